@@ -1,0 +1,41 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Warnings for our own code only; third-party headers come in as SYSTEM.
+function(quarrix_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# One shared library per deliverable. Symbols are hidden unless exported.
+function(quarrix_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  quarrix_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET default
+    VISIBILITY_INLINES_HIDDEN OFF)
+  # The dynamic section lists every deliverable the target links, used or
+  # not yet, so that the link graph can be checked.
+  target_link_options(${target} PRIVATE LINKER:--no-as-needed)
+endfunction()
+
+# A GoogleTest program registered with CTest. Widget tests run offscreen.
+function(quarrix_test target)
+  cmake_parse_arguments(ARG "OFFSCREEN;XVFB" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  quarrix_warnings(${target})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  if(NOT ARG_SOURCES MATCHES "main\\.cpp")
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  set(env "QUARRIX_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(ARG_OFFSCREEN)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(ARG_XVFB)
+    find_program(XVFB_RUN xvfb-run REQUIRED)
+    add_test(NAME ${target} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>)
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+  endif()
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1800)
+endfunction()

@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's name, as its callers and the about box show it.
+namespace colvista {
+const char* libraryName() { return "Colvista"; }
+} // namespace colvista

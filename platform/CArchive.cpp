@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/CArchive.h"
+
+#include "platform/CodePage1252.h"
+
+#include <utility>
+
+namespace platform {
+
+CArchive::CArchive() : m_mode(store) {}
+
+CArchive::CArchive(std::string bytes) : m_mode(load), m_buffer(std::move(bytes)) {}
+
+std::string CArchive::takeBuffer()
+{
+    std::string out = std::move(m_buffer);
+    m_buffer.clear();
+    m_pos = 0;
+    return out;
+}
+
+void CArchive::requireStoring() const
+{
+    if (m_mode != store)
+        throw CArchiveException(CArchiveException::readOnly, "Archive is open for reading, not writing");
+}
+
+void CArchive::requireLoading() const
+{
+    if (m_mode != load)
+        throw CArchiveException(CArchiveException::writeOnly, "Archive is open for writing, not reading");
+}
+
+void CArchive::Write(const void* data, std::size_t size)
+{
+    requireStoring();
+    m_buffer.append(static_cast<const char*>(data), size);
+}
+
+void CArchive::Read(void* data, std::size_t size)
+{
+    requireLoading();
+    if (size > remaining())
+        throw CArchiveException(CArchiveException::endOfFile,
+                                "Attempted to read past the end of the archive at byte " +
+                                    std::to_string(m_pos));
+    std::memcpy(data, m_buffer.data() + m_pos, size);
+    m_pos += size;
+}
+
+void CArchive::WriteRawString(std::string_view bytes)
+{
+    requireStoring();
+    const std::size_t len = bytes.size();
+    if (len < 0xFF) {
+        *this << static_cast<std::uint8_t>(len);
+    } else if (len < 0xFFFE) {
+        *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(len);
+    } else if (len < 0xFFFFFFFFu) {
+        *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(0xFFFF)
+              << static_cast<std::uint32_t>(len);
+    } else {
+        throw CArchiveException(CArchiveException::genericException, "String too long for the archive");
+    }
+    m_buffer.append(bytes.data(), len);
+}
+
+// Returns the length in characters; unicode is set when the string was
+// stored with the wide-character marker (0xFF, 0xFFFE), whose characters are
+// two bytes each.
+std::size_t CArchive::readStringLength(bool& unicode)
+{
+    unicode = false;
+    std::uint8_t b = 0;
+    *this >> b;
+    if (b < 0xFF)
+        return b;
+    std::uint16_t w = 0;
+    *this >> w;
+    if (w == 0xFFFE) {
+        unicode = true;
+        bool nested = false;
+        const std::size_t len = readStringLength(nested);
+        if (nested)
+            throw CArchiveException(CArchiveException::genericException,
+                                    "Malformed string prefix at byte " + std::to_string(m_pos));
+        return len;
+    }
+    if (w < 0xFFFF)
+        return w;
+    std::uint32_t dw = 0;
+    *this >> dw;
+    if (dw < 0xFFFFFFFFu)
+        return dw;
+    std::uint64_t qw = 0;
+    *this >> qw;
+    return static_cast<std::size_t>(qw);
+}
+
+std::string CArchive::ReadRawString()
+{
+    bool unicode = false;
+    const std::size_t len = readStringLength(unicode);
+    const std::size_t bytes = unicode ? len * 2 : len;
+    if (bytes > remaining() || (unicode && len > remaining()))
+        throw CArchiveException(CArchiveException::endOfFile,
+                                "String of " + std::to_string(len) +
+                                    " characters runs past the end of the archive");
+    std::string out(m_buffer.data() + m_pos, bytes);
+    m_pos += bytes;
+    if (!unicode)
+        return out;
+    // Wide strings narrow to code page 1252 so that callers see one form.
+    std::string utf8;
+    for (std::size_t i = 0; i < len; ++i) {
+        const auto lo = static_cast<unsigned char>(out[2 * i]);
+        const auto hi = static_cast<unsigned char>(out[2 * i + 1]);
+        const char32_t cp = static_cast<char32_t>(lo | (hi << 8));
+        if (cp < 0x80) {
+            utf8.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            utf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return utf8ToCp1252(utf8);
+}
+
+CArchive& CArchive::operator<<(const std::string& text)
+{
+    WriteRawString(utf8ToCp1252(text, &m_lostCharacters));
+    return *this;
+}
+
+CArchive& CArchive::operator>>(std::string& text)
+{
+    text = cp1252ToUtf8(ReadRawString());
+    return *this;
+}
+
+void CArchive::WriteCount(std::uint64_t count)
+{
+    if (count < 0xFFFF) {
+        *this << static_cast<std::uint16_t>(count);
+    } else if (count < 0xFFFFFFFFu) {
+        *this << static_cast<std::uint16_t>(0xFFFF) << static_cast<std::uint32_t>(count);
+    } else {
+        *this << static_cast<std::uint16_t>(0xFFFF) << static_cast<std::uint32_t>(0xFFFFFFFFu) << count;
+    }
+}
+
+std::uint64_t CArchive::ReadCount()
+{
+    std::uint16_t w = 0;
+    *this >> w;
+    if (w != 0xFFFF)
+        return w;
+    std::uint32_t dw = 0;
+    *this >> dw;
+    if (dw != 0xFFFFFFFFu)
+        return dw;
+    std::uint64_t qw = 0;
+    *this >> qw;
+    return qw;
+}
+
+std::uint64_t CArchive::ReadCountChecked(std::size_t minBytesPerElement)
+{
+    const std::uint64_t count = ReadCount();
+    const std::size_t per = minBytesPerElement == 0 ? 1 : minBytesPerElement;
+    if (count > remaining() / per)
+        throw CArchiveException(CArchiveException::badIndex,
+                                "Stored count " + std::to_string(count) +
+                                    " is larger than the data that follows it");
+    return count;
+}
+
+} // namespace platform

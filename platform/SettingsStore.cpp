@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/SettingsStore.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+
+namespace platform {
+
+struct SettingsStore::Impl {
+    std::unique_ptr<QSettings> settings;
+};
+
+namespace {
+QString key(const std::string& section, const std::string& entry)
+{
+    return QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(entry);
+}
+} // namespace
+
+SettingsStore::SettingsStore(const std::string& organization, const std::string& application)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->settings = std::make_unique<QSettings>(QString::fromStdString(organization),
+                                                   QString::fromStdString(application));
+}
+
+SettingsStore::SettingsStore(const std::filesystem::path& iniFile) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->settings = std::make_unique<QSettings>(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
+}
+
+SettingsStore::~SettingsStore() = default;
+
+std::int32_t SettingsStore::getProfileInt(const std::string& section, const std::string& entry,
+                                          std::int32_t defaultValue) const
+{
+    bool ok = false;
+    const int value = m_impl->settings->value(key(section, entry), defaultValue).toInt(&ok);
+    return ok ? static_cast<std::int32_t>(value) : defaultValue;
+}
+
+void SettingsStore::writeProfileInt(const std::string& section, const std::string& entry, std::int32_t value)
+{
+    m_impl->settings->setValue(key(section, entry), static_cast<int>(value));
+}
+
+std::string SettingsStore::getProfileString(const std::string& section, const std::string& entry,
+                                            const std::string& defaultValue) const
+{
+    const QVariant v = m_impl->settings->value(key(section, entry));
+    return v.isValid() ? v.toString().toStdString() : defaultValue;
+}
+
+void SettingsStore::writeProfileString(const std::string& section, const std::string& entry,
+                                       const std::string& value)
+{
+    m_impl->settings->setValue(key(section, entry), QString::fromStdString(value));
+}
+
+std::string SettingsStore::getProfileBinary(const std::string& section, const std::string& entry) const
+{
+    const QByteArray bytes = m_impl->settings->value(key(section, entry)).toByteArray();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void SettingsStore::writeProfileBinary(const std::string& section, const std::string& entry,
+                                       const std::string& bytes)
+{
+    m_impl->settings->setValue(key(section, entry), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+bool SettingsStore::contains(const std::string& section, const std::string& entry) const
+{
+    return m_impl->settings->contains(key(section, entry));
+}
+
+void SettingsStore::remove(const std::string& section, const std::string& entry)
+{
+    m_impl->settings->remove(key(section, entry));
+}
+
+bool SettingsStore::sync()
+{
+    m_impl->settings->sync();
+    return m_impl->settings->status() == QSettings::NoError;
+}
+
+} // namespace platform

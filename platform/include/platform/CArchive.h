@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace platform {
+
+// Raised by CArchive for a read past the end of the data or a malformed record.
+// The caller turns it into a message for the user.
+class CArchiveException : public std::runtime_error {
+public:
+    enum Cause { none = 0, genericException = 1, readOnly = 2, endOfFile = 3,
+                 writeOnly = 4, badIndex = 5, badClass = 6, badSchema = 7 };
+
+    CArchiveException(Cause cause, const std::string& what)
+        : std::runtime_error(what), m_cause(cause) {}
+
+    Cause m_cause;
+};
+
+// The byte layout of the project-file records: little-endian fixed-width
+// numbers with no padding, length-prefixed strings in code page 1252 and
+// 16/32-bit counts. Storing appends to an in-memory buffer; loading reads from
+// a copy of the bytes. Strings are UTF-8 on the program side.
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1 };
+
+    // An archive for storing, empty.
+    CArchive();
+    // An archive for loading the given bytes.
+    explicit CArchive(std::string bytes);
+
+    bool IsStoring() const { return m_mode == store; }
+    bool IsLoading() const { return m_mode == load; }
+
+    // Storing: everything written so far. Loading: the whole input.
+    const std::string& buffer() const { return m_buffer; }
+    std::string takeBuffer();
+
+    // Loading: bytes not yet read, and the read position.
+    std::size_t remaining() const { return m_buffer.size() - m_pos; }
+    std::size_t position() const { return m_pos; }
+
+    void Write(const void* data, std::size_t size);
+    // Reads exactly size bytes or raises endOfFile.
+    void Read(void* data, std::size_t size);
+
+    // Numbers: callers pass fixed-width types (int32_t, not long) so that the
+    // stored width is the one the format states.
+    template <typename T>
+    CArchive& operator<<(T value)
+        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+    {
+        requireStoring();
+        char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        m_buffer.append(bytes, sizeof(T));
+        return *this;
+    }
+
+    template <typename T>
+    CArchive& operator>>(T& value)
+        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+    {
+        Read(&value, sizeof(T));
+        return *this;
+    }
+
+    // Strings: UTF-8 in the program, code page 1252 in the file.
+    CArchive& operator<<(const std::string& text);
+    CArchive& operator<<(const char* text) { return *this << std::string(text); }
+    CArchive& operator>>(std::string& text);
+
+    // Raw byte strings, without code-page conversion (prefix then bytes).
+    void WriteRawString(std::string_view bytes);
+    std::string ReadRawString();
+
+    // Element counts of stored arrays.
+    void WriteCount(std::uint64_t count);
+    std::uint64_t ReadCount();
+    // Reads a count and refuses one that cannot fit in what is left of the
+    // input when every element takes at least minBytesPerElement bytes.
+    std::uint64_t ReadCountChecked(std::size_t minBytesPerElement);
+
+    // Characters written as '?' because code page 1252 cannot hold them.
+    std::size_t lostCharacters() const { return m_lostCharacters; }
+
+private:
+    void requireStoring() const;
+    void requireLoading() const;
+    std::size_t readStringLength(bool& unicode);
+
+    Mode m_mode;
+    std::string m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_lostCharacters = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Stored records hold single-byte Windows-1252 text; the program works in UTF-8.
+// A character that the code page cannot hold becomes '?' and is counted in
+// lostCharacters, so that callers can tell the user.
+std::string utf8ToCp1252(std::string_view utf8, std::size_t* lostCharacters = nullptr);
+std::string cp1252ToUtf8(std::string_view cp1252);
+
+} // namespace platform

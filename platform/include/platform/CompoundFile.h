@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class CompoundFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One storage of an OLE2 compound (structured-storage) file, held in memory:
+// named streams of bytes and named sub-storages. The project document keeps
+// its archive in the stream "Contents"; embedded items get storages of their own.
+struct CompoundStorage {
+    std::map<std::string, std::string> streams;
+    std::map<std::string, CompoundStorage> storages;
+
+    bool operator==(const CompoundStorage&) const = default;
+};
+
+// The name MFC gives the main stream of a compound document.
+inline constexpr const char* kContentsStreamName = "Contents";
+
+// Writes the tree as a compound file through a temporary file renamed over
+// the target. Raises CompoundFileError with the reason on failure; the target
+// is then left as it was.
+void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage& root);
+
+// Reads a whole compound file. A missing, truncated or non-compound file
+// raises CompoundFileError with a message that names the file.
+CompoundStorage readCompoundFile(const std::filesystem::path& path);
+
+// True when the file starts with the compound-file signature.
+bool isCompoundFile(const std::filesystem::path& path);
+
+} // namespace platform

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace platform {
+
+// Writes a file through a temporary name beside the target and renames it
+// over the target on commit, so that a failure or a crash never leaves a
+// half-written file in place of a good one. Without commit the temporary file
+// is removed and the target is untouched.
+class SafeFileWriter {
+public:
+    // Creates the temporary file exclusively; throws std::runtime_error when
+    // the folder cannot take it.
+    explicit SafeFileWriter(std::filesystem::path target);
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    ~SafeFileWriter();
+
+    const std::filesystem::path& target() const { return m_target; }
+    const std::filesystem::path& temporaryPath() const { return m_temporary; }
+
+    // A binary stream on the temporary file, opened on first use. Callers
+    // that write through another library use temporaryPath() instead.
+    std::ofstream& stream();
+
+    // Flushes, closes and renames over the target; throws std::runtime_error
+    // when the data could not be written or the rename fails.
+    void commit();
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    std::ofstream m_stream;
+    bool m_committed = false;
+};
+
+// Convenience: the whole content at once.
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+} // namespace platform

@@ -1,0 +1,474 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lineparser/LineParser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Operator levels from the loosest to the tightest binding; the tokens of a
+// level are tried in the order given.
+struct OperatorLevel
+{
+    const char* tokens[2];
+};
+
+constexpr OperatorLevel kLevels[] = {
+    {{"\\/", "||"}}, // 1 or
+    {{"/\\", "&&"}}, // 2 and
+    {{"<>", "!="}},  // 3 differs
+    {{">=", nullptr}},
+    {{"<=", nullptr}},
+    {{"==", "="}},
+    {{">", nullptr}},
+    {{"<", nullptr}},
+    {{"%", nullptr}},
+    {{"+", nullptr}},
+    {{"-", nullptr}},
+    {{"*", nullptr}},
+    {{"/", nullptr}},
+    {{"^", nullptr}},
+};
+constexpr int kLevelCount = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
+
+// The 1-based level whose token this is, 0 when none.
+int levelOf(const std::string& token)
+{
+    for (int level = 0; level < kLevelCount; ++level)
+        for (const char* candidate : kLevels[level].tokens)
+            if (candidate && token == candidate)
+                return level + 1;
+    return 0;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+constexpr double kFailure = -999.0;
+
+} // namespace
+
+LineParser::LineParser() = default;
+
+LineParser::LineParser(long capacity)
+    : m_capacity(static_cast<int32_t>(capacity))
+{
+}
+
+bool LineParser::addVariable(std::string name, double value)
+{
+    if (!isValidName(name))
+        return false;
+    m_variables.emplace_back(lowered(std::move(name)), value);
+    // A stable sort keeps entries of one name in the order they were added.
+    std::stable_sort(m_variables.begin(), m_variables.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return true;
+}
+
+void LineParser::clearAll()
+{
+    m_variables.clear();
+    m_expression.clear();
+}
+
+void LineParser::setExpression(std::string expression)
+{
+    m_expression = std::move(expression);
+}
+
+double LineParser::compute(std::string* error)
+{
+    return computeEx(m_expression, error);
+}
+
+double LineParser::computeEx(std::string expression, std::string* error)
+{
+    std::string local;
+    std::string& message = error ? *error : local;
+    message.clear();
+    if (expression.empty()) {
+        message = "Empty expression.";
+        return 0.0;
+    }
+
+    const auto byText = [](const auto& entry, const std::string& text) { return entry.first < text; };
+    auto hit = std::lower_bound(m_memo.begin(), m_memo.end(), expression, byText);
+    if (hit != m_memo.end() && hit->first == expression) {
+        Record record = hit->second;
+        return computeExRecur(expression, message, true, record);
+    }
+
+    Record record;
+    const double value = computeExRecur(expression, message, false, record);
+    if (message.empty()) {
+        if (!m_memo.empty() && static_cast<long>(m_memo.size()) >= m_capacity)
+            m_memo.pop_front();
+        m_memo.emplace_back(expression, std::move(record));
+        std::sort(m_memo.begin(), m_memo.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    return value;
+}
+
+bool LineParser::isValidName(std::string name)
+{
+    name = lowered(std::move(name));
+    if (name.empty())
+        return false;
+    const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!letter(name[0]) && name[0] != '_')
+        return false;
+    return std::all_of(name.begin() + 1, name.end(),
+                       [&](char c) { return letter(c) || digit(c) || c == '_'; });
+}
+
+std::string LineParser::normalizeName(std::string name)
+{
+    if (name.empty())
+        return "_";
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!letter(name[0]))
+        name[0] = '_';
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (!letter(name[i]) && !digit(name[i]) && name[i] != '_')
+            name[i] = '_';
+    return name;
+}
+
+bool LineParser::isPar(const std::string& text)
+{
+    long depth = 0;
+    for (char c : text) {
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+std::string LineParser::fullTrim(const std::string& text)
+{
+    // Signed comparison: blanks, control characters and every byte from
+    // 0x80 up go.
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (static_cast<signed char>(c) > ' ')
+            out += c;
+    return out;
+}
+
+bool LineParser::unPar(std::string& text)
+{
+    if (text.size() <= 2 || text.front() != '(' || text.back() != ')')
+        return false;
+    // The opening parenthesis must be closed by the last character, not
+    // earlier as in "(a)+(b)".
+    long depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')' && --depth == 0) {
+            if (i != text.size() - 1)
+                return false;
+            text = text.substr(1, text.size() - 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LineParser::isNumeric(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; });
+}
+
+bool LineParser::containSymbol(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const signed char s = static_cast<signed char>(c);
+        return s < '0' || (s > '9' && s < 'A');
+    });
+}
+
+bool LineParser::splitOper(const std::string& text, const std::string& token, Split& split)
+{
+    for (std::size_t pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos + 1)) {
+        const std::string left = text.substr(0, pos);
+        const std::string right = text.substr(pos + token.size());
+        if (!left.empty() && !right.empty() && isPar(left) && isPar(right)) {
+            split = {left, token, right};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LineParser::split(const std::string& text, Split& split)
+{
+    for (const OperatorLevel& level : kLevels)
+        for (const char* token : level.tokens)
+            if (token && splitOper(text, token, split))
+                return true;
+    return false;
+}
+
+std::vector<std::string> LineParser::splitParameters(const std::string& text)
+{
+    // The text starts at the "(" after the function name.
+    std::vector<std::string> parameters;
+    std::string current;
+    long depth = 1;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0) {
+                if (!current.empty())
+                    parameters.push_back(current);
+                return parameters;
+            }
+        } else if (c == ';' && depth == 1) {
+            if (!current.empty())
+                parameters.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.empty())
+        parameters.push_back(current);
+    return parameters;
+}
+
+bool LineParser::findVariable(const std::string& name, double* value) const
+{
+    const auto upper = std::upper_bound(m_variables.begin(), m_variables.end(), name,
+                                        [](const std::string& text, const auto& entry) { return text < entry.first; });
+    if (upper == m_variables.begin())
+        return false;
+    const auto& entry = *(upper - 1);
+    if (entry.first != name)
+        return false;
+    *value = entry.second;
+    return true;
+}
+
+double LineParser::computeExRecur(std::string text, std::string& error, bool replay, Record& record) const
+{
+    if (!error.empty())
+        return kFailure;
+    text = fullTrim(lowered(std::move(text)));
+    if (!isPar(text)) {
+        error = "Bad parenthesed expression: " + quoted(text);
+        return 0.0;
+    }
+    while (unPar(text)) {
+    }
+
+    Split parts;
+    bool found = false;
+    if (replay) {
+        const auto take = [&record]() {
+            if (record.empty())
+                return 0.0;
+            const double front = record.front();
+            record.pop_front();
+            return front;
+        };
+        if (take() != 0.0) {
+            const auto leftLength = static_cast<std::size_t>(take());
+            const auto operatorEnd = static_cast<std::size_t>(take());
+            if (leftLength < operatorEnd && operatorEnd < text.size()) {
+                parts.left = text.substr(0, leftLength);
+                parts.oper = text.substr(leftLength, operatorEnd - leftLength);
+                parts.right = text.substr(operatorEnd);
+                found = true;
+            }
+        }
+    } else {
+        found = split(text, parts);
+        if (found) {
+            record.push_back(1.0);
+            record.push_back(static_cast<double>(parts.left.size()));
+            record.push_back(static_cast<double>(parts.left.size() + parts.oper.size()));
+        } else {
+            record.push_back(0.0);
+        }
+    }
+
+    if (!found)
+        return getValue(text, error, replay, record);
+
+    const double left = computeExRecur(parts.left, error, replay, record);
+    if (!error.empty())
+        return kFailure;
+    const double right = computeExRecur(parts.right, error, replay, record);
+    if (!error.empty())
+        return kFailure;
+
+    switch (levelOf(parts.oper)) {
+    case 1:
+        return (left != 0.0 || right != 0.0) ? 1.0 : 0.0;
+    case 2:
+        return (left != 0.0 && right != 0.0) ? 1.0 : 0.0;
+    case 3:
+        return left != right ? 1.0 : 0.0;
+    case 4:
+        return left >= right ? 1.0 : 0.0;
+    case 5:
+        return left <= right ? 1.0 : 0.0;
+    case 6:
+        return left == right ? 1.0 : 0.0;
+    case 7:
+        return left > right ? 1.0 : 0.0;
+    case 8:
+        return left < right ? 1.0 : 0.0;
+    case 9: {
+        // Both sides go to 32-bit integers first. A value that does not fit
+        // or a zero divisor would trap the processor: report them instead.
+        const double l = std::trunc(left);
+        const double r = std::trunc(right);
+        constexpr double lowest = std::numeric_limits<int32_t>::min();
+        constexpr double highest = std::numeric_limits<int32_t>::max();
+        if (!(l >= lowest && l <= highest && r >= lowest && r <= highest)) {
+            error = "Integer overflow in expression: " + quoted(text);
+            return kFailure;
+        }
+        const auto li = static_cast<int32_t>(l);
+        const auto ri = static_cast<int32_t>(r);
+        if (ri == 0) {
+            error = "Division by zero in expression: " + quoted(text);
+            return kFailure;
+        }
+        if (ri == -1)
+            return 0.0;
+        return static_cast<double>(li % ri);
+    }
+    case 10:
+        return left + right;
+    case 11:
+        return left - right;
+    case 12:
+        return left * right;
+    case 13:
+        return left / right;
+    case 14:
+        return std::pow(left, right);
+    default:
+        error = "Syntax error in expression: " + quoted(text);
+        return kFailure;
+    }
+}
+
+double LineParser::getValue(std::string text, std::string& error, bool replay, Record& record) const
+{
+    bool negate = false;
+    if (!text.empty() && (text[0] == '!' || text[0] == '~')) {
+        text.erase(0, 1);
+        negate = true;
+    }
+    const auto result = [negate](double v) { return negate ? (v == 0.0 ? 1.0 : 0.0) : v; };
+
+    if (isNumeric(text))
+        return result(std::atof(text.c_str()));
+    double value = 0.0;
+    if (findVariable(text, &value))
+        return result(value);
+
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos || text.find(')') == std::string::npos) {
+        if (text.empty())
+            error = "Syntax error in expression.";
+        else if (!containSymbol(text))
+            error = "Unknow identifier: " + quoted(text);
+        else
+            error = "Syntax error in expression: " + quoted(text);
+        return kFailure;
+    }
+
+    const std::string name = text.substr(0, open);
+    const std::vector<std::string> parameterTexts = splitParameters(text.substr(open));
+    if (parameterTexts.empty()) {
+        error = "Syntax error in function " + quoted(name) + " parameters";
+        return kFailure;
+    }
+    std::vector<double> p;
+    p.reserve(parameterTexts.size());
+    for (const std::string& parameter : parameterTexts) {
+        p.push_back(computeExRecur(parameter, error, replay, record));
+        if (!error.empty()) {
+            error = "Syntax error in function " + quoted(name) + " parameters " + quoted(parameter) + ":\n\t" + error;
+            return kFailure;
+        }
+    }
+
+    const std::size_t count = p.size();
+    if (name == "min")
+        return *std::min_element(p.begin(), p.end());
+    if (name == "max")
+        return *std::max_element(p.begin(), p.end());
+    if (name == "ind") {
+        if (count % 2 != 0) {
+            error = "Odd number of parameters in function " + quoted(name);
+            return kFailure;
+        }
+        for (std::size_t i = 1; i + 1 < count; i += 2)
+            if (p[i + 1] <= p[0])
+                return p[i];
+        return p[count - 1];
+    }
+    if (name == "cat") {
+        if (count % 2 == 0) {
+            error = "Even number of parameters in function " + quoted(name);
+            return kFailure;
+        }
+        for (std::size_t i = 0; i + 1 < count; i += 2)
+            if (p[i + 1] != 0.0)
+                return p[i];
+        return p[count - 1];
+    }
+    if (count == 3 && (name == "if" || name == "?"))
+        return p[0] != 0.0 ? p[1] : p[2];
+    if (count == 1) {
+        const double x = p[0];
+        if (name == "not" || name == "!" || name == "~")
+            return result(x == 0.0 ? 1.0 : 0.0);
+        static const std::pair<const char*, double (*)(double)> functions[] = {
+            {"floor", [](double v) { return std::floor(v); }}, {"ceil", [](double v) { return std::ceil(v); }},
+            {"abs", [](double v) { return std::fabs(v); }},    {"log", [](double v) { return std::log(v); }},
+            {"exp", [](double v) { return std::exp(v); }},     {"log10", [](double v) { return std::log10(v); }},
+            {"sqrt", [](double v) { return std::sqrt(v); }},   {"sin", [](double v) { return std::sin(v); }},
+            {"cos", [](double v) { return std::cos(v); }},     {"tan", [](double v) { return std::tan(v); }},
+            {"asin", [](double v) { return std::asin(v); }},   {"acos", [](double v) { return std::acos(v); }},
+            {"atan", [](double v) { return std::atan(v); }},   {"sinh", [](double v) { return std::sinh(v); }},
+            {"cosh", [](double v) { return std::cosh(v); }},   {"tanh", [](double v) { return std::tanh(v); }},
+        };
+        for (const auto& [fname, function] : functions)
+            if (name == fname)
+                return result(function(x));
+    }
+    const char* countText = count == 3 ? " with 3 parameters" : count == 2 ? " with 2 parameters" : " with 1 parameter";
+    error = "Unknow function " + quoted(name) + countText;
+    return kFailure;
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/ColorBin.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BinVariableSource;
+namespace platform { class CArchive; }
+
+// Ten named colour tables of 25 bins. Lookups answer 0..24 for a bin or
+// kUnbinned for an object that no bin of the current table takes.
+class CColorTable {
+public:
+    static constexpr int kTables = 10;
+    static constexpr int kBinsPerTable = 25;
+    static constexpr int kUnbinned = 25;
+
+    CColorTable();
+    virtual ~CColorTable() = default;
+
+    // New project: names back to "Table#n", bins emptied (names, limits,
+    // colours); descriptions, flags and the reserved integer stay.
+    void Reset();
+
+    int Serialize(platform::CArchive& ar);
+
+    // Bin n (0..24) of table t (0..9).
+    ColorBin& Bin(int table, int n) { return m_bins[static_cast<std::size_t>(table * kBinsPerTable + n)]; }
+    const ColorBin& Bin(int table, int n) const { return m_bins[static_cast<std::size_t>(table * kBinsPerTable + n)]; }
+    // Bin n of the current table of the project settings.
+    const ColorBin& CurrentBin(int n) const;
+    // The current table number of the project settings, kept within 0..9.
+    static int CurrentTable();
+
+    // Lookups in the current table with the registered models' names.
+    int GetCompositeBin(const std::vector<float>& values) const;
+    int GetBlockBin(const std::vector<float>& values) const;
+    int GetFigureBin(const std::vector<double>& values) const;
+    int GetConeBin(const std::vector<double>& values) const;
+
+    // The same with explicit names and table (the ones above call these).
+    int GetCompositeBin(const std::vector<float>& values, const BinVariableSource* names, int table) const;
+    int GetBlockBin(const std::vector<float>& values, const BinVariableSource* names, int table) const;
+    int GetFigureBin(const std::vector<double>& values, const BinVariableSource* names, int table) const;
+
+    std::array<std::string, kTables> m_strTableNames;
+    std::array<ColorBin, static_cast<std::size_t>(kTables * kBinsPerTable)> m_bins;
+    std::int32_t m_nReserved = 0;
+};
+
+// The process-wide colour tables.
+CColorTable& theColorTable();

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/ColFileReader.h"
+
+#include "LineInput.h"
+#include "NumberText.h"
+
+using flatfile_detail::isBlank;
+using flatfile_detail::readLeadingDouble;
+using flatfile_detail::readLeadingLong;
+
+ColFileReader::ColFileReader(const char* path, const long* positions, const long* widths, long count)
+    : m_input(std::make_unique<flatfile_detail::LineInput>(path ? path : ""))
+{
+    // The caller's arrays are copied, so they need not outlive the reader.
+    if (count > 0 && positions && widths) {
+        m_positions.assign(positions, positions + count);
+        m_widths.assign(widths, widths + count);
+        m_count = count;
+    }
+    if (!m_input->isOpen())
+        setError("Error : unable to open this file.");
+}
+
+ColFileReader::~ColFileReader() = default;
+
+bool ColFileReader::readLine()
+{
+    m_cursor = 0;
+    if (!m_input->isOpen())
+        return false;
+    if (!m_input->next(m_line))
+        return false;
+    return !m_input->failed();
+}
+
+std::string_view ColFileReader::column(std::string& scratch) const
+{
+    if (m_cursor < 0 || m_cursor >= m_count)
+        return {};
+    const long width = m_widths[static_cast<std::size_t>(m_cursor)];
+    const long position = m_positions[static_cast<std::size_t>(m_cursor)];
+    if (width <= 0)
+        return {};
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t start = position > 1 ? static_cast<std::size_t>(position - 1) : 0;
+    if (start + w <= m_line.size())
+        return std::string_view(m_line).substr(start, w);
+    // A short line is padded with blanks.
+    scratch.assign(w, ' ');
+    if (start < m_line.size())
+        scratch.replace(0, m_line.size() - start, m_line, start, m_line.size() - start);
+    return scratch;
+}
+
+bool ColFileReader::isDouble()
+{
+    if (m_cursor < m_count && m_widths[static_cast<std::size_t>(m_cursor)] <= 0)
+        return true;
+    const std::string_view text = column(m_scratch);
+    if (isBlank(text))
+        return true;
+    double value = 0;
+    return readLeadingDouble(text, value);
+}
+
+double ColFileReader::getDouble(double defaultValue)
+{
+    const std::string_view text = column(m_scratch);
+    ++m_cursor;
+    if (isBlank(text))
+        return 0.0;
+    double value = 0;
+    return readLeadingDouble(text, value) ? value : defaultValue;
+}
+
+bool ColFileReader::isLong()
+{
+    if (m_cursor < m_count && m_widths[static_cast<std::size_t>(m_cursor)] <= 0)
+        return true;
+    const std::string_view text = column(m_scratch);
+    long value = 0;
+    return !isBlank(text) && readLeadingLong(text, value);
+}
+
+long ColFileReader::getLong(long defaultValue)
+{
+    const std::string_view text = column(m_scratch);
+    ++m_cursor;
+    if (isBlank(text))
+        return 0;
+    long value = 0;
+    return readLeadingLong(text, value) ? value : defaultValue;
+}
+
+const char* ColFileReader::getString()
+{
+    m_text = column(m_scratch);
+    ++m_cursor;
+    return m_text.c_str();
+}
+
+int ColFileReader::countColumns()
+{
+    return static_cast<int>(m_count - m_cursor);
+}

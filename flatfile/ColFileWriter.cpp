@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/ColFileWriter.h"
+
+#include "TextOutput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+ColFileWriter::ColFileWriter(const char* path, const long* positions, const long* widths, const long* decimals, long count)
+    : m_positioned(true)
+{
+    if (count > 0) {
+        m_count = count;
+        m_positions.assign(count, 1);
+        m_widths.assign(count, 0);
+        m_decimals.assign(count, 0);
+        if (positions)
+            std::copy(positions, positions + count, m_positions.begin());
+        if (widths)
+            std::copy(widths, widths + count, m_widths.begin());
+        if (decimals)
+            std::copy(decimals, decimals + count, m_decimals.begin());
+    }
+    open(path);
+}
+
+ColFileWriter::ColFileWriter(const char* path, const long* widths, const long* decimals, long count)
+{
+    if (count > 0) {
+        m_count = count;
+        m_widths.assign(count, 0);
+        m_decimals.assign(count, 0);
+        if (widths)
+            std::copy(widths, widths + count, m_widths.begin());
+        if (decimals)
+            std::copy(decimals, decimals + count, m_decimals.begin());
+    }
+    open(path);
+}
+
+ColFileWriter::~ColFileWriter() = default;
+
+void ColFileWriter::open(const char* path)
+{
+    m_output = std::make_unique<flatfile_detail::TextOutput>(path ? path : "");
+    if (!m_output->isOpen())
+        setError("Error : unable to create this file.");
+}
+
+bool ColFileWriter::beginColumn(long& width, long& decimals)
+{
+    if (!m_output->isOpen())
+        return false;
+    if (m_cursor >= m_count) {
+        // More puts than columns: nothing is written past the last column.
+        if (!m_error)
+            setError("Error : more values than columns in a row.");
+        return false;
+    }
+    const std::size_t i = static_cast<std::size_t>(m_cursor);
+    if (m_positioned && m_lineColumn < m_positions[i])
+        fill(m_positions[i] - m_lineColumn);
+    width = std::max(0L, m_widths[i]);
+    decimals = m_decimals[i];
+    return true;
+}
+
+void ColFileWriter::endColumn(long width)
+{
+    m_lineColumn += width;
+    ++m_cursor;
+}
+
+static void putRightAligned(flatfile_detail::TextOutput& out, std::string_view text, long width)
+{
+    if (static_cast<long>(text.size()) < width)
+        out.blanks(static_cast<std::size_t>(width) - text.size());
+    out.write(text);
+}
+
+void ColFileWriter::putDouble(double value)
+{
+    long width = 0;
+    long decimals = 0;
+    if (!beginColumn(width, decimals))
+        return;
+    char buffer[512];
+    putRightAligned(*m_output, flatfile_detail::formatFixed(buffer, sizeof buffer, value, decimals), width);
+    endColumn(width);
+}
+
+void ColFileWriter::putLong(long value)
+{
+    long width = 0;
+    long decimals = 0;
+    if (!beginColumn(width, decimals))
+        return;
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    putRightAligned(*m_output, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), width);
+    endColumn(width);
+}
+
+void ColFileWriter::putString(const char* text)
+{
+    long width = 0;
+    long decimals = 0;
+    if (!beginColumn(width, decimals))
+        return;
+    std::string_view value = text && *text ? std::string_view(text) : std::string_view("-");
+    if (static_cast<long>(value.size()) > width)
+        value = value.substr(0, static_cast<std::size_t>(width));
+    m_output->write(value);
+    m_output->blanks(static_cast<std::size_t>(width) - value.size());
+    endColumn(width);
+}
+
+void ColFileWriter::fill(long count)
+{
+    if (count <= 0 || !m_output->isOpen())
+        return;
+    m_output->blanks(static_cast<std::size_t>(count));
+    m_lineColumn += count;
+}
+
+void ColFileWriter::writeLine()
+{
+    if (m_output->isOpen())
+        m_output->put('\n');
+    m_lineColumn = 1;
+    m_cursor = 0;
+}

@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/CsvFileReader.h"
+
+#include "LineInput.h"
+#include "NumberText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr double kErrorValue = 999999999.0;
+const char* const kErrorText = "ERROR!";
+
+bool isTrimChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '"' || c == '\'';
+}
+
+// Within-range test of a number before it becomes a long.
+bool fitsLong(double value)
+{
+    return std::isfinite(value) && value >= static_cast<double>(std::numeric_limits<std::int32_t>::min())
+        && value <= static_cast<double>(std::numeric_limits<std::int32_t>::max());
+}
+
+} // namespace
+
+CsvFileReader::CsvFileReader(const char* path, char delimiter)
+    : m_input(std::make_unique<flatfile_detail::LineInput>(path ? path : "")), m_delimiter(delimiter)
+{
+    if (!m_input->isOpen())
+        setError("Error : unable to open this file.");
+}
+
+CsvFileReader::CsvFileReader(const char* path, char delimiter, const char** names, int count)
+    : CsvFileReader(path, delimiter)
+{
+    if (m_error)
+        return;
+    std::vector<std::string> titles;
+    if (readRawLine()) {
+        const int titleCount = countColumns();
+        for (int k = 0; k < titleCount; ++k)
+            titles.emplace_back(getString());
+    }
+    const int titleCount = static_cast<int>(titles.size());
+    const int wanted = count < 0 ? 0 : count;
+    const int mapped = wanted < titleCount ? wanted : titleCount;
+    for (int i = 0; i < mapped; ++i) {
+        std::string name = names && names[i] ? names[i] : "";
+        trim(name);
+        int column = -1;
+        for (int j = 0; j < titleCount; ++j)
+            if (titles[static_cast<std::size_t>(j)] == name)
+                column = j; // the last of equal titles wins
+        if (column < 0) {
+            setError("Error : field name \"" + name + "\" not found.");
+            break;
+        }
+        m_map.push_back(column);
+    }
+    m_wanted = mapped;
+    m_entries.resize(static_cast<std::size_t>(titleCount));
+    m_namesMode = true;
+}
+
+CsvFileReader::~CsvFileReader() = default;
+
+char CsvFileReader::getFileDelimiter(const char* path)
+{
+    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file)
+        return '?';
+    // Counts of comma, semicolon, tab and blank, in the order of preference.
+    const char candidates[4] = {',', ';', '\t', ' '};
+    int reference[4] = {0, 0, 0, 0};
+    int counts[4] = {0, 0, 0, 0};
+    bool ruledOut[4] = {false, false, false, false};
+    int printable = 0;
+    bool firstLine = true;
+    std::vector<unsigned char> buffer(1 << 16);
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = buffer[i];
+            if (c == '\n') {
+                if (firstLine) {
+                    for (int d = 0; d < 4; ++d)
+                        reference[d] = counts[d];
+                    firstLine = false;
+                } else if (printable > 0) {
+                    for (int d = 0; d < 4; ++d)
+                        if (counts[d] != reference[d])
+                            ruledOut[d] = true;
+                }
+                for (int& count : counts)
+                    count = 0;
+                printable = 0;
+                continue;
+            }
+            for (int d = 0; d < 4; ++d)
+                if (c == static_cast<unsigned char>(candidates[d]))
+                    ++counts[d];
+            if (c >= '!' && c <= '~')
+                ++printable;
+        }
+    }
+    std::fclose(file);
+    for (int d = 0; d < 4; ++d)
+        if (reference[d] != 0 && !ruledOut[d])
+            return candidates[d];
+    return '?';
+}
+
+bool CsvFileReader::readRawLine()
+{
+    m_pos = 0;
+    m_line.clear();
+    if (!m_input->isOpen() || !m_input->next(m_line) || m_input->failed())
+        return false;
+    return !m_line.empty();
+}
+
+bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const
+{
+    const std::size_t size = m_line.size();
+    if (pos >= size)
+        return false;
+    bool quoted = false;
+    std::size_t stop = size;
+    for (std::size_t i = pos; i < size; ++i) {
+        const char c = m_line[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == m_delimiter && !quoted) {
+            stop = i;
+            break;
+        }
+    }
+    begin = pos;
+    end = stop;
+    pos = stop < size ? stop + 1 : size;
+    // Trim blanks, tabs and quotes; a field made only of them stays as it is.
+    std::size_t b = begin;
+    while (b < end && isTrimChar(m_line[b]))
+        ++b;
+    if (b < end) {
+        std::size_t e = end;
+        while (e > b && isTrimChar(m_line[e - 1]))
+            --e;
+        begin = b;
+        end = e;
+    }
+    return true;
+}
+
+bool CsvFileReader::next()
+{
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!cut(m_pos, begin, end)) {
+        m_haveField = false;
+        return false;
+    }
+    m_field.assign(m_line, begin, end - begin);
+    m_haveField = true;
+    return true;
+}
+
+bool CsvFileReader::peek(std::string& field) const
+{
+    std::size_t pos = m_pos;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (!cut(pos, begin, end))
+        return false;
+    field.assign(m_line, begin, end - begin);
+    return true;
+}
+
+void CsvFileReader::trim(std::string& text)
+{
+    std::size_t b = 0;
+    while (b < text.size() && isTrimChar(text[b]))
+        ++b;
+    if (b == text.size())
+        return;
+    std::size_t e = text.size();
+    while (e > b && isTrimChar(text[e - 1]))
+        --e;
+    text = text.substr(b, e - b);
+}
+
+std::string CsvFileReader::replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return text;
+    std::size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return text;
+}
+
+std::string CsvFileReader::unQuote(std::string text)
+{
+    if (text.empty() || text.front() != '"')
+        return text;
+    text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+    return replaceAll(std::move(text), "\"\"", "\"");
+}
+
+bool CsvFileReader::readsAsNumber(const std::string& field, double& value)
+{
+    if (!strIsDouble(field))
+        return false;
+    if (field.empty())
+        return true;
+    return flatfile_detail::readLeadingDouble(field, value);
+}
+
+const CsvFileReader::Entry* CsvFileReader::currentEntry() const
+{
+    if (m_cursor < 0 || m_cursor >= m_wanted || m_cursor >= static_cast<int>(m_map.size()))
+        return nullptr;
+    return &m_entries[static_cast<std::size_t>(m_map[static_cast<std::size_t>(m_cursor)])];
+}
+
+bool CsvFileReader::readLine()
+{
+    if (m_error)
+        return false;
+    m_haveField = false;
+    if (!readRawLine())
+        return false;
+    if (!m_namesMode)
+        return true;
+    m_cursor = 0;
+    std::size_t k = 0;
+    while (next()) {
+        if (k >= m_entries.size())
+            continue; // fields beyond the titles are dropped
+        Entry& entry = m_entries[k++];
+        double value = 0.0;
+        if (readsAsNumber(m_field, value)) {
+            entry.kind = m_field.empty() ? Kind::Empty : Kind::Number;
+            entry.value = value;
+            entry.text = m_field;
+        } else {
+            entry.kind = Kind::Text;
+            entry.text = unQuote(m_field);
+        }
+    }
+    // Fields the line lacks read as missing, never as an earlier line's.
+    for (; k < m_entries.size(); ++k) {
+        m_entries[k].kind = Kind::Missing;
+        m_entries[k].text.clear();
+    }
+    return true;
+}
+
+bool CsvFileReader::isDouble()
+{
+    if (m_error)
+        return false;
+    if (m_namesMode) {
+        const Entry* entry = currentEntry();
+        if (!entry)
+            return false;
+        return entry->kind == Kind::Empty || (entry->kind == Kind::Number && std::fabs(entry->value) <= 1e51);
+    }
+    std::string field;
+    double value = 0.0;
+    return peek(field) && readsAsNumber(field, value);
+}
+
+bool CsvFileReader::isLong()
+{
+    if (m_error)
+        return false;
+    if (m_namesMode)
+        return isDouble();
+    std::string field;
+    if (!peek(field))
+        return false;
+    return strIsLong(field);
+}
+
+double CsvFileReader::getDouble(double defaultValue)
+{
+    if (m_error)
+        return kErrorValue;
+    if (m_namesMode) {
+        const Entry* entry = currentEntry();
+        if (!entry)
+            return kErrorValue;
+        ++m_cursor;
+        return entry->kind == Kind::Number ? entry->value : defaultValue;
+    }
+    if (!next() || m_field.empty())
+        return defaultValue;
+    double value = 0.0;
+    return flatfile_detail::readLeadingDouble(m_field, value) ? value : defaultValue;
+}
+
+long CsvFileReader::getLong(long defaultValue)
+{
+    if (m_error)
+        return static_cast<long>(kErrorValue);
+    if (m_namesMode) {
+        const Entry* entry = currentEntry();
+        if (!entry)
+            return static_cast<long>(kErrorValue);
+        ++m_cursor;
+        if (entry->kind != Kind::Number || !fitsLong(entry->value))
+            return defaultValue;
+        return static_cast<long>(std::trunc(entry->value));
+    }
+    if (!next() || m_field.empty())
+        return defaultValue;
+    long value = 0;
+    return flatfile_detail::readLeadingLong(m_field, value) ? value : defaultValue;
+}
+
+const char* CsvFileReader::getString()
+{
+    if (m_error)
+        return kErrorText;
+    if (m_namesMode) {
+        Entry* entry = const_cast<Entry*>(currentEntry());
+        if (!entry)
+            return kErrorText;
+        ++m_cursor;
+        entry->text = unQuote(entry->text);
+        return entry->text.c_str();
+    }
+    if (!next()) {
+        m_text.clear();
+        return m_text.c_str();
+    }
+    m_text = unQuote(m_field);
+    return m_text.c_str();
+}
+
+int CsvFileReader::countColumns()
+{
+    if (m_namesMode)
+        return m_wanted;
+    int count = 1;
+    bool quoted = false;
+    for (std::size_t i = m_pos; i < m_line.size(); ++i) {
+        const char c = m_line[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == m_delimiter && !quoted)
+            ++count;
+    }
+    return count;
+}

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/CsvFileWriter.h"
+
+#include "TextOutput.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+CsvFileWriter::CsvFileWriter(const char* path, const long* decimals, char delimiter, long count)
+    : m_delimiter(delimiter)
+{
+    if (decimals && count > 0) {
+        m_decimals.assign(decimals, decimals + count);
+        m_count = count;
+    }
+    open(path);
+}
+
+CsvFileWriter::CsvFileWriter(const char* path, char delimiter) : m_delimiter(delimiter)
+{
+    open(path);
+}
+
+CsvFileWriter::~CsvFileWriter() = default;
+
+void CsvFileWriter::open(const char* path)
+{
+    m_output = std::make_unique<flatfile_detail::TextOutput>(path ? path : "");
+    if (!m_output->isOpen())
+        setError("Error : unable to create this file.");
+}
+
+void CsvFileWriter::beginColumn()
+{
+    if (!m_firstField)
+        m_output->put(m_delimiter);
+}
+
+void CsvFileWriter::putDouble(double value)
+{
+    if (!m_output->isOpen())
+        return;
+    beginColumn();
+    // A column without given decimals (none given, or past the count) gets 15.
+    long decimals = 15;
+    if (m_cursor >= 0 && static_cast<std::size_t>(m_cursor) < m_decimals.size())
+        decimals = m_decimals[static_cast<std::size_t>(m_cursor)];
+    char buffer[512];
+    m_output->write(flatfile_detail::formatFixed(buffer, sizeof buffer, value, decimals));
+    ++m_cursor;
+    m_firstField = false;
+}
+
+void CsvFileWriter::putLong(long value)
+{
+    if (!m_output->isOpen())
+        return;
+    beginColumn();
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_output->write(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+    ++m_cursor;
+    m_firstField = false;
+}
+
+void CsvFileWriter::putString(const char* text)
+{
+    if (!m_output->isOpen())
+        return;
+    beginColumn();
+    const std::string_view value = text ? std::string_view(text) : std::string_view();
+    if (value.empty()) {
+        m_output->put('-');
+    } else {
+        const bool hasQuote = value.find('"') != std::string_view::npos;
+        if (hasQuote || value.find(m_delimiter) != std::string_view::npos) {
+            std::string quoted;
+            quoted.reserve(value.size() + 4);
+            quoted.push_back('"');
+            for (char c : value) {
+                quoted.push_back(c);
+                if (c == '"')
+                    quoted.push_back('"');
+            }
+            quoted.push_back('"');
+            m_output->write(quoted);
+        } else {
+            m_output->write(value);
+        }
+    }
+    ++m_cursor;
+    m_firstField = false;
+}
+
+void CsvFileWriter::writeLine()
+{
+    if (m_output->isOpen())
+        m_output->put('\n');
+    m_cursor = 0;
+    m_firstField = true;
+}

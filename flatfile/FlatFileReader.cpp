@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/FlatFileReader.h"
+
+bool FlatFileReader::strIsDouble(const std::string& text)
+{
+    int dots = 0;
+    int smallE = 0;
+    int bigE = 0;
+    for (char c : text) {
+        switch (c) {
+        case '.': ++dots; break;
+        case 'e': ++smallE; break;
+        case 'E': ++bigE; break;
+        case '-': break;
+        default:
+            if (c < '0' || c > '9')
+                return false;
+        }
+    }
+    return dots <= 1 && smallE <= 1 && bigE <= 1;
+}
+
+bool FlatFileReader::strIsLong(const std::string& text)
+{
+    if (text.find('.') != std::string::npos)
+        return false;
+    return isDouble();
+}
+
+void FlatFileReader::setError(const std::string& text)
+{
+    m_error = true;
+    m_errorText = text;
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Number reading shared by the text readers (not installed).
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace flatfile_detail {
+
+inline bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+inline bool isBlank(std::string_view text)
+{
+    for (char c : text)
+        if (!isBlankChar(c))
+            return false;
+    return true;
+}
+
+// Leading blanks and one sign, as the C library's scanf takes them. Leaves
+// the text at the first digit; false when no digit or "." follows.
+inline bool skipToNumber(std::string_view& text, bool& negative)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isBlankChar(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    text.remove_prefix(i);
+    if (text.empty())
+        return false;
+    const char c = text[0];
+    if (c >= '0' && c <= '9')
+        return true;
+    return c == '.' && text.size() > 1 && text[1] >= '0' && text[1] <= '9';
+}
+
+// Reads the number at the start of the text; a number followed by other
+// characters reads as the number. False when the text does not begin with a
+// number ("abc", "-", ".", "e", blanks), so the caller can use its default.
+// Always the C locale; "inf", "nan" and hexadecimal are not numbers here.
+inline bool readLeadingDouble(std::string_view text, double& value)
+{
+    bool negative = false;
+    if (!skipToNumber(text, negative))
+        return false;
+    double v = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (result.ec != std::errc())
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+// The integer at the start of the text ("12.5" reads as 12); false when the
+// text does not begin with digits or the value does not fit 32 bits.
+inline bool readLeadingLong(std::string_view text, long& value)
+{
+    bool negative = false;
+    if (!skipToNumber(text, negative) || text[0] == '.')
+        return false;
+    std::int64_t v = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (result.ec != std::errc())
+        return false;
+    if (negative)
+        v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<long>(v);
+    return true;
+}
+
+} // namespace flatfile_detail

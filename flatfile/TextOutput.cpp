@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TextOutput.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+namespace flatfile_detail {
+
+namespace {
+constexpr std::size_t kDrainSize = 1 << 16;
+}
+
+TextOutput::TextOutput(const std::string& path)
+{
+    try {
+        auto writer = std::make_unique<platform::SafeFileWriter>(path);
+        writer->stream();
+        m_writer = std::move(writer);
+    } catch (const std::exception&) {
+        m_writer.reset();
+    }
+    m_buffer.reserve(kDrainSize + 1024);
+}
+
+TextOutput::~TextOutput()
+{
+    finish();
+}
+
+void TextOutput::drain()
+{
+    if (!m_writer || m_buffer.empty())
+        return;
+    auto& out = m_writer->stream();
+    out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+    if (!out)
+        m_failed = true;
+    m_buffer.clear();
+}
+
+void TextOutput::write(std::string_view text)
+{
+    m_buffer.append(text);
+    if (m_buffer.size() >= kDrainSize)
+        drain();
+}
+
+void TextOutput::put(char c)
+{
+    m_buffer.push_back(c);
+    if (m_buffer.size() >= kDrainSize)
+        drain();
+}
+
+void TextOutput::blanks(std::size_t count)
+{
+    m_buffer.append(count, ' ');
+    if (m_buffer.size() >= kDrainSize)
+        drain();
+}
+
+bool TextOutput::finish()
+{
+    if (!m_writer)
+        return false;
+    drain();
+    bool ok = !m_failed;
+    if (ok) {
+        try {
+            m_writer->commit();
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    m_writer.reset();
+    return ok;
+}
+
+std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 30)
+        decimals = 30;
+    const auto result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, static_cast<int>(decimals));
+    if (result.ec != std::errc())
+        return {};
+    return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+} // namespace flatfile_detail

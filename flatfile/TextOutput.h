@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Buffered text output shared by the text writers (not installed).
+
+#include "platform/SafeFileWriter.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace flatfile_detail {
+
+// Writes a text file through a temporary file beside the target, which
+// replaces the target when the writer is finished, so a failed export never
+// leaves a half-written file in place of a good one.
+class TextOutput {
+public:
+    explicit TextOutput(const std::string& path);
+    TextOutput(const TextOutput&) = delete;
+    TextOutput& operator=(const TextOutput&) = delete;
+    ~TextOutput();
+
+    bool isOpen() const { return m_writer != nullptr; }
+    void write(std::string_view text);
+    void put(char c);
+    void blanks(std::size_t count);
+    // Writes the buffer and puts the finished file in place; false on failure.
+    bool finish();
+
+private:
+    void drain();
+
+    std::unique_ptr<platform::SafeFileWriter> m_writer;
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+// Number text in the C locale whatever the process locale is.
+std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals);
+
+} // namespace flatfile_detail

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "flatfile/FlatFileReader.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace flatfile_detail {
+class LineInput;
+}
+
+// Reads a fixed-width text table: every row is one line and every column a
+// fixed range of characters (1-based start and width). A column past the end
+// of a short line reads as blanks.
+class ColFileReader : public FlatFileReader {
+public:
+    ColFileReader(const char* path, const long* positions, const long* widths, long count);
+    ColFileReader(const ColFileReader&) = delete;
+    ColFileReader& operator=(const ColFileReader&) = delete;
+    ~ColFileReader() override;
+
+    bool readLine() override;
+    // True for blanks (they read as 0) and for a column that begins with a
+    // number; false for text such as "abc", "-" or ".".
+    bool isDouble() override;
+    // A column that holds no number reads as defaultValue; blanks read as 0.
+    double getDouble(double defaultValue) override;
+    // False for blanks and for text that does not begin with an integer.
+    bool isLong() override;
+    long getLong(long defaultValue) override;
+    // The column's characters, blanks included.
+    const char* getString() override;
+    // The columns not yet read on this row.
+    int countColumns() override;
+
+private:
+    // The column under the cursor; empty past the column count.
+    std::string_view column(std::string& scratch) const;
+
+    std::unique_ptr<flatfile_detail::LineInput> m_input;
+    std::string m_line;
+    std::vector<long> m_positions;
+    std::vector<long> m_widths;
+    long m_count = 0;
+    long m_cursor = 0;
+    std::string m_text;
+    std::string m_scratch;
+};

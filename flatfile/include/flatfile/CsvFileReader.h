@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "flatfile/FlatFileReader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace flatfile_detail {
+class LineInput;
+}
+
+// Reads a delimited text table, one row per line. Fields holding the
+// delimiter are enclosed in double quotes. Sequential mode gives the fields
+// in file order; names mode reads the first line as titles and gives the
+// fields the caller named, in the caller's order. The table ends at the first
+// empty line. A field the row lacks reads as the caller's default (numbers)
+// or as an empty text.
+class CsvFileReader : public FlatFileReader {
+public:
+    CsvFileReader(const char* path, char delimiter);
+    CsvFileReader(const char* path, char delimiter, const char** names, int count);
+    CsvFileReader(const CsvFileReader&) = delete;
+    CsvFileReader& operator=(const CsvFileReader&) = delete;
+    ~CsvFileReader() override;
+
+    // The delimiter the file seems to use: ',', ';', tab or blank, or '?'
+    // when no guess holds or the file does not open.
+    static char getFileDelimiter(const char* path);
+
+    bool readLine() override;
+    bool isDouble() override;
+    double getDouble(double defaultValue) override;
+    bool isLong() override;
+    long getLong(long defaultValue) override;
+    const char* getString() override;
+    int countColumns() override;
+
+private:
+    enum class Kind { Missing, Empty, Number, Text };
+    struct Entry {
+        Kind kind = Kind::Missing;
+        std::string text;
+        double value = 0.0;
+    };
+
+    bool readRawLine();
+    // Finds the next field from pos: its trimmed range and the position after
+    // it. False when nothing is left on the line.
+    bool cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const;
+    bool next();
+    // The field under the cursor without moving; false past the last field.
+    bool peek(std::string& field) const;
+    static bool readsAsNumber(const std::string& field, double& value);
+    static std::string unQuote(std::string text);
+    static std::string replaceAll(std::string text, const std::string& from, const std::string& to);
+    static void trim(std::string& text);
+    const Entry* currentEntry() const;
+
+    std::unique_ptr<flatfile_detail::LineInput> m_input;
+    char m_delimiter = ',';
+    std::string m_line;
+    std::size_t m_pos = 0;
+    std::string m_field;
+    bool m_haveField = false;
+
+    bool m_namesMode = false;
+    int m_cursor = 0;
+    int m_wanted = 0;
+    std::vector<Entry> m_entries;
+    std::vector<int> m_map;
+    std::string m_text;
+};

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "flatfile/Package_Application.h"
+
+#include <string>
+
+// Reads a table row by row and, within a row, column by column in the order
+// the reader was configured. Failures never throw: they set the error flag
+// and text, which the caller reads with inError() and getError().
+class FlatFileReader : public Package_Application {
+public:
+    FlatFileReader() = default;
+    FlatFileReader(const FlatFileReader&) = default;
+    FlatFileReader& operator=(const FlatFileReader&) = default;
+    virtual ~FlatFileReader() = default;
+
+    // Moves to the next row; false at the end of the table or on failure.
+    virtual bool readLine() = 0;
+    // Whether the column under the cursor reads as a number; the cursor stays.
+    virtual bool isDouble() = 0;
+    // The column under the cursor as a number; the cursor moves one column on.
+    virtual double getDouble(double defaultValue) = 0;
+    virtual bool isLong() = 0;
+    virtual long getLong(long defaultValue) = 0;
+    // The column's text, valid until the next call on this reader.
+    virtual const char* getString() = 0;
+    virtual int countColumns() = 0;
+
+    bool inError() const { return m_error; }
+    const char* getError() const { return m_errorText.c_str(); }
+
+    // The character test for numbers: only "-0123456789.eE", at most one
+    // ".", one "e" and one "E". The empty text passes.
+    static bool strIsDouble(const std::string& text);
+
+protected:
+    // No "." and the column under the cursor passes isDouble().
+    bool strIsLong(const std::string& text);
+    void setError(const std::string& text);
+
+    bool m_error = false;
+    std::string m_errorText;
+};

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/ColFileReader.h"
+#include "flatfile/ColFileWriter.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using tabulix_test::dataFile;
+using tabulix_test::readAll;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+namespace {
+
+// Columns of data/columns.dat: name 1-4, value 5-10, code 11-15.
+const long kPositions[] = {1, 5, 11};
+const long kWidths[] = {4, 6, 5};
+
+struct Cell {
+    const char* text;
+    bool isDouble;
+    double value; // getDouble(-999)
+    bool isLong;
+    long longValue; // getLong(-999)
+};
+
+void expectRow(ColFileReader& reader, const std::vector<Cell>& cells, int row)
+{
+    ASSERT_TRUE(reader.readLine()) << "row " << row;
+    EXPECT_EQ(reader.countColumns(), 3);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell& cell = cells[i];
+        SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(i));
+        EXPECT_EQ(reader.isDouble(), cell.isDouble);
+        EXPECT_EQ(reader.isLong(), cell.isLong);
+        // Reading the same column three ways: text, number, integer.
+        const int before = reader.countColumns();
+        EXPECT_EQ(std::string(reader.getString()), cell.text);
+        EXPECT_EQ(reader.countColumns(), before - 1);
+    }
+}
+
+} // namespace
+
+TEST(ColFileReader, ReadsColumnsAsTextAndNumbers)
+{
+    // Every row is read three times, once per way of taking its columns.
+    const std::vector<std::vector<Cell>> rows = {
+        {{"HOLE", false, -999, false, -999}, {"  12.5", true, 12.5, true, 12}, {" abc ", false, -999, false, -999}},
+        {{"DH-2", false, -999, false, -999}, {"    -3", true, -3, true, -3}, {"   - ", false, -999, false, -999}},
+        // An empty line is a row of blanks: numbers 0, not integers.
+        {{"    ", true, 0, false, 0}, {"      ", true, 0, false, 0}, {"     ", true, 0, false, 0}},
+        // Byte 0xFF is data, not the end of the file.
+        {{"DH-4", false, -999, false, -999}, {"\xff   7 ", false, -999, false, -999}, {"1e3  ", true, 1000, true, 1}},
+        // The last line has no line feed and is cut short by the file end.
+        {{"LAST", false, -999, false, -999}, {"  .5  ", true, 0.5, false, -999}, {" 12x ", true, 12, true, 12}},
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        ColFileReader reader(dataFile("columns.dat").c_str(), kPositions, kWidths, 3);
+        ASSERT_FALSE(reader.inError());
+        int r = 0;
+        for (const auto& row : rows) {
+            if (pass == 0) {
+                expectRow(reader, row, r);
+            } else {
+                ASSERT_TRUE(reader.readLine());
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(i));
+                    if (pass == 1)
+                        EXPECT_DOUBLE_EQ(reader.getDouble(-999), row[i].value);
+                    else
+                        EXPECT_EQ(reader.getLong(-999), row[i].longValue);
+                }
+                EXPECT_EQ(reader.countColumns(), 0);
+            }
+            ++r;
+        }
+        EXPECT_FALSE(reader.readLine());
+        EXPECT_FALSE(reader.readLine());
+    }
+}
+
+TEST(ColFileReader, LineEndsAndLongLines)
+{
+    TempFolder temp;
+    const long positions[] = {1, 9995};
+    const long widths[] = {3, 10};
+    const std::string longLine = "abc" + std::string(9991, 'x') + "0123456789" + std::string(1996, 'y');
+    ASSERT_EQ(longLine.size(), 12000u);
+    for (const char* end : {"\n", "\r\n"}) {
+        const std::string path = temp.file("lines.dat");
+        writeAll(path, "1.5" + std::string(end) + longLine + end + "next" + end);
+        ColFileReader reader(path.c_str(), positions, widths, 2);
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_DOUBLE_EQ(reader.getDouble(-999), 1.5);
+        // No carriage return reaches the row.
+        EXPECT_EQ(std::string(reader.getString()), std::string(10, ' '));
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_STREQ(reader.getString(), "abc");
+        EXPECT_STREQ(reader.getString(), "0123456789");
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_STREQ(reader.getString(), "nex");
+        EXPECT_FALSE(reader.readLine());
+    }
+}
+
+TEST(ColFileReader, MissingFileSetsError)
+{
+    ColFileReader reader("/nonexistent/folder/file.dat", kPositions, kWidths, 3);
+    EXPECT_TRUE(reader.inError());
+    EXPECT_STREQ(reader.getError(), "Error : unable to open this file.");
+    EXPECT_FALSE(reader.readLine());
+}
+
+TEST(ColFileWriter, WritesWidthsDecimalsAndPositions)
+{
+    TempFolder temp;
+    const std::string path = temp.file("out.dat");
+    {
+        // Columns at 1 (width 3) and 10 (width 2) leave six blanks between;
+        // the second is written whole when its number is longer than it.
+        const long positions[] = {1, 6, 14, 18, 23};
+        const long widths[] = {3, 8, 4, 3, 5};
+        const long decimals[] = {0, 2, 0, 0, 0};
+        ColFileWriter writer(path.c_str(), positions, widths, decimals, 5);
+        ASSERT_FALSE(writer.inError());
+        writer.putString("AB");
+        writer.putDouble(123.456);
+        writer.putString("ABCDEFGHIJ");
+        writer.putString("");
+        writer.putLong(7);
+        writer.writeLine();
+        writer.putString(nullptr);
+        writer.putDouble(-1.0);
+        writer.putString("");
+        writer.putString("");
+        writer.putLong(-5);
+        writer.writeLine();
+        // Nothing is in place until the writer closes.
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(readAll(path), readAll(dataFile("columns-expected.dat")));
+
+    const std::string gap = temp.file("gap.dat");
+    {
+        const long positions[] = {1, 10};
+        const long widths[] = {3, 2};
+        const long decimals[] = {0, 0};
+        ColFileWriter writer(gap.c_str(), positions, widths, decimals, 2);
+        writer.putLong(1);
+        writer.putLong(123);
+        writer.writeLine();
+        // More values than columns: refused, nothing written past the last.
+        writer.putLong(2);
+        writer.putLong(3);
+        writer.putLong(4);
+        writer.writeLine();
+        EXPECT_TRUE(writer.inError());
+    }
+    EXPECT_EQ(readAll(gap), "  1      123\n  2       3\n");
+}
+
+TEST(ColFileWriter, UnpositionedColumnsFollowEachOther)
+{
+    TempFolder temp;
+    const std::string path = temp.file("plain.dat");
+    {
+        const long widths[] = {4, 6};
+        const long decimals[] = {0, 1};
+        ColFileWriter writer(path.c_str(), widths, decimals, 2);
+        writer.putString("X");
+        writer.putDouble(2.25);
+        writer.writeLine();
+    }
+    EXPECT_EQ(readAll(path), "X      2.2\n");
+}
+
+TEST(ColFileWriter, UnwritableFileSetsError)
+{
+    const long widths[] = {4};
+    const long decimals[] = {0};
+    ColFileWriter writer("/nonexistent/folder/out.dat", widths, decimals, 1);
+    EXPECT_TRUE(writer.inError());
+    EXPECT_STREQ(writer.getError(), "Error : unable to create this file.");
+    writer.putString("ignored");
+    writer.writeLine();
+}

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/CsvFileReader.h"
+#include "flatfile/CsvFileWriter.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using tabulix_test::dataFile;
+using tabulix_test::readAll;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+TEST(CsvFileReader, GuessesDelimiter)
+{
+    TempFolder temp;
+    const struct {
+        const char* content;
+        char delimiter;
+    } cases[] = {
+        {"a,b;c\nd,e;f\n\ng,h;i\n", ','},
+        {"a,b;c\nd,e,x;f\ng,h;i\n", ';'},
+        {"a\tb c\nd\te f\n", '\t'},
+        {"a b\nc d\n", ' '},
+        {"\na,b\nc,d\n", '?'},
+        {"a,b", '?'},
+        {"a,b\r\nc,d\r\n", ','},
+        {"a,b\nc;d\n", '?'},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = temp.file("guess" + std::to_string(n++) + ".csv");
+        writeAll(path, c.content);
+        EXPECT_EQ(CsvFileReader::getFileDelimiter(path.c_str()), c.delimiter) << c.content;
+    }
+    EXPECT_EQ(CsvFileReader::getFileDelimiter(temp.file("missing.csv").c_str()), '?');
+}
+
+TEST(CsvFileReader, SequentialFields)
+{
+    CsvFileReader reader(dataFile("sequential.csv").c_str(), ',');
+    ASSERT_FALSE(reader.inError());
+
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_EQ(reader.countColumns(), 3); // the quoted delimiter does not count
+    EXPECT_TRUE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 1.5);
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_STREQ(reader.getString(), "a,b");
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), -999); // "abc" is not a number
+    // Past the last field: the default, not the last field again.
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-7), -7);
+    EXPECT_STREQ(reader.getString(), "");
+
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_TRUE(reader.isLong());
+    EXPECT_EQ(reader.getLong(-999), 2);
+    EXPECT_TRUE(reader.isDouble()); // an empty field passes the test
+    EXPECT_DOUBLE_EQ(reader.getDouble(-5), -5);
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 3);
+
+    ASSERT_TRUE(reader.readLine());
+    // Blanks only stay as they are, and are not a number.
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_STREQ(reader.getString(), "   ");
+    EXPECT_FALSE(reader.isDouble()); // "-"
+    EXPECT_FALSE(reader.isLong());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), -999);
+    EXPECT_FALSE(reader.isDouble()); // "."
+    EXPECT_EQ(reader.getLong(-999), -999);
+
+    ASSERT_TRUE(reader.readLine());
+    // Trimming takes the outer quotes; the doubled ones inside stay.
+    EXPECT_STREQ(reader.getString(), "x\"\"y");
+    EXPECT_FALSE(reader.isLong()); // 12.5 holds a dot
+    EXPECT_EQ(reader.getLong(-999), 12);
+    EXPECT_TRUE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 700);
+
+    // The table ends at the first empty line.
+    EXPECT_FALSE(reader.readLine());
+}
+
+TEST(CsvFileReader, LongLinesAreReadWhole)
+{
+    TempFolder temp;
+    const std::string path = temp.file("long.csv");
+    const std::string wide(5000, 'w');
+    writeAll(path, "1," + wide + ",2\n3,x,4\n");
+    CsvFileReader reader(path.c_str(), ',');
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_EQ(reader.getLong(-999), 1);
+    EXPECT_EQ(std::string(reader.getString()), wide);
+    EXPECT_EQ(reader.getLong(-999), 2);
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_EQ(reader.getLong(-999), 3);
+    EXPECT_STREQ(reader.getString(), "x");
+    EXPECT_EQ(reader.getLong(-999), 4);
+    EXPECT_FALSE(reader.readLine());
+}
+
+TEST(CsvFileReader, FieldsByName)
+{
+    const char* names[] = {"name", " 'grade' ", "id"};
+    CsvFileReader reader(dataFile("names.csv").c_str(), ';', names, 3);
+    ASSERT_FALSE(reader.inError()) << reader.getError();
+    EXPECT_EQ(reader.countColumns(), 3);
+
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_STREQ(reader.getString(), "North; pit");
+    EXPECT_TRUE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 2.5); // the later "grade" column
+    EXPECT_EQ(reader.getLong(-999), 1);
+    // Past the wanted fields.
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 999999999);
+    EXPECT_STREQ(reader.getString(), "ERROR!");
+
+    // A line shorter than the titles: its missing fields read as the default,
+    // never as the previous line's values.
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_STREQ(reader.getString(), "");
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-1), -1);
+    EXPECT_EQ(reader.getLong(-999), 2);
+
+    // Extra fields are dropped; "-" is not a number.
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_STREQ(reader.getString(), "east");
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 4);
+    EXPECT_TRUE(reader.isLong());
+    EXPECT_EQ(reader.getLong(-999), 3);
+    EXPECT_FALSE(reader.readLine());
+}
+
+TEST(CsvFileReader, EmptyFieldByNameReadsDefault)
+{
+    TempFolder temp;
+    const std::string path = temp.file("empty.csv");
+    writeAll(path, "a,b,c\n1,,3\n");
+    const char* names[] = {"a", "b", "c"};
+    CsvFileReader reader(path.c_str(), ',', names, 3);
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 1);
+    EXPECT_TRUE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), -999);
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 3);
+}
+
+TEST(CsvFileReader, Errors)
+{
+    {
+        const char* names[] = {"id", "depth"};
+        CsvFileReader reader(dataFile("names.csv").c_str(), ';', names, 2);
+        EXPECT_TRUE(reader.inError());
+        EXPECT_STREQ(reader.getError(), "Error : field name \"depth\" not found.");
+        EXPECT_FALSE(reader.readLine());
+        EXPECT_FALSE(reader.isDouble());
+        EXPECT_DOUBLE_EQ(reader.getDouble(-999), 999999999);
+        EXPECT_STREQ(reader.getString(), "ERROR!");
+    }
+    {
+        CsvFileReader reader("/nonexistent/folder/x.csv", ',');
+        EXPECT_TRUE(reader.inError());
+        EXPECT_STREQ(reader.getError(), "Error : unable to open this file.");
+        EXPECT_FALSE(reader.readLine());
+        EXPECT_EQ(reader.getLong(-999), 999999999);
+    }
+}
+
+TEST(CsvFileWriter, QuotesDecimalsAndDash)
+{
+    TempFolder temp;
+    const std::string path = temp.file("out.csv");
+    {
+        const long decimals[] = {0, 0, 0, 0, 2, 0, 15};
+        CsvFileWriter writer(path.c_str(), decimals, ',', 7);
+        ASSERT_FALSE(writer.inError());
+        writer.putString("HOLE");
+        writer.putString("");
+        writer.putString("say \"hi\"");
+        writer.putString("a,b");
+        writer.putDouble(1.5);
+        writer.putLong(-2);
+        writer.putDouble(1.0 / 3.0);
+        writer.writeLine();
+        writer.putString(""); // "-" also in the first column
+        writer.putString("x");
+        writer.putString("y");
+        writer.putString("z");
+        writer.putDouble(-0.001);
+        writer.putLong(7);
+        writer.putDouble(1.0);
+        writer.writeLine();
+    }
+    EXPECT_EQ(readAll(path), readAll(dataFile("csv-expected.csv")));
+
+    const std::string plain = temp.file("plain.csv");
+    {
+        CsvFileWriter writer(plain.c_str(), ';');
+        writer.putDouble(0.5);
+        writer.putString("a,b");
+        writer.putString("a;b");
+        writer.writeLine();
+    }
+    EXPECT_EQ(readAll(plain), "0.500000000000000;a,b;\"a;b\"\n");
+
+    CsvFileWriter bad("/nonexistent/folder/x.csv", ',');
+    EXPECT_TRUE(bad.inError());
+    EXPECT_STREQ(bad.getError(), "Error : unable to create this file.");
+}

@@ -1,0 +1,356 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The host's global script functions: files, console, prompts, message
+// boxes, progress, run control and mathematics.
+#include "scripthost/ScriptFunctions.h"
+
+#include "scripthost/CThreadedProgressText.h"
+#include "scripthost/PromptDialog.h"
+#include "scripthost/ScriptConsole.h"
+#include "scripthost/ScriptMessageBox.h"
+#include "scripthost/ScriptRunState.h"
+#include "scripthost/SystemTimer.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace AngelScript;
+
+namespace scriptel {
+
+bool registerGlobal(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function, std::string& error)
+{
+    const int result = engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL);
+    if (result >= 0 || result == asALREADY_REGISTERED)
+        return true;
+    error = "The script function \"" + std::string(declaration) + "\" could not be registered (error "
+        + std::to_string(result) + ").";
+    return false;
+}
+
+void raiseScriptException(const std::string& text)
+{
+    if (asIScriptContext* context = asGetActiveContext())
+        context->SetException(text.c_str());
+}
+
+namespace {
+
+// Files ---------------------------------------------------------------------
+
+bool openFile(std::FILE*& slot, const std::string& name, const char* mode)
+{
+    if (slot)
+        std::fclose(slot);
+    slot = std::fopen(name.c_str(), mode);
+    return slot != nullptr;
+}
+
+bool OpenInputFile(const std::string& name)
+{
+    return openFile(runState().inputFile, name, "r");
+}
+
+void CloseInputFile()
+{
+    ScriptRunState& state = runState();
+    if (state.inputFile)
+        std::fclose(state.inputFile);
+    state.inputFile = nullptr;
+}
+
+bool ApendOutputFile(const std::string& name)
+{
+    return openFile(runState().outputFile, name, "a");
+}
+
+bool OpenOutputFile(const std::string& name)
+{
+    return openFile(runState().outputFile, name, "w");
+}
+
+void CloseOutputFile()
+{
+    ScriptRunState& state = runState();
+    if (state.outputFile)
+        std::fclose(state.outputFile);
+    state.outputFile = nullptr;
+}
+
+// Console and input ---------------------------------------------------------
+
+void Print(const std::string& text)
+{
+    ScriptRunState& state = runState();
+    if (state.outputFile) {
+        std::fwrite(text.data(), 1, text.size(), state.outputFile);
+        return;
+    }
+    ScriptConsole& console = ScriptConsole::instance();
+    console.prepareAndShow();
+    console.write(text);
+}
+
+void InputString(std::string& out)
+{
+    InputStateScope input;
+    ScriptRunState& state = runState();
+    if (state.inputFile) {
+        // Words of any length are read whole.
+        int c;
+        do
+            c = std::fgetc(state.inputFile);
+        while (c != EOF && std::isspace(c));
+        if (c == EOF)
+            return;
+        std::string word;
+        while (c != EOF && !std::isspace(c)) {
+            word += static_cast<char>(c);
+            c = std::fgetc(state.inputFile);
+        }
+        if (c != EOF)
+            std::ungetc(c, state.inputFile);
+        out = word;
+        return;
+    }
+    ScriptConsole::instance().readWord(out);
+}
+
+template <typename T>
+void inputNumber(T& out, const char* format, bool (ScriptConsole::*read)(T&))
+{
+    InputStateScope input;
+    ScriptRunState& state = runState();
+    if (state.inputFile) {
+        T value{};
+        if (std::fscanf(state.inputFile, format, &value) == 1)
+            out = value;
+        return;
+    }
+    (ScriptConsole::instance().*read)(out);
+}
+
+void InputDouble(double& out)
+{
+    inputNumber(out, "%lf", &ScriptConsole::readDouble);
+}
+
+void InputFloat(float& out)
+{
+    inputNumber(out, "%f", &ScriptConsole::readFloat);
+}
+
+void InputInt(int& out)
+{
+    inputNumber(out, "%i", &ScriptConsole::readInt);
+}
+
+int Inkey()
+{
+    InputStateScope input;
+    return ScriptConsole::instance().readKey();
+}
+
+void Clear()
+{
+    ScriptConsole::instance().clear();
+}
+
+void SetTextColor(const int& foreground, const int& background)
+{
+    ScriptConsole::instance().setColors(foreground, background);
+}
+
+void SetTextBold(const bool& foreground, const bool& background)
+{
+    ScriptConsole::instance().setBright(foreground, background);
+}
+
+void ResetText()
+{
+    ScriptConsole::instance().resetText();
+}
+
+void GoToXY(const int& x, const int& y)
+{
+    ScriptConsole::instance().gotoXY(x, y);
+}
+
+// Prompts and message boxes -------------------------------------------------
+
+int PromptIntValue(const std::string& label, const int& initial)
+{
+    InputStateScope input;
+    return PromptInt::ask(label, initial);
+}
+
+float PromptFloatValue(const std::string& label, const float& initial)
+{
+    InputStateScope input;
+    return PromptFloat::ask(label, initial);
+}
+
+double PromptDoubleValue(const std::string& label, const double& initial)
+{
+    InputStateScope input;
+    return PromptDouble::ask(label, initial);
+}
+
+std::string PromptStringValue(const std::string& label, const std::string& initial)
+{
+    InputStateScope input;
+    return PromptString::ask(label, initial);
+}
+
+bool Question(const std::string& text)
+{
+    InputStateScope input;
+    return showScriptMessage(text, MessageIcon::Question);
+}
+
+void Information(const std::string& text)
+{
+    InputStateScope input;
+    showScriptMessage(text, MessageIcon::Information);
+}
+
+void Warning(const std::string& text)
+{
+    InputStateScope input;
+    showScriptMessage(text, MessageIcon::Warning);
+}
+
+void Error(const std::string& text)
+{
+    InputStateScope input;
+    showScriptMessage(text, MessageIcon::Error);
+}
+
+// Progress and run control --------------------------------------------------
+
+void ProgressTitleText(const std::string& title, const std::string& text)
+{
+    ScriptRunState& state = runState();
+    if (!state.progressWindow) {
+        state.progressWindow = new CThreadedProgressText(&state.progress);
+        state.progressWindow->Start();
+        state.progressWindow->show(0);
+    }
+    state.progressWindow->show(text.empty() ? 0 : 1);
+    std::lock_guard lock(state.progress.mutex);
+    if (!text.empty())
+        state.progress.text = text;
+    if (!title.empty())
+        state.progress.title = title;
+}
+
+void ProgressText(const std::string& text)
+{
+    ProgressTitleText(text, text);
+}
+
+void SetMaxRunTime(const int& milliseconds)
+{
+    ScriptRunState& state = runState();
+    state.maxRunTime = milliseconds;
+    state.restartLimit();
+}
+
+unsigned int GetSystemTime()
+{
+    return systemMilliseconds();
+}
+
+} // namespace
+
+bool registerHostFunctions(asIScriptEngine* engine, std::string& error)
+{
+    struct Entry {
+        const char* declaration;
+        asSFuncPtr function;
+    };
+    const Entry entries[] = {
+        {"bool OpenInputFile( string &in )", asFUNCTION(OpenInputFile)},
+        {"void CloseInputFile()", asFUNCTION(CloseInputFile)},
+        {"bool ApendOutputFile( string &in )", asFUNCTION(ApendOutputFile)},
+        {"bool OpenOutputFile( string &in )", asFUNCTION(OpenOutputFile)},
+        {"void CloseOutputFile()", asFUNCTION(CloseOutputFile)},
+        {"void Print( string &in )", asFUNCTION(Print)},
+        {"void Input( string &out )", asFUNCTION(InputString)},
+        {"void Input( double &out )", asFUNCTION(InputDouble)},
+        {"void Input( float &out )", asFUNCTION(InputFloat)},
+        {"void Input( int &out )", asFUNCTION(InputInt)},
+        {"int Inkey()", asFUNCTION(Inkey)},
+        {"void Clear()", asFUNCTION(Clear)},
+        {"void SetTextColor( int &in, int &in )", asFUNCTION(SetTextColor)},
+        {"void SetTextBold( bool &in, bool &in )", asFUNCTION(SetTextBold)},
+        {"void ResetText()", asFUNCTION(ResetText)},
+        {"void GoToXY( int &in, int &in )", asFUNCTION(GoToXY)},
+        {"int Prompt( string &in, int &in )", asFUNCTION(PromptIntValue)},
+        {"float Prompt( string &in, float &in )", asFUNCTION(PromptFloatValue)},
+        {"double Prompt( string &in, double &in )", asFUNCTION(PromptDoubleValue)},
+        {"string Prompt( string &in, string &in )", asFUNCTION(PromptStringValue)},
+        {"bool Question( string &in )", asFUNCTION(Question)},
+        {"void Information( string &in )", asFUNCTION(Information)},
+        {"void Warning( string &in )", asFUNCTION(Warning)},
+        {"void Error( string &in )", asFUNCTION(Error)},
+        {"void Progress( string &in )", asFUNCTION(ProgressText)},
+        {"void Progress( string &in, string &in )", asFUNCTION(ProgressTitleText)},
+    };
+    for (const Entry& entry : entries)
+        if (!registerGlobal(engine, entry.declaration, entry.function, error))
+            return false;
+    return true;
+}
+
+bool registerRunControlFunctions(asIScriptEngine* engine, std::string& error)
+{
+    return registerGlobal(engine, "void SetMaxRunTime( int &in )", asFUNCTION(SetMaxRunTime), error)
+        && registerGlobal(engine, "uint GetSystemTime()", asFUNCTION(GetSystemTime), error);
+}
+
+bool registerMathFunctions(asIScriptEngine* engine, std::string& error)
+{
+    using Unary = double (*)(double);
+    using Binary = double (*)(double, double);
+    using Order = double (*)(int, double);
+    struct Entry {
+        const char* declaration;
+        asSFuncPtr function;
+    };
+    const Entry entries[] = {
+        {"double acos(double)", asFUNCTION(static_cast<Unary>(::acos))},
+        {"double asin(double)", asFUNCTION(static_cast<Unary>(::asin))},
+        {"double atan(double)", asFUNCTION(static_cast<Unary>(::atan))},
+        {"double atan2(double, double)", asFUNCTION(static_cast<Binary>(::atan2))},
+        {"double ceil(double)", asFUNCTION(static_cast<Unary>(::ceil))},
+        {"double cos(double)", asFUNCTION(static_cast<Unary>(::cos))},
+        {"double cosh(double)", asFUNCTION(static_cast<Unary>(::cosh))},
+        {"double exp(double)", asFUNCTION(static_cast<Unary>(::exp))},
+        {"double fabs(double)", asFUNCTION(static_cast<Unary>(::fabs))},
+        {"double floor(double)", asFUNCTION(static_cast<Unary>(::floor))},
+        {"double fmod(double, double)", asFUNCTION(static_cast<Binary>(::fmod))},
+        {"double log(double)", asFUNCTION(static_cast<Unary>(::log))},
+        {"double log10(double)", asFUNCTION(static_cast<Unary>(::log10))},
+        {"double pow(double, double)", asFUNCTION(static_cast<Binary>(::pow))},
+        {"double sin(double)", asFUNCTION(static_cast<Unary>(::sin))},
+        {"double sinh(double)", asFUNCTION(static_cast<Unary>(::sinh))},
+        {"double sqrt(double)", asFUNCTION(static_cast<Unary>(::sqrt))},
+        {"double tan(double)", asFUNCTION(static_cast<Unary>(::tan))},
+        {"double tanh(double)", asFUNCTION(static_cast<Unary>(::tanh))},
+        {"double hypot(double, double)", asFUNCTION(static_cast<Binary>(::hypot))},
+        {"double j0(double)", asFUNCTION(static_cast<Unary>(::j0))},
+        {"double j1(double)", asFUNCTION(static_cast<Unary>(::j1))},
+        {"double jn(int, double)", asFUNCTION(static_cast<Order>(::jn))},
+        {"double y0(double)", asFUNCTION(static_cast<Unary>(::y0))},
+        {"double y1(double)", asFUNCTION(static_cast<Unary>(::y1))},
+        {"double yn(int, double)", asFUNCTION(static_cast<Order>(::yn))},
+    };
+    for (const Entry& entry : entries)
+        if (!registerGlobal(engine, entry.declaration, entry.function, error))
+            return false;
+    return true;
+}
+
+} // namespace scriptel

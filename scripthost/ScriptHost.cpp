@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scripthost/ScriptHost.h"
+
+#include "scripthost/ScriptConsole.h"
+#include "scripthost/ScriptEventPump.h"
+#include "scripthost/ScriptFunctions.h"
+#include "scripthost/ScriptMessageBox.h"
+#include "scripthost/ScriptRunState.h"
+#include "scripthost/SystemTimer.h"
+
+#include <angelscript/scriptarray.h>
+#include <angelscript/scriptstdstring.h>
+
+#include <cstring>
+
+using namespace AngelScript;
+using scriptel::runState;
+using scriptel::ScriptRunState;
+
+namespace {
+
+std::string& configurationError()
+{
+    static std::string error;
+    return error;
+}
+
+void MessageCallback(const asSMessageInfo* message, void*)
+{
+    const std::string text = std::string(message->message ? message->message : "") + " at line "
+        + std::to_string(message->row) + " column " + std::to_string(message->col) + "\n";
+    runState().addMessage(text, message->row, message->col);
+}
+
+void LineCallback(asIScriptContext* context, void*)
+{
+    ScriptRunState& state = runState();
+    asIScriptContext* current = state.currentContext ? state.currentContext : context;
+    int column = 0;
+    const int32_t line = current->GetLineNumber(0, &column);
+
+    auto suspend = [&] {
+        state.lastLine = line;
+        current->Suspend();
+    };
+    if (state.breakpointLines.count(line)) {
+        if (line != state.lastLine)
+            suspend();
+    } else if (state.stepMode == 1) {
+        if (state.lastLine < line)
+            suspend();
+    } else if (state.stepMode == 2) {
+        if (line != state.lastLine)
+            suspend();
+        else
+            state.lastLine = 0;
+    } else {
+        state.lastLine = 0;
+    }
+
+    if (state.abortRequested) {
+        scriptel::ScriptConsole::instance().hide();
+        state.abortRequested = false;
+        scriptel::showScriptMessage("The Script is stopped.", scriptel::MessageIcon::Warning);
+        context->Abort();
+        return;
+    }
+
+    // Compared as a signed difference so that the timer's wrap-around does
+    // not end a script early.
+    const uint32_t now = scriptel::systemMilliseconds();
+    if (static_cast<int32_t>(state.deadline - now) >= 0 || state.inputActive) {
+        scriptel::ScriptEventPump::pumpIfDue();
+        return;
+    }
+    scriptel::ScriptConsole::instance().hide();
+    context->Abort();
+}
+
+bool ExecuteAndReport(asIScriptContext* context)
+{
+    const int result = context->Execute();
+    if (result == asEXECUTION_FINISHED) {
+        runState().lastLine = 0;
+        return true;
+    }
+    if (result == asEXECUTION_SUSPENDED)
+        return true;
+    std::string text;
+    if (result == asEXECUTION_ABORTED) {
+        text = "The script was aborted before it could finish. Probably it timed out.\n";
+    } else if (result == asEXECUTION_EXCEPTION) {
+        const char* description = context->GetExceptionString();
+        text = "The script ended with an exception.\n";
+        text += "\nline: " + std::to_string(context->GetExceptionLineNumber());
+        text += "\ndesc: " + std::string(description ? description : "");
+    } else {
+        text = "The script ended for some unforeseen reason.\n";
+    }
+    scriptel::showScriptMessage(text, scriptel::MessageIcon::Error);
+    return false;
+}
+
+void fillBreakpoints(const std::vector<int32_t>* lines)
+{
+    ScriptRunState& state = runState();
+    state.breakpointLines.clear();
+    if (lines)
+        state.breakpointLines.insert(lines->begin(), lines->end());
+}
+
+bool failConfiguration(asIScriptEngine* engine, asIScriptContext* context, const std::string& text)
+{
+    configurationError() = text;
+    engine->WriteMessage("script host", 0, 0, asMSGTYPE_ERROR, text.c_str());
+    if (context)
+        context->Release();
+    return false;
+}
+
+// The end of every run and continuation.
+void endRun()
+{
+    scriptel::ScriptConsole::instance().hide();
+    runState().stopProgressWindow();
+}
+
+} // namespace
+
+asIScriptContext* ConfigureScriptEngine(asIScriptEngine* engine)
+{
+    configurationError().clear();
+    if (!engine) {
+        configurationError() = "No script engine to configure.";
+        return nullptr;
+    }
+    scriptel::ScriptConsole::instance().setPrepared(false);
+    if (engine->SetMessageCallback(asFUNCTION(MessageCallback), nullptr, asCALL_CDECL) < 0) {
+        failConfiguration(engine, nullptr, "The script engine refused the message callback.");
+        return nullptr;
+    }
+    asIScriptContext* context = engine->CreateContext();
+    if (!context) {
+        configurationError() = "The script engine gave no context.";
+        return nullptr;
+    }
+    if (context->SetLineCallback(asFUNCTION(LineCallback), nullptr, asCALL_CDECL) < 0) {
+        failConfiguration(engine, context, "The script engine refused the line callback.");
+        return nullptr;
+    }
+
+    // The add-on picks its generic or native form from the library options
+    // itself; it reports no result, so the type is looked up afterwards.
+    if (!engine->GetTypeInfoByName("string"))
+        AngelScript::RegisterStdString(engine);
+    if (!engine->GetTypeInfoByName("string")) {
+        failConfiguration(engine, context, "The string type could not be registered.");
+        return nullptr;
+    }
+    if (!engine->GetTypeInfoByName("array"))
+        AngelScript::RegisterScriptArray(engine, true);
+    if (!engine->GetTypeInfoByName("array")) {
+        failConfiguration(engine, context, "The array type could not be registered.");
+        return nullptr;
+    }
+
+    std::string error;
+    if (!scriptel::registerHostFunctions(engine, error) || !scriptel::registerRunControlFunctions(engine, error)
+        || !scriptel::registerMathFunctions(engine, error) || !scriptel::registerStringFunctions(engine, error)) {
+        failConfiguration(engine, context, error);
+        return nullptr;
+    }
+    return context;
+}
+
+int CompileScript(asIScriptEngine* engine, const std::string* text)
+{
+    ScriptRunState& state = runState();
+    state.maxRunTime = 1000;
+    state.restartLimit();
+    state.clearMessages();
+    state.lastLine = 0;
+    state.abortRequested = false;
+    if (!engine || !text)
+        return 0;
+    asIScriptModule* module = engine->GetModule("main", asGM_ALWAYS_CREATE);
+    if (!module)
+        return 0;
+    if (module->AddScriptSection("script", text->c_str(), text->size(), 0) < 0)
+        return 0;
+    return module->Build() >= 0 ? 1 : 0;
+}
+
+int RunScript(asIScriptContext* context)
+{
+    ScriptRunState& state = runState();
+    state.currentContext = context;
+    state.maxRunTime = 1000;
+    state.restartLimit();
+    state.clearProgressTexts();
+    // Files that an earlier run left open would otherwise stay open for good.
+    state.closeFiles();
+    state.clearMessages();
+    state.lastLine = 0;
+    state.inputActive = false;
+    state.stepMode = 0;
+    scriptel::ScriptConsole& console = scriptel::ScriptConsole::instance();
+    if (console.exists()) {
+        console.clear();
+        console.hide();
+    }
+    state.abortRequested = false;
+    state.progressWindow = nullptr;
+    if (!context)
+        return asEXECUTION_ERROR;
+    const int result = context->Execute();
+    console.hide();
+    state.closeFiles();
+    state.stopProgressWindow();
+    return result;
+}
+
+bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const std::string* text,
+                    const std::vector<int32_t>* breakpointLines)
+{
+    fillBreakpoints(breakpointLines);
+    ScriptRunState& state = runState();
+    state.currentContext = context;
+    state.clearProgressTexts();
+    state.closeFiles();
+    state.clearMessages();
+    state.lastLine = 0;
+    state.maxRunTime = 1000;
+    state.restartLimit();
+    state.inputActive = false;
+    state.stepMode = 0;
+    scriptel::ScriptConsole& console = scriptel::ScriptConsole::instance();
+    console.clear();
+    console.hide();
+    state.abortRequested = false;
+
+    if (!CompileScript(engine, text))
+        return false;
+    asIScriptModule* module = engine->GetModule("main", asGM_ONLY_IF_EXISTS);
+    state.clearMessages();
+    asIScriptFunction* function = module ? module->GetFunctionByDecl("int main()") : nullptr;
+    if (!function) {
+        scriptel::showScriptMessage("The function 'int main()' was not found.", scriptel::MessageIcon::Error);
+        return false;
+    }
+    if (!context) {
+        scriptel::showScriptMessage("Failed to prepare the context.", scriptel::MessageIcon::Error);
+        return false;
+    }
+    context->Abort();
+    if (context->Prepare(function) < 0) {
+        scriptel::showScriptMessage("Failed to prepare the context.", scriptel::MessageIcon::Error);
+        return false;
+    }
+    const bool result = ExecuteAndReport(context);
+    console.hide();
+    state.closeFiles();
+    state.stopProgressWindow();
+    return result;
+}
+
+bool ContinueApplication(asIScriptEngine*, asIScriptContext* context, const std::vector<int32_t>* breakpointLines,
+                         int stepMode)
+{
+    ScriptRunState& state = runState();
+    state.stepMode = stepMode;
+    fillBreakpoints(breakpointLines);
+    state.restartLimit();
+    if (!context)
+        return false;
+    const bool result = ExecuteAndReport(context);
+    if (!result)
+        state.lastLine = 0;
+    endRun();
+    return result;
+}
+
+std::vector<ScriptCompilerMessage> ScriptCompilerMessages()
+{
+    const ScriptRunState& state = runState();
+    std::vector<ScriptCompilerMessage> messages;
+    for (int32_t i = 0; i < state.messageCount; ++i)
+        messages.push_back({state.messageTexts[i], state.messageRows[i], state.messageColumns[i]});
+    return messages;
+}
+
+int32_t ScriptLastLine()
+{
+    return runState().lastLine;
+}
+
+std::string ScriptConfigurationError()
+{
+    return configurationError();
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scripthost/ScriptRunState.h"
+
+#include "scripthost/CThreadedProgressText.h"
+#include "scripthost/SystemTimer.h"
+
+namespace scriptel {
+
+ScriptRunState& runState()
+{
+    static ScriptRunState state;
+    return state;
+}
+
+void ScriptRunState::restartLimit()
+{
+    deadline = systemMilliseconds() + static_cast<uint32_t>(maxRunTime);
+}
+
+void ScriptRunState::addMessage(const std::string& text, int32_t row, int32_t column)
+{
+    if (messageCount >= kMaxMessages)
+        return;
+    messageTexts[messageCount] = text;
+    messageRows[messageCount] = row;
+    messageColumns[messageCount] = column;
+    ++messageCount;
+}
+
+void ScriptRunState::closeFiles()
+{
+    if (inputFile)
+        std::fclose(inputFile);
+    if (outputFile)
+        std::fclose(outputFile);
+    inputFile = nullptr;
+    outputFile = nullptr;
+}
+
+void ScriptRunState::clearProgressTexts()
+{
+    std::lock_guard lock(progress.mutex);
+    progress.title.clear();
+    progress.text.clear();
+}
+
+void ScriptRunState::stopProgressWindow()
+{
+    if (progressWindow)
+        progressWindow->requestEnd();
+    progressWindow = nullptr;
+}
+
+void EnterInputState()
+{
+    runState().inputActive = true;
+}
+
+void LeaveInputState()
+{
+    ScriptRunState& state = runState();
+    state.inputActive = false;
+    state.restartLimit();
+}
+
+} // namespace scriptel

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// String functions for scripts. Positions count bytes from 0; the int
+// position and length arguments are taken as unsigned sizes, so that a
+// negative value acts as a very large one.
+#include "scripthost/ScriptFunctions.h"
+
+#include <string>
+
+using namespace AngelScript;
+
+namespace scriptel {
+
+namespace {
+
+size_t asSize(int value)
+{
+    return static_cast<size_t>(static_cast<unsigned int>(value));
+}
+
+int asPosition(size_t position)
+{
+    return position == std::string::npos ? -1 : static_cast<int>(position);
+}
+
+int StrSize(const std::string& text)
+{
+    return static_cast<int>(text.size());
+}
+
+int StrFindFrom(const std::string& text, const std::string& what, int start)
+{
+    return asPosition(text.find(what, asSize(start)));
+}
+
+int StrFind(const std::string& text, const std::string& what)
+{
+    return asPosition(text.find(what));
+}
+
+int StrRevFindFrom(const std::string& text, const std::string& what, int start)
+{
+    return asPosition(text.rfind(what, asSize(start)));
+}
+
+int StrRevFind(const std::string& text, const std::string& what)
+{
+    return asPosition(text.rfind(what));
+}
+
+std::string StrInsert(const std::string& text, const std::string& what, int pos)
+{
+    const size_t at = asSize(pos);
+    if (at > text.size()) {
+        raiseScriptException("StrInsert: position " + std::to_string(at) + " lies beyond the end of the string");
+        return std::string();
+    }
+    std::string out = text;
+    out.insert(at, what);
+    return out;
+}
+
+std::string StrSubstring(const std::string& text, int start, int count)
+{
+    const size_t from = asSize(start);
+    if (from > text.size()) {
+        raiseScriptException("StrSubstring: start " + std::to_string(from) + " lies beyond the end of the string");
+        return std::string();
+    }
+    return text.substr(from, asSize(count));
+}
+
+std::string StrChr(int ch)
+{
+    return std::string(1, static_cast<char>(static_cast<unsigned char>(ch & 0xFF)));
+}
+
+int StrAsc(const std::string& text)
+{
+    return text.empty() ? 0 : static_cast<int>(static_cast<signed char>(text[0]));
+}
+
+std::string StrTrim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string StrToUpper(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string StrToLower(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
+bool registerStringFunctions(asIScriptEngine* engine, std::string& error)
+{
+    // The string add-on makes string a value type, which cannot be a handle:
+    // the functions return their new string by value.
+    struct Entry {
+        const char* declaration;
+        asSFuncPtr function;
+    };
+    const Entry entries[] = {
+        {"int StrSize( string &in )", asFUNCTION(StrSize)},
+        {"int StrFind( string &in, string &in, int start )", asFUNCTION(StrFindFrom)},
+        {"int StrFind( string &in, string &in )", asFUNCTION(StrFind)},
+        {"int StrRevFind( string &in, string &in, int start )", asFUNCTION(StrRevFindFrom)},
+        {"int StrRevFind( string &in, string &in )", asFUNCTION(StrRevFind)},
+        {"string StrInsert( string &in, string &in, int pos )", asFUNCTION(StrInsert)},
+        {"string StrSubstring( string &in, int start, int end )", asFUNCTION(StrSubstring)},
+        {"string StrChr( int ch )", asFUNCTION(StrChr)},
+        {"int StrAsc( string &in )", asFUNCTION(StrAsc)},
+        {"string StrTrim( string &in )", asFUNCTION(StrTrim)},
+        {"string StrToUpper( string &in )", asFUNCTION(StrToUpper)},
+        {"string StrToLower( string &in )", asFUNCTION(StrToLower)},
+    };
+    for (const Entry& entry : entries)
+        if (!registerGlobal(engine, entry.declaration, entry.function, error))
+            return false;
+    return true;
+}
+
+} // namespace scriptel

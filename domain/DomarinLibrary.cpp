@@ -1,5 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-// The library's name, as its callers and the about box show it.
-namespace domarin {
-const char* libraryName() { return "Domarin"; }
-} // namespace domarin

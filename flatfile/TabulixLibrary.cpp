@@ -1,5 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-// The library's name, as its callers and the about box show it.
-namespace tabulix {
-const char* libraryName() { return "Tabulix"; }
-} // namespace tabulix

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/QuarrixApplication.h"
+#include "shell/CQuarrixApp.h"
 
 int main(int argc, char** argv)
 {
-    QuarrixApplication app(argc, argv);
+    CQuarrixApp app(argc, argv);
     return app.run();
 }

@@ -1,14 +1,756 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CMainFrame.h"
 
-#include <QLabel>
+#include "shell/AppSettings.h"
+#include "shell/CColorTable.h"
+#include "shell/CFloatingLegend.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CSplashScreenEx.h"
+#include "shell/CUpdateCheck.h"
+#include "shell/CommandIds.h"
+#include "shell/MainMenu.h"
+#include "shell/ProgramVersion.h"
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+#include "platform/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace CommandIds;
+
+namespace {
+
+const char* const kBarStateEntry = "BarState";
+
+// A tool button picture: the command's short label on a tinted tile.
+QIcon glyphIcon(const QString& glyph, const QColor& tint)
 {
-    setWindowTitle(QStringLiteral("Quarrix"));
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(tint.darker(140));
+    p.setBrush(tint);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setBold(true);
+    font.setPixelSize(glyph.size() > 1 ? 10 : 13);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+// The start-up picture: a rounded card on magenta, which the splash screen
+// cuts away as its transparent colour.
+QImage splashPicture(const QString& version)
+{
+    QImage image(375, 270, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 255));
+    QPainter p(&image);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(0, 0, 375, 270), 18, 18);
+    QLinearGradient fill(0, 0, 0, 270);
+    fill.setColorAt(0.0, QColor(46, 74, 98));
+    fill.setColorAt(0.75, QColor(120, 146, 160));
+    fill.setColorAt(1.0, QColor(222, 226, 220));
+    p.fillPath(card, fill);
+    // Benches of an open pit, as contour lines.
+    p.setPen(QPen(QColor(210, 170, 90), 2));
+    for (int i = 0; i < 5; ++i)
+        p.drawEllipse(QPointF(250, 120), 90.0 - i * 16, 48.0 - i * 9);
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setPixelSize(44);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRect(24, 60, 320, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quarrix"));
+    QFont sub = title;
+    sub.setPixelSize(14);
+    sub.setBold(false);
+    p.setFont(sub);
+    p.drawText(QRect(26, 118, 320, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Mine geology and resource estimation"));
+    p.drawText(QRect(26, 140, 320, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Version ") + version);
+    p.end();
+    return image;
+}
+
+void pause(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CQuarrixDoc* document, QWidget* parent) : QMainWindow(parent), m_pDocument(document)
+{
+    OnCreate();
+}
+
+CMainFrame::~CMainFrame()
+{
+    delete m_pLegend;
+}
+
+void CMainFrame::OnCreate()
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setAcceptDrops(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+
     // The 3-D view takes this place once it exists.
     auto* placeholder = new QLabel(this);
     placeholder->setObjectName(QStringLiteral("viewPlaceholder"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setAutoFillBackground(true);
+    QPalette pal = placeholder->palette();
+    pal.setColor(QPalette::Window, QColor(250, 250, 250));
+    pal.setColor(QPalette::WindowText, QColor(150, 150, 150));
+    placeholder->setPalette(pal);
+    placeholder->setText(QStringLiteral("No project is set up.\nStart one with File > New."));
     setCentralWidget(placeholder);
+
+    CreateActions();
+    CreateMenus();
+
+    m_wndToolBar = CreateToolBar(MainMenu::standardBar(), Qt::AllToolBarAreas);
+    m_wndDigitBar = CreateToolBar(MainMenu::digitizeBar(), Qt::AllToolBarAreas);
+    m_wndModifyBar = CreateToolBar(MainMenu::modifyBar(), Qt::AllToolBarAreas);
+    m_wndViewBar = CreateToolBar(MainMenu::viewSettingsBar(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    m_wndToolBar->setWindowTitle(QString()); // the standard bar has no title of its own
+    m_wndToolBar->setToolTip(QString());
+    CreateDialogBars();
+    CreateStatusBar();
+
+    // Default docking: the tool bars along the top, the information bar at
+    // the bottom; digitizing and modify bars hidden until asked for.
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    addToolBar(Qt::TopToolBarArea, m_wndViewBar);
+    addToolBar(Qt::TopToolBarArea, m_wndDigitBar);
+    addToolBar(Qt::TopToolBarArea, m_wndModifyBar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_wndSliceBar);
+    addToolBar(Qt::TopToolBarArea, m_wndColourBar);
+    addToolBar(Qt::BottomToolBarArea, m_wndInfoBar);
+    m_wndDigitBar->hide();
+    m_wndModifyBar->hide();
+
+    LoadBarState();
+    m_bViewSettingsShown = m_wndViewBar->isVisibleTo(this) ? 1 : 0;
+    m_bDigitizeShown = m_wndDigitBar->isVisibleTo(this) ? 1 : 0;
+    m_bModifyShown = m_wndModifyBar->isVisibleTo(this) ? 1 : 0;
+    m_bSliceShown = m_wndSliceBar->isVisibleTo(this) ? 1 : 0;
+    m_bColourTableShown = m_wndColourBar->isVisibleTo(this) ? 1 : 0;
+    m_bInfoShown = m_wndInfoBar->isVisibleTo(this) ? 1 : 0;
+    m_bSliceBarInitialised = 0;
+
+    const ProgramVersion version = ProgramVersion::current();
+    m_strVersion = version.text();
+    m_nRelease = version.release;
+
+    FillColourTableList();
+    if (m_pDocument) {
+        connect(m_pDocument, &CQuarrixDoc::titleChanged, this, [this] { UpdateTitle(); });
+        connect(m_pDocument, &CQuarrixDoc::viewsUpdated, this, [this] { UpdateCommandUI(); FillColourTableList(); });
+        m_pDocument->m_pMessageParent = this;
+    }
+    UpdateTitle();
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(250);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        UpdateCommandUI();
+        OnIdleUpdatePanes();
+    });
+    m_idleTimer->start();
+    UpdateCommandUI();
+    OnIdleUpdatePanes();
     resize(1024, 768);
+}
+
+void CMainFrame::CreateActions()
+{
+    auto make = [this](int id, const QString& text) {
+        auto* act = new QAction(text, this);
+        act->setData(id);
+        act->setObjectName(QStringLiteral("ID_%1").arg(id));
+        act->setEnabled(false);
+        connect(act, &QAction::triggered, this, [this, id] {
+            const auto it = m_handlers.constFind(id);
+            if (it != m_handlers.constEnd() && *it)
+                (*it)();
+        });
+        m_actions.insert(id, act);
+        return act;
+    };
+
+    // Every command of the menu, then those only a tool bar offers.
+    std::function<void(const std::vector<MenuEntry>&)> addAll = [&](const std::vector<MenuEntry>& list) {
+        for (const MenuEntry& e : list) {
+            if (e.kind == MenuEntry::Command)
+                make(e.id, QString::fromUtf8(e.text));
+            else if (e.kind == MenuEntry::Popup)
+                addAll(e.children);
+        }
+    };
+    addAll(MainMenu::entries());
+    for (const ToolBarDef* bar : {&MainMenu::standardBar(), &MainMenu::digitizeBar(), &MainMenu::modifyBar(),
+                                  &MainMenu::viewSettingsBar()}) {
+        for (int id : bar->buttons) {
+            if (id == 0 || m_actions.contains(id))
+                continue;
+            const QString tip = QString::fromUtf8(MainMenu::toolTip(id) ? MainMenu::toolTip(id) : "");
+            make(id, tip.section(QLatin1Char('\n'), -1));
+        }
+    }
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        const int id = it.key();
+        QAction* act = it.value();
+        if (const char* tip = MainMenu::toolTip(id)) {
+            const QString text = QString::fromUtf8(tip);
+            act->setStatusTip(text.section(QLatin1Char('\n'), 0, 0));
+            act->setToolTip(text.section(QLatin1Char('\n'), -1));
+        } else {
+            QString plain = act->text().section(QLatin1Char('\t'), 0, 0);
+            plain.remove(QLatin1Char('&'));
+            plain.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            act->setToolTip(plain);
+        }
+    }
+
+    const QColor viewTint(52, 101, 164);
+    const QColor digitTint(78, 154, 6);
+    const QColor modifyTint(206, 92, 0);
+    for (int id : MainMenu::viewSettingsBar().buttons)
+        if (id)
+            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), viewTint));
+    for (int id : MainMenu::digitizeBar().buttons)
+        if (id && id != ID_SNAP_EDIT_PLACE)
+            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), digitTint));
+    for (int id : MainMenu::modifyBar().buttons)
+        if (id)
+            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), modifyTint));
+    QStyle* st = style();
+    m_actions[ID_FILE_NEW]->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    m_actions[ID_FILE_OPEN]->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    m_actions[ID_FILE_SAVE]->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    m_actions[ID_EDIT_COPY]->setIcon(glyphIcon(QStringLiteral("Cp"), QColor(110, 110, 110)));
+    m_actions[ID_FILE_PRINT]->setIcon(glyphIcon(QStringLiteral("Pr"), QColor(110, 110, 110)));
+    m_actions[ID_APP_ABOUT]->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_actions[ID_CONTEXT_HELP]->setIcon(glyphIcon(QStringLiteral("?"), QColor(110, 110, 110)));
+
+    // Accelerators of commands that work in this build.
+    m_actions[ID_FILE_NEW]->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    m_actions[ID_FILE_OPEN]->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    m_actions[ID_FULL_SCREEN]->setShortcut(QKeySequence(Qt::Key_F11));
+    for (QAction* act : m_actions)
+        act->setShortcutVisibleInContextMenu(false);
+
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_QUARRA_BAR, ID_VIEW_SLICE_BAR, ID_VIEW_INFO_BAR,
+                   ID_VIEW_MODIFY_BAR, ID_VIEW_DIGITIZE_BAR, ID_VIEW_COLOUR_BAR, ID_FULL_SCREEN})
+        m_actions[id]->setCheckable(true);
+
+    // The frame's own commands.
+    SetCommandHandler(ID_APP_EXIT, [this] { close(); });
+    SetCommandHandler(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
+    SetCommandHandler(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    SetCommandHandler(ID_VIEW_QUARRA_BAR, [this] { ToggleBar(m_wndViewBar, m_bViewSettingsShown); });
+    SetCommandHandler(ID_VIEW_SLICE_BAR, [this] { ToggleBar(m_wndSliceBar, m_bSliceShown); });
+    SetCommandHandler(ID_VIEW_INFO_BAR, [this] { ToggleBar(m_wndInfoBar, m_bInfoShown); });
+    SetCommandHandler(ID_VIEW_MODIFY_BAR, [this] { ToggleBar(m_wndModifyBar, m_bModifyShown); });
+    SetCommandHandler(ID_VIEW_DIGITIZE_BAR, [this] { ToggleBar(m_wndDigitBar, m_bDigitizeShown); });
+    SetCommandHandler(ID_VIEW_COLOUR_BAR, [this] { ToggleBar(m_wndColourBar, m_bColourTableShown); });
+    SetCommandHandler(ID_FULL_SCREEN, [this] { OnViewFullScreen(); });
+    SetCommandHandler(ID_FLOATING_LEGEND, [this] { OnFloatingLegend(); });
+    SetCommandHandler(ID_CHECK_FOR_UPDATE, [] { CUpdateCheck().Check(true, true); });
+    if (m_pDocument) {
+        SetCommandHandler(ID_FILE_NEW, [this] { m_pDocument->NewProject(); });
+        SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
+        SetCommandHandler(ID_OPEN_DEBUG_LOG, [this] { m_pDocument->OnOpenDebugLog(); });
+    }
+}
+
+void CMainFrame::SetCommandHandler(int id, std::function<void()> handler)
+{
+    m_handlers.insert(id, std::move(handler));
+}
+
+void CMainFrame::CreateMenus()
+{
+    std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill = [&](QMenu* menu,
+                                                                         const std::vector<MenuEntry>& list) {
+        for (const MenuEntry& e : list) {
+            switch (e.kind) {
+            case MenuEntry::Command:
+                menu->addAction(m_actions.value(e.id));
+                break;
+            case MenuEntry::Separator:
+                menu->addSeparator();
+                break;
+            case MenuEntry::Popup: {
+                QMenu* sub = menu->addMenu(QString::fromUtf8(e.text));
+                fill(sub, e.children);
+                break;
+            }
+            case MenuEntry::RecentFiles:
+                m_recentMenu = menu;
+                {
+                    auto* placeholder = menu->addAction(QString::fromUtf8(e.text));
+                    placeholder->setObjectName(QStringLiteral("RecentFilePlaceholder"));
+                    placeholder->setEnabled(false);
+                }
+                break;
+            }
+        }
+    };
+    for (const MenuEntry& top : MainMenu::entries()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(top.text));
+        fill(menu, top.children);
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    }
+}
+
+QToolBar* CMainFrame::CreateToolBar(const ToolBarDef& def, Qt::ToolBarAreas areas)
+{
+    auto* bar = new QToolBar(QString::fromUtf8(def.title), this);
+    bar->setObjectName(QStringLiteral("Bar%1").arg(def.barId));
+    bar->setAllowedAreas(areas);
+    bar->setIconSize(QSize(24, 24));
+    for (int id : def.buttons) {
+        if (id == 0) {
+            bar->addSeparator();
+        } else if (id == ID_SNAP_EDIT_PLACE) {
+            // The snap-distance box sits in place of this button.
+            m_snapEdit = new QLineEdit(bar);
+            m_snapEdit->setObjectName(QStringLiteral("32869"));
+            m_snapEdit->setFixedWidth(60);
+            m_snapEdit->setToolTip(QStringLiteral("Snap distance"));
+            bar->addWidget(m_snapEdit);
+        } else {
+            bar->addAction(m_actions.value(id));
+        }
+    }
+    return bar;
+}
+
+void CMainFrame::CreateDialogBars()
+{
+    // "View Slice"
+    m_wndSliceBar = new QToolBar(QStringLiteral("View Slice"), this);
+    m_wndSliceBar->setObjectName(QStringLiteral("Bar103"));
+    m_wndSliceBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    auto* sectionButton = new QPushButton(QStringLiteral("Section"), m_wndSliceBar);
+    sectionButton->setObjectName(QStringLiteral("32803"));
+    connect(sectionButton, &QPushButton::clicked, m_actions.value(ID_VIEW_SECTIONS), &QAction::trigger);
+    m_sectionCombo = new QComboBox(m_wndSliceBar);
+    m_sectionCombo->setObjectName(QStringLiteral("1273"));
+    m_sectionCombo->setMinimumWidth(160);
+    auto* planeButton = new QPushButton(QStringLiteral("Plane"), m_wndSliceBar);
+    planeButton->setObjectName(QStringLiteral("1072"));
+    m_planeCombo = new QComboBox(m_wndSliceBar);
+    m_planeCombo->setObjectName(QStringLiteral("1068"));
+    m_planeCombo->addItems({QStringLiteral("XY Plane [Plan]"), QStringLiteral("XZ Plane [E-W]"),
+                            QStringLiteral("YZ Plane [N-S]")});
+    m_planeCombo->setCurrentIndex(-1);
+    m_sliceNumber = new QSpinBox(m_wndSliceBar);
+    m_sliceNumber->setObjectName(QStringLiteral("1069"));
+    m_sliceNumber->setRange(1, 1);
+    m_sliceNumber->setEnabled(false);
+    m_wndSliceBar->addWidget(sectionButton);
+    m_wndSliceBar->addWidget(m_sectionCombo);
+    m_wndSliceBar->addSeparator();
+    m_wndSliceBar->addWidget(planeButton);
+    m_wndSliceBar->addWidget(m_planeCombo);
+    m_wndSliceBar->addWidget(m_sliceNumber);
+    connect(m_planeCombo, &QComboBox::currentIndexChanged, this, [this](int) {
+        m_sliceNumber->setEnabled(true);
+    });
+
+    // "Colour Tables"
+    m_wndColourBar = new QToolBar(QStringLiteral("Colour Tables"), this);
+    m_wndColourBar->setObjectName(QStringLiteral("Bar310"));
+    m_wndColourBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    auto* tablesButton = new QPushButton(QStringLiteral("Colour tables"), m_wndColourBar);
+    tablesButton->setObjectName(QStringLiteral("32919"));
+    connect(tablesButton, &QPushButton::clicked, m_actions.value(ID_DISPLAY_PROPERTIES), &QAction::trigger);
+    m_colourCombo = new QComboBox(m_wndColourBar);
+    m_colourCombo->setObjectName(QStringLiteral("1570"));
+    m_colourCombo->setMinimumWidth(140);
+    m_wndColourBar->addWidget(tablesButton);
+    m_wndColourBar->addWidget(m_colourCombo);
+    connect(m_colourCombo, &QComboBox::activated, this, &CMainFrame::OnColourTableChanged);
+
+    // "Information"
+    m_wndInfoBar = new QToolBar(QStringLiteral("Information"), this);
+    m_wndInfoBar->setObjectName(QStringLiteral("Bar158"));
+    m_wndInfoBar->setAllowedAreas(Qt::BottomToolBarArea);
+    m_infoEdit = new QPlainTextEdit(m_wndInfoBar);
+    m_infoEdit->setObjectName(QStringLiteral("1097"));
+    m_infoEdit->setReadOnly(true);
+    m_infoEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_infoEdit->setFixedHeight(m_infoEdit->fontMetrics().lineSpacing() * 3 + 12);
+    m_wndInfoBar->addWidget(m_infoEdit);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("Bar59393"));
+    m_coordPane = new QLabel(bar);
+    m_coordPane->setObjectName(QStringLiteral("59142"));
+    m_coordPane->setMinimumWidth(m_coordPane->fontMetrics().horizontalAdvance(
+        QStringLiteral("X=00000.00  Y=00000.00  Z=00000.00")));
+    bar->addPermanentWidget(m_coordPane, 1);
+    // Lock-key indicators; the keyboard state is not read on this platform,
+    // so the panes keep their place and stay blank.
+    for (auto [pane, name, text] : {std::tuple{&m_capPane, "59137", "CAP"}, std::tuple{&m_numPane, "59138", "NUM"},
+                                    std::tuple{&m_scrlPane, "59139", "SCRL"}}) {
+        *pane = new QLabel(bar);
+        (*pane)->setObjectName(QString::fromLatin1(name));
+        (*pane)->setMinimumWidth((*pane)->fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 8);
+        bar->addPermanentWidget(*pane);
+    }
+    bar->showMessage(QStringLiteral("Ready"));
+}
+
+void CMainFrame::ToggleBar(QToolBar* bar, std::int32_t& shownFlag)
+{
+    if (shownFlag != 1) {
+        bar->show();
+        shownFlag = 1;
+    } else {
+        bar->hide();
+        shownFlag = 0;
+    }
+}
+
+void CMainFrame::UpdateTitle()
+{
+    const QString title = m_pDocument ? m_pDocument->GetTitle() : QString();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Quarrix") : title + QStringLiteral(" - Quarrix"));
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    UpdateCommandUI(CommandState::current());
+}
+
+void CMainFrame::UpdateCommandUI(const CommandState& state)
+{
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
+        const bool available = m_handlers.contains(it.key());
+        it.value()->setEnabled(available && CommandRules::IsEnabled(it.key(), state));
+    }
+    // Bar commands: checked while the bar is visible; while the view is busy
+    // they are unchecked and the bar's shown flag is cleared.
+    const struct {
+        int id;
+        QToolBar* bar;
+        std::int32_t* flag;
+    } bars[] = {{ID_VIEW_QUARRA_BAR, m_wndViewBar, &m_bViewSettingsShown},
+                {ID_VIEW_SLICE_BAR, m_wndSliceBar, &m_bSliceShown},
+                {ID_VIEW_INFO_BAR, m_wndInfoBar, &m_bInfoShown},
+                {ID_VIEW_MODIFY_BAR, m_wndModifyBar, &m_bModifyShown},
+                {ID_VIEW_DIGITIZE_BAR, m_wndDigitBar, &m_bDigitizeShown},
+                {ID_VIEW_COLOUR_BAR, m_wndColourBar, &m_bColourTableShown}};
+    for (const auto& b : bars) {
+        const bool visible = state.idle && b.bar->isVisibleTo(this);
+        m_actions[b.id]->setChecked(visible);
+        *b.flag = visible ? 1 : 0;
+    }
+    m_actions[ID_VIEW_TOOLBAR]->setChecked(m_wndToolBar->isVisibleTo(this));
+    m_actions[ID_VIEW_STATUS_BAR]->setChecked(statusBar()->isVisibleTo(this));
+    m_actions[ID_FULL_SCREEN]->setChecked(m_bFullScreen);
+    if (m_actions[ID_FLOATING_LEGEND]->isCheckable() || m_pLegend) {
+        m_actions[ID_FLOATING_LEGEND]->setCheckable(true);
+        m_actions[ID_FLOATING_LEGEND]->setChecked(m_bLegendShown == 1);
+    }
+
+    // Controls of the bars follow their commands.
+    if (auto* section = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("32803")))
+        section->setEnabled(m_actions[ID_VIEW_SECTIONS]->isEnabled());
+    if (auto* plane = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("1072")))
+        plane->setEnabled(false); // needs a block model
+    if (auto* tables = m_wndColourBar->findChild<QPushButton*>(QStringLiteral("32919")))
+        tables->setEnabled(m_actions[ID_DISPLAY_PROPERTIES]->isEnabled());
+    m_snapEdit->setEnabled(state.idle && state.project);
+
+    if (!m_bSliceBarInitialised) {
+        // First idle pass: the XY plane with the first bench.
+        m_bSliceBarInitialised = 1;
+        m_planeCombo->setCurrentIndex(0);
+        m_sliceNumber->setEnabled(true);
+        m_sliceNumber->setRange(1, 1);
+        m_sliceNumber->setValue(1);
+    }
+}
+
+void CMainFrame::OnIdleUpdatePanes()
+{
+    const CProjectSettings& ps = theProjectSettings();
+    const CommandState state = CommandState::current();
+    // Coordinate pane: empty while nothing is loaded; with data it follows
+    // the view's cursor, which the 3-D view supplies.
+    if (!state.anyData())
+        m_coordPane->clear();
+
+    QString info;
+    if (!state.idle)
+        info.clear();
+    else if (ps.m_bPickPromptShown == 1)
+        info = QString::fromStdString(ps.m_strPickPrompt);
+    else if (!state.anyData())
+        info.clear();
+    else
+        info = m_infoEdit->toPlainText(); // a queried element's text stays
+    if (m_infoEdit->toPlainText() != info)
+        m_infoEdit->setPlainText(info);
+}
+
+void CMainFrame::ShowPrompt(const QString& prompt)
+{
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_strPickPrompt = prompt.toStdString();
+    ps.m_bPickPromptShown = 1;
+    m_infoEdit->setPlainText(prompt);
+    m_infoEdit->repaint();
+}
+
+void CMainFrame::ResetSectionList()
+{
+    m_sectionCombo->clear();
+}
+
+void CMainFrame::AddSectionToList(const QString& name)
+{
+    // A sorted list, as the section box of the bar always was.
+    int at = 0;
+    while (at < m_sectionCombo->count() && QString::compare(m_sectionCombo->itemText(at), name, Qt::CaseInsensitive) <= 0)
+        ++at;
+    m_sectionCombo->insertItem(at, name);
+}
+
+void CMainFrame::SelectSectionInList(int index)
+{
+    m_sectionCombo->setCurrentIndex(index);
+}
+
+int CMainFrame::FillColourTableList()
+{
+    const CColorTable& tables = theColorTable();
+    QSignalBlocker block(m_colourCombo);
+    m_colourCombo->clear();
+    for (const std::string& name : tables.m_strTableNames)
+        m_colourCombo->addItem(QString::fromStdString(name));
+    m_colourCombo->setCurrentIndex(CColorTable::CurrentTable());
+    return 1;
+}
+
+void CMainFrame::OnColourTableChanged(int index)
+{
+    if (index < 0 || index >= CColorTable::kTables) {
+        QSignalBlocker block(m_colourCombo);
+        m_colourCombo->setCurrentIndex(0);
+        return;
+    }
+    theProjectSettings().m_nColourTable = index;
+    // Recolouring composites, blocks, figures and cones and the bin
+    // segments of the scene belongs to those objects and the 3-D view.
+    if (m_pLegend)
+        m_pLegend->UpdateLegend();
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(true);
+    update();
+}
+
+void CMainFrame::OnFloatingLegend()
+{
+    if (!m_pLegend) {
+        m_pLegend = new CFloatingLegend(this);
+        m_bLegendShown = 0;
+        connect(m_pLegend, &CFloatingLegend::closedByUser, this, [this] { m_bLegendShown = 0; });
+    }
+    if (m_bLegendShown == 1) {
+        m_pLegend->hide();
+        m_bLegendShown = 0;
+    } else {
+        m_pLegend->UpdateLegend();
+        m_pLegend->show();
+        m_bLegendShown = 1;
+    }
+}
+
+void CMainFrame::OnViewFullScreen()
+{
+    QToolBar* bars[] = {m_wndViewBar, m_wndSliceBar, m_wndColourBar, m_wndInfoBar, m_wndDigitBar, m_wndModifyBar};
+    if (!m_bFullScreen) {
+        m_barsBeforeFullScreen.clear();
+        for (QToolBar* bar : bars) {
+            m_barsBeforeFullScreen.insert(bar, bar->isVisibleTo(this));
+            bar->hide();
+        }
+        m_statusBarBeforeFullScreen = statusBar()->isVisibleTo(this);
+        m_wndToolBar->hide();
+        statusBar()->hide();
+        m_bWasMaximized = isMaximized();
+        m_savedGeometry = saveGeometry();
+        m_bFullScreen = true;
+        showFullScreen();
+    } else {
+        m_bFullScreen = false;
+        for (QToolBar* bar : bars)
+            bar->setVisible(m_barsBeforeFullScreen.value(bar, false));
+        m_wndToolBar->show();
+        statusBar()->show();
+        if (m_bWasMaximized)
+            showMaximized();
+        else
+            showNormal();
+        restoreGeometry(m_savedGeometry);
+    }
+    m_bViewSettingsShown = m_wndViewBar->isVisibleTo(this) ? 1 : 0;
+    m_bSliceShown = m_wndSliceBar->isVisibleTo(this) ? 1 : 0;
+    m_bColourTableShown = m_wndColourBar->isVisibleTo(this) ? 1 : 0;
+    m_bInfoShown = m_wndInfoBar->isVisibleTo(this) ? 1 : 0;
+    m_bDigitizeShown = m_wndDigitBar->isVisibleTo(this) ? 1 : 0;
+    m_bModifyShown = m_wndModifyBar->isVisibleTo(this) ? 1 : 0;
+}
+
+void CMainFrame::ShowStartUpScreen(const StartUpOptions& options)
+{
+    QString updateText;
+    if (options.splash) {
+        auto* splash = new CSplashScreenEx;
+        splash->Create(this, nullptr, 2000, CSplashScreenEx::CSS_FADEIN | CSplashScreenEx::CSS_FADEOUT |
+                                                 CSplashScreenEx::CSS_SHADOW | CSplashScreenEx::CSS_CENTERSCREEN);
+        splash->SetBitmap(splashPicture(m_strVersion), 255, 0, 255);
+        splash->SetTextFont("Arial", 100, 0);
+        splash->SetTextRect(QRect(QPoint(0, 240), QPoint(375, 270)));
+        splash->SetTextColor(Qt::black);
+        splash->SetTextFormat(CSplashScreenEx::DT_CENTER | CSplashScreenEx::DT_VCENTER | CSplashScreenEx::DT_SINGLELINE);
+        QString line = QStringLiteral("Version ") + m_strVersion;
+        if (m_nRelease >= 1)
+            line += QStringLiteral("  Release %1").arg(m_nRelease);
+        splash->SetText(line);
+        splash->Show();
+        QPointer<CSplashScreenEx> alive(splash);
+        if (options.updateCheck)
+            updateText = CUpdateCheck().Check(false, false);
+        pause(options.pauseMs);
+        if (!updateText.isEmpty() && alive) {
+            alive->SetText(updateText);
+            pause(options.pauseMs);
+        }
+    } else if (options.updateCheck) {
+        CUpdateCheck().Check(false, false);
+    }
+}
+
+void CMainFrame::SaveBarState()
+{
+    OpenAppSettings()->writeProfileBinary("Settings", kBarStateEntry, saveState().toStdString());
+}
+
+bool CMainFrame::LoadBarState()
+{
+    const std::string bytes = OpenAppSettings()->getProfileBinary("Settings", kBarStateEntry);
+    if (bytes.empty())
+        return false;
+    return restoreState(QByteArray::fromStdString(bytes));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_pDocument && !m_pDocument->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    if (m_bFullScreen)
+        OnViewFullScreen(); // the stored layout is the normal one
+    SaveBarState();
+    if (m_pLegend)
+        m_pLegend->hide();
+    emit frameClosing();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    if (m_openFile)
+        m_openFile(urls.first().toLocalFile());
+}
+
+void CMainFrame::SetRecentFiles(const QStringList& files)
+{
+    if (!m_recentMenu)
+        return;
+    for (QAction* act : m_recentMenu->actions())
+        if (act->objectName().startsWith(QStringLiteral("RecentFile")))
+            act->setVisible(false);
+    QAction* exitAction = m_actions.value(ID_APP_EXIT);
+    QAction* before = nullptr;
+    const QList<QAction*> all = m_recentMenu->actions();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->objectName() == QStringLiteral("RecentFilePlaceholder"))
+            before = i + 1 < all.size() ? all[i + 1] : exitAction;
+    auto* placeholder = m_recentMenu->findChild<QAction*>(QStringLiteral("RecentFilePlaceholder"));
+    for (QAction* act : m_recentMenu->actions()) {
+        if (act->objectName() == QStringLiteral("RecentFilePlaceholder"))
+            placeholder = act;
+        else if (act->objectName() == QStringLiteral("RecentFileEntry"))
+            m_recentMenu->removeAction(act);
+    }
+    if (placeholder)
+        placeholder->setVisible(files.isEmpty());
+    for (int i = 0; i < files.size(); ++i) {
+        auto* act = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), m_recentMenu);
+        act->setObjectName(QStringLiteral("RecentFileEntry"));
+        const QString file = files[i];
+        connect(act, &QAction::triggered, this, [this, file] {
+            if (m_openFile)
+                m_openFile(file);
+        });
+        m_recentMenu->insertAction(before, act);
+    }
 }

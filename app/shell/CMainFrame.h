@@ -1,11 +1,168 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QMainWindow>
+#include "shell/CommandState.h"
 
-// The program's main window.
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class CFloatingLegend;
+class CQuarrixDoc;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
+class QTimer;
+class QToolBar;
+
+// The program's single top-level window: the menu bar, the standard,
+// digitizing, modify and view-settings tool bars, the dialog bars "View
+// Slice", "Colour Tables" and "Information", and the status bar. Every
+// command is an action whose update rule runs in idle time; a command whose
+// work is not available in this build stays disabled.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // What start-up shows; tests switch the pauses and the network off.
+    struct StartUpOptions {
+        bool splash = true;
+        bool updateCheck = true;
+        int pauseMs = 1000; // each of the two waits after the splash is shown
+    };
+
+    explicit CMainFrame(CQuarrixDoc* document = nullptr, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The splash screen with the version line, then the silent update check
+    // whose result, when there is one, replaces the splash text.
+    void ShowStartUpScreen(const StartUpOptions& options);
+
+    // The bar layout lives in the settings store, section "Settings".
+    void SaveBarState();
+    bool LoadBarState();
+
+    // Runs the update rules of every command now (also done in idle time).
+    void UpdateCommandUI();
+    void UpdateCommandUI(const CommandState& state);
+    // Idle updates of the coordinate pane and the information bar.
+    void OnIdleUpdatePanes();
+
+    // Section list of the "View Slice" bar.
+    void ResetSectionList();
+    void AddSectionToList(const QString& name);
+    void SelectSectionInList(int index);
+    // Colour-table list of the "Colour Tables" bar; returns 1.
+    int FillColourTableList();
+    void OnColourTableChanged(int index);
+
+    // The recent-file entries of the File menu.
+    void SetRecentFiles(const QStringList& files);
+
+    // Shows a pick or snap prompt in the information bar at once.
+    void ShowPrompt(const QString& prompt);
+
+    // Full-screen mode on or off (command 32973).
+    void OnViewFullScreen();
+    bool IsFullScreenMode() const { return m_bFullScreen; }
+
+    // The floating legend toggle (the view's command while no 3-D view exists).
+    void OnFloatingLegend();
+    CFloatingLegend* floatingLegend() const { return m_pLegend; }
+
+    QAction* action(int id) const { return m_actions.value(id, nullptr); }
+    QHash<int, QAction*> actions() const { return m_actions; }
+    // Sets the handler that runs a command; the command is available from then on.
+    void SetCommandHandler(int id, std::function<void()> handler);
+
+    CQuarrixDoc* document() const { return m_pDocument; }
+
+    QToolBar* standardBar() const { return m_wndToolBar; }
+    QToolBar* digitizeBar() const { return m_wndDigitBar; }
+    QToolBar* modifyBar() const { return m_wndModifyBar; }
+    QToolBar* viewSettingsBar() const { return m_wndViewBar; }
+    QToolBar* sliceBar() const { return m_wndSliceBar; }
+    QToolBar* colourBar() const { return m_wndColourBar; }
+    QToolBar* infoBar() const { return m_wndInfoBar; }
+    QComboBox* sectionCombo() const { return m_sectionCombo; }
+    QComboBox* colourTableCombo() const { return m_colourCombo; }
+    QPlainTextEdit* infoEdit() const { return m_infoEdit; }
+    QLabel* coordinatePane() const { return m_coordPane; }
+
+    // The program version read at creation: "%i.%i" and the release.
+    QString versionText() const { return m_strVersion; }
+    int release() const { return m_nRelease; }
+
+    // Called when a file is dropped or named on the command line.
+    std::function<void(const QString&)> m_openFile;
+
+signals:
+    void frameClosing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void OnCreate();
+    void CreateActions();
+    void CreateMenus();
+    QToolBar* CreateToolBar(const struct ToolBarDef& def, Qt::ToolBarAreas areas);
+    void CreateDialogBars();
+    void CreateStatusBar();
+    void ToggleBar(QToolBar* bar, std::int32_t& shownFlag);
+    void UpdateTitle();
+
+    CQuarrixDoc* m_pDocument = nullptr;
+    QHash<int, QAction*> m_actions;
+    QHash<int, std::function<void()>> m_handlers;
+    QMenu* m_recentMenu = nullptr;
+
+    QToolBar* m_wndToolBar = nullptr;
+    QToolBar* m_wndDigitBar = nullptr;
+    QToolBar* m_wndModifyBar = nullptr;
+    QToolBar* m_wndViewBar = nullptr;
+    QToolBar* m_wndSliceBar = nullptr;
+    QToolBar* m_wndColourBar = nullptr;
+    QToolBar* m_wndInfoBar = nullptr;
+    QLineEdit* m_snapEdit = nullptr;
+    QComboBox* m_sectionCombo = nullptr;
+    QComboBox* m_planeCombo = nullptr;
+    QSpinBox* m_sliceNumber = nullptr;
+    QComboBox* m_colourCombo = nullptr;
+    QPlainTextEdit* m_infoEdit = nullptr;
+    QLabel* m_coordPane = nullptr;
+    QLabel* m_capPane = nullptr;
+    QLabel* m_numPane = nullptr;
+    QLabel* m_scrlPane = nullptr;
+    QTimer* m_idleTimer = nullptr;
+
+    // Shown flags of the bars.
+    std::int32_t m_bViewSettingsShown = 0;
+    std::int32_t m_bDigitizeShown = 0;
+    std::int32_t m_bModifyShown = 0;
+    std::int32_t m_bSliceShown = 0;
+    std::int32_t m_bColourTableShown = 0;
+    std::int32_t m_bInfoShown = 0;
+    std::int32_t m_bSliceBarInitialised = 0;
+
+    // Full screen.
+    bool m_bFullScreen = false;
+    bool m_bWasMaximized = false;
+    QByteArray m_savedGeometry;
+    QHash<QToolBar*, bool> m_barsBeforeFullScreen;
+    bool m_statusBarBeforeFullScreen = true;
+
+    CFloatingLegend* m_pLegend = nullptr;
+    std::int32_t m_bLegendShown = 0;
+
+    QString m_strVersion;
+    int m_nRelease = 0;
 };

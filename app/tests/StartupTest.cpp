@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CMainFrame.h"
-#include "shell/QuarrixApplication.h"
+#include "shell/CQuarrixApp.h"
+#include "shell/CQuarrixDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,21 @@ TEST(StartupTest, numberLocaleIsCAfterTheApplicationStarts)
     EXPECT_EQ(os.str(), "1234.5");
 }
 
-TEST(StartupTest, mainWindowShowsAndTheLoopEndsCleanly)
+TEST(StartupTest, programStartsWithItsFrameAndTheLoopEndsCleanly)
 {
-    auto* app = static_cast<QuarrixApplication*>(QCoreApplication::instance());
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    ASSERT_TRUE(app->InitInstance(CMainFrame::StartUpOptions{false, false, 0}));
     ASSERT_NE(app->mainFrame(), nullptr);
-    QTimer::singleShot(50, app, [app] { app->mainFrame()->close(); app->quit(); });
-    EXPECT_EQ(app->run(), 0);
+    ASSERT_NE(app->document(), nullptr);
+    EXPECT_TRUE(app->mainFrame()->isVisible());
     EXPECT_EQ(app->mainFrame()->windowTitle(), QStringLiteral("Quarrix"));
+    QTimer::singleShot(50, app, [app] { app->mainFrame()->close(); });
+    EXPECT_EQ(app->ExitInstance(app->exec()), 0);
+    EXPECT_FALSE(app->mainFrame()->isVisible());
+}
+
+TEST(StartupTest, aboutBoxShowsTheFirstThreeVersionNumbers)
+{
+    EXPECT_TRUE(CQuarrixApp::AboutVersionText().startsWith(QStringLiteral("Quarra Version ")));
+    EXPECT_EQ(CQuarrixApp::AboutVersionText().count(QLatin1Char('.')), 2);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/QuarrixApplication.h"
+#include "shell/CQuarrixApp.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <clocale>
 #include <cstdlib>
@@ -13,6 +15,9 @@ int main(int argc, char** argv)
     // A user locale with a decimal comma must not reach number text (where
     // the machine has that locale; elsewhere the check still holds).
     ::setenv("LC_ALL", "de_DE.UTF-8", 0);
-    QuarrixApplication app(argc, argv);
+    // The settings store of the tests lives in a folder of its own.
+    QTemporaryDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    CQuarrixApp app(argc, argv);
     return RUN_ALL_TESTS();
 }

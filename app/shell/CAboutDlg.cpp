@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CAboutDlg.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyle>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About Quarrix"));
+    auto* layout = new QGridLayout(this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    m_version = new QLabel(this);
+    m_version->setObjectName(QStringLiteral("1172"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(icon, 0, 0);
+    layout->addWidget(m_version, 0, 1);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+}
+
+int CAboutDlg::DoModal()
+{
+    m_version->setText(m_strVersion);
+    return exec();
+}

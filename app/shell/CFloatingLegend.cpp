@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CFloatingLegend.h"
+
+#include "shell/CColorTable.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+CFloatingLegend::CFloatingLegend(QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_pOwner(owner)
+{
+    setWindowTitle(QStringLiteral("Legend"));
+    setModal(false);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int k = 0; k < kStrips; ++k) {
+        auto* swatch = new QLabel(this);
+        swatch->setObjectName(QString::number(kStripIds[static_cast<std::size_t>(k)]));
+        swatch->setAutoFillBackground(true);
+        swatch->setMinimumSize(160, 16);
+        swatch->setContentsMargins(4, 0, 4, 0);
+        QPalette pal = swatch->palette();
+        pal.setColor(QPalette::Window, Qt::red); // until set
+        swatch->setPalette(pal);
+        layout->addWidget(swatch);
+        m_swatches[static_cast<std::size_t>(k)] = swatch;
+    }
+    move(100, 100);
+}
+
+QString CFloatingLegend::BinText(double low, const std::string& variable, double high)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%.3f<=%s<%.3f", low, variable.c_str(), high);
+    return QString::fromUtf8(text);
+}
+
+void CFloatingLegend::UpdateLegend()
+{
+    const CColorTable& tables = theColorTable();
+    const int t = CColorTable::CurrentTable();
+    setWindowTitle(QString::fromStdString(tables.m_strTableNames[static_cast<std::size_t>(t)]));
+    for (int k = 0; k < kStrips; ++k) {
+        const ColorBin& bin = tables.Bin(t, k);
+        const QColor colour(bin.m_red, bin.m_green, bin.m_blue);
+        m_strTexts[static_cast<std::size_t>(k)] = BinText(bin.m_dLow, bin.GetVariableName(), bin.m_dHigh);
+        QLabel* swatch = m_swatches[static_cast<std::size_t>(k)];
+        QPalette pal = swatch->palette();
+        pal.setColor(QPalette::Window, colour);
+        // Keep the range readable on dark and light strips alike.
+        pal.setColor(QPalette::WindowText, colour.lightnessF() < 0.5 ? Qt::white : Qt::black);
+        swatch->setPalette(pal);
+        swatch->setText(m_strTexts[static_cast<std::size_t>(k)]);
+    }
+    show();
+}
+
+void CFloatingLegend::closeEvent(QCloseEvent* event)
+{
+    // The object stays for the next toggle.
+    m_pOwner = nullptr;
+    m_bShown = 0;
+    hide();
+    event->ignore();
+    emit closedByUser();
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+
+// A small modeless, sizable window titled with the current colour table's
+// name that lists its 25 bins top to bottom, each a coloured strip with its
+// range. Its owner keeps it; closing only hides it.
+class CFloatingLegend : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kStrips = 25;
+    // Control ids of the strips from the top (1611 lies above 1610).
+    static constexpr std::array<int, kStrips> kStripIds{1592, 1593, 1594, 1595, 1596, 1597, 1598, 1599, 1600,
+                                                        1601, 1602, 1603, 1604, 1605, 1606, 1607, 1608, 1609,
+                                                        1611, 1610, 1612, 1613, 1614, 1615, 1616};
+
+    explicit CFloatingLegend(QWidget* owner);
+
+    // Refills the strips from the current table and shows the window.
+    void UpdateLegend();
+
+    // "%.3f<=%s<%.3f" with the low limit, the variable name and the high limit.
+    static QString BinText(double low, const std::string& variable, double high);
+
+    QLabel* strip(int bin) const { return m_swatches[static_cast<std::size_t>(bin)]; }
+    QWidget* owner() const { return m_pOwner; }
+
+    std::int32_t m_bShown = 0;
+
+signals:
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::array<QLabel*, kStrips> m_swatches{};
+    std::array<QString, kStrips> m_strTexts;
+    QWidget* m_pOwner = nullptr;
+};

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CNameEntryDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+CNameEntryDialog::CNameEntryDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Name"));
+    auto* layout = new QGridLayout(this);
+    m_prompt = new QLabel(this);
+    m_prompt->setObjectName(QStringLiteral("1019"));
+    m_prompt->setWordWrap(true);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("1020"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(m_prompt, 0, 0);
+    layout->addWidget(m_name, 0, 1);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+}
+
+int CNameEntryDialog::DoModal()
+{
+    m_prompt->setText(m_strPrompt);
+    m_name->setText(m_strName);
+    return exec();
+}
+
+void CNameEntryDialog::accept()
+{
+    m_strName = m_name->text();
+    // Case-sensitive on purpose: "Pit" and "pit" are different names.
+    if (m_aNamesInUse.contains(m_strName, Qt::CaseSensitive)) {
+        QMessageBox::warning(this, QStringLiteral("Quarrix"),
+                             QStringLiteral("That name is in use already.\nPlease choose another."),
+                             QMessageBox::Ok);
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CProjectSetupWizard.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+enum PageId { DataFields, ModelParameters, ModelExtents };
+
+QDoubleSpinBox* numberBox(QWidget* parent, double low, double high, int decimals, double value)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(low, high);
+    box->setDecimals(decimals);
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+CProjectSetupWizard::CProjectSetupWizard(QWidget* parent, const ProjectSetupValues& start) : QWizard(parent)
+{
+    setWindowTitle(QStringLiteral("Project Setup"));
+    setWizardStyle(QWizard::ClassicStyle);
+    setPage(DataFields, new CFieldNameEntry(start, this));
+    setPage(ModelParameters, new CSpecGravPage(start, this));
+    setPage(ModelExtents, new CExtentsPage(start, this));
+}
+
+ProjectSetupValues CProjectSetupWizard::values() const
+{
+    ProjectSetupValues v;
+    static_cast<CFieldNameEntry*>(page(DataFields))->store(v);
+    static_cast<CSpecGravPage*>(page(ModelParameters))->store(v);
+    static_cast<CExtentsPage*>(page(ModelExtents))->store(v);
+    return v;
+}
+
+// ---- Data Fields
+
+CFieldNameEntry::CFieldNameEntry(const ProjectSetupValues& start, QWidget* parent) : QWizardPage(parent)
+{
+    setTitle(QStringLiteral("Data Fields"));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("   Field Name"), this), 0, 0);
+    m_names = new QListWidget(this);
+    m_names->setObjectName(QStringLiteral("1002"));
+    layout->addWidget(m_names, 1, 0, 4, 1);
+    m_newName = new QLineEdit(this);
+    m_newName->setPlaceholderText(QStringLiteral("Field Name"));
+    m_newDefault = numberBox(this, -1e12, 1e12, 4, -999.0);
+    m_newDefault->setToolTip(QStringLiteral("Default"));
+    auto* add = new QPushButton(QStringLiteral("&Add"), this);
+    add->setObjectName(QStringLiteral("1003"));
+    auto* remove = new QPushButton(QStringLiteral("&Remove"), this);
+    remove->setObjectName(QStringLiteral("1004"));
+    remove->setEnabled(false);
+    layout->addWidget(m_newName, 1, 1);
+    layout->addWidget(m_newDefault, 2, 1);
+    layout->addWidget(add, 3, 1);
+    layout->addWidget(remove, 4, 1);
+
+    for (std::size_t i = 0; i < start.fieldNames.size(); ++i) {
+        m_names->addItem(QString::fromStdString(start.fieldNames[i]));
+        m_defaults.push_back(i < start.fieldDefaults.size() ? start.fieldDefaults[i] : -999.0);
+    }
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QString name = m_newName->text().trimmed();
+        if (name.isEmpty())
+            return;
+        m_names->addItem(name);
+        m_defaults.push_back(m_newDefault->value());
+        m_newName->clear();
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        const int row = m_names->currentRow();
+        if (row < 0)
+            return;
+        delete m_names->takeItem(row);
+        m_defaults.erase(m_defaults.begin() + row);
+    });
+    connect(m_names, &QListWidget::currentRowChanged, remove, [remove](int row) { remove->setEnabled(row >= 0); });
+}
+
+bool CFieldNameEntry::validatePage()
+{
+    if (m_names->count() == 0) {
+        QMessageBox::warning(this, QStringLiteral("Project Setup"), QStringLiteral("You must enter at least one field"));
+        return false;
+    }
+    return true;
+}
+
+QStringList CFieldNameEntry::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_names->count(); ++i)
+        names << m_names->item(i)->text();
+    return names;
+}
+
+void CFieldNameEntry::store(ProjectSetupValues& v) const
+{
+    v.fieldNames.clear();
+    for (const QString& name : fieldNames())
+        v.fieldNames.push_back(name.toStdString());
+    v.fieldDefaults = m_defaults;
+}
+
+// ---- Model Parameters
+
+CSpecGravPage::CSpecGravPage(const ProjectSetupValues& start, QWidget* parent) : QWizardPage(parent)
+{
+    setTitle(QStringLiteral("Model Parameters"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* sg = new QFormLayout;
+    m_defaultSG = numberBox(this, 0.0, 1e11, 4, start.defaultSG);
+    m_defaultSG->setObjectName(QStringLiteral("1151"));
+    m_overburdenSG = numberBox(this, 0.0, 1e10, 4, start.overburdenSG);
+    m_overburdenSG->setObjectName(QStringLiteral("1152"));
+    sg->addRow(QStringLiteral("Default Model Specific Gravity"), m_defaultSG);
+    sg->addRow(QStringLiteral("Specific Gravity of Overburden"), m_overburdenSG);
+    m_variableSG = new QCheckBox(QStringLiteral("Use Variable SG In Estimation"), this);
+    m_variableSG->setObjectName(QStringLiteral("1304"));
+    m_variableSG->setChecked(start.variableSG != 0);
+    m_sgVariable = new QComboBox(this);
+    m_sgVariable->setObjectName(QStringLiteral("1093"));
+    sg->addRow(m_variableSG, m_sgVariable);
+    layout->addLayout(sg);
+    m_startSGVariable = start.sgVariable;
+
+    auto* typeBox = new QGroupBox(QStringLiteral("Model Type"), this);
+    auto* typeLayout = new QGridLayout(typeBox);
+    auto* threeD = new QRadioButton(QStringLiteral("3D Model (default)"), typeBox);
+    threeD->setObjectName(QStringLiteral("1386"));
+    auto* twoD = new QRadioButton(QStringLiteral("2D Model"), typeBox);
+    twoD->setObjectName(QStringLiteral("1387"));
+    m_modelType = new QButtonGroup(this);
+    m_modelType->addButton(threeD, 0);
+    m_modelType->addButton(twoD, 1);
+    (start.modelType == 1 ? twoD : threeD)->setChecked(true);
+    m_thickness = new QComboBox(typeBox);
+    m_thickness->setObjectName(QStringLiteral("1384"));
+    m_gradeThickness = new QCheckBox(QStringLiteral("Use Grade*Thickness Option"), typeBox);
+    m_gradeThickness->setObjectName(QStringLiteral("1543"));
+    m_gradeThickness->setChecked(start.gradeThickness != 0);
+    typeLayout->addWidget(threeD, 0, 0);
+    typeLayout->addWidget(twoD, 1, 0);
+    typeLayout->addWidget(new QLabel(QStringLiteral("Thickness Variable"), typeBox), 1, 1);
+    typeLayout->addWidget(m_thickness, 1, 2);
+    typeLayout->addWidget(m_gradeThickness, 2, 0, 1, 3);
+    layout->addWidget(typeBox);
+
+    auto* recoveryBox = new QGroupBox(QStringLiteral("Proportion of Recovery Settings"), this);
+    auto* recoveryLayout = new QGridLayout(recoveryBox);
+    auto* none = new QRadioButton(QStringLiteral("Do not use (100% Recovery)"), recoveryBox);
+    none->setObjectName(QStringLiteral("1393"));
+    auto* fixed = new QRadioButton(QStringLiteral("Fixed Recovery (0.00 <-> 1.00)"), recoveryBox);
+    fixed->setObjectName(QStringLiteral("1391"));
+    auto* variable = new QRadioButton(QStringLiteral("Variable Recovery Proportion"), recoveryBox);
+    variable->setObjectName(QStringLiteral("1392"));
+    m_recovery = new QButtonGroup(this);
+    m_recovery->addButton(none, 0);
+    m_recovery->addButton(fixed, 1);
+    m_recovery->addButton(variable, 2);
+    (start.recoveryMode == 1 ? fixed : start.recoveryMode == 2 ? variable : none)->setChecked(true);
+    m_fixedRecovery = numberBox(recoveryBox, 0.0, 1.0, 2, start.fixedRecovery);
+    m_fixedRecovery->setObjectName(QStringLiteral("1394"));
+    m_recoveryVariable = new QComboBox(recoveryBox);
+    m_recoveryVariable->setObjectName(QStringLiteral("1095"));
+    recoveryLayout->addWidget(none, 0, 0);
+    recoveryLayout->addWidget(fixed, 1, 0);
+    recoveryLayout->addWidget(m_fixedRecovery, 1, 1);
+    recoveryLayout->addWidget(variable, 2, 0);
+    recoveryLayout->addWidget(m_recoveryVariable, 2, 1);
+    layout->addWidget(recoveryBox);
+
+    auto* seamBox = new QGroupBox(QStringLiteral("Model Seams"), this);
+    auto* seamLayout = new QFormLayout(seamBox);
+    m_seams = new QSpinBox(seamBox);
+    m_seams->setObjectName(QStringLiteral("1139"));
+    m_seams->setRange(0, 50);
+    m_seams->setValue(start.seams);
+    seamLayout->addRow(QStringLiteral("Number of Seams"), m_seams);
+    auto* note = new QLabel(QStringLiteral("Note:  Set this to Zero (0) if no seams are desired.  If this is greater than "
+                                           "Zero, then blocks will have room for storage of this many seams.  This value "
+                                           "can later be increased, but the block model will be reset whenever the "
+                                           "number of seams is increased."),
+                            seamBox);
+    note->setWordWrap(true);
+    seamLayout->addRow(note);
+    layout->addWidget(seamBox);
+
+    connect(m_variableSG, &QCheckBox::toggled, this, [this] { applyEnabling(); });
+    connect(m_modelType, &QButtonGroup::idClicked, this, [this] { applyEnabling(); });
+    connect(m_recovery, &QButtonGroup::idClicked, this, [this] { applyEnabling(); });
+    applyEnabling();
+}
+
+void CSpecGravPage::initializePage()
+{
+    const auto* fields = static_cast<const CFieldNameEntry*>(wizard()->page(DataFields));
+    const QStringList names = fields->fieldNames();
+    for (QComboBox* list : {m_sgVariable, m_recoveryVariable, m_thickness}) {
+        const int keep = list->currentIndex();
+        list->clear();
+        list->addItems(names);
+        if (keep >= 0 && keep < list->count())
+            list->setCurrentIndex(keep);
+    }
+    if (m_startSGVariable >= 0 && m_startSGVariable < m_sgVariable->count())
+        m_sgVariable->setCurrentIndex(m_startSGVariable);
+    applyEnabling();
+}
+
+void CSpecGravPage::applyEnabling()
+{
+    m_sgVariable->setEnabled(m_variableSG->isChecked());
+    const bool twoD = isTwoDimensional();
+    m_thickness->setEnabled(twoD);
+    m_seams->parentWidget()->setEnabled(!twoD);
+    m_fixedRecovery->setEnabled(m_recovery->checkedId() == 1);
+    m_recoveryVariable->setEnabled(m_recovery->checkedId() == 2);
+}
+
+bool CSpecGravPage::isTwoDimensional() const
+{
+    return m_modelType->checkedId() == 1;
+}
+
+bool CSpecGravPage::validatePage()
+{
+    if (m_defaultSG->value() <= 0.0) {
+        QMessageBox::warning(this, QStringLiteral("Project Setup"),
+                             QStringLiteral("The default Specific Gravity can not be less than or equal to 0.0.\n"
+                                            "Please enter a valid specific gravity."));
+        return false;
+    }
+    if (m_overburdenSG->value() <= 0.0) {
+        QMessageBox::warning(this, QStringLiteral("Project Setup"),
+                             QStringLiteral("The Overburden Specific Gravity can not be less than or equal to 0.0.\n"
+                                            "Please enter a valid specific gravity."));
+        return false;
+    }
+    return true;
+}
+
+void CSpecGravPage::store(ProjectSetupValues& v) const
+{
+    v.defaultSG = m_defaultSG->value();
+    v.overburdenSG = m_overburdenSG->value();
+    v.variableSG = m_variableSG->isChecked() ? 1 : 0;
+    v.sgVariable = v.variableSG ? m_sgVariable->currentIndex() : -1;
+    v.modelType = isTwoDimensional() ? 1 : 0;
+    v.thicknessVariable = m_thickness->currentIndex();
+    v.gradeThickness = m_gradeThickness->isChecked() ? 1 : 0;
+    v.recoveryMode = std::max(0, m_recovery->checkedId());
+    v.fixedRecovery = m_fixedRecovery->value();
+    v.recoveryVariable = m_recoveryVariable->currentIndex();
+    v.seams = m_seams->value();
+}
+
+// ---- Model Extents
+
+CExtentsPage::CExtentsPage(const ProjectSetupValues& start, QWidget* parent) : QWizardPage(parent)
+{
+    setTitle(QStringLiteral("Model Extents"));
+    auto* layout = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("Initial Model Extents"), this);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("Minimum Coordinates"), box), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Maximum Coordinates"), box), 0, 2);
+    const char* axes[3] = {"X", "Y", "Z"};
+    const char* minIds[3] = {"1064", "1065", "1066"};
+    const char* maxIds[3] = {"1070", "1071", "1072"};
+    for (int a = 0; a < 3; ++a) {
+        auto* label = new QLabel(QString::fromLatin1(axes[a]), box);
+        if (a == 2) {
+            label->setObjectName(QStringLiteral("1395"));
+            m_zLabel = label;
+        }
+        m_min[a] = numberBox(box, -1e12, 1e12, 3, start.minimum[static_cast<std::size_t>(a)]);
+        m_min[a]->setObjectName(QString::fromLatin1(minIds[a]));
+        m_max[a] = numberBox(box, -1e12, 1e12, 3, start.maximum[static_cast<std::size_t>(a)]);
+        m_max[a]->setObjectName(QString::fromLatin1(maxIds[a]));
+        grid->addWidget(label, a + 1, 0);
+        grid->addWidget(m_min[a], a + 1, 1);
+        grid->addWidget(m_max[a], a + 1, 2);
+    }
+    layout->addWidget(box);
+    m_fixOrigin = new QCheckBox(QStringLiteral("Fix Local Origin At Centre Of These Extents"), this);
+    m_fixOrigin->setObjectName(QStringLiteral("1112"));
+    m_fixOrigin->setChecked(start.originFixed != 0);
+    layout->addWidget(m_fixOrigin);
+}
+
+void CExtentsPage::initializePage()
+{
+    const auto* params = static_cast<const CSpecGravPage*>(wizard()->page(ModelParameters));
+    const bool twoD = params->isTwoDimensional();
+    m_zLabel->setVisible(!twoD);
+    m_min[2]->setVisible(!twoD);
+    m_max[2]->setVisible(!twoD);
+}
+
+void CExtentsPage::store(ProjectSetupValues& v) const
+{
+    for (std::size_t a = 0; a < 3; ++a) {
+        v.minimum[a] = m_min[a]->value();
+        v.maximum[a] = m_max[a]->value();
+    }
+    v.originFixed = m_fixOrigin->isChecked() ? 1 : 0;
+}

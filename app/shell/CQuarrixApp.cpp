@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CQuarrixApp.h"
+
+#include "shell/AppSettings.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+#include "shell/EditorControl.h"
+#include "shell/ProgramVersion.h"
+
+#include "platform/NumericLocale.h"
+#include "platform/SettingsStore.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QMessageBox>
+
+CQuarrixApp::CQuarrixApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Must follow the QApplication constructor, which sets LC_NUMERIC from
+    // the user's environment.
+    platform::useClassicNumericLocale();
+    setOrganizationName(QStringLiteral("Corvane Inc."));
+    setApplicationName(QStringLiteral("Quarrix"));
+    const ProgramVersion v = ProgramVersion::current();
+    setApplicationVersion(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.release));
+}
+
+CQuarrixApp::~CQuarrixApp()
+{
+    // The frame goes before the document it shows.
+    m_pMainFrame.reset();
+    m_pDocument.reset();
+}
+
+bool CQuarrixApp::InitInstance()
+{
+    return InitInstance(CMainFrame::StartUpOptions{});
+}
+
+bool CQuarrixApp::InitInstance(const CMainFrame::StartUpOptions& options)
+{
+    if (!EditorControl::Register()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Quarrix"), QStringLiteral("Scintilla failed to initialize"),
+                              QMessageBox::Ok);
+        return false;
+    }
+
+    m_recentFiles.ReadList(*OpenAppSettings());
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QCommandLineOption embedding(QStringList{QStringLiteral("Embedding"), QStringLiteral("embedding")});
+    QCommandLineOption automation(QStringList{QStringLiteral("Automation"), QStringLiteral("automation")});
+    parser.addOption(embedding);
+    parser.addOption(automation);
+    parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("Project file to open."));
+    parser.parse(arguments());
+    // There is no object server on this platform: a start for embedding or
+    // automation has nothing to offer and ends without a window.
+    if (parser.isSet(embedding) || parser.isSet(automation))
+        return false;
+
+    m_pDocument = std::make_unique<CQuarrixDoc>();
+    m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
+    m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_pMainFrame->m_openFile = [this](const QString& path) { OpenDocumentFile(path); };
+    m_pMainFrame->SetRecentFiles(m_recentFiles.files());
+    m_pMainFrame->ShowStartUpScreen(options);
+
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        if (!m_pDocument->OnNewDocument())
+            return false;
+    } else if (!OpenDocumentFile(files.first())) {
+        return false;
+    }
+    m_pMainFrame->showMaximized();
+    m_pMainFrame->UpdateCommandUI();
+    return true;
+}
+
+bool CQuarrixApp::OpenDocumentFile(const QString& path)
+{
+    if (!m_pDocument->SaveModified())
+        return false;
+    if (!m_pDocument->OnOpenDocument(path))
+        return false;
+    m_pDocument->SetPathName(QFileInfo(path).absoluteFilePath());
+    m_recentFiles.Add(m_pDocument->GetPathName());
+    auto store = OpenAppSettings();
+    m_recentFiles.WriteList(*store);
+    m_pMainFrame->SetRecentFiles(m_recentFiles.files());
+    return true;
+}
+
+int CQuarrixApp::ExitInstance(int code)
+{
+    EditorControl::Release();
+    if (auto store = OpenAppSettings())
+        store->sync();
+    return code;
+}
+
+int CQuarrixApp::run()
+{
+    if (!InitInstance())
+        return 0;
+    return ExitInstance(exec());
+}
+
+QString CQuarrixApp::AboutVersionText()
+{
+    const ProgramVersion v = ProgramVersion::current();
+    return QStringLiteral("Quarra Version %1.%2.%3").arg(v.major).arg(v.minor).arg(v.release);
+}
+
+void CQuarrixApp::OnAppAbout()
+{
+    CAboutDlg about(m_pMainFrame.get());
+    about.m_strVersion = AboutVersionText();
+    about.DoModal();
+}

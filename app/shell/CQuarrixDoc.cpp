@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CQuarrixDoc.h"
+
+#include "shell/CColorTable.h"
+#include "shell/CProjectLog.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CProjectSetupWizard.h"
+#include "shell/CompositeTagSet.h"
+#include "shell/DocumentScriptEngine.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <fstream>
+#include <system_error>
+
+std::string CQuarrixDoc::s_strProgramFolder;
+std::string CQuarrixDoc::s_strHelpFile;
+std::string CQuarrixDoc::s_strTempFolder;
+std::string CQuarrixDoc::s_strProjectScript;
+AngelScript::asIScriptEngine* CQuarrixDoc::s_pScriptEngine = nullptr;
+AngelScript::asIScriptContext* CQuarrixDoc::s_pScriptContext = nullptr;
+AngelScript::asIScriptModule* CQuarrixDoc::s_pScriptModule = nullptr;
+
+namespace {
+
+QString appTitle()
+{
+    return QStringLiteral("Quarrix");
+}
+
+} // namespace
+
+CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
+{
+    s_strProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "quarrix.chm").string();
+    std::error_code ec;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    s_strTempFolder = ec ? std::string("/tmp") : temp.string();
+    while (s_strTempFolder.size() > 1 && s_strTempFolder.back() == '/')
+        s_strTempFolder.pop_back();
+
+    ResetSectionMapChoices();
+    m_bObjectSelected = 0;
+
+    // The engine is set up with the temporary folder as the current one, as
+    // the script host expects; the current folder is always restored, also
+    // when the set-up fails.
+    const std::filesystem::path previous = std::filesystem::current_path(ec);
+    std::filesystem::current_path(s_strTempFolder, ec);
+    std::string message;
+    const auto result = DocumentScriptEngine::SetUp(s_pScriptEngine, s_pScriptContext, s_pScriptModule, message);
+    if (!previous.empty())
+        std::filesystem::current_path(previous, ec);
+    switch (result) {
+    case DocumentScriptEngine::Result::Ready:
+        ReadDefaultScript();
+        break;
+    case DocumentScriptEngine::Result::NoEngine:
+        QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create script engine."));
+        break;
+    case DocumentScriptEngine::Result::NoContext:
+        QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create context for script engine."));
+        break;
+    case DocumentScriptEngine::Result::NotAvailable:
+        // Reported when a script command is used; start-up goes on.
+        ReadDefaultScript();
+        break;
+    }
+}
+
+CQuarrixDoc::~CQuarrixDoc()
+{
+    DocumentScriptEngine::Release(s_pScriptEngine, s_pScriptContext, s_pScriptModule);
+}
+
+bool CQuarrixDoc::OnNewDocument()
+{
+    m_strPathName.clear();
+    SetModifiedFlag(false);
+    m_bObjectSelected = 0;
+    return true;
+}
+
+bool CQuarrixDoc::OnOpenDocument(const QString& path)
+{
+    QMessageBox::warning(m_pMessageParent, appTitle(),
+                         QStringLiteral("Cannot open the project file %1.\nReading project files is not available in this build.")
+                             .arg(QFileInfo(path).fileName()));
+    return false;
+}
+
+bool CQuarrixDoc::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    const QString name = m_strTitle.isEmpty() ? QStringLiteral("[Untitled]") : m_strTitle;
+    const auto answer = QMessageBox::question(m_pMessageParent, appTitle(),
+                                              QStringLiteral("Save changes to %1?").arg(name),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes) {
+        QMessageBox::warning(m_pMessageParent, appTitle(),
+                             QStringLiteral("Saving project files is not available in this build."));
+        return false;
+    }
+    return true;
+}
+
+void CQuarrixDoc::SetModifiedFlag(bool modified)
+{
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
+    emit modifiedChanged(modified);
+}
+
+void CQuarrixDoc::SetTitle(const QString& title)
+{
+    m_strTitle = title;
+    emit titleChanged(title);
+}
+
+void CQuarrixDoc::SetPathName(const QString& path)
+{
+    m_strPathName = path;
+    SetTitle(QFileInfo(path).fileName());
+}
+
+bool CQuarrixDoc::ReadDefaultScript()
+{
+    return ReadDefaultScript(std::filesystem::path(s_strProgramFolder) / "default.as");
+}
+
+bool CQuarrixDoc::ReadDefaultScript(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    // Line by line until the end of the file: a last line ending with a
+    // line break gives one more, empty line. Long lines are taken whole.
+    std::string text;
+    std::string line;
+    while (!in.eof()) {
+        std::getline(in, line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        text += line;
+        text += '\n';
+        if (in.fail())
+            break;
+    }
+    if (!text.empty())
+        s_strProjectScript = text;
+    return true;
+}
+
+void CQuarrixDoc::NewProject()
+{
+    ProjectSetup();
+    emit viewsUpdated();
+}
+
+void CQuarrixDoc::ResetSectionMapChoices()
+{
+    for (int group = 0; group < 6; ++group) {
+        m_nSectionMapChoices[static_cast<std::size_t>(group * 3)] = 0;
+        m_nSectionMapChoices[static_cast<std::size_t>(group * 3 + 1)] = 1;
+        m_nSectionMapChoices[static_cast<std::size_t>(group * 3 + 2)] = 1;
+    }
+    m_nSectionMapExtra = {0, 0};
+}
+
+void CQuarrixDoc::ProjectSetup()
+{
+    OnNewDocument();
+    SetTitle(QStringLiteral("[Untitled]"));
+    ReadDefaultScript();
+
+    theProjectSettings().Reset();
+    theColorTable().Reset();
+    theCompositeTags().Reset();
+    ResetSectionMapChoices();
+
+    CProjectSetupWizard wizard(m_pMessageParent);
+    const bool finished = m_runWizard ? m_runWizard(wizard) : wizard.exec() == QDialog::Accepted;
+    if (finished) {
+        ApplyProjectSetup(wizard.values());
+        SetModifiedFlag(true);
+    } else {
+        theProjectSettings().m_bProjectInitialised = 0;
+        QMessageBox::information(m_pMessageParent, appTitle(),
+                                 QStringLiteral("Project Settings Not Initialized.\n\nA New Project Must Be Started "
+                                                "Or An Existing\nProject Loaded Before Proceeding"));
+    }
+}
+
+void CQuarrixDoc::ApplyProjectSetup(const ProjectSetupValues& v)
+{
+    CProjectSettings& ps = theProjectSettings();
+    if (v.modelType == 1) {
+        ps.m_nModelType = 1;
+        ps.m_nThicknessVariable = v.thicknessVariable;
+        ps.m_bGradeThickness = v.gradeThickness;
+    } else {
+        ps.m_nModelType = 0;
+        ps.m_nThicknessVariable = -1;
+        ps.m_bGradeThickness = 0;
+    }
+    ps.m_nRecoveryMode = v.recoveryMode;
+    ps.m_dFixedRecovery = v.recoveryMode == 1 ? v.fixedRecovery : 1.0;
+    ps.m_nRecoveryVariable = v.recoveryMode == 2 ? v.recoveryVariable : -1;
+    ps.m_bVariableSG = v.variableSG;
+    ps.m_nSGVariable = v.variableSG ? v.sgVariable : -1;
+    ps.m_dDefaultSG = v.defaultSG;
+    ps.m_dOverburdenSG = v.overburdenSG;
+
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        ps.m_ptMin[axis] = v.minimum[axis];
+        ps.m_ptMax[axis] = v.maximum[axis];
+        ps.m_ptZoomMin[axis] = v.minimum[axis];
+        ps.m_ptZoomMax[axis] = v.maximum[axis];
+        ps.m_ptOrigin[axis] = (v.minimum[axis] + v.maximum[axis]) / 2.0;
+    }
+    ps.m_bOriginFixed = v.originFixed;
+    ps.m_bProjectInitialised = 1;
+    ps.m_bOriginSet = 1;
+    // One pair of display switches per loaded variable.
+    ps.m_aShowErrors.assign(v.fieldNames.size(), 0);
+    ps.m_aShowSamples.assign(v.fieldNames.size(), 0);
+}
+
+void CQuarrixDoc::UpdateLogName()
+{
+    if (m_strPathName.isEmpty())
+        return;
+    CProjectSettings& ps = theProjectSettings();
+    const std::filesystem::path wanted = CProjectLog::LogNameForProject(m_strPathName.toStdString());
+    const std::filesystem::path current = CProjectLog::LocalLogPath(ps.m_strLogFile);
+    if (wanted != current)
+        CProjectLog::MoveLog(current, wanted); // failure: the old file stays where it is
+    ps.m_strLogFile = wanted.string();
+}
+
+bool CQuarrixDoc::AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines)
+{
+    return CProjectLog::AppendEntry(CProjectLog::LocalLogPath(theProjectSettings().m_strLogFile), title, fileName,
+                                    moreLines);
+}
+
+void CQuarrixDoc::OnOpenProjectLog()
+{
+    OpenLogWithShell(theProjectSettings().m_strLogFile);
+}
+
+void CQuarrixDoc::OnOpenDebugLog()
+{
+    OpenLogWithShell(theProjectSettings().m_strDebugLogFile);
+}
+
+void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
+{
+    const std::filesystem::path path = CProjectLog::LocalLogPath(stored);
+    const QString name = QString::fromStdString(path.string());
+    // Opened as a local file by the desktop's default program, never
+    // through a shell command line.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath())))
+        QMessageBox::warning(m_pMessageParent, appTitle(),
+                             QStringLiteral("There is no program associated with the file ") + name);
+}

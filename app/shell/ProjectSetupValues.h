@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the "Project Setup" wizard hands back on Finish.
+struct ProjectSetupValues {
+    // "Data Fields": the loaded variables in row order.
+    std::vector<std::string> fieldNames;
+    std::vector<double> fieldDefaults;
+    // "Model Parameters".
+    double defaultSG = 2.5;
+    double overburdenSG = 2.5;
+    std::int32_t variableSG = 0;
+    std::int32_t sgVariable = -1;
+    std::int32_t modelType = 0; // 1 = "2D Model"
+    std::int32_t thicknessVariable = -1;
+    std::int32_t gradeThickness = 0;
+    std::int32_t recoveryMode = 0; // 0 none, 1 fixed, 2 variable
+    double fixedRecovery = 1.0;
+    std::int32_t recoveryVariable = -1;
+    std::int32_t seams = 0;
+    // "Model Extents".
+    std::array<double, 3> minimum{0.0, 0.0, 0.0};
+    std::array<double, 3> maximum{0.0, 0.0, 0.0};
+    std::int32_t originFixed = 0;
+};

@@ -121,6 +121,10 @@ template <typename T>
 void inputNumber(T& out, const char* format, bool (ScriptConsole::*read)(T&))
 {
     InputStateScope input;
+    // The engine hands over an uninitialised temporary for an output
+    // argument and copies it back in every case: a value that cannot be
+    // read gives 0 rather than whatever the temporary held.
+    out = T{};
     ScriptRunState& state = runState();
     if (state.inputFile) {
         T value{};

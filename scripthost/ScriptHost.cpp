@@ -41,9 +41,12 @@ void LineCallback(asIScriptContext* context, void*)
 
     auto suspend = [&] {
         state.lastLine = line;
+        state.suspendPending = true;
         current->Suspend();
     };
-    if (state.breakpointLines.count(line)) {
+    if (state.suspendPending && line == state.lastLine) {
+        // The engine's repeated call before it stops: nothing to decide.
+    } else if (state.breakpointLines.count(line)) {
         if (line != state.lastLine)
             suspend();
     } else if (state.stepMode == 1) {
@@ -79,7 +82,9 @@ void LineCallback(asIScriptContext* context, void*)
 
 bool ExecuteAndReport(asIScriptContext* context)
 {
+    runState().suspendPending = false;
     const int result = context->Execute();
+    runState().suspendPending = false;
     if (result == asEXECUTION_FINISHED) {
         runState().lastLine = 0;
         return true;
@@ -213,7 +218,9 @@ int RunScript(asIScriptContext* context)
     state.progressWindow = nullptr;
     if (!context)
         return asEXECUTION_ERROR;
+    state.suspendPending = false;
     const int result = context->Execute();
+    state.suspendPending = false;
     console.hide();
     state.closeFiles();
     state.stopProgressWindow();
@@ -252,7 +259,13 @@ bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const st
         scriptel::showScriptMessage("Failed to prepare the context.", scriptel::MessageIcon::Error);
         return false;
     }
-    context->Abort();
+    // Ends a run that an earlier call left suspended. The engine keeps an
+    // abort request made on a context that is not suspended into the next
+    // run, so only a suspended one is aborted, and the context is cleared
+    // before it is prepared again.
+    if (context->GetState() == asEXECUTION_SUSPENDED)
+        context->Abort();
+    context->Unprepare();
     if (context->Prepare(function) < 0) {
         scriptel::showScriptMessage("Failed to prepare the context.", scriptel::MessageIcon::Error);
         return false;

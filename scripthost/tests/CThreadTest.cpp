@@ -1,1 +1,112 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "scripthost/CThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 2000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+TEST(CThreadTest, baseMainEndsOnSignalOrStop)
+{
+    CThread thread;
+    EXPECT_EQ(thread.IsAlive(), 0);
+    EXPECT_NE(thread.Start(), 0);
+    EXPECT_NE(thread.IsAlive(), 0);
+    EXPECT_NE(thread.Start(), 0) << "a second start keeps the running thread";
+    thread.Signal();
+    EXPECT_TRUE(waitUntil([&] { return thread.IsAlive() == 0; }));
+
+    EXPECT_NE(thread.Start(), 0);
+    thread.Stop(1);
+    EXPECT_EQ(thread.IsAlive(), 0);
+}
+
+class Waiter : public CThread {
+public:
+    unsigned Main() override
+    {
+        results[0] = Wait(10);  // time-out
+        results[1] = Wait(-1);  // signalled
+        results[2] = Wait(-1);  // stopped
+        return 0;
+    }
+    std::atomic<int> results[3] = {-1, -1, -1};
+};
+
+TEST(CThreadTest, waitTellsTheStopEventApart)
+{
+    Waiter waiter;
+    waiter.Start();
+    std::this_thread::sleep_for(50ms);
+    waiter.Signal();
+    std::this_thread::sleep_for(20ms);
+    waiter.Stop(1);
+    EXPECT_EQ(waiter.results[0], 1);
+    EXPECT_EQ(waiter.results[1], 1);
+    EXPECT_EQ(waiter.results[2], 0);
+}
+
+class SelfDeleting : public CThread {
+public:
+    explicit SelfDeleting(std::atomic<bool>& done) : m_done(done) {}
+    ~SelfDeleting() override { m_done = true; }
+    unsigned Main() override
+    {
+        delete this;
+        return 7;
+    }
+
+private:
+    std::atomic<bool>& m_done;
+};
+
+TEST(CThreadTest, objectDeletedFromItsOwnMainDoesNotWaitForItself)
+{
+    std::atomic<bool> done{false};
+    (new SelfDeleting(done))->Start();
+    EXPECT_TRUE(waitUntil([&] { return done.load(); }));
+}
+
+TEST(CThreadTest, destructorStopsAndWaitsForTheThread)
+{
+    std::atomic<bool> ended{false};
+    std::atomic<bool> started{false};
+    struct Worker : CThread {
+        std::atomic<bool>* ended;
+        std::atomic<bool>* started;
+        unsigned Main() override
+        {
+            *started = true;
+            while (!IsExit())
+                std::this_thread::sleep_for(1ms);
+            *ended = true;
+            return 0;
+        }
+    };
+    {
+        Worker worker;
+        worker.ended = &ended;
+        worker.started = &started;
+        worker.Start();
+        ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+    }
+    EXPECT_TRUE(ended);
+}
+
+} // namespace

@@ -1,1 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScriptTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+using namespace AngelScript;
+
+void ScriptFixture::SetUp()
+{
+    engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    ASSERT_NE(engine, nullptr);
+    context = ConfigureScriptEngine(engine);
+    ASSERT_NE(context, nullptr) << ScriptConfigurationError();
+    scriptel::setScriptMessageHandler([this](const std::string& text, scriptel::MessageIcon icon) {
+        messages.emplace_back(text, icon);
+        return icon == scriptel::MessageIcon::Question ? questionAnswer : true;
+    });
+}
+
+void ScriptFixture::TearDown()
+{
+    scriptel::setScriptMessageHandler({});
+    if (context)
+        context->Release();
+    if (engine)
+        engine->ShutDownAndRelease();
+}
+
+int ScriptFixture::run(const std::string& script, const std::string& declaration)
+{
+    if (CompileScript(engine, &script) != 1) {
+        std::string all;
+        for (const auto& message : ScriptCompilerMessages())
+            all += message.text;
+        ADD_FAILURE() << "compile failed:\n" << all;
+        return -1;
+    }
+    asIScriptFunction* function = engine->GetModule("main")->GetFunctionByDecl(declaration.c_str());
+    if (!function) {
+        ADD_FAILURE() << "no function " << declaration;
+        return -1;
+    }
+    context->Prepare(function);
+    return RunScript(context);
+}
+
+std::string ScriptFixture::returnedString() const
+{
+    return *static_cast<std::string*>(context->GetReturnObject());
+}
+
+double ScriptFixture::returnedDouble() const
+{
+    return context->GetReturnDouble();
+}
+
+int ScriptFixture::returnedInt() const
+{
+    return static_cast<int>(context->GetReturnDWord());
+}
+
+void onNextModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
+void after(int milliseconds, std::function<void()> action)
+{
+    QTimer::singleShot(milliseconds, qApp, std::move(action));
+}
+
+void processEventsFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -35,6 +35,9 @@ struct ScriptRunState {
     AngelScript::asIScriptContext* currentContext = nullptr;
     int32_t stepMode = 0;
     int32_t lastLine = 0;
+    // A suspend was asked for and the engine has not stopped yet: it calls
+    // the line callback once more for the same line before it stops.
+    bool suspendPending = false;
     std::set<int32_t> breakpointLines;
 
     int32_t messageCount = 0;

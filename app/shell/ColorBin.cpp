@@ -61,7 +61,8 @@ int ColorBin::Serialize(platform::CArchive& ar)
         const std::int32_t version = theProjectSettings().m_nFileVersion;
         ar.Read(m_szVariable, sizeof m_szVariable);
         // A damaged record may hold no NUL; the name never runs past the buffer.
-        m_szVariable[kNameSize - 1] = '\0';
+        if (std::memchr(m_szVariable, '\0', sizeof m_szVariable) == nullptr)
+            m_szVariable[kNameSize - 1] = '\0';
         ar >> m_dLow >> m_dHigh >> m_red >> m_green >> m_blue;
         if (version >= kVersionDescriptions)
             ar >> m_strDescription;

@@ -165,7 +165,7 @@ TEST(CColorTableTest, binNamesStayWithinTheirBuffer)
     SettingsVersionGuard version(1095);
     // Bytes after the NUL travel unchanged.
     ColorBin withTail;
-    const std::string tailed = ByteFixture().raw(std::string("Cu\0tail", 7)).fixed("", 57).f64(0).f64(1)
+    const std::string tailed = ByteFixture().raw(std::string("Cu\0tail", 7)).fixed("", 56).raw("Z").f64(0).f64(1)
                                    .u8(1).u8(2).u8(3).str("").i32(1).bytes();
     CArchive in(tailed);
     withTail.Serialize(in);

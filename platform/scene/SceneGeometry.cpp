@@ -1,0 +1,404 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scene/Scene.h"
+
+#include "scene/OptionParser.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace scene {
+
+Key Scene::addItem(Segment& s, ItemKind kind, std::span<const Point3f> points, std::uint32_t aux, std::uint8_t flags)
+{
+    const std::uint32_t slot = s.geometry.append(kind, 0, points, aux);
+    const Key key = allocateKey(s.id, slot);
+    ItemRecord& r = s.geometry.items[slot];
+    r.key = key;
+    r.flags = flags;
+    return key;
+}
+
+void Scene::removeItem(Segment& s, std::uint32_t slot, bool compactNow)
+{
+    ItemRecord& r = s.geometry.items[slot];
+    if (r.dead())
+        return;
+    if (r.kind == ItemKind::Shell)
+        m_faceLists.release(r.aux);
+    if (r.kind == ItemKind::Text && r.aux < s.geometry.texts.size())
+        s.geometry.texts[r.aux] = {};
+    if (r.flags & ItemRecord::kNumbered)
+        s.geometry.userNumbers.erase(r.userNumber);
+    if (s.inkKey == r.key)
+        s.inkKey = 0;
+    freeKey(r.key);
+    s.geometry.markDead(slot);
+    if (compactNow && s.geometry.needsCompaction())
+        compact(s);
+}
+
+void Scene::compact(Segment& s)
+{
+    GeometryStore& g = s.geometry;
+    std::vector<ItemRecord> items;
+    std::vector<Point3f> points;
+    items.reserve(g.liveItems);
+    points.reserve(g.points.size() - g.deadPoints);
+    g.userNumbers.clear();
+    for (const ItemRecord& r : g.items) {
+        if (r.dead())
+            continue;
+        ItemRecord n = r;
+        n.first = static_cast<std::uint32_t>(points.size());
+        points.insert(points.end(), g.points.begin() + r.first, g.points.begin() + r.first + r.count);
+        const std::uint32_t slot = static_cast<std::uint32_t>(items.size());
+        items.push_back(n);
+        m_keys[static_cast<std::uint32_t>(n.key) & ((1u << 25) - 1u)].slot = slot;
+        if (n.flags & ItemRecord::kNumbered)
+            g.userNumbers.insert(n.userNumber, slot);
+    }
+    g.items = std::move(items);
+    g.points = std::move(points);
+    g.deadItems = 0;
+    g.deadPoints = 0;
+    g.index.clear();
+    g.indexedItems = 0;
+    g.indexValid = false;
+    ++g.version;
+}
+
+void Scene::refreshIndex(Segment& s)
+{
+    GeometryStore& g = s.geometry;
+    const std::size_t tail = g.items.size() - std::min<std::size_t>(g.indexedItems, g.items.size());
+    // A short tail of new items is searched one by one; a long one is indexed.
+    if (g.indexValid && tail <= 256 + g.items.size() / 16)
+        return;
+    std::vector<Bounds> bounds;
+    std::vector<std::uint32_t> ids;
+    bounds.reserve(g.liveItems);
+    ids.reserve(g.liveItems);
+    for (std::uint32_t slot = 0; slot < g.items.size(); ++slot) {
+        const ItemRecord& r = g.items[slot];
+        if (r.dead() || r.kind == ItemKind::CuttingPlane || r.kind == ItemKind::DistantLight)
+            continue;
+        Bounds b;
+        for (const Point3f& p : g.pointsOf(r))
+            b.extend(p);
+        bounds.push_back(b);
+        ids.push_back(slot);
+    }
+    g.index.build(bounds, ids);
+    g.indexedItems = static_cast<std::uint32_t>(g.items.size());
+    g.indexValid = true;
+}
+
+// --- insertion ----------------------------------------------------------------------
+
+Key Scene::insertMarker(const Point3& p)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    const Point3f pt = toPoint3f(p);
+    return addItem(*s, ItemKind::Marker, {&pt, 1}, 0);
+}
+
+Key Scene::insertLine(const Point3& a, const Point3& b)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    const Point3f pts[2] = {toPoint3f(a), toPoint3f(b)};
+    return addItem(*s, ItemKind::Line, pts, 0);
+}
+
+Key Scene::insertText(const Point3& anchor, std::string_view text)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    const Point3f pt = toPoint3f(anchor);
+    s->geometry.texts.emplace_back(text);
+    return addItem(*s, ItemKind::Text, {&pt, 1}, static_cast<std::uint32_t>(s->geometry.texts.size() - 1));
+}
+
+Key Scene::insertPolyline(std::span<const Point3f> points)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    return addItem(*s, ItemKind::Polyline, points, 0);
+}
+
+Key Scene::insertPolygon(std::span<const Point3f> points)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    if (points.size() < 3) {
+        error("a polygon needs three points");
+        return 0;
+    }
+    return addItem(*s, ItemKind::Polygon, points, 0);
+}
+
+Key Scene::insertShell(std::span<const Point3f> points, std::span<const std::int32_t> faceList)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    // Every index must name a point: a bad list would read outside the shell.
+    std::size_t i = 0;
+    while (i < faceList.size()) {
+        const std::int32_t n = faceList[i] < 0 ? -faceList[i] : faceList[i];
+        if (n < 1 || i + 1 + static_cast<std::size_t>(n) > faceList.size()) {
+            error("a shell face list is malformed");
+            return 0;
+        }
+        for (std::int32_t k = 1; k <= n; ++k) {
+            const std::int32_t v = faceList[i + static_cast<std::size_t>(k)];
+            if (v < 0 || static_cast<std::size_t>(v) >= points.size()) {
+                error("a shell face names a point it does not have");
+                return 0;
+            }
+        }
+        i += 1 + static_cast<std::size_t>(n);
+    }
+    const std::uint32_t faces = m_faceLists.acquire(faceList);
+    return addItem(*s, ItemKind::Shell, points, faces);
+}
+
+Key Scene::insertDistantLight(const Point3& direction)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    if (length(direction) == 0.0) {
+        error("a light needs a direction");
+        return 0;
+    }
+    const Point3f d = toPoint3f(direction);
+    return addItem(*s, ItemKind::DistantLight, {&d, 1}, 0);
+}
+
+Key Scene::insertCuttingPlane(double a, double b, double c, double d)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    if (a == 0.0 && b == 0.0 && c == 0.0) {
+        error("a cutting plane needs a normal");
+        return 0;
+    }
+    const Point3f pts[2] = {toPoint3f({a, b, c}), toPoint3f({d, 0.0, 0.0})};
+    return addItem(*s, ItemKind::CuttingPlane, pts, 0);
+}
+
+void Scene::restartInk()
+{
+    if (Segment* s = open())
+        s->inkKey = 0;
+}
+
+Key Scene::insertInk(const Point3& p)
+{
+    Segment* s = open();
+    if (!s)
+        return 0;
+    const Point3f pt = toPoint3f(p);
+    Segment* owner = nullptr;
+    std::uint32_t slot = 0;
+    if (s->inkKey != 0 && lookupItem(s->inkKey, owner, slot) && owner == s) {
+        editPolyline(s->inkKey, -1, 0, {&pt, 1});
+        return s->inkKey;
+    }
+    s->inkKey = addItem(*s, ItemKind::Polyline, {&pt, 1}, 0, ItemRecord::kInked);
+    return s->inkKey;
+}
+
+void Scene::editPolyline(Key key, int offset, int deleteCount, std::span<const Point3f> points)
+{
+    Segment* s = nullptr;
+    std::uint32_t slot = 0;
+    if (!lookupItem(key, s, slot) || s->geometry.items[slot].kind != ItemKind::Polyline) {
+        error("no polyline has the key " + std::to_string(key));
+        return;
+    }
+    GeometryStore& g = s->geometry;
+    ItemRecord& r = g.items[slot];
+    std::vector<Point3f> current(g.points.begin() + r.first, g.points.begin() + r.first + r.count);
+    const std::size_t at = offset < 0 ? current.size() : std::min<std::size_t>(static_cast<std::size_t>(offset), current.size());
+    const std::size_t removed = deleteCount <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(deleteCount), current.size() - at);
+    current.erase(current.begin() + static_cast<std::ptrdiff_t>(at), current.begin() + static_cast<std::ptrdiff_t>(at + removed));
+    current.insert(current.begin() + static_cast<std::ptrdiff_t>(at), points.begin(), points.end());
+    if (current.size() <= r.count) {
+        std::copy(current.begin(), current.end(), g.points.begin() + r.first);
+        g.deadPoints += r.count - current.size();
+    } else if (r.first + r.count == g.points.size()) {
+        // The last item grows in place: inking stays linear.
+        g.points.resize(r.first);
+        g.points.insert(g.points.end(), current.begin(), current.end());
+    } else {
+        g.deadPoints += r.count;
+        r.first = static_cast<std::uint32_t>(g.points.size());
+        g.points.insert(g.points.end(), current.begin(), current.end());
+    }
+    r.count = static_cast<std::uint32_t>(current.size());
+    if (slot < g.indexedItems)
+        g.indexValid = false;
+    ++g.version;
+}
+
+std::vector<Point3f> Scene::polylinePoints(Key key) const
+{
+    Segment* s = nullptr;
+    std::uint32_t slot = 0;
+    if (!lookupItem(key, s, slot) || s->geometry.items[slot].kind != ItemKind::Polyline) {
+        error("no polyline has the key " + std::to_string(key));
+        return {};
+    }
+    const auto pts = s->geometry.pointsOf(s->geometry.items[slot]);
+    return {pts.begin(), pts.end()};
+}
+
+bool Scene::itemGeometry(Key key, ItemKind& kind, std::vector<Point3f>& points, std::vector<std::int32_t>* faceList) const
+{
+    Segment* s = nullptr;
+    std::uint32_t slot = 0;
+    if (!lookupItem(key, s, slot))
+        return false;
+    const ItemRecord& r = s->geometry.items[slot];
+    kind = r.kind;
+    const auto pts = s->geometry.pointsOf(r);
+    points.assign(pts.begin(), pts.end());
+    if (faceList) {
+        faceList->clear();
+        if (r.kind == ItemKind::Shell)
+            *faceList = m_faceLists.entry(r.aux).faces;
+    }
+    return true;
+}
+
+std::string Scene::itemText(Key key) const
+{
+    Segment* s = nullptr;
+    std::uint32_t slot = 0;
+    if (!lookupItem(key, s, slot) || s->geometry.items[slot].kind != ItemKind::Text)
+        return {};
+    return s->geometry.texts[s->geometry.items[slot].aux];
+}
+
+Key Scene::itemSegment(Key key) const
+{
+    Segment* s = nullptr;
+    std::uint32_t slot = 0;
+    return lookupItem(key, s, slot) ? s->key : 0;
+}
+
+// --- contents search ------------------------------------------------------------------
+
+namespace {
+
+const char* typeName(const ItemRecord& r)
+{
+    switch (r.kind) {
+    case ItemKind::Marker: return "marker";
+    case ItemKind::Line: return "line";
+    case ItemKind::Polyline: return (r.flags & ItemRecord::kInked) ? "inked line" : "polyline";
+    case ItemKind::Polygon: return "polygon";
+    case ItemKind::Shell: return "shell";
+    case ItemKind::Text: return "text";
+    case ItemKind::CuttingPlane: return "cutting plane";
+    case ItemKind::DistantLight: return "distant light";
+    }
+    return "";
+}
+
+bool wanted(const std::vector<std::string>& types, const std::string& type)
+{
+    for (const std::string& t : types) {
+        if (t == type || t == "everything")
+            return true;
+        if (t == "geometry" && type != "segment")
+            return true;
+        if ((t == "polyline" || t == "polylines") && type == "inked line")
+            return true;
+        if (t.size() > 1 && t.back() == 's' && t.substr(0, t.size() - 1) == type)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Scene::beginContentsSearch(std::string_view path, std::string_view types)
+{
+    ContentsSearch search;
+    std::string p(path);
+    bool recursive = false;
+    if (p == "...") {
+        recursive = true;
+        p = ".";
+    } else if (p.size() >= 4 && p.compare(p.size() - 4, 4, "/...") == 0) {
+        recursive = true;
+        p.resize(p.size() - 4);
+    }
+    std::vector<std::string> wantedTypes;
+    try {
+        for (const Option& o : parseOptions(types))
+            wantedTypes.push_back(o.name);
+    } catch (const OptionError& e) {
+        error(e.what());
+    }
+    if (wantedTypes.empty())
+        wantedTypes.push_back("everything");
+    const std::uint32_t id = p == "." ? (m_openStack.empty() ? kNoSegment : m_openStack.back()) : resolve(p, false);
+    if (id == kNoSegment) {
+        error("no segment \"" + std::string(path) + "\" to search");
+    } else {
+        std::vector<std::uint32_t> todo{id};
+        while (!todo.empty()) {
+            const Segment& s = *m_segments[todo.back()];
+            todo.pop_back();
+            for (const ItemRecord& r : s.geometry.items)
+                if (!r.dead() && wanted(wantedTypes, typeName(r)))
+                    search.found.emplace_back(typeName(r), (r.flags & ItemRecord::kNumbered) ? r.userNumber : r.key);
+            for (std::uint32_t c : s.children) {
+                if (wanted(wantedTypes, "segment"))
+                    search.found.emplace_back("segment", m_segments[c]->key);
+                if (recursive)
+                    todo.push_back(c);
+            }
+        }
+    }
+    m_searches.push_back(std::move(search));
+}
+
+bool Scene::findContents(std::string& type, Key& key)
+{
+    if (m_searches.empty()) {
+        error("no contents search is under way");
+        return false;
+    }
+    ContentsSearch& s = m_searches.back();
+    if (s.next >= s.found.size())
+        return false;
+    type = s.found[s.next].first;
+    key = s.found[s.next].second;
+    ++s.next;
+    return true;
+}
+
+int Scene::showContentsCount() const
+{
+    return m_searches.empty() ? 0 : static_cast<int>(m_searches.back().found.size());
+}
+
+void Scene::endContentsSearch()
+{
+    if (!m_searches.empty())
+        m_searches.pop_back();
+}
+
+} // namespace scene

@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace scene {
+
+namespace {
+
+// Proximity is given in centimetres on the screen.
+constexpr double kPixelsPerCentimetre = 96.0 / 2.54;
+// What the user sees can be picked: lines, markers and text are hit within
+// this many pixels even without a selection proximity.
+constexpr double kMinimumPickPixels = 3.0;
+
+struct Projected {
+    Point3 pixel; // z: viewpoint depth
+    Point3 world;
+    bool valid = false;
+};
+
+double segmentDistance(double qx, double qy, const Point3& a, const Point3& b, double& t)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    t = len2 > 0.0 ? std::clamp(((qx - a.x) * dx + (qy - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    const double px = a.x + t * dx - qx, py = a.y + t * dy - qy;
+    return std::sqrt(px * px + py * py);
+}
+
+bool insideTriangle(double qx, double qy, const Point3& a, const Point3& b, const Point3& c)
+{
+    const double d1 = (qx - b.x) * (a.y - b.y) - (a.x - b.x) * (qy - b.y);
+    const double d2 = (qx - c.x) * (b.y - c.y) - (b.x - c.x) * (qy - c.y);
+    const double d3 = (qx - a.x) * (c.y - a.y) - (c.x - a.x) * (qy - a.y);
+    const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+}
+
+bool isCut(const std::vector<std::array<double, 4>>& planes, const Point3& w)
+{
+    for (const auto& p : planes) {
+        const double scale = std::abs(p[0] * w.x) + std::abs(p[1] * w.y) + std::abs(p[2] * w.z) + std::abs(p[3]);
+        if (p[0] * w.x + p[1] * w.y + p[2] * w.z + p[3] > 1e-9 * std::max(1.0, scale))
+            return true;
+    }
+    return false;
+}
+
+// Where the line of sight through a pixel meets the plane of a triangle.
+bool rayHit(const ViewFrame& f, double qx, double qy, const Point3& a, const Point3& b, const Point3& c, Point3& hit)
+{
+    const Point3 onTarget = f.viewpointToWorld(f.windowToViewpoint(f.pixelsToWindow({qx, qy, 0.0})));
+    const Point3 origin = f.perspective() ? f.camera().position : onTarget - f.forward() * f.distance();
+    const Point3 dir = f.perspective() ? onTarget - origin : f.forward();
+    const Point3 n = cross(b - a, c - a);
+    const double denom = dot(n, dir);
+    if (std::abs(denom) < 1e-12 * length(n) * length(dir))
+        return false;
+    const double t = dot(n, a - origin) / denom;
+    hit = origin + dir * t;
+    return true;
+}
+
+} // namespace
+
+int Scene::computeSelection(std::string_view windowPath, std::string_view action, double x, double y)
+{
+    (void)action; // every action selects: the view asks on button down
+    return select(windowPath, x, x, y, y, false);
+}
+
+int Scene::computeSelectionByArea(std::string_view windowPath, std::string_view action, double left, double right,
+                                  double bottom, double top)
+{
+    (void)action;
+    return select(windowPath, std::min(left, right), std::max(left, right), std::min(bottom, top),
+                  std::max(bottom, top), true);
+}
+
+int Scene::select(std::string_view windowPath, double left, double right, double bottom, double top, bool area)
+{
+    m_hits.clear();
+    m_currentHit = 0;
+    const Key windowKey = findSegment(windowPath);
+    if (!windowKey) {
+        error("no window \"" + std::string(windowPath) + "\" to select in");
+        return 0;
+    }
+    const DrawList list = collectDrawList(windowPath);
+    const ResolvedAttributes windowAttributes = resolvedAttributes(windowKey);
+    const ViewFrame f(list.camera, m_windowWidth, m_windowHeight, list.handedness);
+    const double proximity = windowAttributes.selectionProximity * kPixelsPerCentimetre;
+
+    // The pick in pixels: a point (or a rectangle for an area).
+    const Point3 p0 = f.windowToPixels({left, top, 0.0});
+    const Point3 p1 = f.windowToPixels({right, bottom, 0.0});
+    const double x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+    const double y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+    const bool isArea = area && (x1 - x0 >= 1.0 || y1 - y0 >= 1.0);
+    const double qx = (x0 + x1) / 2.0, qy = (y0 + y1) / 2.0;
+
+    std::vector<Projected> projected;
+    for (const DrawEntry& entry : list.entries) {
+        const ResolvedAttributes& a = entry.attributes;
+        const bool markers = a.selectable(GeometryClass::Markers);
+        const bool lines = a.selectable(GeometryClass::Lines);
+        const bool faces = a.selectable(GeometryClass::Faces);
+        const bool edges = a.selectable(GeometryClass::Edges);
+        const bool text = a.selectable(GeometryClass::Text);
+        if (!(markers || lines || faces || edges || text))
+            continue;
+        Segment& s = *m_segments[entry.segment->id];
+        GeometryStore& g = s.geometry;
+        if (g.liveItems == 0)
+            continue;
+        refreshIndex(s);
+        const bool cuts = a.visible(GeometryClass::CuttingPlanes) && !list.cuttingPlanes.empty();
+        const double markerPixels = std::max(a.markerSize * 0.015 * m_windowHeight, 1.0);
+        const double rMarker = std::max({proximity, kMinimumPickPixels, markerPixels});
+        const double rLine = std::max({proximity, kMinimumPickPixels, a.lineWeight / 2.0 + 1.0});
+        const double rEdge = std::max({proximity, kMinimumPickPixels, a.edgeWeight / 2.0 + 1.0});
+        const double reach = std::max({rMarker, rLine, rEdge, 8.0});
+
+        auto project = [&](const Point3f& p, Projected& out) {
+            out.world = entry.toWorld.transformPoint(toPoint3(p));
+            Point3 w;
+            out.valid = f.viewpointToWindow(f.worldToViewpoint(out.world), w);
+            if (out.valid)
+                out.pixel = f.windowToPixels(w);
+        };
+        auto nodeTest = [&](const Bounds& b) {
+            double bx0 = std::numeric_limits<double>::max(), bx1 = std::numeric_limits<double>::lowest();
+            double by0 = bx0, by1 = bx1;
+            for (int i = 0; i < 8; ++i) {
+                Projected c;
+                const Point3 corner = b.corner(i);
+                project(toPoint3f(corner), c);
+                if (!c.valid)
+                    return true; // reaches behind the eye: look inside
+                bx0 = std::min(bx0, c.pixel.x);
+                bx1 = std::max(bx1, c.pixel.x);
+                by0 = std::min(by0, c.pixel.y);
+                by1 = std::max(by1, c.pixel.y);
+            }
+            return bx1 + reach >= x0 && bx0 - reach <= x1 && by1 + reach >= y0 && by0 - reach <= y1;
+        };
+
+        auto visit = [&](std::uint32_t slot) {
+            const ItemRecord& r = g.items[slot];
+            if (r.dead())
+                return;
+            SelectionHit best;
+            best.depth = std::numeric_limits<double>::max();
+            bool found = false;
+            auto offer = [&](double depth, double pixelDistance, const Point3& world, std::int32_t o1, std::int32_t o2,
+                             std::int32_t o3) {
+                if (cuts && isCut(list.cuttingPlanes, world))
+                    return;
+                if (found && (depth > best.depth || (depth == best.depth && pixelDistance >= best.pixelDistance)))
+                    return;
+                found = true;
+                best.depth = depth;
+                best.pixelDistance = pixelDistance;
+                best.world = world;
+                best.offsets[0] = o1;
+                best.offsets[1] = o2;
+                best.offsets[2] = o3;
+            };
+            const auto pts = g.pointsOf(r);
+            projected.resize(pts.size());
+            for (std::size_t i = 0; i < pts.size(); ++i)
+                project(pts[i], projected[i]);
+
+            auto pointHit = [&](double radius) {
+                for (std::size_t i = 0; i < pts.size(); ++i) {
+                    const Projected& p = projected[i];
+                    if (!p.valid)
+                        continue;
+                    const double d = std::hypot(p.pixel.x - qx, p.pixel.y - qy);
+                    if (d <= radius)
+                        offer(p.pixel.z, d, p.world, static_cast<std::int32_t>(i), -1, -1);
+                }
+            };
+            auto edgeHit = [&](std::int32_t i, std::int32_t j, double radius, std::int32_t face) {
+                const Projected& a = projected[static_cast<std::size_t>(i)];
+                const Projected& b = projected[static_cast<std::size_t>(j)];
+                if (!a.valid || !b.valid)
+                    return;
+                double t = 0.0;
+                const double d = segmentDistance(qx, qy, a.pixel, b.pixel, t);
+                if (d > radius)
+                    return;
+                const Point3 world = a.world + (b.world - a.world) * t;
+                const double depth = a.pixel.z + (b.pixel.z - a.pixel.z) * t;
+                const bool nearA = t <= 0.5;
+                offer(depth, d, world, nearA ? i : j, nearA ? j : i, face);
+            };
+            auto faceHit = [&](std::int32_t face, std::int32_t i, std::int32_t j, std::int32_t k,
+                               std::span<const std::int32_t> faceVertices) {
+                const Projected& a = projected[static_cast<std::size_t>(i)];
+                const Projected& b = projected[static_cast<std::size_t>(j)];
+                const Projected& c = projected[static_cast<std::size_t>(k)];
+                if (!a.valid || !b.valid || !c.valid || !insideTriangle(qx, qy, a.pixel, b.pixel, c.pixel))
+                    return;
+                Point3 world;
+                if (!rayHit(f, qx, qy, a.world, b.world, c.world, world))
+                    world = a.world;
+                // The face's vertex nearest the pick, and its nearer neighbour.
+                std::size_t nearest = 0;
+                double nd = std::numeric_limits<double>::max();
+                for (std::size_t v = 0; v < faceVertices.size(); ++v) {
+                    const Projected& p = projected[static_cast<std::size_t>(faceVertices[v])];
+                    const double d = std::hypot(p.pixel.x - qx, p.pixel.y - qy);
+                    if (d < nd) {
+                        nd = d;
+                        nearest = v;
+                    }
+                }
+                const std::size_t n = faceVertices.size();
+                const std::int32_t prev = faceVertices[(nearest + n - 1) % n];
+                const std::int32_t next = faceVertices[(nearest + 1) % n];
+                const Projected& pp = projected[static_cast<std::size_t>(prev)];
+                const Projected& pn = projected[static_cast<std::size_t>(next)];
+                const std::int32_t other =
+                    std::hypot(pp.pixel.x - qx, pp.pixel.y - qy) < std::hypot(pn.pixel.x - qx, pn.pixel.y - qy) ? prev
+                                                                                                               : next;
+                offer(f.worldToViewpoint(world).z, 0.0, world, faceVertices[nearest], other, face);
+            };
+
+            switch (r.kind) {
+            case ItemKind::Marker:
+                if (markers)
+                    pointHit(rMarker);
+                break;
+            case ItemKind::Text:
+                if (text)
+                    pointHit(std::max(rMarker, 6.0));
+                break;
+            case ItemKind::Line:
+            case ItemKind::Polyline:
+                if (lines) {
+                    if (pts.size() == 1)
+                        pointHit(rLine);
+                    for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+                        edgeHit(static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1), rLine, -1);
+                }
+                break;
+            case ItemKind::Polygon: {
+                std::vector<std::int32_t> all(pts.size());
+                for (std::size_t i = 0; i < pts.size(); ++i)
+                    all[i] = static_cast<std::int32_t>(i);
+                if (faces)
+                    for (std::size_t k = 1; k + 1 < pts.size(); ++k)
+                        faceHit(0, 0, static_cast<std::int32_t>(k), static_cast<std::int32_t>(k + 1), all);
+                if (edges || (lines && !faces))
+                    for (std::size_t i = 0; i < pts.size(); ++i)
+                        edgeHit(static_cast<std::int32_t>(i), static_cast<std::int32_t>((i + 1) % pts.size()), rEdge, 0);
+                break;
+            }
+            case ItemKind::Shell: {
+                const std::vector<std::int32_t>& fl = m_faceLists.entry(r.aux).faces;
+                if (faces) {
+                    std::size_t i = 0;
+                    std::int32_t face = 0;
+                    while (i < fl.size()) {
+                        const std::int32_t n = fl[i] < 0 ? -fl[i] : fl[i];
+                        const std::span<const std::int32_t> vertices(fl.data() + i + 1, static_cast<std::size_t>(n));
+                        if (fl[i] > 0)
+                            for (std::int32_t k = 1; k + 1 < n; ++k)
+                                faceHit(face, vertices[0], vertices[static_cast<std::size_t>(k)],
+                                        vertices[static_cast<std::size_t>(k + 1)], vertices);
+                        i += 1 + static_cast<std::size_t>(n);
+                        ++face;
+                    }
+                }
+                if (edges)
+                    forEachFaceEdge(std::span<const std::int32_t>(fl), [&](std::int32_t face, std::int32_t a, std::int32_t b) {
+                        edgeHit(a, b, rEdge, face);
+                    });
+                if (markers && !faces && !edges)
+                    pointHit(rMarker);
+                break;
+            }
+            case ItemKind::CuttingPlane:
+            case ItemKind::DistantLight:
+                return;
+            }
+            // An area also takes every item with a vertex inside it.
+            if (!found && isArea)
+                for (std::size_t i = 0; i < pts.size(); ++i) {
+                    const Projected& p = projected[i];
+                    if (p.valid && p.pixel.x >= x0 && p.pixel.x <= x1 && p.pixel.y >= y0 && p.pixel.y <= y1)
+                        offer(p.pixel.z, 0.0, p.world, static_cast<std::int32_t>(i), -1, -1);
+                }
+            if (!found)
+                return;
+            best.segment = s.id;
+            best.segmentKey = s.key;
+            best.itemKey = r.key;
+            best.key = (r.flags & ItemRecord::kNumbered) ? r.userNumber : r.key;
+            m_hits.push_back(best);
+        };
+        g.index.query(nodeTest, visit);
+        for (std::uint32_t slot = g.indexedItems; slot < g.items.size(); ++slot)
+            visit(slot);
+    }
+    std::stable_sort(m_hits.begin(), m_hits.end(), [](const SelectionHit& a, const SelectionHit& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.pixelDistance < b.pixelDistance;
+    });
+    if (windowAttributes.relatedSelectionLimit >= 0 &&
+        m_hits.size() > static_cast<std::size_t>(windowAttributes.relatedSelectionLimit) + 1)
+        m_hits.resize(static_cast<std::size_t>(windowAttributes.relatedSelectionLimit) + 1);
+    return static_cast<int>(m_hits.size());
+}
+
+bool Scene::findRelatedSelection()
+{
+    if (m_currentHit + 1 >= m_hits.size())
+        return false;
+    ++m_currentHit;
+    return true;
+}
+
+std::string Scene::selectedSegmentName() const
+{
+    if (m_currentHit >= m_hits.size())
+        return {};
+    return segmentLeafName(m_hits[m_currentHit].segmentKey);
+}
+
+std::string Scene::selectedSegmentPath() const
+{
+    if (m_currentHit >= m_hits.size())
+        return {};
+    return segmentPath(m_hits[m_currentHit].segmentKey);
+}
+
+bool Scene::selectionElement(Key& key, std::int32_t offsets[3]) const
+{
+    if (m_currentHit >= m_hits.size())
+        return false;
+    const SelectionHit& h = m_hits[m_currentHit];
+    key = h.key;
+    for (int i = 0; i < 3; ++i)
+        offsets[i] = h.offsets[i];
+    return true;
+}
+
+} // namespace scene

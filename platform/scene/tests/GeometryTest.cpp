@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scene/Scene.h"
+#include "scene/ShellTools.h"
+#include "scene/VectorMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+using namespace scene;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::filesystem::path testData()
+{
+    const char* env = std::getenv("QUARRIX_TEST_DATA");
+    return env ? std::filesystem::path(env) : std::filesystem::path(SCENE_TEST_DATA);
+}
+
+} // namespace
+
+TEST(GeometryTest, polylinesAreEditedInPlace)
+{
+    Scene scene;
+    scene.openSegment("/univers/model/objects/polygon");
+    const Key k = scene.insertPolyline(std::vector<Point3f>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    scene.insertMarker({9, 9, 9}); // the polyline is no longer last in the pool
+    struct Case {
+        int offset, removed;
+        std::vector<Point3f> inserted;
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {1, 1, {{5, 0, 0}}, {0, 5, 2, 3}},             // move a vertex
+        {-1, 0, {{6, 0, 0}, {7, 0, 0}}, {0, 5, 2, 3, 6, 7}}, // append at the end
+        {0, 2, {}, {2, 3, 6, 7}},                       // remove the first two
+        {3, 99, {}, {2, 3, 6}},                         // removal stops at the end
+        {10, 0, {{8, 0, 0}}, {2, 3, 6, 8}},             // past the end appends
+    };
+    for (const Case& c : cases) {
+        scene.editPolyline(k, c.offset, c.removed, c.inserted);
+        std::vector<float> xs;
+        for (const Point3f& p : scene.polylinePoints(k))
+            xs.push_back(p.x);
+        EXPECT_EQ(xs, c.xs);
+    }
+    scene.closeSegment();
+}
+
+TEST(GeometryTest, inkGrowsOnePolylineUntilRestarted)
+{
+    Scene scene;
+    scene.openSegment("/univers/model/objects/polygon");
+    scene.restartInk();
+    const Key first = scene.insertInk({0, 0, 0});
+    EXPECT_EQ(scene.insertInk({1, 0, 0}), first);
+    EXPECT_EQ(scene.insertInk({1, 1, 0}), first);
+    scene.restartInk();
+    const Key second = scene.insertInk({5, 5, 0});
+    EXPECT_NE(second, first);
+    scene.insertPolyline(std::vector<Point3f>{{0, 0, 0}, {1, 1, 1}});
+    EXPECT_EQ(scene.polylinePoints(first).size(), 3u);
+
+    scene.beginContentsSearch(".", "inked line");
+    EXPECT_EQ(scene.showContentsCount(), 2);
+    std::string type;
+    Key key = 0;
+    ASSERT_TRUE(scene.findContents(type, key));
+    EXPECT_EQ(type, "inked line");
+    EXPECT_EQ(key, first);
+    // Searches nest.
+    scene.beginContentsSearch(".", "polyline");
+    EXPECT_EQ(scene.showContentsCount(), 3);
+    scene.endContentsSearch();
+    ASSERT_TRUE(scene.findContents(type, key));
+    EXPECT_EQ(key, second);
+    EXPECT_FALSE(scene.findContents(type, key));
+    scene.endContentsSearch();
+    scene.closeSegment();
+}
+
+TEST(GeometryTest, shellsRejectFaceListsThatNameMissingPoints)
+{
+    Scene scene;
+    std::vector<std::string> errors;
+    scene.setErrorHandler([&](const std::string& m) { errors.push_back(m); });
+    scene.openSegment("/s");
+    const std::vector<Point3f> tri{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    EXPECT_NE(scene.insertShell(tri, std::vector<std::int32_t>{3, 0, 1, 2}), 0);
+    EXPECT_EQ(scene.insertShell(tri, std::vector<std::int32_t>{3, 0, 1, 3}), 0);
+    EXPECT_EQ(scene.insertShell(tri, std::vector<std::int32_t>{4, 0, 1, 2}), 0);
+    EXPECT_EQ(scene.insertShell(tri, std::vector<std::int32_t>{0}), 0);
+    scene.closeSegment();
+    EXPECT_EQ(errors.size(), 3u);
+}
+
+TEST(GeometryTest, convexHullOfAnEllipsoidEnclosesEveryPoint)
+{
+    // The search ellipsoid: 290 points on rings.
+    std::vector<Point3f> points;
+    for (int ring = 0; ring < 29; ++ring)
+        for (int k = 0; k < 10; ++k) {
+            const double lat = -std::numbers::pi / 2 + std::numbers::pi * (ring + 0.5) / 29;
+            const double lon = 2 * std::numbers::pi * k / 10;
+            points.push_back({static_cast<float>(30 * std::cos(lat) * std::cos(lon)),
+                              static_cast<float>(20 * std::cos(lat) * std::sin(lon)),
+                              static_cast<float>(10 * std::sin(lat))});
+        }
+    const ShellData hull = computeConvexHull(points);
+    ASSERT_FALSE(hull.faces.empty());
+    EXPECT_EQ(hull.points.size(), 290u); // every point lies on the surface
+    // Euler: a closed triangulated surface has 2V - 4 faces.
+    EXPECT_EQ(hull.faces.size() / 4, 2 * hull.points.size() - 4);
+    for (std::size_t f = 0; f < hull.faces.size(); f += 4) {
+        const Point3f tri[3] = {hull.points[static_cast<std::size_t>(hull.faces[f + 1])],
+                                hull.points[static_cast<std::size_t>(hull.faces[f + 2])],
+                                hull.points[static_cast<std::size_t>(hull.faces[f + 3])]};
+        std::array<double, 4> plane{};
+        ASSERT_TRUE(computePolygonPlane(tri, plane));
+        for (const Point3f& p : points)
+            ASSERT_LE(plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3], 1e-3);
+    }
+    const std::vector<Point3f> flat{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    EXPECT_TRUE(computeConvexHull(flat).faces.empty());
+}
+
+TEST(GeometryTest, optimisingAShellDropsOrphansAndFusesNearPoints)
+{
+    const ShellData shell{{{0, 0, 0}, {9, 9, 9}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0.0001f}},
+                          {3, 0, 2, 3, 3, 4, 3, 0}};
+    std::vector<std::int32_t> map;
+    const ShellData a = optimizeShell(shell, "orphan elimination", &map);
+    EXPECT_EQ(a.points.size(), 4u);
+    EXPECT_EQ(a.faces, (std::vector<std::int32_t>{3, 0, 1, 2, 3, 3, 2, 0}));
+    EXPECT_EQ(map, (std::vector<std::int32_t>{0, -1, 1, 2, 3}));
+    const ShellData b = optimizeShell(shell, "orphan elimination, tolerance = 0.001");
+    EXPECT_EQ(b.points.size(), 3u);
+    EXPECT_EQ(b.faces, (std::vector<std::int32_t>{3, 0, 1, 2, 3, 1, 2, 0}));
+    EXPECT_EQ(optimizeShell(shell, "no orphan elimination").points.size(), 5u);
+}
+
+TEST(GeometryTest, metafileMatchesTheHandWrittenLayout)
+{
+    Scene scene;
+    scene.openSegment("/univers/model/objects/dxf_tree/dxf1");
+    scene.setColour("geometry=grey");
+    scene.setVisibility("cutting planes=on");
+    scene.translate(1, 2, 3);
+    const Key shell = scene.insertShell(std::vector<Point3f>{{0, 0, 0}, {1.5f, 0, 0}, {0, 0.25f, -2}},
+                                        std::vector<std::int32_t>{3, 0, 1, 2});
+    scene.renumberKey(shell, 12, "local");
+    scene.insertText({0, 0, 0}, "say \"hi\"");
+    scene.openSegment("sub");
+    scene.insertMarker({1, 2, 3});
+    scene.closeSegment();
+    scene.closeSegment();
+
+    const auto dir = std::filesystem::temp_directory_path() / "scene-metafile-test";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "dxf.hmf";
+    std::filesystem::remove(file);
+    ASSERT_TRUE(scene.writeMetafile("/univers/model/objects/dxf_tree", file, "overwrite"));
+    EXPECT_EQ(readFile(file), readFile(testData() / "metafile.hmf"));
+    scene.setSystemOptions("no errors");
+    EXPECT_FALSE(scene.writeMetafile("/univers/model/objects/dxf_tree", file, ""));
+    std::filesystem::remove_all(dir);
+}

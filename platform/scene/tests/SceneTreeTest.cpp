@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace scene;
+
+namespace {
+
+// The tree the view builds, in small.
+class SceneTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene.setErrorHandler([this](const std::string& m) { errors.push_back(m); });
+        scene.defineAlias("?Univers", "/univers");
+        scene.defineAlias("?Model", "/univers/model/objects");
+    }
+    Scene scene;
+    std::vector<std::string> errors;
+};
+
+const Point3f kBox[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+const std::int32_t kBoxFaces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4, 4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+
+} // namespace
+
+TEST_F(SceneTreeTest, pathsAliasesAndKeysNameTheSameSegment)
+{
+    const Key bin = scene.openSegment("?Model/blocks/bin3");
+    scene.closeSegment();
+    EXPECT_NE(bin, 0);
+    EXPECT_EQ(scene.findSegment("/univers/model/objects/blocks/bin3"), bin);
+    EXPECT_EQ(scene.findSegment("?model/BLOCKS/Bin3"), bin); // names ignore case
+    EXPECT_EQ(scene.segmentPath(bin), "/univers/model/objects/blocks/bin3");
+    EXPECT_EQ(scene.segmentLeafName(bin), "bin3");
+    EXPECT_EQ(scene.findSegment("?Picture"), scene.findSegment("/driver/msw/window1"));
+    EXPECT_EQ(scene.findSegment("?Model/blocks/bin4"), 0);
+
+    ASSERT_TRUE(scene.openSegmentByKey(bin));
+    scene.openSegment("child"); // relative to the open segment
+    EXPECT_EQ(scene.openDepth(), 2);
+    EXPECT_EQ(scene.findSegment(".."), bin);
+    scene.closeSegment();
+    scene.closeSegment();
+    EXPECT_NE(scene.findSegment("?Model/blocks/bin3/child"), 0);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(scene.openSegment("?Nowhere/x"), 0);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(SceneTreeTest, deleteByNameOrKeyAndStaleKeysUnderNoErrors)
+{
+    scene.openSegment("?Model/figures/fig1");
+    const Key line = scene.insertPolyline(std::vector<Point3f>{{0, 0, 0}, {1, 0, 0}});
+    scene.closeSegment();
+    const Key fig2 = scene.createSegment("?Model/figures/fig2");
+
+    scene.deleteByKey(line);
+    EXPECT_EQ(scene.itemSegment(line), 0);
+    scene.deleteByKey(fig2);
+    EXPECT_EQ(scene.findSegment("?Model/figures/fig2"), 0);
+    scene.deleteSegment("?Model/figures");
+    EXPECT_EQ(scene.findSegment("?Model/figures/fig1"), 0);
+    EXPECT_TRUE(errors.empty());
+
+    // A key freed and handed out again must not reach the new owner.
+    scene.openSegment("?Model/other");
+    const Key fresh = scene.insertMarker({0, 0, 0});
+    scene.closeSegment();
+    scene.setSystemOptions("no errors");
+    scene.deleteByKey(line);
+    scene.deleteByKey(123456);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_NE(scene.itemSegment(fresh), 0);
+    scene.setSystemOptions("errors");
+    scene.deleteByKey(line);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(SceneTreeTest, renameMovesASegmentWithItsContents)
+{
+    scene.openSegment("?Model/cones/tempcone/tempcone_1");
+    const Key outline = scene.insertPolyline(std::vector<Point3f>{{0, 0, 0}, {1, 1, 0}});
+    scene.closeSegment();
+    scene.renameSegment("?Model/cones/tempcone/tempcone_1", "?Model/cones/cone1/level0");
+    const Key moved = scene.findSegment("?Model/cones/cone1/level0");
+    ASSERT_NE(moved, 0);
+    EXPECT_EQ(scene.findSegment("?Model/cones/tempcone/tempcone_1"), 0);
+    EXPECT_EQ(scene.itemSegment(outline), moved);
+    EXPECT_EQ(scene.segmentLeafName(moved), "level0");
+
+    scene.renameSegment("?Model/cones", "?Model/cones/cone1/inside"); // below itself
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_NE(scene.findSegment("?Model/cones/cone1"), 0);
+}
+
+TEST_F(SceneTreeTest, bringToFrontDrawsLast)
+{
+    scene.createSegment("/univers/a");
+    scene.createSegment("/univers/b");
+    scene.createSegment("/univers/c");
+    scene.bringToFront("/univers/a");
+    EXPECT_EQ(scene.childNames("/univers"), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST_F(SceneTreeTest, flushRemovesOnlyTheKindsAsked)
+{
+    const Key seg = scene.openSegment("?Model/blocks/bin0");
+    const Key marker = scene.insertMarker({0, 0, 0});
+    const Key shell = scene.insertShell(kBox, kBoxFaces);
+    const Key light = scene.insertDistantLight({0, 0, -1});
+    scene.openSegment("sub");
+    const Key subMarker = scene.insertMarker({1, 1, 1});
+    scene.closeSegment();
+    scene.closeSegment();
+
+    scene.flushContentsByKey(seg, "markers");
+    EXPECT_EQ(scene.itemSegment(marker), 0);
+    EXPECT_EQ(scene.itemSegment(shell), seg);
+    EXPECT_NE(scene.itemSegment(subMarker), 0); // not recursive
+
+    scene.flushContents("?Model/blocks/bin0/...", "shells");
+    EXPECT_EQ(scene.itemSegment(shell), 0);
+    EXPECT_EQ(scene.itemSegment(light), seg);
+
+    scene.flushContents("?Model/blocks/bin0", "lights, segment");
+    EXPECT_EQ(scene.itemSegment(light), 0);
+    EXPECT_EQ(scene.findSegment("?Model/blocks/bin0/sub"), 0);
+    EXPECT_EQ(scene.itemSegment(subMarker), 0);
+
+    scene.openSegmentByKey(seg);
+    scene.setColour("red");
+    scene.translate(1, 2, 3);
+    scene.insertMarker({0, 0, 0});
+    scene.flushContents(".", "everything");
+    EXPECT_FALSE(scene.hasModellingMatrix());
+    EXPECT_FALSE(scene.attributes().colour[0].has_value());
+    scene.closeSegment();
+    scene.flushContents("?Model/...", "everything");
+    EXPECT_EQ(scene.findSegment("?Model/blocks"), 0);
+    EXPECT_NE(scene.findSegment("?Model"), 0);
+    scene.flushContents("?Model", "wheels");
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(SceneTreeTest, localUserNumbersFindItemsInTheOpenSegment)
+{
+    const Key bin = scene.openSegment("?Model/blocks/bin1");
+    const Key a = scene.insertShell(kBox, kBoxFaces);
+    const Key b = scene.insertShell(kBox, kBoxFaces);
+    scene.renumberKey(a, 1001, "local");
+    scene.renumberKey(b, 1002, "local");
+    scene.closeSegment();
+
+    scene.openSegment("?Model/blocks/bin2");
+    scene.deleteByKey(1001); // not this segment's number: no item has that key
+    scene.closeSegment();
+    EXPECT_EQ(scene.itemSegment(a), bin);
+    EXPECT_EQ(errors.size(), 1u);
+
+    scene.openSegmentByKey(bin);
+    scene.deleteByKey(1001);
+    // A new block takes the place of the old one under the same number.
+    const Key c = scene.insertShell(kBox, kBoxFaces);
+    scene.renumberKey(c, 1001, "local");
+    scene.beginContentsSearch(".", "shell");
+    EXPECT_EQ(scene.showContentsCount(), 2);
+    std::string type;
+    Key key = 0;
+    std::vector<Key> keys;
+    while (scene.findContents(type, key))
+        keys.push_back(key);
+    scene.endContentsSearch();
+    scene.closeSegment();
+    EXPECT_EQ(scene.itemSegment(a), 0);
+    EXPECT_EQ(keys, (std::vector<Key>{1002, 1001}));
+}
+
+TEST_F(SceneTreeTest, manyDeletesCompactWithoutLosingKeys)
+{
+    scene.openSegment("?Model/blocks/bin5");
+    std::vector<Key> keys;
+    for (int i = 0; i < 20000; ++i) {
+        const Point3f p{static_cast<float>(i), 0, 0};
+        keys.push_back(scene.insertShell(kBox, kBoxFaces));
+        scene.renumberKey(keys.back(), i, "local");
+        (void)p;
+    }
+    scene.closeSegment();
+    // With no segment open, a key is never taken for a local number.
+    for (int i = 0; i < 20000; i += 4)
+        for (int k = 0; k < 3; ++k)
+            scene.deleteByKey(keys[static_cast<std::size_t>(i + k)]);
+    for (int i = 3; i < 20000; i += 4) {
+        ItemKind kind;
+        std::vector<Point3f> pts;
+        ASSERT_TRUE(scene.itemGeometry(keys[static_cast<std::size_t>(i)], kind, pts));
+        EXPECT_EQ(pts.size(), 8u);
+    }
+    scene.openSegment("?Model/blocks/bin5");
+    scene.deleteByKey(19999); // by number after compaction
+    scene.closeSegment();
+    EXPECT_EQ(scene.itemSegment(keys[19999]), 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SceneTreeTest, resetReturnsToTheStartTree)
+{
+    scene.openSegment("?Model/x");
+    scene.insertMarker({0, 0, 0});
+    scene.reset();
+    EXPECT_EQ(scene.openDepth(), 0);
+    EXPECT_EQ(scene.findSegment("/univers"), 0);
+    EXPECT_NE(scene.findSegment("?Picture"), 0);
+    EXPECT_EQ(scene.expandAlias("?Model"), "");
+    EXPECT_EQ(scene.deviceInfo("pixels"), "800,600");
+}

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace scene;
+
+namespace {
+
+// A box of side s with its lower corner at (x, y, z), faces outward.
+void insertBox(Scene& scene, float x, float y, float z, float s, std::int32_t number)
+{
+    const Point3f p[8] = {{x, y, z},         {x + s, y, z},         {x + s, y + s, z},     {x, y + s, z},
+                          {x, y, z + s},     {x + s, y, z + s},     {x + s, y + s, z + s}, {x, y + s, z + s}};
+    const std::int32_t faces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4,
+                                    4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+    const Key k = scene.insertShell(p, faces);
+    scene.renumberKey(k, number, "local");
+}
+
+// One scene unit a pixel: a 100 x 100 window looking down on the origin.
+class SelectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene.setErrorHandler([this](const std::string& m) { errors.push_back(m); });
+        scene.defineAlias("?Model", "/univers/model/objects");
+        scene.setWindowPixels(100, 100);
+        scene.openSegment("?Picture");
+        scene.setCamera(Camera{{0, 0, 100}, {0, 0, 0}, {0, 1, 0}, 100, 100, Projection::Orthographic});
+        scene.setSelectability("off");
+        scene.setDriverOptions("no selection proximity");
+        scene.includeSegment("/univers");
+        scene.closeSegment();
+        scene.openSegment("?Model");
+        scene.setSelectability("everything=off");
+        scene.setVisibility("cutting planes=on");
+        scene.closeSegment();
+    }
+    // World x, y to the window point the view passes.
+    int pickAt(double x, double y) { return scene.computeSelection("?Picture", "v", x / 50.0, y / 50.0); }
+
+    Scene scene;
+    std::vector<std::string> errors;
+};
+
+} // namespace
+
+TEST_F(SelectionTest, reportsTheLeafNameUserKeyAndVertexOffset)
+{
+    scene.openSegment("?Model/figures/fig3");
+    scene.setSelectability("everything=!on");
+    const Key line = scene.insertPolyline(std::vector<Point3f>{{-20, 0, 0}, {0, 0, 0}, {20, 0, 0}});
+    scene.renumberKey(line, 4, "local");
+    scene.closeSegment();
+
+    ASSERT_EQ(pickAt(1, 0.5), 1);
+    EXPECT_EQ(scene.selectedSegmentName(), "fig3");
+    EXPECT_EQ(scene.selectedSegmentPath(), "/univers/model/objects/figures/fig3");
+    Key key = 0;
+    std::int32_t offsets[3];
+    ASSERT_TRUE(scene.selectionElement(key, offsets));
+    EXPECT_EQ(key, 4);
+    EXPECT_EQ(offsets[0], 1);
+    EXPECT_EQ(offsets[1], 2);
+    ASSERT_EQ(pickAt(18, -1), 1);
+    scene.selectionElement(key, offsets);
+    EXPECT_EQ(offsets[0], 2);
+    EXPECT_EQ(pickAt(0, 10), 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SelectionTest, hitsComeNearestFirstWithTheRelatedOnesAfter)
+{
+    scene.openSegment("?Model/blocks/bin1");
+    scene.setSelectability("everything=on");
+    insertBox(scene, -5, -5, 0, 10, 7);
+    scene.closeSegment();
+    scene.openSegment("?Model/blocks/bin2");
+    scene.setSelectability("everything=on");
+    insertBox(scene, -5, -5, 20, 10, 9); // nearer the camera
+    insertBox(scene, 30, 30, 20, 10, 10);
+    scene.closeSegment();
+
+    ASSERT_EQ(pickAt(1, 2), 2);
+    Key key = 0;
+    std::int32_t offsets[3];
+    scene.selectionElement(key, offsets);
+    EXPECT_EQ(key, 9);
+    EXPECT_EQ(scene.selectedSegmentName(), "bin2");
+    EXPECT_EQ(offsets[2], 1); // the top face
+    ASSERT_TRUE(scene.findRelatedSelection());
+    scene.selectionElement(key, offsets);
+    EXPECT_EQ(key, 7);
+    EXPECT_EQ(scene.selectedSegmentName(), "bin1");
+    EXPECT_FALSE(scene.findRelatedSelection());
+
+    scene.openSegment("?Picture");
+    scene.setHeuristics("related selection limit = 0");
+    scene.closeSegment();
+    EXPECT_EQ(pickAt(1, 2), 1);
+}
+
+TEST_F(SelectionTest, honoursSelectabilityAndVisibility)
+{
+    struct Case {
+        const char* selectability;
+        const char* visibility;
+        int hits;
+    };
+    const Case cases[] = {
+        {"everything=off", "everything=on", 0},
+        {"everything=on", "everything=on", 1},
+        {"everything=on", "markers=off", 0},
+        {"everything=!on", "markers=off", 1},
+        {"everything=off, markers=!on", "geometry=off", 1},
+        {"everything=on, markers=off", "everything=on", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.selectability) + " / " + c.visibility);
+        scene.openSegment("?Model/composites/bin0");
+        scene.flushContents(".", "everything");
+        scene.setSelectability(c.selectability);
+        scene.setVisibility(c.visibility);
+        scene.insertMarker({10, 10, 0});
+        scene.closeSegment();
+        EXPECT_EQ(pickAt(10, 11), c.hits);
+    }
+}
+
+TEST_F(SelectionTest, proximityWidensThePick)
+{
+    scene.openSegment("?Model/composites/bin0");
+    scene.setSelectability("everything=on");
+    scene.insertMarker({0, 0, 0});
+    scene.closeSegment();
+    EXPECT_EQ(pickAt(10, 0), 0); // no proximity: only what is drawn
+    EXPECT_EQ(pickAt(2, 0), 1);
+    scene.openSegment("?Picture");
+    scene.setDriverOptions("selection proximity = 0.2"); // 7.6 pixels at 96 dots an inch
+    scene.closeSegment();
+    EXPECT_EQ(pickAt(10, 0), 0);
+    EXPECT_EQ(pickAt(7, 0), 1);
+    scene.openSegment("?Picture");
+    scene.setDriverOptions("selection proximity = 0.3");
+    scene.closeSegment();
+    EXPECT_EQ(pickAt(10, 0), 1);
+}
+
+TEST_F(SelectionTest, cutGeometryCannotBePicked)
+{
+    scene.openSegment("?Model/cuttingplanes");
+    scene.setSelectability("everything=off");
+    scene.insertCuttingPlane(0, 0, 1, -5);  // away from z > 5
+    scene.insertCuttingPlane(0, 0, -1, -5); // away from z < -5
+    scene.closeSegment();
+    scene.openSegment("?Model/blocks/bin0");
+    scene.setSelectability("everything=on");
+    insertBox(scene, -5, -5, 20, 2, 1);  // wholly outside the slab
+    insertBox(scene, -5, -5, -2, 2, 2);  // inside
+    insertBox(scene, 10, 10, 0, 10, 3);  // crosses a plane: its top is cut away, its bottom is picked
+    scene.closeSegment();
+
+    ASSERT_EQ(pickAt(-4, -4), 1);
+    Key key = 0;
+    std::int32_t offsets[3];
+    scene.selectionElement(key, offsets);
+    EXPECT_EQ(key, 2);
+    ASSERT_EQ(pickAt(15, 15), 1);
+    EXPECT_LE(scene.hits()[0].world.z, 5.0 + 1e-9);
+
+    scene.openSegment("?Model/blocks/bin0");
+    scene.setVisibility("cutting planes=off");
+    scene.closeSegment();
+    EXPECT_EQ(pickAt(-4, -4), 2);
+}
+
+TEST_F(SelectionTest, areaTakesItemsWithAVertexInside)
+{
+    scene.openSegment("?Model/envelopes/env2");
+    scene.setSelectability("everything=!on");
+    scene.insertPolyline(std::vector<Point3f>{{10, 10, 0}, {12, 10, 0}});
+    scene.insertMarker({-30, -30, 0});
+    scene.closeSegment();
+    EXPECT_EQ(scene.computeSelectionByArea("?Picture", "v", 0.1, 0.3, 0.1, 0.3), 1);
+    EXPECT_EQ(scene.selectedSegmentName(), "env2");
+    // A degenerate rectangle is a point.
+    EXPECT_EQ(scene.computeSelectionByArea("?Picture", "v", 0.22, 0.22, 0.2, 0.2), 1);
+    EXPECT_EQ(scene.computeSelectionByArea("?Picture", "v", 0.5, 0.9, 0.5, 0.9), 0);
+}
+
+TEST_F(SelectionTest, selectionUsesTheIndexAndTheNewestItems)
+{
+    scene.openSegment("?Model/blocks/bin4");
+    scene.setSelectability("everything=on");
+    scene.setVisibility("edges=off"); // faces only: the gaps between blocks are narrow
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j)
+            insertBox(scene, static_cast<float>(i * 2 - 40), static_cast<float>(j * 2 - 40), 0, 1.5f, i * 40 + j);
+    scene.closeSegment();
+    ASSERT_EQ(pickAt(-40 + 2 * 7 + 0.7, -40 + 2 * 9 + 0.7), 1);
+    EXPECT_EQ(scene.hits()[0].key, 7 * 40 + 9);
+    EXPECT_EQ(pickAt(-40 + 2 * 7 + 1.8, -40 + 2 * 9 + 0.7), 0); // in the gap
+
+    // Replace one block: the new one is found before the index is rebuilt.
+    scene.openSegment("?Model/blocks/bin4");
+    scene.deleteByKey(7 * 40 + 9);
+    insertBox(scene, -40 + 2 * 7 + 1.5f, -40 + 2 * 9, 0, 0.5f, 5000);
+    scene.closeSegment();
+    ASSERT_EQ(pickAt(-40 + 2 * 7 + 1.8, -40 + 2 * 9 + 0.2), 1);
+    EXPECT_EQ(scene.hits()[0].key, 5000);
+    EXPECT_EQ(pickAt(-40 + 2 * 7 + 0.7, -40 + 2 * 9 + 0.7), 0);
+}

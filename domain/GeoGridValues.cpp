@@ -772,7 +772,10 @@ void GeoGridValues::declustSimple(GeoGridValues& target, std::int32_t minCount)
         double x = 0, y = 0, z = 0;
         m_grid.getBlockCenter(i0 + 1, j0 + 1, k0 + 1, &x, &y, &z);
         std::int32_t ti = 0, tj = 0, tk = 0;
-        if (!targetGrid.getBlockIndex(x, y, z, &ti, &tj, &tk))
+        // Inside the target grid means inside its outer block faces, half a
+        // block beyond the extents (which are end-block centres).
+        targetGrid.getBlockIndex(x, y, z, &ti, &tj, &tk);
+        if (!targetGrid.isInLimits(ti, tj, tk))
             continue;
         // The target block is keyed so that decoding its key gives its 0-based
         // indices, as the source keys are read.

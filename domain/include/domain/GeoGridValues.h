@@ -112,6 +112,8 @@ public:
     // -999999 where fewer than minCount values fell.
     void declustSimple(GeoGridValues& target, std::int32_t minCount);
 
+    // Writes pending records to the file.
+    bool flush() { return flushWrites(); }
     const std::string& getFilePath() const { return m_filePath; }
     bool hasError() const { return !m_error.empty(); }
     const std::string& getError() const { return m_error; }

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/AppSettings.h"
+#include "shell/CColorTable.h"
+#include "shell/CFloatingLegend.h"
+#include "shell/CMainFrame.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandState.h"
+
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <set>
+
+using namespace CommandIds;
+
+namespace {
+
+class CMainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = theProjectSettings();
+        savedTables = theColorTable();
+        theProjectSettings() = CProjectSettings();
+        OpenAppSettings()->remove("Settings", "BarState");
+    }
+    void TearDown() override
+    {
+        theProjectSettings() = saved;
+        theColorTable() = savedTables;
+        OpenAppSettings()->remove("Settings", "BarState");
+    }
+    CProjectSettings saved;
+    CColorTable savedTables;
+};
+
+QStringList menuTitles(const QMenuBar* bar)
+{
+    QStringList titles;
+    for (QAction* a : bar->actions())
+        titles << a->text();
+    return titles;
+}
+
+QMenu* topMenu(const CMainFrame& frame, const QString& title)
+{
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+QStringList itemTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+std::set<int> enabledCommands(const CMainFrame& frame)
+{
+    std::set<int> ids;
+    for (QAction* a : frame.actions())
+        if (a->isEnabled())
+            ids.insert(a->data().toInt());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(CMainFrameTest, menuBarHoldsThePopUpsWithTheirCommandsInOrder)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    EXPECT_EQ(menuTitles(frame.menuBar()),
+              (QStringList{"&File", "&Edit", "&View", "&Import", "E&xport", "E&stimation", "Fi&gures", "&Options",
+                           "&Help"}));
+    EXPECT_EQ(itemTexts(topMenu(frame, "&File")),
+              (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save", "Save &As", "-", "&Print\tCtrl+P",
+                           "Print Pre&view", "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(itemTexts(topMenu(frame, "&Import")),
+              (QStringList{"&Composite Data Set", "&Block Data Set", "&Envelope Data Set", "&Surface Data Set",
+                           "&Figure Data Set", "C&one Data Set", "&DXF Objects", "E&xternal Envelope", "-",
+                           "Whittle &3D Surface", "Whittle &4X Surface", "Whittle 4&X Block Data"}));
+    EXPECT_EQ(itemTexts(topMenu(frame, "&Help")),
+              (QStringList{"&Help Topics", "Check For Update", "-", "&About Quarrix..."}));
+
+    // Every command of the document, frame and view tables has its action.
+    for (int id : {32777, 32812, 32781, 32780, 32823, 57603, 57604, 57600, 32785, 32784, 32786, 32842, 32847, 32849,
+                   32852, 32853, 32859, 32891, 32890, 32901, 32903, 32904, 32905, 32906, 32907, 32912, 32922, 32919,
+                   32920, 32921, 32923, 32924, 32925, 32926, 32929, 32930, 32932, 32933, 32937, 32936, 32938, 32939,
+                   32940, 32948, 32950, 32953, 32952, 32956, 32957, 32972, 32970, 32968, 33026, 33027, 33029, 33030,
+                   33032, 33033, 33034, 33035, 32885, 32886, 32894, 32895, 32910, 32964, 32965, 32927, 32943, 32945,
+                   32911, 33022, 32807, 32822, 32835, 32887, 32888, 32955, 32973, 59392, 59393, 32963, 57664})
+        EXPECT_NE(frame.action(id), nullptr) << id;
+    EXPECT_EQ(frame.action(ID_FIGURE_SETTINGS)->text(), QStringLiteral("Figure && Cone &Settings"));
+    EXPECT_EQ(frame.action(ID_FULL_SCREEN)->text(), QStringLiteral("Full Screen\t(F11)"));
+}
+
+TEST_F(CMainFrameTest, withoutAProjectOnlyTheCommandsThatNeedNoDataAreEnabled)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    frame.UpdateCommandUI();
+    const std::set<int> expected{ID_FILE_NEW,        ID_APP_ABOUT,         ID_APP_EXIT,        ID_CHECK_FOR_UPDATE,
+                                 ID_VIEW_TOOLBAR,    ID_VIEW_STATUS_BAR,   ID_VIEW_QUARRA_BAR, ID_VIEW_SLICE_BAR,
+                                 ID_VIEW_INFO_BAR,   ID_VIEW_MODIFY_BAR,   ID_VIEW_DIGITIZE_BAR,
+                                 ID_VIEW_COLOUR_BAR, ID_FULL_SCREEN};
+    std::set<int> enabled = enabledCommands(frame);
+    enabled.erase(ID_APP_ABOUT); // the application connects About; a bare frame leaves it off
+    std::set<int> withoutAbout = expected;
+    withoutAbout.erase(ID_APP_ABOUT);
+    EXPECT_EQ(enabled, withoutAbout);
+
+    // A project set up enables the project log commands; commands whose work
+    // comes with the models and the view stay off.
+    theProjectSettings().m_bProjectInitialised = 1;
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.action(ID_OPEN_PROJECT_LOG)->isEnabled());
+    EXPECT_TRUE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
+    EXPECT_FALSE(frame.action(ID_LOAD_COMPOSITES)->isEnabled());
+    EXPECT_FALSE(frame.action(ID_FILE_SAVE)->isEnabled());
+}
+
+TEST(CommandRulesTest, updateRulesFollowTheDataEachCommandNeeds)
+{
+    CommandState none;
+    CommandState project;
+    project.project = true;
+    CommandState digitizing = project;
+    digitizing.creating = true;
+    digitizing.digitizing = true;
+    CommandState grid = project;
+    grid.blockGrid = true;
+    CommandState busy = grid;
+    busy.idle = false;
+    CommandState twoD = project;
+    twoD.twoD = true;
+
+    struct Case {
+        int id;
+        const CommandState& state;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {ID_LOAD_COMPOSITES, none, false},      {ID_LOAD_COMPOSITES, project, true},
+        {ID_FILE_SAVE, project, true},          {ID_FILE_SAVE, digitizing, false},
+        {ID_FILE_SAVE_AS, digitizing, false},   {ID_EXPORT_BLOCK_LIMITS, project, false},
+        {ID_SEARCH_ELLIPSOIDS, project, false}, {ID_SEARCH_ELLIPSOIDS, grid, true},
+        {ID_VISIBLE_EXTENTS, grid, true},       {ID_VISIBLE_EXTENTS, busy, false},
+        {ID_LOAD_SURFACES, twoD, false},        {ID_LOAD_SURFACES, project, true},
+        {ID_LOAD_DXF, grid, false},             {ID_FILE_NEW, none, true},
+        {ID_MAP_PROFILES, none, false},         {ID_MAP_PROFILES, project, true},
+        {ID_WHITTLE_SETTINGS, project, false},  {ID_WHITTLE_SETTINGS, grid, true},
+        {ID_CLEAR_CLASSIFICATIONS, grid, true}, {ID_CLEAR_CLASSIFICATIONS, busy, false},
+        {ID_FINISH_LINE, digitizing, true},     {ID_FINISH_LINE, project, false},
+        {ID_DISPLAY_GRID, project, false},      {ID_CHECK_FOR_UPDATE, busy, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandRules::IsEnabled(c.id, c.state), c.enabled) << c.id;
+}
+
+TEST_F(CMainFrameTest, firstStartShowsTheDefaultBarsAndTheLayoutComesBackNextTime)
+{
+    {
+        CQuarrixDoc doc;
+        CMainFrame frame(&doc);
+        frame.show();
+        for (QToolBar* bar : {frame.standardBar(), frame.viewSettingsBar(), frame.sliceBar(), frame.colourBar(),
+                              frame.infoBar()})
+            EXPECT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+        EXPECT_FALSE(frame.digitizeBar()->isVisible());
+        EXPECT_FALSE(frame.modifyBar()->isVisible());
+        EXPECT_TRUE(frame.statusBar()->isVisible());
+        EXPECT_EQ(frame.toolBarArea(frame.infoBar()), Qt::BottomToolBarArea);
+        EXPECT_EQ(frame.infoBar()->allowedAreas(), Qt::BottomToolBarArea);
+        EXPECT_EQ(frame.digitizeBar()->windowTitle(), QStringLiteral("Digitize"));
+        EXPECT_EQ(frame.modifyBar()->windowTitle(), QStringLiteral("Modify"));
+        EXPECT_EQ(frame.viewSettingsBar()->windowTitle(), QStringLiteral("View Settings"));
+
+        frame.action(ID_VIEW_DIGITIZE_BAR)->trigger();
+        frame.action(ID_VIEW_COLOUR_BAR)->trigger();
+        frame.UpdateCommandUI();
+        EXPECT_TRUE(frame.action(ID_VIEW_DIGITIZE_BAR)->isChecked());
+        EXPECT_FALSE(frame.action(ID_VIEW_COLOUR_BAR)->isChecked());
+        frame.close(); // shutdown stores the layout
+    }
+    EXPECT_FALSE(OpenAppSettings()->getProfileBinary("Settings", "BarState").empty());
+    CQuarrixDoc doc;
+    CMainFrame again(&doc);
+    again.show();
+    EXPECT_TRUE(again.digitizeBar()->isVisible());
+    EXPECT_FALSE(again.colourBar()->isVisible());
+    EXPECT_TRUE(again.sliceBar()->isVisible());
+}
+
+TEST_F(CMainFrameTest, fullScreenHidesTheBarsAndRestoresExactlyThoseThatWereVisible)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    frame.show();
+    frame.action(ID_VIEW_MODIFY_BAR)->trigger();
+    frame.action(ID_VIEW_SLICE_BAR)->trigger();
+    frame.action(ID_FULL_SCREEN)->trigger();
+    EXPECT_TRUE(frame.IsFullScreenMode());
+    for (QToolBar* bar : {frame.standardBar(), frame.viewSettingsBar(), frame.sliceBar(), frame.colourBar(),
+                          frame.infoBar(), frame.modifyBar(), frame.digitizeBar()})
+        EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+    EXPECT_TRUE(frame.menuBar()->isVisible());
+    frame.action(ID_FULL_SCREEN)->trigger();
+    EXPECT_FALSE(frame.IsFullScreenMode());
+    EXPECT_TRUE(frame.modifyBar()->isVisible());
+    EXPECT_FALSE(frame.sliceBar()->isVisible());
+    EXPECT_FALSE(frame.digitizeBar()->isVisible());
+    EXPECT_TRUE(frame.standardBar()->isVisible());
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+}
+
+TEST_F(CMainFrameTest, barsHoldTheirControlsAndTheStatusBarItsPanes)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    auto* plane = frame.sliceBar()->findChild<QComboBox*>(QStringLiteral("1068"));
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->itemText(0), QStringLiteral("XY Plane [Plan]"));
+    EXPECT_EQ(plane->itemText(1), QStringLiteral("XZ Plane [E-W]"));
+    EXPECT_EQ(plane->itemText(2), QStringLiteral("YZ Plane [N-S]"));
+    EXPECT_EQ(plane->currentIndex(), 0); // the first idle pass chose the XY plane
+    EXPECT_NE(frame.digitizeBar()->findChild<QWidget*>(QStringLiteral("32869")), nullptr);
+    for (const char* pane : {"59142", "59137", "59138", "59139"})
+        EXPECT_NE(frame.statusBar()->findChild<QLabel*>(QString::fromLatin1(pane)), nullptr) << pane;
+    EXPECT_TRUE(frame.coordinatePane()->text().isEmpty()); // nothing loaded
+
+    // The information bar shows a waiting pick prompt.
+    frame.ShowPrompt(QStringLiteral("Select A Figure"));
+    frame.OnIdleUpdatePanes();
+    EXPECT_EQ(frame.infoEdit()->toPlainText(), QStringLiteral("Select A Figure"));
+    theProjectSettings().m_bPickPromptShown = 0;
+    frame.OnIdleUpdatePanes();
+    EXPECT_TRUE(frame.infoEdit()->toPlainText().isEmpty());
+
+    // Sections are listed sorted.
+    frame.AddSectionToList(QStringLiteral("North 200"));
+    frame.AddSectionToList(QStringLiteral("East 100"));
+    EXPECT_EQ(frame.sectionCombo()->itemText(0), QStringLiteral("East 100"));
+    frame.ResetSectionList();
+    EXPECT_EQ(frame.sectionCombo()->count(), 0);
+}
+
+TEST_F(CMainFrameTest, colourTableListFollowsTheTablesAndAnInvalidChoiceFallsBackToTheFirst)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    theColorTable().m_strTableNames[3] = "Gold grades";
+    theProjectSettings().m_nColourTable = 3;
+    EXPECT_EQ(frame.FillColourTableList(), 1);
+    ASSERT_EQ(frame.colourTableCombo()->count(), 10);
+    EXPECT_EQ(frame.colourTableCombo()->itemText(0), QStringLiteral("Table#1"));
+    EXPECT_EQ(frame.colourTableCombo()->currentText(), QStringLiteral("Gold grades"));
+
+    frame.OnColourTableChanged(5);
+    EXPECT_EQ(theProjectSettings().m_nColourTable, 5);
+    EXPECT_TRUE(doc.IsModified());
+    doc.SetModifiedFlag(false);
+    frame.OnColourTableChanged(-1);
+    EXPECT_EQ(theProjectSettings().m_nColourTable, 5);
+    EXPECT_EQ(frame.colourTableCombo()->currentIndex(), 0);
+    EXPECT_FALSE(doc.IsModified());
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Answers the modal windows that code under test opens: each one that comes
+// up is handed to the action (or, for a message box, its text is noted and
+// it is accepted), until the helper goes out of scope.
+class ModalAnswerer {
+public:
+    using Action = std::function<void(QWidget*)>;
+
+    explicit ModalAnswerer(Action action = {}) : m_action(std::move(action))
+    {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setInterval(10);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { poll(); });
+        m_timer->start();
+    }
+
+    QStringList messages;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        m_last = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages << box->text();
+            box->accept();
+            return;
+        }
+        if (m_action)
+            m_action(modal);
+    }
+
+    Action m_action;
+    std::unique_ptr<QTimer> m_timer;
+    QPointer<QWidget> m_last;
+};

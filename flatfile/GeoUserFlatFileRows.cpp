@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Opening, reading, writing and closing a user flat file.
+#include "flatfile/GeoUserFlatFile.h"
+
+#include "flatfile/ColFileReader.h"
+#include "flatfile/ColFileWriter.h"
+#include "flatfile/CsvFileReader.h"
+#include "flatfile/CsvFileWriter.h"
+#include "flatfile/FlatFilePrompts.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const char* const kUnableToOpen = "Unable to open this file.";
+const char* const kNotSupported = "Access and Excel tables are not supported yet.";
+const char* const kNoReader = "No file is open for reading.";
+const char* const kNoWriter = "No file is open for writing.";
+
+std::string trimmed(const std::string& text)
+{
+    return GeoStream::trimString(text, " \t\r\n");
+}
+
+bool isReadColumn(const GeoUserFlatFile::InputColumn& c)
+{
+    return !trimmed(c.peer).empty();
+}
+
+long truncatedDefault(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double t = std::trunc(value);
+    if (t < static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (t > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<long>(t);
+}
+
+} // namespace
+
+void GeoUserFlatFile::failRead(const std::string& text)
+{
+    FlatFileReader::setError(text);
+}
+
+void GeoUserFlatFile::failWrite(const std::string& text)
+{
+    FlatFileWriter::setError(text);
+}
+
+bool GeoUserFlatFile::inError() const
+{
+    if (m_writer && m_writer->inError())
+        return true;
+    if (m_reader && m_reader->inError())
+        return true;
+    return FlatFileWriter::m_error || FlatFileReader::m_error;
+}
+
+const char* GeoUserFlatFile::getError() const
+{
+    if (m_writer && m_writer->inError())
+        return m_writer->getError();
+    if (m_reader && m_reader->inError())
+        return m_reader->getError();
+    if (FlatFileWriter::m_error)
+        return FlatFileWriter::m_errorText.c_str();
+    if (FlatFileReader::m_error)
+        return FlatFileReader::m_errorText.c_str();
+    return "";
+}
+
+std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refusal)
+{
+    try {
+        const std::string path = localFullPath();
+        switch (m_fileType) {
+        case TypeFixedWidth: {
+            // Only the columns that are read take a field of the file, so a
+            // column left out does not shift the ones after it.
+            std::vector<long> positions;
+            std::vector<long> widths;
+            for (const InputColumn& c : m_columns)
+                if (isReadColumn(c)) {
+                    positions.push_back(c.position);
+                    widths.push_back(c.length);
+                }
+            return std::make_unique<ColFileReader>(path.c_str(), positions.data(), widths.data(), static_cast<long>(positions.size()));
+        }
+        case TypeDelimited: {
+            if (m_header && m_loadType == 1) {
+                std::vector<std::string> peers;
+                for (const InputColumn& c : m_columns)
+                    if (isReadColumn(c))
+                        peers.push_back(trimmed(c.peer));
+                std::vector<const char*> names;
+                for (const std::string& p : peers)
+                    names.push_back(p.c_str());
+                return std::make_unique<CsvFileReader>(path.c_str(), m_delimiter, names.data(), static_cast<int>(names.size()));
+            }
+            auto reader = std::make_unique<CsvFileReader>(path.c_str(), m_delimiter);
+            if (m_header && m_loadType == 0 && !reader->inError())
+                reader->readLine(); // the title line
+            return reader;
+        }
+        case TypeAccess:
+        case TypeAccess2007:
+        case TypeExcel:
+        case TypeExcel2007:
+            refusal = kNotSupported;
+            return nullptr;
+        default:
+            refusal = kUnableToOpen;
+            return nullptr;
+        }
+    } catch (...) {
+        traceFailure("GeoUserFlatFile::createReader()", true);
+        refusal = kUnableToOpen;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<FlatFileWriter> GeoUserFlatFile::createWriter(std::string& refusal)
+{
+    try {
+        const std::string path = localFullPath();
+        std::vector<long> positions;
+        std::vector<long> widths;
+        std::vector<long> decimals;
+        for (const OutputField& f : m_fields) {
+            positions.push_back(f.position);
+            widths.push_back(f.length);
+            decimals.push_back(f.precision);
+        }
+        const long count = static_cast<long>(m_fields.size());
+        switch (m_fileType) {
+        case TypeFixedWidth:
+            return std::make_unique<ColFileWriter>(path.c_str(), positions.data(), widths.data(), decimals.data(), count);
+        case TypeDelimited: {
+            auto writer = std::make_unique<CsvFileWriter>(path.c_str(), decimals.data(), m_delimiter, count);
+            if (!writer->inError()) {
+                // The title line is always written, whatever the header flag.
+                for (const OutputField& f : m_fields)
+                    if (!f.name.empty())
+                        writer->putString(f.name.c_str());
+                writer->writeLine();
+            }
+            return writer;
+        }
+        case TypeAccess:
+        case TypeAccess2007:
+        case TypeExcel:
+        case TypeExcel2007:
+            refusal = kNotSupported;
+            return nullptr;
+        default:
+            refusal = kUnableToOpen;
+            return nullptr;
+        }
+    } catch (...) {
+        traceFailure("GeoUserFlatFile::createWriter()", true);
+        refusal = kUnableToOpen;
+        return nullptr;
+    }
+}
+
+bool GeoUserFlatFile::openForReading()
+{
+    try {
+        m_reader.reset();
+        FlatFileReader::m_error = false;
+        FlatFileReader::m_errorText.clear();
+        std::string refusal;
+        m_reader = createReader(refusal);
+        m_cursor = 0;
+        if (!m_reader) {
+            FlatFilePrompts::current().showError(refusal);
+            failRead(refusal);
+            return false;
+        }
+        if (m_reader->inError()) {
+            const std::string text = m_reader->getError();
+            FlatFilePrompts::current().showError(text);
+            m_reader.reset();
+            failRead(text);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        traceFailure("GeoUserFlatFile::openForReading()", true);
+        return false;
+    }
+}
+
+bool GeoUserFlatFile::openForWriting()
+{
+    try {
+        m_writer.reset();
+        FlatFileWriter::m_error = false;
+        FlatFileWriter::m_errorText.clear();
+        std::string refusal;
+        m_writer = createWriter(refusal);
+        m_cursor = 0;
+        if (!m_writer) {
+            FlatFilePrompts::current().showError(refusal);
+            failWrite(refusal);
+            return false;
+        }
+        if (m_writer->inError()) {
+            const std::string text = m_writer->getError();
+            FlatFilePrompts::current().showError(text);
+            m_writer.reset();
+            failWrite(text);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        traceFailure("GeoUserFlatFile::openForWriting()", true);
+        return false;
+    }
+}
+
+bool GeoUserFlatFile::close()
+{
+    try {
+        m_reader.reset();
+    } catch (...) {
+    }
+    try {
+        m_writer.reset();
+    } catch (...) {
+    }
+    m_reader = nullptr;
+    m_writer = nullptr;
+    return true;
+}
+
+// Reading
+
+bool GeoUserFlatFile::readerFailed()
+{
+    if (!m_reader->inError())
+        return false;
+    const std::string text = m_reader->getError();
+    FlatFilePrompts::current().showError(text);
+    failRead(text);
+    return true;
+}
+
+bool GeoUserFlatFile::readLine()
+{
+    FlatFileWaitCursor wait;
+    try {
+        m_cursor = 0;
+        if (!m_reader) {
+            failRead(kNoReader);
+            return false;
+        }
+        const bool read = m_reader->readLine();
+        if (readerFailed())
+            return false;
+        return read;
+    } catch (...) {
+        failRead("Unable to read line.");
+        return false;
+    }
+}
+
+GeoUserFlatFile::InputColumn* GeoUserFlatFile::takeColumn()
+{
+    if (m_cursor < 0 || m_cursor >= static_cast<long>(m_columns.size())) {
+        failRead("More values read than the columns described.");
+        return nullptr;
+    }
+    InputColumn& c = m_columns[static_cast<std::size_t>(m_cursor++)];
+    c.peer = trimmed(c.peer);
+    return &c;
+}
+
+bool GeoUserFlatFile::isDouble()
+{
+    try {
+        if (m_cursor < 0 || m_cursor >= static_cast<long>(m_columns.size()))
+            return false;
+        if (!isReadColumn(m_columns[static_cast<std::size_t>(m_cursor)]))
+            return true;
+        if (!m_reader) {
+            failRead(kNoReader);
+            return false;
+        }
+        if (readerFailed())
+            return false;
+        return m_reader->isDouble();
+    } catch (...) {
+        failRead("Unable to read double.");
+        return false;
+    }
+}
+
+bool GeoUserFlatFile::isLong()
+{
+    try {
+        if (m_cursor < 0 || m_cursor >= static_cast<long>(m_columns.size()))
+            return false;
+        if (!isReadColumn(m_columns[static_cast<std::size_t>(m_cursor)]))
+            return true;
+        if (!m_reader) {
+            failRead(kNoReader);
+            return false;
+        }
+        if (readerFailed())
+            return false;
+        return m_reader->isLong();
+    } catch (...) {
+        failRead("Unable to read long.");
+        return false;
+    }
+}
+
+double GeoUserFlatFile::getDouble(double unused)
+{
+    try {
+        const InputColumn* c = takeColumn();
+        if (!c)
+            return unused;
+        if (c->peer.empty())
+            return c->defaultValue;
+        if (!m_reader) {
+            failRead(kNoReader);
+            return c->defaultValue;
+        }
+        const bool number = m_reader->isDouble();
+        // The column's default, not a fixed -999, fills an empty field.
+        const double value = m_reader->getDouble(c->defaultValue);
+        if (number && !m_reader->inError() && value >= -1e51 && value <= 1e51)
+            return value;
+        return c->defaultValue;
+    } catch (...) {
+        failRead("Unable to read double.");
+        throw std::runtime_error("Unable to read double.");
+    }
+}
+
+long GeoUserFlatFile::getLong(long unused)
+{
+    try {
+        const InputColumn* c = takeColumn();
+        if (!c)
+            return unused;
+        const long defaultValue = truncatedDefault(c->defaultValue);
+        if (c->peer.empty())
+            return defaultValue;
+        if (!m_reader) {
+            failRead(kNoReader);
+            return defaultValue;
+        }
+        const bool number = m_reader->isLong();
+        const long value = m_reader->getLong(defaultValue);
+        if (number && !m_reader->inError())
+            return value;
+        return defaultValue;
+    } catch (...) {
+        failRead("Unable to read long.");
+        throw std::runtime_error("Unable to read long.");
+    }
+}
+
+const char* GeoUserFlatFile::getString()
+{
+    const char* failure = "Unable to read string.";
+    try {
+        m_text.clear();
+        const InputColumn* c = takeColumn();
+        if (!c || c->peer.empty())
+            return m_text.c_str();
+        if (!m_reader) {
+            failRead(kNoReader);
+            return m_text.c_str();
+        }
+        const char* text = m_reader->getString();
+        if (!m_reader->inError()) {
+            m_text = text ? text : "";
+            return m_text.c_str();
+        }
+    } catch (...) {
+    }
+    failRead(failure);
+    throw std::runtime_error(failure);
+}
+
+int GeoUserFlatFile::countColumns()
+{
+    try {
+        int count = 0;
+        for (const InputColumn& c : m_columns)
+            if (!isReadColumn(c))
+                ++count;
+        return count + (m_reader ? m_reader->countColumns() : 0);
+    } catch (...) {
+        failRead("Unable to get the columns count.");
+        throw std::runtime_error("Unable to get the columns count.");
+    }
+}
+
+// Writing
+
+void GeoUserFlatFile::putDouble(double value)
+{
+    if (m_cursor < 0 || m_cursor >= kMaxRowValues) {
+        failWrite("A row holds at most 256 values.");
+        return;
+    }
+    m_doubleValues[static_cast<std::size_t>(m_cursor++)] = value;
+}
+
+void GeoUserFlatFile::putLong(long value)
+{
+    if (m_cursor < 0 || m_cursor >= kMaxRowValues) {
+        failWrite("A row holds at most 256 values.");
+        return;
+    }
+    m_longValues[static_cast<std::size_t>(m_cursor++)] = value;
+}
+
+void GeoUserFlatFile::putString(const char* text)
+{
+    if (m_cursor < 0 || m_cursor >= kMaxRowValues) {
+        failWrite("A row holds at most 256 values.");
+        return;
+    }
+    try {
+        m_textValues[static_cast<std::size_t>(m_cursor)] = text ? text : "";
+        ++m_cursor;
+    } catch (...) {
+        failWrite("Unable to write string.");
+        throw std::runtime_error("Unable to write string.");
+    }
+}
+
+void GeoUserFlatFile::writeLine()
+{
+    FlatFileWaitCursor wait;
+    if (!m_writer) {
+        m_cursor = 0;
+        failWrite(kNoWriter);
+        return;
+    }
+    try {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            const long slot = i < m_columns.size() ? m_columns[i].perm : -1;
+            const bool valid = slot >= 0 && slot < kMaxRowValues;
+            const std::size_t s = valid ? static_cast<std::size_t>(slot) : 0;
+            // A field without a valid slot is written empty, so that the
+            // fields after it keep their places.
+            switch (m_fields[i].type) {
+            case ValueText:
+                m_writer->putString(valid ? m_textValues[s].c_str() : "");
+                break;
+            case ValueLong:
+                m_writer->putLong(valid ? m_longValues[s] : 0);
+                break;
+            case ValueDouble:
+                m_writer->putDouble(valid ? m_doubleValues[s] : 0.0);
+                break;
+            default:
+                break;
+            }
+        }
+        m_cursor = 0;
+        m_writer->writeLine();
+    } catch (...) {
+        failWrite("Unable to write line.");
+        throw std::runtime_error("Unable to write line.");
+    }
+}

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "flatfile/FlatFileReader.h"
+#include "flatfile/FlatFileWriter.h"
+#include "flatfile/GeoLightWeightObject.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class CArchive;
+}
+
+// The user's description of one table file, and the open handle through
+// which a caller reads or writes it row by row. The description says which
+// file it is and of which kind, how the file's fields feed the caller's
+// columns and how each written field is formatted. Opening builds the
+// matching reader or writer; the object's own row operations forward to it,
+// mapping the caller's columns to the file's fields.
+//
+// An unexpected exception inside a member is traced and written to a bug
+// report (GeoExceptionHandler) instead of being passed on; the row
+// operations instead set their error text and throw std::runtime_error.
+class GeoUserFlatFile : public FlatFileReader, public FlatFileWriter, public GeoLightWeightObject {
+public:
+    // File kinds; the code is also the index of the kind in the file dialogs.
+    enum FileType : long {
+        TypeUnset = -1,
+        TypeFixedWidth = 1, // .dat
+        TypeDelimited = 2,  // .csv
+        TypeAccess = 3,     // .mdb
+        TypeAccess2007 = 4, // .accdb
+        TypeExcel = 5,      // .xls
+        TypeExcel2007 = 6,  // .xlsx
+    };
+    // Column and field types.
+    enum ValueType : long { ValueText = 1, ValueLong = 2, ValueDouble = 3 };
+    // A row holds at most this many put values.
+    static constexpr int kMaxRowValues = 256;
+
+    // One of the caller's columns.
+    struct InputColumn {
+        std::string name;
+        // Name of the file field that feeds the column; empty: not read, the
+        // column takes its default.
+        std::string peer;
+        double defaultValue = 0.0;
+        long type = ValueDouble;
+        long precision = 2;
+        long length = 10;   // width in a fixed-width file
+        long position = 1;  // 1-based start in a fixed-width file
+        // Entry i: the input column written as output field i; -1 after the
+        // last output field.
+        long perm = 0;
+    };
+    // One written field, in file order.
+    struct OutputField {
+        std::string name;
+        long type = ValueDouble;
+        long precision = 2;
+        long length = 10;
+        long position = 1;
+    };
+
+    GeoUserFlatFile();
+    // Copies the description only; the copy has no open reader or writer.
+    GeoUserFlatFile(const GeoUserFlatFile& other);
+    GeoUserFlatFile& operator=(const GeoUserFlatFile& other);
+    ~GeoUserFlatFile() override;
+
+    // Reader face.
+    bool readLine() override;
+    bool isDouble() override;
+    // The argument is not used: a column not read, or whose field is not a
+    // number within +/-1e51, gives the column's default value.
+    double getDouble(double unused) override;
+    bool isLong() override;
+    long getLong(long unused) override;
+    const char* getString() override;
+    int countColumns() override;
+
+    // The description as a stream, with failures traced.
+    virtual std::string getStream();
+    virtual void setStream(const std::string& text);
+    virtual void Serialize(platform::CArchive& ar);
+
+    // Keeps the description when the columns are unchanged, else defines
+    // them anew; the object pointer is only tested for null.
+    virtual void setMembers(GeoUserFlatFile* file, const std::string* names, const long* types, const double* defaults, long count);
+    // Defines the input columns from names, types and defaults.
+    virtual void setMembers(const std::string* names, const long* types, const double* defaults, long count);
+
+    // The path is cut at its last backslash or slash into folder and name.
+    virtual void setFullPath(std::string path);
+    virtual std::string getFileName();
+    virtual long getFileType();
+    virtual void setFileType(long type);
+    // The folder and the file name joined (see the source for the cases).
+    virtual std::string getFullPath();
+    // Offers to open the written file.
+    virtual void edit();
+
+    // The error of the open writer, else of the open reader, else of the
+    // object's own writer and reader faces.
+    virtual bool inError() const;
+    virtual const char* getError() const;
+
+    virtual bool openForWriting();
+    virtual bool openForReading();
+    // Deletes the open reader and writer; the description stays. Always true.
+    virtual bool close();
+
+    // Writer face.
+    void writeLine() override;
+    void putDouble(double value) override;
+    void putLong(long value) override;
+    void putString(const char* text) override;
+
+    // Stream face.
+    GeoStream* createInstance() const override;
+    using GeoStream::createInstance;
+    void serialize(std::iostream* stream, bool reading, bool framed) override;
+
+    // Formats given to new columns: float decimals, float digits, integer
+    // digits, string characters and separators between fixed-width fields;
+    // -1 leaves a number unchanged.
+    void setFormat(long floatDecimals, long floatDigits, long integerDigits, long stringChars, long separators);
+    void getFormat(long* floatDecimals, long* floatDigits, long* integerDigits, long* stringChars, long* separators) const;
+    // Width and decimals of one input column; every start is recomputed.
+    bool setFieldFormat(long column, long width, long decimals);
+
+    // The rest of the description, for the dialogs and the callers.
+    double getVersion() const { return m_version; }
+    const std::string& getFolder() const { return m_filePath; }
+    long getLoadType() const { return m_loadType; }
+    void setLoadType(long loadType) { m_loadType = loadType; }
+    bool getHeader() const { return m_header; }
+    void setHeader(bool header) { m_header = header; }
+    char getDelimiter() const { return m_delimiter; }
+    void setDelimiter(char delimiter) { m_delimiter = delimiter; }
+    const std::string& getTableName() const { return m_tableName; }
+    void setTableName(const std::string& name) { m_tableName = name; }
+    long getTableType() const { return m_tableType; }
+    void setTableType(long type) { m_tableType = type; }
+
+    long getColumnCount() const { return static_cast<long>(m_columns.size()); }
+    const std::vector<InputColumn>& columns() const { return m_columns; }
+    // A column to edit in place (peer, formats, permutation); null when the
+    // index is out of range.
+    InputColumn* column(long index);
+    long getFieldCount() const { return static_cast<long>(m_fields.size()); }
+    const std::vector<OutputField>& fields() const { return m_fields; }
+    void setFields(std::vector<OutputField> fields) { m_fields = std::move(fields); }
+
+private:
+    void copyDescription(const GeoUserFlatFile& other);
+    void buildColumns(const std::string* names, const long* types, const double* defaults, long count);
+    void deleteAll();
+    void createAll(long size, long fields);
+    // Traces a failure of the named member; with details, the description in
+    // the tagged mode goes with it, and the object keeps its own mode.
+    void traceFailure(const char* member, bool withDetails);
+    std::unique_ptr<FlatFileReader> createReader(std::string& refusal);
+    std::unique_ptr<FlatFileWriter> createWriter(std::string& refusal);
+    std::string localFullPath();
+    // The column under the cursor for a get: its peer trimmed; the cursor
+    // moves on. Null past the last column.
+    InputColumn* takeColumn();
+    bool readerFailed();
+    void failRead(const std::string& text);
+    void failWrite(const std::string& text);
+
+    double m_version = 1.0;
+    long m_floatDecimals = 2;
+    long m_floatDigits = 10;
+    long m_integerDigits = 10;
+    long m_stringChars = 10;
+    long m_separators = 0;
+    long m_cursor = 0;
+    std::array<double, kMaxRowValues> m_doubleValues{};
+    std::array<long, kMaxRowValues> m_longValues{};
+    std::array<std::string, kMaxRowValues> m_textValues;
+    std::unique_ptr<FlatFileWriter> m_writer;
+    std::unique_ptr<FlatFileReader> m_reader;
+    std::string m_fileName;
+    std::string m_filePath;
+    long m_fileType = TypeUnset;
+    long m_loadType = 0;
+    bool m_header = false;
+    char m_delimiter = ',';
+    std::string m_tableName = "DATA";
+    long m_tableType = 0;
+    std::vector<InputColumn> m_columns;
+    std::vector<OutputField> m_fields;
+    std::string m_text;
+    mutable std::string m_errorCopy;
+};

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/GeoUserFlatFile.h"
+
+#include "RecordingPrompts.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using tabulix_test::readAll;
+using tabulix_test::RecordingPrompts;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+namespace {
+
+// Columns Hole (text), Depth (long), Au (double), Ag (double, not read).
+void describeAssays(GeoUserFlatFile& file, const std::string& path, long type)
+{
+    const std::string names[] = {"Hole", "Depth", "Au", "Ag"};
+    const long types[] = {1, 2, 3, 3};
+    const double defaults[] = {0, -2.7, -999, -1.5};
+    file.setMembers(names, types, defaults, 4);
+    file.column(3)->peer = " ";
+    file.setFullPath(path);
+    file.setFileType(type);
+}
+
+} // namespace
+
+TEST(GeoUserFlatFileRows, OpenFailures)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const struct {
+        long type;
+        std::string path;
+        const char* error;
+    } cases[] = {
+        {-1, temp.file("a.csv"), "Unable to open this file."},
+        {7, temp.file("a.csv"), "Unable to open this file."},
+        {3, temp.file("a.mdb"), "Access and Excel tables are not supported yet."},
+        {6, temp.file("a.xlsx"), "Access and Excel tables are not supported yet."},
+        {2, temp.file("missing/a.csv"), "Error : unable to open this file."},
+    };
+    for (const auto& c : cases) {
+        GeoUserFlatFile file;
+        file.setFullPath(c.path);
+        file.setFileType(c.type);
+        prompts.errors.clear();
+        EXPECT_FALSE(file.openForReading());
+        EXPECT_TRUE(file.inError());
+        EXPECT_STREQ(file.getError(), c.error);
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_EQ(prompts.errors[0], c.error);
+        EXPECT_FALSE(file.readLine());
+    }
+    for (const auto& c : cases) {
+        GeoUserFlatFile file;
+        file.setFullPath(c.path);
+        file.setFileType(c.type);
+        EXPECT_FALSE(file.openForWriting());
+        EXPECT_TRUE(file.inError());
+        const std::string expected = c.type == 2 ? "Error : unable to create this file." : c.error;
+        EXPECT_EQ(file.getError(), expected);
+    }
+}
+
+TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const std::string path = temp.file("assays.csv");
+    writeAll(path, "AU,HOLE,DEPTH\r\n"
+                   "1.25,DH1,10\r\n"
+                   "2e51,DH2,abc\r\n"
+                   "1e51,DH3\r\n"
+                   ",DH4,12.5\r\n");
+    const struct {
+        long loadType;
+        bool header;
+    } modes[] = {{0, true}, {1, true}};
+    for (const auto& m : modes) {
+        GeoUserFlatFile file;
+        describeAssays(file, path, GeoUserFlatFile::TypeDelimited);
+        file.setHeader(m.header);
+        file.setLoadType(m.loadType);
+        if (m.loadType == 1) {
+            file.column(0)->peer = "HOLE";
+            file.column(1)->peer = "DEPTH";
+            file.column(2)->peer = "AU";
+        } else {
+            // In order: the file's first field feeds the first read column.
+            file.column(0)->peer = "AU";
+            file.column(1)->peer = "HOLE";
+            file.column(2)->peer = "DEPTH";
+        }
+        ASSERT_TRUE(file.openForReading()) << file.getError();
+        EXPECT_EQ(file.countColumns(), 4);
+
+        if (m.loadType == 1) {
+            // Hole, Depth (long), Au by title.
+            const struct {
+                const char* hole;
+                long depth;
+                double au;
+            } rows[] = {{"DH1", 10, 1.25}, {"DH2", -2, -999}, {"DH3", -2, 1e51}, {"DH4", 12, -999}};
+            for (const auto& r : rows) {
+                ASSERT_TRUE(file.readLine());
+                EXPECT_STREQ(file.getString(), r.hole);
+                EXPECT_EQ(file.getLong(0), r.depth);
+                EXPECT_DOUBLE_EQ(file.getDouble(0), r.au);
+                // The column not read takes its default, consuming nothing.
+                EXPECT_TRUE(file.isDouble());
+                EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
+            }
+        } else {
+            const struct {
+                const char* au;
+                double hole;
+                double depth;
+            } rows[] = {{"1.25", -2, 10}, {"2e51", -2, -999}, {"1e51", -2, -999}, {"", -2, 12.5}};
+            for (const auto& r : rows) {
+                ASSERT_TRUE(file.readLine());
+                EXPECT_STREQ(file.getString(), r.au);
+                EXPECT_EQ(file.getLong(0), r.hole); // "DHn" is no number
+                EXPECT_DOUBLE_EQ(file.getDouble(0), r.depth);
+                EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
+            }
+        }
+        EXPECT_FALSE(file.readLine());
+        EXPECT_FALSE(file.inError()) << file.getError();
+        EXPECT_EQ(prompts.waits, 0);
+        EXPECT_TRUE(file.close());
+    }
+}
+
+TEST(GeoUserFlatFileRows, SkippedColumnDoesNotShiftFixedWidthFields)
+{
+    TempFolder temp;
+    const std::string path = temp.file("assays.dat");
+    writeAll(path, "DH1       10        1.25\nDH2                 abc\n");
+    GeoUserFlatFile file;
+    describeAssays(file, path, GeoUserFlatFile::TypeFixedWidth);
+    file.column(1)->peer = "";
+    file.setFieldFormat(0, 10, 0);
+    ASSERT_EQ(file.columns()[2].position, 21);
+    ASSERT_TRUE(file.openForReading());
+    ASSERT_TRUE(file.readLine());
+    EXPECT_STREQ(file.getString(), "DH1       ");
+    EXPECT_EQ(file.getLong(0), -2);
+    EXPECT_DOUBLE_EQ(file.getDouble(0), 1.25);
+    EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
+    ASSERT_TRUE(file.readLine());
+    file.getString();
+    file.getLong(0);
+    EXPECT_FALSE(file.isDouble());
+    EXPECT_DOUBLE_EQ(file.getDouble(0), -999);
+    EXPECT_FALSE(file.readLine());
+}
+
+TEST(GeoUserFlatFileRows, WritesOutputFieldsInTheirOrder)
+{
+    TempFolder temp;
+    const std::string names[] = {"Hole", "Depth", "Au"};
+    const long types[] = {1, 2, 3};
+    const double defaults[] = {0, 0, 0};
+    const struct {
+        long type;
+        std::vector<GeoUserFlatFile::OutputField> fields;
+        std::string expected;
+    } cases[] = {
+        // Permutation 2, 0, -1: the double, then the text; the title line
+        // comes first even with the header flag off.
+        {2, {{"AU", 3, 1, 0, 0}, {"HOLE", 1, 0, 0, 0}}, "AU,HOLE\n1.5,DH1\n-0.2,-\n"},
+        {1, {{"AU", 3, 2, 6, 1}, {"HOLE", 1, 0, 4, 9}}, "  1.50  DH1 \n -0.25  -   \n"},
+        // No output fields chosen: every row is an empty record.
+        {2, {}, "\n\n\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = temp.file(c.type == 1 ? "out.dat" : "out.csv");
+        GeoUserFlatFile file;
+        file.setMembers(names, types, defaults, 3);
+        file.column(0)->perm = 2;
+        file.column(1)->perm = 0;
+        file.column(2)->perm = -1;
+        file.setFields(c.fields);
+        file.setFullPath(path);
+        file.setFileType(c.type);
+        ASSERT_TRUE(file.openForWriting());
+        file.putString("DH1");
+        file.putLong(5);
+        file.putDouble(1.5);
+        file.writeLine();
+        file.putString("");
+        file.putLong(6);
+        file.putDouble(-0.25);
+        file.writeLine();
+        EXPECT_FALSE(file.inError());
+        file.close();
+        EXPECT_EQ(readAll(path), c.expected);
+    }
+}
+
+TEST(GeoUserFlatFileRows, ReaderStaysWhenWriterOpens)
+{
+    TempFolder temp;
+    const std::string path = temp.file("in.csv");
+    writeAll(path, "1,2,3\n");
+    GeoUserFlatFile file;
+    describeAssays(file, path, GeoUserFlatFile::TypeDelimited);
+    ASSERT_TRUE(file.openForReading());
+    file.setFullPath(temp.file("out.csv"));
+    ASSERT_TRUE(file.openForWriting());
+    ASSERT_TRUE(file.readLine());
+    EXPECT_STREQ(file.getString(), "1");
+    EXPECT_TRUE(file.close());
+    EXPECT_FALSE(file.readLine());
+    EXPECT_STREQ(file.getError(), "No file is open for reading.");
+    EXPECT_TRUE(std::filesystem::exists(temp.file("out.csv")));
+}
+
+TEST(GeoUserFlatFileRows, MisuseSetsErrorInsteadOfCrashing)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const struct {
+        const char* what;
+        void (*act)(GeoUserFlatFile&);
+        const char* error;
+    } cases[] = {
+        {"get without reader", [](GeoUserFlatFile& f) { EXPECT_DOUBLE_EQ(f.getDouble(0), -999); }, "No file is open for reading."},
+        {"is without reader", [](GeoUserFlatFile& f) { EXPECT_FALSE(f.isLong()); }, "No file is open for reading."},
+        {"text without reader", [](GeoUserFlatFile& f) { EXPECT_STREQ(f.getString(), ""); }, "No file is open for reading."},
+        {"line without writer", [](GeoUserFlatFile& f) { f.writeLine(); }, "No file is open for writing."},
+        {"row too wide",
+         [](GeoUserFlatFile& f) {
+             for (int i = 0; i < 257; ++i)
+                 f.putLong(i);
+         },
+         "A row holds at most 256 values."},
+    };
+    for (const auto& c : cases) {
+        GeoUserFlatFile file;
+        const std::string names[] = {"Grade"};
+        const long types[] = {3};
+        const double defaults[] = {-999};
+        file.setMembers(names, types, defaults, 1);
+        c.act(file);
+        EXPECT_TRUE(file.inError()) << c.what;
+        EXPECT_STREQ(file.getError(), c.error) << c.what;
+    }
+}

@@ -124,10 +124,7 @@ int CompositeTagSet::Serialize(platform::CArchive& ar)
     ar >> count;
     for (int s : kStoredSwitchOrder)
         ar >> m_nSwitch[static_cast<std::size_t>(s)];
-    if (count < 0 || static_cast<std::size_t>(count) > ar.remaining() / kMinTagBytes)
-        throw platform::CArchiveException(platform::CArchiveException::badIndex,
-                                          "Stored tag count " + std::to_string(count) +
-                                              " does not fit the data that follows it");
+    CheckStoredCount(ar, count, kMinTagBytes);
     m_aTags.assign(static_cast<std::size_t>(count), Tag());
     for (Tag& tag : m_aTags)
         tag.Serialize(ar);

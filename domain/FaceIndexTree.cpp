@@ -3,6 +3,8 @@
 
 #include "domain/Geometry.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Rect
@@ -14,14 +16,22 @@ bool overlaps(const double* triangle, const Rect& r)
 {
     const double min1 = r.centre1 - r.width / 2, max1 = r.centre1 + r.width / 2;
     const double min2 = r.centre2 - r.height / 2, max2 = r.centre2 + r.height / 2;
+    // Boxes apart: none of the tests below can succeed.
+    if (std::max({triangle[0], triangle[2], triangle[4]}) < min1 ||
+        std::min({triangle[0], triangle[2], triangle[4]}) > max1 ||
+        std::max({triangle[1], triangle[3], triangle[5]}) < min2 ||
+        std::min({triangle[1], triangle[3], triangle[5]}) > max2)
+        return false;
     const double corners[4][2] = {{min1, max2}, {max1, max2}, {max1, min2}, {min1, min2}};
-    for (const auto& corner : corners)
-        if (Geometry::triangle_contains_point_2d_2(triangle, corner))
-            return true;
+    // The tests form one "or"; the cheap vertex test goes first since most
+    // triangles are small against their cells.
     const double low[2] = {min1, min2};
     const double high[2] = {max1, max2};
     for (int k = 0; k < 3; ++k)
         if (Geometry::box_contains_point_2d(low, high, triangle + 2 * k))
+            return true;
+    for (const auto& corner : corners)
+        if (Geometry::triangle_contains_point_2d_2(triangle, corner))
             return true;
     for (int side = 0; side < 4; ++side) {
         const double* s1 = corners[side];

@@ -389,3 +389,29 @@ TEST(GeoStream, trimStringRemovesTheSetAtBothEnds)
     EXPECT_EQ(GeoStream::trimString(" \t ", " \t"), "");
     EXPECT_EQ(GeoStream::trimString("xax", "x"), "a");
 }
+
+TEST(GeoStream, textReadersAcceptCarriageReturnLineFeeds)
+{
+    for (int mode : {1, 2}) {
+        for (char c : {'x', ' '}) {
+            AllFields source;
+            source.fill(c);
+            source.setSerialMode(mode);
+            std::string text = source.getStream();
+            std::string crlf;
+            for (char byte : text) {
+                if (byte == '\n')
+                    crlf += '\r';
+                crlf += byte;
+            }
+            AllFields target;
+            target.setSerialMode(mode);
+            target.setStream(crlf);
+            EXPECT_EQ(target.l, -123456) << mode;
+            EXPECT_EQ(target.afterString, c) << mode;
+            EXPECT_EQ(target.afterBool, c) << mode;
+            EXPECT_EQ(target.s, "line one\nline two\nthree") << mode;
+            EXPECT_EQ(target.sh, -7) << mode;
+        }
+    }
+}

@@ -4,9 +4,15 @@
 #include "LineInput.h"
 #include "NumberText.h"
 
+#include <algorithm>
+
 using flatfile_detail::isBlank;
 using flatfile_detail::readLeadingDouble;
 using flatfile_detail::readLeadingLong;
+
+namespace {
+constexpr std::size_t kMaxPadding = 1 << 16;
+}
 
 ColFileReader::ColFileReader(const char* path, const long* positions, const long* widths, long count)
     : m_input(std::make_unique<flatfile_detail::LineInput>(path ? path : ""))
@@ -45,10 +51,11 @@ std::string_view ColFileReader::column(std::string& scratch) const
     const std::size_t start = position > 1 ? static_cast<std::size_t>(position - 1) : 0;
     if (start + w <= m_line.size())
         return std::string_view(m_line).substr(start, w);
-    // A short line is padded with blanks.
-    scratch.assign(w, ' ');
-    if (start < m_line.size())
-        scratch.replace(0, m_line.size() - start, m_line, start, m_line.size() - start);
+    // A short line is padded with blanks; a column far past the line's end
+    // is cut to a sane width rather than allocated whole.
+    const std::size_t tail = start < m_line.size() ? m_line.size() - start : 0;
+    scratch.assign(m_line, start < m_line.size() ? start : 0, tail);
+    scratch.append(std::min<std::size_t>(w - tail, kMaxPadding), ' ');
     return scratch;
 }
 

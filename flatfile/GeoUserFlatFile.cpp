@@ -399,10 +399,16 @@ void GeoUserFlatFile::serialize(std::iostream* stream, bool reading, bool framed
             if (stream->fail())
                 size = fields = 0;
             deleteAll();
-            createAll(size, fields);
+            // The entries are added as the stream holds them, so a damaged
+            // count cannot ask for memory the record does not back.
+            createAll(0, 0);
+            m_columns.reserve(static_cast<std::size_t>(std::min(size, 1024L)));
+            m_fields.reserve(static_cast<std::size_t>(std::min(fields, 1024L)));
         }
-        for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            InputColumn& c = m_columns[i];
+        for (long i = 0; i < size; ++i) {
+            if (reading)
+                m_columns.emplace_back();
+            InputColumn& c = m_columns[static_cast<std::size_t>(i)];
             XmlHeader(stream, "ColumnInputFormat", reading);
             inout(stream, c.name, "columnsNames", reading);
             inout(stream, c.peer, "columnsNamesPeers", reading);
@@ -415,13 +421,15 @@ void GeoUserFlatFile::serialize(std::iostream* stream, bool reading, bool framed
             XmlFooter(stream, "ColumnInputFormat", reading);
             if (reading && stream->fail()) {
                 // A short stream: keep the columns that were read whole.
-                m_columns.resize(i);
-                m_fields.clear();
+                m_columns.pop_back();
+                fields = 0;
                 break;
             }
         }
-        for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            OutputField& f = m_fields[i];
+        for (long i = 0; i < fields; ++i) {
+            if (reading)
+                m_fields.emplace_back();
+            OutputField& f = m_fields[static_cast<std::size_t>(i)];
             XmlHeader(stream, "ColumnOutputFormat", reading);
             inout(stream, f.name, "fieldsNames", reading);
             inout(stream, f.type, "fieldsTypes", reading);
@@ -430,7 +438,7 @@ void GeoUserFlatFile::serialize(std::iostream* stream, bool reading, bool framed
             inout(stream, f.position, "fieldsPosition", reading);
             XmlFooter(stream, "ColumnOutputFormat", reading);
             if (reading && stream->fail()) {
-                m_fields.resize(i);
+                m_fields.pop_back();
                 break;
             }
         }

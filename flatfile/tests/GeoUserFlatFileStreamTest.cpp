@@ -238,3 +238,28 @@ TEST(GeoUserFlatFileStream, TaggedLayoutAndArchive)
         expectSameDescription(file, read);
     }
 }
+
+TEST(GeoUserFlatFileStream, ShortOrDamagedRecordKeepsWhatWasReadWhole)
+{
+    GeoUserFlatFile file;
+    describe(file);
+    for (std::int32_t mode : {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+        file.setSerialMode(mode);
+        const std::string whole = file.getStream();
+        // Cut inside the input columns: the columns read whole stay, the
+        // output fields are not reached.
+        GeoUserFlatFile read;
+        read.setSerialMode(mode);
+        read.setStream(whole.substr(0, whole.size() / 2));
+        EXPECT_LT(read.getColumnCount(), 3) << mode;
+        EXPECT_EQ(read.getFieldCount(), 0) << mode;
+        for (const auto& c : read.columns())
+            EXPECT_FALSE(c.name.empty());
+    }
+    // A count far beyond what the record holds asks for nothing absurd.
+    GeoUserFlatFile read;
+    read.setSerialMode(GEO_SERIAL_TEXT);
+    read.setStream("a.csv\n/x\n102 1 2 10 10 10 0 0 0 , DATA\n0 2000000000 2000000000 ");
+    EXPECT_EQ(read.getColumnCount(), 0);
+    EXPECT_EQ(read.getFieldCount(), 0);
+}

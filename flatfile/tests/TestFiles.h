@@ -54,8 +54,10 @@ inline void writeAll(const std::filesystem::path& path, const std::string& bytes
 
 inline std::string dataFile(const std::string& name)
 {
+    // CTest names the folder; run by hand, the folder beside this header.
     const char* folder = std::getenv("QUARRIX_TEST_DATA");
-    return (std::filesystem::path(folder ? folder : "data") / name).string();
+    const std::filesystem::path base = folder ? std::filesystem::path(folder) : std::filesystem::path(__FILE__).parent_path() / "data";
+    return (base / name).string();
 }
 
 } // namespace tabulix_test

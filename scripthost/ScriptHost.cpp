@@ -123,10 +123,15 @@ bool failConfiguration(asIScriptEngine* engine, asIScriptContext* context, const
     return false;
 }
 
-// The end of every run and continuation.
-void endRun()
+// The end of every run and continuation under the editor. Files stay open
+// while the run is suspended, so that the script's output goes on into the
+// same file; once the run is over they are closed, so that all of it is on
+// disk when the user looks.
+void endRun(asIScriptContext* context)
 {
     scriptel::ScriptConsole::instance().hide();
+    if (context->GetState() != asEXECUTION_SUSPENDED)
+        runState().closeFiles();
     runState().stopProgressWindow();
 }
 
@@ -209,6 +214,9 @@ int RunScript(asIScriptContext* context)
     state.lastLine = 0;
     state.inputActive = false;
     state.stepMode = 0;
+    // Breakpoints belong to the editor's runs; left over, they would suspend
+    // a script that the program runs at a line nobody sees.
+    state.breakpointLines.clear();
     scriptel::ScriptConsole& console = scriptel::ScriptConsole::instance();
     if (console.exists()) {
         console.clear();
@@ -271,9 +279,7 @@ bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const st
         return false;
     }
     const bool result = ExecuteAndReport(context);
-    console.hide();
-    state.closeFiles();
-    state.stopProgressWindow();
+    endRun(context);
     return result;
 }
 
@@ -289,7 +295,7 @@ bool ContinueApplication(asIScriptEngine*, asIScriptContext* context, const std:
     const bool result = ExecuteAndReport(context);
     if (!result)
         state.lastLine = 0;
-    endRun();
+    endRun(context);
     return result;
 }
 

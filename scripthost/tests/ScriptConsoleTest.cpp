@@ -6,6 +6,7 @@
 #include "scripthost/ScriptConsoleWindow.h"
 #include "scripthost/ScriptRunState.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace AngelScript;
@@ -110,6 +111,11 @@ TEST_F(ScriptFixture, consoleShowsColouredTextAtTheCursorAndReadsALine)
     console.show();
     console.window()->close();
     EXPECT_TRUE(console.window()->isVisible());
+    // The cells are drawn in the console colours: navy behind "Red".
+    const QSize cell = console.window()->cellSize();
+    const QImage image = console.window()->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(0, 0, 128));
+    EXPECT_EQ(QColor(image.pixel(cell.width() * 20 + 1, 1)), QColor(0, 0, 0));
     console.hide();
 }
 

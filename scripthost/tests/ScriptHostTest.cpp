@@ -5,6 +5,10 @@
 
 #include <QElapsedTimer>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 using namespace AngelScript;
 
 namespace {
@@ -197,6 +201,35 @@ TEST_F(ScriptFixture, abortRequestStopsTheScriptWithAWarning)
     EXPECT_EQ(messages[0].second, scriptel::MessageIcon::Warning);
     EXPECT_EQ(messages[1].first, "The script was aborted before it could finish. Probably it timed out.\n");
     EXPECT_FALSE(scriptel::runState().abortRequested);
+}
+
+TEST_F(ScriptFixture, outputFileStaysOpenAcrossABreakpointAndIsClosedAtTheEnd)
+{
+    const std::string file = (std::filesystem::temp_directory_path()
+                               / ("scriptel-bp-" + std::to_string(::getpid()) + ".txt"))
+                                  .string();
+    const std::string script = "int main()\n"
+                               "{\n"
+                               "  OpenOutputFile(\"" + file + "\");\n"
+                               "  Print(\"before \");\n"
+                               "  Print(\"after\");\n"
+                               "  return 0;\n"
+                               "}\n";
+    const std::vector<int32_t> breakpoints{5};
+    ASSERT_TRUE(RunApplication(engine, context, &script, &breakpoints));
+    ASSERT_EQ(ScriptLastLine(), 5);
+    ASSERT_NE(scriptel::runState().outputFile, nullptr);
+    ASSERT_TRUE(ContinueApplication(engine, context, &breakpoints, 0));
+    EXPECT_EQ(scriptel::runState().outputFile, nullptr);
+    std::ifstream in(file);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "before after");
+
+    // The editor's breakpoints do not stop a script that the program runs.
+    ASSERT_TRUE(RunApplication(engine, context, &script, &breakpoints));
+    EXPECT_EQ(run(script, "int main()"), asEXECUTION_FINISHED);
+    std::filesystem::remove(file);
 }
 
 TEST(ScriptHostConfiguration, failsWithoutAnEngineAndTwiceConfiguresCleanly)

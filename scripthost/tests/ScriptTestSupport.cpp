@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 using namespace AngelScript;
 
 void ScriptFixture::SetUp()
@@ -66,8 +68,16 @@ void onNextModal(std::function<void(QWidget*)> action)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+    // Gives up after three seconds, so that a test whose modal never came
+    // leaves no action behind for the next one.
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, polls] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (++*polls > 300) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         if (!modal || !modal->isVisible())
             return;
         timer->stop();

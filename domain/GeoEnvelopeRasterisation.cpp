@@ -126,7 +126,7 @@ bool GeoEnvelope::computeL3d(GeoL3d* runs)
     return true;
 }
 
-void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values)
+void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values, const std::vector<char>* rows)
 {
     runs->clear();
     const GeoBlocksGrid grid = runs->getGrid();
@@ -140,8 +140,12 @@ void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values)
     };
     std::vector<std::int32_t> rowRuns;
     std::vector<double> crossings;
+    const std::size_t ny = static_cast<std::size_t>(j2 - j1 + 1);
     for (std::int32_t j = j1; j <= j2; ++j) {
         for (std::int32_t k = k1; k <= k2; ++k) {
+            const std::size_t row = static_cast<std::size_t>(k - k1) * ny + static_cast<std::size_t>(j - j1);
+            if (rows && (row >= rows->size() || !(*rows)[row]))
+                continue;
             rowRuns.clear();
             crossings.clear();
             for (std::int32_t i = i1; i <= i2; ++i) {
@@ -178,6 +182,7 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
         values->clearBlocks();
         return false;
     };
+    values->clearError();
     if (!getL3d(runs))
         return fail();
 
@@ -188,6 +193,9 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
         return i >= i1 && i <= i2 && j >= j1 && j <= j2 && k >= k1 && k <= k2;
     };
 
+    // Rows holding a classified block; only they can hold runs afterwards.
+    const std::size_t ny = static_cast<std::size_t>(j2 - j1 + 1);
+    std::vector<char> touched(ny * static_cast<std::size_t>(k2 - k1 + 1), 0);
     for (std::int32_t k = k1; k <= k2; ++k) {
         setProgressPerMille(k2 == k1 ? 0 : static_cast<std::int32_t>(std::int64_t{k - k1} * 1000 / (k2 - k1)));
         for (std::int32_t j = j1; j <= j2; ++j) {
@@ -200,6 +208,7 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
                 for (const auto& b : visit) {
                     if (!inRange(b[0], b[1], b[2]))
                         continue;
+                    touched[static_cast<std::size_t>(b[2] - k1) * ny + static_cast<std::size_t>(b[1] - j1)] = 1;
                     if (values->getBlock(b[0], b[1], b[2]))
                         continue;
                     addBlockOnSide(values, sides, b[0], b[1], b[2]);
@@ -207,7 +216,7 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
             }
         }
     }
-    getL3dFromGrid(runs, values);
+    getL3dFromGrid(runs, values, &touched);
 
     // Only the cut blocks keep a record: their percentage inside.
     std::vector<std::int32_t> dropped;
@@ -220,6 +229,8 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
     }
     for (std::int32_t k : dropped)
         values->deleteBlock(k);
+    if (values->hasError())
+        return fail();  // the paging file failed: the fractions are incomplete
 
     m_fractionRunCache = std::make_unique<GeoL3d>(*runs);
     m_fractionValueCache = std::make_unique<GeoGridValues>(grid);

@@ -151,6 +151,23 @@ TEST(GeoEnvelopeRasterisationTest, SphereVolumeWithinDiscretisationError)
                 EXPECT_FALSE(values.getBlock(x, j, k));
 }
 
+TEST(GeoEnvelopeRasterisationTest, GridsThatDoNotStartAtBlockOne)
+{
+    // Blocks 5..14 on every axis, centres 4.5 .. 13.5.
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 5, 5, 5, 14, 14, 14);
+    TestBoxEnvelope box(6, 10, 7, 9, 0, 5.5);
+    GeoL3d runs(grid);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_EQ(runs.getX(8, 5), (std::vector<std::int32_t>{7, 10}));
+    EXPECT_EQ(runs.getX(9, 6), (std::vector<std::int32_t>{7, 10}));  // centre 5.5 lies on the top face
+    EXPECT_TRUE(runs.getX(8, 7).empty());
+    EXPECT_TRUE(runs.getX(4, 5).empty());  // outside the grid
+    EXPECT_EQ(countBlocks(runs), 4 * 2 * 2);
+    // Inside the grid the box holds 4 x 2 x 1.5 (z from the grid's lowest face 4.0 to 5.5).
+    EXPECT_NEAR(box.getVolume(grid), 4 * 2 * 1.5, 1e-9);
+}
+
 TEST(GeoEnvelopeRasterisationTest, NoDiscretisationCountsEveryCutBlockWhole)
 {
     TestBoxEnvelope box(2.5, 6.5, 3, 7, 1, 4);

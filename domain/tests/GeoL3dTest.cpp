@@ -271,6 +271,24 @@ TEST(GeoL3dTest, StoredRowsInTheTaggedForm)
     EXPECT_EQ(text.rfind("<GeoL3d>\n<GeoObject>\n", 0), 0u);
 }
 
+TEST(GeoL3dTest, StoredRowOutsideTheGridIsSkipped)
+{
+    GeoL3d runs = fixtureRuns();
+    runs.setSerialMode(GEO_SERIAL_TAGGED);
+    std::string text = runs.getStream();
+    const std::string level = "<z>\n12\n</z>";
+    const std::size_t at = text.find(level);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, level.size(), "<z>\n40\n</z>");
+
+    GeoL3d back(testGrid());
+    back.setSerialMode(GEO_SERIAL_TAGGED);
+    back.setStream(text);
+    EXPECT_EQ(back.getX(12, 4), (std::vector<std::int32_t>{3, 5, 8, 8}));
+    EXPECT_TRUE(back.getX(1, 12).empty());
+    EXPECT_TRUE(back.getX(1, 40).empty());
+}
+
 TEST(GeoL3dTest, CopiesOwnTheirRows)
 {
     GeoL3d runs = fixtureRuns();

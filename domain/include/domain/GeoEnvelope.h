@@ -71,7 +71,9 @@ public:
 
 protected:
     bool blockIsOnSide(double x, double y, double z, double* const sides);
-    void getL3dFromGrid(GeoL3d* runs, GeoGridValues* values);
+    // Runs of the blocks marked inside in the store. With a row mask (one
+    // entry per (Y, Z) row, level-major) only the marked rows are read.
+    void getL3dFromGrid(GeoL3d* runs, GeoGridValues* values, const std::vector<char>* rows = nullptr);
     void addBlockOnSide(GeoGridValues* values, double* const sides, std::int32_t i, std::int32_t j, std::int32_t k);
     double getPourcentageBlock(double* const sides, double* const centre);
 

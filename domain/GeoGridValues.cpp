@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::size_t kRecordHeader = 7;        // state, key, count
-constexpr std::size_t kMaxFillerValues = 32767; // a filler's count is 16-bit
+constexpr std::size_t kMaxFillerValues = 1024; // a filler is a record like any other
 constexpr std::size_t kReadWindow = 64 * 1024;
 constexpr std::size_t kWriteFlush = 1024 * 1024;
 constexpr double kMissing = -999999.0;

@@ -164,6 +164,19 @@ TEST(GeoGridValues, recordsRewrittenLongerOrShorterKeepTheirNeighbours)
     EXPECT_EQ(seen[1], std::string(200, 'X'));
     EXPECT_EQ(seen[2], "y");
 
+    // A record shrunk from a megabyte leaves fillers that reading steps over.
+    store.clearValues();
+    for (int n = 0; n < GeoGridValues::kMaxValues; ++n)
+        ASSERT_TRUE(store.pushValue(GeoValue(std::string(1000, 'w'))));
+    store.putBlock(std::int32_t(3));
+    putValues(store, {GeoValue(3.0)});
+    EXPECT_TRUE(store.putBlock(std::int32_t(3)));
+    seen.clear();
+    store.resetIterator();
+    while (store.getNext(&key))
+        seen[key] = store.getValueAt(0)->stringSlot();
+    EXPECT_EQ(seen.size(), 4u);
+
     // A new block too long for the most recently freed place goes to the end.
     putValues(store, {GeoValue(std::string(500, 'L'))});
     EXPECT_FALSE(store.putBlock(std::int32_t(9)));

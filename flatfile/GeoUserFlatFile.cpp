@@ -68,23 +68,29 @@ GeoUserFlatFile::~GeoUserFlatFile()
 
 void GeoUserFlatFile::traceFailure(const char* member, bool withDetails)
 {
-    GeoExceptionHandler* handler = GeoExceptionHandler::instance();
-    handler->enter(member);
-    if (withDetails) {
-        // The description goes with the report in the tagged form; the object
-        // then returns to its own mode, so that its owner stores and reloads
-        // it in the mode it expects.
-        const std::int32_t mode = getSerialMode();
-        std::string details;
-        try {
-            setSerialMode(GEO_SERIAL_TAGGED);
-            details = GeoStream::getStream();
-        } catch (...) {
+    // Tracing must not fail the member it reports on: its own failures
+    // (memory, the report file, the prompts) are dropped.
+    const std::int32_t mode = getSerialMode();
+    try {
+        GeoExceptionHandler* handler = GeoExceptionHandler::instance();
+        handler->enter(member);
+        if (withDetails) {
+            // The description goes with the report in the tagged form; the
+            // object then returns to its own mode, so that its owner stores
+            // and reloads it in the mode it expects.
+            std::string details;
+            try {
+                setSerialMode(GEO_SERIAL_TAGGED);
+                details = GeoStream::getStream();
+            } catch (...) {
+            }
+            setSerialMode(mode);
+            handler->addDetails(details);
         }
+        handler->report();
+    } catch (...) {
         setSerialMode(mode);
-        handler->addDetails(details);
     }
-    handler->report();
 }
 
 // Description

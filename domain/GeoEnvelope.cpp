@@ -54,6 +54,13 @@ GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
     return new GeoEnvelope();
 }
 
+void GeoEnvelope::serialize(std::iostream* stream, bool reading, bool framed)
+{
+    if (reading)
+        invalidateCaches();
+    GeoElement::serialize(stream, reading, framed);
+}
+
 bool GeoEnvelope::getBox(double*, double*, double*, double*, double*, double*)
 {
     return false;

@@ -236,6 +236,13 @@ TEST(GeoEnvelopeRasterisationTest, GeometryChangeInvalidatesCaches)
     ASSERT_TRUE(box.getL3d(&runs));
     EXPECT_EQ(countBlocks(runs), 1);
     EXPECT_DOUBLE_EQ(box.getVolume(grid), 1.0);
+
+    // Reading another geometry into the envelope drops the caches too.
+    TestBoxEnvelope other(0, 2, 0, 2, 0, 2);
+    box.setStream(other.getStream());
+    EXPECT_DOUBLE_EQ(box.getVolume(), -1.0);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_EQ(countBlocks(runs), 8);
 }
 
 TEST(GeoEnvelopeRasterisationTest, BreakCachesNothingAndAnswersFailure)

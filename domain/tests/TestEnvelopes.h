@@ -43,7 +43,7 @@ public:
     }
     void serialize(std::iostream* stream, bool reading, bool framed) override
     {
-        GeoObject::serialize(stream, reading, framed);
+        GeoEnvelope::serialize(stream, reading, framed);
         const bool swap = getSwapXY();
         for (int c = 0; c < 6; ++c) {
             int index = c;

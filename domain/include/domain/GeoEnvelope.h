@@ -29,6 +29,9 @@ public:
     ~GeoEnvelope() override;
 
     GeoStream* createInstance() const override;
+    // Stores what GeoObject stores; reading drops the caches, since the
+    // geometry the kind reads next is new.
+    void serialize(std::iostream* stream, bool reading, bool framed) override;
     // Builds the kind of a stored type code; unknown codes give a plain envelope.
     GeoStream* createInstance(std::int32_t code) const override;
 

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ivcon/Ivcon.h"
+
+#include "platform/SafeFileWriter.h"
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::string extensionOf(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty() && ext[0] == '.')
+        ext.erase(0, 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The assimp export format for an extension, empty when none.
+std::string exportFormatFor(const std::string& ext)
+{
+    if (ext == "dae")
+        return "collada";
+    Assimp::Exporter exporter;
+    for (std::size_t i = 0; i < exporter.GetExportFormatCount(); ++i) {
+        const aiExportFormatDesc* desc = exporter.GetExportFormatDescription(i);
+        if (desc && ext == desc->id)
+            return desc->id;
+    }
+    for (std::size_t i = 0; i < exporter.GetExportFormatCount(); ++i) {
+        const aiExportFormatDesc* desc = exporter.GetExportFormatDescription(i);
+        if (desc && ext == desc->fileExtension)
+            return desc->id;
+    }
+    return {};
+}
+
+using Points = std::vector<std::array<double, 3>>;
+using Triangles = std::vector<std::array<unsigned, 3>>;
+
+std::ostringstream textStream()
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    return out;
+}
+
+// The plain formats are written here in double precision; assimp keeps
+// coordinates in single precision, which loses decimetres at mine
+// coordinates of several million.
+std::string offText(const Points& points, const Triangles& triangles)
+{
+    std::ostringstream out = textStream();
+    out << "OFF\n" << points.size() << ' ' << triangles.size() << " 0\n";
+    for (const auto& p : points)
+        out << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+    for (const auto& t : triangles)
+        out << "3 " << t[0] << ' ' << t[1] << ' ' << t[2] << '\n';
+    return out.str();
+}
+
+std::string objText(const Points& points, const Triangles& triangles)
+{
+    std::ostringstream out = textStream();
+    for (const auto& p : points)
+        out << "v " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+    for (const auto& t : triangles)
+        out << "f " << t[0] + 1 << ' ' << t[1] + 1 << ' ' << t[2] + 1 << '\n';
+    return out.str();
+}
+
+std::array<double, 3> unitNormal(const std::array<double, 9>& f)
+{
+    const double u[3] = {f[3] - f[0], f[4] - f[1], f[5] - f[2]};
+    const double v[3] = {f[6] - f[0], f[7] - f[1], f[8] - f[2]};
+    std::array<double, 3> n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 0.0)
+        for (double& c : n)
+            c /= length;
+    return n;
+}
+
+std::string stlText(const std::vector<std::array<double, 9>>& faces)
+{
+    std::ostringstream out = textStream();
+    out << "solid envelope\n";
+    for (const auto& f : faces) {
+        const auto n = unitNormal(f);
+        out << "facet normal " << n[0] << ' ' << n[1] << ' ' << n[2] << "\n outer loop\n";
+        for (int k = 0; k < 3; ++k)
+            out << "  vertex " << f[3 * k] << ' ' << f[3 * k + 1] << ' ' << f[3 * k + 2] << '\n';
+        out << " endloop\nendfacet\n";
+    }
+    out << "endsolid envelope\n";
+    return out.str();
+}
+
+// Binary STL: an 80-byte header, a 32-bit count, then per triangle the
+// normal and three corners as little-endian 32-bit floats and two spare bytes.
+std::string stlBinary(const std::vector<std::array<double, 9>>& faces)
+{
+    std::string out(80, '\0');
+    const auto put32 = [&out](std::uint32_t value) {
+        for (int k = 0; k < 4; ++k)
+            out += static_cast<char>((value >> (8 * k)) & 0xFFu);
+    };
+    const auto putFloat = [&put32](double value) { put32(std::bit_cast<std::uint32_t>(static_cast<float>(value))); };
+    put32(static_cast<std::uint32_t>(faces.size()));
+    for (const auto& f : faces) {
+        for (double c : unitNormal(f))
+            putFloat(c);
+        for (double c : f)
+            putFloat(c);
+        out += std::string(2, '\0');
+    }
+    return out;
+}
+
+} // namespace
+
+Ivcon::Ivcon() = default;
+
+Ivcon::~Ivcon() = default;
+
+bool Ivcon::loadFrom(const std::string& path)
+{
+    constexpr unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType;
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;
+    if (extensionOf(path) == "stlb") {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "stl");
+    } else {
+        scene = importer.ReadFile(path, flags);
+    }
+    if (!scene)
+        return false;
+
+    std::vector<std::array<double, 9>> faces;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+            const aiFace& face = mesh->mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            std::array<double, 9> corners{};
+            for (unsigned k = 0; k < 3; ++k) {
+                const aiVector3D& v = mesh->mVertices[face.mIndices[k]];
+                corners[3 * k] = v.x;
+                corners[3 * k + 1] = v.y;
+                corners[3 * k + 2] = v.z;
+            }
+            faces.push_back(corners);
+        }
+    }
+    m_faces = std::move(faces);
+    return true;
+}
+
+bool Ivcon::saveTo(const std::string& path)
+{
+    const std::string ext = extensionOf(path);
+
+    // Shared corners become one vertex.
+    std::map<std::array<double, 3>, unsigned> index;
+    std::vector<std::array<double, 3>> points;
+    std::vector<std::array<unsigned, 3>> triangles;
+    for (const auto& face : m_faces) {
+        std::array<unsigned, 3> t{};
+        for (int k = 0; k < 3; ++k) {
+            const std::array<double, 3> p{face[3 * k], face[3 * k + 1], face[3 * k + 2]};
+            const auto [it, added] = index.emplace(p, static_cast<unsigned>(points.size()));
+            if (added)
+                points.push_back(p);
+            t[static_cast<std::size_t>(k)] = it->second;
+        }
+        triangles.push_back(t);
+    }
+
+    try {
+        if (ext == "off" || ext == "obj" || ext == "stl" || ext == "stlb") {
+            const std::string bytes = ext == "off"   ? offText(points, triangles)
+                                      : ext == "obj" ? objText(points, triangles)
+                                      : ext == "stl" ? stlText(m_faces)
+                                                     : stlBinary(m_faces);
+            platform::writeFileAtomically(path, bytes);
+            return true;
+        }
+        const std::string format = exportFormatFor(ext);
+        if (format.empty())
+            return false;
+
+        aiScene scene;
+        scene.mRootNode = new aiNode();
+        scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
+        scene.mNumMaterials = 1;
+        auto* mesh = new aiMesh();
+        scene.mMeshes = new aiMesh*[1]{mesh};
+        scene.mNumMeshes = 1;
+        scene.mRootNode->mMeshes = new unsigned[1]{0};
+        scene.mRootNode->mNumMeshes = 1;
+        mesh->mMaterialIndex = 0;
+        mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+        mesh->mNumVertices = static_cast<unsigned>(points.size());
+        mesh->mVertices = new aiVector3D[std::max<std::size_t>(points.size(), 1)];
+        for (std::size_t i = 0; i < points.size(); ++i)
+            mesh->mVertices[i] = aiVector3D(static_cast<ai_real>(points[i][0]), static_cast<ai_real>(points[i][1]),
+                                            static_cast<ai_real>(points[i][2]));
+        mesh->mNumFaces = static_cast<unsigned>(triangles.size());
+        mesh->mFaces = new aiFace[std::max<std::size_t>(triangles.size(), 1)];
+        for (std::size_t i = 0; i < triangles.size(); ++i) {
+            aiFace& face = mesh->mFaces[i];
+            face.mNumIndices = 3;
+            face.mIndices = new unsigned[3]{triangles[i][0], triangles[i][1], triangles[i][2]};
+        }
+
+        Assimp::Exporter exporter;
+        const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, format);
+        if (!blob || !blob->data)
+            return false;
+        platform::writeFileAtomically(path,
+                                      std::string_view(static_cast<const char*>(blob->data), blob->size));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+long Ivcon::size() const
+{
+    return static_cast<long>(m_faces.size());
+}
+
+long Ivcon::getFace_Num() const
+{
+    return size();
+}
+
+void Ivcon::getFace(double* const corners, long index) const
+{
+    if (!corners || index < 0 || index >= size())
+        return;
+    std::copy(m_faces[static_cast<std::size_t>(index)].begin(), m_faces[static_cast<std::size_t>(index)].end(),
+              corners);
+}
+
+void Ivcon::addFace(const double* corners)
+{
+    if (!corners)
+        return;
+    std::array<double, 9> face{};
+    std::copy(corners, corners + 9, face.begin());
+    m_faces.push_back(face);
+}
+
+void Ivcon::clear()
+{
+    m_faces.clear();
+}
+
+void Ivcon::update_all()
+{
+    std::erase_if(m_faces, [](const std::array<double, 9>& f) {
+        const double u[3] = {f[3] - f[0], f[4] - f[1], f[5] - f[2]};
+        const double v[3] = {f[6] - f[0], f[7] - f[1], f[8] - f[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        return n[0] == 0.0 && n[1] == 0.0 && n[2] == 0.0;
+    });
+}

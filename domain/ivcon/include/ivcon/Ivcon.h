@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Converts triangle lists to and from the 3-D file formats; the format
+// follows from the file name's extension. One object serves one call: fill
+// it and save, or load it and read the triangles back.
+//
+// Reading takes every format that assimp reads (".stlb" is read as STL);
+// polygons are cut into triangles and node transforms applied, and
+// coordinates come in single precision. Writing: ".off", ".obj", ".stl"
+// (text) in full precision and ".stlb" (binary STL) here, ".ply", ".3ds",
+// ".dae", ".x3d" and the other formats that assimp writes by their extension.
+class Ivcon
+{
+public:
+    Ivcon();
+    ~Ivcon();
+
+    // True when the file was read; the triangles read replace the list.
+    // False, with the list unchanged, otherwise.
+    bool loadFrom(const std::string& path);
+    // True when the file was written (through a temporary file renamed over
+    // the target).
+    bool saveTo(const std::string& path);
+
+    long size() const;
+    // The number of triangles after update_all.
+    long getFace_Num() const;
+    // The triangle's corners as x1, y1, z1, x2, y2, z2, x3, y3, z3; nothing
+    // is written for an index outside the list.
+    void getFace(double* const corners, long index) const;
+    void addFace(const double* corners);
+    void clear();
+    // Drops the triangles of no area (repeated or collinear corners).
+    void update_all();
+
+private:
+    std::vector<std::array<double, 9>> m_faces;
+};

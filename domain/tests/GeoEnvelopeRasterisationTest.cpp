@@ -267,6 +267,25 @@ TEST(GeoEnvelopeRasterisationTest, BreakCachesNothingAndAnswersFailure)
     EXPECT_DOUBLE_EQ(box.getVolume(grid), 48.0);
 }
 
+TEST(GeoEnvelopeRasterisationTest, BreakDuringTheFractionsCachesNoFractions)
+{
+    TestBoxEnvelope box(2.5, 6.5, 3, 7, 1, 4);
+    GeoBlocksGrid grid = unitGrid(10);
+    GeoL3d runs(grid);
+    ASSERT_TRUE(box.getL3d(&runs));  // the runs themselves complete
+    box.breakAfterQueries = box.queries + 50;
+    GeoGridValues values(grid);
+    EXPECT_FALSE(box.getL3dFraction(&runs, &values, 20));
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_EQ(countBlocks(runs), 0);
+
+    box.breakAfterQueries = -1;
+    box.setBreakFlag(false);
+    ASSERT_TRUE(box.getL3dFraction(&runs, &values, 20));
+    EXPECT_EQ(values.size(), 2 * 4 * 3);
+    EXPECT_EQ(countBlocks(runs), 3 * 4 * 3);
+}
+
 TEST(GeoEnvelopeRasterisationTest, ProgressReachesTheLastBench)
 {
     TestBoxEnvelope box(2, 6, 3, 7, 1, 4);

@@ -37,6 +37,8 @@ public:
     std::vector<double> crossByYZ(double const& y, double const& z) override
     {
         ++queries;
+        if (breakAfterQueries >= 0 && queries >= breakAfterQueries)
+            setBreakFlag(true);  // as a progress window would, mid-way
         if (y < m_box[2] || y > m_box[3] || z < m_box[4] || z > m_box[5])
             return {};
         return {m_box[0], m_box[1]};
@@ -55,6 +57,7 @@ public:
     bool blockIsOnSideOf(double x, double y, double z, double* sides) { return blockIsOnSide(x, y, z, sides); }
 
     long queries = 0;
+    long breakAfterQueries = -1;
 
 private:
     double m_box[6] = {0, 0, 0, 0, 0, 0};

@@ -49,6 +49,13 @@ Point3 ViewFrame::worldToViewpoint(const Point3& p) const
     return {dot(d, m_right), dot(d, m_up), dot(d, m_forward)};
 }
 
+Matrix4 ViewFrame::worldToViewpointMatrix() const
+{
+    const Point3& t = m_camera.target;
+    return Matrix4({m_right.x, m_right.y, m_right.z, -dot(m_right, t), m_up.x, m_up.y, m_up.z, -dot(m_up, t),
+                    m_forward.x, m_forward.y, m_forward.z, -dot(m_forward, t), 0, 0, 0, 1});
+}
+
 Point3 ViewFrame::viewpointToWorld(const Point3& v) const
 {
     return m_camera.target + m_right * v.x + m_up * v.y + m_forward * v.z;

@@ -13,6 +13,7 @@ std::uint32_t GeometryStore::append(ItemKind kind, Key key, std::span<const Poin
     r.aux = aux;
     points.insert(points.end(), pts.begin(), pts.end());
     items.push_back(r);
+    kindMask |= 1u << static_cast<unsigned>(kind);
     ++liveItems;
     ++version;
     return static_cast<std::uint32_t>(items.size() - 1);

@@ -45,9 +45,11 @@ void Scene::compact(Segment& s)
     items.reserve(g.liveItems);
     points.reserve(g.points.size() - g.deadPoints);
     g.userNumbers.clear();
+    g.kindMask = 0;
     for (const ItemRecord& r : g.items) {
         if (r.dead())
             continue;
+        g.kindMask |= 1u << static_cast<unsigned>(r.kind);
         ItemRecord n = r;
         n.first = static_cast<std::uint32_t>(points.size());
         points.insert(points.end(), g.points.begin() + r.first, g.points.begin() + r.first + r.count);

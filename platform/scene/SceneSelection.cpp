@@ -17,8 +17,39 @@ constexpr double kMinimumPickPixels = 3.0;
 
 struct Projected {
     Point3 pixel; // z: viewpoint depth
-    Point3 world;
+    Point3 object;
     bool valid = false;
+};
+
+// Object point to pixels through one composed matrix; false behind the eye.
+struct PixelProjector {
+    const ViewFrame& frame;
+    Matrix4 toViewpoint;
+    double sx, sy, w2, h2, distance;
+    bool perspective;
+
+    PixelProjector(const ViewFrame& f, const Matrix4& toWorld)
+        : frame(f), toViewpoint(f.worldToViewpointMatrix() * toWorld), sx(1.0 / f.halfWidth()),
+          sy(1.0 / f.halfHeight()), w2(f.widthPixels() / 2.0), h2(f.heightPixels() / 2.0), distance(f.distance()),
+          perspective(f.perspective())
+    {
+    }
+    bool operator()(const Point3& p, Point3& pixel) const
+    {
+        const auto& m = toViewpoint.m;
+        const double vx = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+        const double vy = m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7];
+        const double vz = m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11];
+        double s = 1.0;
+        if (perspective) {
+            const double depth = distance + vz;
+            if (depth <= distance * 1e-9)
+                return false;
+            s = distance / depth;
+        }
+        pixel = {(vx * s * sx + 1.0) * w2, (1.0 - vy * s * sy) * h2, vz};
+        return true;
+    }
 };
 
 double segmentDistance(double qx, double qy, const Point3& a, const Point3& b, double& t)
@@ -123,28 +154,28 @@ int Scene::select(std::string_view windowPath, double left, double right, double
         const double rMarker = std::max({proximity, kMinimumPickPixels, markerPixels});
         const double rLine = std::max({proximity, kMinimumPickPixels, a.lineWeight / 2.0 + 1.0});
         const double rEdge = std::max({proximity, kMinimumPickPixels, a.edgeWeight / 2.0 + 1.0});
-        const double reach = std::max({rMarker, rLine, rEdge, 8.0});
+        // How far outside its box an item can still be hit, in pixels.
+        const unsigned pointKinds = (1u << static_cast<unsigned>(ItemKind::Marker)) |
+                                    (1u << static_cast<unsigned>(ItemKind::Text));
+        const double reach = std::max({(g.kindMask & pointKinds) ? std::max(rMarker, 6.0) : 0.0, rLine, rEdge}) + 0.5;
 
+        const PixelProjector toPixels(f, entry.toWorld);
         auto project = [&](const Point3f& p, Projected& out) {
-            out.world = entry.toWorld.transformPoint(toPoint3(p));
-            Point3 w;
-            out.valid = f.viewpointToWindow(f.worldToViewpoint(out.world), w);
-            if (out.valid)
-                out.pixel = f.windowToPixels(w);
+            out.object = toPoint3(p);
+            out.valid = toPixels(out.object, out.pixel);
         };
+        auto worldOf = [&](const Projected& p) { return entry.toWorld.transformPoint(p.object); };
         auto nodeTest = [&](const Bounds& b) {
             double bx0 = std::numeric_limits<double>::max(), bx1 = std::numeric_limits<double>::lowest();
             double by0 = bx0, by1 = bx1;
             for (int i = 0; i < 8; ++i) {
-                Projected c;
-                const Point3 corner = b.corner(i);
-                project(toPoint3f(corner), c);
-                if (!c.valid)
+                Point3 c;
+                if (!toPixels(b.corner(i), c))
                     return true; // reaches behind the eye: look inside
-                bx0 = std::min(bx0, c.pixel.x);
-                bx1 = std::max(bx1, c.pixel.x);
-                by0 = std::min(by0, c.pixel.y);
-                by1 = std::max(by1, c.pixel.y);
+                bx0 = std::min(bx0, c.x);
+                bx1 = std::max(bx1, c.x);
+                by0 = std::min(by0, c.y);
+                by1 = std::max(by1, c.y);
             }
             return bx1 + reach >= x0 && bx0 - reach <= x1 && by1 + reach >= y0 && by0 - reach <= y1;
         };
@@ -182,7 +213,7 @@ int Scene::select(std::string_view windowPath, double left, double right, double
                         continue;
                     const double d = std::hypot(p.pixel.x - qx, p.pixel.y - qy);
                     if (d <= radius)
-                        offer(p.pixel.z, d, p.world, static_cast<std::int32_t>(i), -1, -1);
+                        offer(p.pixel.z, d, worldOf(p), static_cast<std::int32_t>(i), -1, -1);
                 }
             };
             auto edgeHit = [&](std::int32_t i, std::int32_t j, double radius, std::int32_t face) {
@@ -194,7 +225,8 @@ int Scene::select(std::string_view windowPath, double left, double right, double
                 const double d = segmentDistance(qx, qy, a.pixel, b.pixel, t);
                 if (d > radius)
                     return;
-                const Point3 world = a.world + (b.world - a.world) * t;
+                const Point3 wa = worldOf(a);
+                const Point3 world = wa + (worldOf(b) - wa) * t;
                 const double depth = a.pixel.z + (b.pixel.z - a.pixel.z) * t;
                 const bool nearA = t <= 0.5;
                 offer(depth, d, world, nearA ? i : j, nearA ? j : i, face);
@@ -207,8 +239,9 @@ int Scene::select(std::string_view windowPath, double left, double right, double
                 if (!a.valid || !b.valid || !c.valid || !insideTriangle(qx, qy, a.pixel, b.pixel, c.pixel))
                     return;
                 Point3 world;
-                if (!rayHit(f, qx, qy, a.world, b.world, c.world, world))
-                    world = a.world;
+                const Point3 wa = worldOf(a);
+                if (!rayHit(f, qx, qy, wa, worldOf(b), worldOf(c), world))
+                    world = wa;
                 // The face's vertex nearest the pick, and its nearer neighbour.
                 std::size_t nearest = 0;
                 double nd = std::numeric_limits<double>::max();
@@ -294,7 +327,7 @@ int Scene::select(std::string_view windowPath, double left, double right, double
                 for (std::size_t i = 0; i < pts.size(); ++i) {
                     const Projected& p = projected[i];
                     if (p.valid && p.pixel.x >= x0 && p.pixel.x <= x1 && p.pixel.y >= y0 && p.pixel.y <= y1)
-                        offer(p.pixel.z, 0.0, p.world, static_cast<std::int32_t>(i), -1, -1);
+                        offer(p.pixel.z, 0.0, worldOf(p), static_cast<std::int32_t>(i), -1, -1);
                 }
             if (!found)
                 return;

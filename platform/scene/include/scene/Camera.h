@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/Attributes.h"
+#include "scene/Matrix4.h"
 #include "scene/Vec3.h"
 
 namespace scene {
@@ -35,6 +36,8 @@ public:
               Handedness handedness = Handedness::Right);
 
     Point3 worldToViewpoint(const Point3& p) const;
+    // The same as a matrix, to compose with modelling matrices.
+    Matrix4 worldToViewpointMatrix() const;
     Point3 viewpointToWorld(const Point3& v) const;
     // False when the point lies at or behind the eye of a perspective camera.
     bool viewpointToWindow(const Point3& v, Point3& w) const;

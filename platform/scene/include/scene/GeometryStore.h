@@ -50,6 +50,7 @@ public:
     std::size_t deadItems = 0;
     std::size_t deadPoints = 0;
     std::size_t liveItems = 0;
+    std::uint32_t kindMask = 0;      // bit (1 << kind) for every kind ever held
 
     std::span<const Point3f> pointsOf(const ItemRecord& r) const { return {points.data() + r.first, r.count}; }
     std::uint32_t append(ItemKind kind, Key key, std::span<const Point3f> pts, std::uint32_t aux);

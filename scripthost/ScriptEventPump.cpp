@@ -84,7 +84,11 @@ void processWithFilter(QEventLoop* loop)
 
 void ScriptEventPump::pumpIfDue()
 {
+    // Called before every script statement: the common case, no script
+    // window at all, must cost next to nothing.
     PumpState& state = pumpState();
+    if (state.shown.empty() && state.clients <= 0)
+        return;
     std::erase_if(state.shown, [](const QPointer<QWidget>& window) { return window.isNull(); });
     if ((state.shown.empty() && state.clients <= 0) || !onGuiThread())
         return;

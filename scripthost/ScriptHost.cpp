@@ -11,6 +11,8 @@
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptstdstring.h>
 
+#include <QtGlobal>
+
 #include <cstring>
 
 using namespace AngelScript;
@@ -117,6 +119,7 @@ void fillBreakpoints(const std::vector<int32_t>* lines)
 bool failConfiguration(asIScriptEngine* engine, asIScriptContext* context, const std::string& text)
 {
     configurationError() = text;
+    qWarning("Script engine configuration failed: %s", text.c_str());
     engine->WriteMessage("script host", 0, 0, asMSGTYPE_ERROR, text.c_str());
     if (context)
         context->Release();

@@ -88,6 +88,8 @@ TEST(CThreadTest, destructorStopsAndWaitsForTheThread)
     std::atomic<bool> ended{false};
     std::atomic<bool> started{false};
     struct Worker : CThread {
+        // A derived class stops its thread before its own members go.
+        ~Worker() override { Stop(1); }
         std::atomic<bool>* ended;
         std::atomic<bool>* started;
         unsigned Main() override

@@ -93,10 +93,13 @@ void ScriptConsole::show()
 {
     if (!exists())
         return;
-    m_window->showNormal();
-    m_window->raise();
-    m_window->activateWindow();
-    ScriptEventPump::setWindowShown(m_window, true);
+    // Every Print shows the console; only a hidden one is brought forward.
+    if (!m_window->isVisible() || m_window->isMinimized()) {
+        m_window->showNormal();
+        m_window->raise();
+        m_window->activateWindow();
+        ScriptEventPump::setWindowShown(m_window, true);
+    }
     refresh();
 }
 

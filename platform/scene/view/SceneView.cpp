@@ -24,6 +24,9 @@ constexpr int kMaxLights = 4;
 #ifndef GL_CLIP_DISTANCE0
 #define GL_CLIP_DISTANCE0 0x3000
 #endif
+#ifndef GL_POINT_SPRITE
+#define GL_POINT_SPRITE 0x8861
+#endif
 #ifndef GL_PROGRAM_POINT_SIZE
 #define GL_PROGRAM_POINT_SIZE 0x8642
 #endif
@@ -39,6 +42,7 @@ uniform bool cut;
 uniform float pointSize;
 out vec3 worldPosition;
 out vec3 worldNormal;
+out float gl_ClipDistance[6];
 void main()
 {
     vec4 world = model * vec4(position, 1.0);
@@ -381,6 +385,8 @@ void SceneView::paintGL()
     glViewport(0, 0, static_cast<GLsizei>(width() * devicePixelRatioF()),
                static_cast<GLsizei>(height() * devicePixelRatioF()));
     glEnable(GL_PROGRAM_POINT_SIZE);
+    if (format().profile() != QSurfaceFormat::CoreProfile)
+        glEnable(GL_POINT_SPRITE); // gl_PointCoord in a compatibility context
     glDepthFunc(GL_LEQUAL);
     m_program->bind();
     m_program->setUniformValue("viewProjection", projection * view);

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scene/view/SceneView.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include <cstdlib>
+
+using namespace scene;
+
+namespace {
+
+void insertBox(Scene& scene, float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    const Point3f p[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                          {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const std::int32_t faces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4,
+                                    4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+    scene.insertShell(p, faces);
+}
+
+// A 200 x 200 view looking down on the origin, one scene unit a pixel.
+class SceneViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene.defineAlias("?Model", "/univers/model/objects");
+        scene.openSegment("?Picture");
+        scene.setCamera(Camera{{0, 0, 100}, {0, 0, 0}, {0, 1, 0}, 200, 200, Projection::Orthographic});
+        scene.setHandedness("right");
+        scene.setHeuristics("hidden surfaces");
+        scene.includeSegment("/univers");
+        scene.closeSegment();
+        scene.openSegment("?Model");
+        scene.setRenderingOptions("no lighting");
+        scene.setVisibility("edges=off, cutting planes=on");
+        scene.closeSegment();
+        view = std::make_unique<SceneView>(scene);
+        view->resize(200, 200);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    QImage render() { return view->grabFramebuffer(); }
+    // The colour drawn where a world point lands.
+    QColor at(const QImage& image, double x, double y)
+    {
+        Point3 p;
+        EXPECT_TRUE(scene.computeCoordinates("?Picture", "world", {x, y, 0}, "outer pixels", p));
+        return image.pixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    Scene scene;
+    std::unique_ptr<SceneView> view;
+};
+
+void expectColour(const QColor& c, int r, int g, int b, int tolerance = 6)
+{
+    EXPECT_NEAR(c.red(), r, tolerance) << c.name().toStdString();
+    EXPECT_NEAR(c.green(), g, tolerance) << c.name().toStdString();
+    EXPECT_NEAR(c.blue(), b, tolerance) << c.name().toStdString();
+}
+
+} // namespace
+
+TEST_F(SceneViewTest, boxesMarkersAndPolylinesShowInTheirColours)
+{
+    scene.openSegment("?Model/blocks/bin0");
+    scene.setColour("faces=red");
+    insertBox(scene, -80, 20, -5, -40, 60, 5);
+    scene.closeSegment();
+    scene.openSegment("?Model/composites/bin0");
+    scene.setColour("markers=blue");
+    scene.setMarkerSymbol("[*]");
+    scene.setMarkerSize(1);
+    scene.insertMarker({0, 0, 0});
+    scene.closeSegment();
+    scene.openSegment("?Model/figures/fig1");
+    scene.setColour("lines=green");
+    scene.setLineWeight(3);
+    scene.insertPolyline(std::vector<Point3f>{{40, -50, 0}, {80, -50, 0}});
+    scene.closeSegment();
+
+    const QImage image = render();
+    expectColour(at(image, -60, 40), 255, 0, 0);
+    expectColour(at(image, 0.5, 0.5), 0, 0, 255);
+    expectColour(at(image, 60, -50), 0, 255, 0);
+    expectColour(at(image, 0, 60), 255, 255, 255);
+    expectColour(at(image, 10, 0), 255, 255, 255); // beyond the marker
+}
+
+TEST_F(SceneViewTest, transmissionBlendsWithWhatLiesBehind)
+{
+    scene.openSegment("?Model/blocks/bin1");
+    scene.setColour("faces=blue");
+    insertBox(scene, -50, -50, -20, 0, 0, -10);
+    scene.closeSegment();
+    scene.openSegment("?Model/envelopes/env0");
+    scene.setColour("faces=(diffuse=red, transmission=0.5)");
+    scene.insertPolygon(std::vector<Point3f>{{-25, -25, 15}, {25, -25, 15}, {25, 25, 15}, {-25, 25, 15}});
+    scene.closeSegment();
+    scene.openSegment("?Model/envelopes/env1");
+    scene.setColour("faces=(diffuse=red, transmission=0.5)");
+    insertBox(scene, 40, 40, 10, 60, 60, 20); // a closed box shows two layers
+    scene.closeSegment();
+
+    const QImage image = render();
+    expectColour(at(image, -40, -40), 0, 0, 255);   // blue alone
+    expectColour(at(image, 15, 15), 255, 128, 128); // red over the white ground
+    expectColour(at(image, -15, -15), 128, 0, 128); // red over blue
+    expectColour(at(image, 50, 50), 255, 64, 64);
+}
+
+TEST_F(SceneViewTest, theSectionSlabHidesWhatLiesOutside)
+{
+    scene.openSegment("?Model/cuttingplanes");
+    scene.insertCuttingPlane(0, 0, 1, -5);
+    scene.insertCuttingPlane(0, 0, -1, -5);
+    scene.closeSegment();
+    scene.openSegment("?Model/blocks/bin2");
+    scene.setColour("faces=red");
+    insertBox(scene, -80, -20, 20, -40, 20, 30); // above the slab
+    scene.setColour("faces=blue");
+    scene.closeSegment();
+    scene.openSegment("?Model/blocks/bin3");
+    scene.setColour("faces=blue");
+    insertBox(scene, 40, -20, -2, 80, 20, 2); // inside
+    scene.closeSegment();
+
+    QImage image = render();
+    expectColour(at(image, -60, 0), 255, 255, 255);
+    expectColour(at(image, 60, 0), 0, 0, 255);
+
+    scene.openSegment("?Model/blocks/bin2");
+    scene.setVisibility("cutting planes=off"); // this bin ignores the slab
+    scene.closeSegment();
+    image = render();
+    expectColour(at(image, -60, 0), 0, 0, 255);
+}
+
+TEST_F(SceneViewTest, quickMovesDrawOverEverything)
+{
+    scene.openSegment("?Model/blocks/bin0");
+    scene.setColour("faces=blue");
+    insertBox(scene, -50, -50, 0, 50, 50, 10);
+    scene.closeSegment();
+    scene.openSegment("?Model/polygon");
+    scene.setColour("lines=red");
+    scene.setLineWeight(3);
+    scene.setHeuristics("quick moves");
+    scene.insertPolyline(std::vector<Point3f>{{-80, 0, -30}, {80, 0, -30}}); // below the box
+    scene.closeSegment();
+    const QImage image = render();
+    expectColour(at(image, 0, 0), 255, 0, 0);
+    expectColour(at(image, 0, 20), 0, 0, 255);
+}
+
+TEST_F(SceneViewTest, drawCallsStayFixedAsItemsGrowAndReplacedItemsRedraw)
+{
+    scene.openSegment("?Model/blocks/bin0");
+    scene.setColour("faces=red");
+    scene.setVisibility("edges=on");
+    for (int i = 0; i < 10; ++i)
+        insertBox(scene, -90.0f + i * 2, -90, 0, -89.0f + i * 2, -89, 1);
+    scene.closeSegment();
+    render();
+    const int few = view->drawCallsLastFrame();
+    scene.openSegment("?Model/blocks/bin0");
+    Key last = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const float x = static_cast<float>(i % 70) * 2 - 70, y = static_cast<float>(i / 70) * 2 - 70;
+        const Point3f p[8] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0},
+                              {x, y, 1}, {x + 1, y, 1}, {x + 1, y + 1, 1}, {x, y + 1, 1}};
+        const std::int32_t faces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4,
+                                        4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+        last = scene.insertShell(p, faces);
+    }
+    scene.closeSegment();
+    QImage image = render();
+    EXPECT_EQ(view->drawCallsLastFrame(), few);
+    EXPECT_EQ(few, 2); // faces and edges of the one bin
+
+    // Replace the last block by a bigger one in another place.
+    scene.deleteByKey(last);
+    scene.openSegment("?Model/blocks/bin0");
+    insertBox(scene, 75, 75, 0, 95, 95, 1);
+    scene.closeSegment();
+    image = render();
+    expectColour(at(image, 85, 85), 255, 0, 0);
+}

@@ -12,7 +12,6 @@ CProgressBar::CProgressBar(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Progress"));
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("1041"));
@@ -35,8 +34,9 @@ void CProgressBar::UpdateData(bool saveAndValidate)
 
 void CProgressBar::DestroyWindow()
 {
-    // WA_DeleteOnClose: the object goes with its window.
-    close();
+    // The object goes with its window; the caller drops its pointer.
+    hide();
+    deleteLater();
 }
 
 void CProgressBar::keyPressEvent(QKeyEvent* event)

@@ -11,7 +11,6 @@ CProgressTextDlg::CProgressTextDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Progress"));
     setModal(false);
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("1150"));
@@ -29,7 +28,9 @@ void CProgressTextDlg::UpdateData(bool saveAndValidate)
 
 void CProgressTextDlg::DestroyWindow()
 {
-    close();
+    // The object goes with its window; the caller drops its pointer.
+    hide();
+    deleteLater();
 }
 
 void CProgressTextDlg::keyPressEvent(QKeyEvent* event)

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CMessageDlg.h"
+#include "shell/CNameEntryDialog.h"
+#include "shell/CProgressBar.h"
+#include "shell/CProgressTextDlg.h"
+#include "shell/CPromptComboDialog.h"
+#include "shell/CPromptDlg.h"
+#include "shell/OACDialog.h"
+#include "shell/UserBreak.h"
+
+#include "ModalHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+void deleteDeferred()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class Dialog>
+void pressEscape(Dialog* dialog)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &press);
+}
+
+} // namespace
+
+TEST(CommonDialogsTest, progressWindowsTakeEscapeAsABreakAndDeleteThemselves)
+{
+    g_bUserBreak = 0;
+    QPointer<CProgressBar> bar = new CProgressBar;
+    bar->show();
+    bar->setWindowTitle(QStringLiteral("Processing Composites"));
+    bar->m_ctlProgress->setRange(0, 10);
+    bar->m_strMessage = QStringLiteral("Composite 3 of 10");
+    bar->UpdateData(false);
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("1041"))->text(), QStringLiteral("Composite 3 of 10"));
+    pressEscape(bar.data());
+    EXPECT_EQ(g_bUserBreak, 1);
+    EXPECT_TRUE(bar->isVisible()); // only its caller ends it
+    bar->DestroyWindow();
+    deleteDeferred();
+    EXPECT_TRUE(bar.isNull());
+
+    g_bUserBreak = 0;
+    QPointer<CProgressTextDlg> text = new CProgressTextDlg;
+    text->show();
+    pressEscape(text.data());
+    EXPECT_EQ(g_bUserBreak, 1);
+    EXPECT_TRUE(text->isVisible());
+    text->DestroyWindow();
+    deleteDeferred();
+    EXPECT_TRUE(text.isNull());
+    g_bUserBreak = 0;
+}
+
+TEST(CommonDialogsTest, messageWindowShowsEachMessageAndGoesWithItsObject)
+{
+    QPointer<QLabel> label;
+    {
+        CMessageDlg message;
+        EXPECT_TRUE(message.isVisible());
+        message.m_strMessage = QStringLiteral("Generating section 1");
+        message.UpdateData(false);
+        label = message.findChild<QLabel*>(QStringLiteral("1016"));
+        EXPECT_EQ(label->text(), QStringLiteral("Generating section 1"));
+    }
+    EXPECT_TRUE(label.isNull());
+}
+
+TEST(CommonDialogsTest, promptsReturnTheirTextTrimmedOnlyInTheComboForm)
+{
+    {
+        CPromptDlg prompt;
+        prompt.m_strPrompt = QStringLiteral("Enter New Map Profile Name");
+        ModalAnswerer answer([](QWidget* w) {
+            w->findChild<QLineEdit*>(QStringLiteral("1020"))->setText(QStringLiteral("  North pit  "));
+            static_cast<QDialog*>(w)->accept();
+        });
+        EXPECT_EQ(prompt.DoModal(), QDialog::Accepted);
+        EXPECT_EQ(prompt.m_strValue, QStringLiteral("  North pit  "));
+    }
+    {
+        CPromptComboDialog prompt;
+        prompt.m_strPrompt = QStringLiteral("Enter Figure Group Name");
+        prompt.m_aItems = {QStringLiteral("Stage 1"), QStringLiteral("Stage 2")};
+        ModalAnswerer answer([](QWidget* w) {
+            auto* combo = w->findChild<QComboBox*>(QStringLiteral("1545"));
+            EXPECT_EQ(combo->count(), 2);
+            EXPECT_EQ(combo->itemText(1), QStringLiteral("Stage 2"));
+            combo->setEditText(QStringLiteral("  Stage 3 \t"));
+            static_cast<QDialog*>(w)->accept();
+        });
+        EXPECT_EQ(prompt.DoModal(), QDialog::Accepted);
+        EXPECT_EQ(prompt.m_strValue, QStringLiteral("Stage 3"));
+    }
+}
+
+TEST(CommonDialogsTest, nameEntryRefusesANameInUseButNotAnotherLetterCase)
+{
+    CNameEntryDialog entry;
+    entry.m_strPrompt = QStringLiteral("Enter a new name for the Cone");
+    entry.m_aNamesInUse = {QStringLiteral("Pit"), QStringLiteral("Ramp")};
+    int attempts = 0;
+    ModalAnswerer answer([&attempts](QWidget* w) {
+        // First "Pit" (refused with a message, the dialog stays), then "pit".
+        auto* edit = w->findChild<QLineEdit*>(QStringLiteral("1020"));
+        edit->setText(attempts == 0 ? QStringLiteral("Pit") : QStringLiteral("pit"));
+        ++attempts;
+        QTimer::singleShot(0, w, [w] { QMetaObject::invokeMethod(w, "accept"); });
+    });
+    EXPECT_EQ(entry.DoModal(), QDialog::Accepted);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(answer.messages, QStringList{QStringLiteral("That name is in use already.\nPlease choose another.")});
+    EXPECT_EQ(entry.m_strName, QStringLiteral("pit"));
+}
+
+TEST(CommonDialogsTest, loadOptionsAnswersAppendOverwriteOrCancel)
+{
+    struct Case {
+        const char* button; // null: the close box
+        std::int32_t result;
+        int code;
+    };
+    const Case cases[] = {{"1", OACDialog::kAppend, QDialog::Accepted},
+                          {"1063", OACDialog::kOverwriteAll, QDialog::Accepted},
+                          {"2", OACDialog::kCancel, QDialog::Rejected},
+                          {nullptr, OACDialog::kCancel, QDialog::Rejected}};
+    for (const Case& c : cases) {
+        OACDialog options;
+        options.m_strMessage = QStringLiteral("A Set of Composites is Already Loaded.");
+        ModalAnswerer answer([&c](QWidget* w) {
+            EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("1064"))->text(),
+                      QStringLiteral("A Set of Composites is Already Loaded."));
+            if (c.button)
+                w->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+            else
+                w->close();
+        });
+        EXPECT_EQ(options.DoModal(), c.code);
+        EXPECT_EQ(options.m_nResult, c.result) << (c.button ? c.button : "close box");
+    }
+}

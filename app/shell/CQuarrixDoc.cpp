@@ -146,6 +146,8 @@ bool CQuarrixDoc::ReadDefaultScript(const std::filesystem::path& file)
     // line break gives one more, empty line. Long lines are taken whole.
     std::string text;
     std::string line;
+    if (in.peek() == std::ifstream::traits_type::eof())
+        return true; // an empty file leaves the project script as it was
     while (!in.eof()) {
         std::getline(in, line);
         if (!line.empty() && line.back() == '\r')

@@ -41,3 +41,5 @@ void onNextModal(std::function<void(QWidget*)> action);
 void after(int milliseconds, std::function<void()> action);
 // Processes events for the given time.
 void processEventsFor(int milliseconds);
+// Processes events until the condition holds or the limit passes.
+bool processEventsUntil(const std::function<bool()>& condition, int limitMs = 3000);

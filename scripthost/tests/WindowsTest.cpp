@@ -109,11 +109,9 @@ TEST(ProgressWindowTest, showsTheTextAndTakesTheTitleOnlyWithANewText)
         texts.title = "Title";
         texts.text = "first";
     }
-    processEventsFor(100);
+    ASSERT_TRUE(processEventsUntil([&] { return progress->window() && progress->window()->text() == "first"; }));
     CMessageDialog* window = progress->window();
-    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->text(), "first");
     EXPECT_EQ(window->windowTitle().toStdString(), "Title");
 
     {
@@ -126,8 +124,7 @@ TEST(ProgressWindowTest, showsTheTextAndTakesTheTitleOnlyWithANewText)
         std::lock_guard lock(texts.mutex);
         texts.text = "second";
     }
-    processEventsFor(100);
-    EXPECT_EQ(window->text(), "second");
+    ASSERT_TRUE(processEventsUntil([&] { return window->text() == "second"; }));
     EXPECT_EQ(window->windowTitle().toStdString(), "Other");
 
     // Escape does not close it.
@@ -139,24 +136,23 @@ TEST(ProgressWindowTest, showsTheTextAndTakesTheTitleOnlyWithANewText)
 
     QPointer<CMessageDialog> watched(window);
     progress->requestEnd();
-    processEventsFor(150);
-    EXPECT_TRUE(watched.isNull());
-    EXPECT_EQ(CThreadedProgressText::liveCount(), 0);
+    EXPECT_TRUE(processEventsUntil([&] { return watched.isNull() && CThreadedProgressText::liveCount() == 0; }));
 }
 
 TEST_F(ScriptFixture, progressFromAScriptShowsHidesAndEndsWithTheRun)
 {
     std::vector<std::string> seen;
     const char* script = "void main() {\n"
+                         "  SetMaxRunTime(10000);\n"
                          "  Progress(\"Estimating\", \"bench 1\");\n"
                          "  uint start = GetSystemTime();\n"
-                         "  while (GetSystemTime() - start < 200) {}\n"
+                         "  while (GetSystemTime() - start < 600) {}\n"
                          "  Progress(\"\", \"\");\n"
                          "  start = GetSystemTime();\n"
-                         "  while (GetSystemTime() - start < 200) {}\n"
+                         "  while (GetSystemTime() - start < 600) {}\n"
                          "  Progress(\"bench 2\");\n"
                          "  start = GetSystemTime();\n"
-                         "  while (GetSystemTime() - start < 200) {}\n"
+                         "  while (GetSystemTime() - start < 600) {}\n"
                          "}\n";
     auto snapshot = [&seen] {
         CThreadedProgressText* progress = scriptel::runState().progressWindow;
@@ -167,15 +163,16 @@ TEST_F(ScriptFixture, progressFromAScriptShowsHidesAndEndsWithTheRun)
             seen.push_back((window->isVisible() ? "shown:" : "hidden:") + window->windowTitle().toStdString() + ":"
                            + window->text());
     };
-    after(150, snapshot);
-    after(350, snapshot);
-    after(550, snapshot);
+    // Taken in the middle of each phase; the timers fire while the script
+    // runs because the progress window keeps the events going.
+    after(300, snapshot);
+    after(900, snapshot);
+    after(1500, snapshot);
     ASSERT_EQ(run(script), asEXECUTION_FINISHED);
     EXPECT_EQ(seen, (std::vector<std::string>{"shown:Estimating:bench 1", "hidden:Estimating:bench 1",
                                               "shown:bench 2:bench 2"}));
     EXPECT_EQ(scriptel::runState().progressWindow, nullptr);
-    processEventsFor(100);
-    EXPECT_EQ(CThreadedProgressText::liveCount(), 0);
+    EXPECT_TRUE(processEventsUntil([] { return CThreadedProgressText::liveCount() == 0; }));
 }
 
 } // namespace

@@ -526,8 +526,10 @@ void Scene::flush(Segment& s, unsigned kinds, bool recursive)
                 freeKey(r.key);
             }
         const std::uint64_t version = s.geometry.version + 1;
+        const std::uint64_t layout = s.geometry.layoutVersion + 1;
         s.geometry = GeometryStore{};
         s.geometry.version = version;
+        s.geometry.layoutVersion = layout;
         s.inkKey = 0;
     } else if (kinds & kAllItems) {
         for (std::uint32_t slot = 0; slot < s.geometry.items.size(); ++slot) {
@@ -647,6 +649,12 @@ const Segment* Scene::segmentById(std::uint32_t id) const
     return id < m_segments.size() ? m_segments[id].get() : nullptr;
 }
 
+void Scene::batchSynchronised(Key segmentKey)
+{
+    if (Segment* s = segmentOfKey(segmentKey))
+        s->geometry.batchSynchronised();
+}
+
 // --- attributes -------------------------------------------------------------------
 
 SegmentAttributes& Scene::attributes()
@@ -692,6 +700,52 @@ void Scene::unsetColour()
         s->attributes.colour.fill(std::nullopt);
         s->attributes.faceTransmission.reset();
     }
+}
+
+void Scene::unsetColour(std::string_view targets)
+{
+    Segment* s = open();
+    if (!s)
+        return;
+    using T = ColourTarget;
+    SegmentAttributes a = s->attributes;
+    auto drop = [&](std::initializer_list<T> list) {
+        for (T t : list)
+            a.colour[static_cast<int>(t)].reset();
+    };
+    try {
+        for (const Option& o : parseOptions(targets)) {
+            const std::string& n = o.name;
+            if (n == "geometry" || n == "everything") {
+                drop({T::Markers, T::Lines, T::Faces, T::Edges, T::Text});
+                a.faceTransmission.reset();
+            } else if (n == "faces" || n == "face") {
+                drop({T::Faces});
+                a.faceTransmission.reset();
+            } else if (n == "polygons" || n == "polygon")
+                drop({T::Faces, T::Edges});
+            else if (n == "lines" || n == "polylines" || n == "line" || n == "polyline")
+                drop({T::Lines});
+            else if (n == "markers" || n == "marker")
+                drop({T::Markers});
+            else if (n == "edges" || n == "edge")
+                drop({T::Edges});
+            else if (n == "text")
+                drop({T::Text});
+            else if (n == "lights" || n == "light")
+                drop({T::Lights});
+            else if (n == "ambient")
+                drop({T::Ambient});
+            else if (n == "transmission")
+                a.faceTransmission.reset();
+            else
+                throw OptionError("unknown colour target \"" + n + "\"");
+        }
+    } catch (const OptionError& e) {
+        error(e.what());
+        return;
+    }
+    s->attributes = a;
 }
 
 void Scene::setVisibility(std::string_view options)

@@ -63,6 +63,9 @@ void Scene::compact(Segment& s)
     g.points = std::move(points);
     g.deadItems = 0;
     g.deadPoints = 0;
+    g.holes.clear();
+    g.patched.clear();
+    ++g.layoutVersion;
     g.index.clear();
     g.indexedItems = 0;
     g.indexValid = false;
@@ -247,6 +250,7 @@ void Scene::editPolyline(Key key, int offset, int deleteCount, std::span<const P
         g.points.insert(g.points.end(), current.begin(), current.end());
     }
     r.count = static_cast<std::uint32_t>(current.size());
+    ++g.layoutVersion;
     if (slot < g.indexedItems)
         g.indexValid = false;
     ++g.version;

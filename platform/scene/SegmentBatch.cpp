@@ -5,32 +5,50 @@
 
 namespace scene {
 
+void SegmentBatch::itemNormals(const GeometryStore& store, const ItemRecord& r, const FaceListPool& faceLists,
+                               Point3f* out)
+{
+    const auto pts = store.pointsOf(r);
+    std::vector<Point3> sum(pts.size());
+    auto add = [&](std::int32_t i, std::int32_t j, std::int32_t k) {
+        const Point3 a = toPoint3(pts[static_cast<std::size_t>(i)]);
+        const Point3 n = cross(toPoint3(pts[static_cast<std::size_t>(j)]) - a, toPoint3(pts[static_cast<std::size_t>(k)]) - a);
+        for (std::int32_t v : {i, j, k})
+            sum[static_cast<std::size_t>(v)] = sum[static_cast<std::size_t>(v)] + n;
+    };
+    if (r.kind == ItemKind::Shell)
+        forEachFaceTriangle(std::span<const std::int32_t>(faceLists.entry(r.aux).faces),
+                            [&](std::int32_t, std::int32_t i, std::int32_t j, std::int32_t k) { add(i, j, k); });
+    else if (r.kind == ItemKind::Polygon)
+        for (std::uint32_t i = 1; i + 1 < r.count; ++i)
+            add(0, static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1));
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const double len = length(sum[i]);
+        out[i] = len > 0.0 ? toPoint3f(sum[i] * (1.0 / len)) : Point3f{0.0f, 0.0f, 1.0f};
+    }
+}
+
 SegmentBatch SegmentBatch::build(const GeometryStore& store, const FaceListPool& faceLists, bool smoothNormals)
 {
     SegmentBatch b;
     b.version = store.version;
-    std::size_t vertices = 0, triangles = 0, edges = 0;
-    for (const ItemRecord& r : store.items) {
-        if (r.dead())
-            continue;
-        vertices += r.count;
-        if (r.kind == ItemKind::Shell) {
+    std::size_t triangles = 0, edges = 0;
+    for (const ItemRecord& r : store.items)
+        if (!r.dead() && r.kind == ItemKind::Shell) {
             triangles += faceLists.entry(r.aux).triangleCount;
             edges += faceLists.entry(r.aux).edgeCount;
         }
-    }
-    b.positions.reserve(vertices);
+    b.positions = store.points;
     b.triangles.reserve(triangles * 3);
     b.edges.reserve(edges * 2);
+    if (smoothNormals)
+        b.normals.assign(store.points.size(), Point3f{0.0f, 0.0f, 1.0f});
 
     for (const ItemRecord& r : store.items) {
-        if (r.dead())
+        if (r.dead() || r.kind == ItemKind::CuttingPlane || r.kind == ItemKind::DistantLight)
             continue;
-        if (r.kind == ItemKind::CuttingPlane || r.kind == ItemKind::DistantLight)
-            continue;
-        const std::uint32_t base = static_cast<std::uint32_t>(b.positions.size());
+        const std::uint32_t base = r.first;
         const auto pts = store.pointsOf(r);
-        b.positions.insert(b.positions.end(), pts.begin(), pts.end());
         for (const Point3f& p : pts)
             b.bounds.extend(p);
         switch (r.kind) {
@@ -59,6 +77,8 @@ SegmentBatch SegmentBatch::build(const GeometryStore& store, const FaceListPool&
                 b.edges.push_back(base + i);
                 b.edges.push_back(base + (i + 1) % r.count);
             }
+            if (smoothNormals)
+                itemNormals(store, r, faceLists, b.normals.data() + base);
             break;
         case ItemKind::Shell: {
             const auto& faces = faceLists.entry(r.aux).faces;
@@ -71,29 +91,13 @@ SegmentBatch SegmentBatch::build(const GeometryStore& store, const FaceListPool&
                 b.edges.push_back(base + static_cast<std::uint32_t>(i));
                 b.edges.push_back(base + static_cast<std::uint32_t>(j));
             });
+            if (smoothNormals)
+                itemNormals(store, r, faceLists, b.normals.data() + base);
             break;
         }
         case ItemKind::CuttingPlane:
         case ItemKind::DistantLight:
             break;
-        }
-    }
-    if (smoothNormals && !b.triangles.empty()) {
-        b.normals.assign(b.positions.size(), Point3f{});
-        for (std::size_t t = 0; t + 2 < b.triangles.size(); t += 3) {
-            const Point3 a = toPoint3(b.positions[b.triangles[t]]);
-            const Point3 n = cross(toPoint3(b.positions[b.triangles[t + 1]]) - a, toPoint3(b.positions[b.triangles[t + 2]]) - a);
-            for (int k = 0; k < 3; ++k) {
-                Point3f& v = b.normals[b.triangles[t + static_cast<std::size_t>(k)]];
-                v.x += static_cast<float>(n.x);
-                v.y += static_cast<float>(n.y);
-                v.z += static_cast<float>(n.z);
-            }
-        }
-        for (Point3f& v : b.normals) {
-            const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-            if (len > 0.0f)
-                v = {v.x / len, v.y / len, v.z / len};
         }
     }
     return b;

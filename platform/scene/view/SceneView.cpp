@@ -123,6 +123,7 @@ QVector4D rgba(const Colour& c, float alpha = 1.0f) { return {c.r, c.g, c.b, alp
 
 struct SceneView::GpuBatch {
     std::uint64_t version = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t layoutVersion = std::numeric_limits<std::uint64_t>::max();
     bool smooth = false;
     GLuint vao = 0;
     GLuint buffers[6] = {0, 0, 0, 0, 0, 0}; // positions, normals, triangles, edges, lines, markers
@@ -191,9 +192,37 @@ SceneView::GpuBatch& SceneView::batchFor(const Segment& segment, bool smooth)
         slot = std::make_unique<GpuBatch>();
     GpuBatch& b = *slot;
     b.seen = true;
-    if (b.version == segment.geometry.version && b.smooth == smooth)
+    const GeometryStore& g = segment.geometry;
+    if (b.version == g.version && b.smooth == smooth)
         return b;
-    // Built lazily, uploaded once, and the CPU copy dropped.
+    if (b.vao && b.smooth == smooth && b.layoutVersion == g.layoutVersion && g.holes.empty()) {
+        // Items replaced in place: send their points (and normals) again.
+        std::vector<Point3f> normals;
+        for (std::uint32_t itemSlot : g.patched) {
+            const ItemRecord& r = g.items[itemSlot];
+            if (r.dead() || r.count == 0)
+                continue;
+            glBindBuffer(GL_ARRAY_BUFFER, b.buffers[0]);
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.first * sizeof(Point3f)),
+                            static_cast<GLsizeiptr>(r.count * sizeof(Point3f)), g.points.data() + r.first);
+            if (smooth) {
+                normals.resize(r.count);
+                SegmentBatch::itemNormals(g, r, m_scene.faceLists(), normals.data());
+                glBindBuffer(GL_ARRAY_BUFFER, b.buffers[1]);
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.first * sizeof(Point3f)),
+                                static_cast<GLsizeiptr>(r.count * sizeof(Point3f)), normals.data());
+            }
+            for (const Point3f& p : g.pointsOf(r))
+                b.bounds.extend(p);
+            ++m_patchUploads;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        b.version = g.version;
+        m_scene.batchSynchronised(segment.key);
+        return b;
+    }
+    // Built lazily, uploaded whole, and the CPU copy dropped.
+    ++m_fullUploads;
     const SegmentBatch data = SegmentBatch::build(segment.geometry, m_scene.faceLists(), smooth);
     if (!b.vao) {
         glGenVertexArrays(1, &b.vao);
@@ -225,8 +254,10 @@ SceneView::GpuBatch& SceneView::batchFor(const Segment& segment, bool smooth)
     glBindVertexArray(0);
     b.labels = data.labels;
     b.bounds = data.bounds;
-    b.version = segment.geometry.version;
+    b.version = g.version;
+    b.layoutVersion = g.layoutVersion;
     b.smooth = smooth;
+    m_scene.batchSynchronised(segment.key);
     return b;
 }
 
@@ -309,6 +340,8 @@ void SceneView::drawEntry(const DrawEntry& entry, GpuBatch& b, bool overlay)
 void SceneView::paintGL()
 {
     m_drawCalls = 0;
+    m_fullUploads = 0;
+    m_patchUploads = 0;
     QPainter painter(this);
     painter.beginNativePainting();
     glClearColor(static_cast<float>(m_background.redF()), static_cast<float>(m_background.greenF()),
@@ -323,6 +356,8 @@ void SceneView::paintGL()
     const DrawList list = m_scene.collectDrawList(m_windowPath);
     if (list.entries.empty()) {
         painter.endNativePainting();
+        if (m_overlay)
+            m_overlay(painter);
         return;
     }
     const ViewFrame frame(list.camera, width(), height(), list.handedness);
@@ -463,6 +498,8 @@ void SceneView::paintGL()
             painter.drawText(QPointF(px.x, px.y), QString::fromStdString(label.text));
         }
     }
+    if (m_overlay)
+        m_overlay(painter);
 }
 
 } // namespace scene

@@ -37,8 +37,20 @@ struct ItemRecord {
 // strings of its text. Deleted items leave holes that compact() removes;
 // items appended since the spatial index was built are searched linearly
 // until the index is rebuilt.
+//
+// Replacing an item (delete, then insert one of the same kind, point count
+// and face list) writes the new points into the hole the old one left, so
+// that a drawn batch only needs those points again: the layout version,
+// which says when index lists must be rebuilt, does not change then.
 class GeometryStore {
 public:
+    struct Hole {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::uint32_t aux = 0;
+        ItemKind kind = ItemKind::Marker;
+    };
+
     std::vector<ItemRecord> items;
     std::vector<Point3f> points;
     std::vector<std::string> texts;
@@ -51,11 +63,21 @@ public:
     std::size_t deadPoints = 0;
     std::size_t liveItems = 0;
     std::uint32_t kindMask = 0;      // bit (1 << kind) for every kind ever held
+    std::uint64_t layoutVersion = 0; // grows when index lists must be rebuilt
+    std::vector<Hole> holes;         // ranges of deleted items, reusable in place
+    std::vector<std::uint32_t> patched; // slots written into a hole since the last batch
 
     std::span<const Point3f> pointsOf(const ItemRecord& r) const { return {points.data() + r.first, r.count}; }
     std::uint32_t append(ItemKind kind, Key key, std::span<const Point3f> pts, std::uint32_t aux);
     void markDead(std::uint32_t slot);
     bool needsCompaction() const;
+    // Called once a batch has been built or patched from this store.
+    void batchSynchronised();
+    static bool reusable(ItemKind kind)
+    {
+        return kind == ItemKind::Marker || kind == ItemKind::Line || kind == ItemKind::Polyline ||
+               kind == ItemKind::Polygon || kind == ItemKind::Shell;
+    }
     std::size_t memoryBytes() const;
 };
 

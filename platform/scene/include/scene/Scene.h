@@ -121,6 +121,8 @@ public:
     void setColour(std::string_view options); // "lines=red", "faces=(diffuse=red, transmission=0.5)"
     void setColour(ColourTarget target, const Colour& colour);
     void unsetColour();
+    // Removes the colour of some targets only: "lines", "faces", "geometry", ...
+    void unsetColour(std::string_view targets);
     void setVisibility(std::string_view options);
     void setSelectability(std::string_view options);
     void setRenderingOptions(std::string_view options);
@@ -217,6 +219,8 @@ public:
     // --- drawing ------------------------------------------------------------
     DrawList collectDrawList(std::string_view windowPath = "?Picture") const;
     const Segment* segmentById(std::uint32_t id) const;
+    // The view has drawn the segment's geometry as it stands.
+    void batchSynchronised(Key segmentKey);
     const FaceListPool& faceLists() const { return m_faceLists; }
     // Writes the tree below a segment to a file of our own text format;
     // without "overwrite" in options an existing file is an error.

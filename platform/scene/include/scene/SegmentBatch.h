@@ -32,6 +32,10 @@ struct SegmentBatch {
     std::uint64_t version = 0;
 
     static SegmentBatch build(const GeometryStore& store, const FaceListPool& faceLists, bool smoothNormals);
+    // Unit vertex normals of one shell or polygon, averaged over its faces,
+    // into out[0 .. record.count).
+    static void itemNormals(const GeometryStore& store, const ItemRecord& record, const FaceListPool& faceLists,
+                            Point3f* out);
     std::size_t memoryBytes() const;
 };
 

@@ -167,7 +167,7 @@ TEST_F(SceneViewTest, drawCallsStayFixedAsItemsGrowAndReplacedItemsRedraw)
     render();
     const int few = view->drawCallsLastFrame();
     scene.openSegment("?Model/blocks/bin0");
-    Key last = 0;
+    Key first = 0, last = 0;
     for (int i = 0; i < 5000; ++i) {
         const float x = static_cast<float>(i % 70) * 2 - 70, y = static_cast<float>(i / 70) * 2 - 70;
         const Point3f p[8] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0},
@@ -175,17 +175,30 @@ TEST_F(SceneViewTest, drawCallsStayFixedAsItemsGrowAndReplacedItemsRedraw)
         const std::int32_t faces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4,
                                         4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
         last = scene.insertShell(p, faces);
+        if (i == 0)
+            first = last;
     }
     scene.closeSegment();
     QImage image = render();
     EXPECT_EQ(view->drawCallsLastFrame(), few);
     EXPECT_EQ(few, 2); // faces and edges of the one bin
 
-    // Replace the last block by a bigger one in another place.
+    // Replace the last block by a bigger one in another place: only its
+    // points travel to the GPU again.
     scene.deleteByKey(last);
     scene.openSegment("?Model/blocks/bin0");
     insertBox(scene, 75, 75, 0, 95, 95, 1);
     scene.closeSegment();
     image = render();
+    EXPECT_EQ(view->fullUploadsLastFrame(), 0);
+    EXPECT_EQ(view->patchedItemsLastFrame(), 1);
     expectColour(at(image, 85, 85), 255, 0, 0);
+    expectColour(at(image, -11.5, 72.5), 255, 255, 255); // where the old block was
+
+    // A deletion that nothing replaces rebuilds the bin's buffers.
+    EXPECT_NE(at(image, -69.5, -69.5), QColor(Qt::white)); // a block of one pixel: its edges
+    scene.deleteByKey(first);
+    image = render();
+    EXPECT_EQ(view->fullUploadsLastFrame(), 1);
+    expectColour(at(image, -69.5, -69.5), 255, 255, 255);
 }

@@ -7,11 +7,13 @@
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 class QOpenGLShaderProgram;
+class QPainter;
 
 namespace scene {
 
@@ -29,7 +31,13 @@ public:
 
     Scene& scene() { return m_scene; }
     void setBackground(const QColor& colour);
+    // Drawn over the picture after the scene: rubber bands, grid labels,
+    // the information bar.
+    void setOverlayPainter(std::function<void(QPainter&)> painter) { m_overlay = std::move(painter); }
     int drawCallsLastFrame() const { return m_drawCalls; }
+    // Segments whose buffers were built whole, and items sent again in place.
+    int fullUploadsLastFrame() const { return m_fullUploads; }
+    int patchedItemsLastFrame() const { return m_patchUploads; }
     std::size_t batchCount() const { return m_batches.size(); }
 
 protected:
@@ -48,7 +56,10 @@ private:
     QColor m_background{Qt::white};
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     std::unordered_map<Key, std::unique_ptr<GpuBatch>> m_batches;
+    std::function<void(QPainter&)> m_overlay;
     int m_drawCalls = 0;
+    int m_fullUploads = 0;
+    int m_patchUploads = 0;
     int m_planeCount = 0;
     bool m_ready = false;
 };

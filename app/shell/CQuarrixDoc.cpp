@@ -8,6 +8,8 @@
 #include "shell/CompositeTagSet.h"
 #include "shell/DocumentScriptEngine.h"
 
+#include "flatfile/FlatFileWriter.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -37,6 +39,7 @@ QString appTitle()
 CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 {
     s_strProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    FlatFileWriter::setTemplatePath((std::filesystem::path(s_strProgramFolder) / "templates").string());
     s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "quarrix.chm").string();
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);

@@ -9,6 +9,9 @@
 
 #include "ModalHelper.h"
 
+#include "flatfile/FlatFileWriter.h"
+#include "scripthost/ScriptHost.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -74,9 +77,27 @@ TEST_F(CQuarrixDocTest, defaultScriptIsReadLineByLine)
     EXPECT_EQ(CQuarrixDoc::ProjectScript(), "previous");
 }
 
+TEST_F(CQuarrixDocTest, documentSetsUpTheScriptEngineWithItsModuleAndReleasesItAtTheEnd)
+{
+    {
+        CQuarrixDoc doc;
+        ASSERT_NE(CQuarrixDoc::ScriptEngine(), nullptr);
+        EXPECT_NE(CQuarrixDoc::ScriptContext(), nullptr);
+        ASSERT_NE(CQuarrixDoc::ScriptModule(), nullptr);
+        EXPECT_STREQ(CQuarrixDoc::ScriptModule()->GetName(), "main");
+        EXPECT_EQ(CQuarrixDoc::ScriptEngine()->GetModule("main"), CQuarrixDoc::ScriptModule());
+        // The host's functions are there: a script using them compiles.
+        const std::string script = "int main() { string s = \"a\"; return int(s.length()); }";
+        EXPECT_EQ(CompileScript(CQuarrixDoc::ScriptEngine(), &script), 1);
+    }
+    EXPECT_EQ(CQuarrixDoc::ScriptEngine(), nullptr);
+    EXPECT_EQ(CQuarrixDoc::ScriptContext(), nullptr);
+}
+
 TEST_F(CQuarrixDocTest, documentKnowsTheProgramFoldersAndStartsWithTheSectionMapChoices)
 {
     CQuarrixDoc doc;
+    EXPECT_EQ(std::filesystem::path(FlatFileWriter::templatePath).filename(), "templates");
     EXPECT_FALSE(CQuarrixDoc::ProgramFolder().empty());
     EXPECT_EQ(std::filesystem::path(CQuarrixDoc::HelpFile()).filename(), "quarrix.chm");
     EXPECT_FALSE(CQuarrixDoc::TempFolder().empty());

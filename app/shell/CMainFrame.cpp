@@ -69,7 +69,7 @@ QIcon glyphIcon(const QString& glyph, const QColor& tint)
 
 // The start-up picture: a rounded card on magenta, which the splash screen
 // cuts away as its transparent colour.
-QImage splashPicture(const QString& version)
+QImage splashPicture()
 {
     QImage image(375, 270, QImage::Format_RGB32);
     image.fill(qRgb(255, 0, 255));
@@ -97,7 +97,6 @@ QImage splashPicture(const QString& version)
     p.setFont(sub);
     p.drawText(QRect(26, 118, 320, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Mine geology and resource estimation"));
-    p.drawText(QRect(26, 140, 320, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Version ") + version);
     p.end();
     return image;
 }
@@ -654,7 +653,7 @@ void CMainFrame::ShowStartUpScreen(const StartUpOptions& options)
         auto* splash = new CSplashScreenEx;
         splash->Create(this, nullptr, 2000, CSplashScreenEx::CSS_FADEIN | CSplashScreenEx::CSS_FADEOUT |
                                                  CSplashScreenEx::CSS_SHADOW | CSplashScreenEx::CSS_CENTERSCREEN);
-        splash->SetBitmap(splashPicture(m_strVersion), 255, 0, 255);
+        splash->SetBitmap(splashPicture(), 255, 0, 255);
         splash->SetTextFont("Arial", 100, 0);
         splash->SetTextRect(QRect(QPoint(0, 240), QPoint(375, 270)));
         splash->SetTextColor(Qt::black);

@@ -339,6 +339,15 @@ void Scene::detach(std::uint32_t id)
     }
 }
 
+bool Scene::holdsOpenSegment(std::uint32_t id) const
+{
+    for (std::uint32_t open : m_openStack)
+        for (std::uint32_t p = open; p != kNoSegment; p = m_segments[p]->parent)
+            if (p == id)
+                return true;
+    return false;
+}
+
 void Scene::destroySegment(std::uint32_t id)
 {
     Segment& s = *m_segments[id];
@@ -376,6 +385,11 @@ void Scene::deleteSegment(std::string_view path)
         error("the root cannot be deleted");
         return;
     }
+    // The caller that opened it will close it: it must stay.
+    if (holdsOpenSegment(id)) {
+        error("\"" + std::string(path) + "\" is open and cannot be deleted");
+        return;
+    }
     destroySegment(id);
 }
 
@@ -388,7 +402,9 @@ void Scene::deleteByKey(Key key)
         return;
     }
     if (Segment* seg = segmentOfKey(key)) {
-        if (seg->id != 0)
+        if (holdsOpenSegment(seg->id))
+            error("the segment with the key " + std::to_string(key) + " is open and cannot be deleted");
+        else if (seg->id != 0)
             destroySegment(seg->id);
         return;
     }
@@ -509,8 +525,12 @@ void Scene::flush(Segment& s, unsigned kinds, bool recursive)
     }
     if (kinds & kFlushSegments) {
         const std::vector<std::uint32_t> children = s.children;
-        for (std::uint32_t c : children)
-            destroySegment(c);
+        for (std::uint32_t c : children) {
+            if (holdsOpenSegment(c))
+                error("\"" + m_segments[c]->name + "\" is open and is not emptied away");
+            else
+                destroySegment(c);
+        }
         s.includes.clear();
     }
     if (kinds & kFlushAttributes) {

@@ -81,3 +81,22 @@ TEST(AttributesTest, badOptionStringsReportAndKeepTheSegment)
     EXPECT_EQ(scene.resolvedAttributes(k).colourOf(ColourTarget::Lines), (Colour{1, 0, 0}));
     EXPECT_TRUE(scene.resolvedAttributes(k).visible(GeometryClass::Markers));
 }
+
+TEST(AttributesTest, unsettingAColourFallsBackToTheParent)
+{
+    Scene scene;
+    scene.openSegment("/p");
+    scene.setColour("geometry=blue");
+    const Key child = scene.openSegment("c");
+    scene.setColour("lines=red, faces=(diffuse=green, transmission=0.5)");
+    scene.unsetColour("lines");
+    EXPECT_FALSE(scene.attributes().colour[static_cast<int>(ColourTarget::Lines)].has_value());
+    EXPECT_TRUE(scene.attributes().faceTransmission.has_value());
+    scene.unsetColour("faces");
+    scene.closeSegment();
+    scene.closeSegment();
+    const ResolvedAttributes r = scene.resolvedAttributes(child);
+    EXPECT_EQ(r.colourOf(ColourTarget::Lines), (Colour{0, 0, 1}));
+    EXPECT_EQ(r.colourOf(ColourTarget::Faces), (Colour{0, 0, 1}));
+    EXPECT_FLOAT_EQ(r.faceTransmission, 0.0f);
+}

@@ -78,6 +78,59 @@ TEST_F(SceneTreeTest, deleteByNameOrKeyAndStaleKeysUnderNoErrors)
     EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(SceneTreeTest, anOpenSegmentIsNotDeleted)
+{
+    const Key outer = scene.openSegment("?Model/figures");
+    scene.openSegment("fig1");
+    scene.deleteSegment("?Model/figures");
+    scene.deleteByKey(outer);
+    scene.flushContents("?Model", "segment");
+    EXPECT_EQ(errors.size(), 3u);
+    scene.closeSegment();
+    scene.closeSegment();
+    EXPECT_EQ(scene.openDepth(), 0);
+    scene.deleteByKey(outer);
+    EXPECT_EQ(scene.findSegment("?Model/figures"), 0);
+}
+
+TEST_F(SceneTreeTest, aReplacedItemReusesItsPointsInPlace)
+{
+    scene.openSegment("?Model/blocks/bin6");
+    std::vector<Key> keys;
+    for (int i = 0; i < 3; ++i)
+        keys.push_back(scene.insertShell(kBox, kBoxFaces));
+    scene.closeSegment();
+    const DrawList list = scene.collectDrawList("?Model/blocks/bin6");
+    ASSERT_EQ(list.entries.size(), 1u);
+    const GeometryStore& g = list.entries.front().segment->geometry; // segments stay put
+    const std::uint64_t layout = g.layoutVersion;
+    const std::size_t pool = g.points.size();
+
+    // Same kind, size and face list: into the hole, the layout stays.
+    scene.deleteByKey(keys[1]);
+    scene.openSegment("?Model/blocks/bin6");
+    const Key again = scene.insertShell(kBox, kBoxFaces);
+    scene.closeSegment();
+    EXPECT_EQ(g.layoutVersion, layout);
+    EXPECT_EQ(g.points.size(), pool);
+    ASSERT_EQ(g.patched.size(), 1u);
+    EXPECT_EQ(g.items[g.patched[0]].first, 8u);
+    EXPECT_TRUE(g.holes.empty());
+    ItemKind kind;
+    std::vector<Point3f> pts;
+    ASSERT_TRUE(scene.itemGeometry(again, kind, pts));
+    EXPECT_EQ(pts[6], kBox[6]);
+
+    // Another shape cannot: it is appended and the layout changes.
+    scene.deleteByKey(keys[2]);
+    scene.openSegment("?Model/blocks/bin6");
+    scene.insertShell(std::vector<Point3f>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, std::vector<std::int32_t>{3, 0, 1, 2});
+    scene.closeSegment();
+    EXPECT_NE(g.layoutVersion, layout);
+    EXPECT_EQ(g.holes.size(), 1u);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SceneTreeTest, renameMovesASegmentWithItsContents)
 {
     scene.openSegment("?Model/cones/tempcone/tempcone_1");

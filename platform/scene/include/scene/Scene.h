@@ -246,6 +246,7 @@ private:
     std::uint32_t findChild(std::uint32_t parent, std::string_view name) const;
     std::uint32_t newSegment(std::uint32_t parent, std::string_view name);
     void destroySegment(std::uint32_t id);
+    bool holdsOpenSegment(std::uint32_t id) const; // id or a segment below it is open
     void detach(std::uint32_t id);
     void flush(Segment& s, unsigned kinds, bool recursive);
     Key addItem(Segment& s, ItemKind kind, std::span<const Point3f> points, std::uint32_t aux, std::uint8_t flags = 0);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/Scene.h"
+#include "scene/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -286,9 +287,12 @@ int Scene::select(std::string_view windowPath, double left, double right, double
                 std::vector<std::int32_t> all(pts.size());
                 for (std::size_t i = 0; i < pts.size(); ++i)
                     all[i] = static_cast<std::int32_t>(i);
-                if (faces)
-                    for (std::size_t k = 1; k + 1 < pts.size(); ++k)
-                        faceHit(0, 0, static_cast<std::int32_t>(k), static_cast<std::int32_t>(k + 1), all);
+                if (faces) {
+                    const std::vector<std::uint32_t> t = triangulatePolygon(pts);
+                    for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+                        faceHit(0, static_cast<std::int32_t>(t[k]), static_cast<std::int32_t>(t[k + 1]),
+                                static_cast<std::int32_t>(t[k + 2]), all);
+                }
                 if (edges || (lines && !faces))
                     for (std::size_t i = 0; i < pts.size(); ++i)
                         edgeHit(static_cast<std::int32_t>(i), static_cast<std::int32_t>((i + 1) % pts.size()), rEdge, 0);

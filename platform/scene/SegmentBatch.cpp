@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/SegmentBatch.h"
 
+#include "scene/VectorMath.h"
+
 #include <cmath>
 
 namespace scene {
@@ -19,9 +21,11 @@ void SegmentBatch::itemNormals(const GeometryStore& store, const ItemRecord& r, 
     if (r.kind == ItemKind::Shell)
         forEachFaceTriangle(std::span<const std::int32_t>(faceLists.entry(r.aux).faces),
                             [&](std::int32_t, std::int32_t i, std::int32_t j, std::int32_t k) { add(i, j, k); });
-    else if (r.kind == ItemKind::Polygon)
-        for (std::uint32_t i = 1; i + 1 < r.count; ++i)
-            add(0, static_cast<std::int32_t>(i), static_cast<std::int32_t>(i + 1));
+    else if (r.kind == ItemKind::Polygon) {
+        const std::vector<std::uint32_t> t = triangulatePolygon(pts);
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+            add(static_cast<std::int32_t>(t[i]), static_cast<std::int32_t>(t[i + 1]), static_cast<std::int32_t>(t[i + 2]));
+    }
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const double len = length(sum[i]);
         out[i] = len > 0.0 ? toPoint3f(sum[i] * (1.0 / len)) : Point3f{0.0f, 0.0f, 1.0f};
@@ -68,11 +72,8 @@ SegmentBatch SegmentBatch::build(const GeometryStore& store, const FaceListPool&
                 b.markers.push_back(base); // a one-point polyline still shows
             break;
         case ItemKind::Polygon:
-            for (std::uint32_t i = 1; i + 1 < r.count; ++i) {
-                b.triangles.push_back(base);
+            for (std::uint32_t i : triangulatePolygon(pts))
                 b.triangles.push_back(base + i);
-                b.triangles.push_back(base + i + 1);
-            }
             for (std::uint32_t i = 0; i < r.count; ++i) {
                 b.edges.push_back(base + i);
                 b.edges.push_back(base + (i + 1) % r.count);

@@ -175,6 +175,18 @@ TEST_F(SelectionTest, cutGeometryCannotBePicked)
     EXPECT_EQ(pickAt(-4, -4), 2);
 }
 
+TEST_F(SelectionTest, aConcavePolygonIsHitOnlyInsideItsOutline)
+{
+    scene.openSegment("?Model/copypolygon/poly1");
+    scene.setSelectability("everything=on");
+    scene.setVisibility("edges=off");
+    scene.insertPolygon(std::vector<Point3f>{{0, 0, 0}, {40, 0, 0}, {40, 10, 0}, {10, 10, 0}, {10, 40, 0}, {0, 40, 0}});
+    scene.closeSegment();
+    EXPECT_EQ(pickAt(30, 5), 1);
+    EXPECT_EQ(pickAt(5, 30), 1);
+    EXPECT_EQ(pickAt(30, 30), 0); // the notch
+}
+
 TEST_F(SelectionTest, areaTakesItemsWithAVertexInside)
 {
     scene.openSegment("?Model/envelopes/env2");

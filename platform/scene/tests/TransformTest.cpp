@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace scene;
 
 namespace {
@@ -83,6 +85,27 @@ TEST(TransformTest, readAppendAndRemoveTheMatrix)
     EXPECT_TRUE(scene.hasModellingMatrix("/s"));
     scene.removeModellingMatrix("/s");
     EXPECT_FALSE(scene.hasModellingMatrix("/s"));
+}
+
+TEST(TransformTest, concavePolygonsAreFilledByTheirOwnOutline)
+{
+    // An L on a vertical east-west plane (constant y), clockwise and anticlockwise.
+    std::vector<Point3f> l{{0, 3, 0}, {4, 3, 0}, {4, 3, 1}, {1, 3, 1}, {1, 3, 4}, {0, 3, 4}};
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<std::uint32_t> t = triangulatePolygon(l);
+        ASSERT_EQ(t.size(), 3 * (l.size() - 2));
+        double area = 0.0;
+        for (std::size_t i = 0; i < t.size(); i += 3) {
+            const Point3 a = toPoint3(l[t[i]]), b = toPoint3(l[t[i + 1]]), c = toPoint3(l[t[i + 2]]);
+            const Point3 n = cross(b - a, c - a);
+            area += length(n) / 2;
+            // No triangle covers the notch of the L.
+            const Point3 centre = (a + b + c) * (1.0 / 3.0);
+            EXPECT_FALSE(centre.x > 1.0 && centre.z > 1.0);
+        }
+        EXPECT_NEAR(area, 7.0, 1e-9);
+        std::reverse(l.begin(), l.end());
+    }
 }
 
 TEST(TransformTest, vectorHelpers)

@@ -4,6 +4,8 @@
 #include "scene/Vec3.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <span>
 
 namespace scene {
@@ -17,5 +19,8 @@ bool computeNormalizedVector(const Point3& in, Point3& out);
 bool computePolygonNormal(std::span<const Point3f> points, Point3& normal);
 // Plane a x + b y + c z + d = 0 of a polygon, (a, b, c) its unit normal.
 bool computePolygonPlane(std::span<const Point3f> points, std::array<double, 4>& plane);
+// Triangles (index triples) that fill a simple polygon, concave or not, by
+// ear clipping in its own plane; a degenerate rest is closed with a fan.
+std::vector<std::uint32_t> triangulatePolygon(std::span<const Point3f> points);
 
 } // namespace scene

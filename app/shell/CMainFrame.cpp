@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QAction>
+#include <cstdio>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -520,9 +521,14 @@ void CMainFrame::OnIdleUpdatePanes()
     const CProjectSettings& ps = theProjectSettings();
     const CommandState state = CommandState::current();
     // Coordinate pane: empty while nothing is loaded; with data it follows
-    // the view's cursor, which the 3-D view supplies.
+    // the view's cursor (no view: the text stays as it is).
+    double x = 0.0, y = 0.0, z = 0.0;
     if (!state.anyData())
         m_coordPane->clear();
+    else if (m_cursorPosition && m_cursorPosition(x, y, z))
+        m_coordPane->setText(CoordinatePaneText(
+            x, y, z, state.twoD,
+            theColorTable().m_strTableNames[static_cast<std::size_t>(CColorTable::CurrentTable())]));
 
     QString info;
     if (!state.idle)
@@ -535,6 +541,17 @@ void CMainFrame::OnIdleUpdatePanes()
         info = m_infoEdit->toPlainText(); // a queried element's text stays
     if (m_infoEdit->toPlainText() != info)
         m_infoEdit->setPlainText(info);
+}
+
+QString CMainFrame::CoordinatePaneText(double x, double y, double z, bool twoD, const std::string& table)
+{
+    char text[256];
+    if (twoD)
+        std::snprintf(text, sizeof text, "X: %-12.2lf  Y: %-12.2lf               Colour Table: ", x, y);
+    else
+        std::snprintf(text, sizeof text, "X: %-#12.2lf  Y: %-#12.2lf  Z: %-#12.2lf               Colour Table: ", x,
+                      y, z);
+    return QString::fromLatin1(text) + QString::fromStdString(table);
 }
 
 void CMainFrame::ShowPrompt(const QString& prompt)

@@ -65,6 +65,11 @@ public:
     // The recent-file entries of the File menu.
     void SetRecentFiles(const QStringList& files);
 
+    // Text of the coordinate pane for a cursor position (2D models omit Z).
+    static QString CoordinatePaneText(double x, double y, double z, bool twoD, const std::string& table);
+    // The 3-D view's cursor position in world coordinates; false without a view.
+    std::function<bool(double& x, double& y, double& z)> m_cursorPosition;
+
     // Shows a pick or snap prompt in the information bar at once.
     void ShowPrompt(const QString& prompt);
 

@@ -245,6 +245,26 @@ TEST_F(CMainFrameTest, barsHoldTheirControlsAndTheStatusBarItsPanes)
         EXPECT_NE(frame.statusBar()->findChild<QLabel*>(QString::fromLatin1(pane)), nullptr) << pane;
     EXPECT_TRUE(frame.coordinatePane()->text().isEmpty()); // nothing loaded
 
+    // With only surfaces loaded the pane follows the cursor; 2D omits Z.
+    frame.m_cursorPosition = [](double& x, double& y, double& z) {
+        x = 1250.5;
+        y = -30.0;
+        z = 412.25;
+        return true;
+    };
+    theProjectSettings().m_bSurfacesLoaded = 1;
+    frame.OnIdleUpdatePanes();
+    EXPECT_EQ(frame.coordinatePane()->text().toStdString(),
+              "X: 1250.50       Y: -30.00        Z: 412.25                     Colour Table: Table#1");
+    theProjectSettings().m_nModelType = 1;
+    frame.OnIdleUpdatePanes();
+    EXPECT_EQ(frame.coordinatePane()->text().toStdString(),
+              "X: 1250.50       Y: -30.00                     Colour Table: Table#1");
+    theProjectSettings().m_bSurfacesLoaded = 0;
+    theProjectSettings().m_nModelType = 0;
+    frame.OnIdleUpdatePanes();
+    EXPECT_TRUE(frame.coordinatePane()->text().isEmpty());
+
     // The information bar shows a waiting pick prompt.
     frame.ShowPrompt(QStringLiteral("Select A Figure"));
     frame.OnIdleUpdatePanes();

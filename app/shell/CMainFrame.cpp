@@ -494,7 +494,7 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
     m_actions[ID_FULL_SCREEN]->setChecked(m_bFullScreen);
     if (m_actions[ID_FLOATING_LEGEND]->isCheckable() || m_pLegend) {
         m_actions[ID_FLOATING_LEGEND]->setCheckable(true);
-        m_actions[ID_FLOATING_LEGEND]->setChecked(m_bLegendShown == 1);
+        m_actions[ID_FLOATING_LEGEND]->setChecked(m_pLegend && m_pLegend->m_bShown == 1);
     }
 
     // Controls of the bars follow their commands.
@@ -614,16 +614,15 @@ void CMainFrame::OnFloatingLegend()
 {
     if (!m_pLegend) {
         m_pLegend = new CFloatingLegend(this);
-        m_bLegendShown = 0;
-        connect(m_pLegend, &CFloatingLegend::closedByUser, this, [this] { m_bLegendShown = 0; });
+        m_pLegend->m_bShown = 0;
     }
-    if (m_bLegendShown == 1) {
+    if (m_pLegend->m_bShown == 1) {
         m_pLegend->hide();
-        m_bLegendShown = 0;
+        m_pLegend->m_bShown = 0;
     } else {
         m_pLegend->UpdateLegend();
         m_pLegend->show();
-        m_bLegendShown = 1;
+        m_pLegend->m_bShown = 1;
     }
 }
 

@@ -166,7 +166,6 @@ private:
     bool m_statusBarBeforeFullScreen = true;
 
     CFloatingLegend* m_pLegend = nullptr;
-    std::int32_t m_bLegendShown = 0;
 
     QString m_strVersion;
     int m_nRelease = 0;

@@ -101,9 +101,18 @@ void Scene::reset()
     resolve("?Picture", true);
 }
 
+int Scene::addUpdateListener(std::function<void()> listener)
+{
+    m_updateListeners[m_nextListener] = std::move(listener);
+    return m_nextListener++;
+}
+
+void Scene::removeUpdateListener(int id) { m_updateListeners.erase(id); }
+
 void Scene::updateDisplay()
 {
-    for (const auto& listener : m_updateListeners)
+    const auto listeners = m_updateListeners; // a listener may remove itself
+    for (const auto& [id, listener] : listeners)
         listener();
 }
 

@@ -187,6 +187,28 @@ TEST_F(SelectionTest, aConcavePolygonIsHitOnlyInsideItsOutline)
     EXPECT_EQ(pickAt(30, 30), 0); // the notch
 }
 
+TEST_F(SelectionTest, aPerspectiveViewPicksWhereTheConversionPutsAPoint)
+{
+    scene.setWindowPixels(640, 480);
+    scene.openSegment("?Picture");
+    scene.setCamera(Camera{{300, -400, 250}, {0, 0, 0}, {0, 0, 1}, 100, 100, Projection::Perspective});
+    scene.closeSegment();
+    const Key seg = scene.openSegment("?Model/composites/bin7");
+    scene.setSelectability("everything=on");
+    scene.rotate(0, 0, 30);
+    scene.translate(5, 5, 5);
+    const Key near = scene.insertMarker({10, -20, 30});
+    scene.insertMarker({-30, 25, -10});
+    scene.closeSegment();
+    Point3 world, window;
+    ASSERT_TRUE(scene.convert(seg, CoordinateSpace::Object, {10, -20, 30}, CoordinateSpace::World, world));
+    ASSERT_TRUE(scene.computeCoordinates("?Picture", "world", world, "local window", window));
+    ASSERT_EQ(scene.computeSelection("?Picture", "v", window.x, window.y), 1);
+    EXPECT_EQ(scene.hits()[0].itemKey, near);
+    EXPECT_NEAR(scene.hits()[0].world.x, world.x, 1e-4);
+    EXPECT_NEAR(scene.hits()[0].depth, window.z, 1e-6);
+}
+
 TEST_F(SelectionTest, areaTakesItemsWithAVertexInside)
 {
     scene.openSegment("?Model/envelopes/env2");

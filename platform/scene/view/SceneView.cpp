@@ -142,11 +142,12 @@ SceneView::SceneView(Scene& scene, QWidget* parent, std::string windowPath)
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(8);
     setFormat(format);
-    m_scene.addUpdateListener([this] { update(); });
+    m_listener = m_scene.addUpdateListener([this] { update(); });
 }
 
 SceneView::~SceneView()
 {
+    m_scene.removeUpdateListener(m_listener);
     if (m_ready) {
         makeCurrent();
         for (auto& [key, batch] : m_batches)

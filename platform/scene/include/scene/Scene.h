@@ -74,7 +74,9 @@ public:
     const std::string& lastError() const { return m_lastError; }
     // Clears the whole tree and every alias back to the start state.
     void reset();
-    void addUpdateListener(std::function<void()> listener) { m_updateListeners.push_back(std::move(listener)); }
+    // Called by updateDisplay; the id removes the listener again.
+    int addUpdateListener(std::function<void()> listener);
+    void removeUpdateListener(int id);
     void updateDisplay();
     // Window size in pixels, set by the view that shows "?Picture".
     void setWindowPixels(int width, int height);
@@ -271,7 +273,8 @@ private:
     bool m_errorsOff = false;
     mutable std::string m_lastError;
     ErrorHandler m_errorHandler;
-    std::vector<std::function<void()>> m_updateListeners;
+    std::map<int, std::function<void()>> m_updateListeners;
+    int m_nextListener = 1;
     int m_windowWidth = 800;
     int m_windowHeight = 600;
 

@@ -139,6 +139,16 @@ TEST_F(SceneViewTest, theSectionSlabHidesWhatLiesOutside)
     expectColour(at(image, -60, 0), 0, 0, 255);
 }
 
+TEST_F(SceneViewTest, updateDisplayRepaintsAndOutlivesTheView)
+{
+    int painted = 0;
+    view->setOverlayPainter([&](QPainter&) { ++painted; });
+    render();
+    EXPECT_GE(painted, 1);
+    view.reset();
+    scene.updateDisplay(); // no view listens any more
+}
+
 TEST_F(SceneViewTest, quickMovesDrawOverEverything)
 {
     scene.openSegment("?Model/blocks/bin0");

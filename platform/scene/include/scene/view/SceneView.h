@@ -57,6 +57,7 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     std::unordered_map<Key, std::unique_ptr<GpuBatch>> m_batches;
     std::function<void(QPainter&)> m_overlay;
+    int m_listener = 0;
     int m_drawCalls = 0;
     int m_fullUploads = 0;
     int m_patchUploads = 0;

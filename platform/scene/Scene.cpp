@@ -82,11 +82,17 @@ void Scene::setSystemOptions(std::string_view options)
 
 void Scene::reset()
 {
+    m_openStack.clear();
+    // Every key is freed with a new generation: keys kept from before the
+    // reset find nothing afterwards.
+    if (!m_segments.empty() && m_segments[0])
+        destroySegment(0);
     m_segments.clear();
     m_freeSegments.clear();
-    m_keys.assign(1, KeySlot{});
-    m_keyGenerations.assign(1, 0);
-    m_freeKeys.clear();
+    if (m_keys.empty()) {
+        m_keys.assign(1, KeySlot{});
+        m_keyGenerations.assign(1, 0);
+    }
     m_faceLists.clear();
     m_aliases.clear();
     m_openStack.clear();
@@ -135,8 +141,8 @@ Key Scene::allocateKey(std::uint32_t segment, std::uint32_t slot)
 {
     std::uint32_t index;
     if (!m_freeKeys.empty()) {
-        index = m_freeKeys.back();
-        m_freeKeys.pop_back();
+        index = m_freeKeys.front();
+        m_freeKeys.pop_front();
     } else {
         index = static_cast<std::uint32_t>(m_keys.size());
         if (index > kIndexMask) {
@@ -212,6 +218,7 @@ std::uint32_t Scene::newSegment(std::uint32_t parent, std::string_view name)
     s->parent = parent;
     s->name = std::string(name);
     s->key = allocateKey(id, kSegmentSlot);
+    s->serial = m_nextSerial++;
     m_segments[id] = std::move(s);
     if (parent != kNoSegment)
         m_segments[parent]->children.push_back(id);

@@ -253,7 +253,7 @@ bool Scene::writeMetafile(std::string_view path, const std::filesystem::path& fi
 std::size_t Scene::memoryBytes() const
 {
     std::size_t bytes = m_keys.capacity() * sizeof(KeySlot) + m_keyGenerations.capacity() +
-                        m_freeKeys.capacity() * sizeof(std::uint32_t) + m_faceLists.memoryBytes();
+                        m_freeKeys.size() * sizeof(std::uint32_t) + m_faceLists.memoryBytes();
     for (const auto& s : m_segments)
         if (s)
             bytes += sizeof(Segment) + s->geometry.memoryBytes() + s->children.capacity() * 4 + s->includes.capacity() * 4;

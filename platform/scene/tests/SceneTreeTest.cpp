@@ -261,8 +261,15 @@ TEST_F(SceneTreeTest, manyDeletesCompactWithoutLosingKeys)
 TEST_F(SceneTreeTest, resetReturnsToTheStartTree)
 {
     scene.openSegment("?Model/x");
-    scene.insertMarker({0, 0, 0});
+    const Key old = scene.insertMarker({0, 0, 0});
     scene.reset();
+    scene.openSegment("/again");
+    const Key fresh = scene.insertMarker({0, 0, 0});
+    scene.closeSegment();
+    scene.setSystemOptions("no errors");
+    scene.deleteByKey(old); // a key from before the reset reaches nothing
+    EXPECT_NE(scene.itemSegment(fresh), 0);
+    scene.deleteSegment("/again");
     EXPECT_EQ(scene.openDepth(), 0);
     EXPECT_EQ(scene.findSegment("/univers"), 0);
     EXPECT_NE(scene.findSegment("?Picture"), 0);

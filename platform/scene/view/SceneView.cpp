@@ -188,7 +188,7 @@ void SceneView::releaseBatch(GpuBatch& batch)
 
 SceneView::GpuBatch& SceneView::batchFor(const Segment& segment, bool smooth)
 {
-    auto& slot = m_batches[segment.key];
+    auto& slot = m_batches[segment.serial];
     if (!slot)
         slot = std::make_unique<GpuBatch>();
     GpuBatch& b = *slot;
@@ -382,9 +382,9 @@ void SceneView::paintGL()
             farthest = std::max(farthest, z);
         }
     }
-    // Batches of deleted segments go.
+    // Batches of segments no longer shown (deleted, or out of the tree) go.
     for (auto it = m_batches.begin(); it != m_batches.end();) {
-        if (!it->second->seen && m_scene.segmentPath(it->first).empty()) {
+        if (!it->second->seen) {
             releaseBatch(*it->second);
             it = m_batches.erase(it);
         } else {

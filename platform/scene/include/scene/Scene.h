@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -266,7 +267,8 @@ private:
     std::vector<std::uint32_t> m_freeSegments;
     std::vector<KeySlot> m_keys;
     std::vector<std::uint8_t> m_keyGenerations;
-    std::vector<std::uint32_t> m_freeKeys;
+    std::deque<std::uint32_t> m_freeKeys; // oldest first: a stale key stays stale long
+    std::uint64_t m_nextSerial = 1;
     FaceListPool m_faceLists;
     std::map<std::string, std::string> m_aliases; // folded alias name -> expansion
     std::vector<std::uint32_t> m_openStack;

@@ -19,6 +19,7 @@ constexpr std::uint32_t kNoSegment = 0xFFFFFFFFu;
 // camera, geometry, subsegments in drawing order and included segments.
 struct Segment {
     Key key = 0;
+    std::uint64_t serial = 0;          // unique for the scene's lifetime
     std::uint32_t id = kNoSegment;     // index in the scene's segment table
     std::uint32_t parent = kNoSegment;
     std::string name;                  // as created; compared without case

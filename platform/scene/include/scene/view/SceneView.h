@@ -55,7 +55,7 @@ private:
     std::string m_windowPath;
     QColor m_background{Qt::white};
     std::unique_ptr<QOpenGLShaderProgram> m_program;
-    std::unordered_map<Key, std::unique_ptr<GpuBatch>> m_batches;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GpuBatch>> m_batches; // by segment serial
     std::function<void(QPainter&)> m_overlay;
     int m_listener = 0;
     int m_drawCalls = 0;

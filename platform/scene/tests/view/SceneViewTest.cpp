@@ -26,6 +26,7 @@ class SceneViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        scene.defineAlias("?Univers", "/univers");
         scene.defineAlias("?Model", "/univers/model/objects");
         scene.openSegment("?Picture");
         scene.setCamera(Camera{{0, 0, 100}, {0, 0, 0}, {0, 1, 0}, 200, 200, Projection::Orthographic});
@@ -137,6 +138,48 @@ TEST_F(SceneViewTest, theSectionSlabHidesWhatLiesOutside)
     scene.closeSegment();
     image = render();
     expectColour(at(image, -60, 0), 0, 0, 255);
+}
+
+TEST_F(SceneViewTest, aDistantLightShadesFacesByTheirSlope)
+{
+    scene.openSegment("?Picture");
+    scene.setCamera(Camera{{100, -100, 100}, {0, 0, 0}, {0, 0, 1}, 100, 100, Projection::Perspective});
+    scene.closeSegment();
+    scene.openSegment("/univers");
+    scene.setColour("lights = white");
+    scene.insertDistantLight({0, 0, -1}); // shining straight down
+    scene.closeSegment();
+    scene.openSegment("?Model");
+    scene.setColour("ambient=(R=0.2 G=0.2 B=0.2)");
+    scene.closeSegment();
+    scene.openSegment("?Model/surfaces/surface0");
+    scene.setColour("faces=white");
+    scene.setRenderingOptions("lighting, no lighting interpolation");
+    insertBox(scene, -20, -20, -20, 20, 20, 20);
+    scene.closeSegment();
+
+    const QImage image = render();
+    auto pixel = [&](const Point3& world) {
+        Point3 p;
+        EXPECT_TRUE(scene.computeCoordinates("?Picture", "world", world, "outer pixels", p));
+        return image.pixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    expectColour(pixel({0, 0, 20}), 255, 255, 255); // the top faces the light
+    expectColour(pixel({0, -20, 0}), 51, 51, 51);    // a wall gets the ambient light only
+}
+
+TEST_F(SceneViewTest, textIsWrittenAtItsAnchor)
+{
+    scene.openSegment("?Univers/3DBox");
+    scene.setColour("text=red");
+    scene.insertText({0, 0, 0}, "X");
+    scene.closeSegment();
+    const QImage image = render();
+    int red = 0;
+    for (int y = 80; y < 101; ++y)
+        for (int x = 100; x < 120; ++x)
+            red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 100;
+    EXPECT_GT(red, 5);
 }
 
 TEST_F(SceneViewTest, updateDisplayRepaintsAndOutlivesTheView)

@@ -40,6 +40,11 @@ bool CQuarrixApp::InitInstance()
 
 bool CQuarrixApp::InitInstance(const CMainFrame::StartUpOptions& options)
 {
+    return InitInstance(arguments(), options);
+}
+
+bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame::StartUpOptions& options)
+{
     if (!EditorControl::Register()) {
         QMessageBox::critical(nullptr, QStringLiteral("Quarrix"), QStringLiteral("Scintilla failed to initialize"),
                               QMessageBox::Ok);
@@ -55,7 +60,14 @@ bool CQuarrixApp::InitInstance(const CMainFrame::StartUpOptions& options)
     parser.addOption(embedding);
     parser.addOption(automation);
     parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("Project file to open."));
-    parser.parse(arguments());
+    // Switches may come in the Windows form ("/Embedding") as well.
+    QStringList args = commandLine;
+    for (QString& arg : args)
+        if (arg.startsWith(QLatin1Char('/')) && !QFileInfo::exists(arg))
+            for (const QString& name : {QStringLiteral("Embedding"), QStringLiteral("Automation")})
+                if (arg.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+                    arg = QLatin1Char('-') + name;
+    parser.parse(args);
     // There is no object server on this platform: a start for embedding or
     // automation has nothing to offer and ends without a window.
     if (parser.isSet(embedding) || parser.isSet(automation))

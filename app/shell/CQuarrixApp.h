@@ -22,6 +22,8 @@ public:
     // Start-up; false when the program is to end at once.
     bool InitInstance();
     bool InitInstance(const CMainFrame::StartUpOptions& options);
+    // The same with a command line of its own (the program's name first).
+    bool InitInstance(const QStringList& commandLine, const CMainFrame::StartUpOptions& options);
     // Shutdown; the exit code.
     int ExitInstance(int code);
     // InitInstance, the event loop, ExitInstance.

@@ -3,6 +3,8 @@
 #include "shell/CQuarrixApp.h"
 #include "shell/CQuarrixDoc.h"
 
+#include "ModalHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -39,4 +41,19 @@ TEST(StartupTest, aboutBoxShowsTheFirstThreeVersionNumbers)
 {
     EXPECT_TRUE(CQuarrixApp::AboutVersionText().startsWith(QStringLiteral("Quarra Version ")));
     EXPECT_EQ(CQuarrixApp::AboutVersionText().count(QLatin1Char('.')), 2);
+}
+
+TEST(StartupTest, embeddingStartsShowNoWindowAndAnUnreadableProjectEndsStartUp)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    const CMainFrame::StartUpOptions quiet{false, false, 0};
+    for (const char* option : {"-Embedding", "/Embedding", "-Automation"}) {
+        CQuarrixApp::closeAllWindows();
+        EXPECT_FALSE(app->InitInstance(QStringList{"quarrix", QString::fromLatin1(option)}, quiet)) << option;
+    }
+    ModalAnswerer answer;
+    EXPECT_FALSE(app->InitInstance(QStringList{"quarrix", "/no/such/pit.qrd"}, quiet));
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot open the project file pit.qrd")));
+    EXPECT_FALSE(app->mainFrame()->isVisible());
 }

@@ -217,6 +217,7 @@ std::uint32_t Scene::newSegment(std::uint32_t parent, std::string_view name)
     s->id = id;
     s->parent = parent;
     s->name = std::string(name);
+    s->foldedName = folded(name);
     s->key = allocateKey(id, kSegmentSlot);
     s->serial = m_nextSerial++;
     m_segments[id] = std::move(s);
@@ -229,7 +230,7 @@ std::uint32_t Scene::findChild(std::uint32_t parent, std::string_view name) cons
 {
     const std::string key = folded(name);
     for (std::uint32_t c : m_segments[parent]->children)
-        if (folded(m_segments[c]->name) == key)
+        if (m_segments[c]->foldedName == key)
             return c;
     return kNoSegment;
 }
@@ -461,6 +462,7 @@ void Scene::renameSegment(std::string_view oldPath, std::string_view newPath)
     detach(id);
     m_segments[id]->parent = parent;
     m_segments[id]->name = leaf;
+    m_segments[id]->foldedName = folded(leaf);
     m_segments[parent]->children.push_back(id);
 }
 
@@ -704,7 +706,7 @@ SegmentAttributes& Scene::attributes()
     return s->attributes;
 }
 
-bool Scene::setOptionsGuarded(const std::function<void(SegmentAttributes&)>& apply, std::string_view text)
+bool Scene::setOptionsGuarded(const std::function<void(SegmentAttributes&)>& apply)
 {
     Segment* s = open();
     if (!s)
@@ -714,14 +716,13 @@ bool Scene::setOptionsGuarded(const std::function<void(SegmentAttributes&)>& app
         return true;
     } catch (const OptionError& e) {
         error(e.what());
-        (void)text;
         return false;
     }
 }
 
 void Scene::setColour(std::string_view options)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { applyColourOptions(options, a); }, options);
+    setOptionsGuarded([&](SegmentAttributes& a) { applyColourOptions(options, a); });
 }
 
 void Scene::setColour(ColourTarget target, const Colour& colour)
@@ -786,27 +787,27 @@ void Scene::unsetColour(std::string_view targets)
 
 void Scene::setVisibility(std::string_view options)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { applyVisibilityOptions(options, a); }, options);
+    setOptionsGuarded([&](SegmentAttributes& a) { applyVisibilityOptions(options, a); });
 }
 
 void Scene::setSelectability(std::string_view options)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { applySelectabilityOptions(options, a); }, options);
+    setOptionsGuarded([&](SegmentAttributes& a) { applySelectabilityOptions(options, a); });
 }
 
 void Scene::setRenderingOptions(std::string_view options)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { applyRenderingOptions(options, a); }, options);
+    setOptionsGuarded([&](SegmentAttributes& a) { applyRenderingOptions(options, a); });
 }
 
 void Scene::setHeuristics(std::string_view options)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { applyHeuristics(options, a); }, options);
+    setOptionsGuarded([&](SegmentAttributes& a) { applyHeuristics(options, a); });
 }
 
 void Scene::setHandedness(std::string_view value)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { a.handedness = parseHandedness(value); }, value);
+    setOptionsGuarded([&](SegmentAttributes& a) { a.handedness = parseHandedness(value); });
 }
 
 void Scene::setLineWeight(double weight)
@@ -819,7 +820,7 @@ void Scene::setLineWeight(double weight)
 
 void Scene::setLinePattern(std::string_view pattern)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { a.linePattern = parseLinePattern(pattern); }, pattern);
+    setOptionsGuarded([&](SegmentAttributes& a) { a.linePattern = parseLinePattern(pattern); });
 }
 
 void Scene::setEdgeWeight(double weight)
@@ -832,7 +833,7 @@ void Scene::setEdgeWeight(double weight)
 
 void Scene::setFacePattern(std::string_view pattern)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { a.facePattern = parseFacePattern(pattern); }, pattern);
+    setOptionsGuarded([&](SegmentAttributes& a) { a.facePattern = parseFacePattern(pattern); });
 }
 
 void Scene::setMarkerSize(double size)
@@ -845,17 +846,17 @@ void Scene::setMarkerSize(double size)
 
 void Scene::setMarkerSymbol(std::string_view symbol)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { a.markerSymbol = parseMarkerSymbol(symbol); }, symbol);
+    setOptionsGuarded([&](SegmentAttributes& a) { a.markerSymbol = parseMarkerSymbol(symbol); });
 }
 
 void Scene::setDriverOptions(std::string_view options)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { applyDriverOptions(options, a); }, options);
+    setOptionsGuarded([&](SegmentAttributes& a) { applyDriverOptions(options, a); });
 }
 
 void Scene::setWindowFrame(std::string_view value)
 {
-    setOptionsGuarded([&](SegmentAttributes& a) { a.windowFrame = parseOnOff(value); }, value);
+    setOptionsGuarded([&](SegmentAttributes& a) { a.windowFrame = parseOnOff(value); });
 }
 
 ResolvedAttributes Scene::resolvedAttributes(Key segmentKey) const

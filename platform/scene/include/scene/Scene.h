@@ -260,7 +260,7 @@ private:
     Camera& cameraToEdit();
     void collect(std::uint32_t id, const ResolvedAttributes& parent, const Matrix4& parentMatrix, DrawList& out,
                  int depth) const;
-    bool setOptionsGuarded(const std::function<void(SegmentAttributes&)>& apply, std::string_view text);
+    bool setOptionsGuarded(const std::function<void(SegmentAttributes&)>& apply);
     int select(std::string_view windowPath, double left, double right, double bottom, double top, bool area);
 
     std::vector<std::unique_ptr<Segment>> m_segments;

@@ -23,6 +23,7 @@ struct Segment {
     std::uint32_t id = kNoSegment;     // index in the scene's segment table
     std::uint32_t parent = kNoSegment;
     std::string name;                  // as created; compared without case
+    std::string foldedName;            // lower case, for lookups
     std::vector<std::uint32_t> children;
     std::vector<std::uint32_t> includes;
     SegmentAttributes attributes;

@@ -13,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 
 CQuarrixApp::CQuarrixApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -20,6 +21,9 @@ CQuarrixApp::CQuarrixApp(int& argc, char** argv) : QApplication(argc, argv)
     // Must follow the QApplication constructor, which sets LC_NUMERIC from
     // the user's environment.
     platform::useClassicNumericLocale();
+    // Numbers in the program's fields read and show with a decimal point,
+    // as the numbers of its files do.
+    QLocale::setDefault(QLocale::c());
     setOrganizationName(QStringLiteral("Corvane Inc."));
     setApplicationName(QStringLiteral("Quarrix"));
     const ProgramVersion v = ProgramVersion::current();

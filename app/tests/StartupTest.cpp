@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTimer>
 
 #include <clocale>
@@ -22,6 +23,8 @@ TEST(StartupTest, numberLocaleIsCAfterTheApplicationStarts)
     std::ostringstream os;
     os << 1234.5;
     EXPECT_EQ(os.str(), "1234.5");
+    // The fields of the dialogs show the decimal point as well.
+    EXPECT_EQ(QLocale().toString(2.5, 'f', 4), QStringLiteral("2.5000"));
 }
 
 TEST(StartupTest, programStartsWithItsFrameAndTheLoopEndsCleanly)

@@ -7,8 +7,6 @@
 #include <algorithm>
 
 using flatfile_detail::isBlank;
-using flatfile_detail::readLeadingDouble;
-using flatfile_detail::readLeadingLong;
 
 namespace {
 constexpr std::size_t kMaxPadding = 1 << 16;
@@ -59,44 +57,58 @@ std::string_view ColFileReader::column(std::string& scratch) const
     return scratch;
 }
 
+namespace {
+
+// A column of blanks is the number 0 for the double test and no integer for
+// the long one; other text must begin with a number of the type.
+template <typename T>
+bool columnIsNumber(std::string_view text, bool blanksPass)
+{
+    if (isBlank(text))
+        return blanksPass;
+    T value{};
+    return flatfile_detail::readLeadingNumber(text, value);
+}
+
+// Blanks read as 0; text that does not begin with a number as the default.
+template <typename T>
+T columnNumber(std::string_view text, T defaultValue)
+{
+    if (isBlank(text))
+        return T{};
+    T value{};
+    return flatfile_detail::readLeadingNumber(text, value) ? value : defaultValue;
+}
+
+} // namespace
+
+bool ColFileReader::zeroWidth() const
+{
+    return m_cursor >= 0 && m_cursor < m_count && m_widths[static_cast<std::size_t>(m_cursor)] <= 0;
+}
+
 bool ColFileReader::isDouble()
 {
-    if (m_cursor < m_count && m_widths[static_cast<std::size_t>(m_cursor)] <= 0)
-        return true;
-    const std::string_view text = column(m_scratch);
-    if (isBlank(text))
-        return true;
-    double value = 0;
-    return readLeadingDouble(text, value);
+    return zeroWidth() || columnIsNumber<double>(column(m_scratch), true);
 }
 
 double ColFileReader::getDouble(double defaultValue)
 {
     const std::string_view text = column(m_scratch);
     ++m_cursor;
-    if (isBlank(text))
-        return 0.0;
-    double value = 0;
-    return readLeadingDouble(text, value) ? value : defaultValue;
+    return columnNumber(text, defaultValue);
 }
 
 bool ColFileReader::isLong()
 {
-    if (m_cursor < m_count && m_widths[static_cast<std::size_t>(m_cursor)] <= 0)
-        return true;
-    const std::string_view text = column(m_scratch);
-    long value = 0;
-    return !isBlank(text) && readLeadingLong(text, value);
+    return zeroWidth() || columnIsNumber<long>(column(m_scratch), false);
 }
 
 long ColFileReader::getLong(long defaultValue)
 {
     const std::string_view text = column(m_scratch);
     ++m_cursor;
-    if (isBlank(text))
-        return 0;
-    long value = 0;
-    return readLeadingLong(text, value) ? value : defaultValue;
+    return columnNumber(text, defaultValue);
 }
 
 const char* ColFileReader::getString()

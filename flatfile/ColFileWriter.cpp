@@ -4,7 +4,6 @@
 #include "TextOutput.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -73,34 +72,31 @@ void ColFileWriter::endColumn(long width)
     ++m_cursor;
 }
 
-static void putRightAligned(flatfile_detail::TextOutput& out, std::string_view text, long width)
+void ColFileWriter::putNumber(std::string_view text, long width)
 {
+    // Right-aligned; a number longer than its width is written whole.
     if (static_cast<long>(text.size()) < width)
-        out.blanks(static_cast<std::size_t>(width) - text.size());
-    out.write(text);
+        m_output->blanks(static_cast<std::size_t>(width) - text.size());
+    m_output->write(text);
+    endColumn(width);
 }
 
 void ColFileWriter::putDouble(double value)
 {
     long width = 0;
     long decimals = 0;
-    if (!beginColumn(width, decimals))
-        return;
     char buffer[512];
-    putRightAligned(*m_output, flatfile_detail::formatFixed(buffer, sizeof buffer, value, decimals), width);
-    endColumn(width);
+    if (beginColumn(width, decimals))
+        putNumber(flatfile_detail::formatFixed(buffer, sizeof buffer, value, decimals), width);
 }
 
 void ColFileWriter::putLong(long value)
 {
     long width = 0;
     long decimals = 0;
-    if (!beginColumn(width, decimals))
-        return;
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    putRightAligned(*m_output, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), width);
-    endColumn(width);
+    if (beginColumn(width, decimals))
+        putNumber(flatfile_detail::formatLong(buffer, sizeof buffer, value), width);
 }
 
 void ColFileWriter::putString(const char* text)

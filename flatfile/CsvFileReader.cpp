@@ -19,11 +19,21 @@ bool isTrimChar(char c)
     return c == ' ' || c == '\t' || c == '"' || c == '\'';
 }
 
-// Within-range test of a number before it becomes a long.
-bool fitsLong(double value)
+// A number read by name as the type asked for: a long is the value
+// truncated toward zero, when it fits.
+bool entryValue(double number, double& value)
 {
-    return std::isfinite(value) && value >= static_cast<double>(std::numeric_limits<std::int32_t>::min())
-        && value <= static_cast<double>(std::numeric_limits<std::int32_t>::max());
+    value = number;
+    return true;
+}
+
+bool entryValue(double number, long& value)
+{
+    if (!std::isfinite(number) || number < static_cast<double>(std::numeric_limits<std::int32_t>::min())
+        || number > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    value = static_cast<long>(std::trunc(number));
+    return true;
 }
 
 } // namespace
@@ -290,40 +300,32 @@ bool CsvFileReader::isLong()
     return strIsLong(field);
 }
 
-double CsvFileReader::getDouble(double defaultValue)
+template <typename T>
+T CsvFileReader::takeNumber(T defaultValue)
 {
     if (m_error)
-        return kErrorValue;
+        return static_cast<T>(kErrorValue);
+    T value{};
     if (m_namesMode) {
         const Entry* entry = currentEntry();
         if (!entry)
-            return kErrorValue;
+            return static_cast<T>(kErrorValue);
         ++m_cursor;
-        return entry->kind == Kind::Number ? entry->value : defaultValue;
+        return entry->kind == Kind::Number && entryValue(entry->value, value) ? value : defaultValue;
     }
     if (!next() || m_field.empty())
         return defaultValue;
-    double value = 0.0;
-    return flatfile_detail::readLeadingDouble(m_field, value) ? value : defaultValue;
+    return flatfile_detail::readLeadingNumber(m_field, value) ? value : defaultValue;
+}
+
+double CsvFileReader::getDouble(double defaultValue)
+{
+    return takeNumber(defaultValue);
 }
 
 long CsvFileReader::getLong(long defaultValue)
 {
-    if (m_error)
-        return static_cast<long>(kErrorValue);
-    if (m_namesMode) {
-        const Entry* entry = currentEntry();
-        if (!entry)
-            return static_cast<long>(kErrorValue);
-        ++m_cursor;
-        if (entry->kind != Kind::Number || !fitsLong(entry->value))
-            return defaultValue;
-        return static_cast<long>(std::trunc(entry->value));
-    }
-    if (!next() || m_field.empty())
-        return defaultValue;
-    long value = 0;
-    return flatfile_detail::readLeadingLong(m_field, value) ? value : defaultValue;
+    return takeNumber(defaultValue);
 }
 
 const char* CsvFileReader::getString()

@@ -3,7 +3,6 @@
 
 #include "TextOutput.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -37,6 +36,12 @@ void CsvFileWriter::beginColumn()
         m_output->put(m_delimiter);
 }
 
+void CsvFileWriter::endColumn()
+{
+    ++m_cursor;
+    m_firstField = false;
+}
+
 void CsvFileWriter::putDouble(double value)
 {
     if (!m_output->isOpen())
@@ -48,8 +53,7 @@ void CsvFileWriter::putDouble(double value)
         decimals = m_decimals[static_cast<std::size_t>(m_cursor)];
     char buffer[512];
     m_output->write(flatfile_detail::formatFixed(buffer, sizeof buffer, value, decimals));
-    ++m_cursor;
-    m_firstField = false;
+    endColumn();
 }
 
 void CsvFileWriter::putLong(long value)
@@ -58,10 +62,8 @@ void CsvFileWriter::putLong(long value)
         return;
     beginColumn();
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_output->write(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-    ++m_cursor;
-    m_firstField = false;
+    m_output->write(flatfile_detail::formatLong(buffer, sizeof buffer, value));
+    endColumn();
 }
 
 void CsvFileWriter::putString(const char* text)
@@ -89,8 +91,7 @@ void CsvFileWriter::putString(const char* text)
             m_output->write(value);
         }
     }
-    ++m_cursor;
-    m_firstField = false;
+    endColumn();
 }
 
 void CsvFileWriter::writeLine()

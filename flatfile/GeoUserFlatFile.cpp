@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <string_view>
 
 GeoUserFlatFile::GeoUserFlatFile()
 {
@@ -62,7 +63,7 @@ GeoUserFlatFile::~GeoUserFlatFile()
         m_reader.reset();
         m_writer.reset();
     } catch (...) {
-        traceFailure("GeoUserFlatFile::~GeoUserFlatFile()", false);
+        traceFailure("GeoUserFlatFile::~GeoUserFlatFile()", true);
     }
 }
 
@@ -352,6 +353,27 @@ char decodeDelimiter(char c)
 // allocation; the entries are then read while the stream holds them.
 constexpr long kMaxStoredCount = 1 << 20;
 
+// One block per entry between its header and footer lines. Reading adds
+// the entries as the stream holds them and drops one that is cut short;
+// false when the stream failed.
+template <typename Entry, typename Fields>
+bool serializeBlocks(GeoStream& object, std::iostream* stream, bool reading, std::vector<Entry>& entries, long count,
+    std::string_view block, Fields fields)
+{
+    for (long i = 0; i < count; ++i) {
+        if (reading)
+            entries.emplace_back();
+        object.XmlHeader(stream, block, reading);
+        fields(entries[static_cast<std::size_t>(i)]);
+        object.XmlFooter(stream, block, reading);
+        if (reading && stream->fail()) {
+            entries.pop_back();
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void GeoUserFlatFile::serialize(std::iostream* stream, bool reading, bool framed)
@@ -411,43 +433,27 @@ void GeoUserFlatFile::serialize(std::iostream* stream, bool reading, bool framed
             m_columns.reserve(static_cast<std::size_t>(std::min(size, 1024L)));
             m_fields.reserve(static_cast<std::size_t>(std::min(fields, 1024L)));
         }
-        for (long i = 0; i < size; ++i) {
-            if (reading)
-                m_columns.emplace_back();
-            InputColumn& c = m_columns[static_cast<std::size_t>(i)];
-            XmlHeader(stream, "ColumnInputFormat", reading);
-            inout(stream, c.name, "columnsNames", reading);
-            inout(stream, c.peer, "columnsNamesPeers", reading);
-            inout(stream, c.defaultValue, "defaultValues", reading);
-            inout(stream, c.type, "columnsTypes", reading);
-            inout(stream, c.precision, "columnsPrecision", reading);
-            inout(stream, c.length, "columnsLength", reading);
-            inout(stream, c.position, "columnsPosition", reading);
-            inout(stream, c.perm, "perm", reading);
-            XmlFooter(stream, "ColumnInputFormat", reading);
-            if (reading && stream->fail()) {
-                // A short stream: keep the columns that were read whole.
-                m_columns.pop_back();
-                fields = 0;
-                break;
-            }
-        }
-        for (long i = 0; i < fields; ++i) {
-            if (reading)
-                m_fields.emplace_back();
-            OutputField& f = m_fields[static_cast<std::size_t>(i)];
-            XmlHeader(stream, "ColumnOutputFormat", reading);
-            inout(stream, f.name, "fieldsNames", reading);
-            inout(stream, f.type, "fieldsTypes", reading);
-            inout(stream, f.precision, "fieldsPrecision", reading);
-            inout(stream, f.length, "fieldsLength", reading);
-            inout(stream, f.position, "fieldsPosition", reading);
-            XmlFooter(stream, "ColumnOutputFormat", reading);
-            if (reading && stream->fail()) {
-                m_fields.pop_back();
-                break;
-            }
-        }
+        // A short stream keeps the blocks read whole; the output fields are
+        // not reached when the input columns are cut short.
+        const bool columnsWhole = serializeBlocks(*this, stream, reading, m_columns, size, "ColumnInputFormat",
+            [&](InputColumn& c) {
+                inout(stream, c.name, "columnsNames", reading);
+                inout(stream, c.peer, "columnsNamesPeers", reading);
+                inout(stream, c.defaultValue, "defaultValues", reading);
+                inout(stream, c.type, "columnsTypes", reading);
+                inout(stream, c.precision, "columnsPrecision", reading);
+                inout(stream, c.length, "columnsLength", reading);
+                inout(stream, c.position, "columnsPosition", reading);
+                inout(stream, c.perm, "perm", reading);
+            });
+        serializeBlocks(*this, stream, reading, m_fields, columnsWhole ? fields : 0, "ColumnOutputFormat",
+            [&](OutputField& f) {
+                inout(stream, f.name, "fieldsNames", reading);
+                inout(stream, f.type, "fieldsTypes", reading);
+                inout(stream, f.precision, "fieldsPrecision", reading);
+                inout(stream, f.length, "fieldsLength", reading);
+                inout(stream, f.position, "fieldsPosition", reading);
+            });
         XmlFooter(stream, "GeoUserFlatFile", reading);
         serializeEnd(stream, reading, framed, start, length);
     } catch (...) {

@@ -170,28 +170,39 @@ std::unique_ptr<FlatFileWriter> GeoUserFlatFile::createWriter(std::string& refus
     }
 }
 
+namespace {
+
+// Builds the reader or writer into its place. Without one, the refusal, and
+// with one in error, its own text, is shown and set on the face; the one in
+// error is deleted.
+template <typename Part, typename Create, typename Fail>
+bool openPart(std::unique_ptr<Part>& part, Create create, Fail fail)
+{
+    part.reset();
+    std::string refusal;
+    part = create(refusal);
+    if (part && part->inError()) {
+        refusal = part->getError();
+        part.reset();
+    }
+    if (part)
+        return true;
+    FlatFilePrompts::current().showError(refusal);
+    fail(refusal);
+    return false;
+}
+
+} // namespace
+
 bool GeoUserFlatFile::openForReading()
 {
     try {
-        m_reader.reset();
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
-        std::string refusal;
-        m_reader = createReader(refusal);
         m_cursor = 0;
-        if (!m_reader) {
-            FlatFilePrompts::current().showError(refusal);
-            failRead(refusal);
-            return false;
-        }
-        if (m_reader->inError()) {
-            const std::string text = m_reader->getError();
-            FlatFilePrompts::current().showError(text);
-            m_reader.reset();
-            failRead(text);
-            return false;
-        }
-        return true;
+        return openPart(
+            m_reader, [this](std::string& refusal) { return createReader(refusal); },
+            [this](const std::string& text) { failRead(text); });
     } catch (...) {
         traceFailure("GeoUserFlatFile::openForReading()", true);
         return false;
@@ -201,25 +212,12 @@ bool GeoUserFlatFile::openForReading()
 bool GeoUserFlatFile::openForWriting()
 {
     try {
-        m_writer.reset();
         FlatFileWriter::m_error = false;
         FlatFileWriter::m_errorText.clear();
-        std::string refusal;
-        m_writer = createWriter(refusal);
         m_cursor = 0;
-        if (!m_writer) {
-            FlatFilePrompts::current().showError(refusal);
-            failWrite(refusal);
-            return false;
-        }
-        if (m_writer->inError()) {
-            const std::string text = m_writer->getError();
-            FlatFilePrompts::current().showError(text);
-            m_writer.reset();
-            failWrite(text);
-            return false;
-        }
-        return true;
+        return openPart(
+            m_writer, [this](std::string& refusal) { return createWriter(refusal); },
+            [this](const std::string& text) { failWrite(text); });
     } catch (...) {
         traceFailure("GeoUserFlatFile::openForWriting()", true);
         return false;
@@ -283,7 +281,7 @@ GeoUserFlatFile::InputColumn* GeoUserFlatFile::takeColumn()
     return &c;
 }
 
-bool GeoUserFlatFile::isDouble()
+bool GeoUserFlatFile::currentColumnIsNumber(bool asLong)
 {
     try {
         if (m_cursor < 0 || m_cursor >= static_cast<long>(m_columns.size()))
@@ -296,31 +294,21 @@ bool GeoUserFlatFile::isDouble()
         }
         if (readerFailed())
             return false;
-        return m_reader->isDouble();
+        return asLong ? m_reader->isLong() : m_reader->isDouble();
     } catch (...) {
-        failRead("Unable to read double.");
+        failRead(asLong ? "Unable to read long." : "Unable to read double.");
         return false;
     }
 }
 
+bool GeoUserFlatFile::isDouble()
+{
+    return currentColumnIsNumber(false);
+}
+
 bool GeoUserFlatFile::isLong()
 {
-    try {
-        if (m_cursor < 0 || m_cursor >= static_cast<long>(m_columns.size()))
-            return false;
-        if (!isReadColumn(m_columns[static_cast<std::size_t>(m_cursor)]))
-            return true;
-        if (!m_reader) {
-            failRead(kNoReader);
-            return false;
-        }
-        if (readerFailed())
-            return false;
-        return m_reader->isLong();
-    } catch (...) {
-        failRead("Unable to read long.");
-        return false;
-    }
+    return currentColumnIsNumber(true);
 }
 
 double GeoUserFlatFile::getDouble(double unused)
@@ -410,33 +398,39 @@ int GeoUserFlatFile::countColumns()
 
 // Writing
 
-void GeoUserFlatFile::putDouble(double value)
+long GeoUserFlatFile::takeSlot()
 {
+    if (!m_writer) {
+        failWrite(kNoWriter);
+        return -1;
+    }
     if (m_cursor < 0 || m_cursor >= kMaxRowValues) {
         failWrite("A row holds at most 256 values.");
-        return;
+        return -1;
     }
-    m_doubleValues[static_cast<std::size_t>(m_cursor++)] = value;
+    return m_cursor++;
+}
+
+void GeoUserFlatFile::putDouble(double value)
+{
+    const long slot = takeSlot();
+    if (slot >= 0)
+        m_doubleValues[static_cast<std::size_t>(slot)] = value;
 }
 
 void GeoUserFlatFile::putLong(long value)
 {
-    if (m_cursor < 0 || m_cursor >= kMaxRowValues) {
-        failWrite("A row holds at most 256 values.");
-        return;
-    }
-    m_longValues[static_cast<std::size_t>(m_cursor++)] = value;
+    const long slot = takeSlot();
+    if (slot >= 0)
+        m_longValues[static_cast<std::size_t>(slot)] = value;
 }
 
 void GeoUserFlatFile::putString(const char* text)
 {
-    if (m_cursor < 0 || m_cursor >= kMaxRowValues) {
-        failWrite("A row holds at most 256 values.");
-        return;
-    }
     try {
-        m_textValues[static_cast<std::size_t>(m_cursor)] = text ? text : "";
-        ++m_cursor;
+        const long slot = takeSlot();
+        if (slot >= 0)
+            m_textValues[static_cast<std::size_t>(slot)] = text ? text : "";
     } catch (...) {
         failWrite("Unable to write string.");
         throw std::runtime_error("Unable to write string.");

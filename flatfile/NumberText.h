@@ -80,4 +80,15 @@ inline bool readLeadingLong(std::string_view text, long& value)
     return true;
 }
 
+// The two above by the type of the value, for code written once for both.
+inline bool readLeadingNumber(std::string_view text, double& value)
+{
+    return readLeadingDouble(text, value);
+}
+
+inline bool readLeadingNumber(std::string_view text, long& value)
+{
+    return readLeadingLong(text, value);
+}
+
 } // namespace flatfile_detail

@@ -89,4 +89,12 @@ std::string_view formatFixed(char* buffer, std::size_t size, double value, long 
     return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }
 
+std::string_view formatLong(char* buffer, std::size_t size, long value)
+{
+    const auto result = std::to_chars(buffer, buffer + size, value);
+    if (result.ec != std::errc())
+        return {};
+    return std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
 } // namespace flatfile_detail

@@ -38,5 +38,6 @@ private:
 
 // Number text in the C locale whatever the process locale is.
 std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals);
+std::string_view formatLong(char* buffer, std::size_t size, long value);
 
 } // namespace flatfile_detail

@@ -225,14 +225,18 @@ TEST(GeoUserFlatFileRows, MisuseSetsErrorInsteadOfCrashing)
     TempFolder temp;
     const struct {
         const char* what;
+        bool withWriter;
         void (*act)(GeoUserFlatFile&);
         const char* error;
     } cases[] = {
-        {"get without reader", [](GeoUserFlatFile& f) { EXPECT_DOUBLE_EQ(f.getDouble(0), -999); }, "No file is open for reading."},
-        {"is without reader", [](GeoUserFlatFile& f) { EXPECT_FALSE(f.isLong()); }, "No file is open for reading."},
-        {"text without reader", [](GeoUserFlatFile& f) { EXPECT_STREQ(f.getString(), ""); }, "No file is open for reading."},
-        {"line without writer", [](GeoUserFlatFile& f) { f.writeLine(); }, "No file is open for writing."},
-        {"row too wide",
+        {"get without reader", false, [](GeoUserFlatFile& f) { EXPECT_DOUBLE_EQ(f.getDouble(0), -999); }, "No file is open for reading."},
+        {"is without reader", false, [](GeoUserFlatFile& f) { EXPECT_FALSE(f.isLong()); }, "No file is open for reading."},
+        {"text without reader", false, [](GeoUserFlatFile& f) { EXPECT_STREQ(f.getString(), ""); }, "No file is open for reading."},
+        {"double put without writer", false, [](GeoUserFlatFile& f) { f.putDouble(1.5); }, "No file is open for writing."},
+        {"long put without writer", false, [](GeoUserFlatFile& f) { f.putLong(1); }, "No file is open for writing."},
+        {"text put without writer", false, [](GeoUserFlatFile& f) { f.putString("a"); }, "No file is open for writing."},
+        {"line without writer", false, [](GeoUserFlatFile& f) { f.writeLine(); }, "No file is open for writing."},
+        {"row too wide", true,
          [](GeoUserFlatFile& f) {
              for (int i = 0; i < 257; ++i)
                  f.putLong(i);
@@ -245,6 +249,11 @@ TEST(GeoUserFlatFileRows, MisuseSetsErrorInsteadOfCrashing)
         const long types[] = {3};
         const double defaults[] = {-999};
         file.setMembers(names, types, defaults, 1);
+        if (c.withWriter) {
+            file.setFullPath(temp.file("wide.csv"));
+            file.setFileType(GeoUserFlatFile::TypeDelimited);
+            ASSERT_TRUE(file.openForWriting());
+        }
         c.act(file);
         EXPECT_TRUE(file.inError()) << c.what;
         EXPECT_STREQ(file.getError(), c.error) << c.what;

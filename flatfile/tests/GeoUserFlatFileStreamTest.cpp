@@ -170,6 +170,60 @@ TEST(GeoUserFlatFileStream, BinaryFormOfFreshObject)
     EXPECT_EQ(read.getFieldCount(), 0);
 }
 
+TEST(GeoUserFlatFileStream, DescribedObjectMatchesHandBuiltBytes)
+{
+    GeoUserFlatFile file;
+    const std::string names[] = {"Grade"};
+    const long types[] = {3};
+    const double defaults[] = {-999};
+    file.setMembers(names, types, defaults, 1);
+    file.column(0)->peer = "AU";
+    file.setFullPath("/d/h.csv");
+    file.setFileType(GeoUserFlatFile::TypeDelimited);
+    file.setHeader(true);
+    file.setLoadType(1);
+    file.setDelimiter(' ');
+    file.setFields({{"AU", 3, 3, 8, 1}});
+
+    // Binary: strings as lines, longs as 4 little-endian bytes, doubles as 8,
+    // the header flag and the coded delimiter as one byte each.
+    std::string binary = "h.csv\n/d\n";
+    appendRaw<std::int32_t>(binary, 102);
+    appendRaw<double>(binary, 1.0);
+    for (std::int32_t v : {2, 10, 10, 10, 0, 1})
+        appendRaw<std::int32_t>(binary, v);
+    binary += '\1';
+    binary += 'S';
+    binary += "DATA\n";
+    for (std::int32_t v : {0, 1, 1})
+        appendRaw<std::int32_t>(binary, v);
+    binary += "Grade\nAU\n";
+    appendRaw<double>(binary, -999.0);
+    for (std::int32_t v : {3, 2, 10, 1, 0})
+        appendRaw<std::int32_t>(binary, v);
+    binary += "AU\n";
+    for (std::int32_t v : {3, 3, 8, 1})
+        appendRaw<std::int32_t>(binary, v);
+
+    const struct {
+        std::int32_t mode;
+        std::string bytes;
+    } cases[] = {
+        {GEO_SERIAL_BINARY, binary},
+        // Text: numbers, flags and characters each followed by one blank.
+        {GEO_SERIAL_TEXT, "h.csv\n/d\n102 1 2 10 10 10 0 1 1 S DATA\n0 1 1 Grade\nAU\n-999 3 2 10 1 0 AU\n3 3 8 1 "},
+    };
+    for (const auto& c : cases) {
+        file.setSerialMode(c.mode);
+        EXPECT_EQ(file.getStream(), c.bytes) << c.mode;
+        GeoUserFlatFile read;
+        read.setSerialMode(c.mode);
+        read.setStream(c.bytes);
+        expectSameDescription(file, read);
+        EXPECT_EQ(read.getDelimiter(), ' ');
+    }
+}
+
 TEST(GeoUserFlatFileStream, OldRecordWithoutVersion)
 {
     // Text mode, file type stored as 2: no version, no format numbers.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "RecordingPrompts.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -179,4 +181,18 @@ TEST(GeoUserFlatFile, CopyTakesTheDescriptionOnly)
     ASSERT_NE(cloned, nullptr);
     EXPECT_EQ(cloned->getColumnCount(), 3);
     EXPECT_EQ(cloned->getFullPath(), "/tmp/a.csv");
+}
+
+TEST(GeoUserFlatFile, EditOffersToOpenTheWrittenFile)
+{
+    for (bool yes : {false, true}) {
+        tabulix_test::RecordingPrompts prompts;
+        prompts.answer = yes;
+        GeoUserFlatFile file;
+        file.setFullPath("/tmp/export/holes.csv");
+        file.edit();
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        EXPECT_NE(prompts.questions[0].find("Edit exported data?"), std::string::npos);
+        EXPECT_EQ(prompts.opened, yes ? std::vector<std::string>{"/tmp/export/holes.csv"} : std::vector<std::string>{});
+    }
 }

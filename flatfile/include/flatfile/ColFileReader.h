@@ -39,6 +39,8 @@ public:
 private:
     // The column under the cursor; empty past the column count.
     std::string_view column(std::string& scratch) const;
+    // A column of width 0 under the cursor passes both number tests.
+    bool zeroWidth() const;
 
     std::unique_ptr<flatfile_detail::LineInput> m_input;
     std::string m_line;

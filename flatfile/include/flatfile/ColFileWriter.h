@@ -4,6 +4,7 @@
 #include "flatfile/FlatFileWriter.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace flatfile_detail {
@@ -35,6 +36,7 @@ private:
     // Moves to the cursor column's start; false past the column count.
     bool beginColumn(long& width, long& decimals);
     void endColumn(long width);
+    void putNumber(std::string_view text, long width);
 
     std::unique_ptr<flatfile_detail::TextOutput> m_output;
     std::vector<long> m_widths;

@@ -57,6 +57,10 @@ private:
     static std::string replaceAll(std::string text, const std::string& from, const std::string& to);
     static void trim(std::string& text);
     const Entry* currentEntry() const;
+    // getDouble and getLong: the field as a number of the type, else the
+    // default; the cursor moves on.
+    template <typename T>
+    T takeNumber(T defaultValue);
 
     std::unique_ptr<flatfile_detail::LineInput> m_input;
     char m_delimiter = ',';

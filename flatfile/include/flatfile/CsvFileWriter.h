@@ -30,6 +30,7 @@ public:
 private:
     void open(const char* path);
     void beginColumn();
+    void endColumn();
 
     std::unique_ptr<flatfile_detail::TextOutput> m_output;
     char m_delimiter = ',';

@@ -169,6 +169,11 @@ private:
     // The column under the cursor for a get: its peer trimmed; the cursor
     // moves on. Null past the last column.
     InputColumn* takeColumn();
+    // isDouble and isLong: the column under the cursor, which stays.
+    bool currentColumnIsNumber(bool asLong);
+    // The buffer slot of the next put, then the cursor moves on; -1 with the
+    // writer face's error set when no writer is open or the row is full.
+    long takeSlot();
     bool readerFailed();
     void failRead(const std::string& text);
     void failWrite(const std::string& text);

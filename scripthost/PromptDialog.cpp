@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace scriptel {
 
@@ -29,7 +30,7 @@ bool onlyBlanks(const char* text)
 }
 
 // A whole entry as a number: blanks around it are allowed, nothing else.
-bool parseInt(const std::string& text, int32_t& value)
+bool parseNumber(const std::string& text, int32_t& value)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
@@ -41,7 +42,7 @@ bool parseInt(const std::string& text, int32_t& value)
     return true;
 }
 
-bool parseDouble(const std::string& text, double& value)
+bool parseNumber(const std::string& text, double& value)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
@@ -52,11 +53,35 @@ bool parseDouble(const std::string& text, double& value)
     return true;
 }
 
+bool parseNumber(const std::string& text, float& value)
+{
+    double parsed = 0.0;
+    if (!parseNumber(text, parsed))
+        return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+std::string formatNumber(int32_t value)
+{
+    return std::to_string(value);
+}
+
 std::string formatReal(double value, int digits)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
     return buffer;
+}
+
+std::string formatNumber(float value)
+{
+    return formatReal(value, FLT_DIG);
+}
+
+std::string formatNumber(double value)
+{
+    return formatReal(value, DBL_DIG);
 }
 
 template <typename Dialog, typename Value>
@@ -136,77 +161,33 @@ std::string PromptString::ask(const std::string& label, const std::string& initi
     return askFor<PromptString>(label, initial);
 }
 
-PromptInt::PromptInt(QWidget* parent) : PromptDialog(parent) {}
-
-void PromptInt::setValue(int32_t value)
+template <typename T>
+void PromptNumber<T>::setValue(T value)
 {
     m_value = value;
-    editControl()->setText(QString::number(value));
+    editControl()->setText(QString::fromStdString(formatNumber(value)));
 }
 
-bool PromptInt::storeField()
+template <typename T>
+bool PromptNumber<T>::storeField()
 {
-    return parseInt(editControl()->text().toStdString(), m_value);
+    return parseNumber(editControl()->text().toStdString(), m_value);
 }
 
-std::string PromptInt::validationMessage() const
+template <typename T>
+std::string PromptNumber<T>::validationMessage() const
 {
-    return "Please enter an integer.";
+    return std::is_integral_v<T> ? "Please enter an integer." : "Please enter a number.";
 }
 
-int32_t PromptInt::ask(const std::string& label, int32_t initial)
+template <typename T>
+T PromptNumber<T>::ask(const std::string& label, T initial)
 {
-    return askFor<PromptInt>(label, initial);
+    return askFor<PromptNumber<T>>(label, initial);
 }
 
-PromptFloat::PromptFloat(QWidget* parent) : PromptDialog(parent) {}
-
-void PromptFloat::setValue(float value)
-{
-    m_value = value;
-    editControl()->setText(QString::fromStdString(formatReal(value, FLT_DIG)));
-}
-
-bool PromptFloat::storeField()
-{
-    double parsed = 0.0;
-    if (!parseDouble(editControl()->text().toStdString(), parsed))
-        return false;
-    m_value = static_cast<float>(parsed);
-    return true;
-}
-
-std::string PromptFloat::validationMessage() const
-{
-    return "Please enter a number.";
-}
-
-float PromptFloat::ask(const std::string& label, float initial)
-{
-    return askFor<PromptFloat>(label, initial);
-}
-
-PromptDouble::PromptDouble(QWidget* parent) : PromptDialog(parent) {}
-
-void PromptDouble::setValue(double value)
-{
-    m_value = value;
-    editControl()->setText(QString::fromStdString(formatReal(value, DBL_DIG)));
-}
-
-bool PromptDouble::storeField()
-{
-    return parseDouble(editControl()->text().toStdString(), m_value);
-}
-
-std::string PromptDouble::validationMessage() const
-{
-    return "Please enter a number.";
-}
-
-double PromptDouble::ask(const std::string& label, double initial)
-{
-    return askFor<PromptDouble>(label, initial);
-}
+template class PromptNumber<int32_t>;
+template class PromptNumber<float>;
+template class PromptNumber<double>;
 
 } // namespace scriptel

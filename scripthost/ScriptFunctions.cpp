@@ -29,6 +29,14 @@ bool registerGlobal(asIScriptEngine* engine, const char* declaration, const asSF
     return false;
 }
 
+bool registerGlobals(asIScriptEngine* engine, std::span<const GlobalFunction> functions, std::string& error)
+{
+    for (const GlobalFunction& entry : functions)
+        if (!registerGlobal(engine, entry.declaration, entry.function, error))
+            return false;
+    return true;
+}
+
 void raiseScriptException(const std::string& text)
 {
     if (asIScriptContext* context = asGetActiveContext())
@@ -41,8 +49,7 @@ namespace {
 
 bool openFile(std::FILE*& slot, const std::string& name, const char* mode)
 {
-    if (slot)
-        std::fclose(slot);
+    ScriptRunState::closeFile(slot);
     slot = std::fopen(name.c_str(), mode);
     return slot != nullptr;
 }
@@ -54,10 +61,7 @@ bool OpenInputFile(const std::string& name)
 
 void CloseInputFile()
 {
-    ScriptRunState& state = runState();
-    if (state.inputFile)
-        std::fclose(state.inputFile);
-    state.inputFile = nullptr;
+    ScriptRunState::closeFile(runState().inputFile);
 }
 
 bool ApendOutputFile(const std::string& name)
@@ -72,10 +76,7 @@ bool OpenOutputFile(const std::string& name)
 
 void CloseOutputFile()
 {
-    ScriptRunState& state = runState();
-    if (state.outputFile)
-        std::fclose(state.outputFile);
-    state.outputFile = nullptr;
+    ScriptRunState::closeFile(runState().outputFile);
 }
 
 // Console and input ---------------------------------------------------------
@@ -270,11 +271,7 @@ unsigned int GetSystemTime()
 
 bool registerHostFunctions(asIScriptEngine* engine, std::string& error)
 {
-    struct Entry {
-        const char* declaration;
-        asSFuncPtr function;
-    };
-    const Entry entries[] = {
+    const GlobalFunction functions[] = {
         {"bool OpenInputFile( string &in )", asFUNCTION(OpenInputFile)},
         {"void CloseInputFile()", asFUNCTION(CloseInputFile)},
         {"bool ApendOutputFile( string &in )", asFUNCTION(ApendOutputFile)},
@@ -302,10 +299,7 @@ bool registerHostFunctions(asIScriptEngine* engine, std::string& error)
         {"void Progress( string &in )", asFUNCTION(ProgressText)},
         {"void Progress( string &in, string &in )", asFUNCTION(ProgressTitleText)},
     };
-    for (const Entry& entry : entries)
-        if (!registerGlobal(engine, entry.declaration, entry.function, error))
-            return false;
-    return true;
+    return registerGlobals(engine, functions, error);
 }
 
 bool registerRunControlFunctions(asIScriptEngine* engine, std::string& error)
@@ -319,11 +313,7 @@ bool registerMathFunctions(asIScriptEngine* engine, std::string& error)
     using Unary = double (*)(double);
     using Binary = double (*)(double, double);
     using Order = double (*)(int, double);
-    struct Entry {
-        const char* declaration;
-        asSFuncPtr function;
-    };
-    const Entry entries[] = {
+    const GlobalFunction functions[] = {
         {"double acos(double)", asFUNCTION(static_cast<Unary>(::acos))},
         {"double asin(double)", asFUNCTION(static_cast<Unary>(::asin))},
         {"double atan(double)", asFUNCTION(static_cast<Unary>(::atan))},
@@ -351,10 +341,7 @@ bool registerMathFunctions(asIScriptEngine* engine, std::string& error)
         {"double y1(double)", asFUNCTION(static_cast<Unary>(::y1))},
         {"double yn(int, double)", asFUNCTION(static_cast<Order>(::yn))},
     };
-    for (const Entry& entry : entries)
-        if (!registerGlobal(engine, entry.declaration, entry.function, error))
-            return false;
-    return true;
+    return registerGlobals(engine, functions, error);
 }
 
 } // namespace scriptel

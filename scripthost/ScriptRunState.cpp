@@ -27,14 +27,17 @@ void ScriptRunState::addMessage(const std::string& text, int32_t row, int32_t co
     ++messageCount;
 }
 
+void ScriptRunState::closeFile(std::FILE*& file)
+{
+    if (file)
+        std::fclose(file);
+    file = nullptr;
+}
+
 void ScriptRunState::closeFiles()
 {
-    if (inputFile)
-        std::fclose(inputFile);
-    if (outputFile)
-        std::fclose(outputFile);
-    inputFile = nullptr;
-    outputFile = nullptr;
+    closeFile(inputFile);
+    closeFile(outputFile);
 }
 
 void ScriptRunState::clearProgressTexts()

@@ -88,22 +88,25 @@ std::string StrTrim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-std::string StrToUpper(const std::string& text)
+// Only the letters from..from+25 move, to the range that starts at to; no
+// locale takes part, so bytes above 127 stay as they are.
+std::string mapLetters(const std::string& text, char from, char to)
 {
     std::string out = text;
     for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= from && c <= from + 25)
+            c = static_cast<char>(c - from + to);
     return out;
+}
+
+std::string StrToUpper(const std::string& text)
+{
+    return mapLetters(text, 'a', 'A');
 }
 
 std::string StrToLower(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return mapLetters(text, 'A', 'a');
 }
 
 } // namespace
@@ -112,11 +115,7 @@ bool registerStringFunctions(asIScriptEngine* engine, std::string& error)
 {
     // The string add-on makes string a value type, which cannot be a handle:
     // the functions return their new string by value.
-    struct Entry {
-        const char* declaration;
-        asSFuncPtr function;
-    };
-    const Entry entries[] = {
+    const GlobalFunction functions[] = {
         {"int StrSize( string &in )", asFUNCTION(StrSize)},
         {"int StrFind( string &in, string &in, int start )", asFUNCTION(StrFindFrom)},
         {"int StrFind( string &in, string &in )", asFUNCTION(StrFind)},
@@ -130,10 +129,7 @@ bool registerStringFunctions(asIScriptEngine* engine, std::string& error)
         {"string StrToUpper( string &in )", asFUNCTION(StrToUpper)},
         {"string StrToLower( string &in )", asFUNCTION(StrToLower)},
     };
-    for (const Entry& entry : entries)
-        if (!registerGlobal(engine, entry.declaration, entry.function, error))
-            return false;
-    return true;
+    return registerGlobals(engine, functions, error);
 }
 
 } // namespace scriptel

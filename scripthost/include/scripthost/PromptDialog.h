@@ -55,49 +55,30 @@ private:
     std::string m_value;
 };
 
-class PromptInt : public PromptDialog {
+// The prompts for a number: OK stores the field only when the whole entry
+// converts to T; the value is shown with the default precision of its type.
+template <typename T>
+class PromptNumber : public PromptDialog {
 public:
-    explicit PromptInt(QWidget* parent = nullptr);
-    void setValue(int32_t value);
-    int32_t value() const { return m_value; }
-    static int32_t ask(const std::string& label, int32_t initial);
+    explicit PromptNumber(QWidget* parent = nullptr) : PromptDialog(parent) {}
+    void setValue(T value);
+    T value() const { return m_value; }
+    static T ask(const std::string& label, T initial);
 
 protected:
     bool storeField() override;
     std::string validationMessage() const override;
 
 private:
-    int32_t m_value = 0;
+    T m_value{};
 };
 
-class PromptFloat : public PromptDialog {
-public:
-    explicit PromptFloat(QWidget* parent = nullptr);
-    void setValue(float value);
-    float value() const { return m_value; }
-    static float ask(const std::string& label, float initial);
+extern template class PromptNumber<int32_t>;
+extern template class PromptNumber<float>;
+extern template class PromptNumber<double>;
 
-protected:
-    bool storeField() override;
-    std::string validationMessage() const override;
-
-private:
-    float m_value = 0.0F;
-};
-
-class PromptDouble : public PromptDialog {
-public:
-    explicit PromptDouble(QWidget* parent = nullptr);
-    void setValue(double value);
-    double value() const { return m_value; }
-    static double ask(const std::string& label, double initial);
-
-protected:
-    bool storeField() override;
-    std::string validationMessage() const override;
-
-private:
-    double m_value = 0.0;
-};
+using PromptInt = PromptNumber<int32_t>;
+using PromptFloat = PromptNumber<float>;
+using PromptDouble = PromptNumber<double>;
 
 } // namespace scriptel

@@ -6,8 +6,8 @@
 
 #include <angelscript.h>
 
+#include <span>
 #include <string>
-#include <vector>
 
 namespace scriptel {
 
@@ -22,6 +22,17 @@ bool registerStringFunctions(AngelScript::asIScriptEngine* engine, std::string& 
 // with the same declaration counts as registered.
 bool registerGlobal(AngelScript::asIScriptEngine* engine, const char* declaration,
                     const AngelScript::asSFuncPtr& function, std::string& error);
+
+// One global function with its declaration as scripts see it.
+struct GlobalFunction {
+    const char* declaration;
+    AngelScript::asSFuncPtr function;
+};
+
+// Registers the functions in the given order; false at the first one that
+// the engine refuses.
+bool registerGlobals(AngelScript::asIScriptEngine* engine, std::span<const GlobalFunction> functions,
+                     std::string& error);
 
 // Raises a script exception in the running script, if any.
 void raiseScriptException(const std::string& text);

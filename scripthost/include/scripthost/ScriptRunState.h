@@ -55,6 +55,8 @@ struct ScriptRunState {
     void restartLimit();
     void clearMessages() { messageCount = 0; }
     void addMessage(const std::string& text, int32_t row, int32_t column);
+    // Closes the file if one is open and forgets it.
+    static void closeFile(std::FILE*& file);
     void closeFiles();
     void clearProgressTexts();
     // Sends the end request to the progress window and forgets it.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/Colour.h"
 
+#include "TextFold.h"
+
 #include <cctype>
 #include <charconv>
 #include <string>
@@ -25,24 +27,6 @@ const NamedColour kNamed[] = {
     {"orange", {1.0f, 0.5f, 0.0f}},      {"midnight blue", {0.1f, 0.1f, 0.44f}},
 };
 
-std::string normalise(std::string_view text)
-{
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (std::isspace(u)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank)
-            out += ' ';
-        blank = false;
-        out += static_cast<char>(std::tolower(u));
-    }
-    return out;
-}
-
 bool parseNumber(std::string_view s, float& out)
 {
     // from_chars is locale independent: a decimal comma never sneaks in.
@@ -55,9 +39,9 @@ bool parseNumber(std::string_view s, float& out)
 
 std::optional<Colour> parseColour(std::string_view text)
 {
-    std::string s = normalise(text);
+    std::string s = foldText(text);
     while (!s.empty() && s.front() == '(' && s.back() == ')')
-        s = normalise(std::string_view(s).substr(1, s.size() - 2));
+        s = foldText(std::string_view(s).substr(1, s.size() - 2));
     for (const NamedColour& n : kNamed)
         if (s == n.name)
             return n.colour;

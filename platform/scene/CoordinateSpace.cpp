@@ -1,31 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/CoordinateSpace.h"
 
-#include <cctype>
+#include "TextFold.h"
+
 #include <string>
 
 namespace scene {
 
 std::optional<CoordinateSpace> parseCoordinateSpace(std::string_view text)
 {
-    std::string s;
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (s == "outerpixels")
-        return CoordinateSpace::OuterPixels;
-    if (s == "localpixels")
-        return CoordinateSpace::LocalPixels;
-    if (s == "outerwindow")
-        return CoordinateSpace::OuterWindow;
-    if (s == "localwindow")
-        return CoordinateSpace::LocalWindow;
-    if (s == "world")
-        return CoordinateSpace::World;
-    if (s == "viewpoint")
-        return CoordinateSpace::Viewpoint;
-    if (s == "object")
-        return CoordinateSpace::Object;
+    struct Name {
+        const char* text;
+        CoordinateSpace space;
+    };
+    static constexpr Name kNames[] = {
+        {"outer pixels", CoordinateSpace::OuterPixels}, {"local pixels", CoordinateSpace::LocalPixels},
+        {"outer window", CoordinateSpace::OuterWindow}, {"local window", CoordinateSpace::LocalWindow},
+        {"world", CoordinateSpace::World},              {"viewpoint", CoordinateSpace::Viewpoint},
+        {"object", CoordinateSpace::Object},
+    };
+    const std::string s = foldText(text);
+    for (const Name& n : kNames)
+        if (s == n.text)
+            return n.space;
     return std::nullopt;
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/OptionParser.h"
 
+#include "TextFold.h"
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <initializer_list>
@@ -8,33 +11,6 @@
 namespace scene {
 
 namespace {
-
-std::string fold(std::string_view text, bool dashesAreBlanks)
-{
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (std::isspace(u) || (dashesAreBlanks && (c == '-' || c == '_'))) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank)
-            out += ' ';
-        blank = false;
-        out += static_cast<char>(std::tolower(u));
-    }
-    return out;
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 [[noreturn]] void fail(const std::string& what, std::string_view text)
 {
@@ -44,7 +20,7 @@ std::string_view trim(std::string_view s)
 double number(const Option& o, std::string_view text)
 {
     double v = 0.0;
-    const std::string s(trim(o.value));
+    const std::string s(trimText(o.value));
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, v);
     if (ec != std::errc() || ptr != end)
@@ -96,6 +72,33 @@ bool classesOf(const std::string& name, std::vector<GeometryClass>& out)
     return true;
 }
 
+// The colour targets a name in a colour string stands for.
+bool colourTargetsOf(const std::string& name, std::vector<ColourTarget>& out)
+{
+    using T = ColourTarget;
+    if (name == "geometry" || name == "everything")
+        out = {T::Markers, T::Lines, T::Faces, T::Edges, T::Text};
+    else if (name == "faces" || name == "face")
+        out = {T::Faces};
+    else if (name == "polygons" || name == "polygon")
+        out = {T::Faces, T::Edges};
+    else if (name == "lines" || name == "line" || name == "polylines" || name == "polyline")
+        out = {T::Lines};
+    else if (name == "markers" || name == "marker")
+        out = {T::Markers};
+    else if (name == "edges" || name == "edge")
+        out = {T::Edges};
+    else if (name == "text")
+        out = {T::Text};
+    else if (name == "lights" || name == "light")
+        out = {T::Lights};
+    else if (name == "ambient" || name == "ambient light")
+        out = {T::Ambient};
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 std::vector<Option> parseOptions(std::string_view text)
@@ -104,7 +107,7 @@ std::vector<Option> parseOptions(std::string_view text)
     int depth = 0;
     std::size_t start = 0;
     auto finish = [&](std::string_view entry) {
-        entry = trim(entry);
+        entry = trimText(entry);
         if (entry.empty())
             return;
         Option o;
@@ -120,7 +123,7 @@ std::vector<Option> parseOptions(std::string_view text)
                 break;
             }
         }
-        std::string name = fold(entry.substr(0, eq), true);
+        std::string name = foldText(entry.substr(0, eq), true);
         if (name.rfind("no ", 0) == 0) {
             o.negated = true;
             name = name.substr(3);
@@ -128,12 +131,12 @@ std::vector<Option> parseOptions(std::string_view text)
         o.name = name;
         if (eq != std::string_view::npos) {
             o.hasValue = true;
-            std::string_view value = trim(entry.substr(eq + 1));
+            std::string_view value = trimText(entry.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
                 o.isList = true;
-                value = trim(value.substr(1, value.size() - 2));
+                value = trimText(value.substr(1, value.size() - 2));
             }
-            o.value = fold(value, false);
+            o.value = foldText(value, false);
         }
         out.push_back(std::move(o));
     };
@@ -157,10 +160,6 @@ void applyColourOptions(std::string_view text, SegmentAttributes& attributes)
 {
     using T = ColourTarget;
     SegmentAttributes a = attributes;
-    auto set = [&](std::initializer_list<T> targets, const Colour& c) {
-        for (T t : targets)
-            a.colour[static_cast<int>(t)] = c;
-    };
     auto colourOf = [&](const std::string& value) {
         const auto c = parseColour(value);
         if (!c)
@@ -176,48 +175,74 @@ void applyColourOptions(std::string_view text, SegmentAttributes& attributes)
         const Colour c = colourOf(value); // a grey level: white lets all light through
         return (c.r + c.g + c.b) / 3.0f;
     };
+    auto set = [&](const std::vector<T>& targets, const Colour& c) {
+        for (T t : targets)
+            a.colour[static_cast<int>(t)] = c;
+    };
+    auto isChannel = [](const std::string& n) {
+        return n == "diffuse" || n == "diffuse color" || n == "diffuse colour" || n == "transmission";
+    };
     for (const Option& o : parseOptions(text)) {
         if (o.negated)
             fail("a colour cannot be negated", text);
+        std::vector<T> targets;
         if (!o.hasValue) {
-            set({T::Markers, T::Lines, T::Faces, T::Edges, T::Text}, colourOf(o.name));
+            colourTargetsOf("geometry", targets);
+            set(targets, colourOf(o.name));
             continue;
         }
-        const std::string& n = o.name;
-        if (n == "faces" || n == "face" || n == "polygons" || n == "polygon") {
-            const bool polygons = n.rfind("polygon", 0) == 0;
-            if (o.isList && o.value.find('=') != std::string::npos && o.value.find("diffuse") != std::string::npos) {
-                for (const Option& sub : parseOptions(o.value)) {
-                    if (sub.name == "diffuse" || sub.name == "diffuse color" || sub.name == "diffuse colour")
-                        set({T::Faces}, colourOf(sub.value));
-                    else if (sub.name == "transmission")
-                        a.faceTransmission = transmissionOf(sub.value);
-                    else
-                        fail("unknown face colour channel \"" + sub.name + "\"", text);
-                }
-            } else {
-                set({T::Faces}, colourOf(o.value));
-            }
-            if (polygons)
-                a.colour[static_cast<int>(T::Edges)] = a.colour[static_cast<int>(T::Faces)];
-        } else if (n == "transmission") {
+        if (o.name == "transmission") {
             a.faceTransmission = transmissionOf(o.value);
-        } else if (n == "geometry" || n == "everything") {
-            set({T::Markers, T::Lines, T::Faces, T::Edges, T::Text}, colourOf(o.value));
-        } else if (n == "lines" || n == "line" || n == "polylines" || n == "polyline") {
-            set({T::Lines}, colourOf(o.value));
-        } else if (n == "markers" || n == "marker") {
-            set({T::Markers}, colourOf(o.value));
-        } else if (n == "edges" || n == "edge") {
-            set({T::Edges}, colourOf(o.value));
-        } else if (n == "text") {
-            set({T::Text}, colourOf(o.value));
-        } else if (n == "lights" || n == "light") {
-            set({T::Lights}, colourOf(o.value));
-        } else if (n == "ambient" || n == "ambient light") {
-            set({T::Ambient}, colourOf(o.value));
+            continue;
+        }
+        if (!colourTargetsOf(o.name, targets))
+            fail("unknown colour target \"" + o.name + "\"", text);
+        // "markers=polygons=red": one colour for a chain of targets.
+        std::string value = o.value;
+        std::vector<T> more;
+        for (std::size_t eq = value.find('='); eq != std::string::npos && !o.isList; eq = value.find('=')) {
+            if (!colourTargetsOf(foldText(std::string_view(value).substr(0, eq), true), more))
+                break;
+            targets.insert(targets.end(), more.begin(), more.end());
+            value = std::string(trimText(std::string_view(value).substr(eq + 1)));
+        }
+        // "faces=(diffuse=red, transmission=black)": colour channels. Only
+        // faces let light through.
+        const std::vector<Option> channels = o.isList ? parseOptions(value) : std::vector<Option>{};
+        if (!channels.empty() && channels.front().hasValue && isChannel(channels.front().name)) {
+            for (const Option& channel : channels) {
+                if (!isChannel(channel.name) || !channel.hasValue)
+                    fail("unknown colour channel \"" + channel.name + "\"", text);
+                if (channel.name == "transmission") {
+                    const float t = transmissionOf(channel.value);
+                    if (std::find(targets.begin(), targets.end(), T::Faces) != targets.end())
+                        a.faceTransmission = t;
+                } else {
+                    set(targets, colourOf(channel.value));
+                }
+            }
         } else {
-            fail("unknown colour target \"" + n + "\"", text);
+            set(targets, colourOf(value));
+        }
+    }
+    attributes = a;
+}
+
+void removeColourOptions(std::string_view text, SegmentAttributes& attributes)
+{
+    SegmentAttributes a = attributes;
+    std::vector<ColourTarget> targets;
+    for (const Option& o : parseOptions(text)) {
+        if (o.name == "transmission") {
+            a.faceTransmission.reset();
+            continue;
+        }
+        if (o.hasValue || !colourTargetsOf(o.name, targets))
+            fail("unknown colour target \"" + o.name + "\"", text);
+        for (ColourTarget t : targets) {
+            a.colour[static_cast<int>(t)].reset();
+            if (t == ColourTarget::Faces && o.name != "polygons" && o.name != "polygon")
+                a.faceTransmission.reset();
         }
     }
     attributes = a;
@@ -393,7 +418,7 @@ void applyDriverOptions(std::string_view text, SegmentAttributes& attributes)
 
 Handedness parseHandedness(std::string_view text)
 {
-    const std::string s = fold(text, false);
+    const std::string s = foldText(text, false);
     if (s == "right")
         return Handedness::Right;
     if (s == "left")
@@ -403,7 +428,7 @@ Handedness parseHandedness(std::string_view text)
 
 LinePattern parseLinePattern(std::string_view text)
 {
-    const std::string s = fold(text, false);
+    const std::string s = foldText(text, false);
     if (s == "---" || s == "solid" || s.empty())
         return LinePattern::Solid;
     if (s == "...." || s == "..." || s == "dotted")
@@ -417,7 +442,7 @@ LinePattern parseLinePattern(std::string_view text)
 
 FacePattern parseFacePattern(std::string_view text)
 {
-    const std::string s = fold(text, false);
+    const std::string s = foldText(text, false);
     if (s == "solid" || s.empty())
         return FacePattern::Solid;
     if (s == "[][]")
@@ -431,7 +456,7 @@ FacePattern parseFacePattern(std::string_view text)
 
 MarkerSymbol parseMarkerSymbol(std::string_view text)
 {
-    const std::string s = fold(text, false);
+    const std::string s = foldText(text, false);
     if (s == ".")
         return MarkerSymbol::Dot;
     if (s == "+")
@@ -449,7 +474,7 @@ MarkerSymbol parseMarkerSymbol(std::string_view text)
 
 bool parseOnOff(std::string_view text)
 {
-    const std::string s = fold(text, false);
+    const std::string s = foldText(text, false);
     if (s == "on")
         return true;
     if (s == "off")

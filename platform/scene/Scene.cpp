@@ -3,6 +3,8 @@
 
 #include "scene/OptionParser.h"
 
+#include "TextFold.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,36 +17,25 @@ namespace {
 constexpr int kIndexBits = 25; // keys: 6 generation bits over a 25-bit index
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1u;
 
-std::string folded(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s)
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string> splitPath(std::string_view path)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i)
         if (i == path.size() || path[i] == '/') {
-            const std::string_view part = trimmed(path.substr(start, i - start));
+            const std::string_view part = trimText(path.substr(start, i - start));
             if (!part.empty())
                 parts.emplace_back(part);
             start = i + 1;
         }
     return parts;
+}
+
+double checked(double value, bool valid, const char* message)
+{
+    if (!valid)
+        throw OptionError(message);
+    return value;
 }
 
 } // namespace
@@ -72,7 +63,7 @@ void Scene::setSystemOptions(std::string_view options)
         for (const Option& o : parseOptions(options)) {
             if (o.name == "errors")
                 m_errorsOff = o.negated;
-            else
+            else if (o.name != "warnings" && o.name != "info")
                 error("unknown system option \"" + o.name + "\"");
         }
     } catch (const OptionError& e) {
@@ -130,7 +121,7 @@ void Scene::setWindowPixels(int width, int height)
 
 std::string Scene::deviceInfo(std::string_view item) const
 {
-    if (folded(trimmed(item)) == "pixels")
+    if (lowerText(trimText(item)) == "pixels")
         return std::to_string(m_windowWidth) + "," + std::to_string(m_windowHeight);
     return {};
 }
@@ -217,7 +208,7 @@ std::uint32_t Scene::newSegment(std::uint32_t parent, std::string_view name)
     s->id = id;
     s->parent = parent;
     s->name = std::string(name);
-    s->foldedName = folded(name);
+    s->foldedName = lowerText(name);
     s->key = allocateKey(id, kSegmentSlot);
     s->serial = m_nextSerial++;
     m_segments[id] = std::move(s);
@@ -228,7 +219,7 @@ std::uint32_t Scene::newSegment(std::uint32_t parent, std::string_view name)
 
 std::uint32_t Scene::findChild(std::uint32_t parent, std::string_view name) const
 {
-    const std::string key = folded(name);
+    const std::string key = lowerText(name);
     for (std::uint32_t c : m_segments[parent]->children)
         if (m_segments[c]->foldedName == key)
             return c;
@@ -237,10 +228,10 @@ std::uint32_t Scene::findChild(std::uint32_t parent, std::string_view name) cons
 
 std::string Scene::expandAlias(std::string_view path) const
 {
-    std::string p(trimmed(path));
+    std::string p(trimText(path));
     for (int guard = 0; guard < 16 && !p.empty() && p.front() == '?'; ++guard) {
         const std::size_t slash = p.find('/');
-        const std::string name = folded(p.substr(0, slash));
+        const std::string name = lowerText(p.substr(0, slash));
         const auto it = m_aliases.find(name);
         if (it == m_aliases.end())
             return {};
@@ -252,7 +243,7 @@ std::string Scene::expandAlias(std::string_view path) const
 std::uint32_t Scene::resolve(std::string_view path, bool create)
 {
     const std::string p = expandAlias(path);
-    if (p.empty() && !path.empty() && trimmed(path).front() == '?') {
+    if (p.empty() && !path.empty() && trimText(path).front() == '?') {
         error("unknown alias in \"" + std::string(path) + "\"");
         return kNoSegment;
     }
@@ -337,15 +328,15 @@ Key Scene::findSegment(std::string_view path) const
 
 void Scene::defineAlias(std::string_view alias, std::string_view expansion)
 {
-    const std::string name = folded(trimmed(alias));
+    const std::string name = lowerText(trimText(alias));
     if (name.size() < 2 || name.front() != '?' || name.find('/') != std::string::npos) {
         error("an alias is \"?\" and a name: \"" + std::string(alias) + "\"");
         return;
     }
-    m_aliases[name] = std::string(trimmed(expansion));
+    m_aliases[name] = std::string(trimText(expansion));
 }
 
-void Scene::undefineAlias(std::string_view alias) { m_aliases.erase(folded(trimmed(alias))); }
+void Scene::undefineAlias(std::string_view alias) { m_aliases.erase(lowerText(trimText(alias))); }
 
 void Scene::detach(std::uint32_t id)
 {
@@ -437,7 +428,7 @@ void Scene::renameSegment(std::string_view oldPath, std::string_view newPath)
     }
     const std::string target = expandAlias(newPath);
     const std::size_t slash = target.find_last_of('/');
-    const std::string leaf(trimmed(slash == std::string::npos ? std::string_view(target)
+    const std::string leaf(trimText(slash == std::string::npos ? std::string_view(target)
                                                               : std::string_view(target).substr(slash + 1)));
     if (leaf.empty() || leaf == "." || leaf == "..") {
         error("\"" + std::string(newPath) + "\" is no segment name");
@@ -462,7 +453,7 @@ void Scene::renameSegment(std::string_view oldPath, std::string_view newPath)
     detach(id);
     m_segments[id]->parent = parent;
     m_segments[id]->name = leaf;
-    m_segments[id]->foldedName = folded(leaf);
+    m_segments[id]->foldedName = lowerText(leaf);
     m_segments[parent]->children.push_back(id);
 }
 
@@ -578,10 +569,23 @@ void Scene::flush(Segment& s, unsigned kinds, bool recursive)
     }
 }
 
-void Scene::flushContents(std::string_view path, std::string_view kinds)
+bool Scene::flushMask(std::string_view kinds, unsigned& mask) const
 {
-    std::string p(trimmed(path));
-    bool recursive = false;
+    std::string bad;
+    try {
+        if (flushKinds(kinds, mask, bad))
+            return true;
+        error("unknown kind \"" + bad + "\" to empty");
+    } catch (const OptionError& e) {
+        error(e.what());
+    }
+    return false;
+}
+
+std::uint32_t Scene::resolveTree(std::string_view path, bool& recursive)
+{
+    std::string p(trimText(path));
+    recursive = false;
     if (p == "...") {
         recursive = true;
         p = ".";
@@ -591,18 +595,18 @@ void Scene::flushContents(std::string_view path, std::string_view kinds)
         if (p.empty())
             p = "/";
     }
+    if (p == ".")
+        return m_openStack.empty() ? kNoSegment : m_openStack.back();
+    return resolve(p, false);
+}
+
+void Scene::flushContents(std::string_view path, std::string_view kinds)
+{
     unsigned mask = 0;
-    std::string bad;
-    try {
-        if (!flushKinds(kinds, mask, bad)) {
-            error("unknown kind \"" + bad + "\" to empty");
-            return;
-        }
-    } catch (const OptionError& e) {
-        error(e.what());
+    if (!flushMask(kinds, mask))
         return;
-    }
-    const std::uint32_t id = p == "." ? (m_openStack.empty() ? kNoSegment : m_openStack.back()) : resolve(p, false);
+    bool recursive = false;
+    const std::uint32_t id = resolveTree(path, recursive);
     if (id == kNoSegment) {
         error("no segment \"" + std::string(path) + "\" to empty");
         return;
@@ -618,22 +622,13 @@ void Scene::flushContentsByKey(Key segmentKey, std::string_view kinds)
         return;
     }
     unsigned mask = 0;
-    std::string bad;
-    try {
-        if (!flushKinds(kinds, mask, bad)) {
-            error("unknown kind \"" + bad + "\" to empty");
-            return;
-        }
-    } catch (const OptionError& e) {
-        error(e.what());
-        return;
-    }
-    flush(*s, mask, false);
+    if (flushMask(kinds, mask))
+        flush(*s, mask, false);
 }
 
 void Scene::renumberKey(Key oldKey, std::int32_t newNumber, std::string_view scope)
 {
-    const std::string sc = folded(trimmed(scope));
+    const std::string sc = lowerText(trimText(scope));
     if (sc != "local" && sc != "global" && !sc.empty()) {
         error("unknown key scope \"" + std::string(scope) + "\"");
         return;
@@ -741,48 +736,7 @@ void Scene::unsetColour()
 
 void Scene::unsetColour(std::string_view targets)
 {
-    Segment* s = open();
-    if (!s)
-        return;
-    using T = ColourTarget;
-    SegmentAttributes a = s->attributes;
-    auto drop = [&](std::initializer_list<T> list) {
-        for (T t : list)
-            a.colour[static_cast<int>(t)].reset();
-    };
-    try {
-        for (const Option& o : parseOptions(targets)) {
-            const std::string& n = o.name;
-            if (n == "geometry" || n == "everything") {
-                drop({T::Markers, T::Lines, T::Faces, T::Edges, T::Text});
-                a.faceTransmission.reset();
-            } else if (n == "faces" || n == "face") {
-                drop({T::Faces});
-                a.faceTransmission.reset();
-            } else if (n == "polygons" || n == "polygon")
-                drop({T::Faces, T::Edges});
-            else if (n == "lines" || n == "polylines" || n == "line" || n == "polyline")
-                drop({T::Lines});
-            else if (n == "markers" || n == "marker")
-                drop({T::Markers});
-            else if (n == "edges" || n == "edge")
-                drop({T::Edges});
-            else if (n == "text")
-                drop({T::Text});
-            else if (n == "lights" || n == "light")
-                drop({T::Lights});
-            else if (n == "ambient")
-                drop({T::Ambient});
-            else if (n == "transmission")
-                a.faceTransmission.reset();
-            else
-                throw OptionError("unknown colour target \"" + n + "\"");
-        }
-    } catch (const OptionError& e) {
-        error(e.what());
-        return;
-    }
-    s->attributes = a;
+    setOptionsGuarded([&](SegmentAttributes& a) { removeColourOptions(targets, a); });
 }
 
 void Scene::setVisibility(std::string_view options)
@@ -812,10 +766,8 @@ void Scene::setHandedness(std::string_view value)
 
 void Scene::setLineWeight(double weight)
 {
-    if (weight <= 0.0)
-        return error("a line weight must be positive");
-    if (Segment* s = open())
-        s->attributes.lineWeight = weight;
+    setOptionsGuarded(
+        [&](SegmentAttributes& a) { a.lineWeight = checked(weight, weight > 0.0, "a line weight must be positive"); });
 }
 
 void Scene::setLinePattern(std::string_view pattern)
@@ -825,10 +777,8 @@ void Scene::setLinePattern(std::string_view pattern)
 
 void Scene::setEdgeWeight(double weight)
 {
-    if (weight <= 0.0)
-        return error("an edge weight must be positive");
-    if (Segment* s = open())
-        s->attributes.edgeWeight = weight;
+    setOptionsGuarded(
+        [&](SegmentAttributes& a) { a.edgeWeight = checked(weight, weight > 0.0, "an edge weight must be positive"); });
 }
 
 void Scene::setFacePattern(std::string_view pattern)
@@ -838,10 +788,8 @@ void Scene::setFacePattern(std::string_view pattern)
 
 void Scene::setMarkerSize(double size)
 {
-    if (size < 0.0)
-        return error("a marker size cannot be negative");
-    if (Segment* s = open())
-        s->attributes.markerSize = size;
+    setOptionsGuarded(
+        [&](SegmentAttributes& a) { a.markerSize = checked(size, size >= 0.0, "a marker size cannot be negative"); });
 }
 
 void Scene::setMarkerSymbol(std::string_view symbol)
@@ -974,7 +922,7 @@ void Scene::setCameraField(double width, double height)
 
 void Scene::setCameraProjection(std::string_view projection)
 {
-    const std::string p = folded(trimmed(projection));
+    const std::string p = lowerText(trimText(projection));
     Projection value;
     if (p == "orthographic")
         value = Projection::Orthographic;

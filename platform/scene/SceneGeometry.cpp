@@ -154,21 +154,17 @@ Key Scene::insertShell(std::span<const Point3f> points, std::span<const std::int
     if (!s)
         return 0;
     // Every index must name a point: a bad list would read outside the shell.
-    std::size_t i = 0;
-    while (i < faceList.size()) {
-        const std::int32_t n = faceList[i] < 0 ? -faceList[i] : faceList[i];
-        if (n < 1 || i + 1 + static_cast<std::size_t>(n) > faceList.size()) {
-            error("a shell face list is malformed");
-            return 0;
-        }
-        for (std::int32_t k = 1; k <= n; ++k) {
-            const std::int32_t v = faceList[i + static_cast<std::size_t>(k)];
-            if (v < 0 || static_cast<std::size_t>(v) >= points.size()) {
-                error("a shell face names a point it does not have");
-                return 0;
-            }
-        }
-        i += 1 + static_cast<std::size_t>(n);
+    bool inside = true;
+    if (!forEachFace(faceList, [&](std::int32_t, std::span<const std::int32_t> vertices, bool) {
+            for (const std::int32_t v : vertices)
+                inside = inside && v >= 0 && static_cast<std::size_t>(v) < points.size();
+        })) {
+        error("a shell face list is malformed");
+        return 0;
+    }
+    if (!inside) {
+        error("a shell face names a point it does not have");
+        return 0;
     }
     const std::uint32_t faces = m_faceLists.acquire(faceList);
     return addItem(*s, ItemKind::Shell, points, faces);
@@ -233,8 +229,19 @@ void Scene::editPolyline(Key key, int offset, int deleteCount, std::span<const P
     GeometryStore& g = s->geometry;
     ItemRecord& r = g.items[slot];
     std::vector<Point3f> current(g.points.begin() + r.first, g.points.begin() + r.first + r.count);
-    const std::size_t at = offset < 0 ? current.size() : std::min<std::size_t>(static_cast<std::size_t>(offset), current.size());
-    const std::size_t removed = deleteCount <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(deleteCount), current.size() - at);
+    // At the end (offset -1) the removed points are the last ones: undoing a
+    // digitized point removes one there, moving the closing point removes
+    // one and inserts one.
+    const std::size_t wanted = deleteCount <= 0 ? 0 : static_cast<std::size_t>(deleteCount);
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    if (offset < 0) {
+        removed = std::min(wanted, current.size());
+        at = current.size() - removed;
+    } else {
+        at = std::min<std::size_t>(static_cast<std::size_t>(offset), current.size());
+        removed = std::min(wanted, current.size() - at);
+    }
     current.erase(current.begin() + static_cast<std::ptrdiff_t>(at), current.begin() + static_cast<std::ptrdiff_t>(at + removed));
     current.insert(current.begin() + static_cast<std::ptrdiff_t>(at), points.begin(), points.end());
     if (current.size() <= r.count) {
@@ -341,15 +348,6 @@ bool wanted(const std::vector<std::string>& types, const std::string& type)
 void Scene::beginContentsSearch(std::string_view path, std::string_view types)
 {
     ContentsSearch search;
-    std::string p(path);
-    bool recursive = false;
-    if (p == "...") {
-        recursive = true;
-        p = ".";
-    } else if (p.size() >= 4 && p.compare(p.size() - 4, 4, "/...") == 0) {
-        recursive = true;
-        p.resize(p.size() - 4);
-    }
     std::vector<std::string> wantedTypes;
     try {
         for (const Option& o : parseOptions(types))
@@ -359,7 +357,8 @@ void Scene::beginContentsSearch(std::string_view path, std::string_view types)
     }
     if (wantedTypes.empty())
         wantedTypes.push_back("everything");
-    const std::uint32_t id = p == "." ? (m_openStack.empty() ? kNoSegment : m_openStack.back()) : resolve(p, false);
+    bool recursive = false;
+    const std::uint32_t id = resolveTree(path, recursive);
     if (id == kNoSegment) {
         error("no segment \"" + std::string(path) + "\" to search");
     } else {

@@ -300,20 +300,13 @@ int Scene::select(std::string_view windowPath, double left, double right, double
             }
             case ItemKind::Shell: {
                 const std::vector<std::int32_t>& fl = m_faceLists.entry(r.aux).faces;
-                if (faces) {
-                    std::size_t i = 0;
-                    std::int32_t face = 0;
-                    while (i < fl.size()) {
-                        const std::int32_t n = fl[i] < 0 ? -fl[i] : fl[i];
-                        const std::span<const std::int32_t> vertices(fl.data() + i + 1, static_cast<std::size_t>(n));
-                        if (fl[i] > 0)
-                            for (std::int32_t k = 1; k + 1 < n; ++k)
-                                faceHit(face, vertices[0], vertices[static_cast<std::size_t>(k)],
-                                        vertices[static_cast<std::size_t>(k + 1)], vertices);
-                        i += 1 + static_cast<std::size_t>(n);
-                        ++face;
-                    }
-                }
+                if (faces)
+                    forEachFace(std::span<const std::int32_t>(fl),
+                                [&](std::int32_t face, std::span<const std::int32_t> vertices, bool hole) {
+                                    if (!hole)
+                                        for (std::size_t k = 1; k + 1 < vertices.size(); ++k)
+                                            faceHit(face, vertices[0], vertices[k], vertices[k + 1], vertices);
+                                });
                 if (edges)
                     forEachFaceEdge(std::span<const std::int32_t>(fl), [&](std::int32_t face, std::int32_t a, std::int32_t b) {
                         edgeHit(a, b, rEdge, face);

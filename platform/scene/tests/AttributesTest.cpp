@@ -76,8 +76,13 @@ TEST(AttributesTest, badOptionStringsReportAndKeepTheSegment)
     scene.setColour("lines=red");
     scene.setColour("lines=nocolour");
     scene.setVisibility("markers=maybe");
+    scene.setLineWeight(1.5);
+    scene.setLineWeight(0.0);
+    scene.setEdgeWeight(-1.0);
+    scene.setMarkerSize(-0.1);
     scene.closeSegment();
-    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors.size(), 5u);
+    EXPECT_DOUBLE_EQ(scene.resolvedAttributes(k).lineWeight, 1.5);
     EXPECT_EQ(scene.resolvedAttributes(k).colourOf(ColourTarget::Lines), (Colour{1, 0, 0}));
     EXPECT_TRUE(scene.resolvedAttributes(k).visible(GeometryClass::Markers));
 }

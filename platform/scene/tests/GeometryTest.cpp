@@ -49,6 +49,9 @@ TEST(GeometryTest, polylinesAreEditedInPlace)
         {0, 2, {}, {2, 3, 6, 7}},                       // remove the first two
         {3, 99, {}, {2, 3, 6}},                         // removal stops at the end
         {10, 0, {{8, 0, 0}}, {2, 3, 6, 8}},             // past the end appends
+        {-1, 1, {}, {2, 3, 6}},                         // undo the last point
+        {-1, 1, {{4, 0, 0}}, {2, 3, 4}},                // replace the last point
+        {-1, 9, {}, {}},                                // removal stops at the start
     };
     for (const Case& c : cases) {
         scene.editPolyline(k, c.offset, c.removed, c.inserted);
@@ -89,6 +92,24 @@ TEST(GeometryTest, inkGrowsOnePolylineUntilRestarted)
     EXPECT_EQ(key, second);
     EXPECT_FALSE(scene.findContents(type, key));
     scene.endContentsSearch();
+
+    // "..." also searches the subsegments.
+    scene.openSegment("copy");
+    scene.insertInk({0, 0, 0});
+    scene.closeSegment();
+    struct Case {
+        const char* path;
+        const char* types;
+        int count;
+    };
+    const Case cases[] = {{".", "inked line", 2},         {"...", "inked line", 3}, {"./...", "inked line", 3},
+                          {"/univers/...", "inked line", 3}, {".", "segment", 1},    {"..", "inked line", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        scene.beginContentsSearch(c.path, c.types);
+        EXPECT_EQ(scene.showContentsCount(), c.count);
+        scene.endContentsSearch();
+    }
     scene.closeSegment();
 }
 

@@ -49,6 +49,14 @@ TEST(OptionParserTest, coloursOfEveryClassTheCallersSet)
         {"faces=(diffuse=midnight blue, transmission=0.4)", ColourTarget::Faces, {0.1f, 0.1f, 0.44f}},
         {"polygons=yellow", ColourTarget::Edges, {1, 1, 0}},
         {"text=r=0.1 g=0.2 b=0.3", ColourTarget::Text, {0.1f, 0.2f, 0.3f}},
+        {"Markers = R=0.250 G=0.500 B=0.750", ColourTarget::Markers, {0.25f, 0.5f, 0.75f}},
+        {"markers=polygons= R=0.250 G=0.500 B=0.750", ColourTarget::Markers, {0.25f, 0.5f, 0.75f}},
+        {"markers=polygons= R=0.250 G=0.500 B=0.750", ColourTarget::Faces, {0.25f, 0.5f, 0.75f}},
+        {"markers=polygons= R=0.250 G=0.500 B=0.750", ColourTarget::Edges, {0.25f, 0.5f, 0.75f}},
+        {"lines=(R=0.100 G=0.200 B=0.300),polygons=(R=0.250 G=0.500 B=0.750)", ColourTarget::Lines, {0.1f, 0.2f, 0.3f}},
+        {"lines=(R=0.100 G=0.200 B=0.300),polygons=(R=0.250 G=0.500 B=0.750)", ColourTarget::Faces, {0.25f, 0.5f, 0.75f}},
+        {"edges = yellow, faces = (diffuse = red, transmission = black)", ColourTarget::Edges, {1, 1, 0}},
+        {"edges = yellow, faces = (diffuse = red, transmission = black)", ColourTarget::Faces, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,9 +71,55 @@ TEST(OptionParserTest, coloursOfEveryClassTheCallersSet)
     EXPECT_FALSE(a.colour[static_cast<int>(ColourTarget::Lines)].has_value());
 }
 
+TEST(OptionParserTest, transmissionReachesFacesOnly)
+{
+    struct Case {
+        const char* text;
+        float transmission; // -1: none set
+        bool faceColour;
+    };
+    const Case cases[] = {
+        {"faces=(transmission=(R=0.500 G=0.500 B=0.500))", 0.5f, false},
+        {"geometry=(transmission=(R=0.250 G=0.250 B=0.250))", 0.25f, false},
+        {"geometry=(transmission=(R=0.000 G=0.000 B=0.000))", 0.0f, false},
+        {"edges = yellow, faces = (diffuse = red, transmission = black)", 0.0f, true},
+        {"polygons=(diffuse=red, transmission=white)", 1.0f, true},
+        {"transmission=0.4", 0.4f, false},
+        {"lines=(transmission=white)", -1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SegmentAttributes a;
+        applyColourOptions(c.text, a);
+        EXPECT_EQ(a.faceTransmission.has_value(), c.transmission >= 0.0f);
+        if (a.faceTransmission) {
+            EXPECT_FLOAT_EQ(*a.faceTransmission, c.transmission);
+        }
+        EXPECT_EQ(a.colour[static_cast<int>(ColourTarget::Faces)].has_value(), c.faceColour);
+    }
+}
+
+TEST(OptionParserTest, removingColoursNamesTargets)
+{
+    SegmentAttributes a;
+    applyColourOptions("geometry=red, lights=white, faces=(transmission=0.5)", a);
+    removeColourOptions("polygons", a);
+    EXPECT_FALSE(a.colour[static_cast<int>(ColourTarget::Faces)].has_value());
+    EXPECT_FALSE(a.colour[static_cast<int>(ColourTarget::Edges)].has_value());
+    EXPECT_TRUE(a.faceTransmission.has_value());
+    removeColourOptions("faces, lines", a);
+    EXPECT_FALSE(a.faceTransmission.has_value());
+    EXPECT_FALSE(a.colour[static_cast<int>(ColourTarget::Lines)].has_value());
+    EXPECT_TRUE(a.colour[static_cast<int>(ColourTarget::Markers)].has_value());
+    EXPECT_THROW(removeColourOptions("lights, wheels", a), OptionError);
+    EXPECT_TRUE(a.colour[static_cast<int>(ColourTarget::Lights)].has_value());
+}
+
 TEST(OptionParserTest, badOptionsThrowAndChangeNothing)
 {
-    const char* bad[] = {"lines=mauve", "wheels=red", "faces=(diffuse=red, sparkle=1)", "ambient=(R=2 G=0 B=0)"};
+    const char* bad[] = {"lines=mauve",          "wheels=red",          "faces=(diffuse=red, sparkle=1)",
+                         "ambient=(R=2 G=0 B=0)", "markers=polygons=",   "faces=(transmission=(R=0.5 G=0.5))",
+                         "lines=wheels=red"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         SegmentAttributes a;

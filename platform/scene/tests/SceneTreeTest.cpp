@@ -276,3 +276,30 @@ TEST_F(SceneTreeTest, resetReturnsToTheStartTree)
     EXPECT_EQ(scene.expandAlias("?Model"), "");
     EXPECT_EQ(scene.deviceInfo("pixels"), "800,600");
 }
+
+TEST_F(SceneTreeTest, startUpAndCloseEmptyThePicture)
+{
+    // Start-up: the picture points nowhere until a project binds it.
+    scene.defineAlias("?Picture", "/null");
+    scene.setSystemOptions("no warnings, no errors, no info");
+    scene.deleteSegment("?Picture");
+    const Key picture = scene.createSegment("?Picture");
+    EXPECT_EQ(scene.segmentPath(picture), "/null");
+    EXPECT_TRUE(errors.empty());
+
+    // Closing a project deletes the model and the picture and makes both anew.
+    scene.setSystemOptions("errors");
+    scene.openSegment("?Model/figures/fig1");
+    scene.insertMarker({0, 0, 0});
+    scene.closeSegment();
+    scene.deleteSegment("?Model");
+    scene.deleteSegment("?Picture");
+    const Key model = scene.createSegment("?Model");
+    scene.createSegment("?Picture");
+    EXPECT_TRUE(scene.childNames("?Model").empty());
+    EXPECT_NE(scene.findSegment("?Picture"), picture);
+    EXPECT_EQ(scene.segmentPath(model), "/univers/model/objects");
+    EXPECT_TRUE(errors.empty());
+    scene.setSystemOptions("no sparkle");
+    EXPECT_EQ(errors.size(), 1u);
+}

@@ -38,41 +38,46 @@ private:
     std::unordered_multimap<std::uint64_t, std::uint32_t> m_interned;
 };
 
+// Calls f(faceIndex, vertices, hole) for each face or hole outline of a face
+// list; false when the list is malformed (a count of 0 or one that runs past
+// the end), after the faces before the fault.
+template <typename F>
+bool forEachFace(std::span<const std::int32_t> faces, F&& f)
+{
+    std::size_t i = 0;
+    std::int32_t face = 0;
+    while (i < faces.size()) {
+        const std::int32_t n = faces[i] < 0 ? -faces[i] : faces[i];
+        if (n < 1 || i + 1 + static_cast<std::size_t>(n) > faces.size())
+            return false;
+        f(face, faces.subspan(i + 1, static_cast<std::size_t>(n)), faces[i] < 0);
+        i += 1 + static_cast<std::size_t>(n);
+        ++face;
+    }
+    return true;
+}
+
 // Calls f(faceIndex, i0, i1, i2) for each triangle of a fan over every face
 // with a positive count (holes are drawn as faces of their own outline and
 // not subtracted).
 template <typename F>
 void forEachFaceTriangle(std::span<const std::int32_t> faces, F&& f)
 {
-    std::size_t i = 0;
-    std::int32_t face = 0;
-    while (i < faces.size()) {
-        const std::int32_t n = faces[i] < 0 ? -faces[i] : faces[i];
-        if (i + 1 + static_cast<std::size_t>(n) > faces.size())
-            break;
-        if (faces[i] > 0)
-            for (std::int32_t k = 1; k + 1 < n; ++k)
-                f(face, faces[i + 1], faces[i + 1 + k], faces[i + 2 + k]);
-        i += 1 + static_cast<std::size_t>(n);
-        ++face;
-    }
+    forEachFace(faces, [&](std::int32_t face, std::span<const std::int32_t> v, bool hole) {
+        if (!hole)
+            for (std::size_t k = 1; k + 1 < v.size(); ++k)
+                f(face, v[0], v[k], v[k + 1]);
+    });
 }
 
 // Calls f(faceIndex, a, b) for each edge of every face or hole outline.
 template <typename F>
 void forEachFaceEdge(std::span<const std::int32_t> faces, F&& f)
 {
-    std::size_t i = 0;
-    std::int32_t face = 0;
-    while (i < faces.size()) {
-        const std::int32_t n = faces[i] < 0 ? -faces[i] : faces[i];
-        if (i + 1 + static_cast<std::size_t>(n) > faces.size())
-            break;
-        for (std::int32_t k = 0; k < n; ++k)
-            f(face, faces[i + 1 + k], faces[i + 1 + (k + 1) % n]);
-        i += 1 + static_cast<std::size_t>(n);
-        ++face;
-    }
+    forEachFace(faces, [&](std::int32_t face, std::span<const std::int32_t> v, bool) {
+        for (std::size_t k = 0; k < v.size(); ++k)
+            f(face, v[k], v[(k + 1) % v.size()]);
+    });
 }
 
 } // namespace scene

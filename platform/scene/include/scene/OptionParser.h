@@ -33,7 +33,12 @@ std::vector<Option> parseOptions(std::string_view text);
 
 // Each parser applies one kind of option string to typed attributes and
 // throws OptionError for what it does not know; nothing is applied then.
+// Colours: "lines=red", "markers=polygons=R=1 G=0 B=0" (one colour for a
+// chain of targets), "faces=(diffuse=red, transmission=black)" and
+// "geometry=(transmission=(R=0.5 G=0.5 B=0.5))"; only faces let light through.
 void applyColourOptions(std::string_view text, SegmentAttributes& attributes);
+// Removes the colour of the targets named: "lines", "faces", "geometry", ...
+void removeColourOptions(std::string_view text, SegmentAttributes& attributes);
 void applyVisibilityOptions(std::string_view text, SegmentAttributes& attributes);
 void applySelectabilityOptions(std::string_view text, SegmentAttributes& attributes);
 void applyRenderingOptions(std::string_view text, SegmentAttributes& attributes);

@@ -70,7 +70,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // --- system -----------------------------------------------------------
-    void setSystemOptions(std::string_view options); // "no errors", "errors"
+    // "no errors" / "errors"; "warnings" and "info" are accepted: the scene
+    // reports nothing but errors.
+    void setSystemOptions(std::string_view options);
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
     const std::string& lastError() const { return m_lastError; }
     // Clears the whole tree and every alias back to the start state.
@@ -180,7 +182,7 @@ public:
     void restartInk();
     Key insertInk(const Point3& p);
     // Removes count points at offset and inserts points there; offset -1 is
-    // the end of the polyline.
+    // the end of the polyline, where the count removes the last points.
     void editPolyline(Key key, int offset, int deleteCount, std::span<const Point3f> points);
     std::vector<Point3f> polylinePoints(Key key) const;
     // The points of any item, and its kind; false for an unknown key.
@@ -252,6 +254,10 @@ private:
     bool holdsOpenSegment(std::uint32_t id) const; // id or a segment below it is open
     void detach(std::uint32_t id);
     void flush(Segment& s, unsigned kinds, bool recursive);
+    bool flushMask(std::string_view kinds, unsigned& mask) const;
+    // A path that may end in "/..." (or be "..."): its segment, and whether
+    // its subsegments count too; "." is the open segment.
+    std::uint32_t resolveTree(std::string_view path, bool& recursive);
     Key addItem(Segment& s, ItemKind kind, std::span<const Point3f> points, std::uint32_t aux, std::uint8_t flags = 0);
     void removeItem(Segment& s, std::uint32_t slot, bool compactNow = true);
     void compact(Segment& s);

@@ -16,6 +16,18 @@ double toRadians(double degrees)
     return degrees * kPi / 180.0;
 }
 
+// Turns the pair (u, v) counter-clockwise by the angle in the u-v plane:
+// (y, z) about X, (z, x) about Y, (x, y) about Z.
+void rotatePair(double& u, double& v, double degrees)
+{
+    const double a = toRadians(degrees);
+    const double c = std::cos(a), s = std::sin(a);
+    const double ru = u * c - v * s;
+    const double rv = u * s + v * c;
+    u = ru;
+    v = rv;
+}
+
 } // namespace
 
 GeoPoint3D::GeoPoint3D() = default;
@@ -74,32 +86,17 @@ void GeoPoint3D::scale(double sx, double sy, double sz)
 
 void GeoPoint3D::rotateX(double degrees)
 {
-    const double a = toRadians(degrees);
-    const double c = std::cos(a), s = std::sin(a);
-    const double y = m_y * c - m_z * s;
-    const double z = m_y * s + m_z * c;
-    m_y = y;
-    m_z = z;
+    rotatePair(m_y, m_z, degrees);
 }
 
 void GeoPoint3D::rotateY(double degrees)
 {
-    const double a = toRadians(degrees);
-    const double c = std::cos(a), s = std::sin(a);
-    const double x = m_x * c + m_z * s;
-    const double z = -m_x * s + m_z * c;
-    m_x = x;
-    m_z = z;
+    rotatePair(m_z, m_x, degrees);
 }
 
 void GeoPoint3D::rotateZ(double degrees)
 {
-    const double a = toRadians(degrees);
-    const double c = std::cos(a), s = std::sin(a);
-    const double x = m_x * c - m_y * s;
-    const double y = m_x * s + m_y * c;
-    m_x = x;
-    m_y = y;
+    rotatePair(m_x, m_y, degrees);
 }
 
 void GeoPoint3D::rotate(double degrees, double ax, double ay, double az)

@@ -24,6 +24,15 @@ std::unique_ptr<GeoDeque> makeTagDeque()
     return std::make_unique<GeoDeque>(static_cast<GeoStream*>(new GeoValue(std::int32_t{0})));
 }
 
+// Point i of the source with its tag, appended to out.
+void appendPointOf(const GeoPolyLine& source, long i, GeoPolyLine* out)
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+    long tag = 0;
+    source.getPoint(i, &x, &y, &z, &tag);
+    out->addPoint(x, y, z, tag);
+}
+
 } // namespace
 
 GeoPolyLine::GeoPolyLine()
@@ -332,13 +341,8 @@ void GeoPolyLine::extractSegment(long start, GeoPolyLine* out) const
     const long n = source.size();
     if (start < 0 || start >= n)
         return;
-    for (long k = 0; k < n; ++k) {
-        const long i = (start + k) % n;
-        double x, y, z;
-        long tag = 0;
-        source.getPoint(i, &x, &y, &z, &tag);
-        out->addPoint(x, y, z, tag);
-    }
+    for (long k = 0; k < n; ++k)
+        appendPointOf(source, (start + k) % n, out);
 }
 
 void GeoPolyLine::extractSegment(long a, long b, GeoPolyLine* out) const
@@ -349,12 +353,8 @@ void GeoPolyLine::extractSegment(long a, long b, GeoPolyLine* out) const
     out->clear();
     if (a < 0 || b >= source.size())
         return;
-    for (long i = a; i <= b; ++i) {
-        double x, y, z;
-        long tag = 0;
-        source.getPoint(i, &x, &y, &z, &tag);
-        out->addPoint(x, y, z, tag);
-    }
+    for (long i = a; i <= b; ++i)
+        appendPointOf(source, i, out);
 }
 
 void GeoPolyLine::extractSegment(double s0, double s1, GeoPolyLine* out) const

@@ -290,15 +290,30 @@ void Geometry::line_exp_normal_2d(const double* p1, const double* p2, double* no
     normal[1] = dx / length;
 }
 
+namespace {
+
+// The angle in radians, in [-pi, pi], by which the ray from the vertex to
+// `from` turns counter-clockwise onto the ray to `to`; false when either ray
+// has no length.
+bool turnAngle(const double* from, const double* vertex, const double* to, double* angle)
+{
+    const double ax = from[0] - vertex[0];
+    const double ay = from[1] - vertex[1];
+    const double bx = to[0] - vertex[0];
+    const double by = to[1] - vertex[1];
+    if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0))
+        return false;
+    *angle = std::atan2(cross2(ax, ay, bx, by), ax * bx + ay * by);
+    return true;
+}
+
+} // namespace
+
 double Geometry::angle_deg_2d(const double* p1, const double* p2, const double* p3)
 {
-    const double ax = p3[0] - p2[0];
-    const double ay = p3[1] - p2[1];
-    const double bx = p1[0] - p2[0];
-    const double by = p1[1] - p2[1];
-    if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0))
+    double angle = 0.0;
+    if (!turnAngle(p3, p2, p1, &angle))
         return 0.0;
-    double angle = std::atan2(cross2(ax, ay, bx, by), ax * bx + ay * by);
     if (angle < 0.0)
         angle += 2.0 * std::numbers::pi;
     const double degrees = radians_to_degrees(angle);
@@ -307,13 +322,10 @@ double Geometry::angle_deg_2d(const double* p1, const double* p2, const double* 
 
 double Geometry::anglei_deg_2d(const double* p1, const double* p2, const double* p3)
 {
-    const double ax = p1[0] - p2[0];
-    const double ay = p1[1] - p2[1];
-    const double bx = p3[0] - p2[0];
-    const double by = p3[1] - p2[1];
-    if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0))
+    double angle = 0.0;
+    if (!turnAngle(p1, p2, p3, &angle))
         return 0.0;
-    return radians_to_degrees(std::fabs(std::atan2(cross2(ax, ay, bx, by), ax * bx + ay * by)));
+    return radians_to_degrees(std::fabs(angle));
 }
 
 void Geometry::vector_rotate_2d(const double* v, double angle, double* w)

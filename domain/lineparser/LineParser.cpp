@@ -44,17 +44,8 @@ int levelOf(const std::string& token)
     return 0;
 }
 
-std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-std::string lowered(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+using expression::lowerCase;
+using expression::quoted;
 
 constexpr double kFailure = -999.0;
 
@@ -71,10 +62,7 @@ bool LineParser::addVariable(std::string name, double value)
 {
     if (!isValidName(name))
         return false;
-    m_variables.emplace_back(lowered(std::move(name)), value);
-    // A stable sort keeps entries of one name in the order they were added.
-    std::stable_sort(m_variables.begin(), m_variables.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    expression::addSortedVariable(m_variables, std::move(name), value);
     return true;
 }
 
@@ -97,35 +85,16 @@ double LineParser::compute(std::string* error)
 double LineParser::computeEx(std::string expression, std::string* error)
 {
     std::string local;
-    std::string& message = error ? *error : local;
-    message.clear();
-    if (expression.empty()) {
-        message = "Empty expression.";
-        return 0.0;
-    }
-
-    const auto byText = [](const auto& entry, const std::string& text) { return entry.first < text; };
-    auto hit = std::lower_bound(m_memo.begin(), m_memo.end(), expression, byText);
-    if (hit != m_memo.end() && hit->first == expression) {
-        Record record = hit->second;
-        return computeExRecur(expression, message, true, record);
-    }
-
-    Record record;
-    const double value = computeExRecur(expression, message, false, record);
-    if (message.empty()) {
-        if (!m_memo.empty() && static_cast<long>(m_memo.size()) >= m_capacity)
-            m_memo.pop_front();
-        m_memo.emplace_back(expression, std::move(record));
-        std::sort(m_memo.begin(), m_memo.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    return value;
+    return expression::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, 0.0,
+                                        [this](const std::string& text, std::string& message, bool replay,
+                                               expression::SplitRecord& record) {
+                                            return computeExRecur(text, message, replay, record);
+                                        });
 }
 
 bool LineParser::isValidName(std::string name)
 {
-    name = lowered(std::move(name));
+    name = lowerCase(std::move(name));
     if (name.empty())
         return false;
     const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
@@ -152,46 +121,17 @@ std::string LineParser::normalizeName(std::string name)
 
 bool LineParser::isPar(const std::string& text)
 {
-    long depth = 0;
-    for (char c : text) {
-        if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth < 0)
-            return false;
-    }
-    return depth == 0;
+    return expression::isBalanced(text);
 }
 
 std::string LineParser::fullTrim(const std::string& text)
 {
-    // Signed comparison: blanks, control characters and every byte from
-    // 0x80 up go.
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (static_cast<signed char>(c) > ' ')
-            out += c;
-    return out;
+    return expression::fullTrim(text);
 }
 
 bool LineParser::unPar(std::string& text)
 {
-    if (text.size() <= 2 || text.front() != '(' || text.back() != ')')
-        return false;
-    // The opening parenthesis must be closed by the last character, not
-    // earlier as in "(a)+(b)".
-    long depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(')
-            ++depth;
-        else if (text[i] == ')' && --depth == 0) {
-            if (i != text.size() - 1)
-                return false;
-            text = text.substr(1, text.size() - 2);
-            return true;
-        }
-    }
-    return false;
+    return expression::unPar(text);
 }
 
 bool LineParser::isNumeric(const std::string& text)
@@ -210,27 +150,18 @@ bool LineParser::containSymbol(const std::string& text)
     });
 }
 
-bool LineParser::splitOper(const std::string& text, const std::string& token, Split& split)
-{
-    for (std::size_t pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos + 1)) {
-        const std::string left = text.substr(0, pos);
-        const std::string right = text.substr(pos + token.size());
-        if (!left.empty() && !right.empty() && isPar(left) && isPar(right)) {
-            split = {left, token, right};
-            return true;
-        }
-    }
-    return false;
-}
+namespace {
 
-bool LineParser::split(const std::string& text, Split& split)
+bool findSplit(const std::string& text, expression::Split& split)
 {
     for (const OperatorLevel& level : kLevels)
         for (const char* token : level.tokens)
-            if (token && splitOper(text, token, split))
+            if (token && expression::splitAtToken(text, token, split))
                 return true;
     return false;
 }
+
+} // namespace
 
 std::vector<std::string> LineParser::splitParameters(const std::string& text)
 {
@@ -261,62 +192,14 @@ std::vector<std::string> LineParser::splitParameters(const std::string& text)
     return parameters;
 }
 
-bool LineParser::findVariable(const std::string& name, double* value) const
-{
-    const auto upper = std::upper_bound(m_variables.begin(), m_variables.end(), name,
-                                        [](const std::string& text, const auto& entry) { return text < entry.first; });
-    if (upper == m_variables.begin())
-        return false;
-    const auto& entry = *(upper - 1);
-    if (entry.first != name)
-        return false;
-    *value = entry.second;
-    return true;
-}
-
-double LineParser::computeExRecur(std::string text, std::string& error, bool replay, Record& record) const
+double LineParser::computeExRecur(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const
 {
     if (!error.empty())
         return kFailure;
-    text = fullTrim(lowered(std::move(text)));
-    if (!isPar(text)) {
-        error = "Bad parenthesed expression: " + quoted(text);
-        return 0.0;
-    }
-    while (unPar(text)) {
-    }
-
-    Split parts;
+    expression::Split parts;
     bool found = false;
-    if (replay) {
-        const auto take = [&record]() {
-            if (record.empty())
-                return 0.0;
-            const double front = record.front();
-            record.pop_front();
-            return front;
-        };
-        if (take() != 0.0) {
-            const auto leftLength = static_cast<std::size_t>(take());
-            const auto operatorEnd = static_cast<std::size_t>(take());
-            if (leftLength < operatorEnd && operatorEnd < text.size()) {
-                parts.left = text.substr(0, leftLength);
-                parts.oper = text.substr(leftLength, operatorEnd - leftLength);
-                parts.right = text.substr(operatorEnd);
-                found = true;
-            }
-        }
-    } else {
-        found = split(text, parts);
-        if (found) {
-            record.push_back(1.0);
-            record.push_back(static_cast<double>(parts.left.size()));
-            record.push_back(static_cast<double>(parts.left.size() + parts.oper.size()));
-        } else {
-            record.push_back(0.0);
-        }
-    }
-
+    if (!expression::parseNode(text, error, replay, record, findSplit, parts, &found))
+        return 0.0;
     if (!found)
         return getValue(text, error, replay, record);
 
@@ -381,7 +264,7 @@ double LineParser::computeExRecur(std::string text, std::string& error, bool rep
     }
 }
 
-double LineParser::getValue(std::string text, std::string& error, bool replay, Record& record) const
+double LineParser::getValue(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const
 {
     bool negate = false;
     if (!text.empty() && (text[0] == '!' || text[0] == '~')) {
@@ -392,9 +275,8 @@ double LineParser::getValue(std::string text, std::string& error, bool replay, R
 
     if (isNumeric(text))
         return result(std::atof(text.c_str()));
-    double value = 0.0;
-    if (findVariable(text, &value))
-        return result(value);
+    if (const double* value = expression::findSortedVariable(m_variables, text))
+        return result(*value);
 
     const std::size_t open = text.find('(');
     if (open == std::string::npos || text.find(')') == std::string::npos) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lineparser/ExpressionSplit.h"
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -32,21 +34,11 @@ public:
     Crossings computeEx(std::string expression, std::string* error);
 
 private:
-    using Record = std::deque<double>;
-    struct Split
-    {
-        std::string left;
-        std::string oper;
-        std::string right;
-    };
-
-    static bool splitOper(const std::string& text, const std::string& token, Split& split);
-    static bool split(const std::string& text, Split& split);
-    Crossings computeExRecur(std::string text, std::string& error, bool replay, Record& record) const;
+    Crossings computeExRecur(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const;
     Crossings getValue(std::string text, std::string& error) const;
 
     std::deque<std::pair<std::string, Crossings>> m_variables;
-    std::deque<std::pair<std::string, Record>> m_memo;
+    expression::SplitMemo m_memo;
     std::int32_t m_capacity = 100;
     std::string m_expression;
 };

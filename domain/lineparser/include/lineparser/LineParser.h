@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lineparser/ExpressionSplit.h"
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -40,26 +42,15 @@ public:
     static bool unPar(std::string& text);
 
 private:
-    using Record = std::deque<double>;
-    struct Split
-    {
-        std::string left;
-        std::string oper;
-        std::string right;
-    };
-
     static bool isNumeric(const std::string& text);
     static bool containSymbol(const std::string& text);
-    static bool splitOper(const std::string& text, const std::string& token, Split& split);
-    static bool split(const std::string& text, Split& split);
     static std::vector<std::string> splitParameters(const std::string& text);
 
-    double computeExRecur(std::string text, std::string& error, bool replay, Record& record) const;
-    double getValue(std::string text, std::string& error, bool replay, Record& record) const;
-    bool findVariable(const std::string& name, double* value) const;
+    double computeExRecur(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const;
+    double getValue(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const;
 
     std::deque<std::pair<std::string, double>> m_variables;
-    std::deque<std::pair<std::string, Record>> m_memo;
+    expression::SplitMemo m_memo;
     int32_t m_capacity = 100;
     std::string m_expression;
 };

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+
+// The text handling shared by the expression evaluator and the boolean
+// formula of boolean envelopes: both split a text recursively at the loosest
+// operator found outside parentheses, record the splits of a text as they go
+// and replay that record when the same text comes again with other values.
+// A record lists, in evaluation order, 0 for an operand and 1, the left
+// length and the operator end for a split.
+namespace expression {
+
+using SplitRecord = std::deque<double>;
+
+struct Split
+{
+    std::string left;
+    std::string oper;
+    std::string right;
+};
+
+inline std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+inline std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// Parentheses balance: a running count never drops below 0 and ends at 0.
+inline bool isBalanced(const std::string& text)
+{
+    long depth = 0;
+    for (char c : text) {
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// The text without blanks, control characters and every byte from 0x80 up
+// (compared as signed bytes).
+inline std::string fullTrim(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (static_cast<signed char>(c) > ' ')
+            out += c;
+    return out;
+}
+
+// Removes one pair of parentheses enclosing the whole text.
+inline bool unPar(std::string& text)
+{
+    if (text.size() <= 2 || text.front() != '(' || text.back() != ')')
+        return false;
+    // The opening parenthesis must be closed by the last character, not
+    // earlier as in "(a)+(b)".
+    long depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')' && --depth == 0) {
+            if (i != text.size() - 1)
+                return false;
+            text = text.substr(1, text.size() - 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first occurrence of the token at which the texts before and after it
+// are both non-empty and balanced.
+inline bool splitAtToken(const std::string& text, const std::string& token, Split& split)
+{
+    for (std::size_t pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos + 1)) {
+        std::string left = text.substr(0, pos);
+        std::string right = text.substr(pos + token.size());
+        if (!left.empty() && !right.empty() && isBalanced(left) && isBalanced(right)) {
+            split = {std::move(left), token, std::move(right)};
+            return true;
+        }
+    }
+    return false;
+}
+
+// Prepares one node text (lower case, trimmed, enclosing parentheses
+// removed) and finds its split: in record mode with find(text, split),
+// appending to the record; in replay mode from the record's front. False
+// with the error text set when the parentheses do not balance; otherwise
+// *found tells whether the node splits.
+template <class Find>
+bool parseNode(std::string& text, std::string& error, bool replay, SplitRecord& record, Find find, Split& split,
+               bool* found)
+{
+    *found = false;
+    text = fullTrim(lowerCase(std::move(text)));
+    if (!isBalanced(text)) {
+        error = "Bad parenthesed expression: " + quoted(text);
+        return false;
+    }
+    while (unPar(text)) {
+    }
+
+    if (replay) {
+        const auto take = [&record]() {
+            if (record.empty())
+                return 0.0;
+            const double front = record.front();
+            record.pop_front();
+            return front;
+        };
+        if (take() != 0.0) {
+            const auto leftLength = static_cast<std::size_t>(take());
+            const auto operatorEnd = static_cast<std::size_t>(take());
+            // A record that does not fit the text leaves it an operand.
+            if (leftLength < operatorEnd && operatorEnd < text.size()) {
+                split = {text.substr(0, leftLength), text.substr(leftLength, operatorEnd - leftLength),
+                         text.substr(operatorEnd)};
+                *found = true;
+            }
+        }
+        return true;
+    }
+
+    *found = find(text, split);
+    if (*found) {
+        record.push_back(1.0);
+        record.push_back(static_cast<double>(split.left.size()));
+        record.push_back(static_cast<double>(split.left.size() + split.oper.size()));
+    } else {
+        record.push_back(0.0);
+    }
+    return true;
+}
+
+// The splits of the texts that evaluated cleanly, sorted by text; when it is
+// full the entry with the smallest text goes first.
+class SplitMemo
+{
+public:
+    const SplitRecord* find(const std::string& text) const
+    {
+        const auto hit = std::lower_bound(m_entries.begin(), m_entries.end(), text,
+                                          [](const auto& entry, const std::string& t) { return entry.first < t; });
+        return hit != m_entries.end() && hit->first == text ? &hit->second : nullptr;
+    }
+
+    void remember(const std::string& text, SplitRecord record, std::int32_t capacity)
+    {
+        if (!m_entries.empty() && static_cast<std::int64_t>(m_entries.size()) >= capacity)
+            m_entries.pop_front();
+        m_entries.emplace_back(text, std::move(record));
+        std::sort(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    std::deque<std::pair<std::string, SplitRecord>> m_entries;
+};
+
+// One evaluation of a whole text through the memo: "Empty expression." for
+// an empty text; a remembered text replays its splits; a text that
+// evaluates without an error is remembered. evaluate(text, error, replay,
+// record) evaluates the top node.
+template <class Value, class Evaluate>
+Value evaluateWithMemo(SplitMemo& memo, std::int32_t capacity, const std::string& text, std::string& error,
+                       Value emptyResult, Evaluate evaluate)
+{
+    error.clear();
+    if (text.empty()) {
+        error = "Empty expression.";
+        return emptyResult;
+    }
+    if (const SplitRecord* remembered = memo.find(text)) {
+        SplitRecord record = *remembered;
+        return evaluate(text, error, true, record);
+    }
+    SplitRecord record;
+    Value result = evaluate(text, error, false, record);
+    if (error.empty())
+        memo.remember(text, std::move(record), capacity);
+    return result;
+}
+
+// Variables sorted by name (byte-wise), names lower case; a name added
+// twice keeps both entries and a lookup finds the later one.
+template <class Value>
+void addSortedVariable(std::deque<std::pair<std::string, Value>>& variables, std::string name, Value value)
+{
+    variables.emplace_back(lowerCase(std::move(name)), std::move(value));
+    std::stable_sort(variables.begin(), variables.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+template <class Value>
+const Value* findSortedVariable(const std::deque<std::pair<std::string, Value>>& variables, const std::string& name)
+{
+    const auto upper = std::upper_bound(variables.begin(), variables.end(), name,
+                                        [](const std::string& text, const auto& entry) { return text < entry.first; });
+    if (upper == variables.begin() || (upper - 1)->first != name)
+        return nullptr;
+    return &(upper - 1)->second;
+}
+
+} // namespace expression

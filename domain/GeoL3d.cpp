@@ -57,15 +57,13 @@ GeoL3d::GeoL3d(GeoBlocksGrid grid)
     resizeTables(m_grid.getYNumberOfBlocks(), m_grid.getZNumberOfBlocks());
 }
 
+// A copy takes its own block file description and its own rows, so that
+// neither is shared with (or freed twice by) the source.
 GeoL3d::GeoL3d(const GeoL3d& other)
     : GeoObject(other)
 {
     createBlockFile();
-    m_grid = other.m_grid;
-    m_nbIy = other.m_nbIy;
-    m_nbIz = other.m_nbIz;
-    m_rowsSet = other.m_rowsSet;
-    m_rows = other.m_rows;
+    copyRunsFrom(other);
 }
 
 GeoL3d& GeoL3d::operator=(const GeoL3d& other)
@@ -73,11 +71,7 @@ GeoL3d& GeoL3d::operator=(const GeoL3d& other)
     if (this == &other)
         return *this;
     GeoObject::operator=(other);
-    m_grid = other.m_grid;
-    m_nbIy = other.m_nbIy;
-    m_nbIz = other.m_nbIz;
-    m_rowsSet = other.m_rowsSet;
-    m_rows = other.m_rows;
+    copyRunsFrom(other);
     return *this;
 }
 
@@ -432,8 +426,11 @@ void GeoL3d::serialize(std::iostream* stream, bool reading, bool framed)
     XmlHeader(stream, "GeoL3d", reading);
     GeoObject::serialize(stream, reading, framed);
 
+    // Both parts go in this object's mode, whatever mode the grid had when
+    // it was handed over; a grid in another mode would not read back.
     m_blockFile->setSerialMode(getSerialMode());
     m_blockFile->serialize(stream, reading, framed);
+    m_grid.setSerialMode(getSerialMode());
     m_grid.serialize(stream, reading, framed);
 
     std::int32_t nbIy = m_nbIy;

@@ -255,6 +255,26 @@ TEST(GeoL3dTest, StoredRowsReadBackInEveryMode)
     }
 }
 
+TEST(GeoL3dTest, GridGoesInTheRunsModeWhateverModeItCameWith)
+{
+    for (std::int32_t gridMode : {GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+        GeoBlocksGrid grid = testGrid();
+        grid.setSerialMode(gridMode);
+        GeoL3d runs(grid);  // the runs stay in binary mode
+        TestRunsWriter::add(&runs, 12, 4, {3, 5}, {1025, 1055});
+        // Written the way a container writes its elements: straight into
+        // the container's stream, without renewing the mode first.
+        std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+        runs.serialize(&stream, false, true);
+        GeoL3d back;
+        stream.seekg(0);
+        back.serialize(&stream, true, true);
+        EXPECT_TRUE(back.getGrid().equals(testGrid())) << gridMode;
+        EXPECT_EQ(back.getX(12, 4), (std::vector<std::int32_t>{3, 5})) << gridMode;
+        EXPECT_EQ(back.getExactX(12, 4), (std::vector<double>{1025, 1055})) << gridMode;
+    }
+}
+
 TEST(GeoL3dTest, StoredRowsInTheTaggedForm)
 {
     GeoL3d runs(testGrid());

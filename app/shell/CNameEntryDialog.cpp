@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CNameEntryDialog.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
+#include "shell/PromptLayout.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,18 +10,11 @@
 CNameEntryDialog::CNameEntryDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Name"));
-    auto* layout = new QGridLayout(this);
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("1019"));
-    m_prompt->setWordWrap(true);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("1020"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(m_prompt, 0, 0);
-    layout->addWidget(m_name, 0, 1);
-    layout->addWidget(buttons, 1, 0, 1, 2);
+    layOutPrompt(this, m_prompt, m_name);
 }
 
 int CNameEntryDialog::DoModal()

@@ -78,11 +78,7 @@ void CProjectSettings::Reset()
     m_strFigureFile.clear();
     m_strPickPrompt.clear();
     m_bPickPromptShown = 0;
-    m_ptOrigin = {kEmptyMax, kEmptyMax, kEmptyMax};
-    m_ptMax = {kEmptyMax, kEmptyMax, kEmptyMax};
-    m_ptMin = {kEmptyMin, kEmptyMin, kEmptyMin};
-    m_ptZoomMax = m_ptMax;
-    m_ptZoomMin = m_ptMin;
+    ForgetOriginAndExtents();
     m_dOverburdenSG = 2.5;
     m_dDefaultSG = 2.5;
     m_nSGVariable = -1;
@@ -144,6 +140,11 @@ void CProjectSettings::ResetExtentsIfEmpty(const ProjectExtentsSource* source)
         return;
     m_bOriginSet = 0;
     m_bOriginFixed = 0;
+    ForgetOriginAndExtents();
+}
+
+void CProjectSettings::ForgetOriginAndExtents()
+{
     m_ptOrigin = {kEmptyMax, kEmptyMax, kEmptyMax};
     m_ptMax = {kEmptyMax, kEmptyMax, kEmptyMax};
     m_ptMin = {kEmptyMin, kEmptyMin, kEmptyMin};

@@ -103,6 +103,10 @@ public:
     // One entry per loaded variable, always the same length.
     std::vector<std::int32_t> m_aShowErrors;
     std::vector<std::int32_t> m_aShowSamples;
+
+private:
+    // Origin and extents back to the empty box, the zoom extents with them.
+    void ForgetOriginAndExtents();
 };
 
 // The process-wide project settings, built before the application starts.

@@ -1,25 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CPromptDlg.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
+#include "shell/PromptLayout.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
 CPromptDlg::CPromptDlg(QWidget* parent) : QDialog(parent)
 {
-    auto* layout = new QGridLayout(this);
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("1019"));
-    m_prompt->setWordWrap(true);
     m_ctlValue = new QLineEdit(this);
     m_ctlValue->setObjectName(QStringLiteral("1020"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(m_prompt, 0, 0);
-    layout->addWidget(m_ctlValue, 0, 1);
-    layout->addWidget(buttons, 1, 0, 1, 2);
+    layOutPrompt(this, m_prompt, m_ctlValue);
 }
 
 int CPromptDlg::DoModal()

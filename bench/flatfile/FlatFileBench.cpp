@@ -56,81 +56,61 @@ double peakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void readAll(benchmark::State& state, FlatFileReader& reader, long& rows, double& sum)
+// Reads the whole table once per iteration: a text and seven numbers a row.
+// open(path) gives the reader, positioned before the first data row.
+template <typename Open>
+void readTables(benchmark::State& state, Open open)
 {
-    while (reader.readLine()) {
-        benchmark::DoNotOptimize(reader.getString());
-        for (int c = 0; c < 7; ++c)
-            sum += reader.getDouble(-999);
-        ++rows;
+    const long rows = state.range(0);
+    const std::string path = tableFor(rows);
+    for (auto _ : state) {
+        auto reader = open(path);
+        long read = 0;
+        double sum = 0;
+        while (reader->readLine()) {
+            benchmark::DoNotOptimize(reader->getString());
+            for (int c = 0; c < 7; ++c)
+                sum += reader->getDouble(-999);
+            ++read;
+        }
+        benchmark::DoNotOptimize(sum);
+        if (read != rows)
+            state.SkipWithError("short table");
     }
-    (void)state;
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peakMB"] = peakMegabytes();
 }
 
 void BM_DelimitedReaderInOrder(benchmark::State& state)
 {
-    const long rows = state.range(0);
-    const std::string path = tableFor(rows);
-    for (auto _ : state) {
-        CsvFileReader reader(path.c_str(), ',');
-        reader.readLine(); // titles
-        long read = 0;
-        double sum = 0;
-        readAll(state, reader, read, sum);
-        benchmark::DoNotOptimize(sum);
-        if (read != rows)
-            state.SkipWithError("short table");
-    }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peakMB"] = peakMegabytes();
+    readTables(state, [](const std::string& path) {
+        auto reader = std::make_unique<CsvFileReader>(path.c_str(), ',');
+        reader->readLine(); // titles
+        return reader;
+    });
 }
 
 void BM_DelimitedReaderByName(benchmark::State& state)
 {
-    const long rows = state.range(0);
-    const std::string path = tableFor(rows);
-    const char* names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
-    for (auto _ : state) {
-        CsvFileReader reader(path.c_str(), ',', names, 8);
-        long read = 0;
-        double sum = 0;
-        readAll(state, reader, read, sum);
-        benchmark::DoNotOptimize(sum);
-        if (read != rows)
-            state.SkipWithError("short table");
-    }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peakMB"] = peakMegabytes();
+    static const char* names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
+    readTables(state, [](const std::string& path) { return std::make_unique<CsvFileReader>(path.c_str(), ',', names, 8); });
 }
 
 // The path every import takes: the user flat file over the delimited reader.
 void BM_UserFlatFileDelimited(benchmark::State& state)
 {
-    const long rows = state.range(0);
-    const std::string path = tableFor(rows);
-    GeoUserFlatFile file;
-    const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
-    const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
-    const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
-    file.setMembers(names, types, defaults, 8);
-    file.setFullPath(path);
-    file.setFileType(GeoUserFlatFile::TypeDelimited);
-    file.setHeader(true);
-    for (auto _ : state) {
-        if (!file.openForReading()) {
-            state.SkipWithError("cannot open");
-            break;
-        }
-        long read = 0;
-        double sum = 0;
-        readAll(state, file, read, sum);
-        benchmark::DoNotOptimize(sum);
-        file.close();
-        if (read != rows)
-            state.SkipWithError("short table");
-    }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peakMB"] = peakMegabytes();
+    readTables(state, [](const std::string& path) {
+        const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
+        const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
+        const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
+        auto file = std::make_unique<GeoUserFlatFile>();
+        file->setMembers(names, types, defaults, 8);
+        file->setFullPath(path);
+        file->setFileType(GeoUserFlatFile::TypeDelimited);
+        file->setHeader(true);
+        file->openForReading();
+        return file;
+    });
 }
 
 } // namespace

@@ -15,13 +15,7 @@ GeoBlocksGrid::GeoBlocksGrid()
 
 GeoBlocksGrid::GeoBlocksGrid(const GeoBlocksGrid& other) : GeoObject(other)
 {
-    std::memcpy(m_blockSize, other.m_blockSize, sizeof m_blockSize);
-    std::memcpy(m_resolution, other.m_resolution, sizeof m_resolution);
-    std::memcpy(m_origin, other.m_origin, sizeof m_origin);
-    std::memcpy(m_minExtent, other.m_minExtent, sizeof m_minExtent);
-    std::memcpy(m_maxExtent, other.m_maxExtent, sizeof m_maxExtent);
-    std::memcpy(m_minIndex, other.m_minIndex, sizeof m_minIndex);
-    std::memcpy(m_maxIndex, other.m_maxIndex, sizeof m_maxIndex);
+    copyGridFields(other);
 }
 
 GeoBlocksGrid& GeoBlocksGrid::operator=(const GeoBlocksGrid& other)
@@ -29,6 +23,14 @@ GeoBlocksGrid& GeoBlocksGrid::operator=(const GeoBlocksGrid& other)
     if (this == &other)
         return *this;
     GeoObject::operator=(other);
+    copyGridFields(other);
+    return *this;
+}
+
+GeoBlocksGrid::~GeoBlocksGrid() = default;
+
+void GeoBlocksGrid::copyGridFields(const GeoBlocksGrid& other)
+{
     std::memcpy(m_blockSize, other.m_blockSize, sizeof m_blockSize);
     std::memcpy(m_resolution, other.m_resolution, sizeof m_resolution);
     std::memcpy(m_origin, other.m_origin, sizeof m_origin);
@@ -36,10 +38,13 @@ GeoBlocksGrid& GeoBlocksGrid::operator=(const GeoBlocksGrid& other)
     std::memcpy(m_maxExtent, other.m_maxExtent, sizeof m_maxExtent);
     std::memcpy(m_minIndex, other.m_minIndex, sizeof m_minIndex);
     std::memcpy(m_maxIndex, other.m_maxIndex, sizeof m_maxIndex);
-    return *this;
 }
 
-GeoBlocksGrid::~GeoBlocksGrid() = default;
+void GeoBlocksGrid::placeExtentsOnIndices(int axis)
+{
+    m_minExtent[axis] = m_origin[axis] + m_blockSize[axis] * m_minIndex[axis];
+    m_maxExtent[axis] = m_origin[axis] + m_blockSize[axis] * m_maxIndex[axis];
+}
 
 GeoStream* GeoBlocksGrid::createInstance() const
 {
@@ -103,8 +108,7 @@ void GeoBlocksGrid::setGridA(double sizeX, double sizeY, double sizeZ, double or
         m_origin[axis] = origins[axis];
         m_minIndex[axis] = firsts[axis] - 1;
         m_maxIndex[axis] = std::max(lasts[axis] - 1, m_minIndex[axis]);
-        m_minExtent[axis] = m_origin[axis] + m_blockSize[axis] * m_minIndex[axis];
-        m_maxExtent[axis] = m_origin[axis] + m_blockSize[axis] * m_maxIndex[axis];
+        placeExtentsOnIndices(axis);
     }
 }
 
@@ -125,8 +129,7 @@ void GeoBlocksGrid::setGridB(double sizeX, double sizeY, double sizeZ, double or
             std::ceil((m_minExtent[axis] - m_origin[axis]) / m_blockSize[axis]));
         m_maxIndex[axis] = static_cast<std::int32_t>(
             std::ceil((m_maxExtent[axis] - m_origin[axis]) / m_blockSize[axis]));
-        m_minExtent[axis] = m_origin[axis] + m_blockSize[axis] * m_minIndex[axis];
-        m_maxExtent[axis] = m_origin[axis] + m_blockSize[axis] * m_maxIndex[axis];
+        placeExtentsOnIndices(axis);
     }
 }
 

@@ -621,12 +621,17 @@ bool GeoGridValues::writeBlock(std::int32_t key, bool reuseFreed, bool* existed)
 
 // ---- block operations ----------------------------------------------------------
 
-bool GeoGridValues::setNext(std::int32_t i, std::int32_t j, std::int32_t k)
+std::int32_t GeoGridValues::nameBlock(std::int32_t i, std::int32_t j, std::int32_t k)
 {
     m_current.i = i;
     m_current.j = j;
     m_current.k = k;
-    return setNext(getKeyIndex(i, j, k));
+    return getKeyIndex(i, j, k);
+}
+
+bool GeoGridValues::setNext(std::int32_t i, std::int32_t j, std::int32_t k)
+{
+    return setNext(nameBlock(i, j, k));
 }
 
 bool GeoGridValues::setNext(std::int32_t key)
@@ -650,11 +655,8 @@ bool GeoGridValues::putBlock(std::int32_t key)
 
 bool GeoGridValues::putBlock(std::int32_t i, std::int32_t j, std::int32_t k)
 {
-    m_current.i = i;
-    m_current.j = j;
-    m_current.k = k;
     bool existed = false;
-    writeBlock(getKeyIndex(i, j, k), false, &existed);
+    writeBlock(nameBlock(i, j, k), false, &existed);
     return existed;
 }
 
@@ -678,10 +680,7 @@ bool GeoGridValues::getBlock(std::int32_t key)
 
 bool GeoGridValues::getBlock(std::int32_t i, std::int32_t j, std::int32_t k)
 {
-    m_current.i = i;
-    m_current.j = j;
-    m_current.k = k;
-    return getBlock(getKeyIndex(i, j, k));
+    return getBlock(nameBlock(i, j, k));
 }
 
 bool GeoGridValues::deleteBlock(std::int32_t key)

@@ -9,10 +9,7 @@ GeoMementoManager::GeoMementoManager() = default;
 
 GeoMementoManager::~GeoMementoManager()
 {
-    for (GeoMemento* memento : m_undo)
-        delete memento;
-    for (GeoMemento* memento : m_redo)
-        delete memento;
+    clear();
 }
 
 GeoStream* GeoMementoManager::createInstance() const
@@ -49,24 +46,24 @@ void GeoMementoManager::removeMemento(GeoMemento* memento)
     }
 }
 
-void GeoMementoManager::clearUndo()
+void GeoMementoManager::clearStack(std::vector<GeoMemento*>& stack)
 {
-    while (!m_undo.empty()) {
-        GeoMemento* newest = m_undo.back();
-        m_undo.pop_back();
+    while (!stack.empty()) {
+        GeoMemento* newest = stack.back();
+        stack.pop_back();
         m_totalSize -= newest->getKBsize();
         delete newest;
     }
 }
 
+void GeoMementoManager::clearUndo()
+{
+    clearStack(m_undo);
+}
+
 void GeoMementoManager::clearRedo()
 {
-    while (!m_redo.empty()) {
-        GeoMemento* newest = m_redo.back();
-        m_redo.pop_back();
-        m_totalSize -= newest->getKBsize();
-        delete newest;
-    }
+    clearStack(m_redo);
 }
 
 void GeoMementoManager::clear()
@@ -76,24 +73,24 @@ void GeoMementoManager::clear()
     m_totalSize = 0;
 }
 
+void GeoMementoManager::restoreNewest(std::vector<GeoMemento*>& from, std::vector<GeoMemento*>& to)
+{
+    if (from.empty())
+        return;
+    GeoMemento* memento = from.back();
+    from.pop_back();
+    memento->restore();
+    to.push_back(memento);
+}
+
 void GeoMementoManager::undo()
 {
-    if (m_undo.empty())
-        return;
-    GeoMemento* memento = m_undo.back();
-    m_undo.pop_back();
-    memento->restore();
-    m_redo.push_back(memento);
+    restoreNewest(m_undo, m_redo);
 }
 
 void GeoMementoManager::redo()
 {
-    if (m_redo.empty())
-        return;
-    GeoMemento* memento = m_redo.back();
-    m_redo.pop_back();
-    memento->restore();
-    m_undo.push_back(memento);
+    restoreNewest(m_redo, m_undo);
 }
 
 const char* GeoMementoManager::getUndoFirstDescription() const
@@ -106,18 +103,21 @@ const char* GeoMementoManager::getRedoFirstDescription() const
     return m_redo.empty() ? nullptr : m_redo.back()->getDescription();
 }
 
-std::vector<std::string> GeoMementoManager::getUndoDescriptions() const
+std::vector<std::string> GeoMementoManager::descriptionsOf(const std::vector<GeoMemento*>& stack)
 {
     std::vector<std::string> out;
-    for (const GeoMemento* memento : m_undo)
+    out.reserve(stack.size());
+    for (const GeoMemento* memento : stack)
         out.emplace_back(memento->getDescription());
     return out;
 }
 
+std::vector<std::string> GeoMementoManager::getUndoDescriptions() const
+{
+    return descriptionsOf(m_undo);
+}
+
 std::vector<std::string> GeoMementoManager::getRedoDescriptions() const
 {
-    std::vector<std::string> out;
-    for (const GeoMemento* memento : m_redo)
-        out.emplace_back(memento->getDescription());
-    return out;
+    return descriptionsOf(m_redo);
 }

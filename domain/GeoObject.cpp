@@ -6,25 +6,6 @@
 #include <iostream>
 #include <sstream>
 
-namespace {
-
-int nextNonBlank(std::istream& in)
-{
-    if (!in.good()) {
-        in.setstate(std::ios::failbit);
-        return std::char_traits<char>::eof();
-    }
-    std::streambuf* buffer = in.rdbuf();
-    int c = buffer->sbumpc();
-    while (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-        c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof())
-        in.setstate(std::ios::eofbit | std::ios::failbit);
-    return c;
-}
-
-} // namespace
-
 GeoObject::GeoObject()
 {
     GeoObjectManager::registerObject(this);
@@ -82,12 +63,12 @@ void GeoObject::serialize(std::iostream* stream, bool reading, bool framed)
     if (reading) {
         // The stored mode letter switches this object to the stream's mode;
         // owned objects are not told.
-        const int letter = nextNonBlank(*stream);
+        const int letter = readNonBlank(*stream);
         if (letter >= 'A' && letter <= 'A' + GEO_SERIAL_TAGGED)
             m_serialMode = letter - 'A';
         else
             stream->setstate(std::ios::failbit);
-        nextNonBlank(*stream);
+        readNonBlank(*stream); // "*", or "<" of the closing tag
     } else {
         stream->put(static_cast<char>('A' + m_serialMode));
         stream->put('\n');

@@ -158,6 +158,62 @@ void writeTagLine(std::ostream& out, std::string_view tag, bool closing)
     writeText(out, ">\n");
 }
 
+bool parseBool(const std::string& token, bool& value)
+{
+    if (token != "1" && token != "0")
+        return false;
+    value = token == "1";
+    return true;
+}
+
+// One number, bool or char field in the given mode: its raw bytes (mode 0),
+// its text and a blank (mode 1), or its opening tag, text and closing tag
+// lines (mode 2). The text is made only in the text modes.
+template <typename Text>
+void putField(std::ostream& out, std::int32_t mode, const void* raw, std::size_t size,
+              std::string_view tag, Text text)
+{
+    switch (mode) {
+    case GEO_SERIAL_BINARY:
+        out.write(static_cast<const char*>(raw), static_cast<std::streamsize>(size));
+        break;
+    case GEO_SERIAL_TEXT:
+        writeText(out, text());
+        out.put(' ');
+        break;
+    default:
+        writeTagLine(out, tag, false);
+        writeText(out, text());
+        out.put('\n');
+        writeTagLine(out, tag, true);
+        break;
+    }
+}
+
+// Reads a number or bool field: its raw bytes (mode 0) or its text, parsed;
+// in mode 1 its separator blank is taken with it, in mode 2 the lines around
+// it. A value that cannot be parsed fails the stream and leaves value alone.
+template <typename T, typename Parse>
+void getField(std::istream& in, std::int32_t mode, T& value, Parse parse)
+{
+    if (mode == GEO_SERIAL_BINARY) {
+        T stored{};
+        if (in.read(reinterpret_cast<char*>(&stored), sizeof stored))
+            value = stored;
+        return;
+    }
+    if (mode == GEO_SERIAL_TAGGED)
+        readLine(in, kMaxTagLine);
+    if (!parse(readToken(in), value))
+        in.setstate(std::ios::failbit);
+    if (mode == GEO_SERIAL_TEXT) {
+        takeSeparator(in);
+    } else {
+        nextNonBlank(in); // the "<" of the closing tag
+        readLine(in, kMaxTagLine);
+    }
+}
+
 } // namespace
 
 GeoStream::GeoStream() = default;
@@ -494,81 +550,33 @@ void GeoStream::readStreamBytes(std::iostream* stream, std::int64_t count)
         stream->ignore(static_cast<std::streamsize>(count));
 }
 
+int GeoStream::readNonBlank(std::istream& stream)
+{
+    return nextNonBlank(stream);
+}
+
 // ---- writing -------------------------------------------------------------------
 
 void GeoStream::putLong(std::iostream* stream, std::int32_t value, std::string_view tag)
 {
-    switch (m_serialMode) {
-    case GEO_SERIAL_BINARY:
-        stream->write(reinterpret_cast<const char*>(&value), sizeof value);
-        break;
-    case GEO_SERIAL_TEXT:
-        writeText(*stream, formatLong(value));
-        stream->put(' ');
-        break;
-    default:
-        writeTagLine(*stream, tag, false);
-        writeText(*stream, formatLong(value));
-        stream->put('\n');
-        writeTagLine(*stream, tag, true);
-        break;
-    }
+    putField(*stream, m_serialMode, &value, sizeof value, tag, [value] { return formatLong(value); });
 }
 
 void GeoStream::putDouble(std::iostream* stream, double value, std::string_view tag)
 {
     stream->precision(15);
-    switch (m_serialMode) {
-    case GEO_SERIAL_BINARY:
-        stream->write(reinterpret_cast<const char*>(&value), sizeof value);
-        break;
-    case GEO_SERIAL_TEXT:
-        writeText(*stream, formatDouble(value));
-        stream->put(' ');
-        break;
-    default:
-        writeTagLine(*stream, tag, false);
-        writeText(*stream, formatDouble(value));
-        stream->put('\n');
-        writeTagLine(*stream, tag, true);
-        break;
-    }
+    putField(*stream, m_serialMode, &value, sizeof value, tag, [value] { return formatDouble(value); });
 }
 
 void GeoStream::putBool(std::iostream* stream, bool value, std::string_view tag)
 {
-    switch (m_serialMode) {
-    case GEO_SERIAL_BINARY:
-        stream->put(value ? '\1' : '\0');
-        break;
-    case GEO_SERIAL_TEXT:
-        writeText(*stream, value ? "1 " : "0 ");
-        break;
-    default:
-        writeTagLine(*stream, tag, false);
-        writeText(*stream, value ? "1\n" : "0\n");
-        writeTagLine(*stream, tag, true);
-        break;
-    }
+    const char byte = value ? '\1' : '\0';
+    putField(*stream, m_serialMode, &byte, 1, tag, [value] { return std::string(value ? "1" : "0"); });
 }
 
 void GeoStream::putChar(std::iostream* stream, char value, std::string_view tag)
 {
-    switch (m_serialMode) {
-    case GEO_SERIAL_BINARY:
-        stream->put(value);
-        break;
-    case GEO_SERIAL_TEXT:
-        stream->put(value);
-        stream->put(' ');
-        break;
-    default:
-        writeTagLine(*stream, tag, false);
-        stream->put(value);
-        stream->put('\n');
-        writeTagLine(*stream, tag, true);
-        break;
-    }
+    putField(*stream, m_serialMode, &value, 1, tag, [value] { return std::string(1, value); });
 }
 
 void GeoStream::putString(std::iostream* stream, const std::string& value, std::string_view tag)
@@ -601,82 +609,24 @@ void GeoStream::putFooter(std::iostream* stream, std::string_view name)
 
 void GeoStream::getLong(std::iostream* stream, std::int32_t& value)
 {
-    switch (m_serialMode) {
-    case GEO_SERIAL_BINARY: {
-        std::int32_t stored = 0;
-        if (stream->read(reinterpret_cast<char*>(&stored), sizeof stored))
-            value = stored;
-        break;
-    }
-    case GEO_SERIAL_TEXT:
-        if (!parseLong(readToken(*stream), value))
-            stream->setstate(std::ios::failbit);
-        takeSeparator(*stream);
-        break;
-    default:
-        getXML(stream);
-        if (!parseLong(readToken(*stream), value))
-            stream->setstate(std::ios::failbit);
-        nextNonBlank(*stream);
-        getXML(stream);
-        break;
-    }
+    getField(*stream, m_serialMode, value, parseLong);
 }
 
 void GeoStream::getDouble(std::iostream* stream, double& value)
 {
-    switch (m_serialMode) {
-    case GEO_SERIAL_BINARY: {
-        double stored = 0.0;
-        if (stream->read(reinterpret_cast<char*>(&stored), sizeof stored))
-            value = stored;
-        break;
-    }
-    case GEO_SERIAL_TEXT:
-        if (!parseDouble(readToken(*stream), value))
-            stream->setstate(std::ios::failbit);
-        takeSeparator(*stream);
-        break;
-    default:
-        getXML(stream);
-        if (!parseDouble(readToken(*stream), value))
-            stream->setstate(std::ios::failbit);
-        nextNonBlank(*stream);
-        getXML(stream);
-        break;
-    }
+    getField(*stream, m_serialMode, value, parseDouble);
 }
 
 void GeoStream::getBool(std::iostream* stream, bool& value)
 {
-    switch (m_serialMode) {
-    case GEO_SERIAL_BINARY: {
-        char stored = 0;
-        if (stream->get(stored))
-            value = stored != 0;
-        break;
+    if (m_serialMode != GEO_SERIAL_BINARY) {
+        getField(*stream, m_serialMode, value, parseBool);
+        return;
     }
-    case GEO_SERIAL_TEXT:
-    case GEO_SERIAL_TAGGED:
-    default: {
-        if (m_serialMode != GEO_SERIAL_TEXT)
-            getXML(stream);
-        const std::string token = readToken(*stream);
-        if (token == "1")
-            value = true;
-        else if (token == "0")
-            value = false;
-        else
-            stream->setstate(std::ios::failbit);
-        if (m_serialMode == GEO_SERIAL_TEXT) {
-            takeSeparator(*stream);
-        } else {
-            nextNonBlank(*stream);
-            getXML(stream);
-        }
-        break;
-    }
-    }
+    // Any byte but 0 is true.
+    char stored = 0;
+    if (stream->get(stored))
+        value = stored != 0;
 }
 
 void GeoStream::getChar(std::iostream* stream, char& value)

@@ -202,6 +202,38 @@ TEST(GeoDeque, storedFormOfAValueDeque)
     EXPECT_EQ(deque.getStream(), "B\n*" + id + " 10 1 \n2 0 C 5 E x\n");
 }
 
+TEST(GeoDeque, framedStoredFormNestsFrames)
+{
+    // Text mode, framed: the deque's frame holds the iterator's frame, which
+    // holds the object's; each element has its own frame.
+    const auto frameLine = [](std::size_t length) {
+        std::string line = std::to_string(length);
+        line.resize(10, ' ');
+        return line + "\n";
+    };
+    GeoDeque deque(new GeoValue());
+    deque.add(new GeoValue(std::int32_t(5)));
+    deque.setSerialMode(GEO_SERIAL_TEXT);
+    const std::string id = std::to_string(deque.getId());
+    const std::string object = "B\n*" + id + " 10 1 \n"; // mode, id, type, version, empty name
+    const std::string element = frameLine(15) + "C 5 ";
+    const std::size_t objectFrame = 11 + object.size();
+    const std::size_t iteratorFrame = 11 + objectFrame;
+    const std::string expected = frameLine(11 + iteratorFrame + 4 + element.size())
+        + frameLine(iteratorFrame) + frameLine(objectFrame) + object + "1 0 " + element;
+    std::stringstream buffer(std::ios::in | std::ios::out | std::ios::binary);
+    deque.serialize(&buffer, false, true);
+    EXPECT_EQ(buffer.str(), expected);
+
+    GeoDeque reader(new GeoValue());
+    reader.setSerialMode(GEO_SERIAL_TEXT);
+    buffer.seekg(0);
+    reader.serialize(&buffer, true, true);
+    ASSERT_EQ(reader.size(), 1);
+    EXPECT_EQ(longOf(reader.getFirst()), 5);
+    EXPECT_EQ(static_cast<std::size_t>(buffer.tellg()), expected.size());
+}
+
 TEST(GeoDeque, copiesAreDeepAndClonesKeepTheElements)
 {
     GeoDeque source(new GeoValue());

@@ -84,6 +84,10 @@ public:
     using GeoObject::equals;
 
 private:
+    void copyGridFields(const GeoBlocksGrid& other);
+    // Extents on the centres of the first and last block of the axis.
+    void placeExtentsOnIndices(int axis);
+
     double m_blockSize[3];
     std::int32_t m_resolution[3];
     double m_origin[3];

@@ -151,6 +151,8 @@ protected:
 private:
     static constexpr std::uint32_t kTombstone = 0xFFFFFFFFu;
 
+    // Makes (i, j, k) the current block's indices and returns its key.
+    std::int32_t nameBlock(std::int32_t i, std::int32_t j, std::int32_t k);
     bool openFile();
     void closeFile();
     void fail(const std::string& message);

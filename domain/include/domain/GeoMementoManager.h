@@ -51,6 +51,12 @@ protected:
     GeoMementoManager* getManager() { return this; }
 
 private:
+    // Deletes every memento of the stack, newest first, less its size.
+    void clearStack(std::vector<GeoMemento*>& stack);
+    // Restores the newest memento of one stack and moves it onto the other.
+    static void restoreNewest(std::vector<GeoMemento*>& from, std::vector<GeoMemento*>& to);
+    static std::vector<std::string> descriptionsOf(const std::vector<GeoMemento*>& stack);
+
     std::vector<GeoMemento*> m_undo;
     std::vector<GeoMemento*> m_redo;
     std::int32_t m_totalSize = 0;

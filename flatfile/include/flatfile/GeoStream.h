@@ -108,6 +108,9 @@ protected:
     // when writing; a stream without a position counts as 0.
     static std::int64_t getStreamPosition(std::iostream* stream, bool reading);
     static void readStreamBytes(std::iostream* stream, std::int64_t count);
+    // Takes the next character that is not a blank or a line end; at the end
+    // of the stream the result is EOF and the stream has failed.
+    static int readNonBlank(std::istream& stream);
 
 private:
     void putLong(std::iostream* stream, std::int32_t value, std::string_view tag);

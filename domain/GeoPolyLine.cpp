@@ -24,6 +24,14 @@ std::unique_ptr<GeoDeque> makeTagDeque()
     return std::make_unique<GeoDeque>(static_cast<GeoStream*>(new GeoValue(std::int32_t{0})));
 }
 
+// Applies f to every point of the list, in order.
+template <class F>
+void forEachPoint(GeoDeque& points, F f)
+{
+    for (std::int32_t i = 0; i < points.size(); ++i)
+        f(*static_cast<GeoPoint3D*>(points.getElementAt(i)));
+}
+
 // Point i of the source with its tag, appended to out.
 void appendPointOf(const GeoPolyLine& source, long i, GeoPolyLine* out)
 {
@@ -246,38 +254,32 @@ double GeoPolyLine::length(bool closed) const
 
 void GeoPolyLine::translate(double dx, double dy, double dz)
 {
-    for (long i = 0; i < size(); ++i)
-        static_cast<GeoPoint3D*>(m_points->getElementAt(static_cast<std::int32_t>(i)))->translate(dx, dy, dz);
+    forEachPoint(*m_points, [&](GeoPoint3D& p) { p.translate(dx, dy, dz); });
 }
 
 void GeoPolyLine::scale(double sx, double sy, double sz)
 {
-    for (long i = 0; i < size(); ++i)
-        static_cast<GeoPoint3D*>(m_points->getElementAt(static_cast<std::int32_t>(i)))->scale(sx, sy, sz);
+    forEachPoint(*m_points, [&](GeoPoint3D& p) { p.scale(sx, sy, sz); });
 }
 
 void GeoPolyLine::rotateX(double degrees)
 {
-    for (long i = 0; i < size(); ++i)
-        static_cast<GeoPoint3D*>(m_points->getElementAt(static_cast<std::int32_t>(i)))->rotateX(degrees);
+    forEachPoint(*m_points, [&](GeoPoint3D& p) { p.rotateX(degrees); });
 }
 
 void GeoPolyLine::rotateY(double degrees)
 {
-    for (long i = 0; i < size(); ++i)
-        static_cast<GeoPoint3D*>(m_points->getElementAt(static_cast<std::int32_t>(i)))->rotateY(degrees);
+    forEachPoint(*m_points, [&](GeoPoint3D& p) { p.rotateY(degrees); });
 }
 
 void GeoPolyLine::rotateZ(double degrees)
 {
-    for (long i = 0; i < size(); ++i)
-        static_cast<GeoPoint3D*>(m_points->getElementAt(static_cast<std::int32_t>(i)))->rotateZ(degrees);
+    forEachPoint(*m_points, [&](GeoPoint3D& p) { p.rotateZ(degrees); });
 }
 
 void GeoPolyLine::rotate(double degrees, double ax, double ay, double az)
 {
-    for (long i = 0; i < size(); ++i)
-        static_cast<GeoPoint3D*>(m_points->getElementAt(static_cast<std::int32_t>(i)))->rotate(degrees, ax, ay, az);
+    forEachPoint(*m_points, [&](GeoPoint3D& p) { p.rotate(degrees, ax, ay, az); });
 }
 
 void GeoPolyLine::reverse()
@@ -289,12 +291,8 @@ void GeoPolyLine::reverse()
 void GeoPolyLine::append(const GeoPolyLine& other)
 {
     const GeoPolyLine copy(other); // other may be this line
-    for (long i = 0; i < copy.size(); ++i) {
-        double x, y, z;
-        long tag = 0;
-        copy.getPoint(i, &x, &y, &z, &tag);
-        addPoint(x, y, z, tag);
-    }
+    for (long i = 0; i < copy.size(); ++i)
+        appendPointOf(copy, i, this);
 }
 
 void GeoPolyLine::addPoints(const GeoPolyLine& other)

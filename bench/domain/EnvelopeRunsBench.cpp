@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Block runs of a closed triangulated solid of 200,000 triangles on a grid of
 // 500 x 500 x 200 blocks: one crossing list per row of blocks.
+#include "domain/FaceIndexTree.h"
 #include "domain/GeoEnvelope.h"
 #include "domain/GeoL3d.h"
 #include "domain/Geometry.h"
@@ -9,18 +10,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// A closed triangle mesh whose crossings come from a bucket index over the
-// Y-Z plane, standing in for a faces envelope.
+// A closed triangle mesh whose crossings come from the triangle index over
+// the Y-Z plane that faces envelopes use (13 levels).
 class MeshEnvelope : public GeoEnvelope {
 public:
-    MeshEnvelope(std::vector<double> vertices, std::vector<int> triangles, double cell)
+    MeshEnvelope(std::vector<double> vertices, std::vector<int> triangles)
         : m_vertices(std::move(vertices))
         , m_triangles(std::move(triangles))
-        , m_cell(cell)
     {
         m_box[0] = m_box[2] = m_box[4] = 1e300;
         m_box[1] = m_box[3] = m_box[5] = -1e300;
@@ -29,22 +30,16 @@ public:
                 m_box[2 * c] = std::min(m_box[2 * c], m_vertices[v + c]);
                 m_box[2 * c + 1] = std::max(m_box[2 * c + 1], m_vertices[v + c]);
             }
-        m_ny = static_cast<int>((m_box[3] - m_box[2]) / m_cell) + 1;
-        m_nz = static_cast<int>((m_box[5] - m_box[4]) / m_cell) + 1;
-        m_buckets.resize(static_cast<std::size_t>(m_ny) * m_nz);
+        m_index = std::make_unique<FaceIndexTree>((m_box[2] + m_box[3]) / 2, (m_box[4] + m_box[5]) / 2,
+                                                  m_box[3] - m_box[2], m_box[5] - m_box[4], 0, 13);
         for (std::size_t t = 0; t < m_triangles.size() / 3; ++t) {
-            double ylo = 1e300, yhi = -1e300, zlo = 1e300, zhi = -1e300;
-            for (int c = 0; c < 3; ++c) {
-                const double* p = &m_vertices[3 * m_triangles[3 * t + c]];
-                ylo = std::min(ylo, p[1]), yhi = std::max(yhi, p[1]);
-                zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
-            }
-            for (int j = cellY(ylo); j <= cellY(yhi); ++j)
-                for (int k = cellZ(zlo); k <= cellZ(zhi); ++k)
-                    m_buckets[static_cast<std::size_t>(k) * m_ny + j].push_back(static_cast<int>(t));
+            const double* a = &m_vertices[3 * m_triangles[3 * t]];
+            const double* b = &m_vertices[3 * m_triangles[3 * t + 1]];
+            const double* c = &m_vertices[3 * m_triangles[3 * t + 2]];
+            m_index->insert(static_cast<long>(t), a[1], a[2], b[1], b[2], c[1], c[2]);
         }
     }
-    GeoStream* createInstance() const override { return new MeshEnvelope({}, {}, 1); }
+    GeoStream* createInstance() const override { return new MeshEnvelope({}, {}); }
     using GeoEnvelope::createInstance;
 
     bool getBox(double* xmin, double* xmax, double* ymin, double* ymax, double* zmin, double* zmax) override
@@ -59,7 +54,7 @@ public:
         if (y < m_box[2] || y > m_box[3] || z < m_box[4] || z > m_box[5])
             return xs;
         const double p[2] = {y, z};
-        for (int t : m_buckets[static_cast<std::size_t>(cellZ(z)) * m_ny + cellY(y)]) {
+        for (long t : m_index->query(y, z)) {
             const double* a = &m_vertices[3 * m_triangles[3 * t]];
             const double* b = &m_vertices[3 * m_triangles[3 * t + 1]];
             const double* c = &m_vertices[3 * m_triangles[3 * t + 2]];
@@ -79,15 +74,10 @@ public:
     }
 
 private:
-    int cellY(double y) const { return std::clamp(static_cast<int>((y - m_box[2]) / m_cell), 0, m_ny - 1); }
-    int cellZ(double z) const { return std::clamp(static_cast<int>((z - m_box[4]) / m_cell), 0, m_nz - 1); }
-
     std::vector<double> m_vertices;
     std::vector<int> m_triangles;
-    double m_cell;
     double m_box[6];
-    int m_ny = 1, m_nz = 1;
-    std::vector<std::vector<int>> m_buckets;
+    std::unique_ptr<FaceIndexTree> m_index;
 };
 
 // An ellipsoid filling most of the grid, as a closed mesh of
@@ -119,7 +109,7 @@ MeshEnvelope makeOreBody(int slices, int stacks)
         }
     for (int m = 0; m < slices; ++m)
         t.insert(t.end(), {south, ring(stacks - 1, m + 1), ring(stacks - 1, m)});
-    return MeshEnvelope(std::move(v), std::move(t), 2.0);
+    return MeshEnvelope(std::move(v), std::move(t));
 }
 
 void BM_RunsOfTriangulatedSolid(benchmark::State& state)

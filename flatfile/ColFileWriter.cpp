@@ -125,6 +125,9 @@ void ColFileWriter::writeLine()
 {
     if (m_output->isOpen())
         m_output->put('\n');
+    // The rows are written in blocks: a failed block shows at the row end.
+    if (m_output->failed() && !m_error)
+        setError("Error : unable to write this file.");
     m_lineColumn = 1;
     m_cursor = 0;
 }

@@ -98,6 +98,9 @@ void CsvFileWriter::writeLine()
 {
     if (m_output->isOpen())
         m_output->put('\n');
+    // The rows are written in blocks: a failed block shows at the row end.
+    if (m_output->failed() && !m_error)
+        setError("Error : unable to write this file.");
     m_cursor = 0;
     m_firstField = true;
 }

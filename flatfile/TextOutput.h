@@ -22,6 +22,8 @@ public:
     ~TextOutput();
 
     bool isOpen() const { return m_writer != nullptr; }
+    // True once a write to the file failed (a full disk, a size limit).
+    bool failed() const { return m_failed; }
     void write(std::string_view text);
     void put(char c);
     void blanks(std::size_t count);

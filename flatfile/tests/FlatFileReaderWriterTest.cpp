@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
+#include "flatfile/ColFileWriter.h"
+#include "flatfile/CsvFileWriter.h"
 
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <sys/resource.h>
 
 using tabulix_test::readAll;
 using tabulix_test::TempFolder;
@@ -122,5 +130,63 @@ TEST(FlatFileWriter, CreateFromTemplate)
         EXPECT_TRUE(writer.inError());
         EXPECT_STREQ(writer.getError(), f.error);
         EXPECT_FALSE(std::filesystem::exists(f.target)) << f.target;
+    }
+}
+
+namespace {
+
+// Limits the size of the files this process writes while it lives; the
+// signal for a write past the limit is ignored, so the write fails instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(FlatFileWriter, FailedWriteSetsErrorAndLeavesNoFile)
+{
+    TempFolder temp;
+    const long widths[] = {12};
+    const long decimals[] = {3};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<FlatFileWriter>(const std::string&)> make;
+    } writers[] = {
+        {"out.dat", [&](const std::string& p) { return std::make_unique<ColFileWriter>(p.c_str(), widths, decimals, 1); }},
+        {"out.csv", [&](const std::string& p) { return std::make_unique<CsvFileWriter>(p.c_str(), decimals, ',', 1); }},
+    };
+    for (const auto& w : writers) {
+        const std::string path = temp.file(w.name);
+        {
+            FileSizeLimit limit(4096);
+            auto writer = w.make(path);
+            ASSERT_FALSE(writer->inError()) << w.name;
+            for (int row = 0; row < 20000 && !writer->inError(); ++row) {
+                writer->putDouble(row * 0.5);
+                writer->writeLine();
+            }
+            EXPECT_TRUE(writer->inError()) << w.name;
+            EXPECT_STREQ(writer->getError(), "Error : unable to write this file.") << w.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(path)) << w.name;
     }
 }

@@ -161,6 +161,12 @@ TEST(GeoUserFlatFileStream, BinaryFormOfFreshObject)
 
     GeoUserFlatFile fresh;
     EXPECT_EQ(fresh.getStream(), expected);
+    // In an archive: a 32-bit byte count, then the record.
+    platform::CArchive store;
+    fresh.Serialize(store);
+    std::string archived;
+    appendRaw<std::uint32_t>(archived, static_cast<std::uint32_t>(expected.size()));
+    EXPECT_EQ(store.buffer(), archived + expected);
 
     GeoUserFlatFile read;
     read.setFileType(GeoUserFlatFile::TypeExcel);

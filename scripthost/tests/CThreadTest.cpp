@@ -62,6 +62,37 @@ TEST(CThreadTest, waitTellsTheStopEventApart)
     EXPECT_EQ(waiter.results[2], 0);
 }
 
+class HandleWaiter : public CThread {
+public:
+    explicit HandleWaiter(CThread& other) : m_other(other) {}
+    unsigned Main() override
+    {
+        result = WaitOnHandle(m_other.FinishedEvent(), -1);
+        which = WaitResult();
+        return 0;
+    }
+    std::atomic<int> result{-1};
+    std::atomic<int> which{-1};
+
+private:
+    CThread& m_other;
+};
+
+TEST(CThreadTest, waitOnHandleEndsWithAnotherThreadsEnd)
+{
+    CThread other;
+    other.Start();
+    HandleWaiter waiter(other);
+    waiter.Start();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_NE(waiter.IsAlive(), 0);
+    other.Signal();
+    EXPECT_TRUE(waitUntil([&] { return waiter.IsAlive() == 0; }));
+    EXPECT_EQ(waiter.result, 1);
+    EXPECT_EQ(waiter.which, 0) << "the given handle, not the stop event";
+    EXPECT_EQ(waiter.IsExit(), 0);
+}
+
 class SelfDeleting : public CThread {
 public:
     explicit SelfDeleting(std::atomic<bool>& done) : m_done(done) {}

@@ -61,6 +61,20 @@ TEST(ScriptConsoleBufferTest, writingMovesTheCursorAndScrolls)
     EXPECT_EQ(buffer.cursorX(), 3);
 }
 
+TEST_F(ScriptFixture, clearBeforeAnyConsoleOutputDoesNothing)
+{
+    ScriptConsole& console = ScriptConsole::instance();
+    if (console.exists())
+        GTEST_SKIP() << "an earlier test opened the console";
+    ASSERT_EQ(run("void main() { Clear(); SetTextColor(4, 1); GoToXY(3, 3); }"), asEXECUTION_FINISHED);
+    EXPECT_FALSE(console.exists());
+    EXPECT_FALSE(console.clear());
+    EXPECT_EQ(console.rows(), 0);
+    EXPECT_EQ(console.columns(), 0);
+    EXPECT_EQ(console.textAttributes(), 0);
+    EXPECT_EQ(console.windowRows(), 0);
+}
+
 void typeInto(const char* keys)
 {
     QWidget* window = ScriptConsole::instance().window();

@@ -106,6 +106,32 @@ TEST_F(ScriptFixture, runApplicationReportsWhatEndedTheRun)
     const std::string noMain = "int other() { return 3; }";
     RunApplication(engine, context, &noMain, nullptr);
     EXPECT_TRUE(ScriptCompilerMessages().empty());
+    // Without a context to prepare, the run is refused with its own message.
+    messages.clear();
+    const std::string good = "int main() { return 3; }";
+    EXPECT_FALSE(RunApplication(engine, nullptr, &good, nullptr));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "Failed to prepare the context.");
+    EXPECT_EQ(messages[0].second, scriptel::MessageIcon::Error);
+}
+
+TEST_F(ScriptFixture, messageBoxesSuspendTheRunTimeLimit)
+{
+    // The user takes longer than the default limit to answer; the limit
+    // restarts when the box closes, so the half second after it still fits.
+    for (const char* call : {"Question(\"q?\")", "Error(\"e\")"}) {
+        scriptel::setScriptMessageHandler([](const std::string&, scriptel::MessageIcon) {
+            processEventsFor(1200);
+            return true;
+        });
+        const std::string script = std::string("int f() {\n  ") + call + ";\n"
+            "  uint start = GetSystemTime();\n"
+            "  while (GetSystemTime() - start < 500) {}\n"
+            "  return 1;\n"
+            "}\n";
+        EXPECT_EQ(run(script, "int f()"), asEXECUTION_FINISHED) << call;
+        EXPECT_FALSE(scriptel::runState().inputActive);
+    }
 }
 
 // Runs to the end, continuing with the given step modes in turn (the last

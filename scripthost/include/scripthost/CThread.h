@@ -11,16 +11,19 @@ public:
     class Event;
 
     CThread();
-    virtual ~CThread();
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
 
+    // The virtual operations keep their slot order: Start, Stop, Main, then
+    // the destructor.
     // Starts a thread running Main when none runs; nonzero when a thread exists.
     virtual int Start();
     // Sets the stop event; when wait is nonzero, waits for the thread to finish.
     virtual void Stop(int wait);
     // The thread's work. The base waits for the signal or stop event and returns 0.
     virtual unsigned Main();
+    // Stops the thread and waits for it, unless called from the thread itself.
+    virtual ~CThread();
 
     int IsAlive() const;
     void Signal();

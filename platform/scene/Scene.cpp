@@ -14,8 +14,13 @@ namespace scene {
 
 namespace {
 
-constexpr int kIndexBits = 25; // keys: 6 generation bits over a 25-bit index
+// Keys are negative: -(generation << 25 | index), 6 generation bits over a
+// 25-bit index. User numbers are 0 or more, so a block or figure number
+// deleted under "no errors" can never reach an item or segment by its key.
+constexpr int kIndexBits = 25;
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1u;
+
+std::uint32_t rawKey(Key key) { return key < 0 ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(key)) : 0u; }
 
 std::vector<std::string> splitPath(std::string_view path)
 {
@@ -144,13 +149,23 @@ Key Scene::allocateKey(std::uint32_t segment, std::uint32_t slot)
         m_keyGenerations.push_back(0);
     }
     m_keys[index] = KeySlot{segment, slot};
-    return static_cast<Key>((static_cast<std::uint32_t>(m_keyGenerations[index]) << kIndexBits) | index);
+    return -static_cast<Key>((static_cast<std::uint32_t>(m_keyGenerations[index]) << kIndexBits) | index);
+}
+
+std::uint32_t Scene::keyIndex(Key key) { return rawKey(key) & kIndexMask; }
+
+bool Scene::liveKey(Key key, std::uint32_t& index) const
+{
+    index = keyIndex(key);
+    // Index 0 is never handed out: it stands for every key that is no key.
+    return index != 0 && index < m_keys.size() && m_keyGenerations[index] == (rawKey(key) >> kIndexBits) &&
+           m_keys[index].segment != kNoSegment;
 }
 
 void Scene::freeKey(Key key)
 {
-    const std::uint32_t index = static_cast<std::uint32_t>(key) & kIndexMask;
-    if (key <= 0 || index >= m_keys.size())
+    std::uint32_t index = 0;
+    if (!liveKey(key, index))
         return;
     m_keys[index] = KeySlot{};
     // A stale key must not find the next owner of the index.
@@ -160,11 +175,11 @@ void Scene::freeKey(Key key)
 
 Segment* Scene::segmentOfKey(Key key) const
 {
-    const std::uint32_t index = static_cast<std::uint32_t>(key) & kIndexMask;
-    if (key <= 0 || index >= m_keys.size() || m_keyGenerations[index] != (static_cast<std::uint32_t>(key) >> kIndexBits))
+    std::uint32_t index = 0;
+    if (!liveKey(key, index))
         return nullptr;
     const KeySlot& k = m_keys[index];
-    if (k.segment == kNoSegment || k.slot != kSegmentSlot)
+    if (k.slot != kSegmentSlot)
         return nullptr;
     return m_segments[k.segment].get();
 }
@@ -181,11 +196,11 @@ bool Scene::lookupItem(Key key, Segment*& segment, std::uint32_t& slot) const
             return true;
         }
     }
-    const std::uint32_t index = static_cast<std::uint32_t>(key) & kIndexMask;
-    if (key <= 0 || index >= m_keys.size() || m_keyGenerations[index] != (static_cast<std::uint32_t>(key) >> kIndexBits))
+    std::uint32_t index = 0;
+    if (!liveKey(key, index))
         return false;
     const KeySlot& k = m_keys[index];
-    if (k.segment == kNoSegment || k.slot == kSegmentSlot)
+    if (k.slot == kSegmentSlot)
         return false;
     segment = m_segments[k.segment].get();
     slot = k.slot;

@@ -55,7 +55,7 @@ void Scene::compact(Segment& s)
         points.insert(points.end(), g.points.begin() + r.first, g.points.begin() + r.first + r.count);
         const std::uint32_t slot = static_cast<std::uint32_t>(items.size());
         items.push_back(n);
-        m_keys[static_cast<std::uint32_t>(n.key) & ((1u << 25) - 1u)].slot = slot;
+        m_keys[keyIndex(n.key)].slot = slot;
         if (n.flags & ItemRecord::kNumbered)
             g.userNumbers.insert(n.userNumber, slot);
     }

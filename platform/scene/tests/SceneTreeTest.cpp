@@ -230,6 +230,29 @@ TEST_F(SceneTreeTest, localUserNumbersFindItemsInTheOpenSegment)
     EXPECT_EQ(keys, (std::vector<Key>{1002, 1001}));
 }
 
+TEST_F(SceneTreeTest, blockNumbersNeverReachTheScenesOwnKeys)
+{
+    // The tree's first segments and items hold the lowest key indices; a
+    // block number deleted with nothing (or another bin) open must not
+    // reach them.
+    const Key blocks = scene.createSegment("?Model/blocks");
+    scene.openSegment("?Model/blocks/bin0");
+    const Key box = scene.insertShell(kBox, kBoxFaces);
+    scene.closeSegment();
+    EXPECT_LT(blocks, 0);
+    EXPECT_LT(box, 0);
+    scene.setSystemOptions("no errors");
+    for (Key number = 0; number < 64; ++number)
+        scene.deleteByKey(number);
+    scene.openSegment("?Model/blocks/bin1");
+    for (Key number = 0; number < 64; ++number)
+        scene.deleteByKey(number);
+    scene.closeSegment();
+    EXPECT_EQ(scene.itemSegment(box), scene.findSegment("?Model/blocks/bin0"));
+    EXPECT_NE(scene.findSegment("?Picture"), 0);
+    EXPECT_EQ(scene.findSegment("?Model/blocks"), blocks);
+}
+
 TEST_F(SceneTreeTest, manyDeletesCompactWithoutLosingKeys)
 {
     scene.openSegment("?Model/blocks/bin5");

@@ -13,7 +13,8 @@
 
 namespace scene {
 
-using Key = std::int32_t; // 0 is no key
+// 0 is no key; the scene's own keys are negative, user numbers 0 or more.
+using Key = std::int32_t;
 
 enum class ItemKind : std::uint8_t { Marker, Line, Polyline, Polygon, Shell, Text, CuttingPlane, DistantLight };
 

@@ -246,6 +246,8 @@ private:
     Segment* segmentOfKey(Key key) const;
     bool lookupItem(Key key, Segment*& segment, std::uint32_t& slot) const;
     Key allocateKey(std::uint32_t segment, std::uint32_t slot);
+    static std::uint32_t keyIndex(Key key);
+    bool liveKey(Key key, std::uint32_t& index) const; // the key names a segment or item now
     void freeKey(Key key);
     std::uint32_t resolve(std::string_view path, bool create);
     std::uint32_t findChild(std::uint32_t parent, std::string_view name) const;

@@ -15,7 +15,6 @@
 #include "platform/SettingsStore.h"
 
 #include <QAction>
-#include <cstdio>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,6 +41,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace CommandIds;
 
@@ -101,6 +103,21 @@ QImage splashPicture()
     p.end();
     return image;
 }
+
+// The slice number box: a number typed outside the range becomes the
+// nearer bound when the box is left.
+class SliceNumberBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+    void fixup(QString& input) const override
+    {
+        bool ok = false;
+        const int typed = input.trimmed().toInt(&ok);
+        if (ok)
+            input = QString::number(std::clamp(typed, minimum(), maximum()));
+    }
+};
 
 void pause(int ms)
 {
@@ -383,7 +400,7 @@ void CMainFrame::CreateDialogBars()
     m_planeCombo->addItems({QStringLiteral("XY Plane [Plan]"), QStringLiteral("XZ Plane [E-W]"),
                             QStringLiteral("YZ Plane [N-S]")});
     m_planeCombo->setCurrentIndex(-1);
-    m_sliceNumber = new QSpinBox(m_wndSliceBar);
+    m_sliceNumber = new SliceNumberBox(m_wndSliceBar);
     m_sliceNumber->setObjectName(QStringLiteral("1069"));
     m_sliceNumber->setRange(1, 1);
     m_sliceNumber->setEnabled(false);
@@ -393,9 +410,7 @@ void CMainFrame::CreateDialogBars()
     m_wndSliceBar->addWidget(planeButton);
     m_wndSliceBar->addWidget(m_planeCombo);
     m_wndSliceBar->addWidget(m_sliceNumber);
-    connect(m_planeCombo, &QComboBox::currentIndexChanged, this, [this](int) {
-        m_sliceNumber->setEnabled(true);
-    });
+    connect(m_planeCombo, &QComboBox::currentIndexChanged, this, &CMainFrame::OnPlaneChosen);
 
     // "Colour Tables"
     m_wndColourBar = new QToolBar(QStringLiteral("Colour Tables"), this);
@@ -509,10 +524,12 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
     if (!m_bSliceBarInitialised) {
         // First idle pass: the XY plane with the first bench.
         m_bSliceBarInitialised = 1;
-        m_planeCombo->setCurrentIndex(0);
-        m_sliceNumber->setEnabled(true);
-        m_sliceNumber->setRange(1, 1);
-        m_sliceNumber->setValue(1);
+        {
+            QSignalBlocker block(m_planeCombo);
+            m_planeCombo->setCurrentIndex(0);
+        }
+        OnPlaneChosen(0);
+        m_sliceNumber->setValue(m_sliceNumber->minimum());
     }
 }
 
@@ -523,7 +540,7 @@ void CMainFrame::OnIdleUpdatePanes()
     // Coordinate pane: empty while nothing is loaded; with data it follows
     // the view's cursor (no view: the text stays as it is).
     double x = 0.0, y = 0.0, z = 0.0;
-    if (!state.anyData())
+    if (!state.paneData())
         m_coordPane->clear();
     else if (m_cursorPosition && m_cursorPosition(x, y, z))
         m_coordPane->setText(CoordinatePaneText(
@@ -535,7 +552,7 @@ void CMainFrame::OnIdleUpdatePanes()
         info.clear();
     else if (ps.m_bPickPromptShown == 1)
         info = QString::fromStdString(ps.m_strPickPrompt);
-    else if (!state.anyData())
+    else if (!state.paneData())
         info.clear();
     else
         info = m_infoEdit->toPlainText(); // a queried element's text stays
@@ -580,6 +597,33 @@ void CMainFrame::AddSectionToList(const QString& name)
 void CMainFrame::SelectSectionInList(int index)
 {
     m_sectionCombo->setCurrentIndex(index);
+}
+
+int CMainFrame::RefreshSectionList(int force)
+{
+    const QStringList names = m_sectionNames ? m_sectionNames() : QStringList();
+    if (m_sectionCombo->count() == names.size() && force != 1)
+        return 0;
+    ResetSectionList();
+    for (const QString& name : names)
+        AddSectionToList(name);
+    // The list's own prefix search: not case-sensitive, no match no selection.
+    const QString current = m_viewSectionName ? m_viewSectionName() : QString();
+    SelectSectionInList(m_sectionCombo->findText(current, Qt::MatchStartsWith));
+    return 1;
+}
+
+void CMainFrame::OnPlaneChosen(int plane)
+{
+    if (plane < 0 || plane > 2) {
+        m_planeCombo->setCurrentIndex(0); // comes back here with the XY plane
+        return;
+    }
+    m_sliceNumber->setEnabled(true);
+    int low = 0;
+    int high = 0;
+    if (m_sliceIndexRange && m_sliceIndexRange(plane, low, high))
+        m_sliceNumber->setRange(low + 1, high + 1); // keeps the number inside
 }
 
 int CMainFrame::FillColourTableList()

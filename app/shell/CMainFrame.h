@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,24 @@ public:
     void ResetSectionList();
     void AddSectionToList(const QString& name);
     void SelectSectionInList(int index);
+    // Refills the list from the defined sections and selects the first entry
+    // that begins with the view section's name; with an unchanged count and
+    // force other than 1 it leaves the list alone and returns 0, else 1.
+    int RefreshSectionList(int force);
+    // The defined sections in section order and the view section's name;
+    // unset while there are no sections.
+    std::function<QStringList()> m_sectionNames;
+    std::function<QString()> m_viewSectionName;
+
+    // Plane choice of the "View Slice" bar (0 XY, 1 XZ, 2 YZ; no choice
+    // selects XY): the slice number's range becomes the visible extents'
+    // index range on that axis plus one, and the number is kept inside it.
+    void OnPlaneChosen(int plane);
+    // The visible extents' 0-based index range on the axis of a plane
+    // (benches, rows, columns); false without a block model.
+    std::function<bool(int plane, int& low, int& high)> m_sliceIndexRange;
+    QComboBox* planeCombo() const { return m_planeCombo; }
+    QSpinBox* sliceNumber() const { return m_sliceNumber; }
     // Colour-table list of the "Colour Tables" bar; returns 1.
     int FillColourTableList();
     void OnColourTableChanged(int index);

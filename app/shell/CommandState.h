@@ -38,6 +38,9 @@ struct CommandState {
     // E: no figure or envelope contour is being digitised or edited.
     bool notEditing() const { return !creating && !editing && !digitizing && !vertexEditing; }
     bool anyData() const { return composites || blocksLoaded || envelopeExists || surfaces; }
+    // The coordinate pane and the information bar: the loaded flags of the
+    // project settings and the block model's set-up flag.
+    bool paneData() const { return composites || blockGrid || blocksLoaded || envelopes || surfaces; }
 
     // The state of the process-wide objects now.
     static CommandState current();

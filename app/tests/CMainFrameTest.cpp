@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -264,6 +266,12 @@ TEST_F(CMainFrameTest, barsHoldTheirControlsAndTheStatusBarItsPanes)
     theProjectSettings().m_nModelType = 0;
     frame.OnIdleUpdatePanes();
     EXPECT_TRUE(frame.coordinatePane()->text().isEmpty());
+    // The loaded flag of the envelopes counts as data too.
+    theProjectSettings().m_bEnvelopesLoaded = 1;
+    frame.OnIdleUpdatePanes();
+    EXPECT_FALSE(frame.coordinatePane()->text().isEmpty());
+    theProjectSettings().m_bEnvelopesLoaded = 0;
+    frame.OnIdleUpdatePanes();
 
     // The information bar shows a waiting pick prompt.
     frame.ShowPrompt(QStringLiteral("Select A Figure"));
@@ -300,4 +308,85 @@ TEST_F(CMainFrameTest, colourTableListFollowsTheTablesAndAnInvalidChoiceFallsBac
     EXPECT_EQ(theProjectSettings().m_nColourTable, 5);
     EXPECT_EQ(frame.colourTableCombo()->currentIndex(), 0);
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(CMainFrameTest, sectionListIsRefilledOnlyWhenItsCountChangesOrWhenForced)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    QStringList sections{QStringLiteral("North 200"), QStringLiteral("East 100"), QStringLiteral("Pit Level 5")};
+    QString current = QStringLiteral("pit");
+    frame.m_sectionNames = [&sections] { return sections; };
+    frame.m_viewSectionName = [&current] { return current; };
+
+    EXPECT_EQ(frame.RefreshSectionList(0), 1);
+    ASSERT_EQ(frame.sectionCombo()->count(), 3);
+    EXPECT_EQ(frame.sectionCombo()->itemText(0), QStringLiteral("East 100"));
+    EXPECT_EQ(frame.sectionCombo()->currentText(), QStringLiteral("Pit Level 5")); // prefix, any case
+
+    // Same count, not forced: the list stays as it is, even with new names.
+    sections[0] = QStringLiteral("West 300");
+    EXPECT_EQ(frame.RefreshSectionList(0), 0);
+    EXPECT_EQ(frame.sectionCombo()->itemText(2), QStringLiteral("Pit Level 5"));
+    EXPECT_EQ(frame.sectionCombo()->findText(QStringLiteral("West 300")), -1);
+
+    // Forced: refilled; a view section that begins no entry selects none.
+    current = QStringLiteral("South");
+    EXPECT_EQ(frame.RefreshSectionList(1), 1);
+    EXPECT_NE(frame.sectionCombo()->findText(QStringLiteral("West 300")), -1);
+    EXPECT_EQ(frame.sectionCombo()->currentIndex(), -1);
+
+    // A changed count refills without force.
+    sections.removeLast();
+    EXPECT_EQ(frame.RefreshSectionList(0), 1);
+    EXPECT_EQ(frame.sectionCombo()->count(), 2);
+}
+
+TEST_F(CMainFrameTest, sliceNumberKeepsInsideTheVisibleIndexRangeOfTheChosenPlane)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    // 0-based visible index ranges: benches 3..9, rows 0..4, columns 2..20.
+    frame.m_sliceIndexRange = [](int plane, int& low, int& high) {
+        const int ranges[3][2] = {{3, 9}, {0, 4}, {2, 20}};
+        low = ranges[plane][0];
+        high = ranges[plane][1];
+        return true;
+    };
+    QSpinBox* number = frame.sliceNumber();
+    auto* edit = number->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    auto typeAndLeave = [&](const QString& text) {
+        edit->setText(text);
+        number->interpretText();
+        return number->value();
+    };
+
+    const struct {
+        int plane;
+        int low, high;
+        QString typed;
+        int shown;
+    } cases[] = {
+        {0, 4, 10, QStringLiteral("0"), 4},  // below the lowest bench
+        {0, 4, 10, QStringLiteral("7"), 7},
+        {1, 1, 5, QStringLiteral("0"), 1},   // rows
+        {2, 3, 21, QStringLiteral("1"), 3},  // columns
+        {2, 3, 21, QStringLiteral("21"), 21},
+    };
+    for (const auto& c : cases) {
+        frame.planeCombo()->setCurrentIndex(c.plane);
+        frame.OnPlaneChosen(c.plane);
+        EXPECT_TRUE(number->isEnabled());
+        EXPECT_EQ(number->minimum(), c.low) << c.plane;
+        EXPECT_EQ(number->maximum(), c.high) << c.plane;
+        EXPECT_EQ(typeAndLeave(c.typed), c.shown) << c.plane << " " << c.typed.toStdString();
+    }
+
+    // Choosing a plane clamps the number already there; no choice is XY.
+    frame.planeCombo()->setCurrentIndex(2);
+    number->setValue(20);
+    frame.planeCombo()->setCurrentIndex(-1);
+    EXPECT_EQ(frame.planeCombo()->currentIndex(), 0);
+    EXPECT_EQ(number->value(), 10);
 }

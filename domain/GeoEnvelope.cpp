@@ -11,13 +11,8 @@ GeoEnvelope::GeoEnvelope() = default;
 
 GeoEnvelope::GeoEnvelope(const GeoEnvelope& other)
     : GeoElement(other)
-    , m_swapXY(other.m_swapXY)
-    , m_blockLimitGrid(other.m_blockLimitGrid)
-    , m_volume(other.m_volume)
-    , m_fractionDiscretization(other.m_fractionDiscretization)
-    , m_volumeGrid(other.m_volumeGrid ? std::make_unique<GeoBlocksGrid>(*other.m_volumeGrid) : nullptr)
-    , m_relativeDensity(other.m_relativeDensity)
 {
+    copyEnvelopePart(other);
 }
 
 GeoEnvelope& GeoEnvelope::operator=(const GeoEnvelope& other)
@@ -25,6 +20,12 @@ GeoEnvelope& GeoEnvelope::operator=(const GeoEnvelope& other)
     if (this == &other)
         return *this;
     GeoElement::operator=(other);
+    copyEnvelopePart(other);
+    return *this;
+}
+
+void GeoEnvelope::copyEnvelopePart(const GeoEnvelope& other)
+{
     m_swapXY = other.m_swapXY;
     m_blockLimitGrid = other.m_blockLimitGrid;
     m_volume = other.m_volume;
@@ -32,11 +33,11 @@ GeoEnvelope& GeoEnvelope::operator=(const GeoEnvelope& other)
     m_volumeGrid = other.m_volumeGrid ? std::make_unique<GeoBlocksGrid>(*other.m_volumeGrid) : nullptr;
     m_relativeDensity = other.m_relativeDensity;
     // A copy never shares nor inherits the caches: they belong to the geometry
-    // this envelope had.
+    // the source had.
     m_runCache.reset();
     m_fractionRunCache.reset();
     m_fractionValueCache.reset();
-    return *this;
+    m_fractionCacheDiscretization = -1;
 }
 
 GeoEnvelope::~GeoEnvelope() = default;

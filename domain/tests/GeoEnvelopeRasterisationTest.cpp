@@ -20,6 +20,23 @@ double doubleOf(const GeoValue& value)
     return v;
 }
 
+// The one value of every record of the store; a record holding other than
+// one double value fails the test.
+std::vector<double> storedFractions(GeoGridValues& values)
+{
+    std::vector<double> fractions;
+    std::int32_t key = 0;
+    values.resetIterator();
+    while (values.getNext(&key)) {
+        std::vector<GeoValue> list;
+        values.getValues(&list);
+        EXPECT_EQ(list.size(), 1u);
+        if (!list.empty())
+            fractions.push_back(doubleOf(list[0]));
+    }
+    return fractions;
+}
+
 // Ten blocks along X of size 10 with centres 0 .. 90; one row, one level.
 GeoBlocksGrid rowGrid()
 {
@@ -105,17 +122,10 @@ TEST(GeoEnvelopeRasterisationTest, BoxOffsetByHalfABlockGivesHalfFractions)
     GeoGridValues values(storeGrid);
     ASSERT_TRUE(box.computeL3dFraction(&runs, &values, 20));
     EXPECT_EQ(runs.getX(4, 2), (std::vector<std::int32_t>{4, 6}));  // the cut blocks left the runs
-    std::int32_t key = 0;
-    int cut = 0;
-    values.resetIterator();
-    while (values.getNext(&key)) {
-        std::vector<GeoValue> list;
-        values.getValues(&list);
-        ASSERT_EQ(list.size(), 1u);
-        EXPECT_NEAR(doubleOf(list[0]), 50.0, 1e-9);
-        ++cut;
-    }
-    EXPECT_EQ(cut, 2 * 4 * 3);
+    const std::vector<double> fractions = storedFractions(values);
+    for (double fraction : fractions)
+        EXPECT_NEAR(fraction, 50.0, 1e-9);
+    EXPECT_EQ(fractions.size(), 2u * 4u * 3u);
     for (std::int32_t x : runs.getAllX(4, 2))
         EXPECT_FALSE(values.getBlock(x, 4, 2)) << x;
     EXPECT_NEAR(box.getVolume(grid), 48.0, 1e-9);
@@ -133,18 +143,12 @@ TEST(GeoEnvelopeRasterisationTest, SphereVolumeWithinDiscretisationError)
     GeoBlocksGrid storeGrid = grid;
     GeoGridValues values(storeGrid);
     ASSERT_TRUE(sphere.computeL3dFraction(&runs, &values, 8));
-    std::int32_t key = 0;
-    values.resetIterator();
-    int records = 0;
-    while (values.getNext(&key)) {
-        std::vector<GeoValue> list;
-        values.getValues(&list);
-        ASSERT_EQ(list.size(), 1u);
-        EXPECT_GT(doubleOf(list[0]), 0.0);
-        EXPECT_LE(doubleOf(list[0]), 100.0);
-        ++records;
+    const std::vector<double> fractions = storedFractions(values);
+    for (double fraction : fractions) {
+        EXPECT_GT(fraction, 0.0);
+        EXPECT_LE(fraction, 100.0);
     }
-    EXPECT_GT(records, 100);
+    EXPECT_GT(fractions.size(), 100u);
     for (std::int32_t k = 1; k <= 16; ++k)
         for (std::int32_t j = 1; j <= 16; ++j)
             for (std::int32_t x : runs.getAllX(j, k))
@@ -175,17 +179,11 @@ TEST(GeoEnvelopeRasterisationTest, NoDiscretisationCountsEveryCutBlockWhole)
     GeoL3d runs(grid);
     GeoGridValues values(grid);
     ASSERT_TRUE(box.computeL3dFraction(&runs, &values, 0));
-    std::int32_t key = 0;
-    values.resetIterator();
-    int cut = 0;
-    while (values.getNext(&key)) {
-        std::vector<GeoValue> list;
-        values.getValues(&list);
-        EXPECT_EQ(doubleOf(list.at(0)), 100.0);
-        ++cut;
-    }
+    const std::vector<double> fractions = storedFractions(values);
+    for (double fraction : fractions)
+        EXPECT_EQ(fraction, 100.0);
     // The neighbours touching the box's faces from outside are cut too.
-    EXPECT_GT(cut, 2 * 4 * 3);
+    EXPECT_GT(fractions.size(), 2u * 4u * 3u);
 }
 
 TEST(GeoEnvelopeRasterisationTest, CachesAreKeyedByGridAndDiscretisation)

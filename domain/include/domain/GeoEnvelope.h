@@ -85,6 +85,8 @@ protected:
                           const std::vector<double>& crossings);
 
 private:
+    // Everything of the envelope part but its caches.
+    void copyEnvelopePart(const GeoEnvelope& other);
     bool breakRequested() const;
     void setProgressPerMille(std::int32_t value);
 

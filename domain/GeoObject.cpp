@@ -118,12 +118,7 @@ GeoStream* GeoObject::clone() const
     auto* self = const_cast<GeoObject*>(this);
     auto* object = dynamic_cast<GeoObject*>(copy);
     const std::int32_t ownId = object ? object->m_id : 0;
-    self->setSerialMode(GEO_SERIAL_BINARY);
-    copy->setSerialMode(GEO_SERIAL_BINARY);
-    std::stringstream buffer(std::ios::in | std::ios::out | std::ios::binary);
-    self->serialize(&buffer, false, false);
-    buffer.seekg(0);
-    copy->serialize(&buffer, true, false);
+    copyThroughBinary(self, copy);
     if (object)
         object->m_id = ownId;
     return copy;

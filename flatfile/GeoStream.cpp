@@ -251,14 +251,19 @@ void GeoStream::copyTo(GeoStream* target) const
         return;
     auto* self = const_cast<GeoStream*>(this);
     const std::int32_t mode = m_serialMode;
-    self->setSerialMode(GEO_SERIAL_BINARY);
-    target->setSerialMode(GEO_SERIAL_BINARY);
-    std::stringstream buffer(std::ios::in | std::ios::out | std::ios::binary);
-    self->serialize(&buffer, false, false);
-    buffer.seekg(0);
-    target->serialize(&buffer, true, false);
+    copyThroughBinary(self, target);
     self->setSerialMode(mode);
     target->setSerialMode(mode);
+}
+
+void GeoStream::copyThroughBinary(GeoStream* source, GeoStream* target)
+{
+    source->setSerialMode(GEO_SERIAL_BINARY);
+    target->setSerialMode(GEO_SERIAL_BINARY);
+    std::stringstream buffer(std::ios::in | std::ios::out | std::ios::binary);
+    source->serialize(&buffer, false, false);
+    buffer.seekg(0);
+    target->serialize(&buffer, true, false);
 }
 
 bool GeoStream::equals(const GeoStream& other) const
@@ -368,48 +373,37 @@ void GeoStream::inout(std::iostream* stream, std::int32_t& value, std::string_vi
         putLong(stream, value, tag);
 }
 
+// Integers of every width travel as a signed 32-bit number.
+template <typename T>
+void GeoStream::inoutAsLong(std::iostream* stream, T& value, std::string_view tag, bool reading)
+{
+    auto stored = static_cast<std::int32_t>(value);
+    if (reading) {
+        getLong(stream, stored);
+        value = static_cast<T>(stored);
+    } else {
+        putLong(stream, stored, tag);
+    }
+}
+
 void GeoStream::inout(std::iostream* stream, long& value, std::string_view tag, bool reading)
 {
-    if (reading) {
-        std::int32_t narrow = static_cast<std::int32_t>(value);
-        getLong(stream, narrow);
-        value = narrow;
-    } else {
-        putLong(stream, static_cast<std::int32_t>(value), tag);
-    }
+    inoutAsLong(stream, value, tag, reading);
 }
 
 void GeoStream::inout(std::iostream* stream, std::uint32_t& value, std::string_view tag, bool reading)
 {
-    if (reading) {
-        std::int32_t stored = static_cast<std::int32_t>(value);
-        getLong(stream, stored);
-        value = static_cast<std::uint32_t>(stored);
-    } else {
-        putLong(stream, static_cast<std::int32_t>(value), tag);
-    }
+    inoutAsLong(stream, value, tag, reading);
 }
 
 void GeoStream::inout(std::iostream* stream, std::int16_t& value, std::string_view tag, bool reading)
 {
-    if (reading) {
-        std::int32_t stored = value;
-        getLong(stream, stored);
-        value = static_cast<std::int16_t>(stored);
-    } else {
-        putLong(stream, value, tag);
-    }
+    inoutAsLong(stream, value, tag, reading);
 }
 
 void GeoStream::inout(std::iostream* stream, unsigned char& value, std::string_view tag, bool reading)
 {
-    if (reading) {
-        std::int32_t stored = value;
-        getLong(stream, stored);
-        value = static_cast<unsigned char>(stored);
-    } else {
-        putLong(stream, value, tag);
-    }
+    inoutAsLong(stream, value, tag, reading);
 }
 
 void GeoStream::inout(std::iostream* stream, double& value, std::string_view tag, bool reading)

@@ -98,6 +98,24 @@ TEST(GeoBlocksGrid, blockIndexOfPoints)
     EXPECT_EQ(z, 20);
 }
 
+TEST(GeoBlocksGrid, swappedStoredRangesStillReportAProperRange)
+{
+    // Along X the stored minimum extent and index lie above the maximum ones.
+    GeoBlocksGrid grid;
+    grid.setSerialMode(GEO_SERIAL_TEXT);
+    grid.setStream("B\n*7 1 1 \n50 10 0 0 0 0 4 0 0 0 0 0 10 1 1 0 0 0 1 1 1 ");
+    EXPECT_EQ(grid.getXMinGridExtent(), 10);
+    EXPECT_EQ(grid.getXMaxGridExtent(), 50);
+    EXPECT_EQ(grid.getXMinGridIndex(), 1);
+    EXPECT_EQ(grid.getXMaxGridIndex(), 5);
+    std::int32_t i = 0, j = 0, k = 0;
+    EXPECT_TRUE(grid.getBlockIndex(30, 0, 0, &i, &j, &k));
+    EXPECT_EQ(i, 4);
+    double x = 60, y = 0, z = 0;
+    grid.round(&x, &y, &z);
+    EXPECT_EQ(x, 50);
+}
+
 TEST(GeoBlocksGrid, equalityIgnoresDiscretisationAndExtents)
 {
     GeoBlocksGrid a;

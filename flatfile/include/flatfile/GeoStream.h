@@ -111,8 +111,13 @@ protected:
     // Takes the next character that is not a blank or a line end; at the end
     // of the stream the result is EOF and the stream has failed.
     static int readNonBlank(std::istream& stream);
+    // Sets both objects to mode 0 and reads target from source's unframed
+    // binary stream; both stay in mode 0.
+    static void copyThroughBinary(GeoStream* source, GeoStream* target);
 
 private:
+    template <typename T>
+    void inoutAsLong(std::iostream* stream, T& value, std::string_view tag, bool reading);
     void putLong(std::iostream* stream, std::int32_t value, std::string_view tag);
     void getLong(std::iostream* stream, std::int32_t& value);
     void putDouble(std::iostream* stream, double value, std::string_view tag);

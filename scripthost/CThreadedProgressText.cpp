@@ -77,6 +77,11 @@ void CThreadedProgressText::requestEnd()
     if (m_endRequested)
         return;
     m_endRequested = true;
+    // Hidden at once: the caller may run the next script before the event
+    // loop gets to the thread's request to close the window.
+    m_showState = 0;
+    m_slot->showState = 0;
+    m_slot->apply();
     scriptel::ScriptEventPump::removeClient();
     // From here on the thread owns the object and deletes it.
     m_running = false;

@@ -154,9 +154,11 @@ TEST_F(ScriptFixture, progressFromAScriptShowsHidesAndEndsWithTheRun)
                          "  start = GetSystemTime();\n"
                          "  while (GetSystemTime() - start < 600) {}\n"
                          "}\n";
-    auto snapshot = [&seen] {
+    QPointer<CMessageDialog> last;
+    auto snapshot = [&seen, &last] {
         CThreadedProgressText* progress = scriptel::runState().progressWindow;
         CMessageDialog* window = progress ? progress->window() : nullptr;
+        last = window;
         if (!window)
             seen.push_back("none");
         else
@@ -172,7 +174,10 @@ TEST_F(ScriptFixture, progressFromAScriptShowsHidesAndEndsWithTheRun)
     EXPECT_EQ(seen, (std::vector<std::string>{"shown:Estimating:bench 1", "hidden:Estimating:bench 1",
                                               "shown:bench 2:bench 2"}));
     EXPECT_EQ(scriptel::runState().progressWindow, nullptr);
-    EXPECT_TRUE(processEventsUntil([] { return CThreadedProgressText::liveCount() == 0; }));
+    // Hidden as the run ends, before any event is processed.
+    ASSERT_FALSE(last.isNull());
+    EXPECT_FALSE(last->isVisible());
+    EXPECT_TRUE(processEventsUntil([&last] { return last.isNull() && CThreadedProgressText::liveCount() == 0; }));
 }
 
 } // namespace

@@ -52,6 +52,13 @@ bool LineInput::next(std::string& line)
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    // A byte-order mark that spreadsheet programs put before UTF-8 text is
+    // not part of the first row.
+    if (m_firstLine) {
+        m_firstLine = false;
+        if (line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+    }
     return any;
 }
 

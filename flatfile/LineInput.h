@@ -11,7 +11,8 @@ namespace flatfile_detail {
 
 // Reads a file line by line. Lines of any length are read whole; a carriage
 // return before the line feed is dropped, so LF and CR LF files read the
-// same; every other byte (0xFF included) is data.
+// same; a UTF-8 byte-order mark before the first line is dropped; every
+// other byte (0xFF included) is data.
 class LineInput {
 public:
     explicit LineInput(const std::string& path);
@@ -33,6 +34,7 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    bool m_firstLine = true;
     bool m_failed = false;
 };
 

@@ -107,6 +107,21 @@ TEST(ColFileReader, LineEndsAndLongLines)
     }
 }
 
+TEST(ColFileReader, ByteOrderMarkDoesNotShiftColumns)
+{
+    TempFolder temp;
+    const std::string path = temp.file("marked.dat");
+    writeAll(path, "\xEF\xBB\xBF" "12 34\n56 78\n");
+    const long positions[] = {1, 4};
+    const long widths[] = {2, 2};
+    ColFileReader reader(path.c_str(), positions, widths, 2);
+    for (long first : {12L, 56L}) {
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_EQ(reader.getLong(-999), first);
+        EXPECT_EQ(reader.getLong(-999), first + 22);
+    }
+}
+
 TEST(ColFileReader, MissingFileSetsError)
 {
     ColFileReader reader("/nonexistent/folder/file.dat", kPositions, kWidths, 3);

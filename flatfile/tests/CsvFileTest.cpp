@@ -213,3 +213,24 @@ TEST(CsvFileWriter, QuotesDecimalsAndDash)
     EXPECT_TRUE(bad.inError());
     EXPECT_STREQ(bad.getError(), "Error : unable to create this file.");
 }
+
+TEST(CsvFileReader, ByteOrderMarkIsNotPartOfTheFirstRow)
+{
+    TempFolder temp;
+    const std::string titled = temp.file("titled.csv");
+    writeAll(titled, "\xEF\xBB\xBFHOLE,AU\r\nDH1,1.5\r\n");
+    const char* names[] = {"HOLE", "AU"};
+    CsvFileReader byName(titled.c_str(), ',', names, 2);
+    ASSERT_FALSE(byName.inError()) << byName.getError();
+    ASSERT_TRUE(byName.readLine());
+    EXPECT_STREQ(byName.getString(), "DH1");
+    EXPECT_DOUBLE_EQ(byName.getDouble(-999), 1.5);
+
+    const std::string plain = temp.file("plain.csv");
+    writeAll(plain, "\xEF\xBB\xBF" "2.5,x\n");
+    CsvFileReader inOrder(plain.c_str(), ',');
+    ASSERT_TRUE(inOrder.readLine());
+    EXPECT_TRUE(inOrder.isDouble());
+    EXPECT_DOUBLE_EQ(inOrder.getDouble(-999), 2.5);
+    EXPECT_EQ(CsvFileReader::getFileDelimiter(titled.c_str()), ',');
+}

@@ -118,6 +118,19 @@ void Scene::updateDisplay()
         listener();
 }
 
+void Scene::controlUpdate(std::string_view windowPath, std::string_view options)
+{
+    if (!findSegment(windowPath))
+        return error("no window \"" + std::string(windowPath) + "\" to update");
+    try {
+        for (const Option& o : parseOptions(options))
+            if (o.negated || (o.name != "redraw everything" && o.name != "refresh"))
+                error("unknown update \"" + o.name + "\"");
+    } catch (const OptionError& e) {
+        error(e.what());
+    }
+}
+
 void Scene::setWindowPixels(int width, int height)
 {
     m_windowWidth = std::max(1, width);

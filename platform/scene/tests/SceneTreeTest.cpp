@@ -325,4 +325,10 @@ TEST_F(SceneTreeTest, startUpAndCloseEmptyThePicture)
     EXPECT_TRUE(errors.empty());
     scene.setSystemOptions("no sparkle");
     EXPECT_EQ(errors.size(), 1u);
+
+    scene.controlUpdate("?Picture", "redraw everything");
+    EXPECT_EQ(errors.size(), 1u);
+    scene.controlUpdate("?Picture", "sparkle everything");
+    scene.controlUpdate("/nowhere", "redraw everything");
+    EXPECT_EQ(errors.size(), 3u);
 }

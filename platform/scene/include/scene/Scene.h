@@ -81,6 +81,10 @@ public:
     int addUpdateListener(std::function<void()> listener);
     void removeUpdateListener(int id);
     void updateDisplay();
+    // "redraw everything" or "refresh" for a window: the view repaints the
+    // whole picture on every update anyway and rebuilds only what changed,
+    // so this checks the request and asks for nothing more.
+    void controlUpdate(std::string_view windowPath, std::string_view options);
     // Window size in pixels, set by the view that shows "?Picture".
     void setWindowPixels(int width, int height);
     int windowWidth() const { return m_windowWidth; }

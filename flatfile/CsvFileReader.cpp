@@ -50,13 +50,13 @@ CsvFileReader::CsvFileReader(const char* path, char delimiter, const char** name
 {
     if (m_error)
         return;
+    // An empty or missing title line holds one empty title, so a wanted
+    // name is reported as not found rather than read as nothing.
     std::vector<std::string> titles;
-    if (readRawLine()) {
-        const int titleCount = countColumns();
-        for (int k = 0; k < titleCount; ++k)
-            titles.emplace_back(getString());
-    }
-    const int titleCount = static_cast<int>(titles.size());
+    readRawLine();
+    const int titleCount = countColumns();
+    for (int k = 0; k < titleCount; ++k)
+        titles.emplace_back(getString());
     const int wanted = count < 0 ? 0 : count;
     const int mapped = wanted < titleCount ? wanted : titleCount;
     for (int i = 0; i < mapped; ++i) {

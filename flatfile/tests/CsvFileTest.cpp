@@ -164,6 +164,18 @@ TEST(CsvFileReader, Errors)
         EXPECT_STREQ(reader.getString(), "ERROR!");
     }
     {
+        // No title line to find a name in: an empty first line, an empty file.
+        TempFolder temp;
+        for (const char* content : {"\nHOLE,AU\n1,2\n", ""}) {
+            const std::string path = temp.file("untitled.csv");
+            writeAll(path, content);
+            const char* names[] = {"HOLE", "AU"};
+            CsvFileReader reader(path.c_str(), ',', names, 2);
+            EXPECT_TRUE(reader.inError());
+            EXPECT_STREQ(reader.getError(), "Error : field name \"HOLE\" not found.");
+        }
+    }
+    {
         CsvFileReader reader("/nonexistent/folder/x.csv", ',');
         EXPECT_TRUE(reader.inError());
         EXPECT_STREQ(reader.getError(), "Error : unable to open this file.");

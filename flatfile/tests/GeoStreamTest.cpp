@@ -195,6 +195,39 @@ TEST(GeoStream, doublesUseFifteenDigitsInTextModes)
     EXPECT_EQ(buffer.precision(), 15);
 }
 
+TEST(GeoStream, textNumbersReadWithEitherExponentWidth)
+{
+    struct Case {
+        int mode;
+        std::string text;
+        double expected;
+    };
+    // Other writers put three exponent digits, a capital E or a plus sign.
+    const Case cases[] = {
+        {1, "1e+020 ", 1e20},
+        {1, "-2.5E-300 ", -2.5e-300},
+        {1, "\n +3 ", 3.0},
+        {2, "<v>\n1e+020\n</v>\n", 1e20},
+    };
+    for (const Case& test : cases) {
+        AllFields object;
+        object.setSerialMode(test.mode);
+        std::stringstream buffer(test.text, std::ios::in | std::ios::out | std::ios::binary);
+        double value = 0.0;
+        object.inout(&buffer, value, "v", true);
+        EXPECT_FALSE(buffer.fail()) << test.text;
+        EXPECT_EQ(value, test.expected) << test.text;
+    }
+    // Text that is no number fails the stream and leaves the field alone.
+    AllFields object;
+    object.setSerialMode(GEO_SERIAL_TEXT);
+    std::stringstream buffer("1,5 ", std::ios::in | std::ios::out | std::ios::binary);
+    double value = 7.0;
+    object.inout(&buffer, value, "v", true);
+    EXPECT_TRUE(buffer.fail());
+    EXPECT_EQ(value, 7.0);
+}
+
 TEST(GeoStream, frameLineHoldsTheObjectLengthInElevenBytes)
 {
     // Mode 1: frame line, "5 ", "abcdefghij\n" -> 11 + 2 + 11 = 24 bytes.

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QPixmap>
 #include <QTimer>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 
@@ -35,7 +37,11 @@ TEST(StartupTest, programStartsWithItsFrameAndTheLoopEndsCleanly)
     ASSERT_NE(app->document(), nullptr);
     EXPECT_TRUE(app->mainFrame()->isVisible());
     EXPECT_EQ(app->mainFrame()->windowTitle(), QStringLiteral("Quarrix"));
-    QTimer::singleShot(50, app, [app] { app->mainFrame()->close(); });
+    // QUARRIX_SCREENSHOT names a picture file of the started window (run
+    // under xvfb-run with the xcb platform to see it as a user does).
+    if (const char* shot = std::getenv("QUARRIX_SCREENSHOT"))
+        QTimer::singleShot(500, app, [app, shot] { EXPECT_TRUE(app->mainFrame()->grab().save(QString::fromLocal8Bit(shot))); });
+    QTimer::singleShot(std::getenv("QUARRIX_SCREENSHOT") ? 700 : 50, app, [app] { app->mainFrame()->close(); });
     EXPECT_EQ(app->ExitInstance(app->exec()), 0);
     EXPECT_FALSE(app->mainFrame()->isVisible());
 }

@@ -11,10 +11,10 @@ namespace {
 // From the loosest to the tightest binding.
 const char* const kTokens[] = {"/\\", "\\/", "-"};
 
-bool findSplit(const std::string& text, expression::Split& split)
+bool findSplit(const std::string& text, expressionsplit::Split& split)
 {
     for (const char* token : kTokens)
-        if (expression::splitAtToken(text, token, split))
+        if (expressionsplit::splitAtToken(text, token, split))
             return true;
     return false;
 }
@@ -31,7 +31,7 @@ void BoolFormulaParser::clearAll()
 
 void BoolFormulaParser::addVariable(std::string name, const Crossings& crossings)
 {
-    expression::addSortedVariable(m_variables, std::move(name), crossings);
+    expressionsplit::addSortedVariable(m_variables, std::move(name), crossings);
 }
 
 void BoolFormulaParser::setExpression(std::string expression)
@@ -47,21 +47,21 @@ BoolFormulaParser::Crossings BoolFormulaParser::compute(std::string* error)
 BoolFormulaParser::Crossings BoolFormulaParser::computeEx(std::string expression, std::string* error)
 {
     std::string local;
-    return expression::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, Crossings(),
+    return expressionsplit::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, Crossings(),
                                         [this](const std::string& text, std::string& message, bool replay,
-                                               expression::SplitRecord& record) {
+                                               expressionsplit::SplitRecord& record) {
                                             return computeExRecur(text, message, replay, record);
                                         });
 }
 
 BoolFormulaParser::Crossings BoolFormulaParser::computeExRecur(std::string text, std::string& error, bool replay,
-                                                               expression::SplitRecord& record) const
+                                                               expressionsplit::SplitRecord& record) const
 {
     if (!error.empty())
         return {};
-    expression::Split parts;
+    expressionsplit::Split parts;
     bool found = false;
-    if (!expression::parseNode(text, error, replay, record, findSplit, parts, &found))
+    if (!expressionsplit::parseNode(text, error, replay, record, findSplit, parts, &found))
         return {};
     if (!found)
         return getValue(text, error);
@@ -78,7 +78,7 @@ BoolFormulaParser::Crossings BoolFormulaParser::computeExRecur(std::string text,
         return GeoEnvelope::setunion(std::move(left), std::move(right));
     if (parts.oper == kTokens[2])
         return GeoEnvelope::setdifference(std::move(left), std::move(right));
-    error = "Unknow expression: " + expression::quoted(text);
+    error = "Unknow expression: " + expressionsplit::quoted(text);
     return {};
 }
 
@@ -89,8 +89,8 @@ BoolFormulaParser::Crossings BoolFormulaParser::getValue(std::string text, std::
         text.erase(0, 1);
         complement = true;
     }
-    if (const Crossings* found = expression::findSortedVariable(m_variables, text))
+    if (const Crossings* found = expressionsplit::findSortedVariable(m_variables, text))
         return complement ? GeoEnvelope::setnegate(*found) : *found;
-    error = "Unknow expression: " + expression::quoted(text);
+    error = "Unknow expression: " + expressionsplit::quoted(text);
     return {};
 }

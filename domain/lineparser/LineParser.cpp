@@ -44,8 +44,8 @@ int levelOf(const std::string& token)
     return 0;
 }
 
-using expression::lowerCase;
-using expression::quoted;
+using expressionsplit::lowerCase;
+using expressionsplit::quoted;
 
 constexpr double kFailure = -999.0;
 
@@ -62,7 +62,7 @@ bool LineParser::addVariable(std::string name, double value)
 {
     if (!isValidName(name))
         return false;
-    expression::addSortedVariable(m_variables, std::move(name), value);
+    expressionsplit::addSortedVariable(m_variables, std::move(name), value);
     return true;
 }
 
@@ -85,9 +85,9 @@ double LineParser::compute(std::string* error)
 double LineParser::computeEx(std::string expression, std::string* error)
 {
     std::string local;
-    return expression::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, 0.0,
+    return expressionsplit::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, 0.0,
                                         [this](const std::string& text, std::string& message, bool replay,
-                                               expression::SplitRecord& record) {
+                                               expressionsplit::SplitRecord& record) {
                                             return computeExRecur(text, message, replay, record);
                                         });
 }
@@ -121,17 +121,17 @@ std::string LineParser::normalizeName(std::string name)
 
 bool LineParser::isPar(const std::string& text)
 {
-    return expression::isBalanced(text);
+    return expressionsplit::isBalanced(text);
 }
 
 std::string LineParser::fullTrim(const std::string& text)
 {
-    return expression::fullTrim(text);
+    return expressionsplit::fullTrim(text);
 }
 
 bool LineParser::unPar(std::string& text)
 {
-    return expression::unPar(text);
+    return expressionsplit::unPar(text);
 }
 
 bool LineParser::isNumeric(const std::string& text)
@@ -152,11 +152,11 @@ bool LineParser::containSymbol(const std::string& text)
 
 namespace {
 
-bool findSplit(const std::string& text, expression::Split& split)
+bool findSplit(const std::string& text, expressionsplit::Split& split)
 {
     for (const OperatorLevel& level : kLevels)
         for (const char* token : level.tokens)
-            if (token && expression::splitAtToken(text, token, split))
+            if (token && expressionsplit::splitAtToken(text, token, split))
                 return true;
     return false;
 }
@@ -192,13 +192,13 @@ std::vector<std::string> LineParser::splitParameters(const std::string& text)
     return parameters;
 }
 
-double LineParser::computeExRecur(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const
+double LineParser::computeExRecur(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const
 {
     if (!error.empty())
         return kFailure;
-    expression::Split parts;
+    expressionsplit::Split parts;
     bool found = false;
-    if (!expression::parseNode(text, error, replay, record, findSplit, parts, &found))
+    if (!expressionsplit::parseNode(text, error, replay, record, findSplit, parts, &found))
         return 0.0;
     if (!found)
         return getValue(text, error, replay, record);
@@ -264,7 +264,7 @@ double LineParser::computeExRecur(std::string text, std::string& error, bool rep
     }
 }
 
-double LineParser::getValue(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const
+double LineParser::getValue(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const
 {
     bool negate = false;
     if (!text.empty() && (text[0] == '!' || text[0] == '~')) {
@@ -275,7 +275,7 @@ double LineParser::getValue(std::string text, std::string& error, bool replay, e
 
     if (isNumeric(text))
         return result(std::atof(text.c_str()));
-    if (const double* value = expression::findSortedVariable(m_variables, text))
+    if (const double* value = expressionsplit::findSortedVariable(m_variables, text))
         return result(*value);
 
     const std::size_t open = text.find('(');

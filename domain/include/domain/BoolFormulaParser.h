@@ -34,11 +34,11 @@ public:
     Crossings computeEx(std::string expression, std::string* error);
 
 private:
-    Crossings computeExRecur(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const;
+    Crossings computeExRecur(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const;
     Crossings getValue(std::string text, std::string& error) const;
 
     std::deque<std::pair<std::string, Crossings>> m_variables;
-    expression::SplitMemo m_memo;
+    expressionsplit::SplitMemo m_memo;
     std::int32_t m_capacity = 100;
     std::string m_expression;
 };

@@ -14,7 +14,7 @@
 // and replay that record when the same text comes again with other values.
 // A record lists, in evaluation order, 0 for an operand and 1, the left
 // length and the operator end for a split.
-namespace expression {
+namespace expressionsplit {
 
 using SplitRecord = std::deque<double>;
 
@@ -217,4 +217,4 @@ const Value* findSortedVariable(const std::deque<std::pair<std::string, Value>>&
     return &(upper - 1)->second;
 }
 
-} // namespace expression
+} // namespace expressionsplit

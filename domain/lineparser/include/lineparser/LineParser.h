@@ -46,11 +46,11 @@ private:
     static bool containSymbol(const std::string& text);
     static std::vector<std::string> splitParameters(const std::string& text);
 
-    double computeExRecur(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const;
-    double getValue(std::string text, std::string& error, bool replay, expression::SplitRecord& record) const;
+    double computeExRecur(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const;
+    double getValue(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const;
 
     std::deque<std::pair<std::string, double>> m_variables;
-    expression::SplitMemo m_memo;
+    expressionsplit::SplitMemo m_memo;
     int32_t m_capacity = 100;
     std::string m_expression;
 };

@@ -112,23 +112,28 @@ void GeoGridValues::fail(const std::string& message)
     m_error = message;
 }
 
-bool GeoGridValues::flushWrites()
+bool GeoGridValues::writeFully(std::int64_t position, const char* data, std::size_t size)
 {
     std::size_t done = 0;
-    while (done < m_writeBuffer.size()) {
-        const ssize_t written = ::pwrite(m_fd, m_writeBuffer.data() + done, m_writeBuffer.size() - done,
-                                         static_cast<off_t>(m_writeStart + static_cast<std::int64_t>(done)));
+    while (done < size) {
+        const ssize_t written = ::pwrite(m_fd, data + done, size - done,
+                                         static_cast<off_t>(position + static_cast<std::int64_t>(done)));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             fail(std::string("cannot write the block value file: ") + std::strerror(errno));
-            m_writeBuffer.clear();
             return false;
         }
         done += static_cast<std::size_t>(written);
     }
-    m_writeBuffer.clear();
     return true;
+}
+
+bool GeoGridValues::flushWrites()
+{
+    const bool written = writeFully(m_writeStart, m_writeBuffer.data(), m_writeBuffer.size());
+    m_writeBuffer.clear();
+    return written;
 }
 
 std::int64_t GeoGridValues::appendBytes(const char* data, std::size_t size)
@@ -157,18 +162,8 @@ bool GeoGridValues::writeAt(std::int64_t position, const char* data, std::size_t
         if (!flushWrites())
             return false;
     }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t written = ::pwrite(m_fd, data + done, size - done,
-                                         static_cast<off_t>(position + static_cast<std::int64_t>(done)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(std::string("cannot write the block value file: ") + std::strerror(errno));
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
+    if (!writeFully(position, data, size))
+        return false;
     // Keep the read window in step with the file.
     const std::int64_t cacheEnd = m_readStart + static_cast<std::int64_t>(m_readLength);
     const std::int64_t from = std::max(position, m_readStart);

@@ -165,6 +165,8 @@ private:
 
     void encodeCurrent(std::int32_t key);
     std::int64_t appendBytes(const char* data, std::size_t size);
+    // pwrite until every byte is written; false (and the error set) on failure.
+    bool writeFully(std::int64_t position, const char* data, std::size_t size);
     bool writeAt(std::int64_t position, const char* data, std::size_t size);
     bool readAt(std::int64_t position, char* data, std::size_t size);
     bool flushWrites();

@@ -5,6 +5,21 @@
 
 namespace scene {
 
+const char* itemTypeName(const ItemRecord& r)
+{
+    switch (r.kind) {
+    case ItemKind::Marker: return "marker";
+    case ItemKind::Line: return "line";
+    case ItemKind::Polyline: return (r.flags & ItemRecord::kInked) ? "inked line" : "polyline";
+    case ItemKind::Polygon: return "polygon";
+    case ItemKind::Shell: return "shell";
+    case ItemKind::Text: return "text";
+    case ItemKind::CuttingPlane: return "cutting plane";
+    case ItemKind::DistantLight: return "distant light";
+    }
+    return "";
+}
+
 std::uint32_t GeometryStore::append(ItemKind kind, Key key, std::span<const Point3f> pts, std::uint32_t aux)
 {
     ItemRecord r;

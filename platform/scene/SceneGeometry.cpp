@@ -313,21 +313,6 @@ Key Scene::itemSegment(Key key) const
 
 namespace {
 
-const char* typeName(const ItemRecord& r)
-{
-    switch (r.kind) {
-    case ItemKind::Marker: return "marker";
-    case ItemKind::Line: return "line";
-    case ItemKind::Polyline: return (r.flags & ItemRecord::kInked) ? "inked line" : "polyline";
-    case ItemKind::Polygon: return "polygon";
-    case ItemKind::Shell: return "shell";
-    case ItemKind::Text: return "text";
-    case ItemKind::CuttingPlane: return "cutting plane";
-    case ItemKind::DistantLight: return "distant light";
-    }
-    return "";
-}
-
 bool wanted(const std::vector<std::string>& types, const std::string& type)
 {
     for (const std::string& t : types) {
@@ -367,8 +352,8 @@ void Scene::beginContentsSearch(std::string_view path, std::string_view types)
             const Segment& s = *m_segments[todo.back()];
             todo.pop_back();
             for (const ItemRecord& r : s.geometry.items)
-                if (!r.dead() && wanted(wantedTypes, typeName(r)))
-                    search.found.emplace_back(typeName(r), (r.flags & ItemRecord::kNumbered) ? r.userNumber : r.key);
+                if (!r.dead() && wanted(wantedTypes, itemTypeName(r)))
+                    search.found.emplace_back(itemTypeName(r), (r.flags & ItemRecord::kNumbered) ? r.userNumber : r.key);
             for (std::uint32_t c : s.children) {
                 if (wanted(wantedTypes, "segment"))
                     search.found.emplace_back("segment", m_segments[c]->key);

@@ -20,6 +20,7 @@
 #include "platform/SafeFileWriter.h"
 #include "scene/OptionParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -135,21 +136,6 @@ void writeAttributes(Writer& w, const SegmentAttributes& a)
     flag("window-frame", a.windowFrame);
 }
 
-const char* kindName(const ItemRecord& r)
-{
-    switch (r.kind) {
-    case ItemKind::Marker: return "marker";
-    case ItemKind::Line: return "line";
-    case ItemKind::Polyline: return (r.flags & ItemRecord::kInked) ? "inked-line" : "polyline";
-    case ItemKind::Polygon: return "polygon";
-    case ItemKind::Shell: return "shell";
-    case ItemKind::Text: return "text";
-    case ItemKind::CuttingPlane: return "cutting-plane";
-    case ItemKind::DistantLight: return "distant-light";
-    }
-    return "";
-}
-
 } // namespace
 
 bool Scene::writeMetafile(std::string_view path, const std::filesystem::path& file, std::string_view options)
@@ -210,7 +196,9 @@ bool Scene::writeMetafile(std::string_view path, const std::filesystem::path& fi
         for (const ItemRecord& r : s.geometry.items) {
             if (r.dead())
                 continue;
-            w.word(kindName(r));
+            std::string kind = itemTypeName(r); // one word here: "inked-line"
+            std::replace(kind.begin(), kind.end(), ' ', '-');
+            w.word(kind);
             if (r.flags & ItemRecord::kNumbered)
                 w.number(static_cast<double>(r.userNumber));
             else

@@ -128,9 +128,11 @@ TEST(GeometryTest, shellsRejectFaceListsThatNameMissingPoints)
     EXPECT_EQ(errors.size(), 3u);
 }
 
-TEST(GeometryTest, convexHullOfAnEllipsoidEnclosesEveryPoint)
+namespace {
+
+// 290 points on rings of an ellipsoid.
+std::vector<Point3f> ringedEllipsoid()
 {
-    // The search ellipsoid: 290 points on rings.
     std::vector<Point3f> points;
     for (int ring = 0; ring < 29; ++ring)
         for (int k = 0; k < 10; ++k) {
@@ -140,19 +142,43 @@ TEST(GeometryTest, convexHullOfAnEllipsoidEnclosesEveryPoint)
                               static_cast<float>(20 * std::cos(lat) * std::sin(lon)),
                               static_cast<float>(10 * std::sin(lat))});
         }
-    const ShellData hull = computeConvexHull(points);
-    ASSERT_FALSE(hull.faces.empty());
-    EXPECT_EQ(hull.points.size(), 290u); // every point lies on the surface
-    // Euler: a closed triangulated surface has 2V - 4 faces.
-    EXPECT_EQ(hull.faces.size() / 4, 2 * hull.points.size() - 4);
-    for (std::size_t f = 0; f < hull.faces.size(); f += 4) {
-        const Point3f tri[3] = {hull.points[static_cast<std::size_t>(hull.faces[f + 1])],
-                                hull.points[static_cast<std::size_t>(hull.faces[f + 2])],
-                                hull.points[static_cast<std::size_t>(hull.faces[f + 3])]};
-        std::array<double, 4> plane{};
-        ASSERT_TRUE(computePolygonPlane(tri, plane));
-        for (const Point3f& p : points)
-            ASSERT_LE(plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3], 1e-3);
+    return points;
+}
+
+// The search ellipsoid's unit sphere: both poles, then 12 rings of 24 points
+// with the angle steps in single precision.
+std::vector<Point3f> searchSphere()
+{
+    std::vector<Point3f> points{{0, 1, 0}, {0, -1, 0}};
+    const float fStep = static_cast<float>(std::numbers::pi / 13);
+    const float gStep = static_cast<float>(std::numbers::pi / 12);
+    for (int k = 1; k <= 12; ++k)
+        for (int j = 0; j < 24; ++j) {
+            const float f = static_cast<float>(k) * fStep, g = static_cast<float>(j) * gStep;
+            points.push_back({std::sin(g) * std::sin(f), std::cos(f), std::cos(g) * std::sin(f)});
+        }
+    return points;
+}
+
+} // namespace
+
+TEST(GeometryTest, convexHullOfAnEllipsoidEnclosesEveryPoint)
+{
+    for (const std::vector<Point3f>& points : {ringedEllipsoid(), searchSphere()}) {
+        const ShellData hull = computeConvexHull(points);
+        ASSERT_FALSE(hull.faces.empty());
+        EXPECT_EQ(hull.points.size(), 290u); // every point lies on the surface
+        // Euler: a closed triangulated surface has 2V - 4 faces.
+        EXPECT_EQ(hull.faces.size() / 4, 2 * hull.points.size() - 4);
+        for (std::size_t f = 0; f < hull.faces.size(); f += 4) {
+            const Point3f tri[3] = {hull.points[static_cast<std::size_t>(hull.faces[f + 1])],
+                                    hull.points[static_cast<std::size_t>(hull.faces[f + 2])],
+                                    hull.points[static_cast<std::size_t>(hull.faces[f + 3])]};
+            std::array<double, 4> plane{};
+            ASSERT_TRUE(computePolygonPlane(tri, plane));
+            for (const Point3f& p : points)
+                ASSERT_LE(plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3], 1e-3);
+        }
     }
     const std::vector<Point3f> flat{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     EXPECT_TRUE(computeConvexHull(flat).faces.empty());
@@ -186,6 +212,9 @@ TEST(GeometryTest, metafileMatchesTheHandWrittenLayout)
     scene.insertText({0, 0, 0}, "say \"hi\"");
     scene.openSegment("sub");
     scene.insertMarker({1, 2, 3});
+    scene.insertInk({0, 0, 0});
+    scene.insertInk({1, 0.5, 0});
+    scene.insertCuttingPlane(0, 0, 1, -2.5);
     scene.closeSegment();
     scene.closeSegment();
 

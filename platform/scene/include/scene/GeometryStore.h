@@ -34,6 +34,11 @@ struct ItemRecord {
     bool dead() const { return flags & kDead; }
 };
 
+// The type of an item as contents searches name it: "marker", "line",
+// "polyline", "inked line", "polygon", "shell", "text", "cutting plane",
+// "distant light".
+const char* itemTypeName(const ItemRecord& r);
+
 // The geometry of one segment: item records, one point pool and the
 // strings of its text. Deleted items leave holes that compact() removes;
 // items appended since the spatial index was built are searched linearly

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -322,6 +323,29 @@ TEST(GeoGridValues, filesAreOwnedAndRemoved)
     }
     for (const auto& path : foreign)
         std::filesystem::remove(path);
+}
+
+TEST(GeoGridValues, withoutATemporaryFolderNothingIsStored)
+{
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TMPDIR", "/nonexistent-folder-for-block-values", 1);
+    {
+        GeoGridValues store(smallGrid());
+        EXPECT_TRUE(store.hasError());
+        EXPECT_FALSE(store.getError().empty());
+        putValues(store, {GeoValue(1.0)});
+        EXPECT_FALSE(store.putBlock(std::int32_t(1)));
+        EXPECT_FALSE(store.setNext(std::int32_t(2)));
+        EXPECT_EQ(store.size(), 0);
+        EXPECT_FALSE(store.getBlock(std::int32_t(1)));
+        std::int32_t key = 0;
+        EXPECT_FALSE(store.getNext(&key));
+    }
+    if (saved)
+        ::setenv("TMPDIR", previous.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST(GeoGridValues, clearBlocksAndSetGridEmptyTheStore)

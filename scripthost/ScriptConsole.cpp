@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 
 namespace scriptel {
 
@@ -22,6 +23,30 @@ constexpr int16_t kWindowRows = 25;
 bool isBlank(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The codes that reading one key without echo gives: the character, or for
+// the cursor and function keys a prefix (224, or 0 for F1 to F10) followed
+// by the key's scan code. Keys that give neither (Shift alone) give none.
+std::deque<int> keyCodes(const ScriptConsole::TypedKey& typed)
+{
+    struct Extended {
+        int key;
+        int prefix;
+        int code;
+    };
+    static const Extended extended[] = {
+        {Qt::Key_Home, 224, 71},   {Qt::Key_Up, 224, 72},     {Qt::Key_PageUp, 224, 73}, {Qt::Key_Left, 224, 75},
+        {Qt::Key_Right, 224, 77},  {Qt::Key_End, 224, 79},    {Qt::Key_Down, 224, 80},   {Qt::Key_PageDown, 224, 81},
+        {Qt::Key_Insert, 224, 82}, {Qt::Key_Delete, 224, 83}, {Qt::Key_F11, 224, 133},   {Qt::Key_F12, 224, 134}};
+    for (const Extended& e : extended)
+        if (typed.key == e.key)
+            return {e.prefix, e.code};
+    if (typed.key >= Qt::Key_F1 && typed.key <= Qt::Key_F10)
+        return {0, 59 + (typed.key - Qt::Key_F1)};
+    if (typed.text.empty())
+        return {};
+    return {static_cast<int>(typed.text.front())};
 }
 
 // Drops the last UTF-8 character of the text.
@@ -167,53 +192,60 @@ void ScriptConsole::keyPressed(QKeyEvent* event)
             m_loop->quit();
         return;
     }
-    const QString text = event->text();
-    if (m_waitMode == WaitMode::Key) {
-        if (text.isEmpty())
-            return;
-        m_key = static_cast<int>(text.toUcs4().value(0));
-        m_gotKey = true;
-        if (m_loop)
-            m_loop->quit();
+    // Keys typed before the script reads them wait in the input buffer, as
+    // in a text console.
+    if (m_typeAhead.size() >= kTypeAheadLimit)
         return;
-    }
-    if (m_waitMode != WaitMode::Line)
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    m_typeAhead.push_back({event->key(), event->text().toStdU32String()});
+    if (m_loop)
+        m_loop->quit();
+}
+
+bool ScriptConsole::editLine(const TypedKey& typed)
+{
+    if (typed.key == Qt::Key_Return || typed.key == Qt::Key_Enter) {
         m_input += m_editLine + "\n";
         m_editLine.clear();
         write("\n");
-        if (m_loop)
-            m_loop->quit();
-        return;
+        return true;
     }
-    if (event->key() == Qt::Key_Backspace) {
+    if (typed.key == Qt::Key_Backspace) {
         if (!m_editLine.empty()) {
             dropLastCharacter(m_editLine);
             write("\b \b");
         }
-        return;
+        return false;
     }
-    if (text.isEmpty() || !text.at(0).isPrint())
-        return;
-    const std::string typed = text.toStdString();
-    m_editLine += typed;
-    write(typed);
+    if (typed.text.empty() || !QChar::isPrint(typed.text.front()))
+        return false;
+    const std::string text = QString::fromStdU32String(typed.text).toStdString();
+    m_editLine += text;
+    write(text);
+    return false;
+}
+
+void ScriptConsole::waitForKey()
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    ScriptEventPump::runLoop(loop);
+    m_loop = nullptr;
 }
 
 bool ScriptConsole::waitForLine()
 {
     prepareAndShow();
-    const size_t before = m_input.size();
-    m_waitMode = WaitMode::Line;
-    while (m_input.size() == before && !runState().abortRequested && exists()) {
-        QEventLoop loop;
-        m_loop = &loop;
-        ScriptEventPump::runLoop(loop);
-        m_loop = nullptr;
+    for (;;) {
+        while (!m_typeAhead.empty()) {
+            const TypedKey typed = m_typeAhead.front();
+            m_typeAhead.pop_front();
+            if (editLine(typed))
+                return true;
+        }
+        if (runState().abortRequested || !exists())
+            return false;
+        waitForKey();
     }
-    m_waitMode = WaitMode::None;
-    return m_input.size() != before;
 }
 
 bool ScriptConsole::skipWhiteSpace()
@@ -277,16 +309,22 @@ bool ScriptConsole::readInt(int& value)
 int ScriptConsole::readKey()
 {
     prepareAndShow();
-    m_waitMode = WaitMode::Key;
-    m_gotKey = false;
-    while (!m_gotKey && !runState().abortRequested && exists()) {
-        QEventLoop loop;
-        m_loop = &loop;
-        ScriptEventPump::runLoop(loop);
-        m_loop = nullptr;
+    for (;;) {
+        if (!m_keyCodes.empty()) {
+            const int code = m_keyCodes.front();
+            m_keyCodes.pop_front();
+            return code;
+        }
+        if (!m_typeAhead.empty()) {
+            const TypedKey typed = m_typeAhead.front();
+            m_typeAhead.pop_front();
+            m_keyCodes = keyCodes(typed);
+            continue;
+        }
+        if (runState().abortRequested || !exists())
+            return 0;
+        waitForKey();
     }
-    m_waitMode = WaitMode::None;
-    return m_gotKey ? m_key : 0;
 }
 
 int16_t ScriptConsole::rows() const

@@ -141,6 +141,32 @@ TEST_F(ScriptFixture, inkeyReturnsOneKeyWithoutEcho)
     EXPECT_EQ(ScriptConsole::instance().buffer().rowText(0), "");
 }
 
+TEST_F(ScriptFixture, keysTypedAheadWaitForInkeyAndInput)
+{
+    // Typed while the script is busy; read afterwards, cursor and function
+    // keys as a prefix and a scan code. The typed line is echoed when read.
+    after(100, [] {
+        QWidget* window = ScriptConsole::instance().window();
+        QTest::keyClick(window, Qt::Key_X);
+        QTest::keyClick(window, Qt::Key_Up);
+        QTest::keyClick(window, Qt::Key_F2);
+        QTest::keyClick(window, Qt::Key_Shift);
+        QTest::keyClicks(window, QStringLiteral("42"));
+        QTest::keyClick(window, Qt::Key_Return);
+    });
+    const char* script = "string main() {\n"
+                         "  Print(\"\"); Clear(); SetMaxRunTime(5000);\n"
+                         "  uint start = GetSystemTime();\n"
+                         "  while (GetSystemTime() - start < 400) {}\n"
+                         "  int a = Inkey(); int b = Inkey(); int c = Inkey(); int d = Inkey(); int e = Inkey();\n"
+                         "  int n = 0; Input(n);\n"
+                         "  return a + \" \" + b + \" \" + c + \" \" + d + \" \" + e + \" \" + n;\n"
+                         "}\n";
+    ASSERT_EQ(run(script, "string main()"), asEXECUTION_FINISHED);
+    EXPECT_EQ(returnedString(), "120 224 72 0 60 42");
+    EXPECT_EQ(ScriptConsole::instance().buffer().rowText(0), "42");
+}
+
 TEST_F(ScriptFixture, ctrlCEndsAnInputWaitAndStopsTheScript)
 {
     after(100, [] { QTest::keyClick(ScriptConsole::instance().window(), Qt::Key_C, Qt::ControlModifier); });

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 class QKeyEvent;
@@ -70,11 +71,21 @@ public:
     // Keys typed into the console window.
     void keyPressed(QKeyEvent* event);
 
+    // A key waiting to be read: its key code and the text it types.
+    struct TypedKey {
+        int key = 0;
+        std::u32string text;
+    };
+
 private:
     ScriptConsole() = default;
-    enum class WaitMode { None, Line, Key };
+    static constexpr size_t kTypeAheadLimit = 1024;
     // Waits until a line was entered; false when an abort request ended it.
     bool waitForLine();
+    // Applies one key to the line being typed; true when it ended the line.
+    bool editLine(const TypedKey& typed);
+    // Runs the event loop until the next key or an abort request.
+    void waitForKey();
     // Skips white space, waiting for more lines while the input holds none.
     bool skipWhiteSpace();
     template <typename T, typename Parse>
@@ -92,9 +103,8 @@ private:
 
     std::string m_input;    // complete lines not yet read
     std::string m_editLine; // the line being typed
-    WaitMode m_waitMode = WaitMode::None;
-    int m_key = 0;
-    bool m_gotKey = false;
+    std::deque<TypedKey> m_typeAhead; // keys not yet read
+    std::deque<int> m_keyCodes;       // the rest of an extended key's codes
     QEventLoop* m_loop = nullptr;
 };
 

@@ -207,12 +207,7 @@ GeoStream* GeoDeque::remove(std::int32_t index)
 
 GeoStream* GeoDeque::remove()
 {
-    if (m_elements.empty())
-        return nullptr;
-    GeoStream* element = m_elements.back();
-    m_elements.pop_back();
-    sendEvent(GEO_EVENT_CHANGED);
-    return element;
+    return GeoDeque::remove(size() - 1);
 }
 
 void GeoDeque::removeX(std::int32_t index)
@@ -234,12 +229,7 @@ void GeoDeque::push(GeoStream* element)
 
 GeoStream* GeoDeque::pop()
 {
-    if (m_elements.empty())
-        return nullptr;
-    GeoStream* element = m_elements.front();
-    m_elements.pop_front();
-    sendEvent(GEO_EVENT_CHANGED);
-    return element;
+    return GeoDeque::remove(0);
 }
 
 void GeoDeque::popX()

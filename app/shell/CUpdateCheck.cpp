@@ -135,22 +135,35 @@ QString CUpdateCheck::Check(const QString& address, bool report, bool ask)
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         request.setTransferTimeout(kTimeoutMs);
         QPointer<QNetworkReply> reply = manager.get(request);
+        // Only the first 512 bytes are read: a longer answer is neither held
+        // in memory nor waited for.
+        reply->setReadBufferSize(kMaxAnswerBytes);
+        auto haveEnough = [&reply] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
+                   reply->bytesAvailable() >= kMaxAnswerBytes;
+        };
 
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(reply.data(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(reply.data(), &QNetworkReply::readyRead, &loop, [&loop, &haveEnough] {
+            if (haveEnough())
+                loop.quit();
+        });
         timer.start(kTimeoutMs);
-        if (!reply->isFinished())
+        if (!reply->isFinished() && !haveEnough())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-        if (reply && reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+        const bool finished = reply && reply->isFinished() && reply->error() == QNetworkReply::NoError;
+        if (reply && (finished || haveEnough())) {
             answer = reply->read(kMaxAnswerBytes);
             ok = true;
-        } else if (reply) {
-            reply->abort(); // time-out or failure: the request is dropped
         }
+        if (reply && !reply->isFinished())
+            reply->abort(); // time-out, failure or the rest of a long answer: dropped
         delete reply.data();
     }
 

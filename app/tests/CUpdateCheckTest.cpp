@@ -9,31 +9,36 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 // A one-file web server on the loopback interface. It answers every request
-// with the given status and body, or not at all when silent.
+// with the given status and body, or not at all when silent. With a
+// declared length above the body's it sends the body and then nothing more,
+// keeping the connection open.
 class LoopbackServer {
 public:
-    LoopbackServer(QByteArray body, int status = 200, bool silent = false)
+    LoopbackServer(QByteArray body, int status = 200, bool silent = false, int declaredLength = -1)
     {
         server.listen(QHostAddress::LocalHost);
-        QObject::connect(&server, &QTcpServer::newConnection, [this, body, status, silent] {
+        QObject::connect(&server, &QTcpServer::newConnection, [this, body, status, silent, declaredLength] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 sockets.emplace_back(socket);
-                QObject::connect(socket, &QTcpSocket::readyRead, [socket, body, status, silent] {
+                QObject::connect(socket, &QTcpSocket::readyRead, [socket, body, status, silent, declaredLength] {
                     requests.append(socket->readAll());
                     if (silent)
                         return;
+                    const qsizetype length = std::max<qsizetype>(declaredLength, body.size());
                     QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) +
                                        (status == 200 ? " OK" : " Not Found") +
                                        "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                                       QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                                       QByteArray::number(length) + "\r\n\r\n" + body;
                     socket->write(reply);
                     socket->flush();
-                    socket->disconnectFromHost();
+                    if (length == body.size())
+                        socket->disconnectFromHost();
                 });
             }
         });
@@ -184,6 +189,25 @@ TEST(CUpdateCheckTest, aServerThatNeverAnswersIsAbandonedAfterTheTimeLimit)
     EXPECT_GE(clock.elapsed(), CUpdateCheck::kTimeoutMs - 500);
     EXPECT_LT(clock.elapsed(), CUpdateCheck::kTimeoutMs + 5000);
     EXPECT_EQ(shown.messages, QStringList{QStringLiteral("Unable to check for updates.")});
+}
+
+TEST(CUpdateCheckTest, aLongAnswerIsDecidedByItsFirst512BytesWithoutWaitingForTheRest)
+{
+    std::uint32_t own = 0, ownLs = 0;
+    ASSERT_TRUE(CUpdateCheck::GetFileVersion(own, ownLs));
+    const int major = static_cast<int>(own >> 16);
+    const int minor = static_cast<int>(own & 0xFFFF);
+    // A newer version in the first bytes; a release number beyond byte 512
+    // that must not count; then the server sends nothing more.
+    const QByteArray head = answer(major, minor + 1, 0) + QByteArray(600, ' ') + "99";
+    LoopbackServer server(head + QByteArray(4000, '.'), 200, false, 10'000'000);
+    MessageLog shown;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(CUpdateCheck().Check(server.url(), false, false),
+              QStringLiteral("Version %1.%2 Is Now Available!").arg(major).arg(minor + 1));
+    EXPECT_LT(clock.elapsed(), CUpdateCheck::kTimeoutMs - 1000);
+    EXPECT_TRUE(shown.messages.isEmpty());
 }
 
 TEST(CUpdateCheckTest, noAddressOrOneThatIsNotAWebAddressIsNeverRequested)

@@ -200,6 +200,16 @@ TEST(GeoDeque, storedFormOfAValueDeque)
     const std::string id = std::to_string(deque.getId());
     // No type codes in front of the elements of a one-class deque.
     EXPECT_EQ(deque.getStream(), "B\n*" + id + " 10 1 \n2 0 C 5 E x\n");
+
+    // Tagged: the iterator part has no header of its own.
+    deque.removeX();
+    deque.setSerialMode(GEO_SERIAL_TAGGED);
+    EXPECT_EQ(deque.getStream(),
+              "<GeoDeque>\n<GeoObject>\n<serializeMode>\nC\n</serializeMode>\n<geoId>\n" + id
+                  + "\n</geoId>\n<geoType>\n10\n</geoType>\n<geoVersion>\n1\n</geoVersion>\n"
+                    "<geoName>\n\n</geoName>\n</GeoObject>\n<len>\n1\n</len>\n<isSorted>\n0\n"
+                    "</isSorted>\n<GeoValue>\n<type>\nC\n</type>\n<lValue>\n5\n</lValue>\n"
+                    "</GeoValue>\n</GeoDeque>\n");
 }
 
 TEST(GeoDeque, framedStoredFormNestsFrames)

@@ -327,6 +327,30 @@ TEST(GeoPolyLineTest, walksAroundAClosedOutline)
         EXPECT_EQ(line.getPointAt(c.start, c.distance), c.expected) << c.start << " " << c.distance;
 }
 
+TEST(GeoPolyLineTest, taggedFormHoldsTheObjectThenPointsThenTags)
+{
+    GeoPolyLine line;
+    line.addPoint(1, 2, 3, 10);
+    line.setSerialMode(GEO_SERIAL_TAGGED);
+    const std::string text = line.getStream();
+    // Between the line's own header and footer: its object part, the point
+    // list and the tag list, in this order.
+    const std::string point = "<GeoPoint3D>\n<xCoord>\n1\n</xCoord>\n<yCoord>\n2\n</yCoord>\n<zCoord>\n3\n</zCoord>\n"
+                              "</GeoPoint3D>\n</GeoDeque>\n<GeoDeque>\n";
+    const std::string tag = "<lValue>\n10\n</lValue>\n</GeoValue>\n</GeoDeque>\n</GeoPolyLine>\n";
+    EXPECT_EQ(text.rfind("<GeoPolyLine>\n<GeoObject>\n", 0), 0u);
+    const std::size_t objectEnd = text.find("</GeoObject>\n");
+    ASSERT_NE(objectEnd, std::string::npos);
+    const std::string objectThenList = "</GeoObject>\n<GeoDeque>\n";
+    EXPECT_EQ(text.compare(objectEnd, objectThenList.size(), objectThenList), 0);
+    const std::size_t pointAt = text.find(point);
+    ASSERT_NE(pointAt, std::string::npos);
+    EXPECT_LT(objectEnd, pointAt);
+    ASSERT_GE(text.size(), tag.size());
+    EXPECT_EQ(text.substr(text.size() - tag.size()), tag);
+    EXPECT_LT(pointAt, text.size() - tag.size());
+}
+
 TEST(GeoPolyLineTest, streamRoundTripInEveryMode)
 {
     GeoPolyLine line = lineAlongX({0, 1.5, 2.25}, {10, 0, -20});

@@ -5,52 +5,53 @@ namespace scene {
 
 namespace {
 
-template <typename T>
-void take(std::optional<T>& into, const std::optional<T>& from)
+// Calls f(into.field, from.field) for every attribute: a segment's record
+// and the resolved one name their fields alike.
+template <typename Into, typename From, typename F>
+void forEachAttribute(Into& into, const From& from, F&& f)
 {
-    if (from)
-        into = from;
+    for (int i = 0; i < kColourTargetCount; ++i)
+        f(into.colour[i], from.colour[i]);
+    for (int i = 0; i < kGeometryClassCount; ++i) {
+        f(into.visibility[i], from.visibility[i]);
+        f(into.selectability[i], from.selectability[i]);
+    }
+    f(into.faceTransmission, from.faceTransmission);
+    f(into.lighting, from.lighting);
+    f(into.lightingInterpolation, from.lightingInterpolation);
+    f(into.hsrAlgorithm, from.hsrAlgorithm);
+    f(into.hiddenSurfaces, from.hiddenSurfaces);
+    f(into.quickMoves, from.quickMoves);
+    f(into.backplaneCull, from.backplaneCull);
+    f(into.polygonHandedness, from.polygonHandedness);
+    f(into.relatedSelectionLimit, from.relatedSelectionLimit);
+    f(into.handedness, from.handedness);
+    f(into.lineWeight, from.lineWeight);
+    f(into.linePattern, from.linePattern);
+    f(into.edgeWeight, from.edgeWeight);
+    f(into.facePattern, from.facePattern);
+    f(into.markerSize, from.markerSize);
+    f(into.markerSymbol, from.markerSymbol);
+    f(into.selectionProximity, from.selectionProximity);
+    f(into.disableInput, from.disableInput);
+    f(into.doubleBuffering, from.doubleBuffering);
+    f(into.windowId, from.windowId);
+    f(into.windowFrame, from.windowFrame);
 }
 
-template <typename T>
-void use(T& into, const std::optional<T>& from)
-{
-    if (from)
-        into = *from;
-}
+// What the later record sets wins.
+struct TakeSet {
+    template <typename Into, typename T>
+    void operator()(Into& into, const std::optional<T>& from) const
+    {
+        if (from)
+            into = *from;
+    }
+};
 
 } // namespace
 
-void SegmentAttributes::overlay(const SegmentAttributes& c)
-{
-    for (int i = 0; i < kColourTargetCount; ++i)
-        take(colour[i], c.colour[i]);
-    for (int i = 0; i < kGeometryClassCount; ++i) {
-        take(visibility[i], c.visibility[i]);
-        take(selectability[i], c.selectability[i]);
-    }
-    take(faceTransmission, c.faceTransmission);
-    take(lighting, c.lighting);
-    take(lightingInterpolation, c.lightingInterpolation);
-    take(hsrAlgorithm, c.hsrAlgorithm);
-    take(hiddenSurfaces, c.hiddenSurfaces);
-    take(quickMoves, c.quickMoves);
-    take(backplaneCull, c.backplaneCull);
-    take(polygonHandedness, c.polygonHandedness);
-    take(relatedSelectionLimit, c.relatedSelectionLimit);
-    take(handedness, c.handedness);
-    take(lineWeight, c.lineWeight);
-    take(linePattern, c.linePattern);
-    take(edgeWeight, c.edgeWeight);
-    take(facePattern, c.facePattern);
-    take(markerSize, c.markerSize);
-    take(markerSymbol, c.markerSymbol);
-    take(selectionProximity, c.selectionProximity);
-    take(disableInput, c.disableInput);
-    take(doubleBuffering, c.doubleBuffering);
-    take(windowId, c.windowId);
-    take(windowFrame, c.windowFrame);
-}
+void SegmentAttributes::overlay(const SegmentAttributes& c) { forEachAttribute(*this, c, TakeSet{}); }
 
 ResolvedAttributes::ResolvedAttributes()
 {
@@ -61,36 +62,7 @@ ResolvedAttributes::ResolvedAttributes()
     selectability.fill(Selectability::On);
 }
 
-void ResolvedAttributes::apply(const SegmentAttributes& a)
-{
-    for (int i = 0; i < kColourTargetCount; ++i)
-        use(colour[i], a.colour[i]);
-    for (int i = 0; i < kGeometryClassCount; ++i) {
-        use(visibility[i], a.visibility[i]);
-        use(selectability[i], a.selectability[i]);
-    }
-    use(faceTransmission, a.faceTransmission);
-    use(lighting, a.lighting);
-    use(lightingInterpolation, a.lightingInterpolation);
-    use(hsrAlgorithm, a.hsrAlgorithm);
-    use(hiddenSurfaces, a.hiddenSurfaces);
-    use(quickMoves, a.quickMoves);
-    use(backplaneCull, a.backplaneCull);
-    use(polygonHandedness, a.polygonHandedness);
-    use(relatedSelectionLimit, a.relatedSelectionLimit);
-    use(handedness, a.handedness);
-    use(lineWeight, a.lineWeight);
-    use(linePattern, a.linePattern);
-    use(edgeWeight, a.edgeWeight);
-    use(facePattern, a.facePattern);
-    use(markerSize, a.markerSize);
-    use(markerSymbol, a.markerSymbol);
-    use(selectionProximity, a.selectionProximity);
-    use(disableInput, a.disableInput);
-    use(doubleBuffering, a.doubleBuffering);
-    use(windowId, a.windowId);
-    use(windowFrame, a.windowFrame);
-}
+void ResolvedAttributes::apply(const SegmentAttributes& a) { forEachAttribute(*this, a, TakeSet{}); }
 
 bool ResolvedAttributes::selectable(GeometryClass c) const
 {

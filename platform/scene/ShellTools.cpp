@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/ShellTools.h"
 
+#include "scene/FaceListPool.h"
 #include "scene/OptionParser.h"
 
 #include <algorithm>
@@ -179,15 +180,18 @@ ShellData optimizeShell(const ShellData& shell, std::string_view options, std::v
     for (std::size_t i = 0; i < n; ++i)
         if (target[i] != static_cast<std::int32_t>(i))
             used[i] = false;
-    for (std::size_t i = 0; i < shell.faces.size();) {
-        const std::int32_t count = std::abs(shell.faces[i]);
-        for (std::int32_t k = 1; k <= count && i + static_cast<std::size_t>(k) < shell.faces.size(); ++k) {
-            const std::int32_t v = shell.faces[i + static_cast<std::size_t>(k)];
-            if (v >= 0 && static_cast<std::size_t>(v) < n)
+    // A face that names a point the shell does not have cannot be drawn: it
+    // is left out rather than passed on with a broken index.
+    auto named = [n](std::span<const std::int32_t> vertices) {
+        return std::all_of(vertices.begin(), vertices.end(),
+                           [n](std::int32_t v) { return v >= 0 && static_cast<std::size_t>(v) < n; });
+    };
+    const std::span<const std::int32_t> faces(shell.faces);
+    forEachFace(faces, [&](std::int32_t, std::span<const std::int32_t> vertices, bool) {
+        if (named(vertices))
+            for (const std::int32_t v : vertices)
                 used[static_cast<std::size_t>(target[static_cast<std::size_t>(v)])] = true;
-        }
-        i += 1 + static_cast<std::size_t>(count);
-    }
+    });
     ShellData out;
     std::vector<std::int32_t> map(n, -1);
     for (std::size_t i = 0; i < n; ++i)
@@ -198,15 +202,14 @@ ShellData optimizeShell(const ShellData& shell, std::string_view options, std::v
     for (std::size_t i = 0; i < n; ++i)
         if (target[i] != static_cast<std::int32_t>(i))
             map[i] = map[static_cast<std::size_t>(target[i])];
-    for (std::size_t i = 0; i < shell.faces.size();) {
-        const std::int32_t count = std::abs(shell.faces[i]);
-        out.faces.push_back(shell.faces[i]);
-        for (std::int32_t k = 1; k <= count && i + static_cast<std::size_t>(k) < shell.faces.size(); ++k) {
-            const std::int32_t v = shell.faces[i + static_cast<std::size_t>(k)];
-            out.faces.push_back(v >= 0 && static_cast<std::size_t>(v) < n ? map[static_cast<std::size_t>(v)] : -1);
-        }
-        i += 1 + static_cast<std::size_t>(count);
-    }
+    forEachFace(faces, [&](std::int32_t, std::span<const std::int32_t> vertices, bool hole) {
+        if (!named(vertices))
+            return;
+        const std::int32_t count = static_cast<std::int32_t>(vertices.size());
+        out.faces.push_back(hole ? -count : count);
+        for (const std::int32_t v : vertices)
+            out.faces.push_back(map[static_cast<std::size_t>(v)]);
+    });
     if (pointMap)
         *pointMap = std::move(map);
     return out;

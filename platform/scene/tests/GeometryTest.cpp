@@ -197,6 +197,10 @@ TEST(GeometryTest, optimisingAShellDropsOrphansAndFusesNearPoints)
     EXPECT_EQ(b.points.size(), 3u);
     EXPECT_EQ(b.faces, (std::vector<std::int32_t>{3, 0, 1, 2, 3, 1, 2, 0}));
     EXPECT_EQ(optimizeShell(shell, "no orphan elimination").points.size(), 5u);
+    // A face naming a missing point and a truncated tail are left out.
+    const ShellData broken{shell.points, {3, 0, 2, 3, 3, 0, 2, 7, 3, 4, 3, 0, 4, 1}};
+    const ShellData c = optimizeShell(broken, "orphan elimination");
+    EXPECT_EQ(c.faces, (std::vector<std::int32_t>{3, 0, 1, 2, 3, 3, 2, 0}));
 }
 
 TEST(GeometryTest, metafileMatchesTheHandWrittenLayout)

@@ -24,7 +24,9 @@ ShellData computeConvexHull(std::span<const Point3f> points);
 // Optimises a shell. Options: "orphan elimination" drops points that no
 // face uses (the default), "no orphan elimination" keeps them; "tolerance =
 // t" also fuses points closer than t. pointMap, when given, receives the new
-// index of each old point (-1 for a dropped one). Throws OptionError.
+// index of each old point (-1 for a dropped one). A face that names a point
+// the shell lacks is left out, and so is a malformed tail of the face list.
+// Throws OptionError.
 ShellData optimizeShell(const ShellData& shell, std::string_view options,
                         std::vector<std::int32_t>* pointMap = nullptr);
 

@@ -128,6 +128,11 @@ TEST(GeoGridValues, putGetDeleteAndFreedSlots)
         keys.insert(key);
     EXPECT_EQ(keys, (std::set<std::int32_t>{0, 1, 3, 4}));
 
+    // A new block named by its indices goes to the end, not into the freed place.
+    putValues(store, {GeoValue(66.0)});
+    EXPECT_FALSE(store.putBlock(4, 3, 2));
+    EXPECT_GT(store.getCurrentBlock().recordPosition, position);
+
     // The next new key takes the freed place.
     putValues(store, {GeoValue(77.0)});
     EXPECT_FALSE(store.putBlock(std::int32_t(40)));

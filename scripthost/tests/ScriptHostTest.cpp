@@ -180,6 +180,9 @@ TEST_F(ScriptFixture, breakpointsStopOnEveryPassOfALoopBody)
 {
     EXPECT_EQ(stops(engine, context, kLoop, {6}, {0}), (std::vector<int32_t>{6, 6, 6}));
     EXPECT_EQ(context->GetReturnDWord(), 3u + 3u + 1225u);
+    // A function called twice stops on each call: another line runs between.
+    EXPECT_EQ(stops(engine, context, kCalls, {3}, {0}), (std::vector<int32_t>{3, 3}));
+    EXPECT_EQ(context->GetReturnDWord(), 4u);
 }
 
 TEST_F(ScriptFixture, breakpointOnAOneLineLoopStopsOnce)

@@ -54,8 +54,9 @@ public:
     bool readDouble(double& value);
     bool readFloat(float& value);
     bool readInt(int& value);
-    // One key press without echo; its character code, or 0 when the wait was
-    // ended by an abort request.
+    // One key press without echo (keys typed ahead first): its character
+    // code, 224 or 0 and then the scan code for cursor and function keys, or
+    // 0 when the wait was ended by an abort request.
     int readKey();
 
     int16_t rows() const;

@@ -54,8 +54,10 @@ QRegion CSplashScreenEx::CreateRgnFromBitmap(const QImage& picture, QRgb transpa
 
 bool CSplashScreenEx::SetBitmap(const QImage& picture, short red, short green, short blue)
 {
-    if (picture.isNull())
+    if (picture.isNull()) {
+        m_bitmap = QPixmap(); // the old picture is gone either way
         return false;
+    }
     m_bitmap = QPixmap::fromImage(picture);
     const QSize size = m_bitmap.size();
     if (m_dwStyle & CSS_CENTERSCREEN) {
@@ -69,10 +71,14 @@ bool CSplashScreenEx::SetBitmap(const QImage& picture, short red, short green, s
         m_nYPos = area.y() + (area.height() - size.height()) / 2;
     }
     setFixedSize(size);
-    if (red != -1 && green != -1 && blue != -1)
-        setMask(CreateRgnFromBitmap(picture, qRgb(red, green, blue)));
-    else
+    if (red != -1 && green != -1 && blue != -1) {
+        const QRegion region = CreateRgnFromBitmap(picture, qRgb(red, green, blue));
+        // An empty mask would mean no mask at all; a picture that is all
+        // transparent gets one that holds no pixel of the window instead.
+        setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+    } else {
         clearMask();
+    }
     update();
     return true;
 }

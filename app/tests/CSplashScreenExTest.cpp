@@ -63,11 +63,14 @@ TEST(CSplashScreenExTest, colourMinusOneKeepsTheWindowRectangular)
     ASSERT_TRUE(splash->SetBitmap(image, -1, 0, 255));
     EXPECT_TRUE(splash->mask().isEmpty());
     ASSERT_TRUE(splash->SetBitmap(image.copy(), 255, 0, 255));
-    EXPECT_TRUE(splash->mask().isEmpty()); // every pixel transparent: nothing visible
+    // Every pixel transparent: a mask, and nothing of the window inside it.
+    EXPECT_FALSE(splash->mask().isEmpty());
+    EXPECT_TRUE(splash->mask().intersected(QRect(QPoint(0, 0), splash->bitmapSize())).isEmpty());
     image.setPixel(0, 0, qRgb(0, 0, 0));
     ASSERT_TRUE(splash->SetBitmap(image, 255, 0, 255));
     EXPECT_EQ(splash->mask(), QRegion(0, 0, 1, 1));
     EXPECT_FALSE(splash->SetBitmap(QImage(), 255, 0, 255));
+    EXPECT_TRUE(splash->bitmapSize().isEmpty()); // no picture left
     EXPECT_FALSE(splash->SetBitmap("/no/such/picture.bmp", 255, 0, 255));
     splash->Hide();
 }

@@ -347,10 +347,20 @@ Key Scene::createSegment(std::string_view path)
     return id == kNoSegment ? 0 : m_segments[id]->key;
 }
 
-Key Scene::findSegment(std::string_view path) const
+std::uint32_t Scene::lookup(std::string_view path) const
 {
     // Resolving without creating changes nothing.
-    const std::uint32_t id = const_cast<Scene*>(this)->resolve(path, false);
+    return const_cast<Scene*>(this)->resolve(path, false);
+}
+
+const Segment* Scene::parentOf(const Segment* s) const
+{
+    return s->parent == kNoSegment ? nullptr : m_segments[s->parent].get();
+}
+
+Key Scene::findSegment(std::string_view path) const
+{
+    const std::uint32_t id = lookup(path);
     return id == kNoSegment ? 0 : m_segments[id]->key;
 }
 
@@ -698,7 +708,7 @@ std::string Scene::segmentLeafName(Key segmentKey) const
 std::vector<std::string> Scene::childNames(std::string_view path) const
 {
     std::vector<std::string> out;
-    const std::uint32_t id = const_cast<Scene*>(this)->resolve(path, false);
+    const std::uint32_t id = lookup(path);
     if (id != kNoSegment)
         for (std::uint32_t c : m_segments[id]->children)
             out.push_back(m_segments[c]->name);
@@ -840,7 +850,7 @@ ResolvedAttributes Scene::resolvedAttributes(Key segmentKey) const
     ResolvedAttributes r;
     const Segment* s = segmentOfKey(segmentKey);
     std::vector<const Segment*> chain;
-    for (const Segment* p = s; p; p = p->parent == kNoSegment ? nullptr : m_segments[p->parent].get())
+    for (const Segment* p = s; p; p = parentOf(p))
         chain.push_back(p);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         r.apply((*it)->attributes);
@@ -900,8 +910,14 @@ void Scene::removeModellingMatrix()
 
 bool Scene::hasModellingMatrix(std::string_view path) const
 {
-    const std::uint32_t id = const_cast<Scene*>(this)->resolve(path, false);
+    const std::uint32_t id = lookup(path);
     return id != kNoSegment && m_segments[id]->modelling.has_value();
+}
+
+Matrix4 Scene::modellingMatrix(std::string_view path) const
+{
+    const std::uint32_t id = lookup(path);
+    return id != kNoSegment && m_segments[id]->modelling ? *m_segments[id]->modelling : Matrix4();
 }
 
 void Scene::removeModellingMatrix(std::string_view path)
@@ -915,8 +931,7 @@ void Scene::removeModellingMatrix(std::string_view path)
 Matrix4 Scene::objectToWorld(Key segmentKey) const
 {
     Matrix4 m;
-    for (const Segment* p = segmentOfKey(segmentKey); p;
-         p = p->parent == kNoSegment ? nullptr : m_segments[p->parent].get())
+    for (const Segment* p = segmentOfKey(segmentKey); p; p = parentOf(p))
         if (p->modelling)
             m = *p->modelling * m;
     return m;
@@ -979,22 +994,20 @@ void Scene::dollyCamera(double right, double up, double in)
     c.target = c.target + d;
 }
 
-Camera Scene::camera() const
+Camera Scene::inheritedCamera(const Segment* s) const
 {
-    for (const Segment* p = open(); p; p = p->parent == kNoSegment ? nullptr : m_segments[p->parent].get())
+    for (const Segment* p = s; p; p = parentOf(p))
         if (p->camera)
             return *p->camera;
     return Camera{};
 }
 
+Camera Scene::camera() const { return inheritedCamera(open()); }
+
 Camera Scene::cameraOf(std::string_view path) const
 {
-    const std::uint32_t id = const_cast<Scene*>(this)->resolve(path, false);
-    for (const Segment* p = id == kNoSegment ? nullptr : m_segments[id].get(); p;
-         p = p->parent == kNoSegment ? nullptr : m_segments[p->parent].get())
-        if (p->camera)
-            return *p->camera;
-    return Camera{};
+    const std::uint32_t id = lookup(path);
+    return inheritedCamera(id == kNoSegment ? nullptr : m_segments[id].get());
 }
 
 ViewFrame Scene::viewFrame() const

@@ -53,8 +53,7 @@ DrawList Scene::collectDrawList(std::string_view windowPath) const
     ResolvedAttributes root;
     // The window inherits from the driver segments above it.
     std::vector<const Segment*> chain;
-    for (const Segment* p = s->parent == kNoSegment ? nullptr : m_segments[s->parent].get(); p;
-         p = p->parent == kNoSegment ? nullptr : m_segments[p->parent].get())
+    for (const Segment* p = parentOf(s); p; p = parentOf(p))
         chain.push_back(p);
     Matrix4 m;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {

@@ -83,7 +83,9 @@ TEST(TransformTest, readAppendAndRemoveTheMatrix)
                 std::abs((inverse * scene.modellingMatrix())(0, 0) - 1) < 1e-12);
     scene.closeSegment();
     EXPECT_TRUE(scene.hasModellingMatrix("/s"));
+    EXPECT_EQ(scene.modellingMatrix("/s"), Matrix4::scaling(2, 2, 2) * Matrix4::translation(1, 2, 3));
     scene.removeModellingMatrix("/s");
+    EXPECT_TRUE(scene.modellingMatrix("/s").isIdentity());
     EXPECT_FALSE(scene.hasModellingMatrix("/s"));
 }
 

@@ -159,6 +159,7 @@ public:
     Matrix4 modellingMatrix() const; // identity when none
     void removeModellingMatrix();
     bool hasModellingMatrix(std::string_view path) const;
+    Matrix4 modellingMatrix(std::string_view path) const; // identity when none
     void removeModellingMatrix(std::string_view path);
     Matrix4 objectToWorld(Key segmentKey) const;
 
@@ -254,6 +255,9 @@ private:
     bool liveKey(Key key, std::uint32_t& index) const; // the key names a segment or item now
     void freeKey(Key key);
     std::uint32_t resolve(std::string_view path, bool create);
+    std::uint32_t lookup(std::string_view path) const; // resolve without creating
+    const Segment* parentOf(const Segment* s) const;   // nullptr for the root
+    Camera inheritedCamera(const Segment* s) const;
     std::uint32_t findChild(std::uint32_t parent, std::string_view name) const;
     std::uint32_t newSegment(std::uint32_t parent, std::string_view name);
     void destroySegment(std::uint32_t id);

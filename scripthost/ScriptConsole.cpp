@@ -224,6 +224,15 @@ bool ScriptConsole::editLine(const TypedKey& typed)
     return false;
 }
 
+bool ScriptConsole::takeTypedKey(TypedKey& typed)
+{
+    if (m_typeAhead.empty())
+        return false;
+    typed = std::move(m_typeAhead.front());
+    m_typeAhead.pop_front();
+    return true;
+}
+
 void ScriptConsole::waitForKey()
 {
     QEventLoop loop;
@@ -236,12 +245,10 @@ bool ScriptConsole::waitForLine()
 {
     prepareAndShow();
     for (;;) {
-        while (!m_typeAhead.empty()) {
-            const TypedKey typed = m_typeAhead.front();
-            m_typeAhead.pop_front();
+        TypedKey typed;
+        while (takeTypedKey(typed))
             if (editLine(typed))
                 return true;
-        }
         if (runState().abortRequested || !exists())
             return false;
         waitForKey();
@@ -315,9 +322,8 @@ int ScriptConsole::readKey()
             m_keyCodes.pop_front();
             return code;
         }
-        if (!m_typeAhead.empty()) {
-            const TypedKey typed = m_typeAhead.front();
-            m_typeAhead.pop_front();
+        TypedKey typed;
+        if (takeTypedKey(typed)) {
             m_keyCodes = keyCodes(typed);
             continue;
         }

@@ -85,6 +85,8 @@ private:
     bool waitForLine();
     // Applies one key to the line being typed; true when it ended the line.
     bool editLine(const TypedKey& typed);
+    // Takes the oldest key typed ahead; false when there is none.
+    bool takeTypedKey(TypedKey& typed);
     // Runs the event loop until the next key or an abort request.
     void waitForKey();
     // Skips white space, waiting for more lines while the input holds none.

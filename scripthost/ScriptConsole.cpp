@@ -233,12 +233,13 @@ bool ScriptConsole::takeTypedKey(TypedKey& typed)
     return true;
 }
 
-void ScriptConsole::waitForKey()
+bool ScriptConsole::waitForKey()
 {
     QEventLoop loop;
     m_loop = &loop;
-    ScriptEventPump::runLoop(loop);
+    const bool waited = ScriptEventPump::runLoop(loop);
     m_loop = nullptr;
+    return waited;
 }
 
 bool ScriptConsole::waitForLine()
@@ -249,9 +250,8 @@ bool ScriptConsole::waitForLine()
         while (takeTypedKey(typed))
             if (editLine(typed))
                 return true;
-        if (runState().abortRequested || !exists())
+        if (runState().abortRequested || !exists() || !waitForKey())
             return false;
-        waitForKey();
     }
 }
 
@@ -327,9 +327,8 @@ int ScriptConsole::readKey()
             m_keyCodes = keyCodes(typed);
             continue;
         }
-        if (runState().abortRequested || !exists())
+        if (runState().abortRequested || !exists() || !waitForKey())
             return 0;
-        waitForKey();
     }
 }
 

@@ -97,16 +97,12 @@ void ScriptEventPump::pumpIfDue()
     processWithFilter(nullptr);
 }
 
-void ScriptEventPump::pumpNow()
+bool ScriptEventPump::runLoop(QEventLoop& loop)
 {
-    if (onGuiThread())
-        processWithFilter(nullptr);
-}
-
-void ScriptEventPump::runLoop(QEventLoop& loop)
-{
-    if (onGuiThread())
-        processWithFilter(&loop);
+    if (!onGuiThread())
+        return false;
+    processWithFilter(&loop);
+    return true;
 }
 
 void ScriptEventPump::markScriptWindow(QWidget* window)

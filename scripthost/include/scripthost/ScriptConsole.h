@@ -87,8 +87,9 @@ private:
     bool editLine(const TypedKey& typed);
     // Takes the oldest key typed ahead; false when there is none.
     bool takeTypedKey(TypedKey& typed);
-    // Runs the event loop until the next key or an abort request.
-    void waitForKey();
+    // Runs the event loop until the next key or an abort request; false when
+    // no loop can run here (not the user-interface thread).
+    bool waitForKey();
     // Skips white space, waiting for more lines while the input holds none.
     bool skipWhiteSpace();
     template <typename T, typename Parse>

@@ -17,10 +17,9 @@ public:
     // Processes pending events when a script window is shown and the last
     // pass is at least kIntervalMs old.
     static void pumpIfDue();
-    // Processes pending events now, with the same input rule.
-    static void pumpNow();
-    // Runs the loop (a wait for the user) with the same input rule.
-    static void runLoop(QEventLoop& loop);
+    // Runs the loop (a wait for the user) with the same input rule; false,
+    // without waiting, off the user-interface thread.
+    static bool runLoop(QEventLoop& loop);
     // Marks a window as one of the script's own: it takes input during runs.
     static void markScriptWindow(QWidget* window);
     // Tells the pump that a script window is shown or hidden.

@@ -271,8 +271,10 @@ std::string Scene::expandAlias(std::string_view path) const
 std::uint32_t Scene::resolve(std::string_view path, bool create)
 {
     const std::string p = expandAlias(path);
-    if (p.empty() && !path.empty() && trimText(path).front() == '?') {
-        error("unknown alias in \"" + std::string(path) + "\"");
+    if (p.empty() && !trimText(path).empty() && trimText(path).front() == '?') {
+        // A lookup leaves the report to its caller, which names what it wanted.
+        if (create)
+            error("unknown alias in \"" + std::string(path) + "\"");
         return kNoSegment;
     }
     std::uint32_t at = (!p.empty() && p.front() == '/') || m_openStack.empty() ? 0 : m_openStack.back();

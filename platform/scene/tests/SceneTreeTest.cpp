@@ -329,6 +329,6 @@ TEST_F(SceneTreeTest, startUpAndCloseEmptyThePicture)
     scene.controlUpdate("?Picture", "redraw everything");
     EXPECT_EQ(errors.size(), 1u);
     scene.controlUpdate("?Picture", "sparkle everything");
-    scene.controlUpdate("/nowhere", "redraw everything");
+    scene.controlUpdate("?Nowhere", "redraw everything"); // reported once
     EXPECT_EQ(errors.size(), 3u);
 }

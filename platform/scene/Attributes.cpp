@@ -17,7 +17,6 @@ void forEachAttribute(Into& into, const From& from, F&& f)
         f(into.selectability[i], from.selectability[i]);
     }
     f(into.faceTransmission, from.faceTransmission);
-    f(into.lighting, from.lighting);
     f(into.lightingInterpolation, from.lightingInterpolation);
     f(into.hsrAlgorithm, from.hsrAlgorithm);
     f(into.hiddenSurfaces, from.hiddenSurfaces);

@@ -314,14 +314,10 @@ void applyRenderingOptions(std::string_view text, SegmentAttributes& attributes)
         fail("unknown lighting \"" + v + "\"", text);
     };
     for (const Option& o : parseOptions(text)) {
-        if (o.name == "lighting") {
-            if (o.hasValue && !o.negated) {
-                a.lighting = true;
-                a.lightingInterpolation = interpolation(o.value);
-            } else {
-                a.lighting = !o.negated;
-            }
-        } else if (o.name == "lighting interpolation") {
+        // Option names may be shortened: "lighting=phong" and "no lighting"
+        // are the lighting interpolation. Whether faces take light is the
+        // "lights" visibility: "no lighting" with "lights=on" is flat shading.
+        if (o.name == "lighting" || o.name == "lighting interpolation") {
             if (o.negated)
                 a.lightingInterpolation = LightingInterpolation::None;
             else

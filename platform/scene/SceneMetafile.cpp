@@ -115,7 +115,6 @@ void writeAttributes(Writer& w, const SegmentAttributes& a)
             w.end();
         }
     };
-    flag("lighting", a.lighting);
     value("lighting-interpolation", a.lightingInterpolation);
     value("hsr-algorithm", a.hsrAlgorithm);
     flag("hidden-surfaces", a.hiddenSurfaces);

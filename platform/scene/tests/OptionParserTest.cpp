@@ -168,14 +168,28 @@ TEST(OptionParserTest, selectabilityOnForcedAndOff)
 
 TEST(OptionParserTest, renderingHeuristicsAndDriverOptions)
 {
+    // "lighting" is short for the lighting interpolation.
+    struct Case {
+        const char* text;
+        LightingInterpolation interpolation;
+    };
+    const Case cases[] = {
+        {"lighting, no lighting interpolation", LightingInterpolation::None},
+        {"lighting", LightingInterpolation::Gouraud},
+        {"no lighting", LightingInterpolation::None},
+        {"lighting=gouraud", LightingInterpolation::Gouraud},
+        {"lighting=phong", LightingInterpolation::Phong},
+        {"no lighting interpolation", LightingInterpolation::None},
+        {"lighting interpolation = phong", LightingInterpolation::Phong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SegmentAttributes r;
+        applyRenderingOptions(c.text, r);
+        EXPECT_EQ(*r.lightingInterpolation, c.interpolation);
+    }
     SegmentAttributes a;
-    applyRenderingOptions("lighting, no lighting interpolation", a);
-    EXPECT_TRUE(*a.lighting);
-    EXPECT_EQ(*a.lightingInterpolation, LightingInterpolation::None);
-    applyRenderingOptions("lighting=phong", a);
-    EXPECT_EQ(*a.lightingInterpolation, LightingInterpolation::Phong);
-    applyRenderingOptions("no lighting", a);
-    EXPECT_FALSE(*a.lighting);
+    EXPECT_THROW(applyRenderingOptions("lighting=sparkle", a), OptionError);
     applyRenderingOptions("hsr algorithm=software z-buffer", a);
     EXPECT_EQ(*a.hsrAlgorithm, HsrAlgorithm::ZBuffer);
     applyRenderingOptions("hsr algorithm=painters", a);

@@ -283,7 +283,7 @@ void SceneView::drawEntry(const DrawEntry& entry, GpuBatch& b, bool overlay)
     if (b.counts[0] > 0 && a.visible(GeometryClass::Faces)) {
         const float alpha = 1.0f - std::clamp(a.faceTransmission, 0.0f, 1.0f);
         p.setUniformValue("colour", rgba(a.colourOf(ColourTarget::Faces), alpha));
-        p.setUniformValue("mode", a.lighting ? 1 : 0);
+        p.setUniformValue("mode", a.lit() ? 1 : 0);
         p.setUniformValue("smoothNormals", b.smooth);
         p.setUniformValue("facePattern", static_cast<int>(a.facePattern));
         if (a.backplaneCull) {
@@ -372,7 +372,7 @@ void SceneView::paintGL()
         const DrawEntry& e = list.entries[i];
         if (e.segment->geometry.liveItems == 0)
             continue;
-        const bool smooth = e.attributes.lighting && e.attributes.lightingInterpolation != LightingInterpolation::None;
+        const bool smooth = e.attributes.lit() && e.attributes.lightingInterpolation != LightingInterpolation::None;
         batches[i] = &batchFor(*e.segment, smooth);
         if (batches[i]->bounds.empty())
             continue;

@@ -45,8 +45,8 @@ struct SegmentAttributes {
     std::array<std::optional<bool>, kGeometryClassCount> visibility;
     std::array<std::optional<Selectability>, kGeometryClassCount> selectability;
 
-    // rendering options
-    std::optional<bool> lighting;
+    // rendering options; whether faces take light at all is the "lights"
+    // visibility of their segment
     std::optional<LightingInterpolation> lightingInterpolation;
     std::optional<HsrAlgorithm> hsrAlgorithm;
 
@@ -81,7 +81,6 @@ struct ResolvedAttributes {
     float faceTransmission = 0.0f;
     std::array<bool, kGeometryClassCount> visibility;
     std::array<Selectability, kGeometryClassCount> selectability;
-    bool lighting = true;
     LightingInterpolation lightingInterpolation = LightingInterpolation::Gouraud;
     HsrAlgorithm hsrAlgorithm = HsrAlgorithm::ZBuffer;
     bool hiddenSurfaces = true;
@@ -108,6 +107,9 @@ struct ResolvedAttributes {
     bool visible(GeometryClass c) const { return visibility[static_cast<int>(c)]; }
     // Selectable as drawn: "on" needs the class to be visible, "!on" does not.
     bool selectable(GeometryClass c) const;
+    // Faces are shaded by the lights where "lights" is visible; elsewhere
+    // they show their own colour.
+    bool lit() const { return visible(GeometryClass::Lights); }
     const Colour& colourOf(ColourTarget t) const { return colour[static_cast<int>(t)]; }
 };
 

@@ -35,8 +35,7 @@ protected:
         scene.includeSegment("/univers");
         scene.closeSegment();
         scene.openSegment("?Model");
-        scene.setRenderingOptions("no lighting");
-        scene.setVisibility("edges=off, cutting planes=on");
+        scene.setVisibility("edges=off, lights=off, cutting planes=on"); // own colours, unshaded
         scene.closeSegment();
         view = std::make_unique<SceneView>(scene);
         view->resize(200, 200);
@@ -152,20 +151,38 @@ TEST_F(SceneViewTest, aDistantLightShadesFacesByTheirSlope)
     scene.openSegment("?Model");
     scene.setColour("ambient=(R=0.2 G=0.2 B=0.2)");
     scene.closeSegment();
-    scene.openSegment("?Model/surfaces/surface0");
+    const Key surface = scene.createSegment("?Model/surfaces/surface0");
+    scene.openSegmentByKey(surface);
     scene.setColour("faces=white");
-    scene.setRenderingOptions("lighting, no lighting interpolation");
     insertBox(scene, -20, -20, -20, 20, 20, 20);
     scene.closeSegment();
 
-    const QImage image = render();
-    auto pixel = [&](const Point3& world) {
-        Point3 p;
-        EXPECT_TRUE(scene.computeCoordinates("?Picture", "world", world, "outer pixels", p));
-        return image.pixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
+    // The rendering modes of objects: no shading and flat shading.
+    struct Case {
+        const char* visibility;
+        const char* rendering;
+        int wall;
     };
-    expectColour(pixel({0, 0, 20}), 255, 255, 255); // the top faces the light
-    expectColour(pixel({0, -20, 0}), 51, 51, 51);    // a wall gets the ambient light only
+    const Case cases[] = {
+        {"faces=on, lights=off", "no lighting", 255},
+        {"faces=on, lights=on", "no lighting", 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visibility + std::string(" / ") + c.rendering);
+        scene.openSegmentByKey(surface);
+        scene.setVisibility(c.visibility);
+        scene.setRenderingOptions(c.rendering);
+        scene.closeSegment();
+        scene.updateDisplay();
+        const QImage image = render();
+        auto pixel = [&](const Point3& world) {
+            Point3 p;
+            EXPECT_TRUE(scene.computeCoordinates("?Picture", "world", world, "outer pixels", p));
+            return image.pixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        expectColour(pixel({0, 0, 20}), 255, 255, 255); // the top faces the light
+        expectColour(pixel({0, -20, 0}), c.wall, c.wall, c.wall); // a wall: ambient light only when lit
+    }
 }
 
 TEST_F(SceneViewTest, textIsWrittenAtItsAnchor)

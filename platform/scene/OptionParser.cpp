@@ -65,8 +65,8 @@ bool classesOf(const std::string& name, std::vector<GeometryClass>& out)
         out = {G::CuttingPlanes};
     else if (name == "geometry")
         out = {G::Markers, G::Lines, G::Faces, G::Edges, G::Text};
-    else if (name == "everything")
-        out = {G::Markers, G::Lines, G::Faces, G::Edges, G::Text, G::Lights, G::CuttingPlanes};
+    else if (name == "everything") // not the cutting planes: "cutting planes=off, everything=on" keeps them off
+        out = {G::Markers, G::Lines, G::Faces, G::Edges, G::Text, G::Lights};
     else
         return false;
     return true;

@@ -151,7 +151,17 @@ TEST(OptionParserTest, visibilityClassesExpand)
     EXPECT_FALSE(*b.visibility[kFaces] || *b.visibility[kLines] || *b.visibility[kMarkers]);
     EXPECT_FALSE(b.visibility[kLights].has_value());
     applyVisibilityOptions("everything=on", b);
-    EXPECT_TRUE(*b.visibility[kLights] && *b.visibility[kCut]);
+    EXPECT_TRUE(*b.visibility[kLights]);
+    EXPECT_FALSE(b.visibility[kCut].has_value());
+
+    // The axis icon is shown but never cut by the section slab.
+    SegmentAttributes icon;
+    applyVisibilityOptions("cutting planes=off, everything=on", icon);
+    EXPECT_FALSE(*icon.visibility[kCut]);
+    EXPECT_TRUE(*icon.visibility[kLines]);
+    applyVisibilityOptions("cutting planes=on, everything=off", icon);
+    EXPECT_TRUE(*icon.visibility[kCut]);
+    EXPECT_FALSE(*icon.visibility[kLines]);
 }
 
 TEST(OptionParserTest, selectabilityOnForcedAndOff)

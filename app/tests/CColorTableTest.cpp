@@ -38,15 +38,15 @@ std::string tableFixture(std::int32_t version, const std::vector<std::string>& n
     ByteFixture f;
     for (int t = 0; t < CColorTable::kTables; ++t)
         for (int n = 0; n < CColorTable::kBinsPerTable; ++n) {
-            BinSpec spec{t, n, "", "", 0.0, 0.0, 1, 0, 0, 0};
+            BinSpec entry{t, n, "", "", 0.0, 0.0, 1, 0, 0, 0};
             for (const BinSpec& s : kBins)
                 if (s.table == t && s.bin == n)
-                    spec = s;
-            f.fixed(spec.name, 64).f64(spec.low).f64(spec.high).u8(spec.r).u8(spec.g).u8(spec.b);
+                    entry = s;
+            f.fixed(entry.name, 64).f64(entry.low).f64(entry.high).u8(entry.r).u8(entry.g).u8(entry.b);
             if (version >= 532)
-                f.str(spec.description);
+                f.str(entry.description);
             if (version >= 1078)
-                f.i32(spec.flag);
+                f.i32(entry.flag);
         }
     f.i32(reserved);
     if (version >= 1078)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/Scene.h"
 
+#include "PointExpectations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,13 +10,6 @@
 using namespace scene;
 
 namespace {
-
-void expectNear(const Point3& a, const Point3& b, double tolerance = 1e-7)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // A section camera as the view sets it: looking along n at target t from 5 field heights.
 void sectionCamera(Scene& scene, Projection projection)
@@ -80,14 +75,14 @@ TEST(ConversionTest, windowZeroLiesOnTheTargetPlaneAndNegativeZTowardTheCamera)
         }
         Point3 centre;
         ASSERT_TRUE(scene.computeCoordinates("?Picture", "local window", {0, 0, 0}, "world", centre));
-        expectNear(centre, c.target);
+        expectNear(centre, c.target, 1e-7);
         // z = -5 is five scene units nearer the camera along the line of sight.
         Point3 near;
         ASSERT_TRUE(scene.computeCoordinates("?Picture", "local window", {0, 0, -5}, "world", near));
-        expectNear(near, c.target - n * 5.0);
+        expectNear(near, c.target - n * 5.0, 1e-7);
         Point3 viewpoint;
         ASSERT_TRUE(scene.computeCoordinates("?Picture", "world", c.target + n * 3.0, "viewpoint", viewpoint));
-        expectNear(viewpoint, {0, 0, 3});
+        expectNear(viewpoint, {0, 0, 3}, 1e-7);
     }
 }
 
@@ -100,12 +95,12 @@ TEST(ConversionTest, theFieldFitsTheWindowAndPixelsRunDown)
     scene.closeSegment();
     Point3 p;
     ASSERT_TRUE(scene.computeCoordinates("?Picture", "world", {0, 50, 0}, "outer pixels", p));
-    expectNear(p, {400, 0, 0});
+    expectNear(p, {400, 0, 0}, 1e-7);
     ASSERT_TRUE(scene.computeCoordinates("?Picture", "world", {100, -50, 0}, "outer window", p));
-    expectNear(p, {1, -1, 0});
+    expectNear(p, {1, -1, 0}, 1e-7);
     // Looking down -z with y up: +x is to the right (right-handed).
     ASSERT_TRUE(scene.computeCoordinates("?Picture", "world", {100, 0, 0}, "outer pixels", p));
-    expectNear(p, {800, 200, 0});
+    expectNear(p, {800, 200, 0}, 1e-7);
     EXPECT_EQ(scene.deviceInfo("pixels"), "800,400");
 }
 
@@ -118,8 +113,8 @@ TEST(ConversionTest, dollyMovesPositionAndTargetInCameraAxes)
     scene.dollyCamera(0, 5, 20);
     const Camera c = scene.camera();
     scene.closeSegment();
-    expectNear(c.position, {10, 5, 80});
-    expectNear(c.target, {10, 5, -20});
+    expectNear(c.position, {10, 5, 80}, 1e-7);
+    expectNear(c.target, {10, 5, -20}, 1e-7);
     EXPECT_EQ(scene.cameraOf("?Picture").projection, Projection::Orthographic);
 }
 

@@ -2,22 +2,13 @@
 #include "scene/Scene.h"
 #include "scene/VectorMath.h"
 
+#include "PointExpectations.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace scene;
-
-namespace {
-
-void expectNear(const Point3& a, const Point3& b, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-} // namespace
 
 TEST(TransformTest, rotationsAreRightHandedInDegrees)
 {

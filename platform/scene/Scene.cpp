@@ -679,12 +679,17 @@ void Scene::renumberKey(Key oldKey, std::int32_t newNumber, std::string_view sco
         error("no item has the key " + std::to_string(oldKey));
         return;
     }
-    ItemRecord& r = s->geometry.items[slot];
+    GeometryStore& g = s->geometry;
+    ItemRecord& r = g.items[slot];
     if (r.flags & ItemRecord::kNumbered)
-        s->geometry.userNumbers.erase(r.userNumber);
+        g.userNumbers.erase(r.userNumber);
+    // A number names one item of its segment: an item that had it gives it up.
+    const std::uint32_t holder = g.userNumbers.find(newNumber);
+    if (holder != UserNumberIndex::kNone && holder != slot)
+        g.items[holder].flags &= static_cast<std::uint8_t>(~ItemRecord::kNumbered);
     r.userNumber = newNumber;
     r.flags |= ItemRecord::kNumbered;
-    s->geometry.userNumbers.insert(newNumber, slot);
+    g.userNumbers.insert(newNumber, slot);
 }
 
 std::string Scene::segmentPath(Key segmentKey) const

@@ -228,6 +228,19 @@ TEST_F(SceneTreeTest, localUserNumbersFindItemsInTheOpenSegment)
     scene.closeSegment();
     EXPECT_EQ(scene.itemSegment(a), 0);
     EXPECT_EQ(keys, (std::vector<Key>{1002, 1001}));
+
+    // A number given to a newer item stays with it when the older one goes.
+    scene.openSegment("?Model/figures/fig9");
+    const Key older = scene.insertMarker({0, 0, 0});
+    scene.renumberKey(older, 7, "local");
+    const Key newer = scene.insertMarker({1, 0, 0});
+    scene.renumberKey(newer, 7, "local");
+    scene.deleteByKey(older);
+    EXPECT_NE(scene.itemSegment(newer), 0);
+    scene.deleteByKey(7);
+    EXPECT_EQ(scene.itemSegment(newer), 0);
+    scene.closeSegment();
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(SceneTreeTest, blockNumbersNeverReachTheScenesOwnKeys)

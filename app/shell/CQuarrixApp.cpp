@@ -28,6 +28,8 @@ CQuarrixApp::CQuarrixApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Quarrix"));
     const ProgramVersion v = ProgramVersion::current();
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.release));
+    // The flat-file library shows its errors and questions through the program.
+    FlatFilePrompts::install(&m_flatFilePrompts);
 }
 
 CQuarrixApp::~CQuarrixApp()
@@ -35,6 +37,7 @@ CQuarrixApp::~CQuarrixApp()
     // The frame goes before the document it shows.
     m_pMainFrame.reset();
     m_pDocument.reset();
+    FlatFilePrompts::install(nullptr);
 }
 
 bool CQuarrixApp::InitInstance()

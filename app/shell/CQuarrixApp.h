@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/CFlatFilePrompts.h"
 #include "shell/CMainFrame.h"
 #include "shell/CRecentFileList.h"
 
@@ -44,4 +45,5 @@ private:
     std::unique_ptr<CQuarrixDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     CRecentFileList m_recentFiles;
+    CFlatFilePrompts m_flatFilePrompts;
 };

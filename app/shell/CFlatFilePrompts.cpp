@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CFlatFilePrompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+void CFlatFilePrompts::showError(const std::string& text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
+                          QString::fromStdString(text), QMessageBox::Ok);
+}
+
+bool CFlatFilePrompts::askYesNo(const std::string& text, const std::string& caption, Icon icon)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption.empty() ? QApplication::applicationName() : QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    box.setIcon(icon == Icon::Error      ? QMessageBox::Critical
+                : icon == Icon::Question ? QMessageBox::Question
+                                         : QMessageBox::Information);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void CFlatFilePrompts::openDocument(const std::string& path)
+{
+    // A file the program itself wrote; it is handed to the desktop as a
+    // local file, never to a shell.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void CFlatFilePrompts::beginWait()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CFlatFilePrompts::endWait()
+{
+    QApplication::restoreOverrideCursor();
+}

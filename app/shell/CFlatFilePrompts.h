@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "flatfile/FlatFilePrompts.h"
+
+// The program's answer to the flat-file library's prompts: message boxes
+// captioned like the program's own, the desktop's viewer for a finished
+// export and the wait cursor.
+class CFlatFilePrompts : public FlatFilePrompts {
+public:
+    void showError(const std::string& text) override;
+    bool askYesNo(const std::string& text, const std::string& caption, Icon icon) override;
+    void openDocument(const std::string& path) override;
+    void beginWait() override;
+    void endWait() override;
+};

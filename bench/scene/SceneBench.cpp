@@ -69,10 +69,15 @@ BlockScene buildBlocks(int n)
     return b;
 }
 
+// Memory a box is everything the CPU keeps after building: the heap growth
+// (records, corner and point pools, key table, number index, with the
+// allocator's slack) and the scene's own count of it. The vertex arrays the
+// GPU gets are built and uploaded on the first paint, the CPU copy dropped;
+// their size is given apart.
 void BM_BuildBlockScene(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::size_t heap = 0, pool = 0, own = 0;
+    std::size_t heap = 0, own = 0, gpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
@@ -81,17 +86,15 @@ void BM_BuildBlockScene(benchmark::State& state)
         state.PauseTiming();
         heap = mallinfo2().uordblks + mallinfo2().hblkhd - before;
         own = b.scene->memoryBytes();
-        // The point pools hold the vertex data that the GPU buffers take.
-        pool = 0;
+        gpu = 0;
         for (const DrawEntry& e : b.scene->collectDrawList().entries)
-            pool += e.segment->geometry.points.capacity() * sizeof(Point3f);
+            gpu += e.segment->geometry.vertexCount() * sizeof(Point3f);
         b.scene.reset();
         state.ResumeTiming();
     }
     state.counters["heap_bytes_per_box"] = static_cast<double>(heap) / n;
-    state.counters["heap_bytes_per_box_beyond_vertices"] = (static_cast<double>(heap) - static_cast<double>(pool)) / n;
     state.counters["counted_bytes_per_box"] = static_cast<double>(own) / n;
-    state.counters["counted_bytes_per_box_beyond_vertices"] = (static_cast<double>(own) - static_cast<double>(pool)) / n;
+    state.counters["gpu_vertex_bytes_per_box"] = static_cast<double>(gpu) / n;
 }
 BENCHMARK(BM_BuildBlockScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -14,7 +14,7 @@ Key Scene::addItem(Segment& s, ItemKind kind, std::span<const Point3f> points, s
     const Key key = allocateKey(s.id, slot);
     ItemRecord& r = s.geometry.items[slot];
     r.key = key;
-    r.flags = flags;
+    r.flags |= flags;
     return key;
 }
 
@@ -42,8 +42,10 @@ void Scene::compact(Segment& s)
     GeometryStore& g = s.geometry;
     std::vector<ItemRecord> items;
     std::vector<Point3f> points;
+    std::vector<BoxCorners> boxes;
     items.reserve(g.liveItems);
     points.reserve(g.points.size() - g.deadPoints);
+    boxes.reserve(g.boxes.size() - g.deadBoxes);
     g.userNumbers.clear();
     g.kindMask = 0;
     for (const ItemRecord& r : g.items) {
@@ -51,8 +53,13 @@ void Scene::compact(Segment& s)
             continue;
         g.kindMask |= 1u << static_cast<unsigned>(r.kind);
         ItemRecord n = r;
-        n.first = static_cast<std::uint32_t>(points.size());
-        points.insert(points.end(), g.points.begin() + r.first, g.points.begin() + r.first + r.count);
+        if (r.box()) {
+            n.first = static_cast<std::uint32_t>(boxes.size() * 8);
+            boxes.push_back(g.boxes[r.first / 8]);
+        } else {
+            n.first = static_cast<std::uint32_t>(points.size());
+            points.insert(points.end(), g.points.begin() + r.first, g.points.begin() + r.first + r.count);
+        }
         const std::uint32_t slot = static_cast<std::uint32_t>(items.size());
         items.push_back(n);
         m_keys[keyIndex(n.key)].slot = slot;
@@ -61,8 +68,10 @@ void Scene::compact(Segment& s)
     }
     g.items = std::move(items);
     g.points = std::move(points);
+    g.boxes = std::move(boxes);
     g.deadItems = 0;
     g.deadPoints = 0;
+    g.deadBoxes = 0;
     g.holes.clear();
     g.patched.clear();
     ++g.layoutVersion;
@@ -87,10 +96,7 @@ void Scene::refreshIndex(Segment& s)
         const ItemRecord& r = g.items[slot];
         if (r.dead() || r.kind == ItemKind::CuttingPlane || r.kind == ItemKind::DistantLight)
             continue;
-        Bounds b;
-        for (const Point3f& p : g.pointsOf(r))
-            b.extend(p);
-        bounds.push_back(b);
+        bounds.push_back(g.boundsOf(r));
         ids.push_back(slot);
     }
     g.index.build(bounds, ids);

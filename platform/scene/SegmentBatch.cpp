@@ -42,16 +42,17 @@ SegmentBatch SegmentBatch::build(const GeometryStore& store, const FaceListPool&
             triangles += faceLists.entry(r.aux).triangleCount;
             edges += faceLists.entry(r.aux).edgeCount;
         }
-    b.positions = store.points;
+    b.positions.resize(store.vertexCount());
+    store.copyVertices(b.positions.data());
     b.triangles.reserve(triangles * 3);
     b.edges.reserve(edges * 2);
     if (smoothNormals)
-        b.normals.assign(store.points.size(), Point3f{0.0f, 0.0f, 1.0f});
+        b.normals.assign(store.vertexCount(), Point3f{0.0f, 0.0f, 1.0f});
 
     for (const ItemRecord& r : store.items) {
         if (r.dead() || r.kind == ItemKind::CuttingPlane || r.kind == ItemKind::DistantLight)
             continue;
-        const std::uint32_t base = r.first;
+        const std::uint32_t base = store.vertexOffset(r);
         const auto pts = store.pointsOf(r);
         for (const Point3f& p : pts)
             b.bounds.extend(p);

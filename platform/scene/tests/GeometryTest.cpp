@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/Scene.h"
+#include "scene/SegmentBatch.h"
 #include "scene/ShellTools.h"
 #include "scene/VectorMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +203,105 @@ TEST(GeometryTest, optimisingAShellDropsOrphansAndFusesNearPoints)
     const ShellData broken{shell.points, {3, 0, 2, 3, 3, 0, 2, 7, 3, 4, 3, 0, 4, 1}};
     const ShellData c = optimizeShell(broken, "orphan elimination");
     EXPECT_EQ(c.faces, (std::vector<std::int32_t>{3, 0, 1, 2, 3, 3, 2, 0}));
+}
+
+TEST(GeometryTest, shellsReadTheirPointsBackExactlyWhetherKeptAsBoxesOrNot)
+{
+    const std::vector<std::int32_t> boxFaces = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4, 4, 1, 2, 6, 5,
+                                                4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+    const float e = 1234567.5f, f = 0.1f;
+    struct Case {
+        const char* what;
+        std::vector<Point3f> points;
+        std::vector<std::int32_t> faces;
+        bool box;
+    };
+    const Case cases[] = {
+        {"box in the usual order", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+         boxFaces, true},
+        {"box in another order, far from the origin",
+         {{e, -f, 7}, {e, 2, 7}, {-e, 2, 7}, {-e, -f, 7}, {-e, -f, -3}, {e, -f, -3}, {e, 2, -3}, {-e, 2, -3}}, boxFaces, true},
+        {"flat box with repeated corners", {{0, 0, 5}, {2, 0, 5}, {2, 3, 5}, {0, 3, 5}, {0, 0, 5}, {2, 0, 5}, {2, 3, 5}, {0, 3, 5}},
+         boxFaces, true},
+        {"signed zeros kept apart", {{0.0f, 0, 0}, {-0.0f, 0, 0}, {-0.0f, 1, 0}, {0.0f, 1, 0}, {0.0f, 0, 1}, {-0.0f, 0, 1},
+                                     {-0.0f, 1, 1}, {0.0f, 1, 1}}, boxFaces, true},
+        {"eight points, one off the corners", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1.5f}},
+         boxFaces, false},
+        {"prism of six points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+         {3, 0, 2, 1, 3, 3, 4, 5, 4, 0, 1, 4, 3, 4, 1, 2, 5, 4, 4, 2, 0, 3, 5}, false},
+    };
+    auto sameBits = [](const std::vector<Point3f>& a, const std::vector<Point3f>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Point3f)) == 0;
+    };
+    Scene scene;
+    scene.openSegment("/univers/model/objects/blocks");
+    std::vector<Key> keys;
+    for (const Case& c : cases) {
+        keys.push_back(scene.insertShell(c.points, c.faces));
+        scene.insertMarker({9, 9, 9}); // points of other items lie between
+    }
+    scene.closeSegment();
+    const DrawList list = scene.collectDrawList("/univers/model/objects/blocks");
+    ASSERT_EQ(list.entries.size(), 1u);
+    const GeometryStore& g = list.entries.front().segment->geometry;
+
+    auto check = [&](std::size_t i, const std::vector<Point3f>& expected) {
+        SCOPED_TRACE(cases[i].what);
+        ItemKind kind = ItemKind::Marker;
+        std::vector<Point3f> pts;
+        std::vector<std::int32_t> faces;
+        ASSERT_TRUE(scene.itemGeometry(keys[i], kind, pts, &faces));
+        EXPECT_EQ(kind, ItemKind::Shell);
+        EXPECT_TRUE(sameBits(pts, expected));
+        EXPECT_EQ(faces, cases[i].faces);
+        // The drawn vertices are the same points, where the item says.
+        const SegmentBatch batch = SegmentBatch::build(g, scene.faceLists(), false);
+        for (const ItemRecord& r : g.items)
+            if (r.key == keys[i]) {
+                EXPECT_EQ(r.box(), cases[i].box);
+                ASSERT_LE(g.vertexOffset(r) + r.count, batch.positions.size());
+                EXPECT_TRUE(sameBits({batch.positions.begin() + g.vertexOffset(r),
+                                      batch.positions.begin() + g.vertexOffset(r) + r.count}, expected));
+            }
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        check(i, cases[i].points);
+
+    // A box replaced by one in another corner order takes its place and
+    // reads back in the new order.
+    const std::size_t boxes = g.boxes.size();
+    scene.deleteByKey(keys[0]);
+    scene.openSegment("/univers/model/objects/blocks");
+    keys[0] = scene.insertShell(cases[1].points, boxFaces);
+    scene.closeSegment();
+    EXPECT_EQ(g.boxes.size(), boxes);
+    check(0, cases[1].points);
+    check(1, cases[1].points);
+
+    // Many deletions compact the pools; what is left still reads back.
+    auto block = [&](int i) {
+        std::vector<Point3f> p = cases[static_cast<std::size_t>(i % 2)].points;
+        for (Point3f& q : p)
+            q.x += static_cast<float>(i) * 4;
+        return p;
+    };
+    std::vector<Key> many;
+    scene.openSegment("/univers/model/objects/blocks");
+    for (int i = 0; i < 12000; ++i)
+        many.push_back(scene.insertShell(block(i), boxFaces));
+    scene.closeSegment();
+    for (int i = 0; i < 12000; ++i)
+        if (i % 4 != 3)
+            scene.deleteByKey(many[static_cast<std::size_t>(i)]);
+    EXPECT_LT(g.boxes.size(), 8000u); // compacted on the way
+    for (int i = 3; i < 12000; i += 4) {
+        ItemKind kind = ItemKind::Marker;
+        std::vector<Point3f> pts;
+        ASSERT_TRUE(scene.itemGeometry(many[static_cast<std::size_t>(i)], kind, pts));
+        ASSERT_TRUE(sameBits(pts, block(i))) << i;
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        check(i, i == 0 ? cases[1].points : cases[i].points);
 }
 
 TEST(GeometryTest, metafileMatchesTheHandWrittenLayout)

@@ -203,17 +203,17 @@ SceneView::GpuBatch& SceneView::batchFor(const Segment& segment, bool smooth)
             const ItemRecord& r = g.items[itemSlot];
             if (r.dead() || r.count == 0)
                 continue;
+            const ItemPoints pts = g.pointsOf(r);
+            const GLintptr at = static_cast<GLintptr>(g.vertexOffset(r) * sizeof(Point3f));
             glBindBuffer(GL_ARRAY_BUFFER, b.buffers[0]);
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.first * sizeof(Point3f)),
-                            static_cast<GLsizeiptr>(r.count * sizeof(Point3f)), g.points.data() + r.first);
+            glBufferSubData(GL_ARRAY_BUFFER, at, static_cast<GLsizeiptr>(r.count * sizeof(Point3f)), pts.data());
             if (smooth) {
                 normals.resize(r.count);
                 SegmentBatch::itemNormals(g, r, m_scene.faceLists(), normals.data());
                 glBindBuffer(GL_ARRAY_BUFFER, b.buffers[1]);
-                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.first * sizeof(Point3f)),
-                                static_cast<GLsizeiptr>(r.count * sizeof(Point3f)), normals.data());
+                glBufferSubData(GL_ARRAY_BUFFER, at, static_cast<GLsizeiptr>(r.count * sizeof(Point3f)), normals.data());
             }
-            for (const Point3f& p : g.pointsOf(r))
+            for (const Point3f& p : pts)
                 b.bounds.extend(p);
             ++m_patchUploads;
         }

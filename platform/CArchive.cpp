@@ -106,28 +106,16 @@ std::string CArchive::ReadRawString()
         throw CArchiveException(CArchiveException::endOfFile,
                                 "String of " + std::to_string(len) +
                                     " characters runs past the end of the archive");
-    std::string out(m_buffer.data() + m_pos, bytes);
+    const char* data = m_buffer.data() + m_pos;
     m_pos += bytes;
     if (!unicode)
-        return out;
+        return std::string(data, bytes);
     // Wide strings narrow to code page 1252 so that callers see one form.
-    std::string utf8;
-    for (std::size_t i = 0; i < len; ++i) {
-        const auto lo = static_cast<unsigned char>(out[2 * i]);
-        const auto hi = static_cast<unsigned char>(out[2 * i + 1]);
-        const char32_t cp = static_cast<char32_t>(lo | (hi << 8));
-        if (cp < 0x80) {
-            utf8.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            utf8.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            utf8.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            utf8.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return utf8ToCp1252(utf8);
+    std::u16string wide(len, u'\0');
+    for (std::size_t i = 0; i < len; ++i)
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
+                                        (static_cast<unsigned char>(data[2 * i + 1]) << 8));
+    return utf16ToCp1252(wide, &m_lostCharacters);
 }
 
 CArchive& CArchive::operator<<(const std::string& text)

@@ -73,6 +73,18 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i)
     return cp;
 }
 
+// Appends the code-page byte of cp, or '?' counted as lost.
+void appendNarrow(std::string& out, char32_t cp, std::size_t& lost)
+{
+    const int byte = fromCodePoint(cp);
+    if (byte < 0) {
+        out.push_back('?');
+        ++lost;
+    } else {
+        out.push_back(static_cast<char>(byte));
+    }
+}
+
 } // namespace
 
 std::string utf8ToCp1252(std::string_view utf8, std::size_t* lostCharacters)
@@ -80,16 +92,21 @@ std::string utf8ToCp1252(std::string_view utf8, std::size_t* lostCharacters)
     std::string out;
     out.reserve(utf8.size());
     std::size_t lost = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = decodeUtf8(utf8, i);
-        const int byte = fromCodePoint(cp);
-        if (byte < 0) {
-            out.push_back('?');
-            ++lost;
-        } else {
-            out.push_back(static_cast<char>(byte));
-        }
-    }
+    for (std::size_t i = 0; i < utf8.size();)
+        appendNarrow(out, decodeUtf8(utf8, i), lost);
+    if (lostCharacters)
+        *lostCharacters += lost;
+    return out;
+}
+
+std::string utf16ToCp1252(std::u16string_view utf16, std::size_t* lostCharacters)
+{
+    std::string out;
+    out.reserve(utf16.size());
+    std::size_t lost = 0;
+    // Surrogate halves have no code-page byte and come out as '?'.
+    for (const char16_t unit : utf16)
+        appendNarrow(out, unit, lost);
     if (lostCharacters)
         *lostCharacters += lost;
     return out;

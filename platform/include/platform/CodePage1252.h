@@ -12,5 +12,7 @@ namespace platform {
 // lostCharacters, so that callers can tell the user.
 std::string utf8ToCp1252(std::string_view utf8, std::size_t* lostCharacters = nullptr);
 std::string cp1252ToUtf8(std::string_view cp1252);
+// Wide (UTF-16) text, as some stored strings hold it, narrowed to the code page.
+std::string utf16ToCp1252(std::u16string_view utf16, std::size_t* lostCharacters = nullptr);
 
 } // namespace platform

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Block runs of a closed triangulated solid of 200,000 triangles on a grid of
 // 500 x 500 x 200 blocks: one crossing list per row of blocks.
-#include "domain/FaceIndexTree.h"
-#include "domain/GeoEnvelope.h"
-#include "domain/GeoL3d.h"
-#include "domain/Geometry.h"
+#include "domain/geometry/FaceIndexTree.h"
+#include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoL3d.h"
+#include "domain/geometry/Geometry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Block value store: write then read back 1,000,000 blocks of 5 values.
-#include "domain/GeoGridValues.h"
+#include "domain/framework/GeoGridValues.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/envelopes/GeoL3d.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+#include "platform/SafeFileWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Readers take Z from columns 3-5, Y from 6-8 and the run bounds in 3-column
+// fields from 9, so every index must have at most three digits.
+constexpr std::int32_t kMaxL3dIndex = 999;
+
+void appendRightAligned(std::string& line, std::int32_t value, int width)
+{
+    // The writer pads to the field width; a value below 1 is padded as a
+    // one-digit value, as the files have always been written.
+    std::string digits = std::to_string(value);
+    int pad = width - 1;
+    if (value >= 10)
+        pad = width - static_cast<int>(digits.size());
+    if (pad > 0)
+        line.append(static_cast<std::size_t>(pad), ' ');
+    line += digits;
+}
+
+bool setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::string extensionOf(const std::string& path)
+{
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+} // namespace
+
+GeoL3d::GeoL3d(GeoBlocksGrid grid)
+{
+    m_grid = grid;
+    createBlockFile();
+    resizeTables(m_grid.getYNumberOfBlocks(), m_grid.getZNumberOfBlocks());
+}
+
+// A copy takes its own block file description and its own rows, so that
+// neither is shared with (or freed twice by) the source.
+GeoL3d::GeoL3d(const GeoL3d& other)
+    : GeoObject(other)
+{
+    createBlockFile();
+    copyRunsFrom(other);
+}
+
+GeoL3d& GeoL3d::operator=(const GeoL3d& other)
+{
+    if (this == &other)
+        return *this;
+    GeoObject::operator=(other);
+    copyRunsFrom(other);
+    return *this;
+}
+
+GeoL3d::~GeoL3d() = default;
+
+void GeoL3d::copyRunsFrom(const GeoL3d& other)
+{
+    if (this == &other)
+        return;
+    m_grid = other.m_grid;
+    m_nbIy = other.m_nbIy;
+    m_nbIz = other.m_nbIz;
+    m_rowsSet = other.m_rowsSet;
+    m_rows = other.m_rows;
+}
+
+void GeoL3d::createBlockFile()
+{
+    m_blockFile = std::make_unique<GeoUserFlatFile>();
+    // Float decimals, float digits, integer digits, string characters, separators.
+    m_blockFile->setFormat(0, 0, 3, 0, 0);
+    const std::string names[3] = {"ix", "iy", "iz"};
+    const long types[3] = {2, 2, 2};
+    const double defaults[3] = {-999, -999, -999};
+    m_blockFile->setMembers(names, types, defaults, 3);
+}
+
+void GeoL3d::setSerialMode(std::int32_t mode)
+{
+    GeoObject::setSerialMode(mode);
+    if (m_blockFile)
+        m_blockFile->setSerialMode(mode);
+    m_grid.setSerialMode(mode);
+}
+
+GeoStream* GeoL3d::createInstance() const
+{
+    return new GeoL3d(m_grid);
+}
+
+GeoBlocksGrid GeoL3d::getGrid() const
+{
+    return m_grid;
+}
+
+void GeoL3d::resizeTables(std::int32_t nbIy, std::int32_t nbIz)
+{
+    m_nbIy = std::max<std::int32_t>(0, nbIy);
+    m_nbIz = std::max<std::int32_t>(0, nbIz);
+    m_rows.assign(static_cast<std::size_t>(m_nbIy) * static_cast<std::size_t>(m_nbIz), Row());
+    m_rowsSet = 0;
+}
+
+const GeoL3d::Row* GeoL3d::row(std::int32_t y, std::int32_t z) const
+{
+    std::int32_t iy = y - m_grid.getYMinGridIndex();
+    std::int32_t iz = z - m_grid.getZMinGridIndex();
+    if (iy < 0 || iy >= m_nbIy || iz < 0 || iz >= m_nbIz)
+        return nullptr;
+    return &m_rows[static_cast<std::size_t>(iz) * static_cast<std::size_t>(m_nbIy) + static_cast<std::size_t>(iy)];
+}
+
+GeoL3d::Row* GeoL3d::row(std::int32_t y, std::int32_t z)
+{
+    return const_cast<Row*>(static_cast<const GeoL3d*>(this)->row(y, z));
+}
+
+std::vector<std::int32_t> GeoL3d::getX(std::int32_t y, std::int32_t z) const
+{
+    const Row* r = row(y, z);
+    return r ? r->runs : std::vector<std::int32_t>();
+}
+
+std::vector<double> GeoL3d::getExactX(std::int32_t y, std::int32_t z) const
+{
+    const Row* r = row(y, z);
+    return r ? r->exact : std::vector<double>();
+}
+
+std::vector<std::int32_t> GeoL3d::getAllX(std::int32_t y, std::int32_t z) const
+{
+    std::vector<std::int32_t> all;
+    const Row* r = row(y, z);
+    if (!r)
+        return all;
+    for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2)
+        for (std::int32_t x = r->runs[p]; x <= r->runs[p + 1]; ++x)
+            all.push_back(x);
+    return all;
+}
+
+void GeoL3d::add(std::int32_t y, std::int32_t z, const std::vector<std::int32_t>& runs, const std::vector<double>& crossings)
+{
+    Row* r = row(y, z);
+    if (!r)
+        return;
+    r->runs = runs;
+    r->exact = crossings;
+    ++m_rowsSet;
+}
+
+void GeoL3d::clear()
+{
+    for (Row& r : m_rows)
+        r.runs.clear();
+    m_rowsSet = 0;
+}
+
+void GeoL3d::discretize()
+{
+    const double sx = m_grid.getXBlockSize();
+    for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
+        for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
+            Row* r = row(y, z);
+            if (!r)
+                continue;
+            r->exact.clear();
+            for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2) {
+                double cx = 0, cy = 0, cz = 0;
+                m_grid.getBlockCenter(r->runs[p], y, z, &cx, &cy, &cz);
+                // A whole block size from the end centres, so the crossings
+                // lie half a block outside the run's outer faces; stored
+                // files and the blocks envelope rely on this placement.
+                r->exact.push_back(cx - sx);
+                m_grid.getBlockCenter(r->runs[p + 1], y, z, &cx, &cy, &cz);
+                r->exact.push_back(cx + sx);
+            }
+        }
+    }
+}
+
+bool GeoL3d::formatL3dLine(std::int32_t z, std::int32_t y, const std::vector<std::int32_t>& runs, std::string* line, std::string* error)
+{
+    auto fits = [](std::int32_t v) { return v >= 0 && v <= kMaxL3dIndex; };
+    if (!fits(z) || !fits(y))
+        return setError(error, "Block row (y " + std::to_string(y) + ", z " + std::to_string(z) +
+                                   ") does not fit the block-run file layout (indices 0 to 999).");
+    for (std::int32_t x : runs)
+        if (!fits(x))
+            return setError(error, "Block index x " + std::to_string(x) + " in row (y " + std::to_string(y) +
+                                       ", z " + std::to_string(z) +
+                                       ") does not fit the block-run file layout (indices 0 to 999).");
+    std::string out;
+    out.reserve(8 + 3 * runs.size());
+    appendRightAligned(out, z, 5);
+    appendRightAligned(out, y, 3);
+    for (std::int32_t x : runs)
+        appendRightAligned(out, x, 3);
+    *line = std::move(out);
+    return true;
+}
+
+bool GeoL3d::saveL3d(const std::string& path, std::string* error) const
+{
+    std::string text;
+    for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
+        for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
+            const Row* r = row(y, z);
+            if (!r || r->runs.empty())
+                continue;
+            std::string line;
+            if (!formatL3dLine(z, y, r->runs, &line, error))
+                return false;
+            text += line;
+            text += '\n';
+        }
+    }
+    try {
+        platform::writeFileAtomically(path, text);
+    } catch (const std::exception& e) {
+        return setError(error, "Unable to write the block-run file " + path + ": " + e.what());
+    }
+    return true;
+}
+
+bool GeoL3d::loadL3d(const std::string& path, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return setError(error, "Unable to open the block-run file " + path + ".");
+    clear();
+    for (Row& r : m_rows)
+        r.exact.clear();
+    auto field = [](const std::string& line, std::size_t start, std::size_t width, std::int32_t* value) {
+        if (line.size() < start)
+            return false;
+        std::string text = line.substr(start - 1, width);
+        char* end = nullptr;
+        long v = std::strtol(text.c_str(), &end, 10);
+        if (end == text.c_str())
+            return false;
+        *value = static_cast<std::int32_t>(v);
+        return true;
+    };
+    std::string line;
+    std::int32_t lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(' ') == std::string::npos)
+            continue;
+        std::int32_t z = 0, y = 0;
+        if (!field(line, 3, 3, &z) || !field(line, 6, 3, &y))
+            return setError(error, "Line " + std::to_string(lineNumber) + " of " + path +
+                                       " is not a block-run line.");
+        std::vector<std::int32_t> runs;
+        for (std::size_t start = 9; start <= line.size(); start += 3) {
+            std::int32_t x = 0;
+            if (!field(line, start, 3, &x))
+                return setError(error, "Line " + std::to_string(lineNumber) + " of " + path +
+                                           " holds a run bound that is not a number.");
+            runs.push_back(x);
+        }
+        if (runs.size() % 2 != 0)
+            return setError(error, "Line " + std::to_string(lineNumber) + " of " + path +
+                                       " holds an odd number of run bounds.");
+        Row* r = row(y, z);
+        if (!r)
+            continue;  // rows outside the grid are skipped
+        r->runs = std::move(runs);
+        ++m_rowsSet;
+    }
+    discretize();
+    return true;
+}
+
+bool GeoL3d::saveBlk(const std::string& path, std::int32_t fileType, std::string* error)
+{
+    if (fileType != GeoUserFlatFile::TypeFixedWidth && fileType != GeoUserFlatFile::TypeDelimited)
+        return setError(error, "Block index files are written as fixed-width (1) or delimited (2) text.");
+
+    // Without a column selection, every column is written in its own order.
+    if (m_blockFile->getFieldCount() == 0) {
+        std::vector<GeoUserFlatFile::OutputField> fields;
+        for (const GeoUserFlatFile::InputColumn& column : m_blockFile->columns())
+            fields.push_back({column.name, column.type, column.precision, column.length, column.position});
+        m_blockFile->setFields(std::move(fields));
+    }
+
+    // A fixed-width field must hold every index written in it, or the file
+    // would not read back.
+    if (fileType == GeoUserFlatFile::TypeFixedWidth) {
+        std::size_t widest = 0;
+        for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z)
+            for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
+                const Row* r = row(y, z);
+                if (!r || r->runs.empty())
+                    continue;
+                widest = std::max({widest, std::to_string(y).size(), std::to_string(z).size()});
+                for (std::int32_t x : r->runs)
+                    widest = std::max(widest, std::to_string(x).size());
+            }
+        for (const GeoUserFlatFile::OutputField& field : m_blockFile->fields())
+            if (field.length < static_cast<long>(widest))
+                return setError(error, "The block indices need " + std::to_string(widest) +
+                                           " characters but the field \"" + field.name + "\" of the block index " +
+                                           "file is " + std::to_string(field.length) + " wide.");
+    }
+
+    m_blockFile->setFileType(fileType);
+    bool written = false;
+    try {
+        platform::SafeFileWriter target(path);
+        m_blockFile->setFullPath(target.temporaryPath().string());
+        if (!m_blockFile->openForWriting()) {
+            const char* text = m_blockFile->getError();
+            setError(error, std::string("Unable to write the block index file ") + path + ": " +
+                                (text && *text ? text : "the file does not open."));
+        } else {
+            for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z)
+                for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
+                    const Row* r = row(y, z);
+                    if (!r)
+                        continue;
+                    for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2)
+                        for (std::int32_t x = r->runs[p]; x <= r->runs[p + 1]; ++x) {
+                            m_blockFile->putLong(x);
+                            m_blockFile->putLong(y);
+                            m_blockFile->putLong(z);
+                            m_blockFile->writeLine();
+                        }
+                }
+            const bool failed = m_blockFile->inError();
+            const char* text = m_blockFile->getError();
+            const std::string reason = text ? text : "";
+            m_blockFile->close();
+            if (failed) {
+                setError(error, "Unable to write the block index file " + path + ": " + reason);
+            } else {
+                target.commit();
+                written = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        setError(error, "Unable to write the block index file " + path + ": " + e.what());
+    }
+    m_blockFile->close();
+    m_blockFile->setFullPath(path);
+    return written;
+}
+
+bool GeoL3d::save(const std::string& path, std::string* error)
+{
+    if (extensionOf(path) == ".l3d")
+        return saveL3d(path, error);
+    return saveBlk(path, 1, error);
+}
+
+std::int32_t GeoL3d::getMidBenchL3d() const
+{
+    std::vector<std::int32_t> perLevel;
+    std::int32_t total = 0;
+    for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
+        std::int32_t count = 0;
+        for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y)
+            count += static_cast<std::int32_t>(getAllX(y, z).size());
+        perLevel.push_back(count);
+        total += count;
+    }
+    if (total < 2)
+        return 0;
+    const std::int32_t half = total / 2;
+    std::int32_t sum = 0;
+    std::int32_t levels = 0;
+    for (std::int32_t count : perLevel) {
+        sum += count;
+        ++levels;
+        if (sum >= half)
+            break;
+    }
+    return levels;
+}
+
+bool GeoL3d::isInEnvelope(double x, double y, double z) const
+{
+    std::int32_t i = 0, j = 0, k = 0;
+    m_grid.getBlockIndex(x, y, z, &i, &j, &k);
+    const Row* r = row(j, k);
+    if (!r)
+        return false;
+    for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2)
+        if (r->runs[p] <= i && i <= r->runs[p + 1])
+            return true;
+    return false;
+}
+
+void GeoL3d::serialize(std::iostream* stream, bool reading, bool framed)
+{
+    std::int32_t length = 0;
+    std::int32_t start = serializeStart(stream, reading, framed, length);
+    XmlHeader(stream, "GeoL3d", reading);
+    GeoObject::serialize(stream, reading, framed);
+
+    // Both parts go in this object's mode, whatever mode the grid had when
+    // it was handed over; a grid in another mode would not read back.
+    m_blockFile->setSerialMode(getSerialMode());
+    m_blockFile->serialize(stream, reading, framed);
+    m_grid.setSerialMode(getSerialMode());
+    m_grid.serialize(stream, reading, framed);
+
+    std::int32_t nbIy = m_nbIy;
+    std::int32_t nbIz = m_nbIz;
+    inout(stream, nbIy, "m_nbIy", reading);
+    inout(stream, nbIz, "m_nbIz", reading);
+    if (reading) {
+        // The rows are addressed through the grid just read; counts that do
+        // not match it (a damaged stream) must not size the tables.
+        if (nbIy != m_grid.getYNumberOfBlocks() || nbIz != m_grid.getZNumberOfBlocks()) {
+            nbIy = m_grid.getYNumberOfBlocks();
+            nbIz = m_grid.getZNumberOfBlocks();
+        }
+        resizeTables(nbIy, nbIz);
+    }
+
+    std::int32_t count = 0;
+    if (!reading)
+        for (const Row& r : m_rows)
+            if (!r.runs.empty())
+                ++count;
+    inout(stream, count, "NbYZ", reading);
+
+    if (!reading) {
+        for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
+            for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
+                Row* r = row(y, z);
+                if (!r || r->runs.empty())
+                    continue;
+                XmlHeader(stream, "coordinate", false);
+                inout(stream, z, "z", false);
+                inout(stream, y, "y", false);
+                XmlHeader(stream, "x", false);
+                std::int32_t nbX = static_cast<std::int32_t>(r->runs.size() / 2);
+                inout(stream, nbX, "NbX", false);
+                for (std::int32_t p = 0; p < nbX; ++p) {
+                    std::int32_t from = r->runs[2 * p];
+                    std::int32_t to = r->runs[2 * p + 1];
+                    double exactFrom = 2 * p < static_cast<std::int32_t>(r->exact.size()) ? r->exact[2 * p] : 0.0;
+                    double exactTo = 2 * p + 1 < static_cast<std::int32_t>(r->exact.size()) ? r->exact[2 * p + 1] : 0.0;
+                    inout(stream, from, "From", false);
+                    inout(stream, to, "To", false);
+                    inout(stream, exactFrom, "Exact From", false);
+                    inout(stream, exactTo, "Exact To", false);
+                }
+                XmlFooter(stream, "x", false);
+                XmlFooter(stream, "coordinate", false);
+            }
+        }
+    } else {
+        m_rowsSet = 0;
+        for (std::int32_t n = 0; n < count && stream->good(); ++n) {
+            std::int32_t z = 0, y = 0, nbX = 0;
+            XmlHeader(stream, "coordinate", true);
+            inout(stream, z, "z", true);
+            inout(stream, y, "y", true);
+            XmlHeader(stream, "x", true);
+            inout(stream, nbX, "NbX", true);
+            if (nbX < 0 || !stream->good())
+                break;
+            Row parsed;
+            for (std::int32_t p = 0; p < nbX && stream->good(); ++p) {
+                std::int32_t from = 0, to = 0;
+                double exactFrom = 0, exactTo = 0;
+                inout(stream, from, "From", true);
+                inout(stream, to, "To", true);
+                inout(stream, exactFrom, "Exact From", true);
+                inout(stream, exactTo, "Exact To", true);
+                parsed.runs.push_back(from);
+                parsed.runs.push_back(to);
+                parsed.exact.push_back(exactFrom);
+                parsed.exact.push_back(exactTo);
+            }
+            XmlFooter(stream, "x", true);
+            XmlFooter(stream, "coordinate", true);
+            // A stored row outside the stored grid is skipped.
+            if (Row* r = row(y, z))
+                *r = std::move(parsed);
+        }
+        m_rowsSet = count;
+    }
+
+    XmlFooter(stream, "GeoL3d", reading);
+    serializeEnd(stream, reading, framed, start, length);
+}

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/geometry/MeshCleaner.h"
+
+#include "domain/geometry/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+// Squared distance below which two points are one.
+constexpr double kMergeRadius2 = 1e-7;
+
+std::array<long, 3> sortedKey(long a, long b, long c)
+{
+    std::array<long, 3> key{a, b, c};
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+} // namespace
+
+bool MeshCleaner::TolerantLess::operator()(const Point& u, const Point& v) const
+{
+    const double dx = u.x - v.x;
+    const double dy = u.y - v.y;
+    const double dz = u.z - v.z;
+    if (dx * dx + dy * dy + dz * dz < kMergeRadius2)
+        return false;
+    if (u.x != v.x)
+        return u.x < v.x;
+    if (u.y != v.y)
+        return u.y < v.y;
+    return u.z < v.z;
+}
+
+MeshCleaner::~MeshCleaner() = default;
+
+void MeshCleaner::clearFaces()
+{
+    m_triangles.clear();
+    m_triangleMap.clear();
+    m_edges.clear();
+    m_edgeMap.clear();
+    m_edgeUses.clear();
+}
+
+void MeshCleaner::clear()
+{
+    clearFaces();
+    m_points.clear();
+    m_pointMap.clear();
+}
+
+long MeshCleaner::addPoint(double x, double y, double z)
+{
+    const long found = findPoint(x, y, z);
+    if (found >= 0)
+        return found;
+    const long index = sizePoints();
+    m_points.push_back({x, y, z});
+    m_pointMap.emplace(Point{x, y, z}, index);
+    return index;
+}
+
+long MeshCleaner::addFace(long a, long b, long c, long /*tag*/)
+{
+    const long n = sizePoints();
+    if (a == b || b == c || a == c || a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n)
+        return -1;
+    const long existing = findFace(a, b, c);
+    if (existing >= 0)
+        return existing;
+    const long index = sizeFaces();
+    MeshTriangle triangle;
+    triangle.key = sortedKey(a, b, c);
+    triangle.vertices = {a, b, c};
+    m_triangles.push_back(triangle);
+    m_triangleMap.emplace(triangle.key, index);
+    addEdge(a, b, index);
+    addEdge(b, c, index);
+    addEdge(a, c, index);
+    return index;
+}
+
+long MeshCleaner::sizePoints() const
+{
+    return static_cast<long>(m_points.size());
+}
+
+long MeshCleaner::sizeFaces() const
+{
+    return static_cast<long>(m_triangles.size());
+}
+
+void MeshCleaner::getPoint(long index, double* x, double* y, double* z) const
+{
+    if (index < 0 || index >= sizePoints())
+        return;
+    const Point& p = m_points[static_cast<std::size_t>(index)];
+    if (x)
+        *x = p.x;
+    if (y)
+        *y = p.y;
+    if (z)
+        *z = p.z;
+}
+
+void MeshCleaner::getFace(long index, long* a, long* b, long* c) const
+{
+    if (index < 0 || index >= sizeFaces())
+        return;
+    const auto& v = m_triangles[static_cast<std::size_t>(index)].vertices;
+    if (a)
+        *a = v[0];
+    if (b)
+        *b = v[1];
+    if (c)
+        *c = v[2];
+}
+
+long MeshCleaner::findPoint(double x, double y, double z) const
+{
+    const auto it = m_pointMap.find(Point{x, y, z});
+    return it == m_pointMap.end() ? -1 : it->second;
+}
+
+long MeshCleaner::findFace(long a, long b, long c) const
+{
+    if (a == b || b == c || a == c)
+        return -1;
+    const auto it = m_triangleMap.find(sortedKey(a, b, c));
+    return it == m_triangleMap.end() ? -1 : it->second;
+}
+
+long MeshCleaner::findEdge(long a, long b) const
+{
+    if (a == b)
+        return -1;
+    const auto it = m_edgeMap.find({std::min(a, b), std::max(a, b)});
+    return it == m_edgeMap.end() ? -1 : it->second;
+}
+
+long MeshCleaner::addEdge(long a, long b, long triangle)
+{
+    const EdgeKey key{std::min(a, b), std::max(a, b)};
+    const auto it = m_edgeMap.find(key);
+    if (it == m_edgeMap.end()) {
+        const long index = static_cast<long>(m_edges.size());
+        m_edges.push_back({key.first, key.second, triangle, -1});
+        m_edgeMap.emplace(key, index);
+        m_edgeUses[key] = 1;
+        return index;
+    }
+    MeshEdge& edge = m_edges[static_cast<std::size_t>(it->second)];
+    if (edge.first == -1)
+        edge.first = triangle;
+    else if (edge.second == -1)
+        edge.second = triangle;
+    ++m_edgeUses[key];
+    return it->second;
+}
+
+bool MeshCleaner::isValid() const
+{
+    return std::none_of(m_edgeUses.begin(), m_edgeUses.end(), [](const auto& use) { return use.second > 2; });
+}
+
+bool MeshCleaner::getTopNormal(long* index) const
+{
+    double bestHeight = -1e100;
+    double bestMeasure = -1e100;
+    long seed = -1;
+    bool up = false;
+    for (long i = 0; i < sizeFaces(); ++i) {
+        const auto& v = m_triangles[static_cast<std::size_t>(i)].vertices;
+        const Point& a = m_points[static_cast<std::size_t>(v[0])];
+        const Point& b = m_points[static_cast<std::size_t>(v[1])];
+        const Point& c = m_points[static_cast<std::size_t>(v[2])];
+        const double ab[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
+        const double ac[3] = {a.x - c.x, a.y - c.y, a.z - c.z};
+        const auto n = Geometry::dvec_cross_3d(ab, ac);
+        // The measure is |n.z| cut to a whole number: below 1 it counts 0.
+        const double measure = std::trunc(std::fabs(n[2]));
+        for (double height : {a.z, b.z, c.z}) {
+            if (height > bestHeight || (height == bestHeight && measure > bestMeasure)) {
+                bestHeight = height;
+                bestMeasure = measure;
+                seed = i;
+                up = n[2] > 0.0;
+            }
+        }
+    }
+    if (index)
+        *index = seed;
+    return up;
+}
+
+void MeshCleaner::orientFaces(bool up)
+{
+    for (MeshTriangle& triangle : m_triangles)
+        triangle.visited = 0;
+    long seed = -1;
+    const bool facing = getTopNormal(&seed);
+    if (seed < 0)
+        return;
+
+    MeshTriangle& first = m_triangles[static_cast<std::size_t>(seed)];
+    if (facing != up)
+        std::swap(first.vertices[1], first.vertices[2]);
+    first.key = sortedKey(first.vertices[0], first.vertices[1], first.vertices[2]);
+    first.visited = 1;
+
+    struct Work
+    {
+        long triangle, start, end;
+    };
+    std::deque<Work> queue;
+    const auto queueNeighbours = [&](long t) {
+        const auto v = m_triangles[static_cast<std::size_t>(t)].vertices;
+        for (int k = 0; k < 3; ++k) {
+            const long p = v[static_cast<std::size_t>(k)];
+            const long q = v[static_cast<std::size_t>((k + 1) % 3)];
+            const long e = findEdge(p, q);
+            if (e < 0)
+                continue;
+            const MeshEdge& edge = m_edges[static_cast<std::size_t>(e)];
+            for (long other : {edge.first, edge.second})
+                if (other >= 0 && !m_triangles[static_cast<std::size_t>(other)].visited)
+                    queue.push_back({other, p, q});
+        }
+    };
+    queueNeighbours(seed);
+
+    while (!queue.empty()) {
+        const Work work = queue.front();
+        queue.pop_front();
+        if (work.triangle < 0)
+            continue;
+        MeshTriangle& t = m_triangles[static_cast<std::size_t>(work.triangle)];
+        if (t.visited)
+            continue;
+        // A neighbour that runs the shared edge the same way as the triangle
+        // that reached it is reversed so that the edge is run both ways.
+        auto& v = t.vertices;
+        const long c = v[0], d = v[1], e = v[2];
+        if (c == work.start && d == work.end)
+            v = {d, c, e};
+        else if (d == work.start && e == work.end)
+            v = {c, e, d};
+        else if (e == work.start && c == work.end)
+            v = {e, d, c};
+        t.visited = 1;
+        queueNeighbours(work.triangle);
+    }
+}

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "domain/framework/GeoBlocksGrid.h"
+#include "domain/envelopes/GeoElement.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GeoGridValues;
+class GeoL3d;
+class GeoPoint3D;
+
+// The abstract solid. Every kind answers crossByYZ: the X values, ascending
+// and in entry/exit pairs, where the line parallel to X through (y, z) enters
+// and leaves the solid (-1e61 and +1e61 stand for the infinities). Point
+// containment, block runs, fractions and volumes are built on it alone.
+class GeoEnvelope : public GeoElement {
+public:
+    static constexpr double kInfinity = 1e61;
+    static constexpr double kUnboundedLimit = 1e51;
+    // Sub-blocks per block side used for volumes.
+    static constexpr std::int32_t kVolumeDiscretization = 20;
+
+    GeoEnvelope();
+    GeoEnvelope(const GeoEnvelope& other);
+    GeoEnvelope& operator=(const GeoEnvelope& other);
+    ~GeoEnvelope() override;
+
+    GeoStream* createInstance() const override;
+    // Stores what GeoObject stores; reading drops the caches, since the
+    // geometry the kind reads next is new.
+    void serialize(std::iostream* stream, bool reading, bool framed) override;
+    // Builds the kind of a stored type code; unknown codes give a plain envelope.
+    GeoStream* createInstance(std::int32_t code) const override;
+
+    virtual bool getBox(double* xmin, double* xmax, double* ymin, double* ymax, double* zmin, double* zmax);
+    virtual std::vector<double> crossByYZ(double const& y, double const& z);
+    virtual bool load(char const* path);
+    virtual bool isInside(GeoPoint3D const& point);
+    virtual bool isInside(double const& x, double const& y, double const& z);
+    virtual bool getL3d(GeoL3d* runs);
+    virtual double getVolume();
+
+    // The mirror image across x = y, as a new object owned by the caller.
+    GeoEnvelope* invertXY();
+    virtual void setSwapXY(bool swap);
+    bool getSwapXY() const { return m_swapXY; }
+
+    void setRelativeDensity(double density) { m_relativeDensity = density; }
+    double getRelativeDensity() const { return m_relativeDensity; }
+
+    // Interval algebra on crossing lists.
+    static std::vector<double> setnegate(std::vector<double> a);
+    static std::vector<double> setintersect(std::vector<double> a, std::vector<double> b);
+    static std::vector<double> setunion(std::vector<double> a, std::vector<double> b);
+    static std::vector<double> setdifference(std::vector<double> a, std::vector<double> b);
+
+    // Rasterisation on the runs object's grid; false when broken off, in
+    // which case nothing is cached.
+    bool computeL3d(GeoL3d* runs);
+    bool computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::int32_t n);
+    bool getL3dFraction(GeoL3d* runs, GeoGridValues* values, std::int32_t n);
+    // -1.0 when broken off.
+    double computeVolume(GeoBlocksGrid grid);
+    double getVolume(GeoBlocksGrid grid);
+
+    std::int32_t getFractionDiscretization() const { return m_fractionDiscretization; }
+
+    // Kinds call this whenever their geometry changes: cached runs,
+    // fractions and the volume no longer hold.
+    void invalidateCaches();
+
+protected:
+    bool blockIsOnSide(double x, double y, double z, double* const sides);
+    // Runs of the blocks marked inside in the store. With a row mask (one
+    // entry per (Y, Z) row, level-major) only the marked rows are read.
+    void getL3dFromGrid(GeoL3d* runs, GeoGridValues* values, const std::vector<char>* rows = nullptr);
+    void addBlockOnSide(GeoGridValues* values, double* const sides, std::int32_t i, std::int32_t j, std::int32_t k);
+    double getPourcentageBlock(double* const sides, double* const centre);
+
+    // Lets the kinds store a row of runs (GeoL3d keeps its writer private).
+    static void addL3dRow(GeoL3d* runs, std::int32_t y, std::int32_t z, const std::vector<std::int32_t>& xRuns,
+                          const std::vector<double>& crossings);
+
+private:
+    // Everything of the envelope part but its caches.
+    void copyEnvelopePart(const GeoEnvelope& other);
+    bool breakRequested() const;
+    void setProgressPerMille(std::int32_t value);
+
+    bool m_swapXY = false;
+    GeoBlocksGrid m_blockLimitGrid;
+    double m_volume = -1.0;
+    std::int32_t m_fractionDiscretization = 0;
+    std::unique_ptr<GeoL3d> m_runCache;
+    std::unique_ptr<GeoL3d> m_fractionRunCache;
+    std::unique_ptr<GeoGridValues> m_fractionValueCache;
+    // The grid the volume was computed on; the volume is recomputed for another.
+    std::unique_ptr<GeoBlocksGrid> m_volumeGrid;
+    std::int32_t m_fractionCacheDiscretization = -1;
+    double m_relativeDensity = 2.7;
+};

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "domain/framework/GeoBlocksGrid.h"
+#include "domain/framework/GeoObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GeoUserFlatFile;
+
+// The blocks of a grid that a solid occupies, row by row: for every row of
+// blocks parallel to X (1-based Y and Z indices) the runs of consecutive X
+// indices inside the solid, as first/last pairs, and the exact X coordinates
+// where the solid is entered and left.
+class GeoL3d : public GeoObject {
+public:
+    explicit GeoL3d(GeoBlocksGrid grid = GeoBlocksGrid());
+    GeoL3d(const GeoL3d& other);
+    GeoL3d& operator=(const GeoL3d& other);
+    ~GeoL3d() override;
+
+    void setSerialMode(std::int32_t mode) override;
+    GeoStream* createInstance() const override;
+    using GeoObject::createInstance;
+    void serialize(std::iostream* stream, bool reading, bool framed) override;
+
+    GeoBlocksGrid getGrid() const;
+
+    std::vector<std::int32_t> getX(std::int32_t y, std::int32_t z) const;
+    std::vector<double> getExactX(std::int32_t y, std::int32_t z) const;
+    std::vector<std::int32_t> getAllX(std::int32_t y, std::int32_t z) const;
+
+    // Empties the runs of every row; the exact crossings stay.
+    void clear();
+    // Exact crossings rebuilt from the runs, a whole block outside each run.
+    void discretize();
+
+    // ".l3d" when the extension says so, else a fixed-width ".blk".
+    bool save(const std::string& path, std::string* error = nullptr);
+    bool saveL3d(const std::string& path, std::string* error = nullptr) const;
+    bool saveBlk(const std::string& path, std::int32_t fileType, std::string* error = nullptr);
+    // Reads a ".l3d" file into the runs of this grid; rows outside the grid
+    // are skipped. Exact crossings are derived as by discretize().
+    bool loadL3d(const std::string& path, std::string* error = nullptr);
+
+    std::int32_t getMidBenchL3d() const;
+    bool isInEnvelope(double x, double y, double z) const;
+
+    std::int32_t getRowsSet() const { return m_rowsSet; }
+    std::int32_t getYRowCount() const { return m_nbIy; }
+    std::int32_t getZLevelCount() const { return m_nbIz; }
+    GeoUserFlatFile* getBlockFileDescription() { return m_blockFile.get(); }
+
+    // One ".l3d" line (without its line end) for a row; false with an error
+    // text when an index does not fit the fixed columns readers expect.
+    static bool formatL3dLine(std::int32_t z, std::int32_t y, const std::vector<std::int32_t>& runs, std::string* line,
+                              std::string* error = nullptr);
+
+private:
+    friend class GeoEnvelope;
+
+    struct Row {
+        std::vector<std::int32_t> runs;
+        std::vector<double> exact;
+    };
+
+    // The grid and the rows of another runs object; this object's own
+    // identity (id, name, listeners) stays.
+    void copyRunsFrom(const GeoL3d& other);
+    void add(std::int32_t y, std::int32_t z, const std::vector<std::int32_t>& runs, const std::vector<double>& crossings);
+    void resizeTables(std::int32_t nbIy, std::int32_t nbIz);
+    const Row* row(std::int32_t y, std::int32_t z) const;
+    Row* row(std::int32_t y, std::int32_t z);
+    void createBlockFile();
+
+    std::int32_t m_nbIy = 0;
+    std::int32_t m_nbIz = 0;
+    std::unique_ptr<GeoUserFlatFile> m_blockFile;
+    GeoBlocksGrid m_grid;
+    std::int32_t m_rowsSet = 0;
+    std::vector<Row> m_rows;  // level-major: (z - first z) * m_nbIy + (y - first y)
+};

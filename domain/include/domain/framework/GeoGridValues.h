@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "domain/framework/GeoBlocksGrid.h"
+#include "domain/framework/GeoObject.h"
+#include "domain/framework/GeoValue.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A list of typed values per block of a grid, kept on disk: every block is
+// one record in a temporary binary file and an in-memory index maps each
+// block's key to its record. Every value goes in and out through the current
+// block, a list of up to 1024 values.
+//
+// Record layout (little-endian, records back to back): state byte (0 live,
+// '-' deleted), key int32, value count int16, then per value a type byte and
+// the value (bool 1 byte, long 4 bytes, double as a 4-byte float, string as
+// its characters and a line feed). Doubles come back with single precision.
+//
+// A record rewritten with a different length never runs into its neighbour:
+// a shorter one leaves a deleted filler record behind it, a longer one moves
+// to the end of the file and frees its old place.
+//
+// Owns a file and an index, so it cannot be copied.
+class GeoGridValues : public GeoObject {
+public:
+    static constexpr std::int32_t kMaxValues = 1024;
+    static constexpr std::size_t kMaxStringLength = 1023;
+
+    // The current block.
+    struct BLKSTRUCT {
+        BLKSTRUCT();
+        char state = 0;                // 0 live, '-' deleted
+        std::int64_t recordPosition = 0;
+        std::int32_t i = 0, j = 0, k = 0; // set by the operations that name a block
+        std::int32_t key = 0;
+        std::int16_t count = 0;
+        std::vector<GeoValue> values;  // kMaxValues slots
+    };
+
+    explicit GeoGridValues(const GeoBlocksGrid& grid);
+    GeoGridValues(const GeoGridValues&) = delete;
+    GeoGridValues& operator=(const GeoGridValues&) = delete;
+    // Closes the paging file and removes it from the disk.
+    ~GeoGridValues() override;
+
+    // A new store over a copy of this store's grid, with a file of its own.
+    GeoStream* createInstance() const override;
+    using GeoStream::createInstance;
+    // Only the object part is stored: neither the grid nor the values.
+    void serialize(std::iostream* stream, bool reading, bool framed) override;
+
+    void setGrid(const GeoBlocksGrid& grid);
+    void getGrid(GeoBlocksGrid* grid) const;
+    const GeoBlocksGrid& grid() const { return m_grid; }
+
+    // Empties the file, the index and the freed slots.
+    void clearBlocks();
+    bool isEmpty() const { return m_indexCount == 0; }
+    std::int32_t size() const { return static_cast<std::int32_t>(m_indexCount); }
+
+    // The current block's values. More than kMaxValues values, or a string
+    // longer than kMaxStringLength or holding a line feed, are refused: the
+    // result is false, the error is set and the block is unchanged.
+    void clearValues() { m_current.count = 0; }
+    bool pushValue(const GeoValue& value);
+    bool setValue(std::int32_t index, const GeoValue& value);
+    bool popValue(GeoValue* value);
+    void getValues(std::vector<GeoValue>* values) const;
+    std::int32_t getValueCount() const { return m_current.count; }
+    const GeoValue* getValueAt(std::int32_t index) const;
+    const BLKSTRUCT& getCurrentBlock() const { return m_current; }
+
+    // Appends the current block as block (i, j, k), 1-based, or under the
+    // given key, and indexes it there. A block already indexed under the key
+    // is replaced (its old record is freed).
+    bool setNext(std::int32_t i, std::int32_t j, std::int32_t k);
+    bool setNext(std::int32_t key);
+    // Writes the current block under the key: over its record when indexed,
+    // else into the most recently freed place or at the end. True when the key
+    // was already indexed.
+    bool putBlock(std::int32_t key);
+    // The same for block (i, j, k), 1-based; a new block always goes to the end.
+    bool putBlock(std::int32_t i, std::int32_t j, std::int32_t k);
+    // Rewrites the current block under its key; false when it is not indexed.
+    bool putCurrentBlockRW();
+
+    // Loads the block into the current block; false (and no values) when the
+    // block is not indexed or its record cannot be read.
+    bool getBlock(std::int32_t key);
+    bool getBlock(std::int32_t i, std::int32_t j, std::int32_t k);
+
+    // Marks the record deleted and frees its place.
+    bool deleteBlock(std::int32_t key);
+    bool deleteBlock(std::int32_t i, std::int32_t j, std::int32_t k);
+
+    // Sequential reading in file order, skipping deleted records. After
+    // resetIterator it covers the records present at that moment, so blocks
+    // can be rewritten between reads (putCurrentBlockRW) without being met
+    // twice.
+    void resetIterator();
+    bool getNext(std::int32_t* key);
+    // Indices decoded from the key (see convertKeyIndex).
+    bool getNext(std::int32_t* i, std::int32_t* j, std::int32_t* k);
+    bool getNextRW(std::int32_t* key);
+    bool getNextRW(std::int32_t* i, std::int32_t* j, std::int32_t* k);
+
+    // Spreads the first value of every block onto the blocks of the target's
+    // coarser grid: the mean of the values above -999999 per target block, or
+    // -999999 where fewer than minCount values fell.
+    void declustSimple(GeoGridValues& target, std::int32_t minCount);
+
+    // Writes pending records to the file.
+    bool flush() { return flushWrites(); }
+    const std::string& getFilePath() const { return m_filePath; }
+    bool hasError() const { return !m_error.empty(); }
+    const std::string& getError() const { return m_error; }
+    void clearError() { m_error.clear(); }
+    // Bytes held by the key index (for measuring the memory per block).
+    std::size_t indexMemoryBytes() const { return m_index.size() * sizeof(IndexEntry); }
+
+    // Keys. The encoding and the decoding are kept as the stored block models
+    // use them, although they are not each other's inverse: the encoding of
+    // 1-based block (i, j, k) is ((k - kmin - 1) * ny + (j - jmin - 1)) * nx +
+    // (i - imin - 1); the decoding of a key counts blocks from 0 in X-fastest
+    // order and gives 0-based indices (raised by the grid's smallest 0-based
+    // index). The block model makes its keys by counting and reads them back
+    // through the decoding; every block of the grid has a key of its own.
+    std::int32_t getKeyIndex(std::int32_t i, std::int32_t j, std::int32_t k) const;
+    void convertKeyIndex(std::int32_t key, std::int32_t* i, std::int32_t* j, std::int32_t* k) const;
+
+protected:
+    struct IndexEntry {
+        std::int64_t position;
+        std::int32_t key;
+        std::uint32_t length; // 0 empty, kTombstone removed
+    };
+    struct FreeSlot {
+        std::int64_t position;
+        std::uint32_t length;
+    };
+
+    void indexInsert(std::int32_t key, std::int64_t position, std::uint32_t length);
+    // The record position, or -1.
+    std::int64_t indexLookup(std::int32_t key) const;
+    bool readBlock(std::int64_t position, std::int64_t* length);
+    bool writeBlock(std::int32_t key, bool reuseFreed, bool* existed);
+
+private:
+    static constexpr std::uint32_t kTombstone = 0xFFFFFFFFu;
+
+    // Makes (i, j, k) the current block's indices and returns its key.
+    std::int32_t nameBlock(std::int32_t i, std::int32_t j, std::int32_t k);
+    bool openFile();
+    void closeFile();
+    void fail(const std::string& message);
+
+    IndexEntry* findEntry(std::int32_t key);
+    const IndexEntry* findEntry(std::int32_t key) const;
+    void indexErase(IndexEntry* entry);
+    void indexClear();
+    void indexGrow();
+
+    void encodeCurrent(std::int32_t key);
+    std::int64_t appendBytes(const char* data, std::size_t size);
+    // pwrite until every byte is written; false (and the error set) on failure.
+    bool writeFully(std::int64_t position, const char* data, std::size_t size);
+    bool writeAt(std::int64_t position, const char* data, std::size_t size);
+    bool readAt(std::int64_t position, char* data, std::size_t size);
+    bool flushWrites();
+    bool writeFiller(std::int64_t position, std::uint32_t length);
+    bool markDeleted(std::int64_t position, std::uint32_t length);
+    bool placeInSlot(std::int64_t position, std::uint32_t slotLength);
+    bool getNextRecord(std::int32_t* key);
+
+    GeoBlocksGrid m_grid;
+    BLKSTRUCT m_current;
+    int m_fd = -1;
+    std::string m_filePath;
+    std::string m_error;
+
+    std::vector<IndexEntry> m_index; // open addressing, power-of-two size
+    std::size_t m_indexCount = 0;
+    std::size_t m_indexTombstones = 0;
+    std::vector<FreeSlot> m_freed;
+
+    std::int64_t m_fileEnd = 0;
+    std::vector<char> m_writeBuffer; // pending appends
+    std::int64_t m_writeStart = 0;
+    std::vector<char> m_readCache;
+    std::int64_t m_readStart = 0;
+    std::size_t m_readLength = 0;
+    std::vector<char> m_record; // the encoded current block
+
+    std::int64_t m_readPosition = 0;
+    std::int64_t m_readLimit = -1; // -1: the end of the file
+};

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "domain/framework/GeoObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class GeoDeque;
+
+// A polyline point as the polyline hands its points out.
+struct KLMB_POINT3D
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    std::int32_t tag = 0;
+};
+
+// An ordered list of 3-D points, each carrying an integer tag. Tag 0 means no
+// tag; a non-zero tag names a point so that the point with the same tag on
+// another outline is its partner when two section outlines are meshed. The
+// polyline does not know whether it is closed: operations that need it take
+// a flag from the caller.
+//
+// Points and tags live in two owned containers of equal length; every
+// operation that adds, replaces or removes a point does the same to its tag.
+class GeoPolyLine : public GeoObject
+{
+public:
+    GeoPolyLine();
+    // Copies the object part and gives the copy its own points and tags.
+    GeoPolyLine(const GeoPolyLine& other);
+    GeoPolyLine& operator=(const GeoPolyLine& other);
+    ~GeoPolyLine() override;
+
+    GeoStream* createInstance() const override;
+    using GeoStream::createInstance;
+    void serialize(std::iostream* stream, bool reading, bool framed) override;
+
+    long size() const;
+    long getCount() const { return size(); }
+    bool empty() const { return size() == 0; }
+    void clear();
+
+    // Point i and its tag; null outputs are skipped and nothing is written
+    // for an index outside the line.
+    void getPoint(long index, double* x, double* y, double* z, long* tag = nullptr) const;
+    void getPoint(int index, double* x, double* y, double* z, long* tag = nullptr) const
+    {
+        getPoint(static_cast<long>(index), x, y, z, tag);
+    }
+    // The point at arc length s along the line; nothing is written for fewer
+    // than two points or beyond the end. A negative s lies before the first
+    // point, on the line of the first segment.
+    void getPoint(double s, double* x, double* y, double* z) const;
+    // Fills one record per point; returns the number written.
+    long getPoints(KLMB_POINT3D* records) const;
+    // False, and nothing added, when the point equals the last one.
+    bool addPoint(double x, double y, double z, long tag);
+    void setPoint(long index, double x, double y, double z, long tag);
+
+    void centroid(double* x, double* y, double* z) const;
+    // Length between two indices (either order).
+    double length(long a, long b) const;
+    // Length of the outline, with the closing segment when closed.
+    double length(bool closed) const;
+
+    void translate(double dx, double dy, double dz);
+    void scale(double sx, double sy, double sz);
+    // Angles in degrees.
+    void rotateX(double degrees);
+    void rotateY(double degrees);
+    void rotateZ(double degrees);
+    // The angle in degrees about the axis (ax, ay, az) through the origin.
+    void rotate(double degrees, double ax, double ay, double az);
+    void reverse();
+
+    void append(const GeoPolyLine& other);
+    // Joins other at a shared end tag: the result runs from the free end of
+    // one piece to the free end of the other, the shared point once.
+    void addPoints(const GeoPolyLine& other);
+    // out becomes this line rotated to begin at start.
+    void extractSegment(long start, GeoPolyLine* out) const;
+    // out becomes points a to b.
+    void extractSegment(long a, long b, GeoPolyLine* out) const;
+    void extractSegment(int a, int b, GeoPolyLine* out) const
+    {
+        extractSegment(static_cast<long>(a), static_cast<long>(b), out);
+    }
+    // out becomes the part between arc lengths s0 and s1 (s0 <= s1), untagged.
+    void extractSegment(double s0, double s1, GeoPolyLine* out) const;
+
+    void setTag(long index, long tag);
+    // 0 for an index outside the line.
+    long getTag(long index) const;
+    void clearTags();
+    // Every tag equal to tag becomes 0.
+    void clearTags(long tag);
+    // Every tag of at least from is moved by delta.
+    void moveTags(long from, long delta);
+    // Number of tagged points; min the smallest non-zero tag (99999999 when
+    // none), max the largest (0 when none).
+    long countTags(long* min = nullptr, long* max = nullptr) const;
+    // The largest tag of points 1 to n - 1 (point 0 is left out); 0 when none
+    // is above 0.
+    long getMaxTag() const;
+    long getTagIndex(long tag) const;
+    bool setAllTags(const std::vector<long>& tags);
+    void getAllTags(std::set<long>& tags) const;
+    void getAllTags(std::vector<long>& tags) const;
+    // The nearest non-zero tags before and after point i (around the outline
+    // when closed), lower never above upper.
+    void getNeighbourTags(long index, long* lower, long* upper, bool closed) const;
+    // True when the non-zero tags are unique and run in one direction.
+    bool checkTags(bool closed, long* max = nullptr) const;
+    // Tags 10, 20 and 30 spread over the outline, every other tag cleared.
+    void autoTags(bool closed);
+
+    // Tags the point of other nearest to this line; false when it is not
+    // nearer than the tolerance.
+    bool tagsWithPolyline(GeoPolyLine* other, long tag, double tolerance) const;
+    // The same for every line; true only when each one was tagged.
+    bool tagsWithPolyline(const std::vector<GeoPolyLine*>& others, long tag, double tolerance) const;
+    // Chooses the tag of the link between this outline and the others
+    // (an existing tag at the near point, else a gap opened above the tag
+    // below it, else 10) and tags their near points with it.
+    bool tagsWithPolyline(const std::vector<GeoPolyLine*>& others, const std::vector<bool>& closed,
+                          double tolerance) const;
+
+protected:
+    // Index reached by walking a closed outline from start for distance.
+    long getPointAt(long start, double distance) const;
+
+private:
+    struct Position
+    {
+        long segment;       // index of the segment's first point
+        double endLength;   // arc length at the segment's end
+        double segmentLength;
+    };
+
+    double findCloserPoint(const GeoPolyLine& other, long* index) const;
+    void findCloserTag(const std::vector<GeoPolyLine*>& others, const std::vector<bool>& closed, long* lower,
+                       long* tagAtNearest, long* upper, double tolerance) const;
+    // The segment that holds arc length s; false for fewer than two points.
+    bool locate(double s, Position* position) const;
+    void pointOnSegment(const Position& position, double s, double* x, double* y, double* z) const;
+    void coordinates(long index, double* x, double* y, double* z) const;
+    double segmentLength(long from, long to) const;
+
+    std::unique_ptr<GeoDeque> m_points;
+    std::unique_ptr<GeoDeque> m_tags;
+};

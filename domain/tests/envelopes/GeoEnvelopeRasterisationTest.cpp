@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Block runs, fractions and volumes of envelopes.
+#include "domain/envelopes/GeoEnvelope.h"
+
+#include "TestEnvelopes.h"
+#include "domain/framework/GeoGridValues.h"
+#include "domain/envelopes/GeoL3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+double doubleOf(const GeoValue& value)
+{
+    double v = -12345;
+    EXPECT_TRUE(value.isDouble());
+    value.getValue(&v);
+    return v;
+}
+
+// The one value of every record of the store; a record holding other than
+// one double value fails the test.
+std::vector<double> storedFractions(GeoGridValues& values)
+{
+    std::vector<double> fractions;
+    std::int32_t key = 0;
+    values.resetIterator();
+    while (values.getNext(&key)) {
+        std::vector<GeoValue> list;
+        values.getValues(&list);
+        EXPECT_EQ(list.size(), 1u);
+        if (!list.empty())
+            fractions.push_back(doubleOf(list[0]));
+    }
+    return fractions;
+}
+
+// Ten blocks along X of size 10 with centres 0 .. 90; one row, one level.
+GeoBlocksGrid rowGrid()
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 10, 1, 1);
+    return grid;
+}
+
+// Unit blocks with centres 0.5 .. n - 0.5 on every axis.
+GeoBlocksGrid unitGrid(std::int32_t n)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, n, n, n);
+    return grid;
+}
+
+std::int64_t countBlocks(const GeoL3d& runs)
+{
+    const GeoBlocksGrid grid = runs.getGrid();
+    std::int64_t count = 0;
+    for (std::int32_t k = grid.getZMinGridIndex(); k <= grid.getZMaxGridIndex(); ++k)
+        for (std::int32_t j = grid.getYMinGridIndex(); j <= grid.getYMaxGridIndex(); ++j)
+            count += static_cast<std::int64_t>(runs.getAllX(j, k).size());
+    return count;
+}
+
+TEST(GeoEnvelopeRasterisationTest, RunsTakeTheBlocksWhoseCentresAreInside)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> crossings;
+        std::vector<std::int32_t> runs;
+    } cases[] = {
+        {"inside centres only", {23, 47}, {4, 5}},
+        {"entry and exit exactly on centres", {20, 50}, {3, 6}},
+        {"exit between face and centre leaves the block out", {20, 37}, {3, 4}},
+        {"begins before the grid", {-100, 35}, {1, 4}},
+        {"goes on past the grid", {55, 200}, {7, 10}},
+        {"wholly left of the first centre", {-50, -5}, {}},
+        {"starts right of the last centre", {95, 120}, {}},
+        {"from before the grid to the first centre", {-5, 3}, {1, 1}},
+        {"no centre inside keeps an empty run", {21, 29}, {4, 3}},
+        {"two intervals", {0, 10, 30, 40}, {1, 2, 4, 5}},
+        {"odd count is no crossing", {10, 20, 30}, {}},
+        {"whole line", {-1e61, 1e61}, {1, 10}},
+    };
+    for (const auto& c : cases) {
+        TestListEnvelope envelope(c.crossings);
+        GeoL3d runs(rowGrid());
+        ASSERT_TRUE(envelope.computeL3d(&runs)) << c.name;
+        EXPECT_EQ(runs.getX(1, 1), c.runs) << c.name;
+        if (!c.runs.empty()) {
+            EXPECT_EQ(runs.getExactX(1, 1), c.crossings) << c.name;  // the whole list, outside values included
+        }
+    }
+    TestListEnvelope empty({21, 29});
+    GeoL3d runs(rowGrid());
+    empty.computeL3d(&runs);
+    EXPECT_TRUE(runs.getAllX(1, 1).empty());
+}
+
+TEST(GeoEnvelopeRasterisationTest, BoxAlignedWithTheGridIsExact)
+{
+    TestBoxEnvelope box(2, 6, 3, 7, 1, 4);
+    const GeoBlocksGrid grid = unitGrid(10);
+    GeoL3d runs(grid);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_EQ(countBlocks(runs), 4 * 4 * 3);
+    EXPECT_EQ(runs.getX(4, 2), (std::vector<std::int32_t>{3, 6}));
+    EXPECT_TRUE(runs.getX(3, 2).empty());
+    EXPECT_DOUBLE_EQ(box.getVolume(grid), 48.0);
+}
+
+TEST(GeoEnvelopeRasterisationTest, BoxOffsetByHalfABlockGivesHalfFractions)
+{
+    TestBoxEnvelope box(2.5, 6.5, 3, 7, 1, 4);
+    const GeoBlocksGrid grid = unitGrid(10);
+    GeoL3d runs(grid);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_EQ(runs.getX(4, 2), (std::vector<std::int32_t>{3, 7}));  // end centres lie on the faces
+
+    GeoBlocksGrid storeGrid = grid;
+    GeoGridValues values(storeGrid);
+    ASSERT_TRUE(box.computeL3dFraction(&runs, &values, 20));
+    EXPECT_EQ(runs.getX(4, 2), (std::vector<std::int32_t>{4, 6}));  // the cut blocks left the runs
+    const std::vector<double> fractions = storedFractions(values);
+    for (double fraction : fractions)
+        EXPECT_NEAR(fraction, 50.0, 1e-9);
+    EXPECT_EQ(fractions.size(), 2u * 4u * 3u);
+    for (std::int32_t x : runs.getAllX(4, 2))
+        EXPECT_FALSE(values.getBlock(x, 4, 2)) << x;
+    EXPECT_NEAR(box.getVolume(grid), 48.0, 1e-9);
+}
+
+TEST(GeoEnvelopeRasterisationTest, SphereVolumeWithinDiscretisationError)
+{
+    const double r = 6.3;
+    TestSphereEnvelope sphere(8.1, 7.9, 8.2, r);
+    const GeoBlocksGrid grid = unitGrid(16);
+    const double exact = 4.0 / 3.0 * M_PI * r * r * r;
+    EXPECT_NEAR(sphere.getVolume(grid), exact, exact * 2e-3);
+
+    GeoL3d runs(grid);
+    GeoBlocksGrid storeGrid = grid;
+    GeoGridValues values(storeGrid);
+    ASSERT_TRUE(sphere.computeL3dFraction(&runs, &values, 8));
+    const std::vector<double> fractions = storedFractions(values);
+    for (double fraction : fractions) {
+        EXPECT_GT(fraction, 0.0);
+        EXPECT_LE(fraction, 100.0);
+    }
+    EXPECT_GT(fractions.size(), 100u);
+    for (std::int32_t k = 1; k <= 16; ++k)
+        for (std::int32_t j = 1; j <= 16; ++j)
+            for (std::int32_t x : runs.getAllX(j, k))
+                EXPECT_FALSE(values.getBlock(x, j, k));
+}
+
+TEST(GeoEnvelopeRasterisationTest, GridsThatDoNotStartAtBlockOne)
+{
+    // Blocks 5..14 on every axis, centres 4.5 .. 13.5.
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 5, 5, 5, 14, 14, 14);
+    TestBoxEnvelope box(6, 10, 7, 9, 0, 5.5);
+    GeoL3d runs(grid);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_EQ(runs.getX(8, 5), (std::vector<std::int32_t>{7, 10}));
+    EXPECT_EQ(runs.getX(9, 6), (std::vector<std::int32_t>{7, 10}));  // centre 5.5 lies on the top face
+    EXPECT_TRUE(runs.getX(8, 7).empty());
+    EXPECT_TRUE(runs.getX(4, 5).empty());  // outside the grid
+    EXPECT_EQ(countBlocks(runs), 4 * 2 * 2);
+    // Inside the grid the box holds 4 x 2 x 1.5 (z from the grid's lowest face 4.0 to 5.5).
+    EXPECT_NEAR(box.getVolume(grid), 4 * 2 * 1.5, 1e-9);
+}
+
+TEST(GeoEnvelopeRasterisationTest, NoDiscretisationCountsEveryCutBlockWhole)
+{
+    TestBoxEnvelope box(2.5, 6.5, 3, 7, 1, 4);
+    GeoBlocksGrid grid = unitGrid(10);
+    GeoL3d runs(grid);
+    GeoGridValues values(grid);
+    ASSERT_TRUE(box.computeL3dFraction(&runs, &values, 0));
+    const std::vector<double> fractions = storedFractions(values);
+    for (double fraction : fractions)
+        EXPECT_EQ(fraction, 100.0);
+    // The neighbours touching the box's faces from outside are cut too.
+    EXPECT_GT(fractions.size(), 2u * 4u * 3u);
+}
+
+TEST(GeoEnvelopeRasterisationTest, CachesAreKeyedByGridAndDiscretisation)
+{
+    TestBoxEnvelope box(2.5, 6.5, 3, 7, 1, 4);
+    GeoBlocksGrid fine = unitGrid(10);
+    GeoBlocksGrid coarse;
+    coarse.setGridA(2, 2, 2, 1, 1, 1, 1, 1, 1, 5, 5, 5);
+
+    GeoL3d runs(fine);
+    ASSERT_TRUE(box.getL3d(&runs));
+    const long queries = box.queries;
+    GeoL3d again(fine);
+    ASSERT_TRUE(box.getL3d(&again));
+    EXPECT_EQ(box.queries, queries);  // answered from the cache
+    EXPECT_EQ(again.getX(4, 2), runs.getX(4, 2));
+
+    GeoL3d other(coarse);
+    ASSERT_TRUE(box.getL3d(&other));
+    EXPECT_GT(box.queries, queries);  // another grid is computed
+    EXPECT_EQ(other.getGrid().getXBlockSize(), 2.0);
+
+    GeoGridValues values(fine);
+    ASSERT_TRUE(box.getL3dFraction(&runs, &values, 0));
+    GeoGridValues refined(fine);
+    ASSERT_TRUE(box.getL3dFraction(&runs, &refined, 20));
+    std::int32_t key = 0;
+    refined.resetIterator();
+    ASSERT_TRUE(refined.getNext(&key));
+    std::vector<GeoValue> list;
+    refined.getValues(&list);
+    EXPECT_NEAR(doubleOf(list.at(0)), 50.0, 1e-9);  // not the cached n = 0 answer
+
+    EXPECT_NEAR(box.getVolume(fine), 48.0, 1e-9);
+    EXPECT_NEAR(box.getVolume(coarse), 48.0, 1e-9);
+}
+
+TEST(GeoEnvelopeRasterisationTest, GeometryChangeInvalidatesCaches)
+{
+    TestBoxEnvelope box(2, 6, 3, 7, 1, 4);
+    const GeoBlocksGrid grid = unitGrid(10);
+    GeoL3d runs(grid);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_DOUBLE_EQ(box.getVolume(grid), 48.0);
+
+    box.setBox(0, 1, 0, 1, 0, 1);
+    EXPECT_DOUBLE_EQ(box.getVolume(), -1.0);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_EQ(countBlocks(runs), 1);
+    EXPECT_DOUBLE_EQ(box.getVolume(grid), 1.0);
+
+    // Reading another geometry into the envelope drops the caches too.
+    TestBoxEnvelope other(0, 2, 0, 2, 0, 2);
+    box.setStream(other.getStream());
+    EXPECT_DOUBLE_EQ(box.getVolume(), -1.0);
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_EQ(countBlocks(runs), 8);
+}
+
+TEST(GeoEnvelopeRasterisationTest, BreakCachesNothingAndAnswersFailure)
+{
+    TestBoxEnvelope box(2, 6, 3, 7, 1, 4);
+    GeoBlocksGrid grid = unitGrid(10);
+    box.setBreakFlag(true);
+    GeoL3d runs(grid);
+    EXPECT_FALSE(box.getL3d(&runs));
+    EXPECT_EQ(countBlocks(runs), 0);
+    GeoGridValues values(grid);
+    EXPECT_FALSE(box.computeL3dFraction(&runs, &values, 4));
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_DOUBLE_EQ(box.getVolume(grid), -1.0);
+    EXPECT_DOUBLE_EQ(box.getVolume(), -1.0);
+
+    box.setBreakFlag(false);
+    const long before = box.queries;
+    ASSERT_TRUE(box.getL3d(&runs));
+    EXPECT_GT(box.queries, before);  // nothing had been cached
+    EXPECT_EQ(countBlocks(runs), 48);
+    EXPECT_DOUBLE_EQ(box.getVolume(grid), 48.0);
+}
+
+TEST(GeoEnvelopeRasterisationTest, BreakDuringTheFractionsCachesNoFractions)
+{
+    TestBoxEnvelope box(2.5, 6.5, 3, 7, 1, 4);
+    GeoBlocksGrid grid = unitGrid(10);
+    GeoL3d runs(grid);
+    ASSERT_TRUE(box.getL3d(&runs));  // the runs themselves complete
+    box.breakAfterQueries = box.queries + 50;
+    GeoGridValues values(grid);
+    EXPECT_FALSE(box.getL3dFraction(&runs, &values, 20));
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_EQ(countBlocks(runs), 0);
+
+    box.breakAfterQueries = -1;
+    box.setBreakFlag(false);
+    ASSERT_TRUE(box.getL3dFraction(&runs, &values, 20));
+    EXPECT_EQ(values.size(), 2 * 4 * 3);
+    EXPECT_EQ(countBlocks(runs), 3 * 4 * 3);
+}
+
+TEST(GeoEnvelopeRasterisationTest, ProgressReachesTheLastBench)
+{
+    TestBoxEnvelope box(2, 6, 3, 7, 1, 4);
+    GeoL3d runs(unitGrid(10));
+    ASSERT_TRUE(box.computeL3d(&runs));
+    EXPECT_EQ(box.getProgressValue(), 1000);
+
+    GeoBlocksGrid flat;
+    flat.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 10, 10, 1);
+    GeoL3d one(flat);
+    ASSERT_TRUE(box.computeL3d(&one));
+    EXPECT_EQ(box.getProgressValue(), 0);
+}
+
+TEST(GeoEnvelopeRasterisationTest, VolumeIsNotComputedUntilAskedWithAGrid)
+{
+    TestSphereEnvelope sphere(5, 5, 5, 2);
+    EXPECT_DOUBLE_EQ(sphere.getVolume(), -1.0);
+    const double v = sphere.getVolume(unitGrid(10));
+    EXPECT_GT(v, 0.0);
+    EXPECT_DOUBLE_EQ(sphere.getVolume(), v);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/envelopes/GeoL3d.h"
+
+#include "TestEnvelopes.h"
+
+#include "platform/SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path dataFile(const char* name)
+{
+    // CTest names the data folder; run by hand, it lies beside this source.
+    const char* folder = std::getenv("QUARRIX_TEST_DATA");
+    const fs::path data = folder ? fs::path(folder) : fs::path(__FILE__).parent_path() / "data";
+    return data / "GeoL3d" / name;
+}
+
+// X blocks 1..10 (size 10, centre of block 1 at 1010), Y 1..13, Z 1..12.
+GeoBlocksGrid testGrid()
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 5, 2, 1010, 200, 300, 1, 1, 1, 10, 13, 12);
+    return grid;
+}
+
+class TempDir {
+public:
+    TempDir()
+        : m_path(fs::temp_directory_path() / ("GeoL3dTest_" + std::to_string(::getpid())))
+    {
+        fs::create_directories(m_path);
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    std::string file(const char* name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+TEST(GeoL3dTest, L3dLineLayout)
+{
+    struct Case {
+        std::int32_t z, y;
+        std::vector<std::int32_t> runs;
+        const char* line;
+    } cases[] = {
+        {4, 12, {3, 5, 8, 8}, "    4 12  3  5  8  8"},
+        {1, 1, {1, 1}, "    1  1  1  1"},
+        {10, 99, {10, 99}, "   10 99 10 99"},
+        {999, 100, {100, 999}, "  999100100999"},
+        {0, 0, {0, 0}, "    0  0  0  0"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        ASSERT_TRUE(GeoL3d::formatL3dLine(c.z, c.y, c.runs, &line)) << c.line;
+        EXPECT_EQ(line, c.line);
+    }
+    EXPECT_EQ(std::string("    4 12  3  5  8  8").size(), 20u);
+}
+
+TEST(GeoL3dTest, L3dRefusesIndicesTheColumnsCannotHold)
+{
+    struct Case {
+        std::int32_t z, y;
+        std::vector<std::int32_t> runs;
+    } cases[] = {{1000, 1, {1, 1}}, {1, 1000, {1, 1}}, {1, 1, {1, 1000}}, {-1, 1, {1, 1}}, {1, 1, {-3, 1}}};
+    for (const Case& c : cases) {
+        std::string line = "unchanged";
+        std::string error;
+        EXPECT_FALSE(GeoL3d::formatL3dLine(c.z, c.y, c.runs, &line, &error));
+        EXPECT_EQ(line, "unchanged");
+        EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
+    }
+
+    GeoBlocksGrid wide;
+    wide.setGridA(1, 1, 1, 0, 0, 0, 1, 1, 1, 1200, 2, 2);
+    GeoL3d runs(wide);
+    TestRunsWriter::add(&runs, 1, 1, {998, 1001});
+    TempDir dir;
+    const std::string path = dir.file("wide.l3d");
+    platform::writeFileAtomically(path, "previous\n");
+    std::string error;
+    EXPECT_FALSE(runs.saveL3d(path, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFile(path), "previous\n");  // nothing unreadable replaced it
+}
+
+GeoL3d fixtureRuns()
+{
+    GeoL3d runs(testGrid());
+    TestRunsWriter::add(&runs, 12, 4, {3, 5, 8, 8}, {1025, 1055, 1080, 1085});
+    TestRunsWriter::add(&runs, 13, 4, {1, 10}, {-1e61, 1e61});
+    TestRunsWriter::add(&runs, 1, 12, {9, 9}, {1090, 1090});
+    return runs;
+}
+
+TEST(GeoL3dTest, L3dFileMatchesTheHandWrittenFixtureAndReadsBack)
+{
+    GeoL3d runs = fixtureRuns();
+    TempDir dir;
+    const std::string path = dir.file("rows.L3D");
+    ASSERT_TRUE(runs.save(path));  // the extension decides, whatever its case
+    EXPECT_EQ(readFile(path), readFile(dataFile("rows.l3d")));
+
+    GeoL3d back(testGrid());
+    ASSERT_TRUE(back.loadL3d(path));
+    EXPECT_EQ(back.getX(12, 4), (std::vector<std::int32_t>{3, 5, 8, 8}));
+    EXPECT_EQ(back.getX(13, 4), (std::vector<std::int32_t>{1, 10}));
+    EXPECT_EQ(back.getX(1, 12), (std::vector<std::int32_t>{9, 9}));
+    EXPECT_EQ(back.getRowsSet(), 3);
+    // Crossings read back are derived from the runs, a whole block outside.
+    EXPECT_EQ(back.getExactX(12, 4), (std::vector<double>{1020, 1060, 1070, 1090}));
+}
+
+TEST(GeoL3dTest, L3dReadingSkipsRowsOutsideTheGridAndReportsFailures)
+{
+    TempDir dir;
+    const std::string path = dir.file("outside.l3d");
+    platform::writeFileAtomically(path, "    4 12  3  5\r\n   13  1  1  2\n    1 14  1  2\n");
+    GeoL3d runs(testGrid());
+    std::string error;
+    ASSERT_TRUE(runs.loadL3d(path, &error)) << error;
+    EXPECT_EQ(runs.getX(12, 4), (std::vector<std::int32_t>{3, 5}));
+    EXPECT_EQ(runs.getRowsSet(), 1);
+
+    EXPECT_FALSE(runs.loadL3d(dir.file("missing.l3d"), &error));
+    EXPECT_NE(error.find("Unable to open"), std::string::npos);
+    platform::writeFileAtomically(path, "    4 12  3\n");
+    EXPECT_FALSE(runs.loadL3d(path, &error));
+    EXPECT_NE(error.find("odd number"), std::string::npos);
+
+    GeoL3d other = fixtureRuns();
+    EXPECT_FALSE(other.saveL3d(dir.file("no/such/folder/x.l3d"), &error));
+    EXPECT_NE(error.find("Unable to write"), std::string::npos);
+}
+
+TEST(GeoL3dTest, BlkFileListsEveryBlockOfEveryRun)
+{
+    GeoL3d runs(testGrid());
+    TestRunsWriter::add(&runs, 12, 4, {3, 5, 8, 8});
+    TestRunsWriter::add(&runs, 13, 4, {1, 2});
+    TempDir dir;
+    const std::string path = dir.file("rows.blk");
+    ASSERT_TRUE(runs.save(path));
+    EXPECT_EQ(readFile(path), readFile(dataFile("rows.blk")));
+
+    const std::string csv = dir.file("rows.csv");
+    ASSERT_TRUE(runs.saveBlk(csv, 2));
+    EXPECT_EQ(readFile(csv), "ix,iy,iz\n3,12,4\n4,12,4\n5,12,4\n8,12,4\n1,13,4\n2,13,4\n");
+
+    GeoBlocksGrid wide;
+    wide.setGridA(1, 1, 1, 0, 0, 0, 1, 1, 1, 1200, 2, 2);
+    GeoL3d big(wide);
+    TestRunsWriter::add(&big, 1, 1, {999, 1000});
+    std::string error;
+    EXPECT_FALSE(big.saveBlk(dir.file("big.blk"), 1, &error));
+    EXPECT_FALSE(fs::exists(dir.file("big.blk")));
+    EXPECT_NE(error.find("need 4 characters"), std::string::npos) << error;
+    ASSERT_TRUE(big.saveBlk(dir.file("big.csv"), 2, &error)) << error;  // delimited fields have no width
+    EXPECT_EQ(readFile(dir.file("big.csv")), "ix,iy,iz\n999,1,1\n1000,1,1\n");
+
+    EXPECT_FALSE(runs.saveBlk(dir.file("rows.xls"), 5, &error));
+    EXPECT_FALSE(runs.saveBlk(dir.file("no/such/folder/rows.blk"), 1, &error));
+    EXPECT_NE(error.find("Unable to write"), std::string::npos) << error;
+}
+
+TEST(GeoL3dTest, RowsAndCoverage)
+{
+    GeoL3d runs = fixtureRuns();
+    EXPECT_EQ(runs.getAllX(12, 4), (std::vector<std::int32_t>{3, 4, 5, 8}));
+    EXPECT_TRUE(runs.getX(0, 4).empty());
+    EXPECT_TRUE(runs.getX(12, 13).empty());
+    EXPECT_TRUE(runs.getExactX(14, 1).empty());
+    EXPECT_TRUE(runs.getAllX(12, 0).empty());
+
+    TestRunsWriter::add(&runs, 14, 4, {1, 2});  // outside: ignored
+    EXPECT_EQ(runs.getRowsSet(), 3);
+    TestRunsWriter::add(&runs, 2, 2, {5, 4});  // a run that covers no block
+    EXPECT_TRUE(runs.getAllX(2, 2).empty());
+
+    double x = 0, y = 0, z = 0;
+    testGrid().getBlockCenter(4, 12, 4, &x, &y, &z);
+    EXPECT_TRUE(runs.isInEnvelope(x + 4, y, z));
+    testGrid().getBlockCenter(6, 12, 4, &x, &y, &z);
+    EXPECT_FALSE(runs.isInEnvelope(x, y, z));
+
+    runs.clear();
+    EXPECT_TRUE(runs.getX(12, 4).empty());
+    EXPECT_EQ(runs.getRowsSet(), 0);
+    EXPECT_EQ(runs.getExactX(12, 4).size(), 4u);  // the exact crossings stay
+}
+
+TEST(GeoL3dTest, DiscretizePlacesCrossingsAWholeBlockOutsideTheRun)
+{
+    GeoL3d runs = fixtureRuns();
+    runs.discretize();
+    // Centre of X block 3 at 1030, block size 10: the first crossing is 1020.
+    EXPECT_EQ(runs.getExactX(12, 4), (std::vector<double>{1020, 1060, 1070, 1090}));
+    EXPECT_EQ(runs.getExactX(13, 4), (std::vector<double>{1000, 1110}));
+}
+
+TEST(GeoL3dTest, MidBenchIsTheLevelWhereHalfTheBlocksAreReached)
+{
+    GeoL3d runs(testGrid());
+    EXPECT_EQ(runs.getMidBenchL3d(), 0);
+    TestRunsWriter::add(&runs, 1, 1, {1, 1});
+    EXPECT_EQ(runs.getMidBenchL3d(), 0);  // fewer than two blocks
+    TestRunsWriter::add(&runs, 1, 2, {1, 4});
+    TestRunsWriter::add(&runs, 1, 3, {1, 1});
+    EXPECT_EQ(runs.getMidBenchL3d(), 2);
+    TestRunsWriter::add(&runs, 1, 1, {1, 4});  // 4 of 9 blocks on the lowest level
+    EXPECT_EQ(runs.getMidBenchL3d(), 1);
+}
+
+TEST(GeoL3dTest, StoredRowsReadBackInEveryMode)
+{
+    for (std::int32_t mode : {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+        GeoL3d runs = fixtureRuns();
+        runs.setSerialMode(mode);
+        const std::string text = runs.getStream();
+
+        GeoBlocksGrid small;
+        small.setGridA(1, 1, 1, 0, 0, 0, 1, 1, 1, 2, 2, 2);
+        GeoL3d back(small);
+        back.setSerialMode(mode);
+        back.setStream(text);
+        EXPECT_TRUE(back.getGrid().equals(testGrid())) << mode;
+        EXPECT_EQ(back.getYRowCount(), 13) << mode;
+        EXPECT_EQ(back.getZLevelCount(), 12) << mode;
+        EXPECT_EQ(back.getRowsSet(), 3) << mode;
+        for (auto [y, z] : {std::pair{12, 4}, std::pair{13, 4}, std::pair{1, 12}, std::pair{5, 5}}) {
+            EXPECT_EQ(back.getX(y, z), runs.getX(y, z)) << mode;
+            EXPECT_EQ(back.getExactX(y, z), runs.getExactX(y, z)) << mode;
+        }
+        EXPECT_EQ(back.getStream(), text) << mode;
+    }
+}
+
+TEST(GeoL3dTest, GridGoesInTheRunsModeWhateverModeItCameWith)
+{
+    for (std::int32_t gridMode : {GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+        GeoBlocksGrid grid = testGrid();
+        grid.setSerialMode(gridMode);
+        GeoL3d runs(grid);  // the runs stay in binary mode
+        TestRunsWriter::add(&runs, 12, 4, {3, 5}, {1025, 1055});
+        // Written the way a container writes its elements: straight into
+        // the container's stream, without renewing the mode first.
+        std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+        runs.serialize(&stream, false, true);
+        GeoL3d back;
+        stream.seekg(0);
+        back.serialize(&stream, true, true);
+        EXPECT_TRUE(back.getGrid().equals(testGrid())) << gridMode;
+        EXPECT_EQ(back.getX(12, 4), (std::vector<std::int32_t>{3, 5})) << gridMode;
+        EXPECT_EQ(back.getExactX(12, 4), (std::vector<double>{1025, 1055})) << gridMode;
+    }
+}
+
+TEST(GeoL3dTest, StoredRowsInTheTaggedForm)
+{
+    GeoL3d runs(testGrid());
+    TestRunsWriter::add(&runs, 12, 4, {3, 5}, {1025.5, 1055});
+    runs.setSerialMode(GEO_SERIAL_TAGGED);
+    const std::string text = runs.getStream();
+    const std::string rows = "<m_nbIy>\n13\n</m_nbIy>\n<m_nbIz>\n12\n</m_nbIz>\n<NbYZ>\n1\n</NbYZ>\n"
+                             "<coordinate>\n<z>\n4\n</z>\n<y>\n12\n</y>\n<x>\n<NbX>\n1\n</NbX>\n"
+                             "<From>\n3\n</From>\n<To>\n5\n</To>\n"
+                             "<Exact From>\n1025.5\n</Exact From>\n<Exact To>\n1055\n</Exact To>\n"
+                             "</x>\n</coordinate>\n</GeoL3d>\n";
+    ASSERT_GE(text.size(), rows.size());
+    EXPECT_EQ(text.substr(text.size() - rows.size()), rows);
+    EXPECT_EQ(text.rfind("<GeoL3d>\n<GeoObject>\n", 0), 0u);
+}
+
+TEST(GeoL3dTest, StoredRowOutsideTheGridIsSkipped)
+{
+    GeoL3d runs = fixtureRuns();
+    runs.setSerialMode(GEO_SERIAL_TAGGED);
+    std::string text = runs.getStream();
+    const std::string level = "<z>\n12\n</z>";
+    const std::size_t at = text.find(level);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, level.size(), "<z>\n40\n</z>");
+
+    GeoL3d back(testGrid());
+    back.setSerialMode(GEO_SERIAL_TAGGED);
+    back.setStream(text);
+    EXPECT_EQ(back.getX(12, 4), (std::vector<std::int32_t>{3, 5, 8, 8}));
+    EXPECT_TRUE(back.getX(1, 12).empty());
+    EXPECT_TRUE(back.getX(1, 40).empty());
+}
+
+TEST(GeoL3dTest, CopiesOwnTheirRows)
+{
+    GeoL3d runs = fixtureRuns();
+    GeoL3d copy(runs);
+    EXPECT_NE(copy.getId(), runs.getId());
+    runs.clear();
+    EXPECT_EQ(copy.getX(12, 4), (std::vector<std::int32_t>{3, 5, 8, 8}));
+    GeoL3d assigned(testGrid());
+    assigned = copy;
+    copy.clear();
+    EXPECT_EQ(assigned.getX(13, 4), (std::vector<std::int32_t>{1, 10}));
+    std::unique_ptr<GeoStream> made(assigned.createInstance());
+    auto* fresh = dynamic_cast<GeoL3d*>(made.get());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->getGrid().equals(testGrid()));
+    EXPECT_TRUE(fresh->getX(13, 4).empty());
+}
+
+} // namespace

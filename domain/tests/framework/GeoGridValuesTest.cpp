@@ -1,0 +1,413 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/framework/GeoGridValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+GeoBlocksGrid smallGrid()
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 4, 3, 2);
+    return grid;
+}
+
+std::string fileBytes(const GeoGridValues& store)
+{
+    std::ifstream in(store.getFilePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The key by which the block model stores block (i, j, k), 1-based: blocks
+// counted from 0 in X-fastest order from the grid's first block.
+std::int32_t blockModelKey(const GeoBlocksGrid& grid, std::int32_t i, std::int32_t j, std::int32_t k)
+{
+    return ((k - grid.getZMinGridIndex()) * grid.getYNumberOfBlocks() + (j - grid.getYMinGridIndex()))
+            * grid.getXNumberOfBlocks()
+        + (i - grid.getXMinGridIndex());
+}
+
+void putValues(GeoGridValues& store, std::initializer_list<GeoValue> values)
+{
+    store.clearValues();
+    for (const GeoValue& value : values)
+        ASSERT_TRUE(store.pushValue(value));
+}
+
+double firstDouble(const GeoGridValues& store)
+{
+    double value = -1;
+    if (const GeoValue* first = store.getValueAt(0))
+        first->getValue(&value);
+    return value;
+}
+
+} // namespace
+
+TEST(GeoGridValues, recordBytesMatchTheFileLayout)
+{
+    GeoGridValues store(smallGrid());
+    putValues(store, {GeoValue(std::int32_t(-2)), GeoValue(2.5), GeoValue("ab"), GeoValue(true),
+                      GeoValue()});
+    EXPECT_FALSE(store.putBlock(std::int32_t(258)));
+    store.flush();
+    const std::string expected = std::string("\x00", 1) + std::string("\x02\x01\x00\x00", 4)
+        + std::string("\x05\x00", 2) + std::string("\x02\xfe\xff\xff\xff", 5)
+        + std::string("\x03\x00\x00\x20\x40", 5) + std::string("\x04" "ab\n", 4)
+        + std::string("\x01\x01", 2) + std::string("\x00", 1);
+    EXPECT_EQ(fileBytes(store), expected);
+
+    // Deleting rewrites only the state byte.
+    EXPECT_TRUE(store.deleteBlock(std::int32_t(258)));
+    store.flush();
+    EXPECT_EQ(fileBytes(store), "-" + expected.substr(1));
+}
+
+TEST(GeoGridValues, valuesComeBackWithSinglePrecision)
+{
+    GeoGridValues store(smallGrid());
+    putValues(store, {GeoValue(std::int32_t(7)), GeoValue(2.5), GeoValue("  ab "), GeoValue(0.1),
+                      GeoValue(-999.0)});
+    store.putBlock(std::int32_t(3));
+    store.clearValues();
+    ASSERT_TRUE(store.getBlock(std::int32_t(3)));
+    std::vector<GeoValue> values;
+    store.getValues(&values);
+    ASSERT_EQ(values.size(), 5u);
+    std::int32_t l = 0;
+    values[0].getValue(&l);
+    EXPECT_EQ(l, 7);
+    EXPECT_EQ(values[1].doubleSlot(), 2.5);
+    EXPECT_EQ(values[2].stringSlot(), "ab");
+    EXPECT_EQ(values[3].doubleSlot(), static_cast<double>(0.1f));
+    EXPECT_EQ(values[4].doubleSlot(), -999.0);
+
+    GeoValue popped;
+    EXPECT_TRUE(store.popValue(&popped));
+    EXPECT_EQ(popped.doubleSlot(), -999.0);
+    EXPECT_EQ(store.getValueCount(), 4);
+}
+
+TEST(GeoGridValues, putGetDeleteAndFreedSlots)
+{
+    GeoGridValues store(smallGrid());
+    EXPECT_TRUE(store.isEmpty());
+    std::int32_t key = 0;
+    EXPECT_FALSE(store.getNext(&key)); // a new store has nothing
+
+    for (std::int32_t n = 0; n < 5; ++n) {
+        putValues(store, {GeoValue(double(n))});
+        EXPECT_FALSE(store.putBlock(n));
+    }
+    EXPECT_EQ(store.size(), 5);
+    putValues(store, {GeoValue(10.0)});
+    EXPECT_TRUE(store.putBlock(std::int32_t(2))); // existing key: rewritten in place
+    EXPECT_EQ(store.size(), 5);
+    EXPECT_TRUE(store.getBlock(std::int32_t(2)));
+    EXPECT_EQ(firstDouble(store), 10.0);
+
+    const std::int64_t position = store.getCurrentBlock().recordPosition;
+    EXPECT_TRUE(store.deleteBlock(std::int32_t(2)));
+    EXPECT_FALSE(store.deleteBlock(std::int32_t(2)));
+    EXPECT_FALSE(store.getBlock(std::int32_t(2)));
+    EXPECT_EQ(store.getValueCount(), 0);
+
+    // Sequential reading skips the deleted record.
+    std::set<std::int32_t> keys;
+    store.resetIterator();
+    while (store.getNext(&key))
+        keys.insert(key);
+    EXPECT_EQ(keys, (std::set<std::int32_t>{0, 1, 3, 4}));
+
+    // A new block named by its indices goes to the end, not into the freed place.
+    putValues(store, {GeoValue(66.0)});
+    EXPECT_FALSE(store.putBlock(4, 3, 2));
+    EXPECT_GT(store.getCurrentBlock().recordPosition, position);
+
+    // The next new key takes the freed place.
+    putValues(store, {GeoValue(77.0)});
+    EXPECT_FALSE(store.putBlock(std::int32_t(40)));
+    EXPECT_EQ(store.getCurrentBlock().recordPosition, position);
+    EXPECT_TRUE(store.getBlock(std::int32_t(40)));
+    EXPECT_EQ(firstDouble(store), 77.0);
+}
+
+TEST(GeoGridValues, recordsRewrittenLongerOrShorterKeepTheirNeighbours)
+{
+    GeoGridValues store(smallGrid());
+    for (std::int32_t n = 0; n < 4; ++n) {
+        putValues(store, {GeoValue(std::string(20, char('a' + n)))});
+        store.putBlock(n);
+    }
+    // Longer: moves to the end. Shorter: a filler keeps the file walkable.
+    putValues(store, {GeoValue(std::string(200, 'X')), GeoValue(1.0)});
+    EXPECT_TRUE(store.putBlock(std::int32_t(1)));
+    putValues(store, {GeoValue("y")});
+    EXPECT_TRUE(store.putBlock(std::int32_t(2)));
+    putValues(store, {GeoValue("zz"), GeoValue("q")});
+    EXPECT_TRUE(store.putBlock(std::int32_t(0)));
+
+    const std::string expected[] = {"zz", std::string(200, 'X'), "y", std::string(20, 'd')};
+    for (std::int32_t n = 0; n < 4; ++n) {
+        ASSERT_TRUE(store.getBlock(n)) << n;
+        EXPECT_EQ(store.getValueAt(0)->stringSlot(), expected[n]) << n;
+    }
+    std::map<std::int32_t, std::string> seen;
+    std::int32_t key = 0;
+    store.resetIterator();
+    while (store.getNext(&key))
+        seen[key] = store.getValueAt(0)->stringSlot();
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1], std::string(200, 'X'));
+    EXPECT_EQ(seen[2], "y");
+
+    // A record shrunk from a megabyte leaves fillers that reading steps over.
+    store.clearValues();
+    for (int n = 0; n < GeoGridValues::kMaxValues; ++n)
+        ASSERT_TRUE(store.pushValue(GeoValue(std::string(1000, 'w'))));
+    store.putBlock(std::int32_t(3));
+    putValues(store, {GeoValue(3.0)});
+    EXPECT_TRUE(store.putBlock(std::int32_t(3)));
+    seen.clear();
+    store.resetIterator();
+    while (store.getNext(&key))
+        seen[key] = store.getValueAt(0)->stringSlot();
+    EXPECT_EQ(seen.size(), 4u);
+
+    // A new block too long for the most recently freed place goes to the end.
+    putValues(store, {GeoValue(std::string(500, 'L'))});
+    EXPECT_FALSE(store.putBlock(std::int32_t(9)));
+    ASSERT_TRUE(store.getBlock(std::int32_t(9)));
+    EXPECT_EQ(store.getValueAt(0)->stringSlot().size(), 500u);
+}
+
+TEST(GeoGridValues, refusesMoreThan1024ValuesAndBadStrings)
+{
+    GeoGridValues store(smallGrid());
+    store.clearValues();
+    for (int n = 0; n < GeoGridValues::kMaxValues; ++n)
+        ASSERT_TRUE(store.pushValue(GeoValue(std::int32_t(n))));
+    EXPECT_FALSE(store.pushValue(GeoValue(1.0)));
+    EXPECT_TRUE(store.hasError());
+    EXPECT_FALSE(store.setValue(1024, GeoValue(1.0)));
+    EXPECT_FALSE(store.setValue(-1, GeoValue(1.0)));
+    EXPECT_EQ(store.getValueCount(), 1024);
+    store.putBlock(std::int32_t(1));
+    store.clearValues();
+    ASSERT_TRUE(store.getBlock(std::int32_t(1)));
+    EXPECT_EQ(store.getValueCount(), 1024);
+    EXPECT_EQ(store.getValueAt(1023)->longSlot(), 1023);
+
+    store.clearError();
+    store.clearValues();
+    EXPECT_FALSE(store.pushValue(GeoValue(std::string(1024, 's'))));
+    EXPECT_FALSE(store.pushValue(GeoValue("two\nlines")));
+    EXPECT_TRUE(store.pushValue(GeoValue(std::string(1023, 's'))));
+    EXPECT_TRUE(store.setValue(3, GeoValue(true)));
+    EXPECT_EQ(store.getValueCount(), 4);
+}
+
+TEST(GeoGridValues, keysAsTheBlockModelUsesThem)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 0, 0, 0, 3, 2, 5, 7, 6, 8); // 5 x 5 x 4 blocks
+    GeoGridValues store(grid);
+
+    // The encoding gives every block of the grid a key of its own.
+    std::set<std::int32_t> keys;
+    for (std::int32_t k = 5; k <= 8; ++k)
+        for (std::int32_t j = 2; j <= 6; ++j)
+            for (std::int32_t i = 3; i <= 7; ++i)
+                keys.insert(store.getKeyIndex(i, j, k));
+    EXPECT_EQ(keys.size(), 100u);
+    EXPECT_EQ(store.getKeyIndex(4, 3, 6), 0);
+    EXPECT_EQ(store.getKeyIndex(5, 3, 6), 1);
+    EXPECT_EQ(store.getKeyIndex(4, 4, 6), 5);
+    EXPECT_EQ(store.getKeyIndex(4, 3, 7), 25);
+
+    // The block model stores blocks under its counting keys and reads their
+    // 0-based indices back through the decoding.
+    const std::int32_t blocks[][3] = {{3, 2, 5}, {7, 2, 5}, {3, 6, 5}, {4, 5, 7}, {7, 6, 8}};
+    for (const auto& b : blocks) {
+        putValues(store, {GeoValue(double(b[0] * 100 + b[1] * 10 + b[2]))});
+        store.putBlock(blockModelKey(grid, b[0], b[1], b[2]));
+    }
+    store.resetIterator();
+    std::int32_t i = 0, j = 0, k = 0;
+    int count = 0;
+    while (store.getNext(&i, &j, &k)) {
+        EXPECT_EQ(firstDouble(store), double((i + 1) * 100 + (j + 1) * 10 + (k + 1)));
+        ++count;
+    }
+    EXPECT_EQ(count, 5);
+}
+
+TEST(GeoGridValues, sequentialRewriteMeetsEveryBlockOnce)
+{
+    GeoGridValues store(smallGrid());
+    for (std::int32_t n = 0; n < 10; ++n) {
+        putValues(store, {GeoValue(std::int32_t(n))});
+        store.setNext(n);
+    }
+    std::int32_t key = 0;
+    int visits = 0;
+    store.resetIterator();
+    while (store.getNextRW(&key)) {
+        ++visits;
+        // Grows every record, which moves it to the end of the file.
+        store.pushValue(GeoValue("grown"));
+        EXPECT_TRUE(store.putCurrentBlockRW());
+    }
+    EXPECT_EQ(visits, 10);
+    EXPECT_EQ(store.size(), 10);
+    ASSERT_TRUE(store.getBlock(std::int32_t(4)));
+    EXPECT_EQ(store.getValueCount(), 2);
+
+    // setNext of an existing key replaces the block.
+    putValues(store, {GeoValue(std::int32_t(-1))});
+    store.setNext(std::int32_t(4));
+    EXPECT_EQ(store.size(), 10);
+    visits = 0;
+    store.resetIterator();
+    while (store.getNext(&key))
+        ++visits;
+    EXPECT_EQ(visits, 10);
+}
+
+TEST(GeoGridValues, filesAreOwnedAndRemoved)
+{
+    std::string firstPath;
+    {
+        GeoGridValues first(smallGrid());
+        GeoGridValues second(smallGrid());
+        firstPath = first.getFilePath();
+        EXPECT_NE(firstPath, second.getFilePath());
+        EXPECT_TRUE(std::filesystem::exists(firstPath));
+        std::unique_ptr<GeoStream> made(first.createInstance());
+        auto* third = dynamic_cast<GeoGridValues*>(made.get());
+        ASSERT_NE(third, nullptr);
+        EXPECT_NE(third->getFilePath(), firstPath);
+        EXPECT_TRUE(third->grid().equals(first.grid()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(firstPath));
+
+    // A name held by someone else is never opened: the store takes the next.
+    GeoGridValues probe(smallGrid());
+    const std::filesystem::path probePath = probe.getFilePath();
+    const std::string stem = probePath.stem().string(); // blocksdata_<n>
+    const long number = std::stol(stem.substr(stem.find('_') + 1));
+    std::vector<std::filesystem::path> foreign;
+    for (long n = number + 1; n <= number + 40; ++n) {
+        foreign.push_back(probePath.parent_path() / ("blocksdata_" + std::to_string(n) + ".bin"));
+        if (!std::filesystem::exists(foreign.back()))
+            std::ofstream(foreign.back()) << "foreign";
+        else
+            foreign.pop_back();
+    }
+    {
+        GeoGridValues other(smallGrid());
+        putValues(other, {GeoValue(1.0)});
+        other.putBlock(std::int32_t(1));
+        other.flush();
+        for (const auto& path : foreign) {
+            EXPECT_NE(other.getFilePath(), path.string());
+            std::ifstream in(path);
+            std::string text;
+            in >> text;
+            EXPECT_EQ(text, "foreign");
+        }
+    }
+    for (const auto& path : foreign)
+        std::filesystem::remove(path);
+}
+
+TEST(GeoGridValues, withoutATemporaryFolderNothingIsStored)
+{
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TMPDIR", "/nonexistent-folder-for-block-values", 1);
+    {
+        GeoGridValues store(smallGrid());
+        EXPECT_TRUE(store.hasError());
+        EXPECT_FALSE(store.getError().empty());
+        putValues(store, {GeoValue(1.0)});
+        EXPECT_FALSE(store.putBlock(std::int32_t(1)));
+        EXPECT_FALSE(store.setNext(std::int32_t(2)));
+        EXPECT_EQ(store.size(), 0);
+        EXPECT_FALSE(store.getBlock(std::int32_t(1)));
+        std::int32_t key = 0;
+        EXPECT_FALSE(store.getNext(&key));
+    }
+    if (saved)
+        ::setenv("TMPDIR", previous.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+TEST(GeoGridValues, clearBlocksAndSetGridEmptyTheStore)
+{
+    GeoGridValues store(smallGrid());
+    putValues(store, {GeoValue(1.0)});
+    store.putBlock(std::int32_t(1));
+    store.clearBlocks();
+    EXPECT_TRUE(store.isEmpty());
+    EXPECT_FALSE(store.getBlock(std::int32_t(1)));
+    store.flush();
+    EXPECT_EQ(fileBytes(store), "");
+
+    GeoBlocksGrid other;
+    other.setGridA(5, 5, 5, 1, 1, 1, 1, 1, 1, 2, 2, 2);
+    putValues(store, {GeoValue(1.0)});
+    store.putBlock(std::int32_t(1));
+    store.setGrid(other);
+    EXPECT_TRUE(store.isEmpty());
+    GeoBlocksGrid copy;
+    store.getGrid(&copy);
+    EXPECT_TRUE(copy.equals(other));
+}
+
+TEST(GeoGridValues, declusteringAveragesIntoTheCoarserGrid)
+{
+    // Fine grid 4 x 2 x 1 of 10 m blocks, coarse grid 2 x 1 x 1 of 20 m blocks.
+    GeoBlocksGrid fine;
+    fine.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 4, 2, 1);
+    GeoBlocksGrid coarse;
+    coarse.setGridA(20, 20, 10, 10, 10, 5, 1, 1, 1, 2, 1, 1);
+    GeoGridValues source(fine);
+    const double values[2][4] = {{1, 3, 10, -999999}, {5, -999999, 20, -999999}};
+    for (std::int32_t j = 1; j <= 2; ++j)
+        for (std::int32_t i = 1; i <= 4; ++i) {
+            putValues(source, {GeoValue(values[j - 1][i - 1])});
+            source.putBlock(blockModelKey(fine, i, j, 1));
+        }
+    GeoGridValues target(coarse);
+    source.declustSimple(target, 2);
+    EXPECT_EQ(target.size(), 2);
+    // Coarse block 1 takes fine blocks 1-2 of both rows: 1, 3, 5 and a missing one.
+    ASSERT_TRUE(target.getBlock(blockModelKey(coarse, 1, 1, 1)));
+    EXPECT_EQ(firstDouble(target), 3.0);
+    // Coarse block 2: 10, 20 and two missing ones; one value alone would be too few.
+    ASSERT_TRUE(target.getBlock(blockModelKey(coarse, 2, 1, 1)));
+    EXPECT_EQ(firstDouble(target), 15.0);
+    source.declustSimple(target, 3);
+    ASSERT_TRUE(target.getBlock(blockModelKey(coarse, 2, 1, 1)));
+    EXPECT_EQ(firstDouble(target), -999999.0);
+}
+
+TEST(GeoGridValues, storedFormHoldsOnlyTheObjectPart)
+{
+    GeoGridValues store(smallGrid());
+    putValues(store, {GeoValue(1.0)});
+    store.putBlock(std::int32_t(1));
+    store.setSerialMode(GEO_SERIAL_TEXT);
+    EXPECT_EQ(store.getStream(), "B\n*" + std::to_string(store.getId()) + " 0 0 \n");
+}

@@ -54,6 +54,8 @@ bool syncPath(const fs::path& path, int flags)
 SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(followLinks(std::move(target)))
 {
     const std::string refused = "Cannot create " + m_target.string() + ": ";
+    if (m_target.empty() || !m_target.has_filename())
+        throw std::runtime_error(refused + "no file name");
     // An existing target must be a file that may be replaced: a folder or a
     // read-only file is left alone, whoever runs the program.
     struct stat existing {};

@@ -80,6 +80,10 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     if (parser.isSet(embedding) || parser.isSet(automation))
         return false;
 
+    // One document at a time: a start-up that runs again ends the frame
+    // and the document of the last one before it makes new ones.
+    m_pMainFrame.reset();
+    m_pDocument.reset();
     m_pDocument = std::make_unique<CQuarrixDoc>();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });

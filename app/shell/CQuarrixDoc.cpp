@@ -23,9 +23,6 @@ std::string CQuarrixDoc::s_strProgramFolder;
 std::string CQuarrixDoc::s_strHelpFile;
 std::string CQuarrixDoc::s_strTempFolder;
 std::string CQuarrixDoc::s_strProjectScript;
-AngelScript::asIScriptEngine* CQuarrixDoc::s_pScriptEngine = nullptr;
-AngelScript::asIScriptContext* CQuarrixDoc::s_pScriptContext = nullptr;
-AngelScript::asIScriptModule* CQuarrixDoc::s_pScriptModule = nullptr;
 
 namespace {
 
@@ -56,7 +53,7 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     const std::filesystem::path previous = std::filesystem::current_path(ec);
     std::filesystem::current_path(s_strTempFolder, ec);
     std::string message;
-    const auto result = DocumentScriptEngine::SetUp(s_pScriptEngine, s_pScriptContext, s_pScriptModule, message);
+    const auto result = m_script.SetUp(message);
     if (!previous.empty())
         std::filesystem::current_path(previous, ec);
     switch (result) {
@@ -69,16 +66,12 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     case DocumentScriptEngine::Result::NoContext:
         QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create context for script engine."));
         break;
-    case DocumentScriptEngine::Result::NotAvailable:
-        // Reported when a script command is used; start-up goes on.
-        ReadDefaultScript();
-        break;
     }
 }
 
 CQuarrixDoc::~CQuarrixDoc()
 {
-    DocumentScriptEngine::Release(s_pScriptEngine, s_pScriptContext, s_pScriptModule);
+    m_script.Release();
 }
 
 bool CQuarrixDoc::OnNewDocument()

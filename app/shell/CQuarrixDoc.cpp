@@ -95,17 +95,16 @@ bool CQuarrixDoc::SaveModified()
     if (!IsModified())
         return true;
     const QString name = m_strTitle.isEmpty() ? QStringLiteral("[Untitled]") : m_strTitle;
-    const auto answer = QMessageBox::question(m_pMessageParent, appTitle(),
-                                              QStringLiteral("Save changes to %1?").arg(name),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes) {
-        QMessageBox::warning(m_pMessageParent, appTitle(),
-                             QStringLiteral("Saving project files is not available in this build."));
-        return false;
-    }
-    return true;
+    // The project file cannot be written in this build: offering Yes would
+    // only keep the program from ending. The user discards the changes or
+    // stays; staying is the default.
+    const auto answer = QMessageBox::question(
+        m_pMessageParent, appTitle(),
+        QStringLiteral("Save changes to %1?\n\nSaving project files is not available in this build; "
+                       "the changes can only be discarded.")
+            .arg(name),
+        QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Discard;
 }
 
 void CQuarrixDoc::SetModifiedFlag(bool modified)
@@ -258,7 +257,12 @@ void CQuarrixDoc::OnOpenProjectLog()
 
 void CQuarrixDoc::OnOpenDebugLog()
 {
-    OpenLogWithShell(theProjectSettings().m_strDebugLogFile);
+    const std::string& name = theProjectSettings().m_strDebugLogFile;
+    if (name.empty()) {
+        QMessageBox::information(m_pMessageParent, appTitle(), QStringLiteral("No debug log file is named."));
+        return;
+    }
+    OpenLogWithShell(name);
 }
 
 void CQuarrixDoc::OpenLogWithShell(const std::string& stored)

@@ -10,6 +10,7 @@
 #include "shell/CUpdateCheck.h"
 #include "shell/CommandIds.h"
 #include "shell/MainMenu.h"
+#include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
 #include "platform/SettingsStore.h"
@@ -37,7 +38,6 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,25 +50,6 @@ using namespace CommandIds;
 namespace {
 
 const char* const kBarStateEntry = "BarState";
-
-// A tool button picture: the command's short label on a tinted tile.
-QIcon glyphIcon(const QString& glyph, const QColor& tint)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(tint.darker(140));
-    p.setBrush(tint);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 1 ? 10 : 13);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
 
 // The start-up picture: a rounded card on magenta, which the splash screen
 // cuts away as its transparent colour.
@@ -143,6 +124,7 @@ CMainFrame::~CMainFrame()
 void CMainFrame::OnCreate()
 {
     setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(ProgramIcons::programIcon());
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 
@@ -266,26 +248,13 @@ void CMainFrame::CreateActions()
         }
     }
 
-    const QColor viewTint(52, 101, 164);
-    const QColor digitTint(78, 154, 6);
-    const QColor modifyTint(206, 92, 0);
-    for (int id : MainMenu::viewSettingsBar().buttons)
-        if (id)
-            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), viewTint));
-    for (int id : MainMenu::digitizeBar().buttons)
-        if (id && id != ID_SNAP_EDIT_PLACE)
-            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), digitTint));
-    for (int id : MainMenu::modifyBar().buttons)
-        if (id)
-            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), modifyTint));
-    QStyle* st = style();
-    m_actions[ID_FILE_NEW]->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    m_actions[ID_FILE_OPEN]->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    m_actions[ID_FILE_SAVE]->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    m_actions[ID_EDIT_COPY]->setIcon(glyphIcon(QStringLiteral("Cp"), QColor(110, 110, 110)));
-    m_actions[ID_FILE_PRINT]->setIcon(glyphIcon(QStringLiteral("Pr"), QColor(110, 110, 110)));
-    m_actions[ID_APP_ABOUT]->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
-    m_actions[ID_CONTEXT_HELP]->setIcon(glyphIcon(QStringLiteral("?"), QColor(110, 110, 110)));
+    // The pictures of the tool-bar commands; the menu shows them beside the
+    // same commands.
+    for (const ToolBarDef* bar :
+         {&MainMenu::standardBar(), &MainMenu::digitizeBar(), &MainMenu::modifyBar(), &MainMenu::viewSettingsBar()})
+        for (int id : bar->buttons)
+            if (id && id != ID_SNAP_EDIT_PLACE)
+                m_actions[id]->setIcon(ProgramIcons::commandIcon(id));
 
     // Accelerators of commands that work in this build.
     m_actions[ID_FILE_NEW]->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));

@@ -6,6 +6,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EditorControl.h"
+#include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
 #include "platform/NumericLocale.h"
@@ -28,6 +29,7 @@ CQuarrixApp::CQuarrixApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Quarrix"));
     const ProgramVersion v = ProgramVersion::current();
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.release));
+    setWindowIcon(ProgramIcons::programIcon());
     // The flat-file library shows its errors and questions through the program.
     FlatFilePrompts::install(&m_flatFilePrompts);
 }

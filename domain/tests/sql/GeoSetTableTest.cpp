@@ -72,11 +72,12 @@ TEST_F(GeoSetTableTest, savingWritesTheTableWithOneRowPerElement)
     const auto values = fetchAll(db(), "SELECT R, Name, Comment, Key, Type, Density FROM KRV_SET_ENVELOPE ORDER BY Name");
     EXPECT_EQ(values, (std::vector<std::string>{"100", "Pit_A", "main", set.geKeyByIndex(0), "100", "2.7", "100",
                                                 "Waste", "", set.geKeyByIndex(1), "100", "2.7"}));
-    for (std::int32_t i = 0; i < 2; ++i) {
-        const std::string stored = storedValue(db(), set.geKeyByIndex(i));
-        EXPECT_EQ(stored, textForm(*set.box(i)));
-        EXPECT_EQ(stored.substr(stored.find('\n') + 1, 2), "B\n") << stored; // the frame, then mode 1
-    }
+    // The frame line holds the length of the object part; the box follows.
+    const std::string objectPart = "B\n*" + std::to_string(set.box(0)->getId()) + " 100 0 \n";
+    std::string frame = std::to_string(11 + objectPart.size());
+    frame.resize(10, ' ');
+    EXPECT_EQ(storedValue(db(), set.geKeyByIndex(0)), frame + "\n" + objectPart + "0 1 0 2 0 3 ");
+    EXPECT_EQ(storedValue(db(), set.geKeyByIndex(1)), textForm(*set.box(1)));
 
     // Read back: the records at once, each element when first fetched.
     TestSet loaded;

@@ -8,7 +8,8 @@ class SqlRow;
 
 // The rows of a query, read value by value: row after row, column after
 // column. The connection fills it (SqlQuery) and steps its statement one row
-// at a time. A result owns its current row and its statement.
+// at a time. A result owns its current row and its statement, and must not
+// outlive the connection that filled it.
 class SqlResult {
 public:
     SqlResult() = default;

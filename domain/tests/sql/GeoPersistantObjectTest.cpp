@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using sql_test::fetchAll;
-using sql_test::TempDir;
+using tabulix_test::TempFolder;
 
 namespace {
 
@@ -30,7 +30,7 @@ public:
 
 TEST(GeoPersistantObjectTest, failuresEndAsErrorTexts)
 {
-    TempDir dir;
+    TempFolder dir;
     Persistent object;
     EXPECT_FALSE(object.begin());
     EXPECT_EQ(object.getError(), "Database not open.");
@@ -52,7 +52,7 @@ TEST(GeoPersistantObjectTest, failuresEndAsErrorTexts)
 
 TEST(GeoPersistantObjectTest, rowsAreWrittenWithBoundValues)
 {
-    TempDir dir;
+    TempFolder dir;
     Persistent object;
     ASSERT_TRUE(object.openDB(dir.file("x.db")));
     SqlQuery{*object.getDB()}("CREATE TABLE t (Key TEXT PRIMARY KEY, n INTEGER, d Real, v BLOB);");
@@ -77,7 +77,7 @@ TEST(GeoPersistantObjectTest, rowsAreWrittenWithBoundValues)
 
 TEST(GeoPersistantObjectTest, transactionEndsAtCommitAndFailsBeyondTheFileLimit)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("x.db");
     Persistent object;
     ASSERT_TRUE(object.openDB(path));
@@ -96,7 +96,7 @@ TEST(GeoPersistantObjectTest, transactionEndsAtCommitAndFailsBeyondTheFileLimit)
     bool added = false;
     bool committed = true;
     {
-        sql_test::FileSizeLimit limit(std::filesystem::file_size(path) + 4096);
+        tabulix_test::FileSizeLimit limit(std::filesystem::file_size(path) + 4096);
         added = object.addRecord("t", {GeoValue(std::string(100000, 'y'))});
         committed = added && object.commit();
     }
@@ -109,7 +109,7 @@ TEST(GeoPersistantObjectTest, transactionEndsAtCommitAndFailsBeyondTheFileLimit)
 
 TEST(GeoPersistantObjectTest, releasedConnectionStaysOpenForItsKeeper)
 {
-    TempDir dir;
+    TempFolder dir;
     SqlDatabase* kept = nullptr;
     {
         Persistent object;

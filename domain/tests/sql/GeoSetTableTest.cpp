@@ -12,7 +12,7 @@
 
 using sql_test::fetchAll;
 using sql_test::SetBox;
-using sql_test::TempDir;
+using tabulix_test::TempFolder;
 using sql_test::TestSet;
 
 namespace {
@@ -53,7 +53,7 @@ protected:
     SqlDatabase& db() { return *set.getDB(); }
     std::vector<std::string> rows() { return fetchAll(db(), "SELECT Name, Comment FROM KRV_SET_ENVELOPE ORDER BY Name"); }
 
-    TempDir dir;
+    TempFolder dir;
     std::string path = dir.file("set.db");
     TestSet set;
 };
@@ -244,7 +244,7 @@ TEST_F(GeoSetTableTest, writesBeyondTheFileLimitAreReported)
     set.box(0)->setName(std::string(200000, 'n'));
     set.box(0)->setIsModified(true);
     {
-        sql_test::FileSizeLimit limit(std::filesystem::file_size(path) + 8192);
+        tabulix_test::FileSizeLimit limit(std::filesystem::file_size(path) + 8192);
         EXPECT_FALSE(set.updateDB());
     }
     EXPECT_EQ(set.getError(), "Failed to store \"Pit_A\": disk I/O error\n");
@@ -256,7 +256,7 @@ TEST_F(GeoSetTableTest, writesBeyondTheFileLimitAreReported)
     set.add(new SetBox(), "Fresh").comment = std::string(200000, 'c');
     ASSERT_TRUE(set.begin());
     {
-        sql_test::FileSizeLimit limit(std::filesystem::file_size(path) + 8192);
+        tabulix_test::FileSizeLimit limit(std::filesystem::file_size(path) + 8192);
         EXPECT_FALSE(set.updateDB());
     }
     EXPECT_EQ(set.getError(), "An error has occured when processing: COMMIT;\n"

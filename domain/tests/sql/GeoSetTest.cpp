@@ -8,7 +8,7 @@
 
 using sql_test::fetchAll;
 using sql_test::SetBox;
-using sql_test::TempDir;
+using tabulix_test::TempFolder;
 using sql_test::TestSet;
 
 namespace {
@@ -156,7 +156,7 @@ TEST(GeoSetTest, renameNormalisesAndRefusesClashes)
 
 TEST(GeoSetTest, removingTheLastElementDropsItsKindsTable)
 {
-    TempDir dir;
+    TempFolder dir;
     for (std::int32_t type : {GEO_TYPE_FACES_ENVELOPE, GEO_TYPE_POLY_FACES_ENVELOPE}) {
         SCOPED_TRACE(type);
         TestSet set;

@@ -13,7 +13,7 @@
 #include <fstream>
 
 using sql_test::fetchAll;
-using sql_test::TempDir;
+using tabulix_test::TempFolder;
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
                      "INSERT INTO t VALUES('c', -2);");
     }
 
-    TempDir dir;
+    TempFolder dir;
     Sqlite3Context db{dir.file("r.db")};
 };
 
@@ -110,7 +110,7 @@ TEST(SqlRowTest, valuesLeaveFromTheFront)
 // A damaged or cut database file must not read as a shorter table.
 TEST(SqlResultFileTest, truncatedAndDamagedFilesFailInsteadOfEndingEarly)
 {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("big.db");
     {
         Sqlite3Context db(path);

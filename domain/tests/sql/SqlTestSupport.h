@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Scratch databases, a file-size limit for write failures, and a small
-// element set over test boxes that does in brief what the envelope set does.
+// Query helpers and a small element set over test boxes that does in brief
+// what the envelope set does.
 
 #include "domain/envelopes/GeoEnvelopesSetInfo.h"
 #include "domain/framework/GeoDeque.h"
@@ -10,66 +10,12 @@
 #include "domain/sql/SqlQuery.h"
 #include "domain/sql/SqlResult.h"
 #include "envelopes/TestEnvelopes.h"
+#include "tests/TestFiles.h"
 
-#include <atomic>
-#include <csignal>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace sql_test {
-
-class TempDir {
-public:
-    TempDir()
-    {
-        static std::atomic<int> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("domarin-sql-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (m_dir / name).string(); }
-
-private:
-    std::filesystem::path m_dir;
-};
-
-// Files of this process cannot grow past the limit while the object lives;
-// a write beyond it fails instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // Every value of a query, in order.
 inline std::vector<std::string> fetchAll(SqlDatabase& db, const std::string& sql)

@@ -13,7 +13,7 @@
 #include <sstream>
 
 using sql_test::fetchAll;
-using sql_test::TempDir;
+using tabulix_test::TempFolder;
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(Sqlite3ContextTest, escapesApostrophesAndNamesTheLibrary)
 
 TEST(Sqlite3ContextTest, openFailureThrowsWithTheDatabaseMessage)
 {
-    TempDir dir;
+    TempFolder dir;
     try {
         Sqlite3Context db(dir.file("missing-folder/x.db"));
         FAIL() << "opened";
@@ -55,7 +55,7 @@ TEST(Sqlite3ContextTest, openFailureThrowsWithTheDatabaseMessage)
 
 TEST(Sqlite3ContextTest, commandTextRunsEveryStatementInOrder)
 {
-    TempDir dir;
+    TempFolder dir;
     Sqlite3Context db(dir.file("a.db"));
     EXPECT_TRUE(SqlQuery{db}("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES(1); INSERT INTO t VALUES(2); "));
     // In the other order the values would be 20 and 30.
@@ -65,7 +65,7 @@ TEST(Sqlite3ContextTest, commandTextRunsEveryStatementInOrder)
 
 TEST(Sqlite3ContextTest, failingStatementsThrowMessagesNamingTheRemainingText)
 {
-    TempDir dir;
+    TempFolder dir;
     Sqlite3Context db(dir.file("a.db"));
     struct Case {
         const char* sql;
@@ -101,7 +101,7 @@ TEST(Sqlite3ContextTest, failingStatementsThrowMessagesNamingTheRemainingText)
 
 TEST(Sqlite3ContextTest, boundCommandsStoreValuesAsTheyAre)
 {
-    TempDir dir;
+    TempFolder dir;
     Sqlite3Context db(dir.file("a.db"));
     SqlQuery{db}("CREATE TABLE t (a, b, c, d, e);");
     const std::string hostile = "x'); DROP TABLE t; --";
@@ -120,7 +120,7 @@ TEST(Sqlite3ContextTest, boundCommandsStoreValuesAsTheyAre)
 
 TEST(Sqlite3ContextTest, blobsMoveByTextKeyOrNumber)
 {
-    TempDir dir;
+    TempFolder dir;
     Sqlite3Context db(dir.file("a.db"));
     SqlQuery{db}("CREATE TABLE t (Key TEXT PRIMARY KEY, Id INTEGER, Value BLOB);"
                  "INSERT INTO t VALUES('O''Brien', 7, NULL);");
@@ -157,13 +157,13 @@ TEST(Sqlite3ContextTest, blobsMoveByTextKeyOrNumber)
 
 TEST(Sqlite3ContextTest, blobWriteBeyondTheFileLimitReportsItsCode)
 {
-    TempDir dir;
+    TempFolder dir;
     Sqlite3Context db(dir.file("a.db"));
     SqlQuery{db}("CREATE TABLE t (Key TEXT PRIMARY KEY, Value BLOB); INSERT INTO t VALUES('k', NULL);");
     std::stringstream big(std::string(200000, 'x'));
     int result = 0;
     {
-        sql_test::FileSizeLimit limit(64 * 1024);
+        tabulix_test::FileSizeLimit limit(64 * 1024);
         result = db.stdWriteBlob(big, std::string("k"), "t", "Key", "Value");
     }
     EXPECT_NE(result, 0);
@@ -173,7 +173,7 @@ TEST(Sqlite3ContextTest, blobWriteBeyondTheFileLimitReportsItsCode)
 
 TEST(Sqlite3ContextTest, closedConnectionRefusesStatements)
 {
-    TempDir dir;
+    TempFolder dir;
     Sqlite3Context db(dir.file("a.db"));
     EXPECT_TRUE(db.close());
     EXPECT_EQ(messageOf(db, "CREATE TABLE t (a);"),

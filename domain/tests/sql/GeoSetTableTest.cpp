@@ -173,6 +173,17 @@ TEST_F(GeoSetTableTest, updateWritesTheWholeTableWhereThereIsNone)
     EXPECT_EQ(rows(), (std::vector<std::string>{"Pit_A", "", "Waste", ""}));
 }
 
+TEST_F(GeoSetTableTest, updateRewritesATableThatNoLongerTakesTheRows)
+{
+    saveTwo();
+    SqlQuery{db()}("CREATE TABLE old AS SELECT Name, Key, Value FROM KRV_SET_ENVELOPE;"
+                   "DROP TABLE KRV_SET_ENVELOPE; ALTER TABLE old RENAME TO KRV_SET_ENVELOPE;");
+    set.setComment("waste", "kept");
+    EXPECT_TRUE(set.updateDB());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Pit_A", "main", "Waste", "kept"}));
+    EXPECT_EQ(storedValue(db(), set.geKeyByIndex(1)), textForm(*set.box(1)));
+}
+
 TEST_F(GeoSetTableTest, namesWithApostrophesAreStoredAndFound)
 {
     set.add(new SetBox(1, 2, 1, 2, 1, 2), "O'Brien");

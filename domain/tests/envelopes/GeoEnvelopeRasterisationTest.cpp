@@ -65,23 +65,29 @@ std::int64_t countBlocks(const GeoL3d& runs)
 
 TEST(GeoEnvelopeRasterisationTest, RunsTakeTheBlocksWhoseCentresAreInside)
 {
+    // The grid's outer X faces lie at -5 and 95.
     struct Case {
         const char* name;
         std::vector<double> crossings;
         std::vector<std::int32_t> runs;
+        std::vector<double> exact;  // one pair per run, clipped to the grid
     } cases[] = {
-        {"inside centres only", {23, 47}, {4, 5}},
-        {"entry and exit exactly on centres", {20, 50}, {3, 6}},
-        {"exit between face and centre leaves the block out", {20, 37}, {3, 4}},
-        {"begins before the grid", {-100, 35}, {1, 4}},
-        {"goes on past the grid", {55, 200}, {7, 10}},
-        {"wholly left of the first centre", {-50, -5}, {}},
-        {"starts right of the last centre", {95, 120}, {}},
-        {"from before the grid to the first centre", {-5, 3}, {1, 1}},
-        {"no centre inside keeps an empty run", {21, 29}, {4, 3}},
-        {"two intervals", {0, 10, 30, 40}, {1, 2, 4, 5}},
-        {"odd count is no crossing", {10, 20, 30}, {}},
-        {"whole line", {-1e61, 1e61}, {1, 10}},
+        {"inside centres only", {23, 47}, {4, 5}, {23, 47}},
+        {"entry and exit exactly on centres", {20, 50}, {3, 6}, {20, 50}},
+        {"exit between face and centre leaves the block out", {20, 37}, {3, 4}, {20, 37}},
+        {"begins before the grid", {-100, 35}, {1, 4}, {-5, 35}},
+        {"goes on past the grid", {55, 200}, {7, 10}, {55, 95}},
+        {"wholly left of the first centre", {-50, -5}, {}, {}},
+        {"starts right of the last centre", {95, 120}, {}, {}},
+        {"from before the grid to the first centre", {-5, 3}, {1, 1}, {-5, 3}},
+        {"no centre inside keeps an empty run", {21, 29}, {4, 3}, {21, 29}},
+        {"two intervals", {0, 10, 30, 40}, {1, 2, 4, 5}, {0, 10, 30, 40}},
+        {"odd count is no crossing", {10, 20, 30}, {}, {}},
+        {"whole line", {-1e61, 1e61}, {1, 10}, {-5, 95}},
+        {"crossings starting outside the grid", {-100, -50, 23, 47}, {4, 5}, {23, 47}},
+        {"intervals touching on a centre", {0, 10, 10, 20}, {1, 2, 3, 3}, {0, 10, 10, 20}},
+        {"empty interval on a centre", {20, 20}, {}, {}},
+        {"empty interval between two", {0, 10, 20, 20, 30, 40}, {1, 2, 4, 5}, {0, 10, 30, 40}},
     };
     for (const auto& c : cases) {
         TestListEnvelope envelope(c.crossings);
@@ -89,13 +95,29 @@ TEST(GeoEnvelopeRasterisationTest, RunsTakeTheBlocksWhoseCentresAreInside)
         ASSERT_TRUE(envelope.computeL3d(&runs)) << c.name;
         EXPECT_EQ(runs.getX(1, 1), c.runs) << c.name;
         if (!c.runs.empty()) {
-            EXPECT_EQ(runs.getExactX(1, 1), c.crossings) << c.name;  // the whole list, outside values included
+            EXPECT_EQ(runs.getExactX(1, 1), c.exact) << c.name;
         }
     }
     TestListEnvelope empty({21, 29});
     GeoL3d runs(rowGrid());
     empty.computeL3d(&runs);
     EXPECT_TRUE(runs.getAllX(1, 1).empty());
+}
+
+// Each run goes into the stored form beside the pair of crossings that made
+// it, and a block is listed once however its intervals touch.
+TEST(GeoEnvelopeRasterisationTest, StoredRunsKeepTheirOwnCrossings)
+{
+    TestListEnvelope envelope({-100, -50, 0, 10, 10, 20, 20, 20, 47, 62});
+    GeoL3d runs(rowGrid());
+    ASSERT_TRUE(envelope.computeL3d(&runs));
+    GeoL3d back;
+    back.setStream(runs.getStream());
+    EXPECT_EQ(back.getX(1, 1), (std::vector<std::int32_t>{1, 2, 3, 3, 6, 7}));
+    EXPECT_EQ(back.getExactX(1, 1), (std::vector<double>{0, 10, 10, 20, 47, 62}));
+    EXPECT_EQ(back.getAllX(1, 1), (std::vector<std::int32_t>{1, 2, 3, 6, 7}));
+    // The empty interval on the centre of block 3 adds nothing to the volume.
+    EXPECT_NEAR(envelope.getVolume(rowGrid()), (10 + 10 + 15) * 100, 1e-6);
 }
 
 TEST(GeoEnvelopeRasterisationTest, BoxAlignedWithTheGridIsExact)
@@ -129,6 +151,47 @@ TEST(GeoEnvelopeRasterisationTest, BoxOffsetByHalfABlockGivesHalfFractions)
     for (std::int32_t x : runs.getAllX(4, 2))
         EXPECT_FALSE(values.getBlock(x, 4, 2)) << x;
     EXPECT_NEAR(box.getVolume(grid), 48.0, 1e-9);
+}
+
+// Blocks that the surface cuts between the block centres, or through a
+// block whose eight corners all lie inside, get their fractions too.
+TEST(GeoEnvelopeRasterisationTest, EveryBlockTheSurfacePassesGetsItsFraction)
+{
+    const double box[6] = {0, 10, 0, 10, 0, 10};
+    const auto slab = [](double y, double z) {
+        return y >= 0 && y <= 10 && z >= 0.6 && z <= 0.9 ? std::vector<double>{0, 10} : std::vector<double>{};
+    };
+    // A cube with a slot along Y through x 4.2..4.8, z 4.4..4.6: inside block
+    // (5, j, 5) whose corners are all inside.
+    const auto slotted = [](double y, double z) {
+        if (y < 0 || y > 10 || z < 0 || z > 10)
+            return std::vector<double>{};
+        if (z > 4.4 && z < 4.6)
+            return std::vector<double>{0, 4.2, 4.8, 10};
+        return std::vector<double>{0, 10};
+    };
+    struct Case {
+        const char* name;
+        TestFunctionEnvelope::Crossings crossings;
+        double volume;
+        std::size_t cut;
+        double fraction;  // of every cut block
+    } cases[] = {
+        {"slab 0.3 blocks thick between two levels of centres", slab, 30, 100, 30},
+        {"slot through blocks whose corners are inside", slotted, 1000 - 0.6 * 0.2 * 10, 10, 88},
+    };
+    for (const Case& c : cases) {
+        TestFunctionEnvelope envelope(box, c.crossings);
+        const GeoBlocksGrid grid = unitGrid(10);
+        GeoL3d runs(grid);
+        GeoGridValues values(grid);
+        ASSERT_TRUE(envelope.computeL3dFraction(&runs, &values, 20)) << c.name;
+        const std::vector<double> fractions = storedFractions(values);
+        EXPECT_EQ(fractions.size(), c.cut) << c.name;
+        for (double fraction : fractions)
+            EXPECT_NEAR(fraction, c.fraction, 1e-4) << c.name;
+        EXPECT_NEAR(envelope.getVolume(grid), c.volume, 1e-3) << c.name;
+    }
 }
 
 TEST(GeoEnvelopeRasterisationTest, SphereVolumeWithinDiscretisationError)
@@ -182,8 +245,10 @@ TEST(GeoEnvelopeRasterisationTest, NoDiscretisationCountsEveryCutBlockWhole)
     const std::vector<double> fractions = storedFractions(values);
     for (double fraction : fractions)
         EXPECT_EQ(fraction, 100.0);
-    // The neighbours touching the box's faces from outside are cut too.
-    EXPECT_GT(fractions.size(), 2u * 4u * 3u);
+    // The half blocks at both X ends; blocks that only touch a face from
+    // outside hold nothing of the box and are not cut.
+    EXPECT_EQ(fractions.size(), 2u * 4u * 3u);
+    EXPECT_EQ(countBlocks(runs), 3 * 4 * 3);
 }
 
 TEST(GeoEnvelopeRasterisationTest, CachesAreKeyedByGridAndDiscretisation)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Block runs of a closed triangulated solid of 200,000 triangles on a grid of
 // 500 x 500 x 200 blocks: one crossing list per row of blocks.
-#include "MeshEnvelope.h"
+#include "envelopes/TestMeshEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 
 #include <benchmark/benchmark.h>
@@ -10,7 +10,7 @@ namespace {
 
 // An ellipsoid filling most of the grid, as a closed mesh of
 // 2 x slices x (stacks - 1) triangles.
-MeshEnvelope makeOreBody(int slices, int stacks)
+TestMeshEnvelope makeOreBody(int slices, int stacks)
 {
     const double radii[3] = {240, 235, 95};
     return makeStarShapedMesh(250, 250, 100, slices, stacks, [&](double, double, int axis) { return radii[axis]; });
@@ -18,7 +18,7 @@ MeshEnvelope makeOreBody(int slices, int stacks)
 
 void BM_RunsOfTriangulatedSolid(benchmark::State& state)
 {
-    MeshEnvelope body = makeOreBody(400, 251);  // 200,000 triangles
+    TestMeshEnvelope body = makeOreBody(400, 251);  // 200,000 triangles
     GeoBlocksGrid grid;
     grid.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 500, 500, 200);
     std::int64_t blocks = 0;
@@ -39,7 +39,7 @@ BENCHMARK(BM_RunsOfTriangulatedSolid)->Unit(benchmark::kMillisecond)->Iterations
 // The same runs answered from the envelope's cache for an equal grid.
 void BM_CachedRuns(benchmark::State& state)
 {
-    MeshEnvelope body = makeOreBody(400, 251);
+    TestMeshEnvelope body = makeOreBody(400, 251);
     GeoBlocksGrid grid;
     grid.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 500, 500, 200);
     GeoL3d first(grid);

@@ -3,7 +3,7 @@
 // mine coordinates, on grids of 200, 100, 50 and 25 m blocks: seconds, and
 // the volume error against the volume the divergence theorem gives for the
 // same mesh.
-#include "MeshEnvelope.h"
+#include "envelopes/TestMeshEnvelope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +12,9 @@
 namespace {
 
 // A lumpy lens about 1.6 km long, 0.9 km wide and 0.5 km thick.
-MeshEnvelope& oreBody()
+TestMeshEnvelope& oreBody()
 {
-    static MeshEnvelope body = makeStarShapedMesh(
+    static TestMeshEnvelope body = makeStarShapedMesh(
         512345.6, 7012345.6, 310.3, 300, 200, [](double theta, double phi, int axis) {
             const double radii[3] = {800, 450, 250};
             const double lumps = 1 + 0.12 * std::sin(3 * theta) * std::sin(2 * phi) + 0.06 * std::cos(5 * theta + 1) +
@@ -25,7 +25,7 @@ MeshEnvelope& oreBody()
 }
 
 // Blocks of the given size over the body's box and one block beyond it.
-GeoBlocksGrid gridAround(MeshEnvelope& body, double size)
+GeoBlocksGrid gridAround(TestMeshEnvelope& body, double size)
 {
     double box[6];
     body.getBox(&box[0], &box[1], &box[2], &box[3], &box[4], &box[5]);
@@ -42,7 +42,7 @@ GeoBlocksGrid gridAround(MeshEnvelope& body, double size)
 
 void BM_VolumeOfOreBody(benchmark::State& state)
 {
-    MeshEnvelope& body = oreBody();
+    TestMeshEnvelope& body = oreBody();
     const double size = static_cast<double>(state.range(0));
     const GeoBlocksGrid grid = gridAround(body, size);
     double volume = 0;

@@ -3,6 +3,7 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include "TestEnvelopes.h"
+#include "TestMeshEnvelope.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoL3d.h"
 
@@ -216,6 +217,87 @@ TEST(GeoEnvelopeRasterisationTest, SphereVolumeWithinDiscretisationError)
         for (std::int32_t j = 1; j <= 16; ++j)
             for (std::int32_t x : runs.getAllX(j, k))
                 EXPECT_FALSE(values.getBlock(x, j, k));
+}
+
+// The fraction of a cube of side s centred at c inside the sphere: exact for
+// cubes wholly inside or outside, else integrated from the exact chords.
+double sphereFraction(const double (&centre)[3], double r, const double (&c)[3], double s)
+{
+    double nearest = 0, farthest = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double d = std::fabs(c[axis] - centre[axis]);
+        nearest += std::pow(std::max(0.0, d - s / 2), 2);
+        farthest += std::pow(d + s / 2, 2);
+    }
+    if (nearest >= r * r)
+        return 0;
+    if (farthest <= r * r)
+        return 100;
+    const int steps = 200;
+    double inside = 0;
+    for (int a = 0; a < steps; ++a)
+        for (int b = 0; b < steps; ++b) {
+            const double y = c[1] - s / 2 + (a + 0.5) * s / steps - centre[1];
+            const double z = c[2] - s / 2 + (b + 0.5) * s / steps - centre[2];
+            const double h2 = r * r - y * y - z * z;
+            if (h2 <= 0)
+                continue;
+            const double h = std::sqrt(h2);
+            inside += std::max(0.0, std::min(centre[0] + h, c[0] + s / 2) - std::max(centre[0] - h, c[0] - s / 2));
+        }
+    return inside / (static_cast<double>(steps) * steps * s) * 100;
+}
+
+// A finely meshed sphere: each block the surface cuts gets about its exact
+// fraction, blocks wholly inside are in the runs, and the volume is the
+// mesh's own.
+TEST(GeoEnvelopeRasterisationTest, MeshedSphereFractionsMatchExactClipping)
+{
+    const double centre[3] = {12.3, 11.7, 12.1};
+    const double r = 9.6;
+    TestMeshEnvelope sphere = makeStarShapedMesh(centre[0], centre[1], centre[2], 240, 120,
+                                                  [r](double, double, int) { return r; });
+    GeoBlocksGrid grid;
+    grid.setGridA(2, 2, 2, 1, 1, 1, 1, 1, 1, 13, 13, 13);
+    const double formula = 4.0 / 3.0 * M_PI * r * r * r;
+    const double volume = sphere.computeVolume(grid);
+    EXPECT_NEAR(volume, sphere.exactVolume(), sphere.exactVolume() * 2e-4);
+    EXPECT_NEAR(volume, formula, formula * 2e-3);
+
+    // The fractions the volume was summed from.
+    GeoL3d runs(grid);
+    GeoGridValues values(grid);
+    ASSERT_TRUE(sphere.getL3dFraction(&runs, &values, GeoEnvelope::kVolumeDiscretization));
+    std::size_t cut = 0;
+    double worst = 0;
+    double sum = 0;
+    for (std::int32_t k = 1; k <= 13; ++k)
+        for (std::int32_t j = 1; j <= 13; ++j) {
+            const std::vector<std::int32_t> whole = runs.getAllX(j, k);
+            for (std::int32_t i = 1; i <= 13; ++i) {
+                double c[3];
+                grid.getBlockCenter(i, j, k, &c[0], &c[1], &c[2]);
+                const double exact = sphereFraction(centre, r, c, 2);
+                const bool inRuns = std::find(whole.begin(), whole.end(), i) != whole.end();
+                double stored = inRuns ? 100 : 0;
+                if (values.getBlock(i, j, k)) {
+                    ASSERT_FALSE(inRuns) << i << " " << j << " " << k;
+                    std::vector<GeoValue> list;
+                    values.getValues(&list);
+                    stored = doubleOf(list.at(0));
+                    ++cut;
+                    sum += std::fabs(stored - exact);
+                }
+                // A block that holds a visible part of the surface is cut.
+                if (exact > 0.5 && exact < 99.5) {
+                    EXPECT_TRUE(values.getBlock(i, j, k)) << i << " " << j << " " << k << " exact " << exact;
+                }
+                worst = std::max(worst, std::fabs(stored - exact));
+            }
+        }
+    EXPECT_GT(cut, 300u);
+    EXPECT_LT(worst, 0.5);
+    EXPECT_LT(sum / static_cast<double>(cut), 0.1);
 }
 
 TEST(GeoEnvelopeRasterisationTest, GridsThatDoNotStartAtBlockOne)

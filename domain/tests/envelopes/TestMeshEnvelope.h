@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Closed triangulated solids for the envelope benchmarks: their crossings come
-// from the triangle index over the Y-Z plane that faces envelopes use (13
-// levels), so a benchmark pays what a faces envelope pays per line.
+// Closed triangulated solids for the envelope tests and benchmarks: their
+// crossings come from the triangle index over the Y-Z plane that faces
+// envelopes use (13 levels), so a benchmark pays what a faces envelope pays
+// per line.
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/geometry/FaceIndexTree.h"
 #include "domain/geometry/Geometry.h"
@@ -14,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-class MeshEnvelope : public GeoEnvelope {
+class TestMeshEnvelope : public GeoEnvelope {
 public:
-    MeshEnvelope(std::vector<double> vertices, std::vector<int> triangles)
+    TestMeshEnvelope(std::vector<double> vertices, std::vector<int> triangles)
         : m_vertices(std::move(vertices))
         , m_triangles(std::move(triangles))
     {
@@ -36,7 +37,7 @@ public:
             m_index->insert(static_cast<long>(t), a[1], a[2], b[1], b[2], c[1], c[2]);
         }
     }
-    GeoStream* createInstance() const override { return new MeshEnvelope({}, {}); }
+    GeoStream* createInstance() const override { return new TestMeshEnvelope({}, {}); }
     using GeoEnvelope::createInstance;
 
     bool getBox(double* xmin, double* xmax, double* ymin, double* ymax, double* zmin, double* zmax) override
@@ -51,21 +52,21 @@ public:
         if (y < m_box[2] || y > m_box[3] || z < m_box[4] || z > m_box[5])
             return xs;
         const double p[2] = {y, z};
-        for (long t : m_index->query(y, z)) {
+        m_index->visit(y, z, [&](long t) {
             const double* a = corner(static_cast<std::size_t>(t), 0);
             const double* b = corner(static_cast<std::size_t>(t), 1);
             const double* c = corner(static_cast<std::size_t>(t), 2);
             const double tri[6] = {a[1], a[2], b[1], b[2], c[1], c[2]};
             if (!Geometry::triangle_contains_point_2d_2(tri, p))
-                continue;
+                return;
             // X where the line meets the triangle's plane.
             const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
             const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
             const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
             if (nx == 0)
-                continue;
+                return;
             xs.push_back(a[0] - (ny * (y - a[1]) + nz * (z - a[2])) / nx);
-        }
+        });
         std::sort(xs.begin(), xs.end());
         return xs;
     }
@@ -101,7 +102,7 @@ private:
 // A closed star-shaped mesh around (cx, cy, cz): the radius along each
 // direction is given, and the mesh has 2 x slices x (stacks - 1) triangles.
 // Irrational offsets keep vertices off the block centres' lines.
-inline MeshEnvelope makeStarShapedMesh(double cx, double cy, double cz, int slices, int stacks,
+inline TestMeshEnvelope makeStarShapedMesh(double cx, double cy, double cz, int slices, int stacks,
                                        const std::function<double(double theta, double phi, int axis)>& radius)
 {
     std::vector<double> v;
@@ -129,5 +130,5 @@ inline MeshEnvelope makeStarShapedMesh(double cx, double cy, double cz, int slic
         }
     for (int m = 0; m < slices; ++m)
         t.insert(t.end(), {south, ring(stacks - 1, m + 1), ring(stacks - 1, m)});
-    return MeshEnvelope(std::move(v), std::move(t));
+    return TestMeshEnvelope(std::move(v), std::move(t));
 }

@@ -60,6 +60,9 @@ public:
     // Rasterisation on the runs object's grid; false when broken off, in
     // which case nothing is cached.
     bool computeL3d(GeoL3d* runs);
+    // The runs get the blocks wholly inside; the store gets, for every block
+    // the surface passes through, the percentage inside (100 when n < 1).
+    // Each row of blocks is sampled along n x n lines parallel to X.
     bool computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::int32_t n);
     bool getL3dFraction(GeoL3d* runs, GeoGridValues* values, std::int32_t n);
     // -1.0 when broken off.

@@ -76,6 +76,9 @@ public:
     void invalidateCaches();
 
 protected:
+    // Whether the block's eight corners are neither all inside nor all
+    // outside. The fractions do not rely on it: a surface can pass through
+    // a block whose corners all agree.
     bool blockIsOnSide(double x, double y, double z, double* const sides);
     // Runs of the blocks marked inside (-1.0) in the store.
     void getL3dFromGrid(GeoL3d* runs, GeoGridValues* values);

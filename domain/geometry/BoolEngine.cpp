@@ -99,6 +99,9 @@ bool Bool_Engine::Do_Operation(BOOL_OP operation)
         o.groups[1].clear();
         return false;
     }
+    // Nothing added: an empty result, not a failure.
+    if (o.groups[0].empty() && o.groups[1].empty())
+        return true;
     bool done = false;
     try {
         ClipperLib::Clipper clipper;

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Arc lengths closer than this to the end of the line still lie on it.
-constexpr double kArcTolerance = 0.00001;
-
 std::unique_ptr<GeoDeque> makePointDeque()
 {
     return std::make_unique<GeoDeque>(static_cast<GeoStream*>(new GeoPoint3D(0.0, 0.0, 0.0)));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -60,6 +61,19 @@ void GeoPolyLine::sampleAt(const GeoPolyLine& other, std::vector<double>& positi
     const double total = length(false);
     const double ratio = total > 0.0 ? other.length(false) / total : 0.0;
     const bool sampled = !other.empty();
+    const KLMB_POINT3D otherLast = sampled ? other.record(other.size() - 1) : KLMB_POINT3D{};
+
+    // The other line's segment ends, summed as the point at an arc length
+    // sums them; the lengths asked for only grow, so one walk serves all.
+    const long m = other.size();
+    std::vector<double> ends;
+    std::vector<double> lengths;
+    for (long k = 0; k + 1 < m; ++k) {
+        lengths.push_back(other.segmentLength(k, k + 1));
+        ends.push_back((ends.empty() ? 0.0 : ends.back()) + lengths.back());
+    }
+    long segment = 0;
+
     positions.push_back(0.0);
     if (sampled)
         samples.push_back(other.record(0));
@@ -71,15 +85,23 @@ void GeoPolyLine::sampleAt(const GeoPolyLine& other, std::vector<double>& positi
             continue;
         // The other line's point at the same relative length; its last
         // point where rounding puts the length past its end.
-        KLMB_POINT3D r = other.record(other.size() - 1);
-        other.getPoint(ratio * arc, &r.x, &r.y, &r.z);
+        KLMB_POINT3D r = otherLast;
+        const double s = ratio * arc;
+        if (m >= 2) {
+            while (segment + 2 < m && ends[static_cast<std::size_t>(segment)] < s)
+                ++segment;
+            const Position at{segment, ends[static_cast<std::size_t>(segment)],
+                              lengths[static_cast<std::size_t>(segment)]};
+            if (!(at.endLength + kArcTolerance < s))
+                other.pointOnSegment(at, s, &r.x, &r.y, &r.z);
+        }
         r.tag = 0;
         samples.push_back(r);
     }
     if (n > 1) {
         positions.push_back(1.0);
         if (sampled)
-            samples.push_back(other.record(other.size() - 1));
+            samples.push_back(otherLast);
     }
 }
 
@@ -100,8 +122,10 @@ void GeoPolyLine::linearMesh(const GeoPolyLine& a, const GeoPolyLine& b, GeoPoly
 {
     if (!outA || !outB)
         return;
-    const GeoPolyLine lineA(a); // the outputs may be the inputs
-    const GeoPolyLine lineB(b);
+    // The outputs may be the inputs.
+    std::optional<GeoPolyLine> copyA, copyB;
+    const GeoPolyLine& lineA = outA == &a || outB == &a ? copyA.emplace(a) : a;
+    const GeoPolyLine& lineB = outA == &b || outB == &b ? copyB.emplace(b) : b;
     std::vector<double> pA, pB;
     std::vector<KLMB_POINT3D> rA, rB;
     lineA.sampleAt(lineB, pA, rA);
@@ -337,8 +361,9 @@ void GeoPolyLine::optimalMesh(const GeoPolyLine& a, const GeoPolyLine& b, GeoPol
 {
     if (!outA || !outB)
         return;
-    const GeoPolyLine lineA(a);
-    const GeoPolyLine lineB(b);
+    std::optional<GeoPolyLine> copyA, copyB;
+    const GeoPolyLine& lineA = outA == &a || outB == &a ? copyA.emplace(a) : a;
+    const GeoPolyLine& lineB = outA == &b || outB == &b ? copyB.emplace(b) : b;
     outA->clear();
     outB->clear();
     if (lineA.empty() || lineB.empty())
@@ -494,24 +519,32 @@ long GeoPolyLine::findBestMatch(const GeoPolyLine& line, long a) const
     GeoPolyLine start;
     extractSegment(a, &start);
 
+    std::vector<KLMB_POINT3D> points;
+    for (long i = 0; i < n; ++i)
+        points.push_back(line.record(i));
     std::vector<std::pair<long, double>> scored;
     GeoPolyLine rotated, meshStart, meshRotated;
-    const auto score = [&](const GeoPolyLine& candidate, long i, long index) {
-        candidate.extractSegment(i, &rotated);
+    // The outline started at point `first` and walked forward or backward.
+    const auto score = [&](long first, bool backward) {
+        rotated.clear();
+        for (long k = 0; k < n; ++k) {
+            const long i = backward ? (first - k + n) % n : (first + k) % n;
+            const KLMB_POINT3D& p = points[static_cast<std::size_t>(i)];
+            rotated.addPoint(p.x, p.y, p.z, p.tag);
+        }
         linearMesh(start, rotated, &meshStart, &meshRotated);
-        scored.emplace_back(index, evalMesh(meshStart, meshRotated));
+        scored.emplace_back(first, evalMesh(meshStart, meshRotated));
     };
     for (long i = 0; i < n; ++i)
-        score(line, i, i);
-    GeoPolyLine reversed(line);
-    reversed.reverse();
+        score(i, false);
+    // The reversed outline started at its point i, which is point n - 1 - i.
     for (long i = 0; i < n; ++i)
-        score(reversed, i, n - 1 - i);
+        score(n - 1 - i, true);
 
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& x, const auto& y) { return x.second < y.second; });
     for (const auto& [index, value] : scored)
-        if (line.getTag(index) == 0)
+        if (points[static_cast<std::size_t>(index)].tag == 0)
             return index;
     return -1;
 }

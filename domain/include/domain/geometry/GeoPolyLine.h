@@ -206,6 +206,9 @@ protected:
     long getPointAt(long start, double distance) const;
 
 private:
+    // Arc lengths closer than this to the end of the line still lie on it.
+    static constexpr double kArcTolerance = 0.00001;
+
     struct Position
     {
         long segment;       // index of the segment's first point

@@ -549,7 +549,7 @@ long GeoPolyLine::findBestMatch(const GeoPolyLine& line, long a) const
     return -1;
 }
 
-bool GeoPolyLine::autoTags(GeoPolyLine* line) const
+bool GeoPolyLine::autoTags(GeoPolyLine* line)
 {
     if (!line)
         return false;

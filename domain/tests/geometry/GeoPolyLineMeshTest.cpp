@@ -265,7 +265,7 @@ TEST(GeoPolyLineMeshTest, complexMeshJoinsThePiecesBetweenSharedTags)
 
 TEST(GeoPolyLineMeshTest, bestMatchAndTagsCarriedToAnotherOutline)
 {
-    const GeoPolyLine outline = pentagon(0, {10, 0, 20, 0, 30});
+    GeoPolyLine outline = pentagon(0, {10, 0, 20, 0, 30});
     const GeoPolyLine copy = pentagon(0);
     for (long a = 0; a < 5; ++a)
         EXPECT_EQ(outline.findBestMatch(copy, a), a);

@@ -198,8 +198,9 @@ public:
     // corresponds to point a of this outline, or -1.
     long findBestMatch(const GeoPolyLine& line, long a) const;
     // Carries this outline's tags to line (whose tags are cleared first);
-    // false when a tag found no free point.
-    bool autoTags(GeoPolyLine* line) const;
+    // false when a tag found no free point. Not const, so that a pointer
+    // never falls to autoTags(bool) on a line that may be changed.
+    bool autoTags(GeoPolyLine* line);
 
 protected:
     // Index reached by walking a closed outline from start for distance.

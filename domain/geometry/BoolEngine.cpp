@@ -148,22 +148,24 @@ bool Bool_Engine::PolygonHasMorePoints()
     return true;
 }
 
-double Bool_Engine::GetPolygonXPoint() const
+double Bool_Engine::currentCoordinate(bool y) const
 {
     const Outlines& o = *m_outlines;
     if (o.current < 0 || o.point < 0 || o.current >= static_cast<long>(o.result.size()))
         return 0.0;
-    return static_cast<double>(o.result[static_cast<std::size_t>(o.current)][static_cast<std::size_t>(o.point)].X) /
-           scale();
+    const ClipperLib::IntPoint& p =
+        o.result[static_cast<std::size_t>(o.current)][static_cast<std::size_t>(o.point)];
+    return static_cast<double>(y ? p.Y : p.X) / scale();
+}
+
+double Bool_Engine::GetPolygonXPoint() const
+{
+    return currentCoordinate(false);
 }
 
 double Bool_Engine::GetPolygonYPoint() const
 {
-    const Outlines& o = *m_outlines;
-    if (o.current < 0 || o.point < 0 || o.current >= static_cast<long>(o.result.size()))
-        return 0.0;
-    return static_cast<double>(o.result[static_cast<std::size_t>(o.current)][static_cast<std::size_t>(o.point)].Y) /
-           scale();
+    return currentCoordinate(true);
 }
 
 void Bool_Engine::EndPolygonGet()

@@ -24,6 +24,14 @@ void deleteAll(std::vector<GeoPolyLine*>& lines)
     lines.clear();
 }
 
+// The input itself, or a copy of it in copy when it is one of the outputs
+// that are about to be cleared.
+const GeoPolyLine& unaliased(const GeoPolyLine& in, const GeoPolyLine* outA, const GeoPolyLine* outB,
+                             std::optional<GeoPolyLine>& copy)
+{
+    return outA == &in || outB == &in ? copy.emplace(in) : in;
+}
+
 double distance3(const KLMB_POINT3D& a, const KLMB_POINT3D& b)
 {
     return GeoPoint3D::distance(a.x, a.y, a.z, b.x, b.y, b.z);
@@ -122,10 +130,9 @@ void GeoPolyLine::linearMesh(const GeoPolyLine& a, const GeoPolyLine& b, GeoPoly
 {
     if (!outA || !outB)
         return;
-    // The outputs may be the inputs.
     std::optional<GeoPolyLine> copyA, copyB;
-    const GeoPolyLine& lineA = outA == &a || outB == &a ? copyA.emplace(a) : a;
-    const GeoPolyLine& lineB = outA == &b || outB == &b ? copyB.emplace(b) : b;
+    const GeoPolyLine& lineA = unaliased(a, outA, outB, copyA);
+    const GeoPolyLine& lineB = unaliased(b, outA, outB, copyB);
     std::vector<double> pA, pB;
     std::vector<KLMB_POINT3D> rA, rB;
     lineA.sampleAt(lineB, pA, rA);
@@ -362,8 +369,8 @@ void GeoPolyLine::optimalMesh(const GeoPolyLine& a, const GeoPolyLine& b, GeoPol
     if (!outA || !outB)
         return;
     std::optional<GeoPolyLine> copyA, copyB;
-    const GeoPolyLine& lineA = outA == &a || outB == &a ? copyA.emplace(a) : a;
-    const GeoPolyLine& lineB = outA == &b || outB == &b ? copyB.emplace(b) : b;
+    const GeoPolyLine& lineA = unaliased(a, outA, outB, copyA);
+    const GeoPolyLine& lineB = unaliased(b, outA, outB, copyB);
     outA->clear();
     outB->clear();
     if (lineA.empty() || lineB.empty())

@@ -20,6 +20,19 @@ constexpr double kKeepElevation = -1e60;
 // Shift of the second try of segmentIntersectAll.
 constexpr double kRetryShift = 1e-6;
 
+// The edges in order, edge i from point i to point i + 1, the closing edge
+// (index count - 1) last when asked; the first edge the test accepts, or -1.
+template <class Test>
+long firstEdge(long count, bool closing, Test test)
+{
+    for (long i = 0; i + 1 < count; ++i)
+        if (test(i, i + 1))
+            return i;
+    if (closing && count > 1 && test(count - 1, 0))
+        return count - 1;
+    return -1;
+}
+
 std::unique_ptr<GeoDeque> makePointDeque()
 {
     return std::make_unique<GeoDeque>(static_cast<GeoStream*>(new GeoPoint3D()));
@@ -192,12 +205,7 @@ long GeoPolygon::firstEdgeHit(double x1, double y1, double x2, double y2, long c
         }
         return hit != nullptr;
     };
-    for (long i = 0; i + 1 < count; ++i)
-        if (test(i, i + 1))
-            return i;
-    if (closing && count > 1 && test(count - 1, 0))
-        return count - 1;
-    return -1;
+    return firstEdge(count, closing, test);
 }
 
 bool GeoPolygon::addControlPoint(double x, double y, double z)
@@ -457,12 +465,7 @@ long GeoPolygon::pointIntersect(double x, double y, double d, tagPOINT* hit) con
             *hit = {truncateToInt32(at->getX()), truncateToInt32(at->getY())};
         return at != nullptr;
     };
-    for (long i = 0; i + 1 < n; ++i)
-        if (test(i, i + 1))
-            return i;
-    if (m_closed && n > 1 && test(n - 1, 0))
-        return n - 1;
-    return -1;
+    return firstEdge(n, m_closed, test);
 }
 
 long GeoPolygon::segmentIntersect(double x1, double y1, double x2, double y2, double* x, double* y) const
@@ -519,37 +522,48 @@ std::vector<long> GeoPolygon::segmentIntersectAll(double x1, double y1, double x
                                       ys, &retry);
 }
 
+double GeoPolygon::nearOnSegment(long a, long b, double x, double y, double* nx, double* ny) const
+{
+    const double p1[2] = {point(a).getX(), point(a).getY()};
+    const double p2[2] = {point(b).getX(), point(b).getY()};
+    const double p[2] = {x, y};
+    double near[2] = {0.0, 0.0};
+    double dist = 0.0;
+    double t = 0.0;
+    Geometry::segment_point_near_2d(p1, p2, p, near, &dist, &t);
+    if (nx)
+        *nx = near[0];
+    if (ny)
+        *ny = near[1];
+    return dist;
+}
+
 long GeoPolygon::findNearestPoint(double x, double y, double* nx, double* ny) const
 {
     const long n = getControlPointsCount();
     if (n < 2)
         return 0;
-    const double p[2] = {x, y};
     // The first edge at the smallest distance wins, however far it is.
     double best = std::numeric_limits<double>::infinity();
     long result = 0;
-    double bestPoint[2] = {0.0, 0.0};
+    double bestX = 0.0, bestY = 0.0;
     const auto test = [&](long a, long b, long index) {
-        const double p1[2] = {point(a).getX(), point(a).getY()};
-        const double p2[2] = {point(b).getX(), point(b).getY()};
-        double near[2];
-        double dist = 0.0;
-        double t = 0.0;
-        Geometry::segment_point_near_2d(p1, p2, p, near, &dist, &t);
+        double px = 0.0, py = 0.0;
+        const double dist = nearOnSegment(a, b, x, y, &px, &py);
         if (dist < best) {
             best = dist;
             result = index;
-            bestPoint[0] = near[0];
-            bestPoint[1] = near[1];
+            bestX = px;
+            bestY = py;
         }
     };
     for (long i = 1; i < n; ++i)
         test(i - 1, i, i);
     test(n - 1, 0, n);
     if (nx)
-        *nx = bestPoint[0];
+        *nx = bestX;
     if (ny)
-        *ny = bestPoint[1];
+        *ny = bestY;
     return result;
 }
 

@@ -14,6 +14,26 @@ void deleteAll(std::vector<GeoPolygon*>& polygons)
     polygons.clear();
 }
 
+// The grid of retries of the ramp and the expansion: cleaning factors 2 to
+// 10, and within each the step counts from most down to 16; the first run
+// that does not fail gives the result, the polygons of failed runs are
+// deleted.
+template <class Run>
+std::vector<GeoPolygon*> firstSuccess(PolygonRampHelper& helper, long most, Run run)
+{
+    for (int factor = 2; factor <= 10; ++factor) {
+        helper.cleaningFactor = factor;
+        for (long n = most; n >= 16; --n) {
+            bool failed = false;
+            std::vector<GeoPolygon*> result = run(n, &failed);
+            if (!failed)
+                return result;
+            deleteAll(result);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void GeoPolygon::armBoolEng(Bool_Engine& engine)
@@ -108,17 +128,7 @@ std::vector<GeoPolygon*> GeoPolygon::operationRAMP(std::vector<double> sectorFro
     // Without a run the grade has no value and no ramp can be drawn.
     if (!(rampRun > 0.0))
         return {};
-    for (int factor = 2; factor <= 10; ++factor) {
-        rampHelper.cleaningFactor = factor;
-        for (long n = 50; n >= 16; --n) {
-            bool failed = false;
-            std::vector<GeoPolygon*> ramp = rampHelper.buildRamp(*this, n, &failed);
-            if (!failed)
-                return ramp;
-            deleteAll(ramp);
-        }
-    }
-    return {};
+    return firstSuccess(rampHelper, 50, [this](long n, bool* failed) { return rampHelper.buildRamp(*this, n, failed); });
 }
 
 std::vector<GeoPolygon*> GeoPolygon::operationEXPAND(std::vector<double> sectorFrom, std::vector<double> sectorTo,
@@ -128,15 +138,6 @@ std::vector<GeoPolygon*> GeoPolygon::operationEXPAND(std::vector<double> sectorF
     rampHelper.sectorTo = std::move(sectorTo);
     rampHelper.sectorFaceAngle = std::move(sectorFaceAngle);
     rampHelper.benchHeight = benchHeight;
-    for (int factor = 2; factor <= 10; ++factor) {
-        rampHelper.cleaningFactor = factor;
-        for (long n = 60; n >= 16; --n) {
-            bool failed = false;
-            std::vector<GeoPolygon*> expanded = rampHelper.expandInSteps(*this, n, &failed);
-            if (!failed)
-                return expanded;
-            deleteAll(expanded);
-        }
-    }
-    return {};
+    return firstSuccess(rampHelper, 60,
+                        [this](long n, bool* failed) { return rampHelper.expandInSteps(*this, n, failed); });
 }

@@ -278,17 +278,11 @@ GeoPolygon* GeoPolygon::neighboursSplitting(double d)
     long pinchEdge = -1;
     double near[2] = {0.0, 0.0};
     for (long v = 0; v < n && pinchVertex < 0; ++v) {
-        const double p[2] = {point(v).getX(), point(v).getY()};
         for (long e = 0; e < n; ++e) {
             const long f = (e + 1) % n;
             if (e == v || f == v)
                 continue;
-            const double a[2] = {point(e).getX(), point(e).getY()};
-            const double b[2] = {point(f).getX(), point(f).getY()};
-            double dist = 0.0;
-            double t = 0.0;
-            Geometry::segment_point_near_2d(a, b, p, near, &dist, &t);
-            if (dist < d) {
+            if (nearOnSegment(e, f, point(v).getX(), point(v).getY(), &near[0], &near[1]) < d) {
                 pinchVertex = v;
                 pinchEdge = e;
                 break;
@@ -342,13 +336,7 @@ long GeoPolygon::neighboursUseless(double d)
         const GeoPoint3D& p = point(c);
         if (!hasElevation(p.getZ()))
             continue;
-        const double a[2] = {point(before).getX(), point(before).getY()};
-        const double e[2] = {point(after).getX(), point(after).getY()};
-        const double q[2] = {p.getX(), p.getY()};
-        double near[2];
-        double dist = 0.0;
-        double t = 0.0;
-        Geometry::segment_point_near_2d(a, e, q, near, &dist, &t);
+        const double dist = nearOnSegment(before, after, p.getX(), p.getY(), nullptr, nullptr);
         if (dist < d && deleteControlPoint(c)) {
             --count;
             ++removed;

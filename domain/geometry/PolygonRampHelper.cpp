@@ -400,24 +400,25 @@ std::vector<GeoPolygon*> PolygonRampHelper::buildRamp(GeoPolygon& polygon, long 
     }
     copy.updateBox();
 
-    bool stepFailed = false;
-    std::vector<GeoPolygon*> first = expandInSteps(copy, n, &stepFailed, 0.0);
-    if (stepFailed || first.empty()) {
-        deleteAll(first);
+    // The most expanded outline of an expansion in n steps; the pieces split
+    // off on the way are not kept.
+    const auto mostExpanded = [&](double extra) -> std::unique_ptr<GeoPolygon> {
+        bool stepFailed = false;
+        std::vector<GeoPolygon*> steps = expandInSteps(copy, n, &stepFailed, extra);
+        std::unique_ptr<GeoPolygon> last;
+        if (!stepFailed && !steps.empty()) {
+            last.reset(steps.back());
+            steps.pop_back();
+        }
+        deleteAll(steps);
+        return last;
+    };
+    std::unique_ptr<GeoPolygon> expanded = mostExpanded(0.0);
+    if (!expanded)
         return {};
-    }
-    std::unique_ptr<GeoPolygon> expanded(first.back());
-    first.pop_back();
-    deleteAll(first);
-
-    std::vector<GeoPolygon*> second = expandInSteps(copy, n, &stepFailed, rampDirection ? rampWidth : -rampWidth);
-    if (stepFailed || second.empty()) {
-        deleteAll(second);
+    std::unique_ptr<GeoPolygon> wider = mostExpanded(rampDirection ? rampWidth : -rampWidth);
+    if (!wider)
         return {};
-    }
-    std::unique_ptr<GeoPolygon> wider(second.back());
-    second.pop_back();
-    deleteAll(second);
 
     std::unique_ptr<GeoPolygon> centre(buildCentreLine(polygon, *wider));
     if (!centre || centre->getControlPointsCount() == 0)

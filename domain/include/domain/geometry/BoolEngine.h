@@ -88,6 +88,8 @@ private:
     struct Outlines;
 
     double scale() const;
+    // x or y of the current point of the current result outline.
+    double currentCoordinate(bool y) const;
 
     double m_marge = 0.001;
     std::int64_t m_grid = 10000;

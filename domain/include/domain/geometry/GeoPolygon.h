@@ -210,6 +210,9 @@ private:
     void appendPoint(double x, double y, double z);
     void replacePoint(long i, double x, double y, double z);
     void updateBox();
+    // Distance in plan from (x, y) to the segment between points a and b, and
+    // the nearest point of the segment.
+    double nearOnSegment(long a, long b, double x, double y, double* nx, double* ny) const;
     void updateBoxWithPoint(double x, double y, double z);
     // First edge among the first count points (and the closing edge when
     // closing is set) that the segment crosses.

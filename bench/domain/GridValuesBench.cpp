@@ -71,30 +71,11 @@ void BM_GridValuesReadSequential(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlocks);
 }
 
-void BM_GridValuesReadByKey(benchmark::State& state)
+// Reads every block by key in the given order.
+void readByKeys(benchmark::State& state, const std::vector<std::int32_t>& keys)
 {
     GeoGridValues store(grid100());
     writeAll(store);
-    for (auto _ : state) {
-        double sum = 0;
-        for (std::int32_t key = 0; key < kBlocks; ++key) {
-            store.getBlock(key);
-            double value = 0;
-            store.getValueAt(4)->getValue(&value);
-            sum += value;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kBlocks);
-}
-
-void BM_GridValuesReadByRandomKey(benchmark::State& state)
-{
-    GeoGridValues store(grid100());
-    writeAll(store);
-    std::vector<std::int32_t> keys(kBlocks);
-    std::iota(keys.begin(), keys.end(), 0);
-    std::shuffle(keys.begin(), keys.end(), std::mt19937(2024));
     for (auto _ : state) {
         double sum = 0;
         for (std::int32_t key : keys) {
@@ -106,6 +87,25 @@ void BM_GridValuesReadByRandomKey(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kBlocks);
+}
+
+std::vector<std::int32_t> allKeys()
+{
+    std::vector<std::int32_t> keys(kBlocks);
+    std::iota(keys.begin(), keys.end(), 0);
+    return keys;
+}
+
+void BM_GridValuesReadByKey(benchmark::State& state)
+{
+    readByKeys(state, allKeys());
+}
+
+void BM_GridValuesReadByRandomKey(benchmark::State& state)
+{
+    std::vector<std::int32_t> keys = allKeys();
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(2024));
+    readByKeys(state, keys);
 }
 
 // Four passes that each read every block by key and write it back one value

@@ -2,6 +2,7 @@
 #include "platform/CompoundFile.h"
 
 #include "FileSizeLimit.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,7 @@ using platform::CompoundStorage;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("quarrix-compound-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = platform_test::TestFolder;
 
 CompoundStorage sampleProject()
 {

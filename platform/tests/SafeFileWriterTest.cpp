@@ -2,6 +2,7 @@
 #include "platform/SafeFileWriter.h"
 
 #include "FileSizeLimit.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +25,7 @@ std::string readAll(const fs::path& p)
     return ss.str();
 }
 
-struct Folder {
-    fs::path path;
-    Folder()
-    {
-        path = fs::temp_directory_path() / ("quarrix-safe-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
-    std::size_t entries() const
-    {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& e : fs::directory_iterator(path))
-            ++n;
-        return n;
-    }
-};
+using Folder = platform_test::TestFolder;
 
 mode_t modeOf(const fs::path& p)
 {

@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-class CThreadedProgressText;
-
 namespace scriptel {
+
+class CThreadedProgressText;
 
 // The title and text of the script progress window. The window's thread
 // reads them while the script writes them, hence the lock.

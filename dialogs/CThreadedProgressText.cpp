@@ -159,9 +159,6 @@ void CThreadedProgressText::Show(bool show)
 
 void CThreadedProgressText::Destroy()
 {
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
     std::shared_ptr<Shared> shared = m_shared;
     {
         // From here on Escape no longer reaches the caller's block.

@@ -63,5 +63,4 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::atomic<bool> m_running{true};
     std::atomic<bool> m_show{false};
-    bool m_destroyed = false;
 };

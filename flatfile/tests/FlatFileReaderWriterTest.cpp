@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 
-#include <sys/resource.h>
-
+using tabulix_test::FileSizeLimit;
 using tabulix_test::readAll;
 using tabulix_test::TempFolder;
 using tabulix_test::writeAll;
@@ -132,35 +130,6 @@ TEST(FlatFileWriter, CreateFromTemplate)
         EXPECT_FALSE(std::filesystem::exists(f.target)) << f.target;
     }
 }
-
-namespace {
-
-// Limits the size of the files this process writes while it lives; the
-// signal for a write past the limit is ignored, so the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-} // namespace
 
 TEST(FlatFileWriter, FailedWriteSetsErrorAndLeavesNoFile)
 {

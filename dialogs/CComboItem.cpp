@@ -3,6 +3,8 @@
 
 #include "dialogs/CEditList.h"
 
+#include "InPlaceEditKeys.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
@@ -42,18 +44,10 @@ bool CComboItem::eventFilter(QObject* watched, QEvent* event)
 
 void CComboItem::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        m_cancelled = true;
-        [[fallthrough]];
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
+    if (dialtrix::endsInPlaceEdit(event, m_cancelled))
         handBack();
-        return;
-    default:
+    else
         QComboBox::keyPressEvent(event);
-    }
 }
 
 void CComboItem::hidePopup()

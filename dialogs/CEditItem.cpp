@@ -3,6 +3,8 @@
 
 #include "dialogs/CEditList.h"
 
+#include "InPlaceEditKeys.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -45,23 +47,16 @@ bool CEditItem::event(QEvent* event)
 
 void CEditItem::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        m_cancelled = true;
-        [[fallthrough]];
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
+    if (dialtrix::endsInPlaceEdit(event, m_cancelled)) {
         m_list->setFocus();
         // The focus may not move (no active window); the edit ends anyway.
         if (!m_ended)
             focusOutEvent(nullptr);
         return;
-    default:
-        QLineEdit::keyPressEvent(event);
-        event->accept();
-        widenToText();
     }
+    QLineEdit::keyPressEvent(event);
+    event->accept();
+    widenToText();
 }
 
 void CEditItem::widenToText()

@@ -34,6 +34,17 @@ std::string formatGeneral(double value, int digits)
     return out.str();
 }
 
+// The type's digits, or as many as it takes to read back the same value.
+template <typename T>
+std::string formatReadingBack(T value, int digits, int maxDigits)
+{
+    const std::string text = formatGeneral(value, digits);
+    T back{};
+    if (parseExchangeNumber(text, back) && (back == value || std::isnan(value)))
+        return text;
+    return formatGeneral(value, maxDigits);
+}
+
 std::string replaceArgs(const char* pattern, const std::string& first, const std::string& second)
 {
     std::string text = pattern;
@@ -68,20 +79,12 @@ std::string integerRangeMessage(std::int32_t min, std::int32_t max)
 
 std::string formatExchangeNumber(double value)
 {
-    const std::string text = formatGeneral(value, DBL_DIG);
-    double back = 0.0;
-    if (parseExchangeNumber(text, back) && (back == value || std::isnan(value)))
-        return text;
-    return formatGeneral(value, DBL_DECIMAL_DIG);
+    return formatReadingBack(value, DBL_DIG, DBL_DECIMAL_DIG);
 }
 
 std::string formatExchangeNumber(float value)
 {
-    const std::string text = formatGeneral(value, FLT_DIG);
-    float back = 0.0f;
-    if (parseExchangeNumber(text, back) && (back == value || std::isnan(value)))
-        return text;
-    return formatGeneral(value, FLT_DECIMAL_DIG);
+    return formatReadingBack(value, FLT_DIG, FLT_DECIMAL_DIG);
 }
 
 std::string formatExchangeNumber(std::int32_t value)

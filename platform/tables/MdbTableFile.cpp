@@ -84,7 +84,9 @@ TableValue readValue(MdbHandle* mdb, MdbColumn* column, const char* bound, int l
 
 MdbTableFile::MdbTableFile(const std::filesystem::path& path) : m_path(path)
 {
-    MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+    // mdbtools reports a missing file on the standard error itself.
+    std::error_code ec;
+    MdbHandle* mdb = std::filesystem::is_regular_file(path, ec) ? mdb_open(path.c_str(), MDB_NOFLAGS) : nullptr;
     if (!mdb)
         throw TableError(TableError::kCannotOpen, "Cannot read " + path.string()
                                                       + ": the file does not exist or is not an Access database.");

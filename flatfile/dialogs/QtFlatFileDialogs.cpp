@@ -76,6 +76,8 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         state.chosenPath = dialog.selectedFiles().front().toStdString();
+        // The type confirmed, also where the dialog did not report a change.
+        state.OnTypeChange(static_cast<int>(filters.indexOf(dialog.selectedNameFilter())), state.chosenPath);
         return true;
     }
 

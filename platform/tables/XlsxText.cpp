@@ -225,6 +225,7 @@ bool readSheetCells(const std::string& bytes, const SheetReadContext& context, C
     std::size_t row = 0;
     std::size_t nextRow = 0;
     std::size_t nextColumn = 0;
+    QString v;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -248,8 +249,8 @@ bool readSheetCells(const std::string& bytes, const SheetReadContext& context, C
         }
         if (xml.name() != u"c")
             continue;
-        const auto attributes = xml.attributes();
-        const auto ref = attributes.value("r");
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView ref = attributes.value("r");
         std::size_t cellRow = row;
         std::size_t column = nextColumn;
         if (!ref.isEmpty() && !parseCellRef(ref, cellRow, column)) {
@@ -261,9 +262,11 @@ bool readSheetCells(const std::string& bytes, const SheetReadContext& context, C
             return false;
         }
         nextColumn = column + 1;
-        const QString type = attributes.value("t").toString();
-        const int style = attributes.value("s").isEmpty() ? 0 : attributes.value("s").toInt();
-        QString v;
+        const QStringView type = attributes.value("t");
+        const QStringView styleText = attributes.value("s");
+        const int style = styleText.isEmpty() ? 0 : styleText.toInt();
+        // The value's text, kept in one buffer for the whole sheet.
+        v.resize(0);
         bool haveValue = false;
         std::string inlineText;
         bool haveInline = false;
@@ -274,8 +277,14 @@ bool readSheetCells(const std::string& bytes, const SheetReadContext& context, C
             if (!xml.isStartElement())
                 continue;
             if (xml.name() == u"v") {
-                v = xml.readElementText();
                 haveValue = true;
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isCharacters())
+                        v.append(xml.text());
+                    else if (xml.isEndElement())
+                        break;
+                }
             } else if (xml.name() == u"is") {
                 inlineText = readRichText(xml);
                 haveInline = true;

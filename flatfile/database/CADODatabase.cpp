@@ -4,9 +4,10 @@
 #include "platform/tables/TableFile.h"
 #include "platform/tables/TableStatement.h"
 
+#include "TableFailures.h"
+
 #include <cctype>
 #include <cstdio>
-#include <exception>
 #include <map>
 
 namespace {
@@ -128,34 +129,30 @@ void CADODatabase::recordError(const TableError& error)
 bool CADODatabase::openConnection(const std::string& connection, const std::string&, const std::string&,
                                   bool recordErrors)
 {
-    try {
-        if (isConnectionOpen())
-            closeConnection();
-        if (!connection.empty())
-            m_connectionString = connection;
-        const auto settings = parseConnectionString(m_connectionString);
-        const auto source = settings.find("data source");
-        if (source == settings.end() || source->second.empty())
-            throw TableError(TableError::kCannotOpen, "The connection names no data source.");
-        platform::tables::OpenOptions options;
-        const auto extended = settings.find("extended properties");
-        if (extended != settings.end()) {
-            const auto properties = parseConnectionString(extended->second);
-            const auto hdr = properties.find("hdr");
-            options.header = hdr == properties.end() || lowerKey(hdr->second) != "no";
-        }
-        // Rows are appended below what a workbook holds, so the header
-        // setting of a writing connection changes nothing here.
-        m_connection = platform::tables::openTableFile(source->second, options);
-        return true;
-    } catch (const TableError& e) {
-        if (recordErrors)
-            recordError(e);
-    } catch (const std::exception& e) {
-        if (recordErrors)
-            recordError(TableError(TableError::kFailed, e.what()));
-    }
-    return false;
+    return flatfile_detail::failuresAsFalse(
+        recordErrors,
+        [&] {
+            if (isConnectionOpen())
+                closeConnection();
+            if (!connection.empty())
+                m_connectionString = connection;
+            const auto settings = parseConnectionString(m_connectionString);
+            const auto source = settings.find("data source");
+            if (source == settings.end() || source->second.empty())
+                throw TableError(TableError::kCannotOpen, "The connection names no data source.");
+            platform::tables::OpenOptions options;
+            const auto extended = settings.find("extended properties");
+            if (extended != settings.end()) {
+                const auto properties = parseConnectionString(extended->second);
+                const auto hdr = properties.find("hdr");
+                options.header = hdr == properties.end() || lowerKey(hdr->second) != "no";
+            }
+            // Rows are appended below what a workbook holds, so the header
+            // setting of a writing connection changes nothing here.
+            m_connection = platform::tables::openTableFile(source->second, options);
+            return true;
+        },
+        [this](const TableError& e) { recordError(e); });
 }
 
 bool CADODatabase::isConnectionOpen() const
@@ -180,22 +177,18 @@ void CADODatabase::abandonConnection()
 
 bool CADODatabase::executeStatement(const std::string& statement, bool recordErrors)
 {
-    try {
-        if (!m_connection)
-            throw TableError(TableError::kNoObject, "The connection is not open.");
-        const auto parsed = platform::tables::parseStatement(statement);
-        if (parsed.kind == platform::tables::TableStatement::Kind::Create)
-            m_connection->createTable(parsed.table, parsed.columns);
-        else
-            m_connection->dropTable(parsed.table);
-        m_recordsAffected = 0;
-        return true;
-    } catch (const TableError& e) {
-        if (recordErrors)
-            recordError(e);
-    } catch (const std::exception& e) {
-        if (recordErrors)
-            recordError(TableError(TableError::kFailed, e.what()));
-    }
-    return false;
+    return flatfile_detail::failuresAsFalse(
+        recordErrors,
+        [&] {
+            if (!m_connection)
+                throw TableError(TableError::kNoObject, "The connection is not open.");
+            const auto parsed = platform::tables::parseStatement(statement);
+            if (parsed.kind == platform::tables::TableStatement::Kind::Create)
+                m_connection->createTable(parsed.table, parsed.columns);
+            else
+                m_connection->dropTable(parsed.table);
+            m_recordsAffected = 0;
+            return true;
+        },
+        [this](const TableError& e) { recordError(e); });
 }

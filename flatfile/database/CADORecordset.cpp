@@ -6,6 +6,8 @@
 #include "platform/tables/TableFile.h"
 #include "platform/tables/TableStatement.h"
 
+#include "TableFailures.h"
+
 #include <cctype>
 #include <charconv>
 #include <ctime>
@@ -59,33 +61,29 @@ void CADORecordset::recordError(const TableError& error)
 
 bool CADORecordset::openSource(const std::string& source, int openKind, bool recordErrors)
 {
-    try {
-        closeRecordset();
-        if (!source.empty())
-            m_source = source;
-        const std::size_t start = m_source.find_first_not_of(' ');
-        m_source = start == std::string::npos ? std::string() : m_source.substr(start);
-        std::string head = m_source.substr(0, 7);
-        for (char& c : head)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool selection = head == "select " && openKind == 0;
-        if (openKind < 0 || openKind > 3)
-            return false;
-        if (!m_connection)
-            throw TableError(TableError::kNoObject, "The recordset has no connection.");
-        if (selection || openKind == 3)
-            throw TableError(TableError::kBadStatement, "Only whole tables can be opened in a file database.");
-        m_table = m_connection->openTable(platform::tables::unbracketName(m_source));
-        m_row = 0;
-        return true;
-    } catch (const TableError& e) {
-        if (recordErrors)
-            recordError(e);
-    } catch (const std::exception& e) {
-        if (recordErrors)
-            recordError(TableError(TableError::kFailed, e.what()));
-    }
-    return false;
+    return flatfile_detail::failuresAsFalse(
+        recordErrors,
+        [&] {
+            closeRecordset();
+            if (!source.empty())
+                m_source = source;
+            const std::size_t start = m_source.find_first_not_of(' ');
+            m_source = start == std::string::npos ? std::string() : m_source.substr(start);
+            std::string head = m_source.substr(0, 7);
+            for (char& c : head)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const bool selection = head == "select " && openKind == 0;
+            if (openKind < 0 || openKind > 3)
+                return false;
+            if (!m_connection)
+                throw TableError(TableError::kNoObject, "The recordset has no connection.");
+            if (selection || openKind == 3)
+                throw TableError(TableError::kBadStatement, "Only whole tables can be opened in a file database.");
+            m_table = m_connection->openTable(platform::tables::unbracketName(m_source));
+            m_row = 0;
+            return true;
+        },
+        [this](const TableError& e) { recordError(e); });
 }
 
 bool CADORecordset::isRecordsetOpen() const
@@ -249,15 +247,13 @@ bool CADORecordset::commitRow()
 {
     if (!m_editMode)
         return true;
-    bool ok = false;
-    try {
-        m_table->appendRow(m_pending);
-        ok = true;
-    } catch (const TableError& e) {
-        recordError(e);
-    } catch (const std::exception& e) {
-        recordError(TableError(TableError::kFailed, e.what()));
-    }
+    const bool ok = flatfile_detail::failuresAsFalse(
+        true,
+        [this] {
+            m_table->appendRow(m_pending);
+            return true;
+        },
+        [this](const TableError& e) { recordError(e); });
     cancelRow();
     return ok;
 }

@@ -4,6 +4,7 @@
 #include "flatfile/ColFileWriter.h"
 #include "flatfile/CsvFileWriter.h"
 
+#include "TableFixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -133,34 +134,7 @@ TEST(FlatFileWriter, CreateFromTemplate)
     }
 }
 
-namespace {
-
-// Limits the size of the files this process writes while it lives; the
-// signal for a write past the limit is ignored, so the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-} // namespace
+using table_fixtures::FileSizeLimit;
 
 TEST(FlatFileWriter, FailedWriteSetsErrorAndLeavesNoFile)
 {

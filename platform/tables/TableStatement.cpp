@@ -8,12 +8,7 @@ namespace {
 
 bool sameWord(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return sameTableName(std::string(a), std::string(b));
 }
 
 bool isSpace(char c)

@@ -30,7 +30,6 @@
 #include <QTest>
 
 using namespace flatfile_dialogs;
-using tabulix_test::ModalAnswerer;
 using tabulix_test::screenshot;
 using tabulix_test::TempFolder;
 using tabulix_test::writeAll;

@@ -5,7 +5,9 @@
 // state object of the library and hands every user action to its rules;
 // the controls are found by their object names.
 
+#include <QComboBox>
 #include <QDialog>
+#include <QRadioButton>
 
 class DialogColumnsSelector;
 class DialogImportAccess;
@@ -14,6 +16,26 @@ class DialogImportCsv;
 class DialogImportExcel;
 
 namespace flatfile_dialogs {
+
+// The read-method radios and the field list of an import window: each
+// hands its choice to the state, then the window shows the state again.
+template <typename State, typename Refresh>
+void connectReadMethod(QDialog* window, State& state, QRadioButton* inOrder, QRadioButton* byName, QComboBox* fields,
+                       Refresh refresh)
+{
+    QObject::connect(inOrder, &QRadioButton::clicked, window, [&state, refresh] {
+        state.setReadMethod(0);
+        refresh();
+    });
+    QObject::connect(byName, &QRadioButton::clicked, window, [&state, refresh] {
+        state.setReadMethod(1);
+        refresh();
+    });
+    QObject::connect(fields, &QComboBox::activated, window, [&state, refresh](int index) {
+        state.selectField(index);
+        refresh();
+    });
+}
 
 // "File Format" of a fixed-width file.
 class ImportColWindow : public QDialog {

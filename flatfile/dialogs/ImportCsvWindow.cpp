@@ -83,18 +83,7 @@ ImportCsvWindow::ImportCsvWindow(DialogImportCsv& state, QWidget* parent) : QDia
         m_state.setHeader(on);
         refresh();
     });
-    connect(inOrder, &QRadioButton::clicked, this, [this] {
-        m_state.setReadMethod(0);
-        refresh();
-    });
-    connect(byName, &QRadioButton::clicked, this, [this] {
-        m_state.setReadMethod(1);
-        refresh();
-    });
-    connect(fields, &QComboBox::activated, this, [this](int index) {
-        m_state.selectField(index);
-        refresh();
-    });
+    connectReadMethod(this, m_state, inOrder, byName, fields, [this] { refresh(); });
     connect(titles, &QComboBox::textActivated, this, [this](const QString& text) {
         m_state.chooseTitle(text.toStdString());
         refresh();

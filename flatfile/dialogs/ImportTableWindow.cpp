@@ -86,18 +86,7 @@ void ImportTableWindow::build(DialogImportExcel* excel)
     refresh();
 
     connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { m_state.setTableName(text.toStdString()); });
-    connect(inOrder, &QRadioButton::clicked, this, [this] {
-        m_state.setReadMethod(0);
-        refresh();
-    });
-    connect(byName, &QRadioButton::clicked, this, [this] {
-        m_state.setReadMethod(1);
-        refresh();
-    });
-    connect(fields, &QComboBox::activated, this, [this](int index) {
-        m_state.selectField(index);
-        refresh();
-    });
+    connectReadMethod(this, m_state, inOrder, byName, fields, [this] { refresh(); });
     connect(peer, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setPeerText(text.toStdString()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

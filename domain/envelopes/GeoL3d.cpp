@@ -415,6 +415,16 @@ std::int32_t GeoL3d::getMidBenchL3d() const
 
 bool GeoL3d::isInEnvelope(double x, double y, double z) const
 {
+    // The grid's extents are its outer block centres, so the answer of
+    // getBlockIndex cannot tell a point in an outer half block from one
+    // beyond the grid; the outer faces can.
+    const double point[3] = {x, y, z};
+    const double low[3] = {m_grid.getXMinGridExtent(), m_grid.getYMinGridExtent(), m_grid.getZMinGridExtent()};
+    const double high[3] = {m_grid.getXMaxGridExtent(), m_grid.getYMaxGridExtent(), m_grid.getZMaxGridExtent()};
+    const double size[3] = {m_grid.getXBlockSize(), m_grid.getYBlockSize(), m_grid.getZBlockSize()};
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(point[axis] >= low[axis] - size[axis] / 2 && point[axis] < high[axis] + size[axis] / 2))
+            return false;
     std::int32_t i = 0, j = 0, k = 0;
     m_grid.getBlockIndex(x, y, z, &i, &j, &k);
     const Row* r = row(j, k);

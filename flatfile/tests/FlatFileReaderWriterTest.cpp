@@ -4,17 +4,14 @@
 #include "flatfile/ColFileWriter.h"
 #include "flatfile/CsvFileWriter.h"
 
-#include "TableFixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 
-#include <sys/resource.h>
-
+using tabulix_test::FileSizeLimit;
 using tabulix_test::readAll;
 using tabulix_test::TempFolder;
 using tabulix_test::writeAll;
@@ -133,8 +130,6 @@ TEST(FlatFileWriter, CreateFromTemplate)
         EXPECT_FALSE(std::filesystem::exists(f.target)) << f.target;
     }
 }
-
-using table_fixtures::FileSizeLimit;
 
 TEST(FlatFileWriter, FailedWriteSetsErrorAndLeavesNoFile)
 {

@@ -237,6 +237,32 @@ TEST(GeoL3dTest, RowsAndCoverage)
     EXPECT_EQ(runs.getExactX(12, 4).size(), 4u);  // the exact crossings stay
 }
 
+TEST(GeoL3dTest, PointsBeyondTheGridsOuterFacesAreOutside)
+{
+    // Every block of the grid's first row and level, and of its last.
+    GeoL3d runs(testGrid());
+    TestRunsWriter::add(&runs, 1, 1, {1, 10});
+    TestRunsWriter::add(&runs, 13, 12, {1, 10});
+    // X faces at 1005 and 1105, Y faces at 197.5 and 262.5, Z faces at 299 and 323.
+    const struct {
+        double x, y, z;
+        bool inside;
+    } points[] = {
+        {1006, 199, 300, true},      // in the outer half of block (1, 1, 1)
+        {1005, 197.5, 299, true},    // on its outer corner
+        {1104, 262, 322.5, true},    // in the outer half of block (10, 13, 12)
+        {1004, 199, 300, false},     // beyond the X face, 0.6 blocks from the first centre
+        {991, 199, 300, false},      // 1.9 blocks from it
+        {1106, 262, 322, false},     // beyond the last X face
+        {1010, 196, 300, false},     // beyond the Y face
+        {1010, 199, 298.5, false},   // beyond the Z face
+        {1010, 263, 322, false},     // beyond the upper Y face
+        {1010, 262, 323.5, false},   // beyond the upper Z face
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(runs.isInEnvelope(p.x, p.y, p.z), p.inside) << p.x << " " << p.y << " " << p.z;
+}
+
 TEST(GeoL3dTest, DiscretizePlacesCrossingsAWholeBlockOutsideTheRun)
 {
     GeoL3d runs = fixtureRuns();

@@ -6,65 +6,25 @@
 #include "platform/CompoundFile.h"
 #include "platform/tables/ZipPackage.h"
 
-#include <csignal>
+// The flat-file tests' scratch folders and file-size limit.
+#include "tests/TestFiles.h"
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace table_fixtures {
 
-class ScratchDir {
+// A scratch folder whose files are paths.
+class ScratchDir : public tabulix_test::TempFolder {
 public:
-    explicit ScratchDir(const std::string& tag)
-    {
-        static int counter = 0;
-        m_path = std::filesystem::temp_directory_path()
-                 / ("quarrix-tables-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::filesystem::path file(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
+    explicit ScratchDir(const std::string&) {}
+    std::filesystem::path file(const std::string& name) const { return dir() / name; }
 };
 
-// Limits the size of the files this process writes while it lives; the
-// signal for a write past the limit is ignored, so the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+using tabulix_test::FileSizeLimit;
 
 inline const char* const kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 

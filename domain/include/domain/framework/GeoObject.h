@@ -22,6 +22,8 @@ inline constexpr std::int32_t GEO_TYPE_SURFACE_ENVELOPE = 102;
 inline constexpr std::int32_t GEO_TYPE_BLOCKS_ENVELOPE = 103;
 inline constexpr std::int32_t GEO_TYPE_DIG_ENVELOPE = 104;
 inline constexpr std::int32_t GEO_TYPE_POLY_FACES_ENVELOPE = 105;
+// A blocks-model element; no class of the framework sets it.
+inline constexpr std::int32_t GEO_TYPE_BLOCKS_MODEL = 106;
 inline constexpr std::int32_t GEO_TYPE_ENVELOPES_SET = 107;
 
 // The base of every heavy framework object: a process-unique id, a type code,

@@ -2,10 +2,15 @@
 // Opening, reading, writing and closing a user flat file.
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "flatfile/ADOFileWriter.h"
+#include "flatfile/AccessFileReader.h"
+#include "flatfile/AccessFileWriter.h"
 #include "flatfile/ColFileReader.h"
 #include "flatfile/ColFileWriter.h"
 #include "flatfile/CsvFileReader.h"
 #include "flatfile/CsvFileWriter.h"
+#include "flatfile/ExcelFileReader.h"
+#include "flatfile/ExcelFileWriter.h"
 #include "flatfile/FlatFilePrompts.h"
 
 #include <cmath>
@@ -16,7 +21,6 @@
 namespace {
 
 const char* const kUnableToOpen = "Unable to open this file.";
-const char* const kNotSupported = "Access and Excel tables are not supported yet.";
 const char* const kNoReader = "No file is open for reading.";
 const char* const kNoWriter = "No file is open for writing.";
 
@@ -112,9 +116,24 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
         case TypeAccess:
         case TypeAccess2007:
         case TypeExcel:
-        case TypeExcel2007:
-            refusal = kNotSupported;
-            return nullptr;
+        case TypeExcel2007: {
+            const bool excel = m_fileType == TypeExcel || m_fileType == TypeExcel2007;
+            // A worksheet is named with "$"; a range name or cell range without.
+            const std::string table = excel && m_tableType == 0 ? m_tableName + "$" : m_tableName;
+            if (m_loadType != 0) {
+                std::vector<std::string> peers;
+                for (const InputColumn& c : m_columns)
+                    if (isReadColumn(c))
+                        peers.push_back(trimmed(c.peer));
+                const int count = static_cast<int>(peers.size());
+                if (excel)
+                    return std::make_unique<ExcelFileReader>(path, table, peers.data(), count);
+                return std::make_unique<AccessFileReader>(path, table, peers.data(), count);
+            }
+            if (excel)
+                return std::make_unique<ExcelFileReader>(path, table);
+            return std::make_unique<AccessFileReader>(path, table);
+        }
         default:
             refusal = kUnableToOpen;
             return nullptr;
@@ -156,9 +175,17 @@ std::unique_ptr<FlatFileWriter> GeoUserFlatFile::createWriter(std::string& refus
         case TypeAccess:
         case TypeAccess2007:
         case TypeExcel:
-        case TypeExcel2007:
-            refusal = kNotSupported;
-            return nullptr;
+        case TypeExcel2007: {
+            std::vector<std::string> names;
+            std::vector<long> types;
+            for (const OutputField& f : m_fields) {
+                names.push_back(f.name);
+                types.push_back(f.type);
+            }
+            if (m_fileType == TypeExcel || m_fileType == TypeExcel2007)
+                return std::make_unique<ExcelFileWriter>(path, m_tableName, names.data(), types.data(), count);
+            return std::make_unique<AccessFileWriter>(path, m_tableName, names.data(), types.data(), count);
+        }
         default:
             refusal = kUnableToOpen;
             return nullptr;

@@ -2,6 +2,7 @@
 #include "domain/envelopes/GeoL3d.h"
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/UserFlatFileFunctions.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -310,6 +311,12 @@ bool GeoL3d::saveBlk(const std::string& path, std::int32_t fileType, std::string
 {
     if (fileType != GeoUserFlatFile::TypeFixedWidth && fileType != GeoUserFlatFile::TypeDelimited)
         return setError(error, "Block index files are written as fixed-width (1) or delimited (2) text.");
+
+    // The user chooses the fields and their format; a cancelled choice
+    // writes nothing.
+    GeoUserFlatFile* description = m_blockFile.get();
+    if (!UserFlatFileExportSelect(&description, path, fileType))
+        return setError(error, "The block index file " + path + " was not written: the column selection was cancelled.");
 
     // Without a column selection, every column is written in its own order.
     if (m_blockFile->getFieldCount() == 0) {

@@ -4,6 +4,9 @@
 #include "FileSizeLimit.h"
 #include "TestEnvelopes.h"
 
+#include "flatfile/DialogColumnsSelector.h"
+#include "flatfile/FlatFileDialogs.h"
+
 #include "platform/SafeFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Confirms the column selector of a block index export as it opens, or
+// cancels it.
+class ColumnSelection : public FlatFileDialogs {
+public:
+    ColumnSelection() { FlatFileDialogs::install(this); }
+    ~ColumnSelection() override { FlatFileDialogs::install(nullptr); }
+    bool runColumnsSelector(DialogColumnsSelector& dialog) override
+    {
+        ++shown;
+        dialog.onInitDialog();
+        std::string warning;
+        return confirm && dialog.onOk(warning);
+    }
+    bool confirm = true;
+    int shown = 0;
+};
 
 std::string readFile(const fs::path& path)
 {
@@ -157,12 +177,14 @@ TEST(GeoL3dTest, L3dReadingSkipsRowsOutsideTheGridAndReportsFailures)
 
 TEST(GeoL3dTest, BlkFileListsEveryBlockOfEveryRun)
 {
+    ColumnSelection selection;
     GeoL3d runs(testGrid());
     TestRunsWriter::add(&runs, 12, 4, {3, 5, 8, 8});
     TestRunsWriter::add(&runs, 13, 4, {1, 2});
     TempDir dir;
     const std::string path = dir.file("rows.blk");
     ASSERT_TRUE(runs.save(path));
+    EXPECT_EQ(selection.shown, 1);
     EXPECT_EQ(readFile(path), readFile(dataFile("rows.blk")));
 
     const std::string csv = dir.file("rows.csv");
@@ -183,6 +205,12 @@ TEST(GeoL3dTest, BlkFileListsEveryBlockOfEveryRun)
     EXPECT_FALSE(runs.saveBlk(dir.file("rows.xls"), 5, &error));
     EXPECT_FALSE(runs.saveBlk(dir.file("no/such/folder/rows.blk"), 1, &error));
     EXPECT_NE(error.find("Unable to write"), std::string::npos) << error;
+
+    // A cancelled column selection writes nothing.
+    selection.confirm = false;
+    EXPECT_FALSE(runs.saveBlk(dir.file("cancelled.blk"), 1, &error));
+    EXPECT_FALSE(fs::exists(dir.file("cancelled.blk")));
+    EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
 }
 
 TEST(GeoL3dTest, RowsAndCoverage)
@@ -434,6 +462,7 @@ TEST(GeoL3dTest, AFailedBlockFileWriteLeavesTheOldFile)
         TestRunsWriter::add(&many, y, 1, {1, 400});
     const GeoL3d few = fixtureRuns();
     TempDir dir;
+    ColumnSelection selection;
     const struct {
         const char* what;
         const GeoL3d* runs;

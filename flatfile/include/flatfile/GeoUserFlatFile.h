@@ -140,6 +140,9 @@ public:
     // The rest of the description, for the dialogs and the callers.
     double getVersion() const { return m_version; }
     const std::string& getFolder() const { return m_filePath; }
+    // The file dialogs set the two fields apart (see getFullPath).
+    void setFolder(const std::string& folder) { m_filePath = folder; }
+    void setFileName(const std::string& name) { m_fileName = name; }
     long getLoadType() const { return m_loadType; }
     void setLoadType(long loadType) { m_loadType = loadType; }
     bool getHeader() const { return m_header; }

@@ -498,6 +498,20 @@ bool CPropertyGrid::IsSectionCollapsed(int id) const
     return section && section->collapsed;
 }
 
+std::vector<std::string> CPropertyGrid::GetSectionNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& section : m_sections)
+        names.push_back(section->name);
+    return names;
+}
+
+std::string CPropertyGrid::GetItemSection(int id) const
+{
+    const Section* section = sectionOf(findItem(id));
+    return section ? section->name : std::string();
+}
+
 QRect CPropertyGrid::GetNameCell(int id) const
 {
     const Item* item = findItem(id);

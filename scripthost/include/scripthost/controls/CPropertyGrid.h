@@ -116,6 +116,9 @@ public:
     bool IsItemWarning(int id) const;
     bool IsItemUndefined(int id) const;
     bool IsSectionCollapsed(int section) const;
+    // The names of the sections in their order, and the section of an item.
+    std::vector<std::string> GetSectionNames() const;
+    std::string GetItemSection(int id) const;
     // Cells of the last paint (grid client pixels); empty when not shown.
     QRect GetNameCell(int id) const;
     QRect GetValueCell(int id) const;

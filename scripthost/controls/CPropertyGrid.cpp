@@ -512,14 +512,16 @@ std::string CPropertyGrid::GetItemSection(int id) const
     return section ? section->name : std::string();
 }
 
-QRect CPropertyGrid::GetNameCell(int id) const
+QRect CPropertyGrid::GetNameCell(int id)
 {
+    placeRows();
     const Item* item = findItem(id);
     return item ? item->nameCell : QRect();
 }
 
-QRect CPropertyGrid::GetValueCell(int id) const
+QRect CPropertyGrid::GetValueCell(int id)
 {
+    placeRows();
     const Item* item = findItem(id);
     return item ? item->valueCell : QRect();
 }
@@ -720,12 +722,9 @@ void CPropertyGrid::scrollIntoView(const Row& row)
 
 // Painting -----------------------------------------------------------------
 
-void CPropertyGrid::paintEvent(QPaintEvent*)
+void CPropertyGrid::placeRows()
 {
     initialise();
-    QPainter painter(this);
-    const int width = drawingWidth();
-    painter.fillRect(rect(), qColour(m_backColour));
     for (const auto& section : m_sections) {
         section->expandBox = QRect();
         section->rowRect = QRect();
@@ -735,7 +734,36 @@ void CPropertyGrid::paintEvent(QPaintEvent*)
         }
     }
     m_buttonRect = QRect();
+    const int width = drawingWidth();
+    const int h = m_rowHeight;
+    const int s = m_splitter;
+    int y = -(IsScrollBarShown() ? m_scrollBar->value() : 0);
+    for (const Row& row : visibleRows()) {
+        if (!row.item) {
+            row.section->expandBox = QRect(QPoint(2, y + 4), QPoint(10, y + 12));
+            row.section->rowRect = QRect(QPoint(kMargin, y), QPoint(width - 1, y + h - 1));
+            y += h;
+            continue;
+        }
+        Item& item = *row.item;
+        int valueRight = width;
+        const int kind = editorKind(item);
+        if (item.id == m_focusedItem && item.enabled && kind != 0) {
+            valueRight = width - h;
+            // An edit box takes the whole value cell; the others a button.
+            m_buttonRect = QRect(QPoint(kind == 1 ? s : width - h, y), QPoint(width - 1, y + h - 1));
+        }
+        item.nameCell = QRect(QPoint(0, y), QPoint(s - 1, y + h - 1));
+        item.valueCell = QRect(QPoint(s, y), QPoint(valueRight - 1, y + h - 1));
+        y += h;
+    }
+}
 
+void CPropertyGrid::paintEvent(QPaintEvent*)
+{
+    placeRows();
+    QPainter painter(this);
+    painter.fillRect(rect(), qColour(m_backColour));
     if (m_sections.empty()) {
         const QRect area(rect().width() / 4, 10, rect().width() / 2, rect().height() - 10);
         painter.setPen(qColour(m_textColour));
@@ -744,16 +772,11 @@ void CPropertyGrid::paintEvent(QPaintEvent*)
     }
     int y = -(IsScrollBarShown() ? m_scrollBar->value() : 0);
     for (const Row& row : visibleRows()) {
-        const QRect area(0, y, width, m_rowHeight);
-        if (area.intersects(rect())) {
+        if (QRect(0, y, drawingWidth(), m_rowHeight).intersects(rect())) {
             if (row.item)
                 paintItem(painter, *row.item, y);
             else
                 paintSection(painter, *row.section, y);
-        } else if (row.item) {
-            // Off screen: keep the cells for hit tests and editors.
-            row.item->nameCell = QRect(QPoint(0, y), QPoint(m_splitter - 1, y + m_rowHeight - 1));
-            row.item->valueCell = QRect(QPoint(m_splitter, y), QPoint(width - 1, y + m_rowHeight - 1));
         }
         y += m_rowHeight;
     }
@@ -771,13 +794,11 @@ void CPropertyGrid::paintSection(QPainter& painter, Section& section, int y)
 
     painter.setPen(qColour(m_titleColour));
     painter.setBrush(Qt::NoBrush);
-    section.expandBox = QRect(QPoint(2, y + 4), QPoint(10, y + 12));
     painter.drawRect(QRect(2, y + 4, 8, 8));
     painter.drawLine(4, y + 8, 8, y + 8);
     if (section.collapsed)
         painter.drawLine(6, y + 6, 6, y + 10);
 
-    section.rowRect = QRect(QPoint(kMargin, y), QPoint(width - 1, y + h - 1));
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
@@ -810,14 +831,10 @@ void CPropertyGrid::paintItem(QPainter& painter, Item& item, int y)
     painter.drawLine(s, y, s, y + h - 1);
 
     const bool isFocused = item.id == m_focusedItem;
-    int valueRight = width;
+    const int valueRight = item.valueCell.right() + 1;
     const int kind = editorKind(item);
     if (isFocused && item.enabled && kind != 0) {
-        valueRight = width - h;
-        m_buttonRect = QRect(QPoint(width - h, y), QPoint(width - 1, y + h - 1));
-        if (kind == 1) {
-            m_buttonRect.setLeft(s);
-        } else {
+        if (kind != 1) {
             QStyleOptionButton option;
             option.initFrom(this);
             option.rect = m_buttonRect;
@@ -838,9 +855,6 @@ void CPropertyGrid::paintItem(QPainter& painter, Item& item, int y)
             }
         }
     }
-    item.nameCell = QRect(QPoint(0, y), QPoint(s - 1, y + h - 1));
-    item.valueCell = QRect(QPoint(s, y), QPoint(valueRight - 1, y + h - 1));
-
     if (isFocused) {
         painter.fillRect(QRect(QPoint(kMargin, y), QPoint(s - 2, y + h - 2)), qColour(m_highlightColour));
         painter.setPen(qColour(m_highlightTextColour));
@@ -883,7 +897,7 @@ void CPropertyGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     closeEditor();
     HideToolTip();
-    repaint();
+    placeRows();
     const QPoint point = event->position().toPoint();
     m_lastMouse = point;
     Item* current = focused();
@@ -1115,7 +1129,7 @@ void CPropertyGrid::startEditing()
     Item* item = focused();
     if (!item || !item->enabled)
         return;
-    repaint(); // places the cells
+    placeRows();
     const QRect cell = item->valueCell;
     const int kind = editorKind(*item);
     if (kind == 1) {

@@ -119,9 +119,10 @@ public:
     // The names of the sections in their order, and the section of an item.
     std::vector<std::string> GetSectionNames() const;
     std::string GetItemSection(int id) const;
-    // Cells of the last paint (grid client pixels); empty when not shown.
-    QRect GetNameCell(int id) const;
-    QRect GetValueCell(int id) const;
+    // The cells of an item (grid client pixels); empty when its row is
+    // not shown.
+    QRect GetNameCell(int id);
+    QRect GetValueCell(int id);
     int GetRowHeight() const { return m_rowHeight; }
     int GetSplitter() const { return m_splitter; }
     bool IsScrollBarShown() const;
@@ -170,6 +171,9 @@ private:
     int contentHeight() const;
     int drawingWidth() const;
     void layoutGrid();
+    // Places the cells, boxes and the focused item's button of every row
+    // (grid client pixels) for painting and hit tests.
+    void placeRows();
     void initialise();
     int editorKind(const Item& item) const;
     std::string valueText(const Item& item) const;

@@ -208,3 +208,18 @@ TEST_F(ObjectFixture, aCopyIsIndependentAndHandlesShareOneObject)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObjectRegistration, aRefusedDeclarationFailsConfiguration)
+{
+    asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    // A global property of that name makes the engine refuse the type.
+    static int clash = 0;
+    ASSERT_GE(engine->RegisterGlobalProperty("int Object", &clash), 0);
+    EXPECT_EQ(ConfigureScriptEngine(engine), nullptr);
+    EXPECT_NE(ScriptConfigurationError().find("\"Object\""), std::string::npos) << ScriptConfigurationError();
+    engine->ShutDownAndRelease();
+}
+
+} // namespace

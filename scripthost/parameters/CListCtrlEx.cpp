@@ -167,18 +167,7 @@ void CListCtrlEx::FillGrid()
             m_items[i] = id;
     }
     m_ready = true;
-    if (!m_busy) {
-        m_busy = true;
-        PullValues();
-        RunComputations(kNoRow);
-        SetVariables();
-        if (CheckErrors())
-            CheckWarnings();
-        CheckEnabled();
-        BuildToolTips();
-        PushValues();
-        m_busy = false;
-    }
+    UpdateCycle(kNoRow);
 }
 
 void CListCtrlEx::UpdateCycle(int32_t row)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripthost/parameters/CListCtrlExDialog.h"
 
+#include "OkCancelButtons.h"
 #include "scripthost/controls/CPropertyGrid.h"
 #include "scripthost/parameters/ParameterTexts.h"
 
@@ -9,22 +10,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 CListCtrlExDialog::CListCtrlExDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Dialog"));
     auto* layout = new QGridLayout(this);
     CreateGridControls(this, layout);
     auto* buttons = new QVBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setAutoDefault(false);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    std::tie(m_ok, m_cancel) = scriptel::addOkCancel(this, buttons);
     buttons->addStretch(1);
     layout->addLayout(buttons, 1, 1);
-    connect(m_ok, &QPushButton::clicked, this, &CListCtrlExDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &CListCtrlExDialog::reject);
 }
 
 void CListCtrlExDialog::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripthost/parameters/CListCtrlExSheet.h"
 
+#include "OkCancelButtons.h"
 #include "scripthost/controls/CPropertyGrid.h"
 #include "scripthost/parameters/CListCtrlExPage.h"
 
@@ -10,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 CListCtrlExSheet::CListCtrlExSheet(const std::string& caption)
 {
     setWindowTitle(QString::fromStdString(caption));
@@ -18,15 +21,8 @@ CListCtrlExSheet::CListCtrlExSheet(const std::string& caption)
     layout->addWidget(m_tabs, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setAutoDefault(false);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    std::tie(m_ok, m_cancel) = scriptel::addOkCancel(this, buttons);
     layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &CListCtrlExSheet::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &CListCtrlExSheet::reject);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (isVisible())
             activate(index);

@@ -119,7 +119,6 @@ protected:
 private:
     // Judges one kind of constraint for the page: texts, marks and result.
     bool checkConstraints(bool errors);
-    void runCycle(int32_t row);
 
     // Property index to grid item id, for the properties that have a row.
     std::map<int32_t, int> m_items;

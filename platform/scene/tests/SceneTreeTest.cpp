@@ -188,7 +188,7 @@ TEST_F(SceneTreeTest, flushRemovesOnlyTheKindsAsked)
     scene.insertMarker({0, 0, 0});
     scene.flushContents(".", "everything");
     EXPECT_FALSE(scene.hasModellingMatrix());
-    EXPECT_FALSE(scene.attributes().colour[0].has_value());
+    EXPECT_TRUE(scene.attributes().colour[0].has_value()); // attributes stay
     scene.closeSegment();
     scene.flushContents("?Model/...", "everything");
     EXPECT_EQ(scene.findSegment("?Model/blocks"), 0);

@@ -130,6 +130,7 @@ struct SceneView::GpuBatch {
     GLsizei counts[4] = {0, 0, 0, 0};
     std::vector<SegmentBatch::Label> labels;
     Bounds bounds;
+    std::size_t bytes = 0; // held in GPU buffers
     bool seen = false;
 };
 
@@ -230,6 +231,9 @@ SceneView::GpuBatch& SceneView::batchFor(const Segment& segment, bool smooth)
         glGenBuffers(6, b.buffers);
     }
     glBindVertexArray(b.vao);
+    b.bytes = data.positions.size() * sizeof(Point3f) +
+              (smooth ? data.normals.size() * sizeof(Point3f) : 0) +
+              (data.triangles.size() + data.edges.size() + data.lines.size() + data.markers.size()) * sizeof(std::uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, b.buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(Point3f)),
                  data.positions.data(), GL_STATIC_DRAW);
@@ -260,6 +264,14 @@ SceneView::GpuBatch& SceneView::batchFor(const Segment& segment, bool smooth)
     b.smooth = smooth;
     m_scene.batchSynchronised(segment.key);
     return b;
+}
+
+std::size_t SceneView::gpuBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [key, batch] : m_batches)
+        bytes += batch->bytes;
+    return bytes;
 }
 
 void SceneView::drawEntry(const DrawEntry& entry, GpuBatch& b, bool overlay)

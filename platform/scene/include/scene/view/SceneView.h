@@ -39,6 +39,8 @@ public:
     int fullUploadsLastFrame() const { return m_fullUploads; }
     int patchedItemsLastFrame() const { return m_patchUploads; }
     std::size_t batchCount() const { return m_batches.size(); }
+    // Bytes held in GPU buffers for the segments' geometry.
+    std::size_t gpuBytes() const;
 
 protected:
     void initializeGL() override;

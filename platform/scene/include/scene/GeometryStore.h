@@ -109,7 +109,7 @@ public:
     UserNumberIndex userNumbers;
     SpatialIndex index;
     std::uint32_t indexedItems = 0;  // items [0, indexedItems) are in the index
-    bool indexValid = false;
+    bool indexValid = true;          // appends join it while no pick has split it
     std::uint64_t version = 0;       // grows with every change of geometry
     std::size_t deadItems = 0;
     std::size_t deadPoints = 0;      // in the point pool

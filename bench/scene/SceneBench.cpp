@@ -18,6 +18,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -251,11 +252,23 @@ struct Frame {
         view->show();
         (void)QTest::qWaitForWindowExposed(view.get());
         draw();
+        processorSeconds = 0.0;
+        frames = 0;
     }
-    // Draws a frame and waits for its pixels.
-    void draw() { benchmark::DoNotOptimize(view->grabFramebuffer().constBits()); }
+    // Draws a frame and waits for its pixels; counts the processor time
+    // of every thread (the software rasterizer's too).
+    void draw()
+    {
+        const std::clock_t start = std::clock();
+        benchmark::DoNotOptimize(view->grabFramebuffer().constBits());
+        processorSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        ++frames;
+    }
+    double processorSeconds = 0.0;
+    long frames = 0;
     void counters(benchmark::State& state) const
     {
+        state.counters["all_threads_cpu_ms_per_frame"] = processorSeconds * 1000.0 / static_cast<double>(frames);
         state.counters["gpu_bytes_per_box"] = static_cast<double>(view->gpuBytes()) / blocks.count;
         state.counters["draw_calls"] = view->drawCallsLastFrame();
     }

@@ -91,15 +91,6 @@ Bounds GeometryStore::boundsOf(const ItemRecord& r) const
     return b;
 }
 
-void GeometryStore::copyVertices(Point3f* out) const
-{
-    const std::size_t boxVertices = boxes.size() * 8;
-    std::copy(points.begin(), points.end(), out + boxVertices);
-    for (const ItemRecord& r : items)
-        if (!r.dead() && r.box())
-            boxes[r.first / 8].decode(cornerOrders[r.corners], out + r.first);
-}
-
 bool GeometryStore::internOrder(std::uint32_t order, std::uint16_t& id)
 {
     if (m_lastOrder < cornerOrders.size() && cornerOrders[m_lastOrder] == order) {

@@ -251,10 +251,11 @@ TEST_F(SceneViewTest, drawCallsStayFixedAsItemsGrowAndReplacedItemsRedraw)
     scene.closeSegment();
     QImage image = render();
     EXPECT_EQ(view->drawCallsLastFrame(), few);
-    EXPECT_EQ(few, 2); // faces and edges of the one bin
+    EXPECT_EQ(few, 1); // the sides of the bin's boxes, their edges drawn into them
+    EXPECT_LE(view->gpuBytes(), 5010u * 40u); // at most 40 bytes a box
 
-    // Replace the last block by a bigger one in another place: only its
-    // points travel to the GPU again.
+    // Replace the last block by a bigger one in another place: only that
+    // box travels to the GPU again.
     scene.deleteByKey(last);
     scene.openSegment("?Model/blocks/bin0");
     insertBox(scene, 75, 75, 0, 95, 95, 1);
@@ -265,10 +266,21 @@ TEST_F(SceneViewTest, drawCallsStayFixedAsItemsGrowAndReplacedItemsRedraw)
     expectColour(at(image, 85, 85), 255, 0, 0);
     expectColour(at(image, -11.5, 72.5), 255, 255, 255); // where the old block was
 
-    // A deletion that nothing replaces rebuilds the bin's buffers.
+    // A deletion that nothing replaces takes the box out alone.
     EXPECT_NE(at(image, -69.5, -69.5), QColor(Qt::white)); // a block of one pixel: its edges
     scene.deleteByKey(first);
     image = render();
-    EXPECT_EQ(view->fullUploadsLastFrame(), 1);
+    EXPECT_EQ(view->fullUploadsLastFrame(), 0);
+    EXPECT_EQ(view->patchedItemsLastFrame(), 1);
     expectColour(at(image, -69.5, -69.5), 255, 255, 255);
+
+    // A polyline deleted rebuilds its segment's vertex arrays.
+    scene.openSegment("?Model/figures/fig1");
+    const Key line = scene.insertPolyline(std::vector<Point3f>{{-90, 90, 5}, {90, 90, 5}});
+    scene.insertPolyline(std::vector<Point3f>{{-90, 80, 5}, {90, 80, 5}});
+    scene.closeSegment();
+    render();
+    scene.deleteByKey(line);
+    image = render();
+    EXPECT_EQ(view->fullUploadsLastFrame(), 1);
 }

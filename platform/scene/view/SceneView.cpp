@@ -434,6 +434,12 @@ void SceneView::upload(GpuBatch& b, SegmentBatch& data, const Segment& segment)
         glDeleteBuffers(1, &t.elements);
     b.templates.clear();
     b.boxCount = static_cast<GLsizei>(data.boxes.size());
+    if (data.boxes.empty() && b.boxVao) {
+        glDeleteVertexArrays(1, &b.boxVao);
+        glDeleteBuffers(1, &b.boxBuffer);
+        b.boxVao = 0;
+        b.boxBuffer = 0;
+    }
     if (!data.boxes.empty()) {
         if (!b.boxVao) {
             glGenVertexArrays(1, &b.boxVao);
@@ -490,7 +496,7 @@ bool SceneView::patch(GpuBatch& b, const Segment& segment)
     std::vector<BoxWrite> boxWrites;
     std::vector<std::uint32_t> pointWrites;
     for (const GeometryStore::Hole& h : g.holes) {
-        if (!h.box)
+        if (!h.box || h.first / 8 >= static_cast<std::uint32_t>(b.boxCount))
             return false;
         boxWrites.push_back({h.first / 8, BoxInstance{{0, 0, 0}, -1.0f, {0, 0, 0}, 0.0f}});
     }

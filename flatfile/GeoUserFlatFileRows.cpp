@@ -200,9 +200,12 @@ bool GeoUserFlatFile::openForReading()
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
         m_cursor = 0;
-        return openPart(
+        const bool opened = openPart(
             m_reader, [this](std::string& refusal) { return createReader(refusal); },
             [this](const std::string& text) { failRead(text); });
+        if (opened)
+            holdWaitCursor();
+        return opened;
     } catch (...) {
         traceFailure("GeoUserFlatFile::openForReading()", true);
         return false;
@@ -215,20 +218,49 @@ bool GeoUserFlatFile::openForWriting()
         FlatFileWriter::m_error = false;
         FlatFileWriter::m_errorText.clear();
         m_cursor = 0;
-        return openPart(
+        const bool opened = openPart(
             m_writer, [this](std::string& refusal) { return createWriter(refusal); },
             [this](const std::string& text) { failWrite(text); });
+        if (opened)
+            holdWaitCursor();
+        return opened;
     } catch (...) {
         traceFailure("GeoUserFlatFile::openForWriting()", true);
         return false;
     }
 }
 
+void GeoUserFlatFile::holdWaitCursor()
+{
+    // One wait cursor from open to close: setting it for every row costs more
+    // than reading the row.
+    if (m_waiting)
+        return;
+    FlatFilePrompts::current().beginWait();
+    m_waiting = true;
+}
+
+void GeoUserFlatFile::releaseWaitCursor()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    FlatFilePrompts::current().endWait();
+}
+
 bool GeoUserFlatFile::close()
 {
+    const char* const unwritten = "Error : unable to write this file.";
+    std::string failure;
     try {
         m_reader.reset();
     } catch (...) {
+    }
+    try {
+        if (m_writer && !m_writer->close())
+            failure = m_writer->inError() && *m_writer->getError() ? m_writer->getError() : unwritten;
+    } catch (...) {
+        failure = unwritten;
     }
     try {
         m_writer.reset();
@@ -236,7 +268,16 @@ bool GeoUserFlatFile::close()
     }
     m_reader = nullptr;
     m_writer = nullptr;
-    return true;
+    releaseWaitCursor();
+    // A writer that did not open, or a row put wrong, is no written file either.
+    if (failure.empty())
+        return !FlatFileWriter::m_error;
+    failWrite(failure);
+    try {
+        FlatFilePrompts::current().showError(failure);
+    } catch (...) {
+    }
+    return false;
 }
 
 // Reading

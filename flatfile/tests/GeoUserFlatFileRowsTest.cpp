@@ -129,8 +129,10 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
         }
         EXPECT_FALSE(file.readLine());
         EXPECT_FALSE(file.inError()) << file.getError();
-        EXPECT_EQ(prompts.waits, 0);
+        // One wait cursor from open to close, not one per row.
+        EXPECT_EQ(prompts.waits, 1);
         EXPECT_TRUE(file.close());
+        EXPECT_EQ(prompts.waits, 0);
     }
 }
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Scratch folders and whole-file helpers for the flat-file tests.
+// Scratch folders, a file-size limit and whole-file helpers for the flat-file
+// tests; the framework's tests use them too.
+
+#include "FileSizeLimit.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -39,6 +42,9 @@ public:
 private:
     std::filesystem::path m_dir;
 };
+
+// The file-size limit every test program shares (tests/support).
+using FileSizeLimit = quarrix_test::FileSizeLimit;
 
 inline std::string readAll(const std::filesystem::path& path)
 {

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How an element set keeps itself in its table: writing the whole set,
+// bringing the table up to date and adding the columns a record has gained.
+#include "domain/sql/GeoSet.h"
+
+#include "domain/envelopes/GeoElement.h"
+#include "domain/framework/GeoDeque.h"
+#include "domain/sql/SqlDatabase.h"
+#include "domain/sql/SqlQuery.h"
+#include "domain/sql/SqlResult.h"
+
+#include "flatfile/FlatFilePrompts.h"
+
+#include <exception>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// The column type of a field of the schema.
+std::string typeWord(const GeoValue& value)
+{
+    switch (value.getValueType()) {
+    case GEO_VALUE_DOUBLE:
+        return "Real";
+    case GEO_VALUE_LONG:
+    case GEO_VALUE_BOOL:
+        return "INTEGER";
+    case GEO_VALUE_STRING:
+        return "TEXT";
+    default:
+        return "";
+    }
+}
+
+const char* const kKeyColumn = "Key";
+const char* const kValueColumn = "Value";
+
+} // namespace
+
+void GeoSet::noteWriteFailure()
+{
+    if (m_writeError.empty())
+        m_writeError = getError();
+}
+
+void GeoSet::commitWrites()
+{
+    const bool open = getDB()->inTransaction();
+    if (!commit() && open)
+        noteWriteFailure();
+}
+
+void GeoSet::createTable()
+{
+    SqlDatabase& db = *getDB();
+    try {
+        SqlQuery{db}("DROP table " + m_tableName + ";");
+    } catch (const std::exception&) {
+        // there was no table yet
+    }
+    std::vector<std::string> names;
+    std::vector<GeoValue> values;
+    m_infos.front()->getNames(&names);
+    m_infos.front()->getValues(&values);
+    std::string sql = "CREATE TABLE " + m_tableName + " (";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        sql += names[i] + " " + (i < values.size() ? typeWord(values[i]) : std::string());
+        sql += names[i] == kKeyColumn ? " PRIMARY KEY , " : " , ";
+    }
+    sql += "Value BLOB);";
+    try {
+        SqlQuery{db}(sql);
+        commit();
+    } catch (const std::exception& e) {
+        // The save goes on; the inserts then fail and say so.
+        FlatFilePrompts::current().showError(e.what());
+    }
+}
+
+void GeoSet::saveValuesToDb(std::int32_t index, const std::string& table)
+{
+    std::vector<GeoValue> values;
+    infoAt(index)->getValues(&values);
+    values.emplace_back(); // the "Value" column, written apart
+    if (!addRecord(table, values))
+        noteWriteFailure();
+}
+
+void GeoSet::storeElement(GeoElement* element, const GeoSetInfo& record)
+{
+    element->setSerialMode(GEO_SERIAL_TEXT);
+    std::stringstream stream;
+    element->serialize(&stream, false, true);
+    const int result = getDB()->stdWriteBlob(stream, record.key, m_tableName, kKeyColumn, kValueColumn);
+    if (result != 0) {
+        setError("Failed to store \"" + record.name + "\": " + getDB()->errorText(result) + "\n");
+        noteWriteFailure();
+    }
+}
+
+void GeoSet::saveToDB(SqlDatabase* db)
+{
+    if (!m_elements)
+        return;
+    if (!db) {
+        setError("Database not open.");
+        return;
+    }
+    loadAll();
+    adoptDB(db);
+    m_writeError.clear();
+    if (size() > 0)
+        createTable();
+    for (std::int32_t i = 0; i < size(); ++i) {
+        GeoElement* element = getElement(i);
+        saveValuesToDb(i, m_tableName);
+        if (element) {
+            storeElement(element, *infoAt(i));
+            element->setIsModified(false);
+        }
+        commitWrites();
+    }
+    if (!m_writeError.empty())
+        setError(m_writeError);
+}
+
+void GeoSet::InsertDeleteElementInDb(const std::string& table)
+{
+    SqlDatabase& db = *getDB();
+    std::vector<std::string> keys;
+    {
+        SqlResult result;
+        SqlQuery{db}("SELECT Key from " + table, &result);
+        while (!result.empty())
+            keys.push_back(result.fetch());
+    }
+    const std::set<std::string> stored(keys.begin(), keys.end());
+    for (std::int32_t i = 0; i < size(); ++i) {
+        if (stored.count(infoAt(i)->key))
+            continue;
+        saveValuesToDb(i, table);
+        commitWrites();
+        if (GeoElement* element = getElement(i)) {
+            storeElement(element, *infoAt(i));
+            element->setIsModified(false);
+        }
+        commitWrites();
+    }
+    for (const std::string& key : keys)
+        if (findKey(key) < 0)
+            SqlQuery{db}("DELETE from " + table + " Where Key=?;", std::vector<GeoValue>{GeoValue(key)});
+}
+
+void GeoSet::updateValuesInDb(const std::string& table)
+{
+    for (std::int32_t i = 0; i < size(); ++i) {
+        GeoSetInfo* info = infoAt(i);
+        std::vector<std::string> names;
+        std::vector<GeoValue> values;
+        info->getNames(&names);
+        info->getValues(&values);
+        std::vector<std::string> columns;
+        std::vector<GeoValue> bound;
+        for (std::size_t f = 0; f < names.size() && f < values.size(); ++f) {
+            if (values[f].getValueType() == GEO_VALUE_NONE)
+                continue;
+            columns.push_back(names[f]);
+            bound.push_back(values[f]);
+        }
+        if (!updateRecord(table, columns, bound, kKeyColumn, GeoValue(info->key)))
+            throw std::runtime_error(getError());
+        commitWrites();
+    }
+}
+
+bool GeoSet::updateDB()
+{
+    if (!getDB()) {
+        setError("Database not open.");
+        return false;
+    }
+    m_writeError.clear();
+    try {
+        InsertDeleteElementInDb(m_tableName);
+        updateValuesInDb(m_tableName);
+        // Elements are taken as they are: one still in the table is unchanged.
+        for (std::int32_t i = 0; i < size(); ++i) {
+            auto* element = dynamic_cast<GeoElement*>(m_elements->getElementAt(i));
+            if (element && element->getIsModified())
+                storeElement(element, *infoAt(i));
+        }
+    } catch (const std::exception&) {
+        // No table yet, or one that no longer takes the rows: write it anew.
+        saveToDB(getDB());
+    }
+    if (!m_writeError.empty()) {
+        setError(m_writeError);
+        return false;
+    }
+    return true;
+}
+
+void GeoSet::verifyIntegrity(const std::vector<std::string>& names, const std::vector<GeoValue>& defaults,
+                             const std::string& table)
+{
+    if (!getDB())
+        return;
+    SqlDatabase& db = *getDB();
+    int columns = 0;
+    {
+        SqlResult result;
+        try {
+            SqlQuery{db}("select * from " + table + ";", &result);
+            columns = result.columns();
+        } catch (const std::exception&) {
+            // a table that cannot be read is left alone
+        }
+    }
+    if (columns == 0)
+        return;
+    // The table's columns are the schema's fields it was made with and
+    // "Value"; the fields after them are new.
+    for (std::size_t i = static_cast<std::size_t>(columns - 1); i < names.size(); ++i) {
+        const GeoValue fill = i < defaults.size() ? defaults[i] : GeoValue();
+        SqlQuery{db}("ALTER TABLE " + table + " ADD " + names[i] + " " + typeWord(fill) + ";");
+        try {
+            SqlQuery{db}("UPDATE " + table + " SET " + names[i] + " = ? WHERE " + names[i] + " is NULL;",
+                         std::vector<GeoValue>{fill});
+        } catch (const std::exception&) {
+            // the column is there; rows keep NULL
+        }
+    }
+}

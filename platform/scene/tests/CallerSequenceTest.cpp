@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The view's own sequences of calls, played as the program plays them.
 #include "scene/Scene.h"
+
+#include "SceneFixture.h"
 #include "scene/ShellTools.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +24,7 @@ std::string format(const char* pattern, int i)
     return text;
 }
 
-class CallerSequenceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        scene.setErrorHandler([this](const std::string& m) { errors.push_back(m); });
-        scene.defineAlias("?Univers", "/univers");
-        scene.defineAlias("?Model", "/univers/model/objects");
-    }
-    Scene scene;
-    std::vector<std::string> errors;
-};
+class CallerSequenceTest : public SceneFixture {};
 
 // One triangle a DXF object, told apart by its x.
 void drawDxfObject(Scene& scene, int i)

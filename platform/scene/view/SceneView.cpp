@@ -30,8 +30,13 @@ constexpr int kMaxLights = 4;
 #define GL_PROGRAM_POINT_SIZE 0x8642
 #endif
 
-// What both vertex shaders share: the cutting planes.
-const char* kClipping = R"(
+// What both vertex shaders share: the transforms, what they hand the
+// fragments, and the cutting planes.
+const char* kVertexCommon = R"(
+uniform mat4 model;
+uniform mat4 viewProjection;
+out vec3 worldPosition;
+out vec3 worldNormal;
 uniform vec4 planes[6];
 uniform int planeCount;
 uniform bool cut;
@@ -46,11 +51,7 @@ void clipAt(vec3 world)
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
-uniform mat4 model;
-uniform mat4 viewProjection;
 uniform float pointSize;
-out vec3 worldPosition;
-out vec3 worldNormal;
 void main()
 {
     vec4 world = model * vec4(position, 1.0);
@@ -75,8 +76,6 @@ void main()
 const char* kBoxVertexShader = R"(
 layout(location = 0) in vec4 originAndTemplate;
 layout(location = 1) in vec4 opposite;
-uniform mat4 model;
-uniform mat4 viewProjection;
 uniform float templateSlot;
 uniform int shape;
 uniform vec3 eye;           // object space: the eye, or the direction toward it
@@ -85,8 +84,6 @@ uniform bool backSides;     // culled boxes whose faces wind inward show their f
 uniform int frontCorner;    // shape 2: the corner nearest the eye
 uniform vec4 colour;
 uniform vec4 sideColours[3]; // lit, by the axis across the side (light falls on both faces alike)
-out vec3 worldPosition;
-out vec3 worldNormal;
 out vec3 unitCorner;
 flat out vec4 sideColour;
 void main()
@@ -259,7 +256,7 @@ QVector3D vec3(const Point3& p)
 std::unique_ptr<QOpenGLShaderProgram> makeProgram(const char* vertexBody, const char* fragment)
 {
     auto program = std::make_unique<QOpenGLShaderProgram>();
-    const QByteArray vertex = QByteArray("#version 330\n") + kClipping + vertexBody;
+    const QByteArray vertex = QByteArray("#version 330\n") + kVertexCommon + vertexBody;
     program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex);
     program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
     if (!program->link()) {
@@ -590,6 +587,32 @@ void SceneView::setCommonUniforms(QOpenGLShaderProgram& p, const DrawEntry& entr
     p.setUniformValue("edgeWidth", 0.0f);
 }
 
+void SceneView::beginFaces(QOpenGLShaderProgram& p, const ResolvedAttributes& a)
+{
+    const float alpha = 1.0f - std::clamp(a.faceTransmission, 0.0f, 1.0f);
+    p.setUniformValue("colour", rgba(a.colourOf(ColourTarget::Faces), alpha));
+    p.setUniformValue("mode", a.lit() ? 1 : 0);
+    p.setUniformValue("facePattern", static_cast<int>(a.facePattern));
+    if (a.backplaneCull) {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(a.polygonHandedness == PolygonHandedness::Left ? GL_CW : GL_CCW);
+    }
+    if (alpha < 1.0f) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+}
+
+void SceneView::endFaces(QOpenGLShaderProgram& p)
+{
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    p.setUniformValue("mode", 0);
+    p.setUniformValue("facePattern", 0);
+}
+
 void SceneView::drawEntry(const DrawEntry& entry, GpuBatch& b, const FrameState& frame, bool overlay)
 {
     const ResolvedAttributes& a = entry.attributes;
@@ -630,20 +653,8 @@ void SceneView::drawEntry(const DrawEntry& entry, GpuBatch& b, const FrameState&
     glBindVertexArray(b.vao);
 
     if (b.counts[Triangles] > 0 && a.visible(GeometryClass::Faces)) {
-        const float alpha = 1.0f - std::clamp(a.faceTransmission, 0.0f, 1.0f);
-        p.setUniformValue("colour", rgba(a.colourOf(ColourTarget::Faces), alpha));
-        p.setUniformValue("mode", a.lit() ? 1 : 0);
+        beginFaces(p, a);
         p.setUniformValue("smoothNormals", b.smooth);
-        p.setUniformValue("facePattern", static_cast<int>(a.facePattern));
-        if (a.backplaneCull) {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(a.polygonHandedness == PolygonHandedness::Left ? GL_CW : GL_CCW);
-        }
-        if (alpha < 1.0f) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
         // Faces sit a little behind their own edges.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 1.0f);
@@ -651,11 +662,7 @@ void SceneView::drawEntry(const DrawEntry& entry, GpuBatch& b, const FrameState&
         glDrawElements(GL_TRIANGLES, b.counts[Triangles], GL_UNSIGNED_INT, nullptr);
         ++m_drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        p.setUniformValue("mode", 0);
-        p.setUniformValue("facePattern", 0);
+        endFaces(p);
     }
     if (b.counts[Edges] > 0 && edges) {
         p.setUniformValue("colour", rgba(a.colourOf(ColourTarget::Edges)));
@@ -774,24 +781,11 @@ void SceneView::drawBoxes(const DrawEntry& entry, GpuBatch& b, const FrameState&
             QOpenGLShaderProgram& p = *m_boxProgram;
             bindBoxProgram(p, t);
             p.setUniformValue("shape", 1);
-            p.setUniformValue("colour", rgba(a.colourOf(ColourTarget::Faces), alpha));
-            p.setUniformValue("mode", a.lit() ? 1 : 0);
-            p.setUniformValue("facePattern", static_cast<int>(a.facePattern));
-            if (a.backplaneCull) {
-                glEnable(GL_CULL_FACE);
-                glFrontFace(a.polygonHandedness == PolygonHandedness::Left ? GL_CW : GL_CCW);
-            }
-            if (alpha < 1.0f) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            }
+            beginFaces(p, a);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, tp.elements);
             glDrawElementsInstanced(GL_TRIANGLES, tp.triangles, GL_UNSIGNED_BYTE, nullptr, b.boxCount);
             ++m_drawCalls;
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
+            endFaces(p);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         if (edges && !sidesOnly && tp.edges > 0) {

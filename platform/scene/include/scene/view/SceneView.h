@@ -72,6 +72,9 @@ private:
     void drawEntry(const DrawEntry& entry, GpuBatch& batch, const FrameState& frame, bool overlay);
     void drawBoxes(const DrawEntry& entry, GpuBatch& batch, const FrameState& frame);
     void setCommonUniforms(QOpenGLShaderProgram& program, const DrawEntry& entry, const FrameState& frame);
+    // Colour, lighting, pattern, culling and blending of faces, and back.
+    void beginFaces(QOpenGLShaderProgram& program, const ResolvedAttributes& attributes);
+    void endFaces(QOpenGLShaderProgram& program);
 
     Scene& m_scene;
     std::string m_windowPath;

@@ -179,7 +179,7 @@ bool parseNode(std::string& text, int depth, std::string& error, bool replay, Sp
     }
     text = fullTrim(lowerCase(std::move(text)));
     if (!isBalanced(text)) {
-        error = "Bad parenthesed expression: " + quoted(text);
+        error = "Bad parenthesed expression: " + expressionsplit::quoted(text);
         return false;
     }
     unParAll(text);

@@ -13,10 +13,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 using namespace AngelScript;
 
@@ -65,6 +67,56 @@ LineParser& expressionParser()
 {
     static LineParser parser;
     return parser;
+}
+
+// The evaluator looks a name up only where the text (lower-cased, without
+// blanks) holds it as a run of letters, digits and underscores between
+// operators, so only the variables named by such a run need defining. The
+// runs are found once per text, the variables they name once per name list.
+struct ExpressionNames {
+    std::unordered_set<std::string> runs;
+    bool resolved = false;
+    std::vector<std::string> names;   // the name list the positions belong to
+    std::vector<std::size_t> used;    // positions in it of the names the text holds
+};
+
+// Formulas are few; texts met once (typed and changed) do not pile up.
+constexpr std::size_t kKnownExpressions = 1000;
+
+ExpressionNames& namesOf(const std::string& text, const std::vector<std::string>& names)
+{
+    static std::unordered_map<std::string, ExpressionNames> known;
+    auto found = known.find(text);
+    if (found == known.end()) {
+        if (known.size() >= kKnownExpressions)
+            known.clear();
+        ExpressionNames entry;
+        std::string run;
+        for (const char c : LineParser::fullTrim(text) + " ") {
+            const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_') {
+                run += lower;
+            } else if (!run.empty()) {
+                entry.runs.insert(run);
+                run.clear();
+            }
+        }
+        found = known.emplace(text, std::move(entry)).first;
+    }
+    ExpressionNames& entry = found->second;
+    if (!entry.resolved || entry.names != names) {
+        entry.resolved = true;
+        entry.names = names;
+        entry.used.clear();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::string lower = names[i];
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (entry.runs.count(lower))
+                entry.used.push_back(i);
+        }
+    }
+    return entry;
 }
 
 void showMessage(const std::string& text)
@@ -125,13 +177,14 @@ double EvaluateCalculatedField(double defaultValue, const std::vector<std::strin
     if (text.find("double ") != std::string_view::npos)
         return runScriptFunction(std::string(text), skip, values, status);
 
+    const std::string expression(text);
     LineParser& parser = expressionParser();
     parser.clearAll();
-    const std::size_t n = std::min(names.size(), values.size());
-    for (std::size_t i = 0; i < n; ++i)
-        parser.addVariable(names[i], values[i]);
+    for (std::size_t i : namesOf(expression, names).used)
+        if (i < values.size())
+            parser.addVariable(names[i], values[i]);
     std::string error;
-    const double result = parser.computeEx(std::string(text), &error);
+    const double result = parser.computeEx(expression, &error);
     if (!error.empty())
         status = kFieldEvaluationError;
     return result;

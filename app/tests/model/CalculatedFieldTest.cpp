@@ -100,6 +100,34 @@ TEST_F(CalculatedFieldTest, theTextChoosesTheKindOfFormula)
     EXPECT_TRUE(answerer.messages.isEmpty());
 }
 
+TEST_F(CalculatedFieldTest, anExpressionSeesTheNamesOfEachCall)
+{
+    // One text over name lists that change between calls, as blocks and
+    // composites, or the lists before and after a variable is added, give them.
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<double> values;
+        double expected;
+        int status;
+    };
+    const Case cases[] = {
+        {{"Cu", "Au"}, {2, 3}, 23, 0},
+        {{"Au", "Cu"}, {2, 3}, 32, 0},
+        {{"Au", "Cu", "CU"}, {2, 3, 4}, 42, 0},   // a name twice: the later value
+        {{"Au"}, {2}, 0, 1},                      // cu is gone
+        {{"Cu", "Au"}, {5, 1}, 51, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        int status = -1;
+        const double value = EvaluateCalculatedField(0.0, c.names, std::vector<bool>(c.names.size(), false),
+                                                     c.values, formula("c u*10 + AU"), status);
+        EXPECT_EQ(status, c.status);
+        if (c.status == 0)
+            EXPECT_DOUBLE_EQ(value, c.expected);
+    }
+}
+
 TEST_F(CalculatedFieldTest, scriptFailuresGiveTheirStatusAndOneMessagePerCompilation)
 {
     ModalAnswerer answerer;

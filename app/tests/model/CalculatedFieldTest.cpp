@@ -123,8 +123,9 @@ TEST_F(CalculatedFieldTest, anExpressionSeesTheNamesOfEachCall)
         const double value = EvaluateCalculatedField(0.0, c.names, std::vector<bool>(c.names.size(), false),
                                                      c.values, formula("c u*10 + AU"), status);
         EXPECT_EQ(status, c.status);
-        if (c.status == 0)
+        if (c.status == 0) {
             EXPECT_DOUBLE_EQ(value, c.expected);
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/plot/PlotterCalls.h"
 
+PlotterCalls::PlotterCalls() : m_ownFile(std::make_unique<PlotFile>()), m_file(*m_ownFile) {}
+
 PlotterCalls::PlotterCalls(PlotFile& file) : m_file(file) {}
+
+PlotterCalls::~PlotterCalls() = default;
 
 bool PlotterCalls::Plots(const std::string& path)
 {

@@ -10,7 +10,7 @@
 // and line calls reach the plot file (or its DXF) directly, and the writer
 // keeps the origin that negative-pen moves accumulate. Texts queued on the
 // canvas are not written; with the legacy font they arrive as strokes.
-class CGPlot : public GeoCanvas2D {
+class CGPlot : public GeoCanvas2D, public PlotterCalls {
 public:
     CGPlot();
     ~CGPlot() override;
@@ -20,30 +20,10 @@ public:
     // Nothing of a plot writer is stored.
     void serialize(std::iostream* stream, bool reading, bool framed) override;
 
+    // Also clears the origin.
     bool Plots(const std::string& path);
-    void PlotAsDxf(bool dxf);
-    std::string GetFilePath() const;
-    // Pen 3 moves, 2 draws, 999 ends the plot and closes the file; a
-    // negative pen moves the origin by (x, y) and clears the position.
+    // A negative pen also moves the origin by (x, y) and clears the position.
     void Plot(double x, double y, short pen);
-    void NewColor(long colour);
-    void NewColor(short red, short green, short blue);
-    void Symbol(double x, double y, double height, const std::string& text, short symbol, double angle, short n);
-    void Number(double x, double y, double height, double value, double angle, short decimals);
-    void Circle(double x, double y, double radius);
-    void Ellips(double a, double b, double c, double d, double e, double f);
-    void SetPlotScale(double scale);
-    void SetRealArea(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
-                     double z3);
-    void GetRealArea(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2, double* x3, double* y3,
-                     double* z3) const;
-    void SetPaperArea(double x1, double y1, double x2, double y2, double x3, double y3);
-    void Reset();
-    void Restart();
-    void TraceInWorldCoordinates(bool world);
-    void TraceInMetric(bool metric);
-    bool SetLayer(short index, std::string name, long colour);
-    void SetCurrentLayer(std::string name);
 
     // Canvas operations.
     // A move back by the accumulated origin, then the default pen and brush.
@@ -75,9 +55,8 @@ public:
     void getPlotOrigin(double* x, double* y) const;
 
 private:
-    void SZmbol(double x, double y, double height, short symbol, double angle, short pen);
+    using PlotterCalls::SZmbol;
 
-    PlotterCalls m_calls;
     double m_plotOriginX = 0;
     double m_plotOriginY = 0;
 };

@@ -5,6 +5,7 @@
 #include "domain/plot/PlotFile.h"
 #include "domain/plot/PlotRecordWriter.h"
 
+#include <memory>
 #include <string>
 
 // The classic plotter calls shared by both plot writers (the framework's
@@ -12,10 +13,13 @@
 // file as a record or, in DXF mode, to the DXF writer.
 class PlotterCalls {
 public:
+    // Writes to a file of its own.
+    PlotterCalls();
     // Writes to file, which the caller owns.
     explicit PlotterCalls(PlotFile& file);
     PlotterCalls(const PlotterCalls&) = delete;
     PlotterCalls& operator=(const PlotterCalls&) = delete;
+    virtual ~PlotterCalls();
 
     // Opens the file and writes its start (the header record, or the DXF
     // section); false when the file cannot be created, and the following
@@ -62,6 +66,10 @@ public:
     bool SetLayer(short index, const std::string& name, long colour) { return m_dxf.SetLayer(index, name, colour); }
     void SetCurrentLayer(const std::string& name) { m_dxf.SetCurrentLayer(name); }
 
+    // The file could not be created, written or closed.
+    bool InError() const { return m_file.inError(); }
+    std::string GetError() const { return m_file.getError(); }
+
     void GetPosition(double* x, double* y) const;
     void SetPosition(double x, double y);
     const CPltDxf& Dxf() const { return m_dxf; }
@@ -69,6 +77,7 @@ public:
     PlotRecordWriter Records() { return PlotRecordWriter(m_file.stream()); }
 
 private:
+    std::unique_ptr<PlotFile> m_ownFile;
     PlotFile& m_file;
     CPltDxf m_dxf;
     bool m_dxfMode = false;

@@ -78,6 +78,18 @@ std::unique_ptr<QSettings> open(const std::string& root)
     return std::make_unique<QSettings>(QString::fromStdString(path.string()), QSettings::IniFormat);
 }
 
+// The settings key of a value in the current group: the stored spelling of
+// the name found without regard to case; empty when there is none.
+QString storedValueKey(QSettings& settings, const std::string& name)
+{
+    if (name.empty())
+        return settings.contains(kDefaultValue) ? kDefaultValue : QString();
+    for (const QString& existing : settings.childKeys())
+        if (existing != kKeyMarker && existing != kDefaultValue && RegistryHive::sameName(unescape(existing), name))
+            return existing;
+    return {};
+}
+
 bool written(QSettings& settings)
 {
     settings.sync();
@@ -230,10 +242,9 @@ bool RegistryHive::setValue(const std::string& root, const std::string& storedPa
 {
     const auto settings = open(root);
     settings->beginGroup(storedGroup(storedPath));
-    QString key = valueKey(value.name);
-    for (const QString& existing : settings->childKeys())
-        if (existing != kKeyMarker && sameName(unescape(existing), value.name))
-            key = existing;
+    QString key = storedValueKey(*settings, value.name);
+    if (key.isEmpty())
+        key = valueKey(value.name);
     settings->setValue(key, encode(value));
     settings->setValue(kKeyMarker, QString());
     settings->endGroup();
@@ -244,14 +255,10 @@ bool RegistryHive::deleteValue(const std::string& root, const std::string& store
 {
     const auto settings = open(root);
     settings->beginGroup(storedGroup(storedPath));
-    bool removed = false;
-    for (const QString& existing : settings->childKeys()) {
-        const bool match = name.empty() ? existing == kDefaultValue : sameName(unescape(existing), name);
-        if (existing != kKeyMarker && match) {
-            settings->remove(existing);
-            removed = true;
-        }
-    }
+    const QString key = storedValueKey(*settings, name);
+    const bool removed = !key.isEmpty();
+    if (removed)
+        settings->remove(key);
     settings->endGroup();
     return written(*settings) && removed;
 }

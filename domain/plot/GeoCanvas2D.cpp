@@ -23,6 +23,13 @@ GeoCanvas2D::Operation colourOperation(short code, short red, short green, short
     return op;
 }
 
+GeoCanvas2D::Operation styleOperation(short code, short param)
+{
+    GeoCanvas2D::Operation op = operation(code);
+    op.param = param;
+    return op;
+}
+
 GeoCanvas2D::Operation pointOperation(short code, double x, double y)
 {
     GeoCanvas2D::Operation op = operation(code);
@@ -125,9 +132,7 @@ void GeoCanvas2D::getClippingArea(double* x1, double* x2, double* y1, double* y2
 
 void GeoCanvas2D::setBrushStyle(short style)
 {
-    Operation op = operation(kBrushStyle);
-    op.param = style;
-    pack(op);
+    pack(styleOperation(kBrushStyle, style));
 }
 
 void GeoCanvas2D::setBrushColor(long colour)
@@ -142,16 +147,12 @@ void GeoCanvas2D::setBrushColor(short r, short g, short b)
 
 void GeoCanvas2D::setPenThickness(short thickness)
 {
-    Operation op = operation(kPenThickness);
-    op.param = thickness;
-    pack(op);
+    pack(styleOperation(kPenThickness, thickness));
 }
 
 void GeoCanvas2D::setPenStyle(short style)
 {
-    Operation op = operation(kPenStyle);
-    op.param = style;
-    pack(op);
+    pack(styleOperation(kPenStyle, style));
 }
 
 void GeoCanvas2D::setPenColor(long colour)
@@ -176,16 +177,16 @@ void GeoCanvas2D::closePolygon()
 
 void GeoCanvas2D::lineTo(double x, double y)
 {
-    m_positionX = x;
-    m_positionY = y;
-    if (m_applyOrigin) {
-        x += m_originX;
-        y += m_originY;
-    }
-    pack(pointOperation(kLineTo, x, y));
+    packPoint(kLineTo, x, y);
 }
 
 void GeoCanvas2D::moveTo(double x, double y)
+{
+    packPoint(kMoveTo, x, y);
+}
+
+// The position is kept as given; the queued point carries the origin.
+void GeoCanvas2D::packPoint(short code, double x, double y)
 {
     m_positionX = x;
     m_positionY = y;
@@ -193,7 +194,7 @@ void GeoCanvas2D::moveTo(double x, double y)
         x += m_originX;
         y += m_originY;
     }
-    pack(pointOperation(kMoveTo, x, y));
+    pack(pointOperation(code, x, y));
 }
 
 void GeoCanvas2D::rectangle(double x, double y, double width, double height)

@@ -104,8 +104,10 @@ double alongAngle(double dx, double dy)
 
 } // namespace
 
-void GeoCanvas2D::write(double x, double y, double dx, double dy, double distance, bool before, std::string text,
-                        short alignment)
+// A text before the point ends at its anchor (alignment 3), one after it
+// starts there (alignment 1); the anchor lies the distance away along the
+// text direction.
+double GeoCanvas2D::anchorAlong(double* x, double* y, double dx, double dy, double distance, bool before)
 {
     const double angle = alongAngle(dx, dy);
     const double radians = Geometry::degrees_to_radians(angle);
@@ -113,10 +115,17 @@ void GeoCanvas2D::write(double x, double y, double dx, double dy, double distanc
     if (m_alignment != wanted)
         setTextFormat(m_textSize, wanted, m_font);
     const double sign = before ? -1.0 : 1.0;
-    const double ax = x + sign * distance * std::cos(radians);
-    const double ay = y + sign * distance * std::sin(radians);
-    write(ax, ay, std::move(text), angle, alignment);
-    moveTo(ax, ay);
+    *x += sign * distance * std::cos(radians);
+    *y += sign * distance * std::sin(radians);
+    return angle;
+}
+
+void GeoCanvas2D::write(double x, double y, double dx, double dy, double distance, bool before, std::string text,
+                        short alignment)
+{
+    const double angle = anchorAlong(&x, &y, dx, dy, distance, before);
+    write(x, y, std::move(text), angle, alignment);
+    moveTo(x, y);
 }
 
 void GeoCanvas2D::writeSpannedText(double x, double y, double dx, double dy, double distance, bool before,
@@ -124,16 +133,11 @@ void GeoCanvas2D::writeSpannedText(double x, double y, double dx, double dy, dou
 {
     x += m_originX;
     y += m_originY;
-    const double angle = alongAngle(dx, dy);
-    const double radians = Geometry::degrees_to_radians(angle);
-    const short wanted = before ? 3 : 1;
-    if (m_alignment != wanted)
-        setTextFormat(m_textSize, wanted, m_font);
-    const double sign = before ? -1.0 : 1.0;
+    const double angle = anchorAlong(&x, &y, dx, dy, distance, before);
     Operation op;
     op.code = kSpannedText;
-    op.value[2] = x + sign * distance * std::cos(radians);
-    op.value[3] = y + sign * distance * std::sin(radians);
+    op.value[2] = x;
+    op.value[3] = y;
     op.value[4] = dx;
     op.value[5] = dy;
     op.value[0] = angle;

@@ -43,13 +43,19 @@ void PlotRecordWriter::plot(double x, double y, short pen)
     i16(pen);
 }
 
-void PlotRecordWriter::number(double x, double y, double height, double angle, short decimals, double value)
+// The start of the text and symbol records.
+void PlotRecordWriter::placed(std::int32_t code, double x, double y, double height, double angle)
 {
-    i16(-8);
+    i16(code);
     f32(x);
     f32(y);
     f32(height);
     f32(angle);
+}
+
+void PlotRecordWriter::number(double x, double y, double height, double angle, short decimals, double value)
+{
+    placed(-8, x, y, height, angle);
     i16(decimals);
     f32(value);
 }
@@ -57,11 +63,7 @@ void PlotRecordWriter::number(double x, double y, double height, double angle, s
 void PlotRecordWriter::symbol(double x, double y, double height, double angle, const std::string& text, short n)
 {
     const short count = n == 0 ? 1 : n;
-    i16(-9);
-    f32(x);
-    f32(y);
-    f32(height);
-    f32(angle);
+    placed(-9, x, y, height, angle);
     i16(count);
     // Plot files hold single-byte text, as every stored record.
     std::string characters = platform::utf8ToCp1252(text).substr(0, static_cast<std::size_t>(count));
@@ -73,11 +75,7 @@ void PlotRecordWriter::symbol(double x, double y, double height, double angle, c
 
 void PlotRecordWriter::zmbol(double x, double y, double height, double angle, short pen, short symbol)
 {
-    i16(-10);
-    f32(x);
-    f32(y);
-    f32(height);
-    f32(angle);
+    placed(-10, x, y, height, angle);
     i16(pen);
     i16(symbol);
 }

@@ -455,10 +455,6 @@ void CRegEntry::SetMulti(const char* data, unsigned length, bool internal)
     write(std::string(data, length));
 }
 
-void CRegEntry::writeMulti(const char* block, unsigned length)
-{
-    SetMulti(block, length, true);
-}
 
 std::string CRegEntry::block() const
 {
@@ -521,7 +517,7 @@ unsigned CRegEntry::MultiLength(bool internal)
 
 namespace {
 
-// Rewrites the whole block of an entry after one string changed.
+// Values read while it lives are not written back.
 struct LoadingScope {
     explicit LoadingScope(std::uint32_t* flags) : m_flags(flags), m_kept(flags ? *flags : 0)
     {
@@ -539,6 +535,18 @@ struct LoadingScope {
 
 } // namespace
 
+// The block is built without reading the key again and written whole; the
+// list stays as it is.
+void CRegEntry::writeMulti()
+{
+    std::vector<char> buffer(kTextSize, '\0');
+    {
+        LoadingScope loading(m_owner ? &m_owner->m_flags : nullptr);
+        GetMulti(buffer.data(), static_cast<unsigned>(buffer.size()));
+    }
+    SetMulti(buffer.data(), std::min<unsigned>(MultiLength(true), static_cast<unsigned>(buffer.size())), true);
+}
+
 void CRegEntry::MultiSetAt(int index, const std::string& text)
 {
     reread();
@@ -549,12 +557,7 @@ void CRegEntry::MultiSetAt(int index, const std::string& text)
     else
         m_strings[static_cast<std::size_t>(index)] = text;
     m_type = kMultiString;
-    std::vector<char> buffer(kTextSize, '\0');
-    {
-        LoadingScope loading(m_owner ? &m_owner->m_flags : nullptr);
-        GetMulti(buffer.data(), static_cast<unsigned>(buffer.size()));
-    }
-    writeMulti(buffer.data(), std::min<unsigned>(MultiLength(true), static_cast<unsigned>(buffer.size())));
+    writeMulti();
 }
 
 void CRegEntry::MultiAdd(const std::string& text)
@@ -572,12 +575,7 @@ void CRegEntry::MultiRemoveAt(int index)
         MultiClear();
         return;
     }
-    std::vector<char> buffer(kTextSize, '\0');
-    {
-        LoadingScope loading(m_owner ? &m_owner->m_flags : nullptr);
-        GetMulti(buffer.data(), static_cast<unsigned>(buffer.size()));
-    }
-    writeMulti(buffer.data(), std::min<unsigned>(MultiLength(true), static_cast<unsigned>(buffer.size())));
+    writeMulti();
 }
 
 void CRegEntry::MultiClear()

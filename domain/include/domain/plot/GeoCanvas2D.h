@@ -187,6 +187,8 @@ protected:
     // is being converted; state changes and moves replace one of the same
     // kind queued since the last drawing (see the .cpp).
     void pack(const Operation& op);
+    // A move or line to (x, y), which becomes the position.
+    void packPoint(short code, double x, double y);
     // Liang-Barsky: the segment clipped to the rectangle; code -1 nothing
     // visible, else 2 when the start was kept plus 1 when the end was kept.
     void clipLine(double* x0, double* y0, double* x1, double* y1, double xmin, double xmax, double ymin, double ymax,
@@ -196,6 +198,9 @@ protected:
                    double* ny) const;
 
     void computeAlign(double* x, double* y, double angle, short code) const;
+    // Moves (x, y) to the anchor of a text along (dx, dy), setting the
+    // alignment that goes with its side; returns the text angle.
+    double anchorAlong(double* x, double* y, double dx, double dy, double distance, bool before);
     void writetext(double x, double y, std::string text, double size, double angle, short alignment);
     void writetext(double* x, double* y, std::string text, double size, double angle, bool draw);
     bool writecar(double* x, double* y, short code, double size, double angle, bool draw);

@@ -46,6 +46,7 @@ public:
     void polygonEnd();
 
 private:
+    void placed(std::int32_t code, double x, double y, double height, double angle);
     void i16(std::int32_t value);
     void i32(std::int32_t value);
     void f32(double value);

@@ -145,7 +145,7 @@ private:
     void assignText(const std::string& text);
     // The write rule: the value goes to the key unless values are loading.
     void write(const std::string& data);
-    void writeMulti(const char* block, unsigned length);
+    void writeMulti();
     // The read rule: in no-cache mode the key is read again first.
     void reread();
     std::string block() const;

@@ -338,12 +338,14 @@ bool GeoCanvas2D::clipPoint(double x, double y, double& xmin, double& xmax, doub
     return true;
 }
 
+// One pass that builds the clipped queue anew (inserting into the middle
+// of a long queue would cost its length each time).
 void GeoCanvas2D::processClipping(double* xmin, double* xmax, double* ymin, double* ymax)
 {
     bool active = false;
     double cx1 = 0, cx2 = 0, cy1 = 0, cy2 = 0;
     double currentX = 0, currentY = 0;
-    std::ptrdiff_t setter = -1; // the operation that set the current point
+    std::ptrdiff_t setter = -1; // the operation that set the current point, in the new queue
     double ex0 = 0, ex1 = 0, ey0 = 0, ey1 = 0;
     auto widen = [&](double x, double y) {
         ex0 = std::min(ex0, x);
@@ -351,9 +353,10 @@ void GeoCanvas2D::processClipping(double* xmin, double* xmax, double* ymin, doub
         ey0 = std::min(ey0, y);
         ey1 = std::max(ey1, y);
     };
+    std::deque<Operation> clipped;
+    auto last = [&] { return static_cast<std::ptrdiff_t>(clipped.size()) - 1; };
 
-    for (std::size_t i = 0; i < m_operations.size(); ++i) {
-        Operation& op = m_operations[i];
+    for (Operation& op : m_operations) {
         if (op.code == kClippingArea) {
             active = true;
             cx1 = op.value[0];
@@ -365,13 +368,13 @@ void GeoCanvas2D::processClipping(double* xmin, double* xmax, double* ymin, doub
         } else if (op.code == kMoveTo) {
             currentX = op.value[0];
             currentY = op.value[1];
-            setter = static_cast<std::ptrdiff_t>(i);
+            setter = last() + 1;
         } else if (op.code == kLineTo && !active) {
             widen(currentX, currentY);
             widen(op.value[0], op.value[1]);
             currentX = op.value[0];
             currentY = op.value[1];
-            setter = static_cast<std::ptrdiff_t>(i);
+            setter = last() + 1;
         } else if (op.code == kLineTo) {
             const double endX = op.value[0], endY = op.value[1];
             double x0 = currentX, y0 = currentY, x1 = endX, y1 = endY;
@@ -387,35 +390,33 @@ void GeoCanvas2D::processClipping(double* xmin, double* xmax, double* ymin, doub
                 // The start was cut: the move that led here goes to the
                 // clipped start (a line with no move before it gets one).
                 if (setter >= 0) {
-                    m_operations[static_cast<std::size_t>(setter)].value[0] = x0;
-                    m_operations[static_cast<std::size_t>(setter)].value[1] = y0;
+                    clipped[static_cast<std::size_t>(setter)].value[0] = x0;
+                    clipped[static_cast<std::size_t>(setter)].value[1] = y0;
                 } else {
-                    m_operations.insert(m_operations.begin() + static_cast<std::ptrdiff_t>(i),
-                                        pointOperation(kMoveTo, x0, y0));
-                    ++i;
+                    clipped.push_back(pointOperation(kMoveTo, x0, y0));
                 }
             }
-            setter = static_cast<std::ptrdiff_t>(i);
             if (code == 0 || code == 2) {
                 // The end was cut: the line stops at the border and a move
                 // to its real end follows, which the next line starts from.
-                m_operations[i].value[0] = x1;
-                m_operations[i].value[1] = y1;
-                m_operations.insert(m_operations.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                    pointOperation(kMoveTo, endX, endY));
-                ++i;
-                setter = static_cast<std::ptrdiff_t>(i);
-            } else if (code == -1) {
-                m_operations[i].code = kMoveTo;
+                op.value[0] = x1;
+                op.value[1] = y1;
+                clipped.push_back(std::move(op));
+                clipped.push_back(pointOperation(kMoveTo, endX, endY));
+                setter = last();
+                continue;
             }
+            if (code == -1)
+                op.code = kMoveTo;
+            setter = last() + 1;
         } else if (op.code >= kText && active) {
             const double x = op.value[0], y = op.value[1];
-            if (x < cx1 || x > cx2 || y < cy1 || y > cy2) {
-                m_operations.erase(m_operations.begin() + static_cast<std::ptrdiff_t>(i));
-                --i;
-            }
+            if (x < cx1 || x > cx2 || y < cy1 || y > cy2)
+                continue;
         }
+        clipped.push_back(std::move(op));
     }
+    m_operations.swap(clipped);
     *xmin = ex0;
     *xmax = ex1;
     *ymin = ey0;

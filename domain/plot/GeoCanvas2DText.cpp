@@ -214,24 +214,28 @@ void GeoCanvas2D::processWriting()
         else if (code == kSpannedGroupEnd)
             processSpannedWriting(group);
     }
-    for (std::size_t i = 0; i < m_operations.size(); ++i) {
-        if (m_operations[i].code == kSpannedText)
-            i = processSpannedWriting(i) - 1;
+    // The queue is built anew, as every spanned text gains operations.
+    std::deque<Operation> converted;
+    for (Operation& op : m_operations) {
+        if (op.code == kSpannedText)
+            processSpannedWriting(std::move(op), converted);
+        else
+            converted.push_back(std::move(op));
     }
+    m_operations.swap(converted);
 }
 
-std::size_t GeoCanvas2D::processSpannedWriting(std::size_t index)
+void GeoCanvas2D::processSpannedWriting(Operation record, std::deque<Operation>& out)
 {
-    Operation& record = m_operations[index];
     const double anchorX = record.value[2], anchorY = record.value[3];
     double x = anchorX, y = anchorY;
     computeAlign(&x, &y, record.value[0], record.param);
-    std::size_t next = index + 1;
     if (!m_legacyFont) {
         record.code = kText;
         record.value[2] = record.value[0];
         record.value[0] = x;
         record.value[1] = y;
+        out.push_back(std::move(record));
     } else {
         // Strokes go to the temporary queue, then in after the record,
         // which stays (drivers skip it).
@@ -241,22 +245,19 @@ std::size_t GeoCanvas2D::processSpannedWriting(std::size_t index)
         writetext(x, y, record.text, record.value[6], record.value[0], record.r);
         m_groupActive = group;
         m_applyOrigin = origin;
-        const std::size_t count = m_temporary.size();
-        insertTemporary(next);
-        next += count;
+        out.push_back(std::move(record));
+        insertTemporary(out);
     }
     Operation move;
     move.code = kMoveTo;
     move.value[0] = anchorX;
     move.value[1] = anchorY;
-    m_operations.insert(m_operations.begin() + static_cast<std::ptrdiff_t>(next), move);
-    return next + 1;
+    out.push_back(move);
 }
 
-void GeoCanvas2D::insertTemporary(std::size_t index)
+void GeoCanvas2D::insertTemporary(std::deque<Operation>& out)
 {
-    m_operations.insert(m_operations.begin() + static_cast<std::ptrdiff_t>(index), m_temporary.begin(),
-                        m_temporary.end());
+    out.insert(out.end(), m_temporary.begin(), m_temporary.end());
     m_temporary.clear();
 }
 

@@ -209,11 +209,11 @@ protected:
     void processSpannedWriting(const std::vector<std::size_t>& group);
     // Lays out one run of a group from the offset; returns its length.
     double processSpannedWriting(const std::vector<std::size_t>& run, double offset, double angle, bool rewrite);
-    // Turns the spanned text at index into a text or strokes followed by a
-    // move to its anchor; returns the index after what was inserted.
-    std::size_t processSpannedWriting(std::size_t index);
-    // Moves the temporary queue into the main queue before position index.
-    void insertTemporary(std::size_t index);
+    // Appends a spanned text to out as a text (or its record and strokes)
+    // followed by a move to its anchor.
+    void processSpannedWriting(Operation record, std::deque<Operation>& out);
+    // Moves the temporary queue to the end of out.
+    void insertTemporary(std::deque<Operation>& out);
 
     void initndx();
     void initmaj();

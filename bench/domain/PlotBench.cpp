@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plotting a section map: a polyline of 100,000 points through the canvas's
 // section view, half of it beyond the sheet or the corridor, with a clipping
-// area and 2,000 spanned labels, written by the CalCompdriver; and the same
+// area and 2,000 spanned labels, written by the CalComp driver; and the same
 // number of moves and draws through the program's plot writer as DXF.
 #include "domain/geometry/GeoPolyLine.h"
 #include "domain/plot/CalCompPlotDriver.h"

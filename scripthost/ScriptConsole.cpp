@@ -95,6 +95,24 @@ bool ScriptConsole::open()
     return true;
 }
 
+void ScriptConsole::close()
+{
+    if (exists())
+        ScriptEventPump::setWindowShown(m_window, false);
+    delete m_window.data();
+    m_buffer = ScriptConsoleBuffer();
+    m_prepared = false;
+    m_attached = false;
+    m_bufferWidth = 0;
+    m_bufferHeight = 0;
+    m_openAttributes = 0;
+    m_windowRows = 0;
+    m_input.clear();
+    m_editLine.clear();
+    m_typeAhead.clear();
+    m_keyCodes.clear();
+}
+
 void ScriptConsole::attach()
 {
     if (!exists())
@@ -219,6 +237,10 @@ bool ScriptConsole::editLine(const TypedKey& typed)
     if (typed.text.empty() || !QChar::isPrint(typed.text.front()))
         return false;
     const std::string text = QString::fromStdU32String(typed.text).toStdString();
+    // A typed line is bounded as a console's line buffer is: keys beyond it
+    // are refused.
+    if (m_editLine.size() + text.size() > kMaxInputBytes)
+        return false;
     m_editLine += text;
     write(text);
     return false;

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -93,62 +94,104 @@ void Print(const std::string& text)
     console.write(text);
 }
 
+// Reads from the input file count as run time: only waiting for the user
+// at the console holds the run-time limit.
+
+void raiseInputLimit(const char* what)
+{
+    raiseScriptException(std::string("Input: ") + what + " longer than "
+                         + std::to_string(kMaxInputBytes) + " bytes (1 MiB)");
+}
+
+// Skips white space in the input file. False at the end of the file, and
+// when the run-time limit passes while it skips (an endless run of blanks):
+// the run is then aborted as it would be at its next statement.
+bool skipFileSpace(std::FILE* file)
+{
+    for (std::size_t count = 1;; ++count) {
+        const int c = std::fgetc(file);
+        if (c == EOF)
+            return false;
+        if (!std::isspace(c)) {
+            std::ungetc(c, file);
+            return true;
+        }
+        if (count % 4096 == 0 && runState().limitPassed()) {
+            if (asIScriptContext* context = asGetActiveContext())
+                context->Abort();
+            return false;
+        }
+    }
+}
+
 void InputString(std::string& out)
 {
-    InputStateScope input;
     ScriptRunState& state = runState();
-    if (state.inputFile) {
-        // Words of any length are read whole.
-        int c;
-        do
-            c = std::fgetc(state.inputFile);
-        while (c != EOF && std::isspace(c));
-        if (c == EOF)
-            return;
-        std::string word;
-        while (c != EOF && !std::isspace(c)) {
-            word += static_cast<char>(c);
-            c = std::fgetc(state.inputFile);
-        }
-        if (c != EOF)
-            std::ungetc(c, state.inputFile);
-        out = word;
+    if (!state.inputFile) {
+        InputStateScope input;
+        ScriptConsole::instance().readWord(out);
         return;
     }
-    ScriptConsole::instance().readWord(out);
+    if (!skipFileSpace(state.inputFile))
+        return;
+    std::string word;
+    int c = std::fgetc(state.inputFile);
+    while (c != EOF && !std::isspace(c)) {
+        if (word.size() == kMaxInputBytes) {
+            raiseInputLimit("a word");
+            return;
+        }
+        word += static_cast<char>(c);
+        c = std::fgetc(state.inputFile);
+    }
+    if (c != EOF)
+        std::ungetc(c, state.inputFile);
+    out = word;
 }
+
+// The conversions read at most one byte more than the bound, so that a
+// longer number shows in the count of bytes read.
+static_assert(kMaxInputBytes == 1048576, "the widths of the number conversions follow the input bound");
 
 template <typename T>
 void inputNumber(T& out, const char* format, bool (ScriptConsole::*read)(T&))
 {
-    InputStateScope input;
     // The engine hands over an uninitialised temporary for an output
     // argument and copies it back in every case: a value that cannot be
     // read gives 0 rather than whatever the temporary held.
     out = T{};
     ScriptRunState& state = runState();
-    if (state.inputFile) {
-        T value{};
-        if (std::fscanf(state.inputFile, format, &value) == 1)
-            out = value;
+    if (!state.inputFile) {
+        InputStateScope input;
+        (ScriptConsole::instance().*read)(out);
         return;
     }
-    (ScriptConsole::instance().*read)(out);
+    if (!skipFileSpace(state.inputFile))
+        return;
+    T value{};
+    int length = 0;
+    if (std::fscanf(state.inputFile, format, &value, &length) != 1)
+        return;
+    if (static_cast<std::size_t>(length) > kMaxInputBytes) {
+        raiseInputLimit("a number");
+        return;
+    }
+    out = value;
 }
 
 void InputDouble(double& out)
 {
-    inputNumber(out, "%lf", &ScriptConsole::readDouble);
+    inputNumber(out, "%1048577lf%n", &ScriptConsole::readDouble);
 }
 
 void InputFloat(float& out)
 {
-    inputNumber(out, "%f", &ScriptConsole::readFloat);
+    inputNumber(out, "%1048577f%n", &ScriptConsole::readFloat);
 }
 
 void InputInt(int& out)
 {
-    inputNumber(out, "%i", &ScriptConsole::readInt);
+    inputNumber(out, "%1048577i%n", &ScriptConsole::readInt);
 }
 
 int Inkey()

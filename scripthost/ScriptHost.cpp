@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <set>
 
 using namespace AngelScript;
 using scriptel::runState;
@@ -71,16 +72,15 @@ void LineCallback(asIScriptContext* context, void*)
         return;
     }
 
-    // Compared as a signed difference so that the timer's wrap-around does
-    // not end a script early.
-    const uint32_t now = scriptel::systemMilliseconds();
-    if (static_cast<int32_t>(state.deadline - now) >= 0 || state.inputActive) {
+    if (!state.limitPassed()) {
         scriptel::ScriptEventPump::pumpIfDue();
         return;
     }
     scriptel::ScriptConsole::instance().hide();
     context->Abort();
 }
+
+const char* const kAbortedText = "The script was aborted before it could finish. Probably it timed out.\n";
 
 bool ExecuteAndReport(asIScriptContext* context)
 {
@@ -95,7 +95,7 @@ bool ExecuteAndReport(asIScriptContext* context)
         return true;
     std::string text;
     if (result == asEXECUTION_ABORTED) {
-        text = "The script was aborted before it could finish. Probably it timed out.\n";
+        text = kAbortedText;
     } else if (result == asEXECUTION_EXCEPTION) {
         const char* description = context->GetExceptionString();
         text = "The script ended with an exception.\n";
@@ -114,6 +114,56 @@ void fillBreakpoints(const std::vector<int32_t>* lines)
     state.breakpointLines.clear();
     if (lines)
         state.breakpointLines.insert(lines->begin(), lines->end());
+}
+
+// Runs the initialisers of the module's global variables on a context of
+// the host's own, as a run: under the line callback (the run-time limit and
+// the user's stop request) and without the editor's breakpoints or stepping.
+// False when an initialiser did not finish; the engine names the variable in
+// the message table and a timed-out one gets the run's explanation beside it.
+bool initialiseGlobals(asIScriptEngine* engine, asIScriptModule* module)
+{
+    if (module->GetGlobalVarCount() == 0)
+        return true;
+    asIScriptContext* context = engine->CreateContext();
+    if (!context)
+        return false;
+    if (context->SetLineCallback(asFUNCTION(LineCallback), nullptr, asCALL_CDECL) < 0) {
+        context->Release();
+        return false;
+    }
+    ScriptRunState& state = runState();
+    asIScriptContext* const previousContext = state.currentContext;
+    const std::set<int32_t> breakpoints = std::move(state.breakpointLines);
+    const int32_t stepMode = state.stepMode;
+    state.breakpointLines.clear();
+    state.currentContext = context;
+    state.stepMode = 0;
+    state.lastLine = 0;
+    state.inputActive = false;
+    state.suspendPending = false;
+
+    const int result = module->ResetGlobalVars(context);
+    if (result < 0 && context->GetState() == asEXECUTION_ABORTED) {
+        const int32_t count = state.messageCount;
+        const int32_t row = count > 0 ? state.messageRows[count - 1] : 0;
+        const int32_t column = count > 0 ? state.messageColumns[count - 1] : 0;
+        state.addMessage(std::string(kAbortedText, std::strlen(kAbortedText) - 1) + " at line " + std::to_string(row)
+                             + " column " + std::to_string(column) + "\n",
+                         row, column);
+    }
+    // What an initialiser opened ends with it, as at the end of a run.
+    scriptel::ScriptConsole::instance().hide();
+    state.closeFiles();
+    state.stopProgressWindow();
+
+    state.suspendPending = false;
+    state.lastLine = 0;
+    state.stepMode = stepMode;
+    state.breakpointLines = breakpoints;
+    state.currentContext = previousContext;
+    context->Release();
+    return result >= 0;
 }
 
 bool failConfiguration(asIScriptEngine* engine, asIScriptContext* context, const std::string& text)
@@ -201,7 +251,16 @@ int CompileScript(asIScriptEngine* engine, const std::string* text)
         return 0;
     if (module->AddScriptSection("script", text->c_str(), text->size(), 0) < 0)
         return 0;
-    return module->Build() >= 0 ? 1 : 0;
+    // Left to itself the engine runs the initialisers of global variables
+    // inside Build, on a context that knows neither the line callback nor
+    // the run-time limit: an endless initialiser would never return.
+    const asPWORD initialiseInBuild = engine->GetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD);
+    engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, false);
+    const int built = module->Build();
+    engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, initialiseInBuild);
+    if (built < 0)
+        return 0;
+    return initialiseGlobals(engine, module) ? 1 : 0;
 }
 
 int RunScript(asIScriptContext* context)

@@ -17,6 +17,14 @@ void ScriptRunState::restartLimit()
     deadline = systemMilliseconds() + static_cast<uint32_t>(maxRunTime);
 }
 
+bool ScriptRunState::limitPassed() const
+{
+    // Compared as a signed difference so that the timer's wrap-around does
+    // not end a script early.
+    const uint32_t now = systemMilliseconds();
+    return static_cast<int32_t>(deadline - now) < 0 && !inputActive;
+}
+
 void ScriptRunState::addMessage(const std::string& text, int32_t row, int32_t column)
 {
     if (messageCount >= kMaxMessages)

@@ -9,6 +9,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   # Qt 6 (widgets, OpenGL widgets, network) and the editor control
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl1-mesa-dev libglu1-mesa-dev
+  # SVG pictures (tool-bar and program icons)
+  qt6-svg-dev
   libqscintilla2-qt6-dev
   # script engine with its add-ons
   angelscript-dev

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CAboutDlg.h"
 
+#include "shell/ProgramIcons.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QStyle>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Quarrix"));
     auto* layout = new QGridLayout(this);
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    icon->setObjectName(QStringLiteral("128"));
+    icon->setPixmap(ProgramIcons::programIcon().pixmap(48, 48));
     m_version = new QLabel(this);
     m_version->setObjectName(QStringLiteral("1172"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

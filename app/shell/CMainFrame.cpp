@@ -10,6 +10,7 @@
 #include "shell/CUpdateCheck.h"
 #include "shell/CommandIds.h"
 #include "shell/MainMenu.h"
+#include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
 #include "platform/SettingsStore.h"
@@ -37,7 +38,6 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,25 +50,6 @@ using namespace CommandIds;
 namespace {
 
 const char* const kBarStateEntry = "BarState";
-
-// A tool button picture: the command's short label on a tinted tile.
-QIcon glyphIcon(const QString& glyph, const QColor& tint)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(tint.darker(140));
-    p.setBrush(tint);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 1 ? 10 : 13);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
 
 // The start-up picture: a rounded card on magenta, which the splash screen
 // cuts away as its transparent colour.
@@ -143,20 +124,21 @@ CMainFrame::~CMainFrame()
 void CMainFrame::OnCreate()
 {
     setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(ProgramIcons::programIcon());
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 
-    // The 3-D view takes this place once it exists.
-    auto* placeholder = new QLabel(this);
-    placeholder->setObjectName(QStringLiteral("viewPlaceholder"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setAutoFillBackground(true);
-    QPalette pal = placeholder->palette();
+    // The 3-D view takes this place once it exists; until then the place
+    // says what the project's state is.
+    m_placeholder = new QLabel(this);
+    m_placeholder->setObjectName(QStringLiteral("viewPlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setAutoFillBackground(true);
+    QPalette pal = m_placeholder->palette();
     pal.setColor(QPalette::Window, QColor(250, 250, 250));
     pal.setColor(QPalette::WindowText, QColor(150, 150, 150));
-    placeholder->setPalette(pal);
-    placeholder->setText(QStringLiteral("No project is set up.\nStart one with File > New."));
-    setCentralWidget(placeholder);
+    m_placeholder->setPalette(pal);
+    setCentralWidget(m_placeholder);
 
     CreateActions();
     CreateMenus();
@@ -266,26 +248,13 @@ void CMainFrame::CreateActions()
         }
     }
 
-    const QColor viewTint(52, 101, 164);
-    const QColor digitTint(78, 154, 6);
-    const QColor modifyTint(206, 92, 0);
-    for (int id : MainMenu::viewSettingsBar().buttons)
-        if (id)
-            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), viewTint));
-    for (int id : MainMenu::digitizeBar().buttons)
-        if (id && id != ID_SNAP_EDIT_PLACE)
-            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), digitTint));
-    for (int id : MainMenu::modifyBar().buttons)
-        if (id)
-            m_actions[id]->setIcon(glyphIcon(QString::fromUtf8(MainMenu::buttonGlyph(id)), modifyTint));
-    QStyle* st = style();
-    m_actions[ID_FILE_NEW]->setIcon(st->standardIcon(QStyle::SP_FileIcon));
-    m_actions[ID_FILE_OPEN]->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-    m_actions[ID_FILE_SAVE]->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    m_actions[ID_EDIT_COPY]->setIcon(glyphIcon(QStringLiteral("Cp"), QColor(110, 110, 110)));
-    m_actions[ID_FILE_PRINT]->setIcon(glyphIcon(QStringLiteral("Pr"), QColor(110, 110, 110)));
-    m_actions[ID_APP_ABOUT]->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
-    m_actions[ID_CONTEXT_HELP]->setIcon(glyphIcon(QStringLiteral("?"), QColor(110, 110, 110)));
+    // The pictures of the tool-bar commands; the menu shows them beside the
+    // same commands.
+    for (const ToolBarDef* bar :
+         {&MainMenu::standardBar(), &MainMenu::digitizeBar(), &MainMenu::modifyBar(), &MainMenu::viewSettingsBar()})
+        for (int id : bar->buttons)
+            if (id && id != ID_SNAP_EDIT_PLACE)
+                m_actions[id]->setIcon(ProgramIcons::commandIcon(id));
 
     // Accelerators of commands that work in this build.
     m_actions[ID_FILE_NEW]->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
@@ -442,11 +411,19 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("Bar59393"));
+    // The message pane comes first: "Ready" while the program waits; the
+    // hints of the commands under the mouse cover it for as long as they show.
+    m_messagePane = new QLabel(QStringLiteral("Ready"), bar);
+    m_messagePane->setObjectName(QStringLiteral("messagePane"));
+    m_messagePane->setMinimumWidth(m_messagePane->fontMetrics().horizontalAdvance(QStringLiteral("Ready")) + 8);
+    bar->addWidget(m_messagePane, 1);
     m_coordPane = new QLabel(bar);
     m_coordPane->setObjectName(QStringLiteral("59142"));
     m_coordPane->setMinimumWidth(m_coordPane->fontMetrics().horizontalAdvance(
         QStringLiteral("X=00000.00  Y=00000.00  Z=00000.00")));
-    bar->addPermanentWidget(m_coordPane, 1);
+    // Wide enough for its text and no wider: a stretching pane would take
+    // the message pane's room whenever a hint covers it.
+    bar->addPermanentWidget(m_coordPane);
     // Lock-key indicators; the keyboard state is not read on this platform,
     // so the panes keep their place and stay blank.
     for (auto [pane, name, text] : {std::tuple{&m_capPane, "59137", "CAP"}, std::tuple{&m_numPane, "59138", "NUM"},
@@ -456,7 +433,6 @@ void CMainFrame::CreateStatusBar()
         (*pane)->setMinimumWidth((*pane)->fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 8);
         bar->addPermanentWidget(*pane);
     }
-    bar->showMessage(QStringLiteral("Ready"));
 }
 
 void CMainFrame::ToggleBar(QToolBar* bar, std::int32_t& shownFlag)
@@ -512,15 +488,6 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
         m_actions[ID_FLOATING_LEGEND]->setChecked(m_pLegend && m_pLegend->m_bShown == 1);
     }
 
-    // Controls of the bars follow their commands.
-    if (auto* section = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("32803")))
-        section->setEnabled(m_actions[ID_VIEW_SECTIONS]->isEnabled());
-    if (auto* plane = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("1072")))
-        plane->setEnabled(false); // needs a block model
-    if (auto* tables = m_wndColourBar->findChild<QPushButton*>(QStringLiteral("32919")))
-        tables->setEnabled(m_actions[ID_DISPLAY_PROPERTIES]->isEnabled());
-    m_snapEdit->setEnabled(state.idle && state.project);
-
     if (!m_bSliceBarInitialised) {
         // First idle pass: the XY plane with the first bench.
         m_bSliceBarInitialised = 1;
@@ -531,6 +498,39 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
         OnPlaneChosen(0);
         m_sliceNumber->setValue(m_sliceNumber->minimum());
     }
+
+    // Controls of the bars follow their commands. Without a project there
+    // is no table, plane or section to choose.
+    if (auto* section = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("32803")))
+        section->setEnabled(m_actions[ID_VIEW_SECTIONS]->isEnabled());
+    if (auto* plane = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("1072")))
+        plane->setEnabled(false); // needs a block model
+    if (auto* tables = m_wndColourBar->findChild<QPushButton*>(QStringLiteral("32919")))
+        tables->setEnabled(m_actions[ID_DISPLAY_PROPERTIES]->isEnabled());
+    m_snapEdit->setEnabled(state.idle && state.project);
+    m_colourCombo->setEnabled(state.idle && state.project);
+    m_sectionCombo->setEnabled(state.project && !state.creating);
+    m_planeCombo->setEnabled(state.project);
+    m_sliceNumber->setEnabled(state.project && m_planeCombo->currentIndex() >= 0);
+
+    UpdatePlaceholder(state);
+}
+
+QLabel* CMainFrame::placeholder() const
+{
+    return m_placeholder && centralWidget() == m_placeholder ? m_placeholder.data() : nullptr;
+}
+
+void CMainFrame::UpdatePlaceholder(const CommandState& state)
+{
+    QLabel* label = placeholder();
+    if (!label)
+        return; // the 3-D view has taken its place
+    const QString text = state.project
+        ? QStringLiteral("The project is set up.\nIts data show here once they are loaded.")
+        : QStringLiteral("No project is set up.\nStart one with File > New.");
+    if (label->text() != text)
+        label->setText(text);
 }
 
 void CMainFrame::OnIdleUpdatePanes()
@@ -644,7 +644,15 @@ void CMainFrame::OnColourTableChanged(int index)
         m_colourCombo->setCurrentIndex(0);
         return;
     }
-    theProjectSettings().m_nColourTable = index;
+    // Without a project there is nothing to recolour, and choosing the
+    // table that is current changes nothing: neither marks the document.
+    CProjectSettings& ps = theProjectSettings();
+    if (ps.m_bProjectInitialised != 1 || index == CColorTable::CurrentTable()) {
+        QSignalBlocker block(m_colourCombo);
+        m_colourCombo->setCurrentIndex(CColorTable::CurrentTable());
+        return;
+    }
+    ps.m_nColourTable = index;
     // Recolouring composites, blocks, figures and cones and the bin
     // segments of the scene belongs to those objects and the 3-D view.
     if (m_pLegend)

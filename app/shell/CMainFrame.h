@@ -4,7 +4,9 @@
 #include "shell/CommandState.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,6 @@ class CFloatingLegend;
 class CQuarrixDoc;
 class QAction;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -118,6 +119,10 @@ public:
     QComboBox* colourTableCombo() const { return m_colourCombo; }
     QPlainTextEdit* infoEdit() const { return m_infoEdit; }
     QLabel* coordinatePane() const { return m_coordPane; }
+    // The first pane of the status bar: "Ready" under the command hints.
+    QLabel* messagePane() const { return m_messagePane; }
+    // What the centre of the window shows until the 3-D view takes it.
+    QLabel* placeholder() const;
 
     // The program version read at creation: "%i.%i" and the release.
     QString versionText() const { return m_strVersion; }
@@ -143,6 +148,7 @@ private:
     void CreateStatusBar();
     void ToggleBar(QToolBar* bar, std::int32_t& shownFlag);
     void UpdateTitle();
+    void UpdatePlaceholder(const CommandState& state);
 
     CQuarrixDoc* m_pDocument = nullptr;
     QHash<int, QAction*> m_actions;
@@ -162,6 +168,8 @@ private:
     QSpinBox* m_sliceNumber = nullptr;
     QComboBox* m_colourCombo = nullptr;
     QPlainTextEdit* m_infoEdit = nullptr;
+    QPointer<QLabel> m_placeholder;
+    QLabel* m_messagePane = nullptr;
     QLabel* m_coordPane = nullptr;
     QLabel* m_capPane = nullptr;
     QLabel* m_numPane = nullptr;

@@ -6,6 +6,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EditorControl.h"
+#include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
 #include "platform/NumericLocale.h"
@@ -28,6 +29,7 @@ CQuarrixApp::CQuarrixApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Quarrix"));
     const ProgramVersion v = ProgramVersion::current();
     setApplicationVersion(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.release));
+    setWindowIcon(ProgramIcons::programIcon());
     // The flat-file library shows its errors and questions through the program.
     FlatFilePrompts::install(&m_flatFilePrompts);
 }
@@ -80,6 +82,10 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     if (parser.isSet(embedding) || parser.isSet(automation))
         return false;
 
+    // One document at a time: a start-up that runs again ends the frame
+    // and the document of the last one before it makes new ones.
+    m_pMainFrame.reset();
+    m_pDocument.reset();
     m_pDocument = std::make_unique<CQuarrixDoc>();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });

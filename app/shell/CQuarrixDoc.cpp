@@ -23,9 +23,6 @@ std::string CQuarrixDoc::s_strProgramFolder;
 std::string CQuarrixDoc::s_strHelpFile;
 std::string CQuarrixDoc::s_strTempFolder;
 std::string CQuarrixDoc::s_strProjectScript;
-AngelScript::asIScriptEngine* CQuarrixDoc::s_pScriptEngine = nullptr;
-AngelScript::asIScriptContext* CQuarrixDoc::s_pScriptContext = nullptr;
-AngelScript::asIScriptModule* CQuarrixDoc::s_pScriptModule = nullptr;
 
 namespace {
 
@@ -56,7 +53,7 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     const std::filesystem::path previous = std::filesystem::current_path(ec);
     std::filesystem::current_path(s_strTempFolder, ec);
     std::string message;
-    const auto result = DocumentScriptEngine::SetUp(s_pScriptEngine, s_pScriptContext, s_pScriptModule, message);
+    const auto result = m_script.SetUp(message);
     if (!previous.empty())
         std::filesystem::current_path(previous, ec);
     switch (result) {
@@ -69,16 +66,12 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     case DocumentScriptEngine::Result::NoContext:
         QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create context for script engine."));
         break;
-    case DocumentScriptEngine::Result::NotAvailable:
-        // Reported when a script command is used; start-up goes on.
-        ReadDefaultScript();
-        break;
     }
 }
 
 CQuarrixDoc::~CQuarrixDoc()
 {
-    DocumentScriptEngine::Release(s_pScriptEngine, s_pScriptContext, s_pScriptModule);
+    m_script.Release();
 }
 
 bool CQuarrixDoc::OnNewDocument()
@@ -102,17 +95,16 @@ bool CQuarrixDoc::SaveModified()
     if (!IsModified())
         return true;
     const QString name = m_strTitle.isEmpty() ? QStringLiteral("[Untitled]") : m_strTitle;
-    const auto answer = QMessageBox::question(m_pMessageParent, appTitle(),
-                                              QStringLiteral("Save changes to %1?").arg(name),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes) {
-        QMessageBox::warning(m_pMessageParent, appTitle(),
-                             QStringLiteral("Saving project files is not available in this build."));
-        return false;
-    }
-    return true;
+    // The project file cannot be written in this build: offering Yes would
+    // only keep the program from ending. The user discards the changes or
+    // stays; staying is the default.
+    const auto answer = QMessageBox::question(
+        m_pMessageParent, appTitle(),
+        QStringLiteral("Save changes to %1?\n\nSaving project files is not available in this build; "
+                       "the changes can only be discarded.")
+            .arg(name),
+        QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Discard;
 }
 
 void CQuarrixDoc::SetModifiedFlag(bool modified)
@@ -265,7 +257,12 @@ void CQuarrixDoc::OnOpenProjectLog()
 
 void CQuarrixDoc::OnOpenDebugLog()
 {
-    OpenLogWithShell(theProjectSettings().m_strDebugLogFile);
+    const std::string& name = theProjectSettings().m_strDebugLogFile;
+    if (name.empty()) {
+        QMessageBox::information(m_pMessageParent, appTitle(), QStringLiteral("No debug log file is named."));
+        return;
+    }
+    OpenLogWithShell(name);
 }
 
 void CQuarrixDoc::OpenLogWithShell(const std::string& stored)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectSetupValues.h"
 
 #include <QObject>
@@ -14,11 +15,6 @@
 
 class CProjectSetupWizard;
 class QWidget;
-namespace AngelScript {
-class asIScriptEngine;
-class asIScriptContext;
-class asIScriptModule;
-}
 
 // The one project document of the process. The project's content lives in
 // the process-wide objects; the document binds them together: the script
@@ -76,9 +72,13 @@ public:
     static const std::string& HelpFile() { return s_strHelpFile; }
     static const std::string& TempFolder() { return s_strTempFolder; }
     static std::string& ProjectScript() { return s_strProjectScript; }
-    static AngelScript::asIScriptEngine* ScriptEngine() { return s_pScriptEngine; }
-    static AngelScript::asIScriptContext* ScriptContext() { return s_pScriptContext; }
-    static AngelScript::asIScriptModule* ScriptModule() { return s_pScriptModule; }
+    // The document's own script engine, context and module "main"; null
+    // when the engine could not be set up. They live as long as the
+    // document, so that a document made while another exists can never
+    // release the other's engine.
+    AngelScript::asIScriptEngine* ScriptEngine() const { return m_script.engine(); }
+    AngelScript::asIScriptContext* ScriptContext() const { return m_script.context(); }
+    AngelScript::asIScriptModule* ScriptModule() const { return m_script.module(); }
 
     // Runs the wizard modally; true on Finish. Tests replace it.
     std::function<bool(CProjectSetupWizard&)> m_runWizard;
@@ -106,7 +106,5 @@ private:
     static std::string s_strHelpFile;
     static std::string s_strTempFolder;
     static std::string s_strProjectScript;
-    static AngelScript::asIScriptEngine* s_pScriptEngine;
-    static AngelScript::asIScriptContext* s_pScriptContext;
-    static AngelScript::asIScriptModule* s_pScriptModule;
+    DocumentScriptEngine m_script;
 };

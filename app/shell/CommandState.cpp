@@ -10,6 +10,7 @@ CommandState CommandState::current()
     CommandState s;
     s.project = ps.m_bProjectInitialised == 1;
     s.originSet = ps.m_bOriginSet == 1;
+    s.debugLog = !ps.m_strDebugLogFile.empty();
     s.composites = ps.m_bCompositesLoaded == 1;
     s.blocksLoaded = ps.m_bBlocksLoaded == 1;
     s.envelopes = ps.m_bEnvelopesLoaded == 1;
@@ -70,11 +71,12 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_OBJECT_PROPERTIES:
     case ID_PROJECT_STATUS:
     case ID_OPEN_PROJECT_LOG:
-    case ID_OPEN_DEBUG_LOG:
     case ID_VIEW_EXTERNAL_ENVELOPE:
     case ID_EXPORT_EXTERNAL_ENVELOPE:
     case ID_IMPORT_EXTERNAL_ENVELOPE:
         return I && P && E;
+    case ID_OPEN_DEBUG_LOG:
+        return I && P && E && s.debugLog; // nothing to open until one is named
     case ID_LOAD_BLOCKS:
     case ID_LOAD_FIGURES:
     case ID_EXPORT_BLOCKS:

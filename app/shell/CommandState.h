@@ -9,6 +9,7 @@ struct CommandState {
     bool scene = false;           // the 3-D scene has been created
     bool project = false;         // m_bProjectInitialised
     bool originSet = false;       // m_bOriginSet
+    bool debugLog = false;        // a debug log file is named
     bool blockGrid = false;       // the block model is set up (B)
     bool blockStore = false;      // the block model stores at least one block (K)
     bool gridHasBlocks = false;   // the block grid holds at least one block

@@ -7,12 +7,14 @@
 
 using namespace AngelScript;
 
-DocumentScriptEngine::Result DocumentScriptEngine::SetUp(asIScriptEngine*& engine, asIScriptContext*& context,
-                                                         asIScriptModule*& module, std::string& message)
+DocumentScriptEngine::~DocumentScriptEngine()
 {
-    engine = nullptr;
-    context = nullptr;
-    module = nullptr;
+    Release();
+}
+
+DocumentScriptEngine::Result DocumentScriptEngine::SetUp(std::string& message)
+{
+    Release();
     message.clear();
 
     asIScriptEngine* created = asCreateScriptEngine(ANGELSCRIPT_VERSION);
@@ -28,21 +30,21 @@ DocumentScriptEngine::Result DocumentScriptEngine::SetUp(asIScriptEngine*& engin
     }
     // The cookie, block and composite functions of the program register
     // themselves here once the block and composite models exist.
-    engine = created;
-    context = ctx;
-    module = engine->GetModule("main", asGM_CREATE_IF_NOT_EXISTS);
+    m_engine = created;
+    m_context = ctx;
+    m_module = m_engine->GetModule("main", asGM_CREATE_IF_NOT_EXISTS);
     return Result::Ready;
 }
 
-void DocumentScriptEngine::Release(asIScriptEngine*& engine, asIScriptContext*& context, asIScriptModule*& module)
+void DocumentScriptEngine::Release()
 {
-    module = nullptr; // owned by the engine
-    if (context) {
-        context->Release();
-        context = nullptr;
+    m_module = nullptr;
+    if (m_context) {
+        m_context->Release();
+        m_context = nullptr;
     }
-    if (engine) {
-        engine->ShutDownAndRelease();
-        engine = nullptr;
+    if (m_engine) {
+        m_engine->ShutDownAndRelease();
+        m_engine = nullptr;
     }
 }

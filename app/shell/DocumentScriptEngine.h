@@ -10,16 +10,31 @@ class asIScriptModule;
 }
 
 // The document's script engine: created, configured by the script host,
-// with the module "main". Kept in this one file so that the engine's
-// headers are compiled once.
-struct DocumentScriptEngine {
-    enum class Result { Ready, NoEngine, NoContext, NotAvailable };
+// with the module "main". One object owns the engine and its context and
+// releases them once, the context first. Kept in this one file so that the
+// engine's headers are compiled once.
+class DocumentScriptEngine {
+public:
+    enum class Result { Ready, NoEngine, NoContext };
 
-    // Creates and configures the engine; on NoEngine and NoContext nothing
-    // is left behind. message: the text for the user.
-    static Result SetUp(AngelScript::asIScriptEngine*& engine, AngelScript::asIScriptContext*& context,
-                        AngelScript::asIScriptModule*& module, std::string& message);
+    DocumentScriptEngine() = default;
+    ~DocumentScriptEngine();
+    DocumentScriptEngine(const DocumentScriptEngine&) = delete;
+    DocumentScriptEngine& operator=(const DocumentScriptEngine&) = delete;
+
+    // Creates and configures the engine, releasing one held before; on
+    // NoEngine and NoContext nothing is left behind. message: the text for
+    // the user.
+    Result SetUp(std::string& message);
     // Releases the context, then the engine.
-    static void Release(AngelScript::asIScriptEngine*& engine, AngelScript::asIScriptContext*& context,
-                        AngelScript::asIScriptModule*& module);
+    void Release();
+
+    AngelScript::asIScriptEngine* engine() const { return m_engine; }
+    AngelScript::asIScriptContext* context() const { return m_context; }
+    AngelScript::asIScriptModule* module() const { return m_module; }
+
+private:
+    AngelScript::asIScriptEngine* m_engine = nullptr;
+    AngelScript::asIScriptContext* m_context = nullptr;
+    AngelScript::asIScriptModule* m_module = nullptr; // owned by the engine
 };

@@ -286,19 +286,34 @@ const char* toolTip(int id)
     return it == tips.end() ? nullptr : it->second;
 }
 
-const char* buttonGlyph(int id)
+const char* iconName(int id)
 {
-    static const std::map<int, const char*> glyphs{
-        {32860, "+L"}, {32862, "L."}, {32863, "L-"}, {32864, "sB"}, {32881, "sF"}, {32893, "sE"}, {32870, "sG"},
-        {32866, "sS"}, {32868, "sC"}, {32882, "sM"}, {32883, "sD"}, {32873, "A"}, {32874, ">"}, {32875, "<"},
-        {32876, "x"}, {32877, "+"}, {32878, "M"}, {32928, "T"}, {32935, "xC"}, {32942, "mC"}, {32879, "ok"},
-        {32880, "no"}, {32772, "Z"}, {32771, "ZA"}, {32959, "Zs"}, {32960, "ZF"}, {32798, "P"}, {32914, "\u2190"},
-        {32915, "\u2192"}, {32916, "\u2191"}, {32917, "\u2193"}, {32817, "U"}, {32821, "R"}, {32773, "C"},
-        {32774, "B"}, {32775, "E"}, {32889, "F"}, {32854, "S"}, {32946, "O"}, {32901, "#"}, {32966, "\u21bb"},
-        {32962, "D"},
+    using namespace CommandIds;
+    static const std::map<int, const char*> icons{
+        // Standard bar
+        {ID_FILE_NEW, "file-new"}, {ID_FILE_OPEN, "file-open"}, {ID_FILE_SAVE, "file-save"},
+        {ID_EDIT_COPY, "edit-copy"}, {ID_FILE_PRINT, "print"}, {ID_APP_ABOUT, "about"},
+        {ID_CONTEXT_HELP, "context-help"},
+        // Digitizing bar
+        {32860, "line-start"}, {32862, "line-finish"}, {32863, "line-undo-point"}, {32864, "snap-block"},
+        {32881, "snap-figure"}, {32893, "snap-envelope"}, {32870, "snap-grid"}, {32866, "snap-side"},
+        {32868, "snap-coordinate"}, {32882, "snap-middle"}, {32883, "snap-distance"},
+        // Modify bar
+        {32873, "vertex-anchor"}, {32874, "vertex-next"}, {32875, "vertex-previous"}, {32876, "vertex-erase"},
+        {32877, "vertex-add"}, {32878, "vertex-move"}, {32928, "contour-retag"}, {32935, "contour-delete"},
+        {32942, "contour-modify"}, {32879, "accept"}, {32880, "cancel"},
+        // View-settings bar
+        {ID_ZOOM, "zoom"}, {ID_ZOOM_ALL, "zoom-all"}, {ID_ZOOM_SCALE, "zoom-scale"},
+        {ID_ZOOM_FULL_EXTENTS, "zoom-extents"}, {ID_PAN, "pan"}, {ID_PAN_LEFT, "pan-left"},
+        {ID_PAN_RIGHT, "pan-right"}, {ID_PAN_UP, "pan-up"}, {ID_PAN_DOWN, "pan-down"},
+        {ID_UNDO_ZOOM, "zoom-undo"}, {ID_REDO_ZOOM, "zoom-redo"}, {ID_DISPLAY_COMPOSITES, "show-composites"},
+        {ID_DISPLAY_BLOCKS, "show-blocks"}, {ID_DISPLAY_ENVELOPES, "show-envelopes"},
+        {ID_DISPLAY_FIGURES, "show-figures"}, {ID_DISPLAY_SURFACES, "show-surfaces"},
+        {ID_DISPLAY_CONES, "show-cones"}, {ID_DISPLAY_GRID, "show-grid"}, {ID_SPIN, "spin"},
+        {ID_MEASURE, "measure"},
     };
-    const auto it = glyphs.find(id);
-    return it == glyphs.end() ? "?" : it->second;
+    const auto it = icons.find(id);
+    return it == icons.end() ? nullptr : it->second;
 }
 
 const char* menuText(int id)

@@ -32,8 +32,9 @@ const ToolBarDef& viewSettingsBar();
 // Text of a command that only a tool bar offers ("status line\ntool tip"
 // or just a tool tip); null when the command has a menu text.
 const char* toolTip(int id);
-// Short label drawn on a tool button's picture.
-const char* buttonGlyph(int id);
+// Name of a tool-bar command's picture (":/icons/<name>.svg"); null for a
+// command that no tool bar holds.
+const char* iconName(int id);
 // Menu text of a command, searched through all pop-ups; null when none.
 const char* menuText(int id);
 

@@ -78,6 +78,7 @@ TEST_F(CFloatingLegendTest, showsTheCurrentTableAs25StripsWithTheirRanges)
 TEST_F(CFloatingLegendTest, toggleCloseBoxAndTableChangesFollowTheShownFlag)
 {
     theProjectSettings() = CProjectSettings();
+    theProjectSettings().m_bProjectInitialised = 1;
     theProjectSettings().m_bCompositesLoaded = 1; // the legend needs data
     CMainFrame frame;
     frame.UpdateCommandUI();

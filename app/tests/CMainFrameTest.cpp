@@ -4,25 +4,35 @@
 #include "shell/CFloatingLegend.h"
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
+#include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
 
 #include "platform/SettingsStore.h"
 
+#include "ModalHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 
+#include <initializer_list>
+#include <memory>
 #include <set>
 
 using namespace CommandIds;
@@ -127,14 +137,18 @@ TEST_F(CMainFrameTest, withoutAProjectOnlyTheCommandsThatNeedNoDataAreEnabled)
     withoutAbout.erase(ID_APP_ABOUT);
     EXPECT_EQ(enabled, withoutAbout);
 
-    // A project set up enables the project log commands; commands whose work
-    // comes with the models and the view stay off.
+    // A project set up enables the project log command, and the debug log's
+    // once one is named; commands whose work comes with the models and the
+    // view stay off.
     theProjectSettings().m_bProjectInitialised = 1;
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.action(ID_OPEN_PROJECT_LOG)->isEnabled());
-    EXPECT_TRUE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
+    EXPECT_FALSE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
     EXPECT_FALSE(frame.action(ID_LOAD_COMPOSITES)->isEnabled());
     EXPECT_FALSE(frame.action(ID_FILE_SAVE)->isEnabled());
+    theProjectSettings().m_strDebugLogFile = "debug.txt";
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
 }
 
 TEST(CommandRulesTest, updateRulesFollowTheDataEachCommandNeeds)
@@ -300,10 +314,19 @@ TEST_F(CMainFrameTest, colourTableListFollowsTheTablesAndAnInvalidChoiceFallsBac
     EXPECT_EQ(frame.colourTableCombo()->itemText(0), QStringLiteral("Table#1"));
     EXPECT_EQ(frame.colourTableCombo()->currentText(), QStringLiteral("Gold grades"));
 
+    // Without a project a choice changes nothing.
+    frame.OnColourTableChanged(5);
+    EXPECT_EQ(theProjectSettings().m_nColourTable, 3);
+    EXPECT_EQ(frame.colourTableCombo()->currentIndex(), 3);
+    EXPECT_FALSE(doc.IsModified());
+
+    theProjectSettings().m_bProjectInitialised = 1;
     frame.OnColourTableChanged(5);
     EXPECT_EQ(theProjectSettings().m_nColourTable, 5);
     EXPECT_TRUE(doc.IsModified());
     doc.SetModifiedFlag(false);
+    frame.OnColourTableChanged(5); // the current table again
+    EXPECT_FALSE(doc.IsModified());
     frame.OnColourTableChanged(-1);
     EXPECT_EQ(theProjectSettings().m_nColourTable, 5);
     EXPECT_EQ(frame.colourTableCombo()->currentIndex(), 0);
@@ -389,4 +412,166 @@ TEST_F(CMainFrameTest, sliceNumberKeepsInsideTheVisibleIndexRangeOfTheChosenPlan
     frame.planeCombo()->setCurrentIndex(-1);
     EXPECT_EQ(frame.planeCombo()->currentIndex(), 0);
     EXPECT_EQ(number->value(), 10);
+}
+
+namespace {
+
+// The picture of a widget as it is drawn once its layout has settled.
+QImage picture(QWidget* widget)
+{
+    QApplication::processEvents();
+    return widget->grab().toImage();
+}
+
+// Answers the message box that comes up while it lives with the given
+// button, noting its text, its buttons and its default button.
+class BoxAnswer {
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton answer)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || seen)
+                return;
+            seen = true;
+            text = box->text();
+            buttons = box->standardButtons();
+            defaultButton = box->standardButton(box->defaultButton());
+            box->button(answer)->click();
+        });
+        m_timer.start(10);
+    }
+
+    bool seen = false;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+TEST_F(CMainFrameTest, statusBarShowsReadyAndTheCommandHintsInItsFirstPane)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    frame.resize(1024, 768);
+    frame.show();
+    QStatusBar* bar = frame.statusBar();
+    QLabel* message = frame.messagePane();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("Ready"));
+    ASSERT_TRUE(message->isVisible());
+    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(QStringLiteral("Ready")));
+    EXPECT_LT(message->geometry().right(), frame.coordinatePane()->geometry().left()) << "the first pane";
+
+    // What the bar draws: "Ready" is there, and so is a command's hint while
+    // the mouse is on it.
+    const QImage ready = picture(bar);
+    message->setText(QString());
+    const QImage blank = picture(bar);
+    message->setText(QStringLiteral("Ready"));
+    EXPECT_NE(ready, blank) << "Ready is drawn";
+
+    QAction* zoom = frame.action(ID_ZOOM_FULL_EXTENTS);
+    ASSERT_FALSE(zoom->statusTip().isEmpty());
+    zoom->showStatusText(&frame);
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("Zoom to project full extents"));
+    const QImage hint = picture(bar);
+    EXPECT_NE(hint, blank) << "the hint is drawn";
+    EXPECT_NE(hint, ready);
+    // Leaving the command brings "Ready" back.
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(&frame, &leave);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+    EXPECT_EQ(picture(bar), ready);
+}
+
+TEST_F(CMainFrameTest, placeholderFollowsTheProjectUntilTheViewReplacesIt)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    ASSERT_NE(frame.placeholder(), nullptr);
+    EXPECT_TRUE(frame.placeholder()->text().startsWith(QStringLiteral("No project is set up.")));
+
+    doc.m_runWizard = [](CProjectSetupWizard&) { return true; };
+    frame.action(ID_FILE_NEW)->trigger();
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
+    EXPECT_TRUE(frame.placeholder()->text().startsWith(QStringLiteral("The project is set up.")))
+        << frame.placeholder()->text().toStdString();
+
+    // A cancelled set-up leaves no project again.
+    doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
+    {
+        ModalAnswerer answer;
+        frame.action(ID_FILE_NEW)->trigger();
+    }
+    EXPECT_TRUE(frame.placeholder()->text().startsWith(QStringLiteral("No project is set up.")));
+
+    // Once the view takes the centre the frame leaves it alone.
+    frame.setCentralWidget(new QWidget);
+    EXPECT_EQ(frame.placeholder(), nullptr);
+    theProjectSettings().m_bProjectInitialised = 1;
+    frame.UpdateCommandUI(); // no placeholder to update
+}
+
+TEST_F(CMainFrameTest, withoutAProjectTheBarsChangeNothingAndExitEnds)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    frame.show();
+    frame.UpdateCommandUI();
+    for (QWidget* control : std::initializer_list<QWidget*>{frame.colourTableCombo(), frame.planeCombo(),
+                                                              frame.sliceNumber(), frame.sectionCombo()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+
+    // Even reached some other way, the choices do not mark the document.
+    frame.OnColourTableChanged(4);
+    frame.planeCombo()->setCurrentIndex(2);
+    frame.sliceNumber()->setValue(frame.sliceNumber()->maximum());
+    EXPECT_FALSE(doc.IsModified());
+    {
+        BoxAnswer box(QMessageBox::Cancel);
+        frame.action(ID_APP_EXIT)->trigger();
+        EXPECT_FALSE(box.seen) << box.text.toStdString();
+        EXPECT_FALSE(frame.isVisible());
+    }
+
+    // With a changed project the question comes; staying is the default,
+    // and discarding the changes always ends.
+    theProjectSettings().m_bProjectInitialised = 1;
+    frame.show();
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.colourTableCombo()->isEnabled());
+    EXPECT_TRUE(frame.planeCombo()->isEnabled());
+    doc.SetModifiedFlag(true);
+    {
+        BoxAnswer box(QMessageBox::Cancel);
+        frame.action(ID_APP_EXIT)->trigger();
+        ASSERT_TRUE(box.seen);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Save changes to ")));
+        EXPECT_EQ(box.buttons, QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(box.defaultButton, QMessageBox::Cancel);
+        EXPECT_TRUE(frame.isVisible());
+    }
+    {
+        BoxAnswer box(QMessageBox::Discard);
+        frame.action(ID_APP_EXIT)->trigger();
+        EXPECT_TRUE(box.seen);
+        EXPECT_FALSE(frame.isVisible());
+    }
+}
+
+TEST_F(CMainFrameTest, openDebugLogWithoutALogSaysThereIsNone)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    theProjectSettings().m_bProjectInitialised = 1;
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
+    ModalAnswerer answer;
+    doc.OnOpenDebugLog();
+    EXPECT_EQ(answer.messages, QStringList{QStringLiteral("No debug log file is named.")});
 }

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -79,19 +80,36 @@ TEST_F(CQuarrixDocTest, defaultScriptIsReadLineByLine)
 
 TEST_F(CQuarrixDocTest, documentSetsUpTheScriptEngineWithItsModuleAndReleasesItAtTheEnd)
 {
-    {
-        CQuarrixDoc doc;
-        ASSERT_NE(CQuarrixDoc::ScriptEngine(), nullptr);
-        EXPECT_NE(CQuarrixDoc::ScriptContext(), nullptr);
-        ASSERT_NE(CQuarrixDoc::ScriptModule(), nullptr);
-        EXPECT_STREQ(CQuarrixDoc::ScriptModule()->GetName(), "main");
-        EXPECT_EQ(CQuarrixDoc::ScriptEngine()->GetModule("main"), CQuarrixDoc::ScriptModule());
-        // The host's functions are there: a script using them compiles.
-        const std::string script = "int main() { string s = \"a\"; return int(s.length()); }";
-        EXPECT_EQ(CompileScript(CQuarrixDoc::ScriptEngine(), &script), 1);
-    }
-    EXPECT_EQ(CQuarrixDoc::ScriptEngine(), nullptr);
-    EXPECT_EQ(CQuarrixDoc::ScriptContext(), nullptr);
+    auto doc = std::make_unique<CQuarrixDoc>();
+    AngelScript::asIScriptEngine* engine = doc->ScriptEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_NE(doc->ScriptContext(), nullptr);
+    ASSERT_NE(doc->ScriptModule(), nullptr);
+    EXPECT_STREQ(doc->ScriptModule()->GetName(), "main");
+    EXPECT_EQ(engine->GetModule("main"), doc->ScriptModule());
+    // The host's functions are there: a script using them compiles.
+    const std::string script = "int main() { string s = \"a\"; return int(s.length()); }";
+    EXPECT_EQ(CompileScript(engine, &script), 1);
+    // The document lets go of its engine once: a reference of our own is
+    // the last one left.
+    engine->AddRef();
+    doc.reset();
+    EXPECT_EQ(engine->Release(), 0);
+}
+
+TEST_F(CQuarrixDocTest, aDocumentMadeWhileAnotherLivesKeepsItsOwnEngine)
+{
+    // As a start-up that runs again makes its document before the last one
+    // is gone.
+    auto first = std::make_unique<CQuarrixDoc>();
+    auto second = std::make_unique<CQuarrixDoc>();
+    ASSERT_NE(second->ScriptEngine(), nullptr);
+    EXPECT_NE(first->ScriptEngine(), second->ScriptEngine());
+    first.reset();
+    const std::string script = "int main() { return 1; }";
+    EXPECT_EQ(CompileScript(second->ScriptEngine(), &script), 1);
+    ASSERT_NE(second->ScriptEngine()->GetModule("main"), nullptr);
+    EXPECT_NE(second->ScriptEngine()->GetModule("main")->GetFunctionByDecl("int main()"), nullptr);
 }
 
 TEST_F(CQuarrixDocTest, documentKnowsTheProgramFoldersAndStartsWithTheSectionMapChoices)

@@ -361,7 +361,7 @@ CRegEntry& CRegEntry::operator=(unsigned int value)
     return *this;
 }
 
-CRegEntry& CRegEntry::operator=(const POINT& value)
+CRegEntry& CRegEntry::operator=(const tagPOINT& value)
 {
     m_convertible = false;
     const std::int32_t v[2] = {value.x, value.y};
@@ -372,7 +372,7 @@ CRegEntry& CRegEntry::operator=(const POINT& value)
     return *this;
 }
 
-CRegEntry& CRegEntry::operator=(const RECT& value)
+CRegEntry& CRegEntry::operator=(const tagRECT& value)
 {
     m_convertible = false;
     const std::int32_t v[4] = {value.left, value.top, value.right, value.bottom};
@@ -675,24 +675,24 @@ CRegEntry::operator std::string()
     return {};
 }
 
-CRegEntry::operator POINT()
+CRegEntry::operator tagPOINT()
 {
     unsigned char bytes[8] = {};
     GetBinary(bytes, 8);
-    POINT p;
+    tagPOINT p;
     p.x = static_cast<std::int32_t>(fromFourBytes(std::string(reinterpret_cast<char*>(bytes), 4)));
     p.y = static_cast<std::int32_t>(fromFourBytes(std::string(reinterpret_cast<char*>(bytes) + 4, 4)));
     return p;
 }
 
-CRegEntry::operator RECT()
+CRegEntry::operator tagRECT()
 {
     unsigned char bytes[16] = {};
     GetBinary(bytes, 16);
     std::int32_t v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = static_cast<std::int32_t>(fromFourBytes(std::string(reinterpret_cast<char*>(bytes) + 4 * i, 4)));
-    return RECT{v[0], v[1], v[2], v[3]};
+    return tagRECT{v[0], v[1], v[2], v[3]};
 }
 
 bool CRegEntry::Delete()

@@ -64,8 +64,7 @@ TEST(ScriptConsoleBufferTest, writingMovesTheCursorAndScrolls)
 TEST_F(ScriptFixture, clearBeforeAnyConsoleOutputDoesNothing)
 {
     ScriptConsole& console = ScriptConsole::instance();
-    if (console.exists())
-        GTEST_SKIP() << "an earlier test opened the console";
+    console.close();
     ASSERT_EQ(run("void main() { Clear(); SetTextColor(4, 1); GoToXY(3, 3); }"), asEXECUTION_FINISHED);
     EXPECT_FALSE(console.exists());
     EXPECT_FALSE(console.clear());
@@ -131,6 +130,21 @@ TEST_F(ScriptFixture, consoleShowsColouredTextAtTheCursorAndReadsALine)
     EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(0, 0, 128));
     EXPECT_EQ(QColor(image.pixel(cell.width() * 20 + 1, 1)), QColor(0, 0, 0));
     console.hide();
+}
+
+TEST_F(ScriptFixture, waitingForConsoleInputHoldsTheRunTimeLimit)
+{
+    // The user answers after the default limit; the half second of work
+    // after the answer still fits, since the limit restarts then.
+    after(1300, [] { typeInto("late"); });
+    const char* script = "string main() {\n"
+                         "  string s; Input(s);\n"
+                         "  uint start = GetSystemTime();\n"
+                         "  while (GetSystemTime() - start < 500) {}\n"
+                         "  return s;\n"
+                         "}\n";
+    ASSERT_EQ(run(script, "string main()"), asEXECUTION_FINISHED);
+    EXPECT_EQ(returnedString(), "late");
 }
 
 TEST_F(ScriptFixture, inkeyReturnsOneKeyWithoutEcho)

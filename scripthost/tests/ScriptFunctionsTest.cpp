@@ -1,14 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptTestSupport.h"
 
+#include "scripthost/ScriptRunState.h"
+
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptstdstring.h>
 
+#include <QElapsedTimer>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace AngelScript;
 
@@ -202,6 +212,90 @@ TEST_F(FileFunctionsTest, inputReadsWordsAndNumbersInTheCConversions)
                                "}\n";
     ASSERT_EQ(run(script, "string f()"), asEXECUTION_FINISHED);
     EXPECT_EQ(returnedString(), "word 2.5 1.25 31 8 -7 0");
+}
+
+TEST_F(FileFunctionsTest, readingAFileCountsAsRunTime)
+{
+    // A loop that reads past the end of a two-line file never waits for the
+    // user: the run-time limit ends it.
+    const std::string file = path("two.txt");
+    std::ofstream(file) << "1.5\n2.5\n";
+    for (const char* read : {"double d; Input(d);", "string w; Input(w);"}) {
+        const std::string script = "void main() {\n"
+                                   "  OpenInputFile(\"" + file + "\");\n"
+                                   "  while (true) { " + read + " }\n"
+                                   "}\n";
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(run(script), asEXECUTION_ABORTED) << read;
+        EXPECT_GE(clock.elapsed(), 950) << read;
+        EXPECT_LE(clock.elapsed(), 1500) << read;
+        EXPECT_FALSE(scriptel::runState().inputActive);
+    }
+}
+
+TEST_F(FileFunctionsTest, wordsAndNumbersAreBoundedToOneMebibyte)
+{
+    const std::size_t limit = scriptel::kMaxInputBytes;
+    const std::string atLimit = path("at-limit.txt");
+    const std::string overLimit = path("over-limit.txt");
+    const std::string longNumber = path("long-number.txt");
+    std::ofstream(atLimit) << std::string(limit, 'w') << " next";
+    std::ofstream(overLimit) << std::string(limit + 1, 'w');
+    std::ofstream(longNumber) << "1" << std::string(limit, '0');
+    struct Case {
+        std::string file;
+        const char* read;      // reads into v and returns it as text
+        int result;
+        std::string expected;  // the returned text, or the exception
+    };
+    const Case cases[] = {
+        {atLimit, "string v; Input(v); string n; Input(n); return StrSize(v) + \" \" + n;", asEXECUTION_FINISHED,
+         std::to_string(limit) + " next"},
+        {overLimit, "string v; Input(v); return v;", asEXECUTION_EXCEPTION,
+         "Input: a word longer than 1048576 bytes (1 MiB)"},
+        {"/dev/zero", "string v; Input(v); return v;", asEXECUTION_EXCEPTION,
+         "Input: a word longer than 1048576 bytes (1 MiB)"},
+        {longNumber, "double v; Input(v); return \"\" + v;", asEXECUTION_EXCEPTION,
+         "Input: a number longer than 1048576 bytes (1 MiB)"},
+        {longNumber, "int v; Input(v); return \"\" + v;", asEXECUTION_EXCEPTION,
+         "Input: a number longer than 1048576 bytes (1 MiB)"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = "string f() {\n"
+                                   "  OpenInputFile(\"" + c.file + "\");\n"
+                                   "  " + c.read + "\n"
+                                   "}\n";
+        ASSERT_EQ(run(script, "string f()"), c.result) << c.file << ": " << c.read;
+        if (c.result == asEXECUTION_FINISHED)
+            EXPECT_EQ(returnedString(), c.expected);
+        else
+            EXPECT_EQ(context->GetExceptionString(), c.expected) << c.file;
+        EXPECT_EQ(scriptel::runState().inputFile, nullptr) << "closed at the end of the run";
+    }
+}
+
+TEST_F(FileFunctionsTest, anEndlessRunOfBlanksEndsAtTheRunTimeLimit)
+{
+    // A pipe that never ends and holds nothing but blanks: the word never
+    // begins, and the limit still ends the run.
+    const std::string fifo = path("blanks");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([fifo] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        const std::string blanks(4096, ' ');
+        while (::write(fd, blanks.data(), blanks.size()) > 0) {
+        }
+        ::close(fd);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run("void main() { OpenInputFile(\"" + fifo + "\"); string w; Input(w); }"), asEXECUTION_ABORTED);
+    EXPECT_LE(clock.elapsed(), 1500);
+    writer.join();
 }
 
 TEST_F(ScriptFixture, messageBoxesUseTheirIconsAndQuestionAnswers)

@@ -176,6 +176,39 @@ const std::string kCalls = "int twice(int v)\n" // 1
                            "  return b;\n"      // 9
                            "}\n";
 
+TEST_F(ScriptFixture, globalInitialisersRunAsAScriptDoes)
+{
+    // A plain initialiser gives its value to the run.
+    EXPECT_EQ(run("int x = 40 + 2;\nint main() { return x; }", "int main()"), asEXECUTION_FINISHED);
+    EXPECT_EQ(returnedInt(), 42);
+
+    // An endless one ends at the run-time limit instead of hanging the
+    // compile; the table names the variable and why it failed.
+    const std::string endless = "int f() { while (true) {} return 0; }\nint x = f();\nint main() { return x; }";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(CompileScript(engine, &endless), 0);
+    EXPECT_GE(clock.elapsed(), 950);
+    EXPECT_LE(clock.elapsed(), 1500);
+    std::string all;
+    for (const auto& message : ScriptCompilerMessages())
+        all += message.text;
+    EXPECT_NE(all.find("'x'"), std::string::npos) << all;
+    EXPECT_NE(all.find("The script was aborted before it could finish. Probably it timed out. at line 2"),
+              std::string::npos)
+        << all;
+
+    // Under the editor the initialiser neither stops at a breakpoint on its
+    // line nor leaves the editor's breakpoints behind.
+    const std::string script = "int y = 5;\n"
+                               "int main()\n"
+                               "{\n"
+                               "  return y;\n"
+                               "}\n";
+    EXPECT_EQ(stops(engine, context, script, {1, 4}, {0}), (std::vector<int32_t>{4}));
+    EXPECT_EQ(context->GetReturnDWord(), 5u);
+}
+
 TEST_F(ScriptFixture, breakpointsStopOnEveryPassOfALoopBody)
 {
     EXPECT_EQ(stops(engine, context, kLoop, {6}, {0}), (std::vector<int32_t>{6, 6, 6}));

@@ -152,18 +152,18 @@ TEST_F(CRegistryTest, binaryPointsAndRectanglesRoundTrip)
 {
     CRegistry reg;
     ASSERT_TRUE(reg.Open(kKey, HKEY_CURRENT_USER));
-    reg["Place"] = POINT{-3, 7};
-    reg["Frame"] = RECT{1, 2, 300, 400};
+    reg["Place"] = tagPOINT{-3, 7};
+    reg["Frame"] = tagRECT{1, 2, 300, 400};
     const unsigned char raw[3] = {'5', '1', 0xFF};
     reg["Raw"].SetBinary(raw, 3);
     reg["Empty"].SetBinary(raw, 0);
     EXPECT_FALSE(reg["Place"].Convertible());
     CRegistry reread;
     ASSERT_TRUE(reread.Open(kKey, HKEY_CURRENT_USER));
-    const POINT p = static_cast<POINT>(reread["Place"]);
+    const tagPOINT p = static_cast<tagPOINT>(reread["Place"]);
     EXPECT_EQ(p.x, -3);
     EXPECT_EQ(p.y, 7);
-    const RECT r = static_cast<RECT>(reread["Frame"]);
+    const tagRECT r = static_cast<tagRECT>(reread["Frame"]);
     EXPECT_EQ(r.right, 300);
     EXPECT_EQ(r.bottom, 400);
     EXPECT_TRUE(reread["Raw"].IsBinary());

@@ -28,6 +28,9 @@ public:
     bool exists() const;
     // Opens the console; false when one is already open.
     bool open();
+    // Closes the window and forgets what was typed and not yet read; the
+    // next use opens a new console.
+    void close();
     // Opens it when needed and restores the recorded size and attributes.
     void attach();
     // Titles the console once per configuration, then shows it.

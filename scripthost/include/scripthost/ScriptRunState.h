@@ -12,9 +12,13 @@
 #include <set>
 #include <string>
 
+namespace scriptel {
+
 class CThreadedProgressText;
 
-namespace scriptel {
+// The longest word, number or typed line that Input takes: a script reading
+// an endless source ends with an exception instead of filling the memory.
+constexpr size_t kMaxInputBytes = size_t{1} << 20;
 
 // The title and text of the script progress window. The window's thread
 // reads them while the script writes them, hence the lock.
@@ -53,6 +57,9 @@ struct ScriptRunState {
 
     // Restarts the limit: the deadline becomes now plus maxRunTime.
     void restartLimit();
+    // True when the deadline has passed and the script is not waiting for
+    // the user.
+    bool limitPassed() const;
     void clearMessages() { messageCount = 0; }
     void addMessage(const std::string& text, int32_t row, int32_t column);
     // Closes the file if one is open and forgets it.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/geometry/WinRecords.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,18 +34,6 @@ inline constexpr std::uint32_t REG_CREATE = 1;    // opening makes a missing key
 inline constexpr std::uint32_t REG_AUTOOPEN = 2;  // the key is open only during each operation
 inline constexpr std::uint32_t REG_NOCACHE = 4;   // every read of an entry reads the key again
 inline constexpr std::uint32_t REG_LOADING = 8;   // values are being read into the cache
-
-// A point and a rectangle of 32-bit numbers, stored as 8 and 16 bytes.
-struct POINT {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
-struct RECT {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
 
 class CRegistry;
 
@@ -80,9 +70,9 @@ public:
     CRegEntry& operator=(bool value);
     // Text of the value as a signed number.
     CRegEntry& operator=(unsigned int value);
-    // Bytes; the entry is no longer convertible.
-    CRegEntry& operator=(const POINT& value);
-    CRegEntry& operator=(const RECT& value);
+    // 8 and 16 bytes; the entry is no longer convertible.
+    CRegEntry& operator=(const tagPOINT& value);
+    CRegEntry& operator=(const tagRECT& value);
     // The other's type and value, and its name when this entry has none.
     CRegEntry& operator=(const CRegEntry& other);
 
@@ -117,8 +107,8 @@ public:
     explicit operator double();
     explicit operator std::int64_t();
     explicit operator std::string();
-    explicit operator POINT();
-    explicit operator RECT();
+    explicit operator tagPOINT();
+    explicit operator tagRECT();
 
     bool IsString() const { return m_type == kString; }
     bool IsDWORD() const { return m_type == kDword; }

@@ -59,6 +59,10 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     switch (result) {
     case DocumentScriptEngine::Result::Ready:
         ReadDefaultScript();
+        // The script editor compiles into "main" too; once it is done there
+        // the project script goes back in, so that calculated fields keep
+        // working.
+        m_script.SetMainReplacedHandler([this] { CompileProjectScript(); });
         break;
     case DocumentScriptEngine::Result::NoEngine:
         QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create script engine."));
@@ -72,6 +76,11 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 CQuarrixDoc::~CQuarrixDoc()
 {
     m_script.Release();
+}
+
+bool CQuarrixDoc::CompileProjectScript()
+{
+    return m_script.CompileMain(s_strProjectScript);
 }
 
 bool CQuarrixDoc::OnNewDocument()

@@ -552,7 +552,9 @@ void CEditorDlg::onToggleBreakpoint()
         return;
     }
     restoreBreakpoints();
-    m_editor->addMarker(line);
+    // The line may have been a waiting breakpoint: one marker a line.
+    if (!m_editor->hasMarker(line))
+        m_editor->addMarker(line);
     m_conditions.erase(line + 1);
     m_breakpointsSaved = false;
 }
@@ -571,7 +573,8 @@ void CEditorDlg::onAddCondition()
     const int line = m_editor->caretLine();
     if (!m_editor->hasMarker(line)) {
         restoreBreakpoints();
-        m_editor->addMarker(line);
+        if (!m_editor->hasMarker(line))
+            m_editor->addMarker(line);
         m_breakpointsSaved = false;
     }
     const auto found = m_conditions.find(line + 1);

@@ -60,7 +60,7 @@ QFont courier()
 }
 
 struct StyleColours {
-    std::initializer_list<int> styles;
+    std::vector<int> styles;
     QColor white;
     QColor black;
 };

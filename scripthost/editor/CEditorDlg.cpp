@@ -447,7 +447,7 @@ int CEditorDlg::replaceAll(const std::string& search, const std::string& replace
     const bool regExp = (m_searchFlags & ScintillaWindow::kRegularExpression) != 0;
     int position = selectionOnly ? m_editor->selectionStart() : 0;
     int count = 0;
-    m_editor->beginUndoAction();
+    m_editor->beginBulkEdit();
     for (;;) {
         // The selection's end moves with every replacement inside it.
         const int end = selectionOnly ? m_editor->selectionEnd() : m_editor->length();
@@ -465,7 +465,7 @@ int CEditorDlg::replaceAll(const std::string& search, const std::string& replace
         if (matchEnd == found)
             ++position;
     }
-    m_editor->endUndoAction();
+    m_editor->endBulkEdit(count > 0);
     return count;
 }
 

@@ -362,14 +362,21 @@ int ScintillaWindow::replaceRange(int start, int end, const std::string& replace
                                                      replacement.c_str()));
 }
 
-void ScintillaWindow::beginUndoAction()
+void ScintillaWindow::beginBulkEdit()
 {
     m_control->SendScintilla(Base::SCI_BEGINUNDOACTION);
+    m_savedEventMask = m_control->SendScintilla(Base::SCI_GETMODEVENTMASK);
+    m_control->SendScintilla(Base::SCI_SETMODEVENTMASK, 0);
 }
 
-void ScintillaWindow::endUndoAction()
+void ScintillaWindow::endBulkEdit(bool changed)
 {
+    m_control->SendScintilla(Base::SCI_SETMODEVENTMASK, static_cast<unsigned long>(m_savedEventMask));
     m_control->SendScintilla(Base::SCI_ENDUNDOACTION);
+    if (changed) {
+        updateLineNumberWidth();
+        emit textModified();
+    }
 }
 
 void ScintillaWindow::setLineNumbersShown(bool shown)

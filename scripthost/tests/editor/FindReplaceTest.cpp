@@ -121,8 +121,10 @@ TEST_F(FindReplaceTest, replaceAllFollowsTheOptions)
         dialogBox->selectionOnlyBox()->setChecked(c.selectionOnly);
         EXPECT_EQ(dialogBox->nextButton()->isEnabled(), !c.selectionOnly);
         EXPECT_EQ(dialogBox->replaceButton()->isEnabled(), !c.selectionOnly);
+        EXPECT_FALSE(dialog->isModified());
         dialogBox->replaceAllButton()->click();
         EXPECT_EQ(editor().text(), c.expected);
+        EXPECT_TRUE(dialog->isModified()) << "one change reported for them all";
         EXPECT_EQ(dialog->searchHistory(), std::vector<std::string>{c.search});
         EXPECT_EQ(dialog->replaceHistory(), std::vector<std::string>{c.replacement});
     }

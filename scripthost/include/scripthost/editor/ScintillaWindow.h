@@ -88,9 +88,11 @@ public:
     // with the tagged parts of the last search, when regExp); returns the
     // length of what was inserted.
     int replaceRange(int start, int end, const std::string& replacement, bool regExp);
-    // The edits between the two calls undo as one.
-    void beginUndoAction();
-    void endUndoAction();
+    // Many edits as one: they undo as one, and the control reports no
+    // single change meanwhile (each report costs a pass over the text
+    // before it); endBulkEdit reports one change when there was any.
+    void beginBulkEdit();
+    void endBulkEdit(bool changed);
 
     // Margins: 0 line numbers, 1 markers, 2 folding.
     void setLineNumbersShown(bool shown);
@@ -156,6 +158,7 @@ private:
     std::string m_callTip;
     int m_braceStart = -1;
     int m_braceEnd = -1;
+    long m_savedEventMask = 0;
     QColor m_selectionForeground;
     QColor m_selectionBackground;
 };

@@ -403,26 +403,19 @@ void CEditorDlg::onHelp()
 bool CEditorDlg::findNext(const std::string& text)
 {
     const int start = m_editor->caretPosition() + 1;
-    const int end = m_editor->length();
-    if (start > end)
-        return false;
-    int matchEnd = 0;
-    const int found = m_editor->find(text, m_searchFlags, start, end, &matchEnd);
-    if (found < 0)
-        return false;
-    activateWindow();
-    m_editor->setFocus();
-    m_editor->setSelection(found, matchEnd);
-    return true;
+    return start <= m_editor->length() && findAndSelect(text, start, m_editor->length());
 }
 
 bool CEditorDlg::findPrevious(const std::string& text)
 {
     const int start = m_editor->selectionStart() - 1;
-    if (start < 0)
-        return false;
+    return start >= 0 && findAndSelect(text, start, 0);
+}
+
+bool CEditorDlg::findAndSelect(const std::string& text, int start, int end)
+{
     int matchEnd = 0;
-    const int found = m_editor->find(text, m_searchFlags, start, 0, &matchEnd);
+    const int found = m_editor->find(text, m_searchFlags, start, end, &matchEnd);
     if (found < 0)
         return false;
     activateWindow();
@@ -627,19 +620,26 @@ void CEditorDlg::markCompilerMessages(bool showFirst)
         showLine(first);
 }
 
-void CEditorDlg::onBuild()
+bool CEditorDlg::takeTextToCompile(std::string& text)
 {
     m_buildOutput.clear();
     m_output->clearText();
-    const std::string text = m_editor->text();
+    text = m_editor->text();
     if (text.empty() || !m_engine)
-        return;
+        return false;
     if (m_breakpointsSaved)
         m_breakpointsSaved = false;
     else
         saveBreakpoints();
     m_editor->deleteAllMarkers();
+    return true;
+}
 
+void CEditorDlg::onBuild()
+{
+    std::string text;
+    if (!takeTextToCompile(text))
+        return;
     const bool built = CompileScript(m_engine, &text) == 1;
     m_mainReplaced = true;
     if (ScriptCompilerMessages().empty()) {
@@ -668,18 +668,11 @@ void CEditorDlg::onExecute()
         return;
     }
     setDebugging(false);
-    m_buildOutput.clear();
-    m_output->clearText();
     m_conditionErrors.clear();
     m_conditionErrorLines.clear();
-    const std::string text = m_editor->text();
-    if (text.empty() || !m_engine)
+    std::string text;
+    if (!takeTextToCompile(text))
         return;
-    if (m_breakpointsSaved)
-        m_breakpointsSaved = false;
-    else
-        saveBreakpoints();
-    m_editor->deleteAllMarkers();
 
     const bool result = RunApplication(m_engine, m_context, &text, &m_savedBreakpoints);
     m_mainReplaced = true;

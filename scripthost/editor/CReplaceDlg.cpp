@@ -3,48 +3,27 @@
 
 #include "scripthost/editor/CEditorDlg.h"
 #include "scripthost/editor/ScintillaWindow.h"
-#include "scripthost/editor/SearchDialogSupport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace scriptel {
 
-CReplaceDlg::CReplaceDlg(CEditorDlg* editor) : QDialog(editor), m_editor(editor)
+CReplaceDlg::CReplaceDlg(CEditorDlg* editor)
+    : SearchDialog(editor, QStringLiteral("Search and replace"), QStringLiteral("&Close"),
+                   QStringLiteral("&Previous match"))
 {
-    setWindowTitle(QStringLiteral("Search and replace"));
-    setModal(false);
-    connect(this, &QDialog::finished, this, &QObject::deleteLater);
-
-    m_searchCombo = new QComboBox(this);
-    m_replaceCombo = new QComboBox(this);
-    for (QComboBox* combo : {m_searchCombo, m_replaceCombo}) {
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    }
-    m_matchCaseBox = new QCheckBox(QStringLiteral("Match case"), this);
-    m_wholeWordBox = new QCheckBox(QStringLiteral("Match whole words only"), this);
-    m_regularExpressionBox = new QCheckBox(QStringLiteral("Regular expressions"), this);
-    m_selectionOnlyBox = new QCheckBox(QStringLiteral("Replace in selection only"), this);
-    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_replaceCombo = makeCombo(this);
+    m_selectionOnly = new QCheckBox(QStringLiteral("Replace in selection only"), m_options);
+    m_options->layout()->addWidget(m_selectionOnly);
     m_replace = new QPushButton(QStringLiteral("&Replace"), this);
     m_replaceAll = new QPushButton(QStringLiteral("Replace &All"), this);
-    m_next = new QPushButton(QStringLiteral("&Next match"), this);
-    m_previous = new QPushButton(QStringLiteral("&Previous match"), this);
-    m_close->setDefault(true);
-
-    auto* options = new QGroupBox(QStringLiteral("Options"), this);
-    auto* optionsLayout = new QVBoxLayout(options);
-    optionsLayout->addWidget(m_matchCaseBox);
-    optionsLayout->addWidget(m_wholeWordBox);
-    optionsLayout->addWidget(m_regularExpressionBox);
-    optionsLayout->addWidget(m_selectionOnlyBox);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {m_close, m_replace, m_replaceAll, m_next, m_previous})
@@ -56,15 +35,16 @@ CReplaceDlg::CReplaceDlg(CEditorDlg* editor) : QDialog(editor), m_editor(editor)
     layout->addWidget(m_searchCombo, 1, 0);
     layout->addWidget(new QLabel(QStringLiteral("Replace with:"), this), 2, 0);
     layout->addWidget(m_replaceCombo, 3, 0);
-    layout->addWidget(options, 4, 0);
+    layout->addWidget(m_options, 4, 0);
     layout->addLayout(buttons, 0, 1, 5, 1);
 
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_next, &QPushButton::clicked, this, &CReplaceDlg::onNext);
-    connect(m_previous, &QPushButton::clicked, this, &CReplaceDlg::onPrevious);
     connect(m_replace, &QPushButton::clicked, this, &CReplaceDlg::onReplace);
     connect(m_replaceAll, &QPushButton::clicked, this, &CReplaceDlg::onReplaceAll);
-    connect(m_selectionOnlyBox, &QCheckBox::toggled, this, &CReplaceDlg::onSelectionOnly);
+    // Inside a selection only Replace All makes sense.
+    connect(m_selectionOnly, &QCheckBox::toggled, this, [this](bool on) {
+        for (QPushButton* button : {m_next, m_previous, m_replace})
+            button->setEnabled(!on);
+    });
 }
 
 void CReplaceDlg::initialise(const std::string& selection)
@@ -75,17 +55,15 @@ void CReplaceDlg::initialise(const std::string& selection)
     takeOneLineSelection(m_replaceCombo, selection);
 }
 
-void CReplaceDlg::takeCheckBoxes()
+bool CReplaceDlg::maySearch(bool forward)
 {
-    m_matchCase = m_matchCaseBox->isChecked() ? 1 : 0;
-    m_wholeWord = m_wholeWordBox->isChecked() ? 1 : 0;
-    m_regularExpression = m_regularExpressionBox->isChecked() ? 1 : 0;
-    m_selectionOnly = m_selectionOnlyBox->isChecked() ? 1 : 0;
+    m_forward = forward;
+    return !forward || !m_selectionOnly->isChecked();
 }
 
-void CReplaceDlg::handOptions()
+void CReplaceDlg::rememberSearch(const std::string& text)
 {
-    m_editor->setSearchFlags(searchFlagsFor(m_wholeWord != 0, m_matchCase != 0, m_regularExpression != 0));
+    remember(true, text);
 }
 
 void CReplaceDlg::remember(bool search, const std::string& text)
@@ -100,34 +78,9 @@ void CReplaceDlg::remember(bool search, const std::string& text)
     }
 }
 
-void CReplaceDlg::onNext()
-{
-    m_forward = true;
-    takeCheckBoxes();
-    if (m_selectionOnly)
-        return;
-    const std::string text = m_searchCombo->currentText().toStdString();
-    remember(true, text);
-    handOptions();
-    if (!m_editor->findNext(text))
-        QApplication::beep();
-}
-
-void CReplaceDlg::onPrevious()
-{
-    m_forward = false;
-    takeCheckBoxes();
-    const std::string text = m_searchCombo->currentText().toStdString();
-    remember(true, text);
-    handOptions();
-    if (!m_editor->findPrevious(text))
-        QApplication::beep();
-}
-
 void CReplaceDlg::onReplace()
 {
-    takeCheckBoxes();
-    handOptions();
+    m_editor->setSearchFlags(searchFlags());
     ScintillaWindow* window = m_editor->editorWindow();
     const int start = window->selectionStart();
     if (window->selectionEnd() == start)
@@ -135,30 +88,20 @@ void CReplaceDlg::onReplace()
     const std::string replacement = m_replaceCombo->currentText().toStdString();
     const int inserted = m_editor->replaceSelection(replacement);
     remember(false, replacement);
-    if (m_forward) {
-        window->goToPosition(start + inserted);
-        onNext();
-    } else {
-        window->goToPosition(start);
-        onPrevious();
-    }
+    // On in the direction of the last search, from either end of the text
+    // just put in.
+    window->goToPosition(m_forward ? start + inserted : start);
+    search(m_forward);
 }
 
 void CReplaceDlg::onReplaceAll()
 {
-    takeCheckBoxes();
     const std::string search = m_searchCombo->currentText().toStdString();
     const std::string replacement = m_replaceCombo->currentText().toStdString();
-    handOptions();
-    m_editor->replaceAll(search, replacement, m_selectionOnly != 0);
+    m_editor->setSearchFlags(searchFlags());
+    m_editor->replaceAll(search, replacement, m_selectionOnly->isChecked());
     remember(true, search);
     remember(false, replacement);
-}
-
-void CReplaceDlg::onSelectionOnly(bool on)
-{
-    for (QPushButton* button : {m_next, m_previous, m_replace})
-        button->setEnabled(!on);
 }
 
 } // namespace scriptel

@@ -485,6 +485,9 @@ void ScintillaWindow::applyScheme(bool black)
     m_control->setSelectionBackgroundColor(m_selectionBackground);
     m_control->setCaretLineVisible(true);
     m_control->setCaretLineBackgroundColor(black ? rgb(80, 80, 80) : rgb(232, 232, 255));
+    // The line numbers' font may have changed with the scheme.
+    m_lineNumberDigits = 0;
+    updateLineNumberWidth();
 }
 
 QColor ScintillaWindow::styleForeground(int style) const

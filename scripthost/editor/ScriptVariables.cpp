@@ -7,6 +7,7 @@
 #include <cstring>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 
 using namespace AngelScript;
 
@@ -46,46 +47,38 @@ bool isStringType(asIScriptEngine* engine, int typeId)
     return type && std::strcmp(type->GetName(), "string") == 0;
 }
 
-// The primitive value at the address; false for other types.
-bool primitiveText(int typeId, const void* address, std::string& text)
+// Calls visit with the primitive value at the address, typed as the script
+// declared it; false for other types.
+template <typename Visit>
+bool visitPrimitive(int typeId, const void* address, Visit visit)
 {
     switch (typeId) {
-    case asTYPEID_BOOL:
-        text = read<uint8_t>(address) ? "true" : "false";
-        return true;
-    case asTYPEID_INT8:
-        text = std::to_string(read<int8_t>(address));
-        return true;
-    case asTYPEID_INT16:
-        text = std::to_string(read<int16_t>(address));
-        return true;
-    case asTYPEID_INT32:
-        text = std::to_string(read<int32_t>(address));
-        return true;
-    case asTYPEID_INT64:
-        text = std::to_string(read<int64_t>(address));
-        return true;
-    case asTYPEID_UINT8:
-        text = std::to_string(read<uint8_t>(address));
-        return true;
-    case asTYPEID_UINT16:
-        text = std::to_string(read<uint16_t>(address));
-        return true;
-    case asTYPEID_UINT32:
-        text = std::to_string(read<uint32_t>(address));
-        return true;
-    case asTYPEID_UINT64:
-        text = std::to_string(read<uint64_t>(address));
-        return true;
-    case asTYPEID_FLOAT:
-        text = realText(read<float>(address));
-        return true;
-    case asTYPEID_DOUBLE:
-        text = realText(read<double>(address));
-        return true;
-    default:
-        return false;
+    case asTYPEID_BOOL: visit(read<uint8_t>(address) != 0); return true;
+    case asTYPEID_INT8: visit(read<int8_t>(address)); return true;
+    case asTYPEID_INT16: visit(read<int16_t>(address)); return true;
+    case asTYPEID_INT32: visit(read<int32_t>(address)); return true;
+    case asTYPEID_INT64: visit(read<int64_t>(address)); return true;
+    case asTYPEID_UINT8: visit(read<uint8_t>(address)); return true;
+    case asTYPEID_UINT16: visit(read<uint16_t>(address)); return true;
+    case asTYPEID_UINT32: visit(read<uint32_t>(address)); return true;
+    case asTYPEID_UINT64: visit(read<uint64_t>(address)); return true;
+    case asTYPEID_FLOAT: visit(read<float>(address)); return true;
+    case asTYPEID_DOUBLE: visit(read<double>(address)); return true;
+    default: return false;
     }
+}
+
+bool primitiveText(int typeId, const void* address, std::string& text)
+{
+    return visitPrimitive(typeId, address, [&text](auto value) {
+        using T = decltype(value);
+        if constexpr (std::is_same_v<T, bool>)
+            text = value ? "true" : "false";
+        else if constexpr (std::is_floating_point_v<T>)
+            text = realText(value);
+        else
+            text = std::to_string(value);
+    });
 }
 
 std::string valueText(asIScriptEngine* engine, int typeId, void* address);
@@ -166,44 +159,8 @@ bool variableAsNumber(const ScriptVariable& variable, double& value)
 {
     if (!variable.address)
         return false;
-    const void* address = variable.address;
-    switch (variable.typeId) {
-    case asTYPEID_BOOL:
-        value = read<uint8_t>(address) ? 1.0 : 0.0;
-        return true;
-    case asTYPEID_INT8:
-        value = read<int8_t>(address);
-        return true;
-    case asTYPEID_INT16:
-        value = read<int16_t>(address);
-        return true;
-    case asTYPEID_INT32:
-        value = read<int32_t>(address);
-        return true;
-    case asTYPEID_INT64:
-        value = static_cast<double>(read<int64_t>(address));
-        return true;
-    case asTYPEID_UINT8:
-        value = read<uint8_t>(address);
-        return true;
-    case asTYPEID_UINT16:
-        value = read<uint16_t>(address);
-        return true;
-    case asTYPEID_UINT32:
-        value = read<uint32_t>(address);
-        return true;
-    case asTYPEID_UINT64:
-        value = static_cast<double>(read<uint64_t>(address));
-        return true;
-    case asTYPEID_FLOAT:
-        value = read<float>(address);
-        return true;
-    case asTYPEID_DOUBLE:
-        value = read<double>(address);
-        return true;
-    default:
-        return false;
-    }
+    return visitPrimitive(variable.typeId, variable.address,
+                          [&value](auto typed) { value = static_cast<double>(typed); });
 }
 
 std::string describeVariable(asIScriptContext* context, const std::string& name, bool withValue)

@@ -137,7 +137,12 @@ private:
     bool askToSave();
     void writeFile(const std::string& path);
     void forgetBreakpoints();
+    // Searches from start towards end; selects the match.
+    bool findAndSelect(const std::string& text, int start, int end);
 
+    // The first steps of Build and Execute: the outputs emptied, the text
+    // taken and the breakpoints put aside; false for an empty text.
+    bool takeTextToCompile(std::string& text);
     void saveBreakpoints();
     void restoreBreakpoints();
     void markCompilerMessages(bool showFirst);

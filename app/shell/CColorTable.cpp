@@ -34,8 +34,9 @@ std::string defaultTableName(int t)
 bool sameName(const ColorBin& bin, const std::string& name)
 {
     const char* binName = bin.m_szVariable;
+    const std::size_t length = strnlen(binName, ColorBin::kNameSize);
     std::size_t i = 0;
-    for (; binName[i] != '\0' && i < name.size(); ++i) {
+    for (; i < length && i < name.size(); ++i) {
         const auto a = static_cast<unsigned char>(binName[i]);
         const auto b = static_cast<unsigned char>(name[i]);
         if (a >= 0x80 || b >= 0x80)
@@ -43,7 +44,7 @@ bool sameName(const ColorBin& bin, const std::string& name)
         if (a != b)
             return false;
     }
-    return binName[i] == '\0' && i == name.size();
+    return i == length && i == name.size();
 }
 
 struct NameLists {

@@ -11,10 +11,10 @@ namespace {
 // From the loosest to the tightest binding.
 const char* const kTokens[] = {"/\\", "\\/", "-"};
 
-bool findSplit(const std::string& text, expressionsplit::Split& split)
+bool findSplit(const std::string& text, const expressionsplit::DepthProfile& profile, expressionsplit::Split& split)
 {
     for (const char* token : kTokens)
-        if (expressionsplit::splitAtToken(text, token, split))
+        if (expressionsplit::splitAtToken(text, profile, token, split))
             return true;
     return false;
 }
@@ -48,28 +48,29 @@ BoolFormulaParser::Crossings BoolFormulaParser::computeEx(std::string expression
 {
     std::string local;
     return expressionsplit::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, Crossings(),
-                                        [this](const std::string& text, std::string& message, bool replay,
-                                               expressionsplit::SplitRecord& record) {
-                                            return computeExRecur(text, message, replay, record);
-                                        });
+                                             Crossings(),
+                                             [this](const std::string& text, std::string& message, bool replay,
+                                                    expressionsplit::SplitRecord& record) {
+                                                 return computeExRecur(text, 0, message, replay, record);
+                                             });
 }
 
-BoolFormulaParser::Crossings BoolFormulaParser::computeExRecur(std::string text, std::string& error, bool replay,
-                                                               expressionsplit::SplitRecord& record) const
+BoolFormulaParser::Crossings BoolFormulaParser::computeExRecur(std::string text, int depth, std::string& error,
+                                                               bool replay, expressionsplit::SplitRecord& record) const
 {
     if (!error.empty())
         return {};
     expressionsplit::Split parts;
     bool found = false;
-    if (!expressionsplit::parseNode(text, error, replay, record, findSplit, parts, &found))
+    if (!expressionsplit::parseNode(text, depth, error, replay, record, findSplit, parts, &found))
         return {};
     if (!found)
         return getValue(text, error);
 
-    Crossings left = computeExRecur(parts.left, error, replay, record);
+    Crossings left = computeExRecur(parts.left, depth + 1, error, replay, record);
     if (!error.empty())
         return {};
-    Crossings right = computeExRecur(parts.right, error, replay, record);
+    Crossings right = computeExRecur(parts.right, depth + 1, error, replay, record);
     if (!error.empty())
         return {};
     if (parts.oper == kTokens[0])

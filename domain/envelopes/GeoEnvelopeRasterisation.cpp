@@ -14,6 +14,26 @@ namespace {
 
 constexpr double kInsideMark = -1.0;
 constexpr double kOutsideMark = -2.0;
+// Sampled percentages within this of 0 or 100 are rounding, not a cut.
+constexpr double kFractionTolerance = 1e-6;
+
+bool isWholeFraction(double percent)
+{
+    return percent >= 100.0 - kFractionTolerance;
+}
+
+bool isEmptyFraction(double percent)
+{
+    return percent <= kFractionTolerance;
+}
+
+// The value as the block's one value.
+void storeBlockValue(GeoGridValues* values, double value, std::int32_t i, std::int32_t j, std::int32_t k)
+{
+    values->clearValues();
+    values->pushValue(GeoValue(value));
+    values->putBlock(i, j, k);
+}
 
 bool firstValue(GeoGridValues* values, double* value)
 {
@@ -79,8 +99,12 @@ bool GeoEnvelope::computeL3d(GeoL3d* runs)
     const std::int32_t k1 = grid.getZMinGridIndex(), k2 = grid.getZMaxGridIndex();
     const double xmin = grid.getXMinGridExtent();
     const double xmax = grid.getXMaxGridExtent();
+    // The grid's outer X faces, to which the exact crossings kept are clipped.
+    const double lowFace = xmin - grid.getXBlockSize() / 2;
+    const double highFace = xmax + grid.getXBlockSize() / 2;
 
     std::vector<std::int32_t> rowRuns;
+    std::vector<double> rowCrossings;
     for (std::int32_t k = k1; k <= k2; ++k) {
         setProgressPerMille(k2 == k1 ? 0 : static_cast<std::int32_t>(std::int64_t{k - k1} * 1000 / (k2 - k1)));
         for (std::int32_t j = j1; j <= j2; ++j) {
@@ -94,39 +118,56 @@ bool GeoEnvelope::computeL3d(GeoL3d* runs)
             if (v.size() % 2 != 0)
                 continue;
             rowRuns.clear();
-            for (std::size_t p = 0; p < v.size(); ++p) {
-                double cross = v[p];
-                const bool entry = p % 2 == 0;
-                if (cross > xmax && entry)
-                    break;
-                if (cross < xmin)
-                    continue;
-                if (cross > xmax)
-                    cross = xmax;
-                std::int32_t ii = 0, jj = 0, kk = 0;
-                if (!grid.getBlockIndex(cross, y, z, &ii, &jj, &kk))
-                    continue;
+            rowCrossings.clear();
+            // The X block index of a crossing within the X extents, and
+            // whether it lies before that block's centre (-1), on it (0) or
+            // after it (+1).
+            const auto locate = [&](double cross, std::int32_t* ii, int* side) {
+                std::int32_t jj = 0, kk = 0;
+                grid.getBlockIndex(cross, y, z, ii, &jj, &kk);
                 double cx = 0, cy = 0, cz = 0;
-                grid.getBlockCenter(ii, jj, kk, &cx, &cy, &cz);
+                grid.getBlockCenter(*ii, jj, kk, &cx, &cy, &cz);
+                *side = cross < cx ? -1 : cross > cx ? 1 : 0;
+            };
+            for (std::size_t p = 0; p + 1 < v.size(); p += 2) {
+                const double entry = v[p];
+                const double exit = v[p + 1];
+                if (entry > xmax)
+                    break;
+                // Wholly before the first centre, or an empty interval:
+                // neither holds a block centre.
+                if (exit < xmin || !(exit > entry))
+                    continue;
                 // A block belongs to a run when its centre lies between an
                 // entry and the following exit, both inclusive.
-                if (entry) {
-                    rowRuns.push_back(cross > cx ? ii + 1 : ii);
-                } else {
-                    if (rowRuns.empty())
-                        rowRuns.push_back(i1);  // the solid began before the grid
-                    rowRuns.push_back(cross < cx ? ii - 1 : ii);
+                std::int32_t first = i1;  // the solid began before the grid
+                std::int32_t ii = 0;
+                int side = 0;
+                if (entry >= xmin) {
+                    locate(entry, &ii, &side);
+                    first = side > 0 ? ii + 1 : ii;
                 }
+                locate(std::min(exit, xmax), &ii, &side);
+                const std::int32_t last = side < 0 ? ii - 1 : ii;
+                // Intervals touching on a block centre would both claim that
+                // block: the earlier run keeps it, so runs never overlap.
+                if (!rowRuns.empty() && first <= rowRuns.back())
+                    first = rowRuns.back() + 1;
+                rowRuns.push_back(first);
+                rowRuns.push_back(last);
+                // Each run keeps the pair that made it, within the grid.
+                rowCrossings.push_back(std::max(entry, lowFace));
+                rowCrossings.push_back(std::min(exit, highFace));
             }
             if (!rowRuns.empty())
-                runs->add(j, k, rowRuns, v);
+                runs->add(j, k, rowRuns, rowCrossings);
         }
     }
     m_runCache = std::make_unique<GeoL3d>(*runs);
     return true;
 }
 
-void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values, const std::vector<char>* rows)
+void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values)
 {
     runs->clear();
     const GeoBlocksGrid grid = runs->getGrid();
@@ -140,12 +181,8 @@ void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values, const std:
     };
     std::vector<std::int32_t> rowRuns;
     std::vector<double> crossings;
-    const std::size_t ny = static_cast<std::size_t>(j2 - j1 + 1);
     for (std::int32_t j = j1; j <= j2; ++j) {
         for (std::int32_t k = k1; k <= k2; ++k) {
-            const std::size_t row = static_cast<std::size_t>(k - k1) * ny + static_cast<std::size_t>(j - j1);
-            if (rows && (row >= rows->size() || !(*rows)[row]))
-                continue;
             rowRuns.clear();
             crossings.clear();
             for (std::int32_t i = i1; i <= i2; ++i) {
@@ -175,60 +212,57 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
         return false;
     m_fractionDiscretization = n;
     const GeoBlocksGrid grid = runs->getGrid();
-    double sides[3] = {grid.getXBlockSize(), grid.getYBlockSize(), grid.getZBlockSize()};
+    const double sx = grid.getXBlockSize(), sy = grid.getYBlockSize(), sz = grid.getZBlockSize();
 
     auto fail = [&]() {
         runs->clear();
         values->clearBlocks();
         return false;
     };
+    runs->clear();
+    values->clearBlocks();
     values->clearError();
-    if (!getL3d(runs))
-        return fail();
 
+    // Every row of blocks is sampled whole, so that every block the surface
+    // passes through is found, wherever its corners and centre lie; a block
+    // is cut when its samples are neither all inside nor all outside.
     const std::int32_t i1 = grid.getXMinGridIndex(), i2 = grid.getXMaxGridIndex();
     const std::int32_t j1 = grid.getYMinGridIndex(), j2 = grid.getYMaxGridIndex();
     const std::int32_t k1 = grid.getZMinGridIndex(), k2 = grid.getZMaxGridIndex();
-    auto inRange = [&](std::int32_t i, std::int32_t j, std::int32_t k) {
-        return i >= i1 && i <= i2 && j >= j1 && j <= j2 && k >= k1 && k <= k2;
-    };
-
-    // Rows holding a classified block; only they can hold runs afterwards.
-    const std::size_t ny = static_cast<std::size_t>(j2 - j1 + 1);
-    std::vector<char> touched(ny * static_cast<std::size_t>(k2 - k1 + 1), 0);
+    const std::int32_t samples = n < 1 ? kVolumeDiscretization : n;
+    std::vector<std::int32_t> rowRuns;
+    std::vector<double> rowCrossings;
     for (std::int32_t k = k1; k <= k2; ++k) {
         setProgressPerMille(k2 == k1 ? 0 : static_cast<std::int32_t>(std::int64_t{k - k1} * 1000 / (k2 - k1)));
         for (std::int32_t j = j1; j <= j2; ++j) {
             if (breakRequested())
                 return fail();
-            for (std::int32_t i : runs->getAllX(j, k)) {
-                // The block, then its six face neighbours.
-                const std::int32_t visit[7][3] = {{i, j, k},     {i - 1, j, k}, {i + 1, j, k}, {i, j + 1, k},
-                                                  {i, j - 1, k}, {i, j, k + 1}, {i, j, k - 1}};
-                for (const auto& b : visit) {
-                    if (!inRange(b[0], b[1], b[2]))
-                        continue;
-                    touched[static_cast<std::size_t>(b[2] - k1) * ny + static_cast<std::size_t>(b[1] - j1)] = 1;
-                    if (values->getBlock(b[0], b[1], b[2]))
-                        continue;
-                    addBlockOnSide(values, sides, b[0], b[1], b[2]);
+            double x = 0, y = 0, z = 0;
+            grid.getBlockCenter(i1, j, k, &x, &y, &z);
+            const std::vector<double> fractions = sampleRowFractions(x - sx / 2, i2 - i1 + 1, sx, y, z, sy, sz, samples);
+            rowRuns.clear();
+            rowCrossings.clear();
+            for (std::int32_t i = i1; i <= i2; ++i) {
+                const double p = fractions[static_cast<std::size_t>(i - i1)];
+                if (isWholeFraction(p)) {
+                    // The runs hold the blocks wholly inside; each run's
+                    // crossings are the centres of its end blocks.
+                    grid.getBlockCenter(i, j, k, &x, &y, &z);
+                    if (!rowRuns.empty() && rowRuns.back() == i - 1) {
+                        rowRuns.back() = i;
+                        rowCrossings.back() = x;
+                    } else {
+                        rowRuns.insert(rowRuns.end(), {i, i});
+                        rowCrossings.insert(rowCrossings.end(), {x, x});
+                    }
+                } else if (!isEmptyFraction(p)) {
+                    storeBlockValue(values, n < 1 ? 100.0 : p, i, j, k);
                 }
             }
+            if (!rowRuns.empty())
+                addL3dRow(runs, j, k, rowRuns, rowCrossings);
         }
     }
-    getL3dFromGrid(runs, values, &touched);
-
-    // Only the cut blocks keep a record: their percentage inside.
-    std::vector<std::int32_t> dropped;
-    values->resetIterator();
-    std::int32_t key = 0;
-    while (values->getNext(&key)) {
-        double value = 0;
-        if (!firstValue(values, &value) || !(value > 0))
-            dropped.push_back(key);
-    }
-    for (std::int32_t k : dropped)
-        values->deleteBlock(k);
     if (values->hasError())
         return fail();  // the paging file failed: the fractions are incomplete
 
@@ -261,17 +295,16 @@ void GeoEnvelope::addBlockOnSide(GeoGridValues* values, double* const sides, std
 {
     double centre[3] = {0, 0, 0};
     values->grid().getBlockCenter(i, j, k, &centre[0], &centre[1], &centre[2]);
-    double value = 0;
-    if (blockIsOnSide(centre[0], centre[1], centre[2], sides)) {
-        value = m_fractionDiscretization < 1 ? 100.0 : getPourcentageBlock(sides, centre);
-        if (!(value > 0))
-            return;
-    } else {
-        value = isInside(centre[0], centre[1], centre[2]) ? kInsideMark : kOutsideMark;
-    }
-    values->clearValues();
-    values->pushValue(GeoValue(value));
-    values->putBlock(i, j, k);
+    const std::int32_t n = m_fractionDiscretization;
+    const double p = sampleRowFractions(centre[0] - sides[0] / 2, 1, sides[0], centre[1], centre[2], sides[1],
+                                        sides[2], n < 1 ? kVolumeDiscretization : n)
+                         .front();
+    if (isWholeFraction(p))
+        storeBlockValue(values, kInsideMark, i, j, k);
+    else if (isEmptyFraction(p))
+        storeBlockValue(values, kOutsideMark, i, j, k);
+    else
+        storeBlockValue(values, n < 1 ? 100.0 : p, i, j, k);
 }
 
 double GeoEnvelope::getPourcentageBlock(double* const sides, double* const centre)
@@ -279,52 +312,62 @@ double GeoEnvelope::getPourcentageBlock(double* const sides, double* const centr
     const std::int32_t n = m_fractionDiscretization;
     if (n < 1)
         return 100.0;
-    const double sx = sides[0], sy = sides[1], sz = sides[2];
-    GeoBlocksGrid sub;
-    sub.setGridA(sx / n, sy / n, sz / n, centre[0] - sx / 2 + (sx / n) / 2, centre[1] - sy / 2 + (sy / n) / 2,
-                 centre[2] - sz / 2 + (sz / n) / 2, 1, 1, 1, n, n, n);
-    double a = 0, b = 0, y = 0, z = 0;
-    sub.getBlockCenter(1, 1, 1, &a, &y, &z);
-    sub.getBlockCenter(n, 1, 1, &b, &y, &z);
-    const double low = a - sx / (2.0 * n);
-    const double high = b + sx / (2.0 * n);
+    return sampleRowFractions(centre[0] - sides[0] / 2, 1, sides[0], centre[1], centre[2], sides[1], sides[2], n)
+        .front();
+}
 
-    double total = 0;
-    for (std::int32_t j = 1; j <= n; ++j) {
-        for (std::int32_t k = 1; k <= n; ++k) {
-            double x0 = 0;
-            sub.getBlockCenter(1, j, k, &x0, &y, &z);
-            const std::vector<double> v = crossByYZ(y, z);
-            if (v.empty() || v.size() % 2 != 0)
-                continue;
-            std::size_t p0 = 0;
-            while (p0 < v.size() && v[p0] < a)
-                ++p0;
-            if (p0 == v.size())
-                continue;
-            const double start = (p0 % 2 == 1) ? low : v[p0];
-            double length = 0;
-            double end = start;
-            const std::size_t last = v.size() - 1;
-            for (std::size_t p = p0; p < v.size(); ++p) {
-                if (v[p] >= b || p == last) {
-                    if (p == last)
-                        end = v[p] > b ? high : v[p];
-                    else if (p % 2 == 0)
-                        end = v[p];
-                    else
-                        end = high;
-                    break;
+std::vector<double> GeoEnvelope::sampleRowFractions(double low, std::int32_t count, double sx, double y, double z,
+                                                    double sy, double sz, std::int32_t n)
+{
+    const std::size_t blocks = static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
+    std::vector<double> fractions(blocks, 0.0);
+    if (blocks == 0 || n < 1 || !(sx > 0))
+        return fractions;
+    // Per block: the lengths of the intervals that end inside it, and (as
+    // differences along the row) how many intervals run through it whole.
+    std::vector<double> partial(blocks, 0.0);
+    std::vector<std::int64_t> through(blocks + 1, 0);
+    const double high = low + static_cast<double>(count) * sx;
+    const auto blockOf = [&](double x) {
+        const double steps = std::floor((x - low) / sx);
+        return static_cast<std::size_t>(std::clamp(steps, 0.0, static_cast<double>(blocks - 1)));
+    };
+    const auto face = [&](std::size_t b) { return low + static_cast<double>(b) * sx; };
+    for (std::int32_t a = 0; a < n; ++a) {
+        for (std::int32_t c = 0; c < n; ++c) {
+            const double ys = y - sy / 2 + (a + 0.5) * sy / n;
+            const double zs = z - sz / 2 + (c + 0.5) * sz / n;
+            const std::vector<double> v = crossByYZ(ys, zs);
+            if (v.size() % 2 != 0)
+                continue;  // an odd list is no crossing
+            for (std::size_t p = 0; p + 1 < v.size(); p += 2) {
+                const double entry = std::max(v[p], low);
+                const double exit = std::min(v[p + 1], high);
+                if (!(exit > entry))
+                    continue;
+                const std::size_t first = blockOf(entry);
+                std::size_t last = blockOf(exit);
+                if (last > first && exit <= face(last))
+                    --last;  // an exit on a face closes the block before it
+                if (first == last) {
+                    partial[first] += exit - entry;
+                } else {
+                    partial[first] += face(first + 1) - entry;
+                    partial[last] += exit - face(last);
+                    ++through[first + 1];
+                    --through[last];
                 }
-                if (p % 2 == 1)
-                    length -= std::fabs(v[p + 1] - v[p]);
             }
-            length += std::fabs(end - start);
-            total += length;
         }
     }
-    // A block wholly inside may sum a hair above its width by rounding.
-    return std::min(100.0, total / (static_cast<double>(n) * n * sx) * 100.0);
+    const double whole = static_cast<double>(n) * n * sx;
+    std::int64_t running = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        running += through[b];
+        const double length = partial[b] + static_cast<double>(running) * sx;
+        fractions[b] = std::clamp(length / whole * 100.0, 0.0, 100.0);
+    }
+    return fractions;
 }
 
 double GeoEnvelope::computeVolume(GeoBlocksGrid grid)

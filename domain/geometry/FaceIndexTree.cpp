@@ -96,14 +96,20 @@ void FaceIndexTree::insert(long face, double a1, double a2, double b1, double b2
 
 std::set<long> FaceIndexTree::query(double p1, double p2) const
 {
+    const std::set<long>* faces = queryFaces(p1, p2);
+    return faces ? *faces : std::set<long>();
+}
+
+const std::set<long>* FaceIndexTree::queryFaces(double p1, double p2) const
+{
     if (m_depth == 0 && (p1 < m_min1 || p1 > m_max1 || p2 < m_min2 || p2 > m_max2))
-        return {};
+        return nullptr;
     const FaceIndexTree* node = this;
     while (node->m_lower || node->m_upper) {
         const bool upperSide = node->m_splitFirst ? p1 >= node->m_centre1 : p2 >= node->m_centre2;
         node = upperSide ? node->m_upper.get() : node->m_lower.get();
         if (!node)
-            return {};
+            return nullptr;
     }
-    return node->m_faces;
+    return &node->m_faces;
 }

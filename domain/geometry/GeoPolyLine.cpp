@@ -2,17 +2,15 @@
 #include "domain/geometry/GeoPolyLine.h"
 
 #include "domain/framework/GeoDeque.h"
-#include "domain/geometry/GeoPoint3D.h"
 #include "domain/framework/GeoValue.h"
+#include "domain/geometry/GeoPoint3D.h"
+#include "domain/geometry/GeoPolygon.h"
 #include "domain/geometry/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Arc lengths closer than this to the end of the line still lie on it.
-constexpr double kArcTolerance = 0.00001;
 
 std::unique_ptr<GeoDeque> makePointDeque()
 {
@@ -209,6 +207,25 @@ void GeoPolyLine::setPoint(long index, double x, double y, double z, long tag)
         return;
     delete m_points->setElementAt(new GeoPoint3D(x, y, z), static_cast<std::int32_t>(index));
     setTag(index, tag);
+}
+
+void GeoPolyLine::popPoint()
+{
+    if (empty())
+        return;
+    m_points->popX();
+    m_tags->popX();
+}
+
+GeoPolygon* GeoPolyLine::createPolygon() const
+{
+    auto* polygon = new GeoPolygon;
+    for (long i = 0; i < size(); ++i) {
+        double x, y, z;
+        coordinates(i, &x, &y, &z);
+        polygon->addForcedControlPoint(x, y, z);
+    }
+    return polygon;
 }
 
 void GeoPolyLine::centroid(double* x, double* y, double* z) const

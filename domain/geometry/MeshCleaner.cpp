@@ -9,8 +9,9 @@
 
 namespace {
 
-// Squared distance below which two points are one.
+// Squared distance below which two points are one, and that distance.
 constexpr double kMergeRadius2 = 1e-7;
+const double kMergeRadius = std::sqrt(kMergeRadius2);
 
 std::array<long, 3> sortedKey(long a, long b, long c)
 {
@@ -21,18 +22,24 @@ std::array<long, 3> sortedKey(long a, long b, long c)
 
 } // namespace
 
-bool MeshCleaner::TolerantLess::operator()(const Point& u, const Point& v) const
+MeshCleaner::Cell MeshCleaner::cellOf(double x, double y, double z)
 {
-    const double dx = u.x - v.x;
-    const double dy = u.y - v.y;
-    const double dz = u.z - v.z;
-    if (dx * dx + dy * dy + dz * dz < kMergeRadius2)
-        return false;
-    if (u.x != v.x)
-        return u.x < v.x;
-    if (u.y != v.y)
-        return u.y < v.y;
-    return u.z < v.z;
+    // Coordinates far beyond any mine (or not numbers) share the outermost
+    // cells rather than overflow.
+    const auto index = [](double v) {
+        const double cell = std::floor(v / kMergeRadius);
+        constexpr double limit = 4e18;
+        return static_cast<std::int64_t>(cell > -limit ? (cell < limit ? cell : limit) : -limit);
+    };
+    return {index(x), index(y), index(z)};
+}
+
+std::size_t MeshCleaner::CellHash::operator()(const Cell& cell) const
+{
+    std::uint64_t h = static_cast<std::uint64_t>(cell.x) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(cell.y) + 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(cell.z) + 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
 }
 
 MeshCleaner::~MeshCleaner() = default;
@@ -60,7 +67,7 @@ long MeshCleaner::addPoint(double x, double y, double z)
         return found;
     const long index = sizePoints();
     m_points.push_back({x, y, z});
-    m_pointMap.emplace(Point{x, y, z}, index);
+    m_pointMap[cellOf(x, y, z)].push_back(index);
     return index;
 }
 
@@ -122,8 +129,25 @@ void MeshCleaner::getFace(long index, long* a, long* b, long* c) const
 
 long MeshCleaner::findPoint(double x, double y, double z) const
 {
-    const auto it = m_pointMap.find(Point{x, y, z});
-    return it == m_pointMap.end() ? -1 : it->second;
+    // Of the stored points within the merge radius, the first one stored.
+    const Cell centre = cellOf(x, y, z);
+    long found = -1;
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+            for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                const auto cell = m_pointMap.find({centre.x + dx, centre.y + dy, centre.z + dz});
+                if (cell == m_pointMap.end())
+                    continue;
+                for (long index : cell->second) {
+                    if (found >= 0 && index > found)
+                        break;
+                    const Point& p = m_points[static_cast<std::size_t>(index)];
+                    const double ex = p.x - x, ey = p.y - y, ez = p.z - z;
+                    if (ex * ex + ey * ey + ez * ez < kMergeRadius2)
+                        found = index;
+                }
+            }
+    return found;
 }
 
 long MeshCleaner::findFace(long a, long b, long c) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ivcon/Ivcon.h"
 
+#include "TextMeshReaders.h"
+
 #include "platform/SafeFileWriter.h"
 
 #include <assimp/Exporter.hpp>
@@ -143,18 +145,34 @@ Ivcon::~Ivcon() = default;
 
 bool Ivcon::loadFrom(const std::string& path)
 {
-    constexpr unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType;
-    Assimp::Importer importer;
-    const aiScene* scene = nullptr;
-    if (extensionOf(path) == "stlb") {
+    const std::string ext = extensionOf(path);
+    std::string bytes;
+    if (ext == "off" || ext == "obj" || ext == "stl" || ext == "stlb") {
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return false;
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "stl");
-    } else {
-        scene = importer.ReadFile(path, flags);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return false;
     }
+    // The text formats are read here in double precision.
+    if (ext == "off")
+        return textmesh::readOff(bytes, m_faces);
+    if (ext == "obj")
+        return textmesh::readObj(bytes, m_faces);
+    if (ext == "stl" && !textmesh::isBinaryStl(bytes)) {
+        const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+        if (first != std::string::npos && bytes.compare(first, 5, "solid") == 0)
+            return textmesh::readAsciiStl(bytes, m_faces);
+    }
+
+    constexpr unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType;
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;
+    if (ext == "stl" || ext == "stlb")
+        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "stl");
+    else
+        scene = importer.ReadFile(path, flags);
     if (!scene)
         return false;
 

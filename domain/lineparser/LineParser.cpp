@@ -85,11 +85,11 @@ double LineParser::compute(std::string* error)
 double LineParser::computeEx(std::string expression, std::string* error)
 {
     std::string local;
-    return expressionsplit::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, 0.0,
-                                        [this](const std::string& text, std::string& message, bool replay,
-                                               expressionsplit::SplitRecord& record) {
-                                            return computeExRecur(text, message, replay, record);
-                                        });
+    return expressionsplit::evaluateWithMemo(m_memo, m_capacity, expression, error ? *error : local, 0.0, kFailure,
+                                             [this](const std::string& text, std::string& message, bool replay,
+                                                    expressionsplit::SplitRecord& record) {
+                                                 return computeExRecur(text, 0, message, replay, record);
+                                             });
 }
 
 bool LineParser::isValidName(std::string name)
@@ -152,11 +152,11 @@ bool LineParser::containSymbol(const std::string& text)
 
 namespace {
 
-bool findSplit(const std::string& text, expressionsplit::Split& split)
+bool findSplit(const std::string& text, const expressionsplit::DepthProfile& profile, expressionsplit::Split& split)
 {
     for (const OperatorLevel& level : kLevels)
         for (const char* token : level.tokens)
-            if (token && expressionsplit::splitAtToken(text, token, split))
+            if (token && expressionsplit::splitAtToken(text, profile, token, split))
                 return true;
     return false;
 }
@@ -167,7 +167,11 @@ std::vector<std::string> LineParser::splitParameters(const std::string& text)
 {
     // The text starts at the "(" after the function name.
     std::vector<std::string> parameters;
-    std::string current;
+    const auto keep = [&](std::size_t begin, std::size_t end) {
+        if (end > begin)
+            parameters.push_back(text.substr(begin, end - begin));
+    };
+    std::size_t begin = 1;
     long depth = 1;
     for (std::size_t i = 1; i < text.size(); ++i) {
         const char c = text[i];
@@ -175,38 +179,34 @@ std::vector<std::string> LineParser::splitParameters(const std::string& text)
             ++depth;
         } else if (c == ')') {
             if (--depth == 0) {
-                if (!current.empty())
-                    parameters.push_back(current);
+                keep(begin, i);
                 return parameters;
             }
         } else if (c == ';' && depth == 1) {
-            if (!current.empty())
-                parameters.push_back(current);
-            current.clear();
-            continue;
+            keep(begin, i);
+            begin = i + 1;
         }
-        current += c;
     }
-    if (!current.empty())
-        parameters.push_back(current);
+    keep(begin, text.size());
     return parameters;
 }
 
-double LineParser::computeExRecur(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const
+double LineParser::computeExRecur(std::string text, int depth, std::string& error, bool replay,
+                                  expressionsplit::SplitRecord& record) const
 {
     if (!error.empty())
         return kFailure;
     expressionsplit::Split parts;
     bool found = false;
-    if (!expressionsplit::parseNode(text, error, replay, record, findSplit, parts, &found))
-        return 0.0;
+    if (!expressionsplit::parseNode(text, depth, error, replay, record, findSplit, parts, &found))
+        return depth > expressionsplit::kMaxDepth ? kFailure : 0.0;
     if (!found)
-        return getValue(text, error, replay, record);
+        return getValue(text, depth, error, replay, record);
 
-    const double left = computeExRecur(parts.left, error, replay, record);
+    const double left = computeExRecur(parts.left, depth + 1, error, replay, record);
     if (!error.empty())
         return kFailure;
-    const double right = computeExRecur(parts.right, error, replay, record);
+    const double right = computeExRecur(parts.right, depth + 1, error, replay, record);
     if (!error.empty())
         return kFailure;
 
@@ -264,7 +264,8 @@ double LineParser::computeExRecur(std::string text, std::string& error, bool rep
     }
 }
 
-double LineParser::getValue(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const
+double LineParser::getValue(std::string text, int depth, std::string& error, bool replay,
+                            expressionsplit::SplitRecord& record) const
 {
     bool negate = false;
     if (!text.empty() && (text[0] == '!' || text[0] == '~')) {
@@ -298,9 +299,13 @@ double LineParser::getValue(std::string text, std::string& error, bool replay, e
     std::vector<double> p;
     p.reserve(parameterTexts.size());
     for (const std::string& parameter : parameterTexts) {
-        p.push_back(computeExRecur(parameter, error, replay, record));
+        p.push_back(computeExRecur(parameter, depth + 1, error, replay, record));
         if (!error.empty()) {
-            error = "Syntax error in function " + quoted(name) + " parameters " + quoted(parameter) + ":\n\t" + error;
+            // Nested calls would otherwise repeat the depth limit, or a long
+            // message, once for every level.
+            if (error.size() <= expressionsplit::kMaxWrappedError && error != expressionsplit::tooDeepMessage())
+                error = "Syntax error in function " + quoted(name) + " parameters " + quoted(parameter) + ":\n\t" +
+                        error;
             return kFailure;
         }
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestText.h"
 #include "lineparser/LineParser.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,46 @@ TEST(LineParserTest, reportsErrorsWithTheirTexts)
     }
 }
 
+// Texts beyond the length or depth limits answer an error text instead of
+// exhausting the stack or the processor; long and deep texts within them
+// evaluate.
+TEST(LineParserTest, longAndDeepTextsAnswerAnErrorText)
+{
+    const std::string tooLong = "Expression too long: more than 20000 characters.";
+    const std::string tooDeep = "Expression nested too deeply: more than 500 levels.";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        double expected;
+        std::string message;
+    } cases[] = {
+        {"30,000 terms", repeated("1+", 29999) + "1", -999, tooLong},
+        {"2,000 terms", repeated("1+", 1999) + "1", -999, tooDeep},
+        {"450 terms", repeated("1+", 449) + "1", 450, ""},
+        {"50,000 nested calls", repeated("abs(", 50000) + "1" + repeated(")", 50000), -999, tooLong},
+        {"3,000 nested calls", repeated("abs(", 3000) + "1" + repeated(")", 3000), -999, tooDeep},
+        {"450 nested calls", repeated("abs(", 450) + "0-1" + repeated(")", 450), 1, ""},
+        {"4,000 left-nested brackets", repeated("(", 4000) + "1" + repeated(")+1", 4000), -999, tooDeep},
+        {"450 left-nested brackets", repeated("(", 450) + "1" + repeated(")+1", 450), 451, ""},
+        {"9,000 enclosing brackets", repeated("(", 9000) + "7" + repeated(")", 9000), 7, ""},
+    };
+    for (const auto& c : cases) {
+        LineParser parser;
+        std::string error;
+        EXPECT_EQ(parser.computeEx(c.text, &error), c.expected) << c.name;
+        EXPECT_EQ(error, c.message) << c.name;
+    }
+    // An error deep inside nested calls is wrapped by each call while it is
+    // short, and then passed on as it stands.
+    LineParser parser;
+    std::string error;
+    EXPECT_EQ(parser.computeEx(repeated("abs(", 450) + "zz" + repeated(")", 450), &error), -999);
+    EXPECT_EQ(error.rfind("Syntax error in function \"abs\" parameters \"", 0), 0u);
+    EXPECT_NE(error.find("Unknow identifier: \"zz\""), std::string::npos);
+    EXPECT_LT(error.size(), 30000u);
+}
+
 TEST(LineParserTest, givesIeeeResultsWithoutDomainErrors)
 {
     LineParser parser = parserWithVariables();
@@ -204,4 +245,18 @@ TEST(LineParserTest, textHelpers)
     EXPECT_EQ(text, "(a)+(b)");
     text = "()";
     EXPECT_FALSE(LineParser::unPar(text));
+}
+
+// Removing every enclosing pair at once gives what unPar repeated gives.
+TEST(LineParserTest, enclosingParenthesesGoInOnePass)
+{
+    for (std::string text : {"", "a", "()", "(())", "((()))", "(a)", "((a))", "(((a)+(b)))", "((a)+(b))", "((a))+(b)",
+                             "(((a))+((b)))", "((((a)+b)))", "(a+(b))", "((a)+b)"}) {
+        std::string once = text;
+        expressionsplit::unParAll(once);
+        std::string repeatedly = text;
+        while (LineParser::unPar(repeatedly)) {
+        }
+        EXPECT_EQ(once, repeatedly) << text;
+    }
 }

@@ -124,3 +124,115 @@ TEST_F(IvconTest, updateDropsFlatTriangles)
     converter.clear();
     EXPECT_EQ(converter.size(), 0);
 }
+
+namespace {
+
+// A unit square at coordinates a float cannot hold (single precision is
+// off by 0.12 m there), as two triangles.
+const Face kFirst{2289334.123, 7012000.377, 312.051, 2289335.123, 7012000.377, 312.051,
+                  2289335.123, 7012001.377, 312.051};
+const Face kSecond{2289334.123, 7012000.377, 312.051, 2289335.123, 7012001.377, 312.051,
+                   2289334.123, 7012001.377, 312.051};
+
+// Hand-written files in the forms other programs write: comments, CR LF line
+// ends, polygons, extra numbers on vertex lines, exponents of two and three
+// digits.
+const struct
+{
+    const char* name;
+    const char* text;
+} kTextFiles[] = {
+    {"square.off", "OFF\r\n# a unit square\r\n4 1 0\r\n2289334.123 7012000.377 312.051\r\n"
+                   "2289335.123 7012000.377 312.051\r\n2.289335123e+06 7012001.377 312.051\r\n"
+                   "2289334.123 7012001.377 3.12051e+002\r\n4 0 1 2 3\r\n"},
+    {"counts-on-keyword-line.off", "COFF 4 1 0\n2289334.123 7012000.377 312.051 255 0 0 255\n"
+                                   "2289335.123 7012000.377 312.051 255 0 0 255\n"
+                                   "2289335.123 7012001.377 312.051 255 0 0 255\n"
+                                   "2289334.123 7012001.377 312.051 255 0 0 255\n4 0 1 2 3 0.5 0.5 0.5\n"},
+    {"square.obj", "# exported\r\nmtllib a.mtl\r\no square\r\nv 2289334.123 7012000.377 312.051\r\n"
+                   "v 2289335.123 7012000.377 312.051\r\nv 2289335.123 7012001.377 312.051\r\n"
+                   "v 2289334.123 7012001.377 312.051\r\nvn 0 0 1\r\nusemtl ore\r\nf 1//1 2//1 3//1 4//1\r\n"},
+    {"relative-indices.obj", "v 2289334.123 7012000.377 312.051\nv 2289335.123 7012000.377 312.051\n"
+                             "v 2289335.123 7012001.377 312.051\nf -3/1 -2/2 -1/3\n"
+                             "v 2289334.123 7012001.377 312.051\nf 1 3 -1\n"},
+    {"square.stl", "solid facet names are names\r\n facet normal 0 0 1\r\n  outer loop\r\n"
+                   "   vertex 2289334.123 7012000.377 312.051\r\n   vertex 2289335.123 7012000.377 312.051\r\n"
+                   "   vertex 2289335.123 7012001.377 312.051\r\n  endloop\r\n endfacet\r\n"
+                   "endsolid facet names are names\r\nsolid second\r\n facet normal 0 0 1\r\n  outer loop\r\n"
+                   "   vertex 2289334.123 7012000.377 312.051\r\n   vertex 2289335.123 7012001.377 312.051\r\n"
+                   "   vertex 2289334.123 7012001.377 312.051\r\n  endloop\r\n endfacet\r\nendsolid\r\n"},
+};
+
+} // namespace
+
+TEST_F(IvconTest, textFormatsAreReadInDoublePrecision)
+{
+    for (const auto& file : kTextFiles) {
+        SCOPED_TRACE(file.name);
+        std::ofstream(path(file.name), std::ios::binary) << file.text;
+        Ivcon reader;
+        ASSERT_TRUE(reader.loadFrom(path(file.name)));
+        ASSERT_EQ(reader.size(), 2);
+        for (long t = 0; t < 2; ++t) {
+            double corners[9];
+            reader.getFace(corners, t);
+            const Face& expected = t == 0 ? kFirst : kSecond;
+            for (int k = 0; k < 9; ++k)
+                EXPECT_NEAR(corners[k], expected[static_cast<std::size_t>(k)], 1e-9) << t << " " << k;
+        }
+    }
+    // What this converter writes comes back to the last digit.
+    for (const char* name : {"back.off", "back.obj", "back.stl"}) {
+        Ivcon writer;
+        writer.addFace(kFirst.data());
+        writer.addFace(kSecond.data());
+        ASSERT_TRUE(writer.saveTo(path(name))) << name;
+        Ivcon reader;
+        ASSERT_TRUE(reader.loadFrom(path(name))) << name;
+        double corners[9];
+        reader.getFace(corners, 1);
+        EXPECT_EQ(Face(std::to_array(corners)), kSecond) << name;
+    }
+}
+
+TEST_F(IvconTest, truncatedOrDamagedTextFilesAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } broken[] = {
+        // Cut short: each of the hand-written files without its last characters.
+        {"cut.off", std::string(kTextFiles[0].text).substr(0, std::strlen(kTextFiles[0].text) - 13)},
+        {"cut-in-a-number.obj", "v 2289334.123 7012000.377 312.051\nv 2289335.123 7012000.377 312.051\n"
+                                "v 2289335.123 7012001.377 312.051\nf 1 2 3\nv 2289334.123 7012001.3"},
+        {"cut.stl", std::string(kTextFiles[4].text).substr(0, std::strlen(kTextFiles[4].text) - 12)},
+        {"cut-in-a-facet.stl", std::string(kTextFiles[4].text).substr(0, 160)},
+        // Damaged.
+        {"index-out-of-range.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n"},
+        {"letter-in-a-number.off", "OFF\n3 1 0\n0 0 0\n1 O 0\n0 1 0\n3 0 1 2\n"},
+        {"counts-beyond-the-file.off", "OFF\n3 9223372036854775807 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"},
+        {"corner-count-beyond-the-line.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n9223372036854775807 0 1 2\n"},
+        {"other-dimension.off", "4OFF\n3 1 0\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 2\n"},
+        {"index-zero.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n"},
+        {"index-beyond-the-vertices.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n"},
+        {"relative-index-before-the-first.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n"},
+        {"two-coordinates.obj", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"not-a-number.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 nan\n"
+                             "vertex 0 1 0\nendloop\nendfacet\nendsolid s\n"},
+        {"two-corners.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\n"
+                            "endfacet\nendsolid s\n"},
+        {"stray-word.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                           "endloop\nendfacet\nfacets\nendsolid s\n"},
+    };
+    for (const auto& file : broken) {
+        SCOPED_TRACE(file.name);
+        std::ofstream(path(file.name), std::ios::binary) << file.text;
+        Ivcon converter = filled();
+        EXPECT_FALSE(converter.loadFrom(path(file.name)));
+        ASSERT_EQ(converter.size(), 2);  // the list stays as it was
+        double corners[9];
+        converter.getFace(corners, 0);
+        EXPECT_EQ(corners[0], kFaces[0][0]);
+    }
+}

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestText.h"
 #include "domain/envelopes/BoolFormulaParser.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,35 @@ TEST(BoolFormulaParserTest, reportsErrors)
         std::string error;
         EXPECT_TRUE(parser.computeEx(c.formula, &error).empty()) << c.formula;
         EXPECT_EQ(error, c.message) << c.formula;
+    }
+}
+
+// Texts beyond the length or depth limits answer an error text instead of
+// exhausting the stack or the processor; long and deep texts within them
+// evaluate.
+TEST(BoolFormulaParserTest, longAndDeepFormulasAnswerAnErrorText)
+{
+    const std::string tooLong = "Expression too long: more than 20000 characters.";
+    const std::string tooDeep = "Expression nested too deeply: more than 500 levels.";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        Crossings expected;
+        std::string message;
+    } cases[] = {
+        {"30,000 terms", repeated("a\\/", 29999) + "b", {}, tooLong},
+        {"2,000 terms", repeated("a\\/", 1999) + "b", {}, tooDeep},
+        {"450 terms", repeated("a\\/", 449) + "b", {0, 15}, ""},
+        {"3,000 left-nested brackets", repeated("(", 3000) + "a" + repeated(")\\/b", 3000), {}, tooDeep},
+        {"450 left-nested brackets", repeated("(", 450) + "a" + repeated(")/\\b", 450), {5, 10}, ""},
+        {"9,000 enclosing brackets", repeated("(", 9000) + "c" + repeated(")", 9000), {8, 20}, ""},
+    };
+    for (const auto& c : cases) {
+        BoolFormulaParser parser = parserOverThreeSolids();
+        std::string error;
+        EXPECT_EQ(parser.computeEx(c.text, &error), c.expected) << c.name;
+        EXPECT_EQ(error, c.message) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include "TestEnvelopes.h"
+#include "TestMeshEnvelope.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoL3d.h"
 
@@ -65,23 +66,29 @@ std::int64_t countBlocks(const GeoL3d& runs)
 
 TEST(GeoEnvelopeRasterisationTest, RunsTakeTheBlocksWhoseCentresAreInside)
 {
+    // The grid's outer X faces lie at -5 and 95.
     struct Case {
         const char* name;
         std::vector<double> crossings;
         std::vector<std::int32_t> runs;
+        std::vector<double> exact;  // one pair per run, clipped to the grid
     } cases[] = {
-        {"inside centres only", {23, 47}, {4, 5}},
-        {"entry and exit exactly on centres", {20, 50}, {3, 6}},
-        {"exit between face and centre leaves the block out", {20, 37}, {3, 4}},
-        {"begins before the grid", {-100, 35}, {1, 4}},
-        {"goes on past the grid", {55, 200}, {7, 10}},
-        {"wholly left of the first centre", {-50, -5}, {}},
-        {"starts right of the last centre", {95, 120}, {}},
-        {"from before the grid to the first centre", {-5, 3}, {1, 1}},
-        {"no centre inside keeps an empty run", {21, 29}, {4, 3}},
-        {"two intervals", {0, 10, 30, 40}, {1, 2, 4, 5}},
-        {"odd count is no crossing", {10, 20, 30}, {}},
-        {"whole line", {-1e61, 1e61}, {1, 10}},
+        {"inside centres only", {23, 47}, {4, 5}, {23, 47}},
+        {"entry and exit exactly on centres", {20, 50}, {3, 6}, {20, 50}},
+        {"exit between face and centre leaves the block out", {20, 37}, {3, 4}, {20, 37}},
+        {"begins before the grid", {-100, 35}, {1, 4}, {-5, 35}},
+        {"goes on past the grid", {55, 200}, {7, 10}, {55, 95}},
+        {"wholly left of the first centre", {-50, -5}, {}, {}},
+        {"starts right of the last centre", {95, 120}, {}, {}},
+        {"from before the grid to the first centre", {-5, 3}, {1, 1}, {-5, 3}},
+        {"no centre inside keeps an empty run", {21, 29}, {4, 3}, {21, 29}},
+        {"two intervals", {0, 10, 30, 40}, {1, 2, 4, 5}, {0, 10, 30, 40}},
+        {"odd count is no crossing", {10, 20, 30}, {}, {}},
+        {"whole line", {-1e61, 1e61}, {1, 10}, {-5, 95}},
+        {"crossings starting outside the grid", {-100, -50, 23, 47}, {4, 5}, {23, 47}},
+        {"intervals touching on a centre", {0, 10, 10, 20}, {1, 2, 3, 3}, {0, 10, 10, 20}},
+        {"empty interval on a centre", {20, 20}, {}, {}},
+        {"empty interval between two", {0, 10, 20, 20, 30, 40}, {1, 2, 4, 5}, {0, 10, 30, 40}},
     };
     for (const auto& c : cases) {
         TestListEnvelope envelope(c.crossings);
@@ -89,13 +96,29 @@ TEST(GeoEnvelopeRasterisationTest, RunsTakeTheBlocksWhoseCentresAreInside)
         ASSERT_TRUE(envelope.computeL3d(&runs)) << c.name;
         EXPECT_EQ(runs.getX(1, 1), c.runs) << c.name;
         if (!c.runs.empty()) {
-            EXPECT_EQ(runs.getExactX(1, 1), c.crossings) << c.name;  // the whole list, outside values included
+            EXPECT_EQ(runs.getExactX(1, 1), c.exact) << c.name;
         }
     }
     TestListEnvelope empty({21, 29});
     GeoL3d runs(rowGrid());
     empty.computeL3d(&runs);
     EXPECT_TRUE(runs.getAllX(1, 1).empty());
+}
+
+// Each run goes into the stored form beside the pair of crossings that made
+// it, and a block is listed once however its intervals touch.
+TEST(GeoEnvelopeRasterisationTest, StoredRunsKeepTheirOwnCrossings)
+{
+    TestListEnvelope envelope({-100, -50, 0, 10, 10, 20, 20, 20, 47, 62});
+    GeoL3d runs(rowGrid());
+    ASSERT_TRUE(envelope.computeL3d(&runs));
+    GeoL3d back;
+    back.setStream(runs.getStream());
+    EXPECT_EQ(back.getX(1, 1), (std::vector<std::int32_t>{1, 2, 3, 3, 6, 7}));
+    EXPECT_EQ(back.getExactX(1, 1), (std::vector<double>{0, 10, 10, 20, 47, 62}));
+    EXPECT_EQ(back.getAllX(1, 1), (std::vector<std::int32_t>{1, 2, 3, 6, 7}));
+    // The empty interval on the centre of block 3 adds nothing to the volume.
+    EXPECT_NEAR(envelope.getVolume(rowGrid()), (10 + 10 + 15) * 100, 1e-6);
 }
 
 TEST(GeoEnvelopeRasterisationTest, BoxAlignedWithTheGridIsExact)
@@ -131,6 +154,47 @@ TEST(GeoEnvelopeRasterisationTest, BoxOffsetByHalfABlockGivesHalfFractions)
     EXPECT_NEAR(box.getVolume(grid), 48.0, 1e-9);
 }
 
+// Blocks that the surface cuts between the block centres, or through a
+// block whose eight corners all lie inside, get their fractions too.
+TEST(GeoEnvelopeRasterisationTest, EveryBlockTheSurfacePassesGetsItsFraction)
+{
+    const double box[6] = {0, 10, 0, 10, 0, 10};
+    const auto slab = [](double y, double z) {
+        return y >= 0 && y <= 10 && z >= 0.6 && z <= 0.9 ? std::vector<double>{0, 10} : std::vector<double>{};
+    };
+    // A cube with a slot along Y through x 4.2..4.8, z 4.4..4.6: inside block
+    // (5, j, 5) whose corners are all inside.
+    const auto slotted = [](double y, double z) {
+        if (y < 0 || y > 10 || z < 0 || z > 10)
+            return std::vector<double>{};
+        if (z > 4.4 && z < 4.6)
+            return std::vector<double>{0, 4.2, 4.8, 10};
+        return std::vector<double>{0, 10};
+    };
+    struct Case {
+        const char* name;
+        TestFunctionEnvelope::Crossings crossings;
+        double volume;
+        std::size_t cut;
+        double fraction;  // of every cut block
+    } cases[] = {
+        {"slab 0.3 blocks thick between two levels of centres", slab, 30, 100, 30},
+        {"slot through blocks whose corners are inside", slotted, 1000 - 0.6 * 0.2 * 10, 10, 88},
+    };
+    for (const Case& c : cases) {
+        TestFunctionEnvelope envelope(box, c.crossings);
+        const GeoBlocksGrid grid = unitGrid(10);
+        GeoL3d runs(grid);
+        GeoGridValues values(grid);
+        ASSERT_TRUE(envelope.computeL3dFraction(&runs, &values, 20)) << c.name;
+        const std::vector<double> fractions = storedFractions(values);
+        EXPECT_EQ(fractions.size(), c.cut) << c.name;
+        for (double fraction : fractions)
+            EXPECT_NEAR(fraction, c.fraction, 1e-4) << c.name;
+        EXPECT_NEAR(envelope.getVolume(grid), c.volume, 1e-3) << c.name;
+    }
+}
+
 TEST(GeoEnvelopeRasterisationTest, SphereVolumeWithinDiscretisationError)
 {
     const double r = 6.3;
@@ -153,6 +217,87 @@ TEST(GeoEnvelopeRasterisationTest, SphereVolumeWithinDiscretisationError)
         for (std::int32_t j = 1; j <= 16; ++j)
             for (std::int32_t x : runs.getAllX(j, k))
                 EXPECT_FALSE(values.getBlock(x, j, k));
+}
+
+// The fraction of a cube of side s centred at c inside the sphere: exact for
+// cubes wholly inside or outside, else integrated from the exact chords.
+double sphereFraction(const double (&centre)[3], double r, const double (&c)[3], double s)
+{
+    double nearest = 0, farthest = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double d = std::fabs(c[axis] - centre[axis]);
+        nearest += std::pow(std::max(0.0, d - s / 2), 2);
+        farthest += std::pow(d + s / 2, 2);
+    }
+    if (nearest >= r * r)
+        return 0;
+    if (farthest <= r * r)
+        return 100;
+    const int steps = 200;
+    double inside = 0;
+    for (int a = 0; a < steps; ++a)
+        for (int b = 0; b < steps; ++b) {
+            const double y = c[1] - s / 2 + (a + 0.5) * s / steps - centre[1];
+            const double z = c[2] - s / 2 + (b + 0.5) * s / steps - centre[2];
+            const double h2 = r * r - y * y - z * z;
+            if (h2 <= 0)
+                continue;
+            const double h = std::sqrt(h2);
+            inside += std::max(0.0, std::min(centre[0] + h, c[0] + s / 2) - std::max(centre[0] - h, c[0] - s / 2));
+        }
+    return inside / (static_cast<double>(steps) * steps * s) * 100;
+}
+
+// A finely meshed sphere: each block the surface cuts gets about its exact
+// fraction, blocks wholly inside are in the runs, and the volume is the
+// mesh's own.
+TEST(GeoEnvelopeRasterisationTest, MeshedSphereFractionsMatchExactClipping)
+{
+    const double centre[3] = {12.3, 11.7, 12.1};
+    const double r = 9.6;
+    TestMeshEnvelope sphere = makeStarShapedMesh(centre[0], centre[1], centre[2], 240, 120,
+                                                  [r](double, double, int) { return r; });
+    GeoBlocksGrid grid;
+    grid.setGridA(2, 2, 2, 1, 1, 1, 1, 1, 1, 13, 13, 13);
+    const double formula = 4.0 / 3.0 * M_PI * r * r * r;
+    const double volume = sphere.computeVolume(grid);
+    EXPECT_NEAR(volume, sphere.exactVolume(), sphere.exactVolume() * 2e-4);
+    EXPECT_NEAR(volume, formula, formula * 2e-3);
+
+    // The fractions the volume was summed from.
+    GeoL3d runs(grid);
+    GeoGridValues values(grid);
+    ASSERT_TRUE(sphere.getL3dFraction(&runs, &values, GeoEnvelope::kVolumeDiscretization));
+    std::size_t cut = 0;
+    double worst = 0;
+    double sum = 0;
+    for (std::int32_t k = 1; k <= 13; ++k)
+        for (std::int32_t j = 1; j <= 13; ++j) {
+            const std::vector<std::int32_t> whole = runs.getAllX(j, k);
+            for (std::int32_t i = 1; i <= 13; ++i) {
+                double c[3];
+                grid.getBlockCenter(i, j, k, &c[0], &c[1], &c[2]);
+                const double exact = sphereFraction(centre, r, c, 2);
+                const bool inRuns = std::find(whole.begin(), whole.end(), i) != whole.end();
+                double stored = inRuns ? 100 : 0;
+                if (values.getBlock(i, j, k)) {
+                    ASSERT_FALSE(inRuns) << i << " " << j << " " << k;
+                    std::vector<GeoValue> list;
+                    values.getValues(&list);
+                    stored = doubleOf(list.at(0));
+                    ++cut;
+                    sum += std::fabs(stored - exact);
+                }
+                // A block that holds a visible part of the surface is cut.
+                if (exact > 0.5 && exact < 99.5) {
+                    EXPECT_TRUE(values.getBlock(i, j, k)) << i << " " << j << " " << k << " exact " << exact;
+                }
+                worst = std::max(worst, std::fabs(stored - exact));
+            }
+        }
+    EXPECT_GT(cut, 300u);
+    EXPECT_LT(worst, 0.5);
+    EXPECT_LT(sum / static_cast<double>(cut), 0.1);
 }
 
 TEST(GeoEnvelopeRasterisationTest, GridsThatDoNotStartAtBlockOne)
@@ -182,8 +327,10 @@ TEST(GeoEnvelopeRasterisationTest, NoDiscretisationCountsEveryCutBlockWhole)
     const std::vector<double> fractions = storedFractions(values);
     for (double fraction : fractions)
         EXPECT_EQ(fraction, 100.0);
-    // The neighbours touching the box's faces from outside are cut too.
-    EXPECT_GT(fractions.size(), 2u * 4u * 3u);
+    // The half blocks at both X ends; blocks that only touch a face from
+    // outside hold nothing of the box and are not cut.
+    EXPECT_EQ(fractions.size(), 2u * 4u * 3u);
+    EXPECT_EQ(countBlocks(runs), 3 * 4 * 3);
 }
 
 TEST(GeoEnvelopeRasterisationTest, CachesAreKeyedByGridAndDiscretisation)

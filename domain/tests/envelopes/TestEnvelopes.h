@@ -7,6 +7,7 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -82,6 +83,29 @@ public:
 
 private:
     std::vector<double> m_list;
+};
+
+// Crossings from a function of (y, z) within a given box.
+class TestFunctionEnvelope : public GeoEnvelope {
+public:
+    using Crossings = std::function<std::vector<double>(double y, double z)>;
+    TestFunctionEnvelope(const double (&box)[6], Crossings crossings)
+        : m_crossings(std::move(crossings))
+    {
+        std::copy(box, box + 6, m_box);
+    }
+    GeoStream* createInstance() const override { return new TestFunctionEnvelope(m_box, m_crossings); }
+    using GeoEnvelope::createInstance;
+    bool getBox(double* xmin, double* xmax, double* ymin, double* ymax, double* zmin, double* zmax) override
+    {
+        *xmin = m_box[0], *xmax = m_box[1], *ymin = m_box[2], *ymax = m_box[3], *zmin = m_box[4], *zmax = m_box[5];
+        return true;
+    }
+    std::vector<double> crossByYZ(double const& y, double const& z) override { return m_crossings(y, z); }
+
+private:
+    double m_box[6];
+    Crossings m_crossings;
 };
 
 class TestSphereEnvelope : public GeoEnvelope {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -38,10 +37,22 @@ TEST(EarClipTriangulatorTest, coversSimpleOutlinesExactly)
         {"L-shaped hexagon", {0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2}, 4, 3.0},
         {"square with a collinear middle vertex", {0, 0, 1, 0, 2, 0, 2, 2, 0, 2}, 3, 4.0},
         {"comb", {0, 0, 5, 0, 5, 3, 4, 3, 4, 1, 3, 1, 3, 3, 2, 3, 2, 1, 1, 1, 1, 3, 0, 3}, 10, 11.0},
+        // Outlines as the callers produce them.
+        {"repeated vertex", {0, 0, 4, 0, 4, 0, 4, 4, 0, 4}, 2, 16.0},
+        {"closed by repeating the first vertex", {0, 0, 4, 0, 4, 4, 0, 4, 0, 0}, 2, 16.0},
+        {"keyhole with a zero-width bridge",
+         {0, 0, 10, 0, 10, 10, 0, 10, 0, 0, 3, 3, 3, 7, 7, 7, 7, 3, 3, 3}, 8, 84.0},
+        {"pinched at a vertex", {0, 0, 2, 0, 2, 2, 4, 2, 4, 4, 2, 4, 2, 2, 0, 2}, 4, 8.0},
+        {"square at mine coordinates", {512000.5, 7012000.5, 512010.5, 7012000.5, 512010.5, 7012010.5, 512000.5,
+                                        7012010.5}, 2, 100.0},
     };
     for (const Outline& o : outlines) {
         SCOPED_TRACE(o.name);
-        const std::vector<long> indices = triangulate(o.xy);
+        EarClipTriangulator clipper;
+        for (std::size_t i = 0; i + 1 < o.xy.size(); i += 2)
+            clipper.addVertex(o.xy[i], o.xy[i + 1]);
+        const std::vector<long> indices = clipper.triangulate();
+        EXPECT_FALSE(clipper.failed());
         ASSERT_EQ(indices.size(), 3 * o.triangles);
         const long n = static_cast<long>(o.xy.size() / 2);
         double total = 0.0;
@@ -54,11 +65,13 @@ TEST(EarClipTriangulatorTest, coversSimpleOutlinesExactly)
                 tri[2 * k] = o.xy[static_cast<std::size_t>(2 * i)];
                 tri[2 * k + 1] = o.xy[static_cast<std::size_t>(2 * i + 1)];
             }
+            const double centroid[2] = {(tri[0] + tri[2] + tri[4]) / 3, (tri[1] + tri[3] + tri[5]) / 3};
+            for (int k = 0; k < 3; ++k)
+                tri[2 * k] -= o.xy[0], tri[2 * k + 1] -= o.xy[1];
             const double area = Geometry::polygon_area_2d(3, tri);
             EXPECT_GT(area, 0.0); // every triangle in the clipper's orientation
             total += area;
             // Each triangle lies inside the outline: its centroid does.
-            const double centroid[2] = {(tri[0] + tri[2] + tri[4]) / 3, (tri[1] + tri[3] + tri[5]) / 3};
             EXPECT_TRUE(Geometry::polygon_contains_point_2d(n, o.xy.data(), centroid));
         }
         EXPECT_NEAR(total, o.area, 1e-12);
@@ -86,13 +99,21 @@ TEST(EarClipTriangulatorTest, tooFewOrDegenerateVerticesGiveNothing)
     EXPECT_TRUE(triangulate({0, 0, 1, 1, 2, 2}).empty()); // flat last triangle dropped
 }
 
-TEST(EarClipTriangulatorTest, selfCrossingOutlineStopsEarly)
+TEST(EarClipTriangulatorTest, outlinesThatCannotBeCoveredWholeAreReported)
 {
-    // A bow tie: what is clipped stays inside the vertex set and the clipper
-    // ends without looping.
-    const std::vector<long> indices = triangulate({0, 0, 2, 2, 2, 0, 0, 2});
-    EXPECT_LE(indices.size(), 6u);
-    std::set<long> used(indices.begin(), indices.end());
-    for (long i : used)
-        EXPECT_LT(i, 4);
+    const struct
+    {
+        const char* name;
+        std::vector<double> xy;
+    } outlines[] = {
+        {"bow tie", {0, 0, 2, 2, 2, 0, 0, 2}},
+        {"square crossed by a spike", {0, 0, 4, 0, 4, 4, 2, 4, 2, -2, 1, 4, 0, 4}},
+    };
+    for (const auto& o : outlines) {
+        EarClipTriangulator clipper;
+        for (std::size_t i = 0; i + 1 < o.xy.size(); i += 2)
+            clipper.addVertex(o.xy[i], o.xy[i + 1]);
+        EXPECT_TRUE(clipper.triangulate().empty()) << o.name;
+        EXPECT_TRUE(clipper.failed()) << o.name;
+    }
 }

@@ -42,6 +42,9 @@ TEST(FaceIndexTreeTest, everyTriangleHoldingAPointIsAmongTheCandidates)
             p[1] = t[3];
         }
         const std::set<long> candidates = root.query(p[0], p[1]);
+        std::set<long> visited;
+        root.visit(p[0], p[1], [&](long face) { visited.insert(face); });
+        EXPECT_EQ(visited, candidates);
         for (long i = 0; i < 400; ++i) {
             const Triangle& t = triangles[static_cast<std::size_t>(i)];
             if (Geometry::triangle_contains_point_2d(t.data(), p)) {
@@ -59,6 +62,7 @@ TEST(FaceIndexTreeTest, queriesOutsideTheRootAreEmpty)
     root.insert(3, -5, -2, 5, -2, 0, 2);
     EXPECT_TRUE(root.query(5.01, 0).empty());
     EXPECT_TRUE(root.query(0, -2.01).empty());
+    EXPECT_EQ(root.queryFaces(5.01, 0), nullptr);
     EXPECT_EQ(root.query(0, 0), (std::set<long>{3}));
     FaceIndexTree tall(0, 0, 2, 4, 0, 13);
     EXPECT_FALSE(tall.splitsFirst());

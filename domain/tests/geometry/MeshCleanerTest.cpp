@@ -75,6 +75,33 @@ TEST(MeshCleanerTest, mergesNearPointsAndDropsRepeatedOrFlatTriangles)
     EXPECT_EQ(cleaner.sizePoints(), 0);
 }
 
+// Points are merged by distance alone: a point within the radius of a stored
+// point takes the index of the first such point, however the points lie
+// along the axes, and mine coordinates merge as small ones do.
+TEST(MeshCleanerTest, mergeIsByDistanceToTheFirstStoredPoint)
+{
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        std::vector<long> indices;
+    } cases[] = {
+        {"points off one axis", {{0.00015, 100, 0}, {0.0002, 0, 0}, {0.0001, 0, 0}}, {0, 1, 1}},
+        {"two stored points within the radius: the first wins",
+         {{0, 0, 0}, {0.0005, 0, 0}, {0.00025, 0, 0}}, {0, 1, 0}},
+        {"mine coordinates", {{512000.1234, 7012000.5, 310}, {512000.1236, 7012000.5001, 310}, {512000.1240, 7012000.5, 310}},
+         {0, 0, 1}},
+        {"across a cell corner", {{-0.00008, -0.00008, -0.00008}, {0.00008, 0.00008, 0.00008}}, {0, 0}},
+        {"beyond the radius on the diagonal", {{0, 0, 0}, {0.0002, 0.0002, 0.0002}}, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        MeshCleaner cleaner;
+        std::vector<long> indices;
+        for (const auto& [x, y, z] : c.points)
+            indices.push_back(cleaner.addPoint(x, y, z));
+        EXPECT_EQ(indices, c.indices) << c.name;
+    }
+}
+
 TEST(MeshCleanerTest, edgeOfThreeTrianglesIsInvalidAndTheThirdKeepsItsOrder)
 {
     MeshCleaner cleaner;

@@ -34,7 +34,9 @@ public:
     Crossings computeEx(std::string expression, std::string* error);
 
 private:
-    Crossings computeExRecur(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const;
+    // depth counts the nodes above this one.
+    Crossings computeExRecur(std::string text, int depth, std::string& error, bool replay,
+                             expressionsplit::SplitRecord& record) const;
     Crossings getValue(std::string text, std::string& error) const;
 
     std::deque<std::pair<std::string, Crossings>> m_variables;

@@ -60,6 +60,9 @@ public:
     // Rasterisation on the runs object's grid; false when broken off, in
     // which case nothing is cached.
     bool computeL3d(GeoL3d* runs);
+    // The runs get the blocks wholly inside; the store gets, for every block
+    // the surface passes through, the percentage inside (100 when n < 1).
+    // Each row of blocks is sampled along n x n lines parallel to X.
     bool computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::int32_t n);
     bool getL3dFraction(GeoL3d* runs, GeoGridValues* values, std::int32_t n);
     // -1.0 when broken off.
@@ -73,10 +76,14 @@ public:
     void invalidateCaches();
 
 protected:
+    // Whether the block's eight corners are neither all inside nor all
+    // outside. The fractions do not rely on it: a surface can pass through
+    // a block whose corners all agree.
     bool blockIsOnSide(double x, double y, double z, double* const sides);
-    // Runs of the blocks marked inside in the store. With a row mask (one
-    // entry per (Y, Z) row, level-major) only the marked rows are read.
-    void getL3dFromGrid(GeoL3d* runs, GeoGridValues* values, const std::vector<char>* rows = nullptr);
+    // Runs of the blocks marked inside (-1.0) in the store.
+    void getL3dFromGrid(GeoL3d* runs, GeoGridValues* values);
+    // Classifies one block by sampling it: -1.0 wholly inside, -2.0 wholly
+    // outside, else the percentage inside (100 without a discretisation).
     void addBlockOnSide(GeoGridValues* values, double* const sides, std::int32_t i, std::int32_t j, std::int32_t k);
     double getPourcentageBlock(double* const sides, double* const centre);
 
@@ -85,6 +92,12 @@ protected:
                           const std::vector<double>& crossings);
 
 private:
+    // Percentages inside the solid of a row of count blocks along X, the
+    // first with its lower X face at low: n x n lines parallel to X through
+    // the centres of the sub-rows of the row, each interval clipped to the
+    // blocks it passes.
+    std::vector<double> sampleRowFractions(double low, std::int32_t count, double sx, double y, double z, double sy,
+                                           double sz, std::int32_t n);
     // Everything of the envelope part but its caches.
     void copyEnvelopePart(const GeoEnvelope& other);
     bool breakRequested() const;

@@ -26,6 +26,18 @@ public:
     // it (a point on a split line belongs to the upper cell); empty outside
     // the root rectangle or where no face reaches.
     std::set<long> query(double p1, double p2) const;
+    // The same faces without a copy: the set of the leaf cell holding the
+    // point, null where query answers an empty set. It stays valid until the
+    // tree changes.
+    const std::set<long>* queryFaces(double p1, double p2) const;
+    // Calls visit(face) for each face that query would answer, in order.
+    template <class Visit>
+    void visit(double p1, double p2, Visit&& visit) const
+    {
+        if (const std::set<long>* faces = queryFaces(p1, p2))
+            for (long face : *faces)
+                visit(face);
+    }
 
     long depth() const { return m_depth; }
     bool splitsFirst() const { return m_splitFirst; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class GeoDeque;
+class GeoPolygon;
 
 // A polyline point as the polyline hands its points out.
 struct KLMB_POINT3D
@@ -61,6 +62,10 @@ public:
     // False, and nothing added, when the point equals the last one.
     bool addPoint(double x, double y, double z, long tag);
     void setPoint(long index, double x, double y, double z, long tag);
+
+    // A new polygon of all points in order, added with
+    // GeoPolygon::addForcedControlPoint.
+    GeoPolygon* createPolygon() const;
 
     void centroid(double* x, double* y, double* z) const;
     // Length between two indices (either order).
@@ -130,11 +135,81 @@ public:
     bool tagsWithPolyline(const std::vector<GeoPolyLine*>& others, const std::vector<bool>& closed,
                           double tolerance) const;
 
+    // --- Meshing between outlines -----------------------------------------
+    // Two outlines on neighbouring sections are joined by pairing their
+    // points: the mesh is two new polylines of equal length, point k of one
+    // paired with point k of the other.
+
+    // A candidate pairing point: a local extremum of the distance from the
+    // chord between the outline's end points.
+    struct POS
+    {
+        long index = 0;
+        bool isMaximum = false;
+        double chordPosition = 0.0; // carried, not scored
+        double chordDistance = 0.0; // the key of addToMax
+    };
+
+    // Pairs the points by equal relative arc length; at equal positions B's
+    // vertex goes first. Both outputs carry A's end tags, other tags 0.
+    static void linearMesh(const GeoPolyLine& a, const GeoPolyLine& b, GeoPolyLine* outA, GeoPolyLine* outB);
+    // Pairs the most salient bends of the two outlines first and meshes
+    // linearly between paired bends.
+    static void optimalMesh(const GeoPolyLine& a, const GeoPolyLine& b, GeoPolyLine* outA, GeoPolyLine* outB);
+    // Meshes this outline against the others piece by piece between shared
+    // tags; true when every piece of this outline found a partner.
+    bool complexMesh(bool closed, const std::vector<GeoPolyLine*>& others, const std::vector<bool>& othersClosed,
+                     GeoPolyLine* outA, GeoPolyLine* outB) const;
+    // The pieces between consecutive cut tags (every non-zero tag, or those
+    // in keep), each running from its smaller end tag to its larger one; new
+    // polylines owned by the caller.
+    std::vector<GeoPolyLine*> splitByTag(bool closed, const std::set<long>* keep = nullptr) const;
+    // Meshes every piece of A with the first piece of B with the same end
+    // tags; matched pieces of A are deleted and removed from piecesA.
+    void taggedMesh(std::vector<GeoPolyLine*>& piecesA, const std::vector<GeoPolyLine*>& piecesB,
+                    std::vector<GeoPolyLine*>& meshA, std::vector<GeoPolyLine*>& meshB) const;
+    // The relative arc length of every point of this line; out receives the
+    // other line sampled at the same relative lengths.
+    std::vector<double> simpleMerge(const GeoPolyLine& other, GeoPolyLine* out) const;
+    // Weighted mean distance of paired points, the start weighing most; 0
+    // when the weights sum to 0.
+    static double evalMesh(const GeoPolyLine& a, const GeoPolyLine& b);
+    // Distance of P from the segment A-B.
+    static double metric1(double ax, double ay, double az, double bx, double by, double bz, double px, double py,
+                          double pz);
+    // Score of pairing bend C of the outline A-B with bend F of the outline
+    // D-E: 0 unless the bends lean as their kinds ask, else large for two
+    // pronounced bends close together. The chord positions and the last
+    // value are not used.
+    static double metric2(double ax, double ay, double az, double bx, double by, double bz, double cx, double cy,
+                          double cz, bool cIsMaximum, double cChordPosition, double dx, double dy, double dz,
+                          double ex, double ey, double ez, double fx, double fy, double fz, bool fIsMaximum,
+                          double fChordPosition, double unused);
+    static double maxMetric(const GeoPolyLine& a, const GeoPolyLine& b, const std::vector<POS>& listA,
+                            const std::vector<POS>& listB);
+    // Keeps the limit candidates with the largest keys, in the order added.
+    static void addToMax(long index, double key, bool isMaximum, double chordPosition, std::vector<POS>& list,
+                         long limit);
+    static void split(const std::vector<POS>& list, long k, std::vector<POS>& first, std::vector<POS>& rest);
+    // The best order-preserving pairing of the candidates (exhaustive).
+    static void optimalSplit(const GeoPolyLine& a, const GeoPolyLine& b, std::vector<POS> listA,
+                             std::vector<POS> listB, std::vector<POS>& selA, std::vector<POS>& selB);
+    // For closed outlines: the index of the untagged point of line that best
+    // corresponds to point a of this outline, or -1.
+    long findBestMatch(const GeoPolyLine& line, long a) const;
+    // Carries this outline's tags to line (whose tags are cleared first);
+    // false when a tag found no free point. Not const, so that a pointer
+    // never falls to autoTags(bool) on a line that may be changed.
+    bool autoTags(GeoPolyLine* line);
+
 protected:
     // Index reached by walking a closed outline from start for distance.
     long getPointAt(long start, double distance) const;
 
 private:
+    // Arc lengths closer than this to the end of the line still lie on it.
+    static constexpr double kArcTolerance = 0.00001;
+
     struct Position
     {
         long segment;       // index of the segment's first point
@@ -150,6 +225,16 @@ private:
     void pointOnSegment(const Position& position, double s, double* x, double* y, double* z) const;
     void coordinates(long index, double* x, double* y, double* z) const;
     double segmentLength(long from, long to) const;
+    // Removes the last point and its tag.
+    void popPoint();
+    // The relative arc length of every point and the other line sampled
+    // there (empty samples when the other line is empty).
+    void sampleAt(const GeoPolyLine& other, std::vector<double>& positions,
+                  std::vector<KLMB_POINT3D>& samples) const;
+    // Adds a point to both lines, or to neither.
+    static bool addPair(GeoPolyLine* outA, const KLMB_POINT3D& a, GeoPolyLine* outB, const KLMB_POINT3D& b);
+    static std::vector<POS> candidates(const GeoPolyLine& line);
+    KLMB_POINT3D record(long index) const;
 
     std::unique_ptr<GeoDeque> m_points;
     std::unique_ptr<GeoDeque> m_tags;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +29,8 @@ struct MeshEdge
 };
 
 // Scratch index of a triangle mesh built by the faces envelope whenever it
-// checks or repairs its triangles: points closer than about 0.000316 merge,
+// checks or repairs its triangles: points closer than about 0.000316 merge
+// (into the first point stored within that distance),
 // degenerate and repeated triangles are dropped, and the triangles sharing
 // each edge are recorded. On it the mesh can be checked (no edge shared by
 // more than two triangles), its topmost triangle's facing read, and the
@@ -73,14 +76,24 @@ private:
     {
         double x, y, z;
     };
-    // Points closer than the merge radius compare equal.
-    struct TolerantLess
+    // A cell of the point hash: the point's coordinates divided by the merge
+    // radius, rounded down, so that points within the radius of each other
+    // lie in the same or neighbouring cells.
+    struct Cell
     {
-        bool operator()(const Point& u, const Point& v) const;
+        std::int64_t x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash
+    {
+        std::size_t operator()(const Cell& cell) const;
     };
     using EdgeKey = std::pair<long, long>;
 
-    std::map<Point, long, TolerantLess> m_pointMap;
+    static Cell cellOf(double x, double y, double z);
+
+    // The indices of the points in each cell, in order of insertion.
+    std::unordered_map<Cell, std::vector<long>, CellHash> m_pointMap;
     std::vector<Point> m_points;
     std::map<std::array<long, 3>, long> m_triangleMap;
     std::vector<MeshTriangle> m_triangles;

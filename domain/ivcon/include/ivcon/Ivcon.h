@@ -9,11 +9,13 @@
 // follows from the file name's extension. One object serves one call: fill
 // it and save, or load it and read the triangles back.
 //
-// Reading takes every format that assimp reads (".stlb" is read as STL);
-// polygons are cut into triangles and node transforms applied, and
-// coordinates come in single precision. Writing: ".off", ".obj", ".stl"
-// (text) in full precision and ".stlb" (binary STL) here, ".ply", ".3ds",
-// ".dae", ".x3d" and the other formats that assimp writes by their extension.
+// Reading: ".off", ".obj" and text ".stl" here in double precision, so that
+// mine coordinates keep their digits; every other format that assimp reads
+// (binary ".stl", ".stlb" read as STL, ".ply"...) through assimp, with node
+// transforms applied and coordinates in single precision. Polygons are cut
+// into triangles. Writing: ".off", ".obj", ".stl" (text) in full precision
+// and ".stlb" (binary STL) here, ".ply", ".3ds", ".dae", ".x3d" and the other
+// formats that assimp writes by their extension.
 class Ivcon
 {
 public:

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The text handling shared by the expression evaluator and the boolean
 // formula of boolean envelopes: both split a text recursively at the loosest
@@ -17,6 +18,20 @@
 namespace expressionsplit {
 
 using SplitRecord = std::deque<double>;
+
+// Texts longer than this, or nested deeper than this many levels of
+// operators, calls and parentheses, answer an error text: they would
+// otherwise exhaust the stack or take minutes.
+constexpr std::size_t kMaxTextLength = 20000;
+constexpr int kMaxDepth = 500;
+// An error text this long is passed on as it stands instead of being
+// wrapped once more by every enclosing call.
+constexpr std::size_t kMaxWrappedError = 10000;
+
+inline std::string tooDeepMessage()
+{
+    return "Expression nested too deeply: more than " + std::to_string(kMaxDepth) + " levels.";
+}
 
 struct Split
 {
@@ -83,15 +98,64 @@ inline bool unPar(std::string& text)
     return false;
 }
 
-// The first occurrence of the token at which the texts before and after it
-// are both non-empty and balanced.
-inline bool splitAtToken(const std::string& text, const std::string& token, Split& split)
+// Removes every pair of parentheses enclosing the whole text, as unPar
+// repeated while it succeeds, in one pass over a balanced text.
+inline void unParAll(std::string& text)
+{
+    const std::size_t n = text.size();
+    if (n <= 2)
+        return;
+    // Only the leading "(" that have a ")" at the mirrored place can
+    // enclose the text, and unPar leaves at least two characters.
+    std::size_t leading = 0, trailing = 0;
+    while (leading < n && text[leading] == '(')
+        ++leading;
+    while (trailing < n && text[n - 1 - trailing] == ')')
+        ++trailing;
+    const std::size_t candidates = std::min({leading, trailing, (n - 1) / 2});
+    if (candidates == 0)
+        return;
+    // Layer i encloses the text when the depth between the candidates never
+    // falls to i: the "(" at i is then closed by the ")" mirroring it.
+    long depth = 0, lowest = static_cast<long>(candidates);
+    for (std::size_t i = 0; i <= n - candidates; ++i) {
+        if (i >= candidates)
+            lowest = std::min(lowest, depth);
+        if (i < n)
+            depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    }
+    const std::size_t layers = std::min(candidates, static_cast<std::size_t>(std::max(lowest, 0L)));
+    if (layers > 0)
+        text = text.substr(layers, n - 2 * layers);
+}
+
+// The parenthesis depth of a balanced text before each character: the
+// parts before and after a position balance exactly where it is 0.
+class DepthProfile
+{
+public:
+    explicit DepthProfile(const std::string& text)
+        : m_depth(text.size() + 1, 0)
+    {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            m_depth[i + 1] = m_depth[i] + (text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0);
+    }
+
+    bool atTop(std::size_t position) const { return m_depth[position] == 0; }
+
+private:
+    std::vector<std::int32_t> m_depth;
+};
+
+// The first occurrence of the token in a balanced text at which the texts
+// before and after it are both non-empty and balanced.
+inline bool splitAtToken(const std::string& text, const DepthProfile& profile, const std::string& token,
+                         Split& split)
 {
     for (std::size_t pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos + 1)) {
-        std::string left = text.substr(0, pos);
-        std::string right = text.substr(pos + token.size());
-        if (!left.empty() && !right.empty() && isBalanced(left) && isBalanced(right)) {
-            split = {std::move(left), token, std::move(right)};
+        const std::size_t end = pos + token.size();
+        if (pos > 0 && end < text.size() && profile.atTop(pos) && profile.atTop(end)) {
+            split = {text.substr(0, pos), token, text.substr(end)};
             return true;
         }
     }
@@ -99,22 +163,26 @@ inline bool splitAtToken(const std::string& text, const std::string& token, Spli
 }
 
 // Prepares one node text (lower case, trimmed, enclosing parentheses
-// removed) and finds its split: in record mode with find(text, split),
-// appending to the record; in replay mode from the record's front. False
-// with the error text set when the parentheses do not balance; otherwise
+// removed) and finds its split: in record mode with find(text, profile,
+// split), appending to the record; in replay mode from the record's front.
+// depth counts the nodes above this one. False with the error text set when
+// the node lies too deep or its parentheses do not balance; otherwise
 // *found tells whether the node splits.
 template <class Find>
-bool parseNode(std::string& text, std::string& error, bool replay, SplitRecord& record, Find find, Split& split,
-               bool* found)
+bool parseNode(std::string& text, int depth, std::string& error, bool replay, SplitRecord& record, Find find,
+               Split& split, bool* found)
 {
     *found = false;
+    if (depth > kMaxDepth) {
+        error = tooDeepMessage();
+        return false;
+    }
     text = fullTrim(lowerCase(std::move(text)));
     if (!isBalanced(text)) {
         error = "Bad parenthesed expression: " + quoted(text);
         return false;
     }
-    while (unPar(text)) {
-    }
+    unParAll(text);
 
     if (replay) {
         const auto take = [&record]() {
@@ -137,7 +205,7 @@ bool parseNode(std::string& text, std::string& error, bool replay, SplitRecord& 
         return true;
     }
 
-    *found = find(text, split);
+    *found = find(text, DepthProfile(text), split);
     if (*found) {
         record.push_back(1.0);
         record.push_back(static_cast<double>(split.left.size()));
@@ -175,17 +243,22 @@ private:
 };
 
 // One evaluation of a whole text through the memo: "Empty expression." for
-// an empty text; a remembered text replays its splits; a text that
-// evaluates without an error is remembered. evaluate(text, error, replay,
-// record) evaluates the top node.
+// an empty text, an error and failure for a text beyond the length limit; a
+// remembered text replays its splits; a text that evaluates without an
+// error is remembered. evaluate(text, error, replay, record) evaluates the
+// top node.
 template <class Value, class Evaluate>
 Value evaluateWithMemo(SplitMemo& memo, std::int32_t capacity, const std::string& text, std::string& error,
-                       Value emptyResult, Evaluate evaluate)
+                       Value emptyResult, Value failure, Evaluate evaluate)
 {
     error.clear();
     if (text.empty()) {
         error = "Empty expression.";
         return emptyResult;
+    }
+    if (text.size() > kMaxTextLength) {
+        error = "Expression too long: more than " + std::to_string(kMaxTextLength) + " characters.";
+        return failure;
     }
     if (const SplitRecord* remembered = memo.find(text)) {
         SplitRecord record = *remembered;

@@ -46,8 +46,11 @@ private:
     static bool containSymbol(const std::string& text);
     static std::vector<std::string> splitParameters(const std::string& text);
 
-    double computeExRecur(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const;
-    double getValue(std::string text, std::string& error, bool replay, expressionsplit::SplitRecord& record) const;
+    // depth counts the nodes above this one.
+    double computeExRecur(std::string text, int depth, std::string& error, bool replay,
+                          expressionsplit::SplitRecord& record) const;
+    double getValue(std::string text, int depth, std::string& error, bool replay,
+                    expressionsplit::SplitRecord& record) const;
 
     std::deque<std::pair<std::string, double>> m_variables;
     expressionsplit::SplitMemo m_memo;

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+// Double-precision readers of the plain text triangle formats: mine
+// coordinates of several million need more digits than the single
+// precision of assimp's readers keeps. Polygons are cut into fans of
+// triangles. Each reader answers false for a truncated or damaged text,
+// leaving the faces it was given untouched.
+namespace textmesh {
+
+using Face = std::array<double, 9>;
+
+// "OFF" and its "C", "N" and "ST" variants: the counts, the vertices (the
+// first three numbers of each line) and the faces (a vertex count, then the
+// indices from 0).
+bool readOff(std::string_view text, std::vector<Face>& faces);
+// Wavefront ".obj": "v" vertices and "f" faces (indices from 1, negative
+// ones counted back from the last vertex read, "/"-separated texture and
+// normal indices ignored); every other line is ignored.
+bool readObj(std::string_view text, std::vector<Face>& faces);
+// Text STL: one or more "solid" blocks of "facet" ... "endfacet".
+bool readAsciiStl(std::string_view text, std::vector<Face>& faces);
+
+// Whether an ".stl" file is the binary form: an 80-byte header, a count and
+// 50 bytes per triangle, exactly filling the file.
+bool isBinaryStl(std::string_view bytes);
+
+} // namespace textmesh

@@ -19,6 +19,8 @@ CGotoLineDlg::CGotoLineDlg(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CGotoLineDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    m_exchange.bind(platform::editControl(m_edit), m_line);
+
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Goto Line:"), this));
     row->addWidget(m_edit);
@@ -30,21 +32,17 @@ CGotoLineDlg::CGotoLineDlg(QWidget* parent) : QDialog(parent)
 void CGotoLineDlg::setLine(int32_t line)
 {
     m_line = line;
-    m_edit->setText(QString::number(line));
+    m_exchange.toControls();
     m_edit->selectAll();
 }
 
 void CGotoLineDlg::accept()
 {
-    bool ok = false;
-    const int value = m_edit->text().trimmed().toInt(&ok);
-    if (!ok) {
-        showScriptMessage("Please enter an integer.", MessageIcon::Warning);
-        m_edit->setFocus();
-        m_edit->selectAll();
+    std::string message;
+    if (!m_exchange.fromControls(message)) {
+        showScriptMessage(message, MessageIcon::Warning);
         return;
     }
-    m_line = value;
     QDialog::accept();
 }
 

@@ -2,6 +2,8 @@
 // The script editor's modal "Goto line" dialog: a 1-based line number.
 #pragma once
 
+#include "platform/DataExchange.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -26,6 +28,7 @@ public:
 private:
     QLineEdit* m_edit;
     int32_t m_line = 0;
+    platform::DataExchange m_exchange;
 };
 
 } // namespace scriptel

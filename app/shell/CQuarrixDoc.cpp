@@ -8,6 +8,12 @@
 #include "shell/CompositeTagSet.h"
 #include "shell/DocumentScriptEngine.h"
 
+#include "model/BlockClassification.h"
+#include "model/CEstimationSettings.h"
+#include "model/CalculatedField.h"
+#include "model/CompositeModel.h"
+#include "model/ResourceReport.h"
+
 #include "flatfile/FlatFileWriter.h"
 
 #include <QCoreApplication>
@@ -58,7 +64,13 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
         std::filesystem::current_path(previous, ec);
     switch (result) {
     case DocumentScriptEngine::Result::Ready:
+        // Calculated fields run the project script's functions here.
+        SetProjectScriptMachine(m_script.engine(), m_script.context());
         ReadDefaultScript();
+        // The script editor compiles into "main" too; once it is done there
+        // the project script goes back in, so that calculated fields keep
+        // working.
+        m_script.SetMainReplacedHandler([this] { CompileProjectScript(); });
         break;
     case DocumentScriptEngine::Result::NoEngine:
         QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create script engine."));
@@ -71,7 +83,19 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 
 CQuarrixDoc::~CQuarrixDoc()
 {
+    if (ProjectScriptEngine() && ProjectScriptEngine() == m_script.engine())
+        SetProjectScriptMachine(nullptr, nullptr);
     m_script.Release();
+}
+
+bool CQuarrixDoc::CompileProjectScript()
+{
+    // The calculated fields' compilation: it also decides whether their
+    // script functions may run.
+    if (!m_script.engine() || ProjectScriptEngine() != m_script.engine())
+        return m_script.CompileMain(s_strProjectScript);
+    ::CompileProjectScript();
+    return !projectScriptDisabled;
 }
 
 bool CQuarrixDoc::OnNewDocument()
@@ -180,8 +204,13 @@ void CQuarrixDoc::ProjectSetup()
     ReadDefaultScript();
 
     theProjectSettings().Reset();
+    theCompositeModel().Reset();
+    theCompositeModel().compiledFormulas.clear();
     theColorTable().Reset();
     theCompositeTags().Reset();
+    theResourceReport().Reset();
+    theClassificationSettings().Clear();
+    theEstimationSettings().Reset();
     ResetSectionMapChoices();
 
     CProjectSetupWizard wizard(m_pMessageParent);

@@ -16,6 +16,9 @@ void EnvelopeSet::Reset()
     envelopes.clear();
     outsideRuns.clear();
     priority.clear();
+    estimationEntryCount = 0;
+    estimationEntries.clear();
+    classificationEntries.clear();
 }
 
 std::int32_t EnvelopeSet::ComputeBenchEstimationLimits()

@@ -256,6 +256,9 @@ void EstimationRun::NarrowToSeams(bool columnsToo)
             if (k < 0)
                 continue;
             const SurfaceStd& surface = surfaces.surfaces.at(static_cast<std::size_t>(k));
+            // A surface without points has no box to narrow by.
+            if (surface.minX > surface.maxX || surface.minY > surface.maxY || surface.minZ > surface.maxZ)
+                continue;
             const double smin[3] = {surface.minX, surface.minY, surface.minZ};
             const double smax[3] = {surface.maxX, surface.maxY, surface.maxZ};
             for (int a = 0; a < 3; ++a) {

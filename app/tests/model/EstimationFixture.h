@@ -96,6 +96,10 @@ protected:
         c.powers = {2.0};
         c.minCutoffs = {0.0};
         c.maxCutoffs = {0.0};
+        // As the settings sheet leaves it for composites without a manual tag.
+        c.estimationFilter = {};
+        c.estimationFilter.userTags = {-1};
+        c.estimationTagCounts = {0, 0, 0};
         ASSERT_TRUE(m.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 4, 4, 2));
         CEstimationSettings& s = theEstimationSettings();
         s.Reset();

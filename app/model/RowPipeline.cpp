@@ -34,11 +34,13 @@ int RowPipeline::DefaultThreads()
 RowPipeline::RowPipeline(int threads)
 {
     const int n = threads > 0 ? threads : DefaultThreads();
-    // With one thread the caller computes each row itself, in turn.
+    // With one thread the caller computes each row itself, in turn; with
+    // more, the caller reads and commits while the others compute.
     if (n > 1) {
-        m_slots = 2 * n + 2;
-        m_workers.reserve(static_cast<std::size_t>(n));
-        for (int t = 0; t < n; ++t)
+        const int workers = n - 1;
+        m_slots = 2 * workers + 2;
+        m_workers.reserve(static_cast<std::size_t>(workers));
+        for (int t = 0; t < workers; ++t)
             m_workers.emplace_back([this, t] { WorkerLoop(t); });
     }
     m_state.assign(static_cast<std::size_t>(m_slots), State::Empty);
@@ -103,18 +105,8 @@ void RowPipeline::Run(const Read& read, const Compute& compute, const Commit& co
         for (;;) {
             if (m_error)
                 std::rethrow_exception(m_error);
-            // Commit what is done, in reading order.
-            const auto next = static_cast<std::size_t>(committed % m_slots);
-            if (committed < m_read && m_state[next] == State::Done) {
-                lock.unlock();
-                commit(static_cast<int>(next));
-                lock.lock();
-                m_state[next] = State::Empty;
-                ++committed;
-                continue;
-            }
-            if (!reading && committed == m_read)
-                break;
+            // Keep the workers fed first (reading a row is quick), then
+            // commit what is done, in reading order.
             if (reading && m_read - committed < m_slots && m_read - m_started < kQueued) {
                 const auto slot = static_cast<int>(m_read % m_slots);
                 lock.unlock();
@@ -129,6 +121,17 @@ void RowPipeline::Run(const Read& read, const Compute& compute, const Commit& co
                 m_work.notify_one();
                 continue;
             }
+            const auto next = static_cast<std::size_t>(committed % m_slots);
+            if (committed < m_read && m_state[next] == State::Done) {
+                lock.unlock();
+                commit(static_cast<int>(next));
+                lock.lock();
+                m_state[next] = State::Empty;
+                ++committed;
+                continue;
+            }
+            if (!reading && committed == m_read)
+                break;
             if (m_workers.empty()) {
                 // Alone: compute the row just read.
                 const auto slot = static_cast<std::size_t>(m_started++ % m_slots);

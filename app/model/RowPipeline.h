@@ -31,7 +31,8 @@ public:
     RowPipeline& operator=(const RowPipeline&) = delete;
 
     // The slots the caller keeps row data in, and the threads that compute
-    // (thread numbers 0 .. Threads() - 1 for scratch of their own).
+    // (thread numbers 0 .. Threads() - 1 for scratch of their own): the
+    // caller alone, or the workers while the caller reads and commits.
     int Slots() const { return m_slots; }
     int Threads() const { return m_workers.empty() ? 1 : static_cast<int>(m_workers.size()); }
 

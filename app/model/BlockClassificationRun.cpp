@@ -7,7 +7,7 @@
 #include "model/FormatText.h"
 #include "model/CEstimationSettings.h"
 #include "model/Ellipsoid.h"
-#include "model/RowPipeline.h"
+#include "model/BlockRowWalk.h"
 #include "model/RunProgress.h"
 
 #include "objects/EnvelopeSet.h"
@@ -62,34 +62,24 @@ std::int32_t ClassificationCount::CountCandidates(std::size_t ellipsoid, std::in
                                                   const SearchComposites::Candidates& candidates,
                                                   const double centre[3], Scratch& scratch) const
 {
-    const SearchEllipsoid& e = m_ellipsoids.at(ellipsoid);
-    const double reachX = e.ReachX();
     const bool limited = maxSameName >= 1;
     if (limited && scratch.perName.size() < static_cast<std::size_t>(m_composites.NameCount()))
         scratch.perName.assign(static_cast<std::size_t>(m_composites.NameCount()), 0);
     std::int32_t count = 0;
-    for (std::size_t k = 0; k < candidates.index.size(); ++k) {
-        double dx = candidates.x[k] - centre[0];
-        if (std::fabs(dx) > reachX)
-            continue;
-        double dy = candidates.y[k] - centre[1];
-        double dz = candidates.z[k] - centre[2];
-        // On the surface is inside.
-        if (e.Distance2(dx, dy, dz) > e.maxDistance2)
-            continue;
+    ForEachInside(m_ellipsoids.at(ellipsoid), candidates, centre, [&](std::size_t k, double, double, double, double) {
         if (!limited) {
             ++count;
-            continue;
+            return;
         }
         const auto name = static_cast<std::size_t>(m_composites.nameId[static_cast<std::size_t>(candidates.index[k])]);
         std::int32_t& seen = scratch.perName[name];
         if (seen >= maxSameName)
-            continue;
+            return;
         if (seen == 0)
             scratch.touched.push_back(static_cast<std::int32_t>(name));
         ++seen;
         ++count;
-    }
+    });
     for (const std::int32_t name : scratch.touched)
         scratch.perName[static_cast<std::size_t>(name)] = 0;
     scratch.touched.clear();
@@ -109,13 +99,7 @@ std::int32_t CountSamplesInEllipsoid(std::int32_t ellipsoidIndex, std::int32_t m
 namespace {
 
 // One row of blocks between its reading and its commit.
-struct ClassRow {
-    std::int32_t bench = 0, row = 0;
-    std::size_t count = 0;
-    std::int64_t visited = 0;
-    std::vector<Block> blocks;
-    std::vector<std::int64_t> numbers;
-    std::vector<std::uint8_t> repeat;
+struct ClassRow : BlockRowSlot {
     std::vector<std::int32_t> classes;
 };
 
@@ -126,7 +110,6 @@ public:
 private:
     void SetUp();
     bool ReadAndCheck(std::int64_t number, Block& block);
-    void ReadRow(ClassRow& slot, const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges, bool repeats);
     void RowCandidates(const ClassRow& slot, ClassificationCount::Scratch& scratch) const;
     std::int32_t Classify(const Block& block, ClassificationCount::Scratch& scratch) const;
     void ComputeRow(ClassRow& slot, ClassificationCount::Scratch& scratch) const;
@@ -143,14 +126,9 @@ private:
     std::vector<std::int32_t> m_ruleEllipsoid; // -1: the rule gives no class
     double m_reachY = 0.0;
     std::optional<ClassificationCount> m_count;
-    std::unique_ptr<RowPipeline> m_pipeline;
-    std::vector<ClassRow> m_slots;
-    std::vector<ClassificationCount::Scratch> m_scratch;
-    ClassificationCount::Scratch m_inlineScratch;
+    std::unique_ptr<BlockRowWalk<ClassRow, ClassificationCount::Scratch>> m_walk;
     Block m_prototype;
     Block m_inlineBlock;
-    std::vector<std::int64_t> m_columnRow;
-    std::int64_t m_rowSerial = 0;
     ClassificationRunStats m_stats;
 };
 
@@ -218,13 +196,7 @@ void ClassificationRun::SetUp()
             m_reachY = std::max(m_reachY, m_count->Ellipsoid(static_cast<std::size_t>(e)).ReachY());
     m_ext = {m_settings.startIx, m_settings.endIx, m_settings.startIy,
              m_settings.endIy,   m_settings.startIz, m_settings.endIz};
-    // Blocks outside the grid are neither stored nor have a window.
-    m_ext.firstX = std::max(m_ext.firstX, m_blocks.minIndexX);
-    m_ext.lastX = std::min(m_ext.lastX, m_blocks.maxIndexX);
-    m_ext.firstY = std::max(m_ext.firstY, m_blocks.minIndexY);
-    m_ext.lastY = std::min(m_ext.lastY, m_blocks.maxIndexY);
-    m_ext.firstZ = std::max(m_ext.firstZ, m_blocks.minIndexZ);
-    m_ext.lastZ = std::min(m_ext.lastZ, m_blocks.maxIndexZ);
+    ClampToModel(m_ext);
 }
 
 bool ClassificationRun::ReadAndCheck(std::int64_t number, Block& block)
@@ -242,37 +214,6 @@ bool ClassificationRun::ReadAndCheck(std::int64_t number, Block& block)
         if (block.seamFraction.at(static_cast<std::size_t>(s)) > kSmall)
             return true;
     return false;
-}
-
-void ClassificationRun::ReadRow(ClassRow& slot, const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges,
-                                bool repeats)
-{
-    slot.count = 0;
-    slot.visited = 0;
-    ++m_rowSerial;
-    for (const auto& [from, to] : ranges) {
-        for (std::int32_t ix = std::max(from, m_ext.firstX); ix <= std::min(to, m_ext.lastX); ++ix) {
-            ++slot.visited;
-            const std::int64_t number = m_blocks.GetBlockNumber(ix, slot.row, slot.bench);
-            const std::size_t k = slot.count;
-            if (slot.blocks.size() <= k) {
-                slot.blocks.push_back(m_prototype);
-                slot.numbers.push_back(0);
-                slot.repeat.push_back(0);
-            }
-            bool again = false;
-            if (repeats) {
-                std::int64_t& seen = m_columnRow.at(static_cast<std::size_t>(ix - m_blocks.minIndexX));
-                again = seen == m_rowSerial;
-                seen = m_rowSerial;
-            }
-            if (!again && !ReadAndCheck(number, slot.blocks[k]))
-                continue;
-            slot.numbers[k] = number;
-            slot.repeat[k] = again ? 1 : 0;
-            ++slot.count;
-        }
-    }
 }
 
 void ClassificationRun::RowCandidates(const ClassRow& slot, ClassificationCount::Scratch& scratch) const
@@ -333,8 +274,9 @@ void ClassificationRun::CommitRow(ClassRow& slot)
         // Met again in its row: read now that the first visit is stored.
         if (!ReadAndCheck(slot.numbers[k], m_inlineBlock))
             continue;
-        RowCandidates(slot, m_inlineScratch);
-        Store(m_inlineBlock, slot.numbers[k], Classify(m_inlineBlock, m_inlineScratch));
+        ClassificationCount::Scratch& scratch = m_walk->ReaderScratch();
+        RowCandidates(slot, scratch);
+        Store(m_inlineBlock, slot.numbers[k], Classify(m_inlineBlock, scratch));
     }
     ++m_stats.rows;
     m_stats.visited += slot.visited;
@@ -343,33 +285,21 @@ void ClassificationRun::CommitRow(ClassRow& slot)
 void ClassificationRun::Walk(RunProgress& progress, bool stepPerBench,
                              const std::function<std::string(std::int32_t, std::int32_t)>& text, const BlockRuns* runs)
 {
-    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
-    const auto read = [&](int slot, std::int32_t bench, std::int32_t row) {
-        ClassRow& s = m_slots[static_cast<std::size_t>(slot)];
-        s.bench = bench;
-        s.row = row;
-        ranges.clear();
-        if (!runs) {
-            ranges.emplace_back(m_ext.firstX, m_ext.lastX);
-        } else {
-            const std::int64_t bi = std::int64_t{bench} - m_blocks.minIndexZ;
-            const std::int64_t ri = std::int64_t{row} - m_blocks.minIndexY;
-            if (bi >= 0 && static_cast<std::size_t>(bi) < runs->size()) {
-                const auto& rows = (*runs)[static_cast<std::size_t>(bi)];
-                if (ri >= 0 && static_cast<std::size_t>(ri) < rows.size()) {
-                    const std::vector<std::int32_t>& pairs = rows[static_cast<std::size_t>(ri)];
-                    for (std::size_t k = 0; k + 1 < pairs.size(); k += 2)
-                        ranges.emplace_back(pairs[k], pairs[k + 1]);
-                }
-            }
-        }
-        ReadRow(s, ranges, runs != nullptr);
-    };
-    const auto compute = [this](int slot, int thread) {
-        ComputeRow(m_slots[static_cast<std::size_t>(slot)], m_scratch[static_cast<std::size_t>(thread)]);
-    };
-    const auto commit = [this](int slot) { CommitRow(m_slots[static_cast<std::size_t>(slot)]); };
-    if (!WalkBlockRows(*m_pipeline, progress, m_ext, stepPerBench, text, read, compute, commit))
+    const bool walked = m_walk->Walk(
+        progress, m_ext, stepPerBench, text,
+        [&](std::int32_t bench, std::int32_t row, ColumnRanges& ranges) {
+            if (runs)
+                AppendBlockRuns(*runs, bench, row, ranges);
+            else
+                ranges.emplace_back(m_ext.firstX, m_ext.lastX);
+        },
+        [&](ClassRow& slot, const ColumnRanges& ranges) {
+            m_walk->ReadColumns(slot, ranges, m_ext, runs != nullptr, m_prototype,
+                                [this](std::int64_t number, Block& block) { return ReadAndCheck(number, block); });
+        },
+        [this](ClassRow& slot, ClassificationCount::Scratch& scratch) { ComputeRow(slot, scratch); },
+        [this](ClassRow& slot) { CommitRow(slot); });
+    if (!walked)
         m_stats.stopped = true;
 }
 
@@ -378,10 +308,7 @@ int ClassificationRun::Run()
     {
         RunProgressScope progress("Classifying Blocks");
         SetUp();
-        m_pipeline = std::make_unique<RowPipeline>();
-        m_slots.assign(static_cast<std::size_t>(m_pipeline->Slots()), ClassRow());
-        m_scratch.assign(static_cast<std::size_t>(m_pipeline->Threads()), ClassificationCount::Scratch());
-        m_columnRow.assign(static_cast<std::size_t>(std::max(1, m_blocks.columnCount)), 0);
+        m_walk = std::make_unique<BlockRowWalk<ClassRow, ClassificationCount::Scratch>>();
 
         const EnvelopeSet& envelopes = theEnvelopeSet();
         const std::vector<std::int32_t>& entries = envelopes.classificationEntries;

@@ -296,48 +296,47 @@ void CompositeModel::ProcessComposites()
     }
 }
 
+namespace {
+
+// The position of the first entry of that name, or -1.
+template <typename List>
+std::int32_t firstNamed(const List& list, const std::string& name)
+{
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if (list[k].name == name)
+            return static_cast<std::int32_t>(k);
+    return -1;
+}
+
+// Removes, from the last, every composite for which remove holds.
+template <typename Remove>
+void eraseComposites(CompositeModel& model, Remove remove)
+{
+    std::vector<Composite>& list = model.composites;
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (remove(list[i]))
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    model.compositeCount = static_cast<std::int32_t>(list.size());
+}
+
+} // namespace
+
 std::int32_t CompositeModel::DeleteCompositesInEnvelope(const std::string& name)
 {
-    std::int32_t envelope = -1;
-    if (name != kOutsideEnvelopes) {
-        const EnvelopeSet& set = theEnvelopeSet();
-        envelope = -2;
-        for (std::size_t e = 0; e < set.envelopes.size(); ++e) {
-            if (set.envelopes[e].name == name) {
-                envelope = static_cast<std::int32_t>(e);
-                break;
-            }
-        }
-        if (envelope == -2)
-            return compositeCount;
-    }
-    for (std::size_t i = composites.size(); i-- > 0;)
-        if (FindCompositeEnvelope(composites[i]) == envelope)
-            composites.erase(composites.begin() + static_cast<std::ptrdiff_t>(i));
-    compositeCount = static_cast<std::int32_t>(composites.size());
+    const std::int32_t envelope = name == kOutsideEnvelopes ? -1 : firstNamed(theEnvelopeSet().envelopes, name);
+    if (envelope == -1 && name != kOutsideEnvelopes)
+        return compositeCount;
+    eraseComposites(*this, [&](Composite& c) { return FindCompositeEnvelope(c) == envelope; });
     ProcessComposites();
     return compositeCount;
 }
 
 std::int32_t CompositeModel::DeleteCompositesInSeam(const std::string& name)
 {
-    std::int32_t seam = 0;
-    if (name != kOutsideSeams) {
-        const SeamSet& set = theSeamSet();
-        seam = -1;
-        for (std::size_t s = 0; s < set.seams.size(); ++s) {
-            if (set.seams[s].name == name) {
-                seam = static_cast<std::int32_t>(s);
-                break;
-            }
-        }
-        if (seam == -1)
-            return compositeCount;
-    }
-    for (std::size_t i = composites.size(); i-- > 0;)
-        if (FindCompositeSeam(composites[i]) == seam)
-            composites.erase(composites.begin() + static_cast<std::ptrdiff_t>(i));
-    compositeCount = static_cast<std::int32_t>(composites.size());
+    const std::int32_t seam = name == kOutsideSeams ? 0 : firstNamed(theSeamSet().seams, name);
+    if (seam == -1)
+        return compositeCount;
+    eraseComposites(*this, [&](Composite& c) { return FindCompositeSeam(c) == seam; });
     ProcessComposites();
     return compositeCount;
 }
@@ -370,10 +369,7 @@ std::int32_t CompositeModel::DeleteCompositesWithUserTag(const std::string& name
     const std::int32_t tag = userTagIndex(name, false);
     if (tag == -2)
         return compositeCount;
-    for (std::size_t i = composites.size(); i-- > 0;)
-        if (composites[i].userTag == tag)
-            composites.erase(composites.begin() + static_cast<std::ptrdiff_t>(i));
-    compositeCount = static_cast<std::int32_t>(composites.size());
+    eraseComposites(*this, [tag](const Composite& c) { return c.userTag == tag; });
     if (tag >= 0)
         for (Composite& c : composites)
             if (c.userTag > tag)

@@ -7,7 +7,7 @@
 #include "model/FormatText.h"
 #include "model/BlockProgress.h"
 #include "model/CEstimationSettings.h"
-#include "model/RowPipeline.h"
+#include "model/BlockRowWalk.h"
 #include "model/RunProgress.h"
 #include "model/SampleWeighting.h"
 
@@ -38,8 +38,6 @@ constexpr double kSmall = 1e-6;
 
 enum class RunKind { Extents, Envelopes, EnvelopeSetGrid, EnvelopeSet };
 
-using Ranges = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
 
 // A block index of a coordinate, kept within the 32-bit indices.
 std::int32_t indexOf(double coordinate, double origin, double size)
@@ -54,15 +52,7 @@ std::int32_t indexOf(double coordinate, double origin, double size)
 
 // One row of blocks between its reading and its commit: the blocks to
 // estimate as read, and what the weighting gave each.
-struct RowSlot {
-    std::int32_t bench = 0, row = 0;
-    std::size_t count = 0;
-    std::int64_t visited = 0;
-    std::vector<Block> blocks;
-    std::vector<std::int64_t> numbers;
-    // A block met a second time in its row is read again when the row is
-    // committed, after its first visit is written.
-    std::vector<std::uint8_t> repeat;
+struct RowSlot : BlockRowSlot {
     std::vector<std::int32_t> flags;
     std::vector<double> values;       // [block][assay]
     std::vector<std::int32_t> used;   // [block][assay]
@@ -86,14 +76,12 @@ private:
     bool MayRun() const;
     void SetUp(RunProgress& progress);
     void NarrowToSeams(bool columnsToo);
-    void ClampToModel();
     std::vector<std::int32_t> OrderedEntries() const;
     // Walks the benches and rows of the extents with the columns of ranges.
     void Pass(RunProgress& progress, const std::function<std::string(std::int32_t, std::int32_t)>& text,
-              const std::function<void(std::int32_t, std::int32_t, Ranges&)>& ranges, bool repeats);
+              const std::function<void(std::int32_t, std::int32_t, ColumnRanges&)>& ranges, bool repeats);
 
     bool ReadAndCheck(std::int64_t number, Block& block);
-    void ReadRow(RowSlot& slot, const Ranges& ranges, bool repeats);
     void ComputeRow(RowSlot& slot, ThreadScratch& scratch) const;
     void RowCandidates(std::int32_t bench, std::int32_t row, ThreadScratch& scratch) const;
     std::int32_t Estimate(const Block& block, ThreadScratch& scratch, std::string* listing) const;
@@ -114,14 +102,9 @@ private:
     std::size_t m_keep = std::numeric_limits<std::size_t>::max();
     std::vector<std::uint8_t> m_screen;
     std::unique_ptr<GeoL3d> m_limitRuns;
-    std::unique_ptr<RowPipeline> m_pipeline;
-    std::vector<RowSlot> m_slots;
-    std::vector<ThreadScratch> m_scratch;
-    ThreadScratch m_inlineScratch;
+    std::unique_ptr<BlockRowWalk<RowSlot, ThreadScratch>> m_walk;
     Block m_prototype;
     Block m_inlineBlock;
-    std::vector<std::int64_t> m_columnRow; // the row in which a column was last read
-    std::int64_t m_rowSerial = 0;
     EstimationRunStats m_stats;
 };
 
@@ -290,18 +273,6 @@ void EstimationRun::NarrowToSeams(bool columnsToo)
     m_ext.lastZ = std::min(m_ext.lastZ, zHigh);
 }
 
-void EstimationRun::ClampToModel()
-{
-    // Blocks outside the grid are neither stored nor have a window.
-    const BlockModel& m = m_blocks;
-    m_ext.firstX = std::max(m_ext.firstX, m.minIndexX);
-    m_ext.lastX = std::min(m_ext.lastX, m.maxIndexX);
-    m_ext.firstY = std::max(m_ext.firstY, m.minIndexY);
-    m_ext.lastY = std::min(m_ext.lastY, m.maxIndexY);
-    m_ext.firstZ = std::max(m_ext.firstZ, m.minIndexZ);
-    m_ext.lastZ = std::min(m_ext.lastZ, m.maxIndexZ);
-}
-
 std::vector<std::int32_t> EstimationRun::OrderedEntries() const
 {
     const EnvelopeSet& set = theEnvelopeSet();
@@ -325,6 +296,8 @@ std::vector<std::int32_t> EstimationRun::OrderedEntries() const
 
 bool EstimationRun::ReadAndCheck(std::int64_t number, Block& block)
 {
+    if (m_settings.m_method != 0)
+        return false;
     m_blocks.GetBlock(number, block, true, true, true, m_seamFractions, 1);
     if (!m_settings.m_reEstimate) {
         bool pending = false;
@@ -346,46 +319,6 @@ bool EstimationRun::ReadAndCheck(std::int64_t number, Block& block)
             return false;
     }
     return true;
-}
-
-void EstimationRun::ReadRow(RowSlot& slot, const Ranges& ranges, bool repeats)
-{
-    slot.count = 0;
-    slot.visited = 0;
-    ++m_rowSerial;
-    const auto grow = [&slot](std::size_t k, const Block& prototype) {
-        if (slot.blocks.size() <= k) {
-            slot.blocks.push_back(prototype);
-            slot.numbers.push_back(0);
-            slot.repeat.push_back(0);
-        }
-    };
-    for (const auto& [from, to] : ranges) {
-        for (std::int32_t ix = std::max(from, m_ext.firstX); ix <= std::min(to, m_ext.lastX); ++ix) {
-            ++slot.visited;
-            if (m_settings.m_method != 0)
-                continue;
-            const std::int64_t number = m_blocks.GetBlockNumber(ix, slot.row, slot.bench);
-            const std::size_t k = slot.count;
-            if (repeats) {
-                std::int64_t& seen = m_columnRow.at(static_cast<std::size_t>(ix - m_blocks.minIndexX));
-                if (seen == m_rowSerial) {
-                    grow(k, m_prototype);
-                    slot.numbers[k] = number;
-                    slot.repeat[k] = 1;
-                    ++slot.count;
-                    continue;
-                }
-                seen = m_rowSerial;
-            }
-            grow(k, m_prototype);
-            if (!ReadAndCheck(number, slot.blocks[k]))
-                continue;
-            slot.numbers[k] = number;
-            slot.repeat[k] = 0;
-            ++slot.count;
-        }
-    }
 }
 
 void EstimationRun::RowCandidates(std::int32_t bench, std::int32_t row, ThreadScratch& scratch) const
@@ -473,11 +406,12 @@ void EstimationRun::CommitRow(RowSlot& slot)
         // Read again now that the first visit is written, as one walk would.
         if (!ReadAndCheck(slot.numbers[k], m_inlineBlock))
             continue;
-        RowCandidates(slot.bench, slot.row, m_inlineScratch);
+        ThreadScratch& scratch = m_walk->ReaderScratch();
+        RowCandidates(slot.bench, slot.row, scratch);
         std::string inlineText;
-        const std::int32_t flags = Estimate(m_inlineBlock, m_inlineScratch, listing ? &inlineText : nullptr);
+        const std::int32_t flags = Estimate(m_inlineBlock, scratch, listing ? &inlineText : nullptr);
         text += inlineText;
-        Apply(m_inlineBlock, slot.numbers[k], flags, m_inlineScratch.values.data(), m_inlineScratch.used.data());
+        Apply(m_inlineBlock, slot.numbers[k], flags, scratch.values.data(), scratch.used.data());
     }
     ++m_stats.rows;
     m_stats.visited += slot.visited;
@@ -486,22 +420,16 @@ void EstimationRun::CommitRow(RowSlot& slot)
 }
 
 void EstimationRun::Pass(RunProgress& progress, const std::function<std::string(std::int32_t, std::int32_t)>& text,
-                         const std::function<void(std::int32_t, std::int32_t, Ranges&)>& ranges, bool repeats)
+                         const std::function<void(std::int32_t, std::int32_t, ColumnRanges&)>& ranges, bool repeats)
 {
-    Ranges rowRanges;
-    const auto read = [&](int slot, std::int32_t bench, std::int32_t row) {
-        RowSlot& s = m_slots[static_cast<std::size_t>(slot)];
-        s.bench = bench;
-        s.row = row;
-        rowRanges.clear();
-        ranges(bench, row, rowRanges);
-        ReadRow(s, rowRanges, repeats);
-    };
-    const auto compute = [this](int slot, int thread) {
-        ComputeRow(m_slots[static_cast<std::size_t>(slot)], m_scratch[static_cast<std::size_t>(thread)]);
-    };
-    const auto commit = [this](int slot) { CommitRow(m_slots[static_cast<std::size_t>(slot)]); };
-    if (!WalkBlockRows(*m_pipeline, progress, m_ext, true, text, read, compute, commit))
+    const bool walked = m_walk->Walk(
+        progress, m_ext, true, text, ranges, [&](RowSlot& slot, const ColumnRanges& r) {
+            m_walk->ReadColumns(slot, r, m_ext, repeats, m_prototype,
+                                [this](std::int64_t number, Block& block) { return ReadAndCheck(number, block); });
+        },
+        [this](RowSlot& slot, ThreadScratch& scratch) { ComputeRow(slot, scratch); },
+        [this](RowSlot& slot) { CommitRow(slot); });
+    if (!walked)
         m_stats.stopped = true;
 }
 
@@ -514,15 +442,12 @@ int EstimationRun::Run()
     {
         RunProgressScope progress("Estimating Blocks");
         SetUp(progress.get());
-        ClampToModel();
+        ClampToModel(m_ext);
         if (m_kind == RunKind::Extents || m_kind == RunKind::EnvelopeSetGrid) {
             NarrowToSeams(m_kind == RunKind::Extents);
-            ClampToModel();
+            ClampToModel(m_ext);
         }
-        m_pipeline = std::make_unique<RowPipeline>();
-        m_slots.assign(static_cast<std::size_t>(m_pipeline->Slots()), RowSlot());
-        m_scratch.assign(static_cast<std::size_t>(m_pipeline->Threads()), ThreadScratch());
-        m_columnRow.assign(static_cast<std::size_t>(std::max(1, m_blocks.columnCount)), 0);
+        m_walk = std::make_unique<BlockRowWalk<RowSlot, ThreadScratch>>();
         progress->SetRange(std::max(0, m_ext.lastZ - m_ext.firstZ + 1));
 
         const EnvelopeSet& envelopes = theEnvelopeSet();
@@ -530,7 +455,7 @@ int EstimationRun::Run()
         case RunKind::Extents:
             Pass(progress.get(),
                  [](std::int32_t b, std::int32_t r) { return FormatText("Estimating Bench #%d  Row #%d", b + 1, r + 1); },
-                 [this](std::int32_t, std::int32_t, Ranges& out) { out.emplace_back(m_ext.firstX, m_ext.lastX); },
+                 [this](std::int32_t, std::int32_t, ColumnRanges& out) { out.emplace_back(m_ext.firstX, m_ext.lastX); },
                  false);
             break;
         case RunKind::EnvelopeSetGrid: {
@@ -539,7 +464,7 @@ int EstimationRun::Run()
                 m_limitRuns->clear();
             Pass(progress.get(),
                  [](std::int32_t b, std::int32_t r) { return FormatText("Estimating Bench #%d  Row #%d", b + 1, r + 1); },
-                 [this](std::int32_t b, std::int32_t r, Ranges& out) {
+                 [this](std::int32_t b, std::int32_t r, ColumnRanges& out) {
                      // Each column the envelope's runs cover, once, 1-based on the grid.
                      std::vector<std::int32_t> xs = m_limitRuns->getAllX(r + 1, b + 1);
                      std::sort(xs.begin(), xs.end());
@@ -571,17 +496,8 @@ int EstimationRun::Run()
                     return FormatText("Estimating Envelope %s (%d of %d)  Bench #%d   Row #%d", name.c_str(), number,
                                   total, b + 1, r + 1);
                 };
-                const auto columns = [&](std::int32_t b, std::int32_t r, Ranges& out) {
-                    const std::int64_t bi = std::int64_t{b} - m_blocks.minIndexZ;
-                    const std::int64_t ri = std::int64_t{r} - m_blocks.minIndexY;
-                    if (bi < 0 || static_cast<std::size_t>(bi) >= runs.size())
-                        return;
-                    const auto& rows = runs[static_cast<std::size_t>(bi)];
-                    if (ri < 0 || static_cast<std::size_t>(ri) >= rows.size())
-                        return;
-                    const std::vector<std::int32_t>& pairs = rows[static_cast<std::size_t>(ri)];
-                    for (std::size_t k = 0; k + 1 < pairs.size(); k += 2)
-                        out.emplace_back(pairs[k], pairs[k + 1]);
+                const auto columns = [&runs](std::int32_t b, std::int32_t r, ColumnRanges& out) {
+                    AppendBlockRuns(runs, b, r, out);
                 };
                 // Each entry sees every block the entries before it wrote.
                 Pass(progress.get(), text, columns, true);

@@ -259,18 +259,7 @@ void SampleSearch::SearchCandidates(SampleLists& lists, const SearchComposites::
         lists.Resize(assays);
     else
         lists.Clear();
-    const SearchEllipsoid& e = m_ellipsoid;
-    const double reachX = e.ReachX();
-    const std::size_t n = candidates.index.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        double dx = candidates.x[k] - centre[0];
-        if (std::fabs(dx) > reachX)
-            continue;
-        double dy = candidates.y[k] - centre[1];
-        double dz = candidates.z[k] - centre[2];
-        const double d2 = e.Distance2(dx, dy, dz);
-        if (d2 > e.maxDistance2)
-            continue;
+    ForEachInside(m_ellipsoid, candidates, centre, [&](std::size_t k, double dx, double dy, double dz, double d2) {
         const double distance = m_anisotropic ? d2 : dx * dx + dy * dy + dz * dz;
         const std::int32_t composite = candidates.index[k];
         for (std::size_t a = 0; a < assays; ++a) {
@@ -279,7 +268,7 @@ void SampleSearch::SearchCandidates(SampleLists& lists, const SearchComposites::
             if (Insert(lists.indices[a], lists.distances[a], composite, distance, keep))
                 ++lists.counts[a];
         }
-    }
+    });
     // With the same-name limit a sample may have pushed out another.
     if (m_limitSameNames)
         for (std::size_t a = 0; a < assays; ++a)
@@ -305,17 +294,7 @@ void SampleSearch::SearchCandidatesByOctant(SampleLists& lists, const SearchComp
     std::vector<std::int32_t> candidatesPerAssay(assays, 0);
 
     // Collection: each sample into its octant, nearest first.
-    const SearchEllipsoid& e = m_ellipsoid;
-    const double reachX = e.ReachX();
-    for (std::size_t k = 0; k < candidates.index.size(); ++k) {
-        double dx = candidates.x[k] - centre[0];
-        if (std::fabs(dx) > reachX)
-            continue;
-        double dy = candidates.y[k] - centre[1];
-        double dz = candidates.z[k] - centre[2];
-        const double d2 = e.Distance2(dx, dy, dz);
-        if (d2 > e.maxDistance2)
-            continue;
+    ForEachInside(m_ellipsoid, candidates, centre, [&](std::size_t k, double dx, double dy, double dz, double d2) {
         const double distance = m_anisotropic ? d2 : dx * dx + dy * dy + dz * dz;
         const int octant = octantOf(dx, dy, dz);
         const std::int32_t composite = candidates.index[k];
@@ -330,7 +309,7 @@ void SampleSearch::SearchCandidatesByOctant(SampleLists& lists, const SearchComp
             ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(p), composite);
             ++candidatesPerAssay[a];
         }
-    }
+    });
 
     // Selection: the nearest remaining candidate of the octants that may
     // still give one, round after round.

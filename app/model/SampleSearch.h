@@ -102,6 +102,28 @@ private:
     std::int32_t nameCount = 0;
 };
 
+// Calls found(k, dx, dy, dz, d2) for every candidate k inside the ellipsoid
+// around the centre (on its surface counts), in the candidates' order, with
+// the offsets in the ellipsoid's frame and their scaled squared distance.
+template <typename Found>
+void ForEachInside(const SearchEllipsoid& e, const SearchComposites::Candidates& candidates, const double centre[3],
+                   Found&& found)
+{
+    const double reachX = e.ReachX();
+    const std::size_t n = candidates.index.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        double dx = candidates.x[k] - centre[0];
+        if (dx > reachX || dx < -reachX)
+            continue;
+        double dy = candidates.y[k] - centre[1];
+        double dz = candidates.z[k] - centre[2];
+        const double d2 = e.Distance2(dx, dy, dz);
+        if (d2 > e.maxDistance2)
+            continue;
+        found(k, dx, dy, dz, d2);
+    }
+}
+
 // The sample search of the program's own estimator for one run: the current
 // ellipsoid, the selected assays with their cutoffs, the same-name limit and
 // the octant rules, over the composites as they stood when it was made. Its

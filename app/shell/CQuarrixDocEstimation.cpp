@@ -46,6 +46,16 @@ QString degenerateMessage(const Ellipsoid& e)
         .arg(QString::fromStdString(e.name));
 }
 
+// A command that an error ended: the message, and the blocks written
+// before it stay.
+void reportStopped(CQuarrixDoc& doc, const QString& what, const std::exception& error)
+{
+    QMessageBox::warning(doc.m_pMessageParent, appTitle(),
+                         QStringLiteral("The %1 stopped: %2").arg(what, QString::fromStdString(error.what())));
+    emit doc.viewsUpdated();
+    doc.SetModifiedFlag(true);
+}
+
 // The user-tag count of a filter: the manual tags the selection takes, and
 // one more for composites without a manual tag.
 std::int32_t manualTagCount(bool (Tag::*selected)() const, bool untagged)
@@ -115,11 +125,7 @@ void CQuarrixDoc::OnEstimateBlocks()
             EstimateBlocksInExtents();
         }
     } catch (const std::out_of_range& error) {
-        // The blocks stored before the error stay.
-        QMessageBox::warning(m_pMessageParent, appTitle(),
-                             QStringLiteral("The estimation stopped: %1").arg(QString::fromStdString(error.what())));
-        emit viewsUpdated();
-        SetModifiedFlag(true);
+        reportStopped(*this, QStringLiteral("estimation"), error);
         return;
     }
     // The blocks changed whether or not the log takes the entry.
@@ -171,10 +177,7 @@ void CQuarrixDoc::OnClassifyBlocks()
         if (coloured)
             blocks.ProcessBlocks();
     } catch (const std::out_of_range& error) {
-        QMessageBox::warning(m_pMessageParent, appTitle(),
-                             QStringLiteral("The classification stopped: %1").arg(QString::fromStdString(error.what())));
-        emit viewsUpdated();
-        SetModifiedFlag(true);
+        reportStopped(*this, QStringLiteral("classification"), error);
         return;
     }
     emit viewsUpdated();

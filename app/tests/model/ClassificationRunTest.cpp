@@ -21,11 +21,7 @@ protected:
         large.name = "large";
         large.majorAxis = large.medianAxis = large.minorAxis = 25.0;
         s.m_ellipsoids.push_back(large);
-        std::vector<Composite> list;
-        for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i)
-                list.push_back(at(10 * i, 10 * j, 10, 1, "H" + std::to_string(i)));
-        setComposites(list);
+        setComposites(benchLayer(10, [](int, int) { return 1.0f; }));
         storeEveryBlock();
         BlockClassificationSettings& c = theClassificationSettings();
         c.Clear();

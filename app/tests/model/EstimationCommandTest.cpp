@@ -18,11 +18,7 @@ protected:
     void SetUp() override
     {
         EstimationFixture::SetUp();
-        std::vector<Composite> list;
-        for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i)
-                list.push_back(at(10 * i, 10 * j, 10, static_cast<float>(i + j), "H" + std::to_string(i)));
-        setComposites(list);
+        setComposites(benchLayer(10, [](int i, int j) { return static_cast<float>(i + j); }));
         QObject::connect(&doc, &CQuarrixDoc::viewsUpdated, [this] { ++updates; });
         doc.SetModifiedFlag(false);
     }

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -143,6 +144,19 @@ protected:
         for (float& v : c.values)
             v = value;
         return c;
+    }
+
+    // Composites at the centres of the 5 x 5 blocks of the bench at z, hole
+    // "H<column>", valued value(column, row), but where skip says not.
+    static std::vector<Composite> benchLayer(double z, const std::function<float(int, int)>& value,
+                                             const std::function<bool(int, int)>& skip = {})
+    {
+        std::vector<Composite> list;
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < 5; ++i)
+                if (!skip || !skip(i, j))
+                    list.push_back(at(10 * i, 10 * j, z, value(i, j), "H" + std::to_string(i)));
+        return list;
     }
 
     static void setComposites(std::vector<Composite> list)

@@ -39,11 +39,9 @@ protected:
     void SetUp() override
     {
         EstimationFixture::SetUp();
-        std::vector<Composite> list;
-        for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i)
-                if (!(i == 0 && j == 0) && !(i == 2 && j == 2))
-                    list.push_back(at(10 * i, 10 * j, 10, static_cast<float>(100 + 10 * i + j), "H" + std::to_string(i)));
+        std::vector<Composite> list = benchLayer(
+            10, [](int i, int j) { return static_cast<float>(100 + 10 * i + j); },
+            [](int i, int j) { return i == j && (i == 0 || i == 2); });
         list.push_back(at(0, 0, 0, 3, "Low"));
         list.push_back(at(40, 40, 0, 7, "Low"));
         list.push_back(at(20, 20, 20, 50, "High"));

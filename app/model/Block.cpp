@@ -4,6 +4,18 @@
 #include "platform/CArchive.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The stored form of the block being written (user-interface thread only).
+std::vector<char>& recordBuffer()
+{
+    static std::vector<char> bytes;
+    return bytes;
+}
+
+} // namespace
 
 Block::Block(int loadedCount, int calculatedCount, int seamEntryCount)
 {
@@ -25,12 +37,35 @@ int Block::Serialize(platform::CArchive& ar)
     const std::size_t seams = seamFraction.size();
     const std::size_t loaded = blockValues.size();
     if (ar.IsStoring()) {
-        ar << ix << iy << iz << x << y << z << classIndex << status << envelope << fracBetweenTopos;
-        for (std::size_t s = 0; s < seams; ++s)
-            for (std::size_t v = 0; v < loaded; ++v)
-                ar << values[s][v] << errors[s][v] << extraValues[s][v] << sampleCounts[s][v];
+        // One write per block: the record is built here first.
+        std::vector<char>& bytes = recordBuffer();
+        bytes.resize(RecordBytes());
+        char* out = bytes.data();
+        auto put = [&out](const auto& value) {
+            std::memcpy(out, &value, sizeof value);
+            out += sizeof value;
+        };
+        put(ix);
+        put(iy);
+        put(iz);
+        put(x);
+        put(y);
+        put(z);
+        put(classIndex);
+        put(status);
+        put(envelope);
+        put(fracBetweenTopos);
+        for (std::size_t s = 0; s < seams; ++s) {
+            for (std::size_t v = 0; v < loaded; ++v) {
+                put(values[s][v]);
+                put(errors[s][v]);
+                put(extraValues[s][v]);
+                put(sampleCounts[s][v]);
+            }
+        }
         for (const float f : seamFraction)
-            ar << f;
+            put(f);
+        ar.Write(bytes.data(), bytes.size());
     } else {
         ar >> ix >> iy >> iz >> x >> y >> z >> classIndex >> status >> envelope >> fracBetweenTopos;
         for (std::size_t s = 0; s < seams; ++s)
@@ -40,4 +75,16 @@ int Block::Serialize(platform::CArchive& ar)
             ar >> f;
     }
     return 1;
+}
+
+std::size_t Block::RecordBytes() const
+{
+    return RecordBytes(seamFraction.size(), blockValues.size());
+}
+
+std::size_t Block::RecordBytes(std::size_t seamEntries, std::size_t loaded)
+{
+    // Indices, centre, class, status, envelope, fraction between the
+    // topographies; 16 bytes per (seam entry, variable); 4 per seam entry.
+    return 3 * 4 + 3 * 8 + 3 * 4 + 4 + seamEntries * (loaded * 16 + 4);
 }

@@ -4,7 +4,11 @@
 #include "platform/CArchive.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+// Records are copied field by field in the machine's order.
+static_assert(std::endian::native == std::endian::little, "the project file is little-endian");
 
 namespace {
 
@@ -67,12 +71,36 @@ int Block::Serialize(platform::CArchive& ar)
             put(f);
         ar.Write(bytes.data(), bytes.size());
     } else {
-        ar >> ix >> iy >> iz >> x >> y >> z >> classIndex >> status >> envelope >> fracBetweenTopos;
-        for (std::size_t s = 0; s < seams; ++s)
-            for (std::size_t v = 0; v < loaded; ++v)
-                ar >> values[s][v] >> errors[s][v] >> extraValues[s][v] >> sampleCounts[s][v];
+        // The whole record is taken at once; a short one leaves the block as
+        // it was.
+        std::vector<char>& bytes = recordBuffer();
+        bytes.resize(RecordBytes());
+        ar.Read(bytes.data(), bytes.size());
+        const char* in = bytes.data();
+        auto get = [&in](auto& value) {
+            std::memcpy(&value, in, sizeof value);
+            in += sizeof value;
+        };
+        get(ix);
+        get(iy);
+        get(iz);
+        get(x);
+        get(y);
+        get(z);
+        get(classIndex);
+        get(status);
+        get(envelope);
+        get(fracBetweenTopos);
+        for (std::size_t s = 0; s < seams; ++s) {
+            for (std::size_t v = 0; v < loaded; ++v) {
+                get(values[s][v]);
+                get(errors[s][v]);
+                get(extraValues[s][v]);
+                get(sampleCounts[s][v]);
+            }
+        }
         for (float& f : seamFraction)
-            ar >> f;
+            get(f);
     }
     return 1;
 }

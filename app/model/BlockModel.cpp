@@ -15,6 +15,8 @@
 
 #include "shell/CProjectSettings.h"
 
+#include "dialogs/CPersistentWaitCursor.h"
+
 #include "flatfile/FlatFileWriter.h"
 
 #include <algorithm>
@@ -240,7 +242,7 @@ bool BlockModel::InsideGrid(std::int32_t ix, std::int32_t iy, std::int32_t iz) c
 
 int BlockModel::InitializeBlocks()
 {
-    ScopedWaitCursor wait;
+    CPersistentWaitCursor wait;
     blockStore.reset(new GeoGridValues(GetBlocksGrid()));
     blockStore->clearBlocks();
     classified = 0;

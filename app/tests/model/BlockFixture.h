@@ -89,6 +89,18 @@ public:
     ProcessBlockModelGuard& operator=(const ProcessBlockModelGuard&) = delete;
 };
 
+// No envelopes, seams or surfaces, an empty scene, a three-dimensional
+// project without a thickness variable.
+inline void resetCollections()
+{
+    theEnvelopeSet().Reset();
+    theSeamSet().Reset();
+    theSurfaceSet().Reset();
+    theViewSettings() = ViewSettings{};
+    theProjectSettings().m_nModelType = 0;
+    theProjectSettings().m_nThicknessVariable = -1;
+}
+
 // A formula record: a legacy formula compiled, anything else as it stands.
 inline Rpns blockFormula(const std::string& text)
 {

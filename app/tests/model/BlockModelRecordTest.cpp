@@ -112,12 +112,7 @@ class BlockModelRecordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        theEnvelopeSet().Reset();
-        theSeamSet().Reset();
-        theSurfaceSet().Reset();
-        theViewSettings() = ViewSettings{};
-        theProjectSettings().m_nModelType = 0;
-        theProjectSettings().m_nThicknessVariable = -1;
+        resetCollections();
         theProjectSettings().m_bIgnoreSeams = 1;
     }
 

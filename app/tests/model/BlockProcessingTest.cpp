@@ -19,12 +19,7 @@ protected:
     void SetUp() override
     {
         InstallModelSources();
-        theEnvelopeSet().Reset();
-        theSeamSet().Reset();
-        theSurfaceSet().Reset();
-        theViewSettings() = ViewSettings{};
-        theProjectSettings().m_nModelType = 0;
-        theProjectSettings().m_nThicknessVariable = -1;
+        resetCollections();
         defineVariables(model, {{"Cu"}, {0.0}, {-1.0}, {{"Eq", "cu * 2"}}, {0.0}});
         ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 4, 3, 2));
         for (std::int64_t n = 0; n < 60; ++n)

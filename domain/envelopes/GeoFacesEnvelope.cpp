@@ -1,0 +1,719 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Points and faces, the box, the face index and crossings, and validation.
+#include "domain/envelopes/GeoFacesEnvelope.h"
+
+#include "FacesMergeGrid.h"
+#include "domain/geometry/FaceIndexTree.h"
+#include "domain/geometry/GeoPoint3D.h"
+#include "domain/geometry/Geometry.h"
+#include "domain/geometry/MeshCleaner.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Depth of the face index below its root.
+constexpr long kIndexDepth = 13;
+// The merge grid is rebuilt, with a cell size measured again, each time the
+// number of points has grown fourfold past this.
+constexpr long kMergeGridRebuild = 1024;
+
+} // namespace
+
+std::size_t GeoFacesEnvelope::ExactHash::operator()(const ExactKey& key) const
+{
+    std::uint64_t h = std::bit_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL;
+    h ^= std::bit_cast<std::uint64_t>(key.y) + 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+    h ^= std::bit_cast<std::uint64_t>(key.z) + 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+}
+
+namespace {
+
+// -0.0 equals 0.0, so both must hash alike: adding 0.0 turns -0.0 into 0.0.
+double hashable(double v)
+{
+    return v + 0.0;
+}
+
+} // namespace
+
+GeoFacesEnvelope::GeoFacesEnvelope()
+{
+    m_type = GEO_TYPE_FACES_ENVELOPE;
+    m_version = 1.0;
+}
+
+GeoFacesEnvelope::GeoFacesEnvelope(const GeoFacesEnvelope& other)
+    : GeoEnvelope(other)
+{
+    copyGeometry(other);
+}
+
+GeoFacesEnvelope& GeoFacesEnvelope::operator=(const GeoFacesEnvelope& other)
+{
+    if (this == &other)
+        return *this;
+    GeoEnvelope::operator=(other);
+    copyGeometry(other);
+    return *this;
+}
+
+GeoFacesEnvelope::~GeoFacesEnvelope() = default;
+
+void GeoFacesEnvelope::copyGeometry(const GeoFacesEnvelope& other)
+{
+    m_points = other.m_points;
+    m_faces = other.m_faces;
+    m_faceBoxes = other.m_faceBoxes;
+    m_pointLookup = other.m_pointLookup;
+    m_faceLookup = other.m_faceLookup;
+    m_box = other.m_box;
+    m_boxValid = other.m_boxValid;
+    // The face index is never shared: the copy builds its own.
+    m_index.reset();
+    m_indexValid = false;
+    dropMergeGrid();
+}
+
+void GeoFacesEnvelope::takeGeometry(GeoFacesEnvelope& other)
+{
+    m_points = std::move(other.m_points);
+    m_faces = std::move(other.m_faces);
+    m_faceBoxes = std::move(other.m_faceBoxes);
+    m_pointLookup = std::move(other.m_pointLookup);
+    m_faceLookup = std::move(other.m_faceLookup);
+    m_box = other.m_box;
+    m_boxValid = other.m_boxValid;
+    other.clear();
+    m_index.reset();
+    m_indexValid = false;
+    dropMergeGrid();
+}
+
+GeoStream* GeoFacesEnvelope::createInstance() const
+{
+    return new GeoFacesEnvelope();
+}
+
+void GeoFacesEnvelope::markChanged()
+{
+    setIsModified(true);
+    m_indexValid = false;
+    invalidateCaches();
+}
+
+void GeoFacesEnvelope::dropMergeGrid()
+{
+    m_mergeGrid.reset();
+    m_mergeGridPoints = 0;
+}
+
+std::uint32_t GeoFacesEnvelope::faceKey(long a, long b, long c)
+{
+    // Unsigned arithmetic wraps; the signed product of three large indices
+    // would overflow.
+    return static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b) * static_cast<std::uint32_t>(c);
+}
+
+// ---- points and faces ------------------------------------------------------
+
+void GeoFacesEnvelope::clear()
+{
+    markChanged();
+    m_points.clear();
+    m_faces.clear();
+    m_faceBoxes.clear();
+    m_pointLookup.clear();
+    m_faceLookup.clear();
+    m_boxValid = false;
+    m_index.reset();
+    dropMergeGrid();
+}
+
+void GeoFacesEnvelope::clearFaces()
+{
+    markChanged();
+    m_faces.clear();
+    m_faceBoxes.clear();
+    m_faceLookup.clear();
+    m_index.reset();
+    dropMergeGrid();
+}
+
+long GeoFacesEnvelope::addPoint(GeoPoint3D const& point)
+{
+    return addPoint(point.getX(), point.getY(), point.getZ());
+}
+
+long GeoFacesEnvelope::addPoint(double x, double y, double z)
+{
+    markChanged();
+    const long found = findPoint(x, y, z);
+    if (found >= 0)
+        return found;
+    const long index = static_cast<long>(m_points.size());
+    m_points.push_back({x, y, z});
+    m_pointLookup.emplace(ExactKey{hashable(x), hashable(y), hashable(z)}, index);
+    m_boxValid = false;
+    if (m_mergeGrid) {
+        const double p[3] = {x, y, z};
+        m_mergeGrid->addPoint(index, p);
+    }
+    return index;
+}
+
+long GeoFacesEnvelope::findPoint(double x, double y, double z) const
+{
+    // Equal points give equal keys, so one look-up finds the point; points
+    // with a zero coordinate no longer share a key and a scan.
+    const auto found = m_pointLookup.find(ExactKey{hashable(x), hashable(y), hashable(z)});
+    return found == m_pointLookup.end() ? -1 : found->second;
+}
+
+long GeoFacesEnvelope::findNearestPoint(double x, double y, double z) const
+{
+    if (m_points.empty())
+        return -1;
+    const double p[3] = {x, y, z};
+    std::vector<long> candidates;
+    mergeGrid().pointsNear(p, kMergeDistance, candidates);
+    for (long i : candidates) {
+        const POINT3D& q = m_points[static_cast<std::size_t>(i)];
+        const double qp[3] = {q.x, q.y, q.z};
+        if (Geometry::points_dist_3d(p, qp) < kMergeDistance)
+            return i;
+    }
+    return -1;
+}
+
+bool GeoFacesEnvelope::faceMatches(long face, long a, long b, long c) const
+{
+    const FACE3D& f = m_faces[static_cast<std::size_t>(face)];
+    const long A = f.A, B = f.B, C = f.C;
+    return (a == A && b == B && c == C) || (a == A && b == C && c == B) || (a == B && b == A && c == C) ||
+           (a == B && b == C && c == A) || (a == C && b == A && c == B) || (a == C && b == B && c == A);
+}
+
+long GeoFacesEnvelope::findFace(long a, long b, long c) const
+{
+    // Only faces with the same key can hold the same three points; of
+    // those, the first in index order.
+    long found = -1;
+    const auto range = m_faceLookup.equal_range(faceKey(a, b, c));
+    for (auto it = range.first; it != range.second; ++it)
+        if ((found < 0 || it->second < found) && faceMatches(it->second, a, b, c))
+            found = it->second;
+    return found;
+}
+
+GeoFacesEnvelope::BOX3D GeoFacesEnvelope::faceBox(const FACE3D& face) const
+{
+    const POINT3D& a = m_points[static_cast<std::size_t>(face.A)];
+    BOX3D box{a.x, a.x, a.y, a.y, a.z, a.z};
+    addPointToBox(&box, m_points[static_cast<std::size_t>(face.B)]);
+    addPointToBox(&box, m_points[static_cast<std::size_t>(face.C)]);
+    return box;
+}
+
+void GeoFacesEnvelope::addPointToBox(BOX3D* box, POINT3D point)
+{
+    box->xmin = std::min(box->xmin, point.x);
+    box->xmax = std::max(box->xmax, point.x);
+    box->ymin = std::min(box->ymin, point.y);
+    box->ymax = std::max(box->ymax, point.y);
+    box->zmin = std::min(box->zmin, point.z);
+    box->zmax = std::max(box->zmax, point.z);
+}
+
+long GeoFacesEnvelope::addFace(long a, long b, long c, long n)
+{
+    markChanged();
+    const long count = static_cast<long>(m_points.size());
+    if (a == b || b == c || a == c || a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count)
+        return -1;
+    const long existing = findFace(a, b, c);
+    if (existing >= 0)
+        return existing;
+    const FACE3D face{static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), static_cast<std::int32_t>(c),
+                      static_cast<std::int32_t>(n)};
+    const long index = static_cast<long>(m_faces.size());
+    m_faces.push_back(face);
+    m_faceBoxes.push_back(faceBox(face));
+    m_faceLookup.emplace(faceKey(a, b, c), index);
+    if (m_mergeGrid) {
+        const POINT3D& pa = m_points[static_cast<std::size_t>(a)];
+        const POINT3D& pb = m_points[static_cast<std::size_t>(b)];
+        const POINT3D& pc = m_points[static_cast<std::size_t>(c)];
+        const double ca[3] = {pa.x, pa.y, pa.z}, cb[3] = {pb.x, pb.y, pb.z}, cc[3] = {pc.x, pc.y, pc.z};
+        m_mergeGrid->addFace(index, ca, cb, cc);
+    }
+    return index;
+}
+
+void GeoFacesEnvelope::setFace(long i, std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    FACE3D& face = m_faces[static_cast<std::size_t>(i)];
+    const auto range = m_faceLookup.equal_range(faceKey(face.A, face.B, face.C));
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == i) {
+            m_faceLookup.erase(it);
+            break;
+        }
+    face.A = a;
+    face.B = b;
+    face.C = c;
+    m_faceLookup.emplace(faceKey(a, b, c), i);
+    m_faceBoxes[static_cast<std::size_t>(i)] = faceBox(face);
+    if (m_mergeGrid) {
+        const POINT3D& pa = m_points[static_cast<std::size_t>(a)];
+        const POINT3D& pb = m_points[static_cast<std::size_t>(b)];
+        const POINT3D& pc = m_points[static_cast<std::size_t>(c)];
+        const double ca[3] = {pa.x, pa.y, pa.z}, cb[3] = {pb.x, pb.y, pb.z}, cc[3] = {pc.x, pc.y, pc.z};
+        m_mergeGrid->addFace(i, ca, cb, cc);
+    }
+}
+
+long GeoFacesEnvelope::sizePoints() const
+{
+    return static_cast<long>(m_points.size());
+}
+
+long GeoFacesEnvelope::sizeFaces() const
+{
+    return static_cast<long>(m_faces.size());
+}
+
+void GeoFacesEnvelope::getPoint(long index, double* x, double* y, double* z) const
+{
+    if (index < 0 || index >= sizePoints())
+        return;
+    const POINT3D& p = m_points[static_cast<std::size_t>(index)];
+    if (x)
+        *x = p.x;
+    if (y)
+        *y = p.y;
+    if (z)
+        *z = p.z;
+}
+
+void GeoFacesEnvelope::getFace(long index, long* a, long* b, long* c, long* n) const
+{
+    if (index < 0 || index >= sizeFaces())
+        return;
+    const FACE3D& f = m_faces[static_cast<std::size_t>(index)];
+    if (a)
+        *a = f.A;
+    if (b)
+        *b = f.B;
+    if (c)
+        *c = f.C;
+    if (n)
+        *n = f.N;
+}
+
+bool GeoFacesEnvelope::getBox(double* xmin, double* xmax, double* ymin, double* ymax, double* zmin, double* zmax)
+{
+    if (m_points.empty()) {
+        m_box = BOX3D{};
+    } else if (!m_boxValid) {
+        const POINT3D& first = m_points.front();
+        m_box = BOX3D{first.x, first.x, first.y, first.y, first.z, first.z};
+        for (const POINT3D& p : m_points)
+            addPointToBox(&m_box, p);
+        m_boxValid = true;
+    }
+    if (xmin)
+        *xmin = m_box.xmin;
+    if (xmax)
+        *xmax = m_box.xmax;
+    if (ymin)
+        *ymin = m_box.ymin;
+    if (ymax)
+        *ymax = m_box.ymax;
+    if (zmin)
+        *zmin = m_box.zmin;
+    if (zmax)
+        *zmax = m_box.zmax;
+    return !m_points.empty();
+}
+
+// ---- merging -----------------------------------------------------------------
+
+FacesMergeGrid& GeoFacesEnvelope::mergeGrid() const
+{
+    const long count = static_cast<long>(m_points.size());
+    if (m_mergeGrid && !(count >= kMergeGridRebuild && count >= 4 * m_mergeGridPoints))
+        return *m_mergeGrid;
+
+    // Cells about as large as a typical edge: an edge then crosses few cells
+    // and a cell holds few points.
+    double size = 0.0;
+    if (!m_faces.empty()) {
+        const std::size_t step = std::max<std::size_t>(1, m_faces.size() / 4096);
+        double sum = 0.0;
+        long edges = 0;
+        for (std::size_t f = 0; f < m_faces.size(); f += step) {
+            const FACE3D& face = m_faces[f];
+            const std::int32_t v[3] = {face.A, face.B, face.C};
+            for (int k = 0; k < 3; ++k) {
+                const POINT3D& p = m_points[static_cast<std::size_t>(v[k])];
+                const POINT3D& q = m_points[static_cast<std::size_t>(v[(k + 1) % 3])];
+                sum += std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+                ++edges;
+            }
+        }
+        size = sum / static_cast<double>(edges);
+    } else if (count >= 2) {
+        BOX3D box{m_points[0].x, m_points[0].x, m_points[0].y, m_points[0].y, m_points[0].z, m_points[0].z};
+        for (const POINT3D& p : m_points)
+            addPointToBox(&box, p);
+        const double diagonal = std::sqrt((box.xmax - box.xmin) * (box.xmax - box.xmin) +
+                                          (box.ymax - box.ymin) * (box.ymax - box.ymin) +
+                                          (box.zmax - box.zmin) * (box.zmax - box.zmin));
+        size = diagonal / std::cbrt(static_cast<double>(count));
+    }
+    // Far above the merge distance, so that a point's neighbourhood spans
+    // few cells.
+    if (!std::isfinite(size) || size < 1e-4)
+        size = size > 0.0 && std::isfinite(size) ? 1e-4 : 1.0;
+
+    m_mergeGrid = std::make_unique<FacesMergeGrid>(size);
+    for (long i = 0; i < count; ++i) {
+        const POINT3D& p = m_points[static_cast<std::size_t>(i)];
+        const double c[3] = {p.x, p.y, p.z};
+        m_mergeGrid->addPoint(i, c);
+    }
+    for (std::size_t f = 0; f < m_faces.size(); ++f) {
+        const FACE3D& face = m_faces[f];
+        const POINT3D& pa = m_points[static_cast<std::size_t>(face.A)];
+        const POINT3D& pb = m_points[static_cast<std::size_t>(face.B)];
+        const POINT3D& pc = m_points[static_cast<std::size_t>(face.C)];
+        const double ca[3] = {pa.x, pa.y, pa.z}, cb[3] = {pb.x, pb.y, pb.z}, cc[3] = {pc.x, pc.y, pc.z};
+        m_mergeGrid->addFace(static_cast<long>(f), ca, cb, cc);
+    }
+    m_mergeGridPoints = std::max(1L, count);
+    return *m_mergeGrid;
+}
+
+bool GeoFacesEnvelope::pointIsInsideEdge(long a, long b, long c) const
+{
+    const POINT3D& pa = m_points[static_cast<std::size_t>(a)];
+    const POINT3D& pb = m_points[static_cast<std::size_t>(b)];
+    const POINT3D& pc = m_points[static_cast<std::size_t>(c)];
+    // Most candidates are far off: their boxes say so without the distance.
+    if (pc.x < std::min(pa.x, pb.x) - kMergeDistance || pc.x > std::max(pa.x, pb.x) + kMergeDistance ||
+        pc.y < std::min(pa.y, pb.y) - kMergeDistance || pc.y > std::max(pa.y, pb.y) + kMergeDistance ||
+        pc.z < std::min(pa.z, pb.z) - kMergeDistance || pc.z > std::max(pa.z, pb.z) + kMergeDistance)
+        return false;
+    return GeoPoint3D::segmentDistance(pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, pc.x, pc.y, pc.z) < kMergeDistance;
+}
+
+long GeoFacesEnvelope::addMergedPoint(double x, double y, double z)
+{
+    markChanged();
+    const long near = findNearestPoint(x, y, z);
+    if (near >= 0)
+        return near;
+    // Only this envelope's own faces are split; a kind that keeps its
+    // points elsewhere gets the index its addPoint gives.
+    const long before = static_cast<long>(m_faces.size());
+    const long p = addPoint(x, y, z);
+    if (before == 0 || p < 0 || p >= static_cast<long>(m_points.size()))
+        return p;
+
+    // Every face present before the point, in index order, whose edge
+    // passes within the merge distance is split there.
+    const double at[3] = {x, y, z};
+    std::vector<long> candidates;
+    mergeGrid().facesNear(at, kMergeDistance, candidates);
+    for (long f : candidates) {
+        if (f >= before)
+            break;
+        const FACE3D face = m_faces[static_cast<std::size_t>(f)];
+        if (pointIsInsideEdge(face.A, face.B, p)) {
+            setFace(f, face.A, static_cast<std::int32_t>(p), face.C);
+            addFace(face.C, p, face.B, 1);
+        } else if (pointIsInsideEdge(face.A, face.C, p)) {
+            setFace(f, face.A, face.B, static_cast<std::int32_t>(p));
+            addFace(face.C, p, face.B, 1);
+        } else if (pointIsInsideEdge(face.B, face.C, p)) {
+            setFace(f, face.A, face.B, static_cast<std::int32_t>(p));
+            addFace(face.C, p, face.A, 1);
+        }
+    }
+    return p;
+}
+
+long GeoFacesEnvelope::addMergedFace(long a, long b, long c, long n)
+{
+    markChanged();
+    // The recursion of the splits runs on a stack of its own: a long row of
+    // points along one edge must not exhaust the call stack. Each split
+    // leaves its first half on top, so faces are added in the order of the
+    // recursive form, and the result is that of the last face added.
+    struct Task
+    {
+        long a, b, c;
+    };
+    std::vector<Task> pending{{a, b, c}};
+    // Nearly flat triangles could keep splitting one another: beyond this
+    // many splits the faces left are added whole.
+    long splitsLeft = 2 * sizePoints() + 16;
+    long result = -1;
+    std::vector<long> candidates, near;
+    while (!pending.empty()) {
+        const Task t = pending.back();
+        pending.pop_back();
+        const long count = sizePoints();
+        if (t.a == t.b || t.b == t.c || t.a == t.c || t.a < 0 || t.b < 0 || t.c < 0 || t.a >= count ||
+            t.b >= count || t.c >= count)
+            return -1;
+        const long existing = findFace(t.a, t.b, t.c);
+        if (existing >= 0) {
+            result = existing;
+            continue;
+        }
+
+        long split = -1;
+        int edge = 0;
+        if (splitsLeft > 0 && static_cast<std::size_t>(count) == m_points.size()) {
+            // The points near any of the three edges, in index order.
+            candidates.clear();
+            const long ends[3][2] = {{t.a, t.b}, {t.a, t.c}, {t.b, t.c}};
+            bool scanAll = false;
+            for (const auto& e : ends) {
+                const POINT3D& p = m_points[static_cast<std::size_t>(e[0])];
+                const POINT3D& q = m_points[static_cast<std::size_t>(e[1])];
+                const double cp[3] = {p.x, p.y, p.z}, cq[3] = {q.x, q.y, q.z};
+                if (!mergeGrid().pointsNearSegment(cp, cq, kMergeDistance, near)) {
+                    scanAll = true;
+                    break;
+                }
+                candidates.insert(candidates.end(), near.begin(), near.end());
+            }
+            if (scanAll) {
+                candidates.resize(static_cast<std::size_t>(count));
+                for (long i = 0; i < count; ++i)
+                    candidates[static_cast<std::size_t>(i)] = i;
+            } else {
+                std::sort(candidates.begin(), candidates.end());
+                candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            }
+            for (long i : candidates) {
+                if (i == t.a || i == t.b || i == t.c)
+                    continue;
+                if (pointIsInsideEdge(t.a, t.b, i))
+                    edge = 1;
+                else if (pointIsInsideEdge(t.a, t.c, i))
+                    edge = 2;
+                else if (pointIsInsideEdge(t.b, t.c, i))
+                    edge = 3;
+                if (edge != 0) {
+                    split = i;
+                    break;
+                }
+            }
+        }
+        if (split < 0) {
+            result = addFace(t.a, t.b, t.c, n);
+            if (result < 0)
+                return -1;
+            continue;
+        }
+        --splitsLeft;
+        // Second half below the first.
+        switch (edge) {
+        case 1:
+            pending.push_back({t.c, t.a, split});
+            pending.push_back({t.b, t.c, split});
+            break;
+        case 2:
+            pending.push_back({t.a, t.b, split});
+            pending.push_back({t.b, t.c, split});
+            break;
+        default:
+            pending.push_back({t.a, t.b, split});
+            pending.push_back({t.a, t.c, split});
+            break;
+        }
+    }
+    return result;
+}
+
+// ---- face index and crossings --------------------------------------------------
+
+void GeoFacesEnvelope::createIndex()
+{
+    m_index.reset();
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
+    getBox(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
+    m_index = std::make_unique<FaceIndexTree>((ymin + ymax) / 2, (zmin + zmax) / 2, ymax - ymin, zmax - zmin, 0,
+                                              kIndexDepth);
+    for (std::size_t f = 0; f < m_faces.size(); ++f) {
+        const FACE3D& face = m_faces[f];
+        const POINT3D& a = m_points[static_cast<std::size_t>(face.A)];
+        const POINT3D& b = m_points[static_cast<std::size_t>(face.B)];
+        const POINT3D& c = m_points[static_cast<std::size_t>(face.C)];
+        m_index->insert(static_cast<long>(f), a.y, a.z, b.y, b.z, c.y, c.z);
+    }
+    m_indexValid = true;
+}
+
+std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z)
+{
+    if (!m_indexValid)
+        createIndex();
+    std::vector<double> x0;
+    if (!m_index || m_faces.empty())
+        return x0;
+
+    const double ys = y + kShiftedLine;
+    const double zs = z + kShiftedLine;
+    std::vector<long> candidates;
+    const auto collect = [&candidates](long face) { candidates.push_back(face); };
+    m_index->visit(y, z, collect);
+    const std::size_t exact = candidates.size();
+    m_index->visit(ys, zs, collect);
+    if (candidates.empty())
+        return x0;
+    if (exact != 0 && exact != candidates.size()) {
+        std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(exact),
+                           candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
+    getBox(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
+    const double m = (xmax - xmin) / 10;
+    const double l0a[3] = {xmin - m, y, z}, l0b[3] = {xmax + m, y, z};
+    const double l1a[3] = {xmin - m, ys, zs}, l1b[3] = {xmax + m, ys, zs};
+    const double p0[2] = {y, z};
+    const double p1[2] = {ys, zs};
+
+    std::vector<double> x1;
+    for (long f : candidates) {
+        const BOX3D& fb = m_faceBoxes[static_cast<std::size_t>(f)];
+        if (!(fb.ymin - kShiftedLine <= y && y <= fb.ymax + kShiftedLine && fb.zmin - kShiftedLine <= z &&
+              z <= fb.zmax + kShiftedLine))
+            continue;
+        const FACE3D& face = m_faces[static_cast<std::size_t>(f)];
+        const POINT3D& a = m_points[static_cast<std::size_t>(face.A)];
+        const POINT3D& b = m_points[static_cast<std::size_t>(face.B)];
+        const POINT3D& c = m_points[static_cast<std::size_t>(face.C)];
+        const double flat[6] = {a.y, a.z, b.y, b.z, c.y, c.z};
+        const double solid[9] = {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+        bool inside = false;
+        double at[3] = {0, 0, 0};
+        if (Geometry::triangle_contains_point_2d_2(flat, p0)) {
+            Geometry::triangle_contains_line_exp_3d(solid, l0a, l0b, &inside, at);
+            if (inside)
+                x0.push_back(at[0]);
+        }
+        if (Geometry::triangle_contains_point_2d_2(flat, p1)) {
+            inside = false;
+            Geometry::triangle_contains_line_exp_3d(solid, l1a, l1b, &inside, at);
+            if (inside)
+                x1.push_back(at[0]);
+        }
+    }
+    std::sort(x0.begin(), x0.end());
+    std::sort(x1.begin(), x1.end());
+    if (x0.size() % 2 != 0)
+        x0.clear();
+    if (x1.size() % 2 != 0)
+        x1.clear();
+    // Kept as it always was: where the exact line meets the mesh at an edge
+    // or a vertex and counts oddly, the values of the line 0.1 beside it in
+    // Y and Z stand in for it, unchanged.
+    return x1.size() > x0.size() ? x1 : x0;
+}
+
+// ---- validation ------------------------------------------------------------------
+
+void GeoFacesEnvelope::toMeshCleaner(MeshCleaner* cleaner) const
+{
+    const long faces = sizeFaces();
+    for (long f = 0; f < faces; ++f) {
+        long a = -1, b = -1, c = -1;
+        getFace(f, &a, &b, &c, nullptr);
+        long v[3] = {a, b, c};
+        for (long& k : v) {
+            double x = 0, y = 0, z = 0;
+            getPoint(k, &x, &y, &z);
+            k = cleaner->addPoint(x, y, z);
+        }
+        cleaner->addFace(v[0], v[1], v[2], 1);
+    }
+}
+
+void GeoFacesEnvelope::fromMeshCleaner(MeshCleaner& cleaner)
+{
+    clear();
+    const long points = cleaner.sizePoints();
+    std::vector<long> index(static_cast<std::size_t>(points));
+    for (long i = 0; i < points; ++i) {
+        double x = 0, y = 0, z = 0;
+        cleaner.getPoint(i, &x, &y, &z);
+        index[static_cast<std::size_t>(i)] = addPoint(x, y, z);
+    }
+    const long faces = cleaner.sizeFaces();
+    for (long f = 0; f < faces; ++f) {
+        long a = 0, b = 0, c = 0;
+        cleaner.getFace(f, &a, &b, &c);
+        addFace(index[static_cast<std::size_t>(a)], index[static_cast<std::size_t>(b)],
+                index[static_cast<std::size_t>(c)], 1);
+    }
+}
+
+void GeoFacesEnvelope::validateNormals()
+{
+    markChanged();
+    MeshCleaner cleaner;
+    toMeshCleaner(&cleaner);
+    cleaner.orientFaces(true);
+    fromMeshCleaner(cleaner);
+}
+
+bool GeoFacesEnvelope::isValidFaces()
+{
+    MeshCleaner cleaner;
+    toMeshCleaner(&cleaner);
+    return cleaner.isValid();
+}
+
+bool GeoFacesEnvelope::getNormal(long* index)
+{
+    MeshCleaner cleaner;
+    toMeshCleaner(&cleaner);
+    return cleaner.getTopNormal(index);
+}
+
+void GeoFacesEnvelope::validateFaces()
+{
+    markChanged();
+    GeoFacesEnvelope merged;
+    for (const FACE3D& face : m_faces) {
+        long v[3] = {face.A, face.B, face.C};
+        for (long& k : v) {
+            const POINT3D& p = m_points[static_cast<std::size_t>(k)];
+            k = merged.addMergedPoint(p.x, p.y, p.z);
+        }
+        merged.addMergedFace(v[0], v[1], v[2], 1);
+    }
+    // The merged mesh is cleaned and oriented as the stream form would on
+    // its way through, and then only its points and faces are taken: this
+    // envelope keeps its id, name and envelope settings.
+    merged.validateNormals();
+    takeGeometry(merged);
+    markChanged();
+}
+
+bool GeoFacesEnvelope::validate()
+{
+    validateFaces();
+    return isValidFaces();
+}

@@ -13,7 +13,8 @@
 namespace {
 
 // The triangle strip between two outlines: point k of one mesh line is
-// paired with point k of the other. False when a piece found no partner.
+// paired with point k of the other. False when a piece found no partner,
+// or when outlines without a shared tag leave a gap.
 bool addStrip(const GeoPolyLine& lower, bool lowerClosed, GeoPolyLine* upper, bool upperClosed,
               GeoFacesEnvelope* envelope)
 {
@@ -34,7 +35,8 @@ bool addStrip(const GeoPolyLine& lower, bool lowerClosed, GeoPolyLine* upper, bo
         previousA = a;
         previousB = b;
     }
-    return matched;
+    const bool gap = count < 2 && lower.size() >= 2 && upper->size() >= 2;
+    return matched && !gap;
 }
 
 // The outline's own plane, triangulated by the ear clipper, in the order

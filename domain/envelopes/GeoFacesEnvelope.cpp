@@ -121,6 +121,15 @@ std::uint32_t GeoFacesEnvelope::faceKey(long a, long b, long c)
 
 // ---- points and faces ------------------------------------------------------
 
+void GeoFacesEnvelope::reserve(std::size_t points, std::size_t faces)
+{
+    m_points.reserve(points);
+    m_pointLookup.reserve(points);
+    m_faces.reserve(faces);
+    m_faceBoxes.reserve(faces);
+    m_faceLookup.reserve(faces);
+}
+
 void GeoFacesEnvelope::clear()
 {
     markChanged();
@@ -376,8 +385,9 @@ FacesMergeGrid& GeoFacesEnvelope::mergeGrid() const
                                           (box.zmax - box.zmin) * (box.zmax - box.zmin));
         size = diagonal / std::cbrt(static_cast<double>(count));
     }
-    // Far above the merge distance, so that a point's neighbourhood spans
-    // few cells.
+    // Twice a typical edge, so that an edge spans few cells; far above the
+    // merge distance, so that a point's neighbourhood does too.
+    size *= 2;
     if (!std::isfinite(size) || size < 1e-4)
         size = size > 0.0 && std::isfinite(size) ? 1e-4 : 1.0;
 
@@ -553,12 +563,35 @@ void GeoFacesEnvelope::createIndex()
     getBox(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
     m_index = std::make_unique<FaceIndexTree>((ymin + ymax) / 2, (zmin + zmax) / 2, ymax - ymin, zmax - zmin, 0,
                                               kIndexDepth);
+    m_crossFaces.resize(m_faces.size());
     for (std::size_t f = 0; f < m_faces.size(); ++f) {
         const FACE3D& face = m_faces[f];
         const POINT3D& a = m_points[static_cast<std::size_t>(face.A)];
         const POINT3D& b = m_points[static_cast<std::size_t>(face.B)];
         const POINT3D& c = m_points[static_cast<std::size_t>(face.C)];
         m_index->insert(static_cast<long>(f), a.y, a.z, b.y, b.z, c.y, c.z);
+        const BOX3D& box = m_faceBoxes[f];
+        m_crossFaces[f] = CrossFace{box.ymin, box.ymax, box.zmin, box.zmax,
+                                    {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z}};
+    }
+
+    m_leafRanges.clear();
+    m_leafFaces.clear();
+    std::vector<const FaceIndexTree*> pending{m_index.get()};
+    while (!pending.empty()) {
+        const FaceIndexTree* node = pending.back();
+        pending.pop_back();
+        if (node->lower() || node->upper()) {
+            for (const FaceIndexTree* child : {node->lower(), node->upper()})
+                if (child)
+                    pending.push_back(child);
+            continue;
+        }
+        const auto offset = static_cast<std::uint32_t>(m_leafFaces.size());
+        for (long face : node->faces())
+            m_leafFaces.push_back(static_cast<std::int32_t>(face));
+        m_leafRanges.emplace(&node->faces(),
+                             std::pair{offset, static_cast<std::uint32_t>(node->faces().size())});
     }
     m_indexValid = true;
 }
@@ -573,18 +606,24 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
 
     const double ys = y + kShiftedLine;
     const double zs = z + kShiftedLine;
-    std::vector<long> candidates;
-    const auto collect = [&candidates](long face) { candidates.push_back(face); };
-    m_index->visit(y, z, collect);
-    const std::size_t exact = candidates.size();
-    m_index->visit(ys, zs, collect);
-    if (candidates.empty())
+    // The faces of the leaf cells holding the two points, in ascending
+    // order, each once.
+    const auto leaf = [this](double p, double q) -> std::pair<const std::int32_t*, const std::int32_t*> {
+        const auto found = m_leafRanges.find(m_index->queryFaces(p, q));
+        if (found == m_leafRanges.end())
+            return {nullptr, nullptr};
+        const std::int32_t* first = m_leafFaces.data() + found->second.first;
+        return {first, first + found->second.second};
+    };
+    const auto exact = leaf(y, z);
+    const auto shifted = leaf(ys, zs);
+    m_candidates.clear();
+    if (exact.first == shifted.first)
+        m_candidates.assign(exact.first, exact.second);
+    else
+        std::set_union(exact.first, exact.second, shifted.first, shifted.second, std::back_inserter(m_candidates));
+    if (m_candidates.empty())
         return x0;
-    if (exact != 0 && exact != candidates.size()) {
-        std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(exact),
-                           candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    }
 
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
     getBox(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
@@ -595,27 +634,23 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
     const double p1[2] = {ys, zs};
 
     std::vector<double> x1;
-    for (long f : candidates) {
-        const BOX3D& fb = m_faceBoxes[static_cast<std::size_t>(f)];
-        if (!(fb.ymin - kShiftedLine <= y && y <= fb.ymax + kShiftedLine && fb.zmin - kShiftedLine <= z &&
-              z <= fb.zmax + kShiftedLine))
+    for (std::int32_t f : m_candidates) {
+        const CrossFace& face = m_crossFaces[static_cast<std::size_t>(f)];
+        if (!(face.ymin - kShiftedLine <= y && y <= face.ymax + kShiftedLine && face.zmin - kShiftedLine <= z &&
+              z <= face.zmax + kShiftedLine))
             continue;
-        const FACE3D& face = m_faces[static_cast<std::size_t>(f)];
-        const POINT3D& a = m_points[static_cast<std::size_t>(face.A)];
-        const POINT3D& b = m_points[static_cast<std::size_t>(face.B)];
-        const POINT3D& c = m_points[static_cast<std::size_t>(face.C)];
-        const double flat[6] = {a.y, a.z, b.y, b.z, c.y, c.z};
-        const double solid[9] = {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+        const double* t = face.corners;
+        const double flat[6] = {t[1], t[2], t[4], t[5], t[7], t[8]};
         bool inside = false;
         double at[3] = {0, 0, 0};
         if (Geometry::triangle_contains_point_2d_2(flat, p0)) {
-            Geometry::triangle_contains_line_exp_3d(solid, l0a, l0b, &inside, at);
+            Geometry::triangle_contains_line_exp_3d(t, l0a, l0b, &inside, at);
             if (inside)
                 x0.push_back(at[0]);
         }
         if (Geometry::triangle_contains_point_2d_2(flat, p1)) {
             inside = false;
-            Geometry::triangle_contains_line_exp_3d(solid, l1a, l1b, &inside, at);
+            Geometry::triangle_contains_line_exp_3d(t, l1a, l1b, &inside, at);
             if (inside)
                 x1.push_back(at[0]);
         }
@@ -654,6 +689,7 @@ void GeoFacesEnvelope::fromMeshCleaner(MeshCleaner& cleaner)
 {
     clear();
     const long points = cleaner.sizePoints();
+    reserve(static_cast<std::size_t>(points), static_cast<std::size_t>(cleaner.sizeFaces()));
     std::vector<long> index(static_cast<std::size_t>(points));
     for (long i = 0; i < points; ++i) {
         double x = 0, y = 0, z = 0;
@@ -669,13 +705,20 @@ void GeoFacesEnvelope::fromMeshCleaner(MeshCleaner& cleaner)
     }
 }
 
-void GeoFacesEnvelope::validateNormals()
+void GeoFacesEnvelope::cleanAndOrient(bool* valid)
 {
     markChanged();
     MeshCleaner cleaner;
     toMeshCleaner(&cleaner);
     cleaner.orientFaces(true);
+    if (valid)
+        *valid = cleaner.isValid();
     fromMeshCleaner(cleaner);
+}
+
+void GeoFacesEnvelope::validateNormals()
+{
+    cleanAndOrient(nullptr);
 }
 
 bool GeoFacesEnvelope::isValidFaces()
@@ -692,10 +735,11 @@ bool GeoFacesEnvelope::getNormal(long* index)
     return cleaner.getTopNormal(index);
 }
 
-void GeoFacesEnvelope::validateFaces()
+void GeoFacesEnvelope::rebuildMerged(bool* valid)
 {
     markChanged();
     GeoFacesEnvelope merged;
+    merged.reserve(m_points.size(), m_faces.size());
     for (const FACE3D& face : m_faces) {
         long v[3] = {face.A, face.B, face.C};
         for (long& k : v) {
@@ -706,14 +750,22 @@ void GeoFacesEnvelope::validateFaces()
     }
     // The merged mesh is cleaned and oriented as the stream form would on
     // its way through, and then only its points and faces are taken: this
-    // envelope keeps its id, name and envelope settings.
-    merged.validateNormals();
+    // envelope keeps its id, name and envelope settings. The cleaner's
+    // triangles are the faces taken, so its verdict on the edges holds for
+    // them.
+    merged.cleanAndOrient(valid);
     takeGeometry(merged);
     markChanged();
 }
 
+void GeoFacesEnvelope::validateFaces()
+{
+    rebuildMerged(nullptr);
+}
+
 bool GeoFacesEnvelope::validate()
 {
-    validateFaces();
-    return isValidFaces();
+    bool valid = false;
+    rebuildMerged(&valid);
+    return valid;
 }

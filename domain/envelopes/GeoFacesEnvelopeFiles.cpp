@@ -94,6 +94,7 @@ void GeoFacesEnvelope::serialize2(std::iostream* stream, bool reading)
     XmlFooter(stream, "GeoFacesEnvelope", true);
 
     // Equal stored points become one, and the faces follow them.
+    reserve(points.size(), faces.size());
     std::vector<long> index(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         index[i] = addPoint(points[i].x, points[i].y, points[i].z);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class FaceIndexTree;
@@ -193,6 +194,8 @@ private:
         std::size_t operator()(const ExactKey& key) const;
     };
 
+    // Room for this many points and faces without growing.
+    void reserve(std::size_t points, std::size_t faces);
     static void addPointToBox(BOX3D* box, POINT3D point);
     bool pointIsInsideEdge(long a, long b, long c) const;
     bool faceMatches(long face, long a, long b, long c) const;
@@ -205,6 +208,11 @@ private:
     void dropMergeGrid();
     void toMeshCleaner(MeshCleaner* cleaner) const;
     void fromMeshCleaner(MeshCleaner& cleaner);
+    // validateNormals; valid, when given, tells whether no edge of the
+    // cleaned mesh is shared by more than two faces.
+    void cleanAndOrient(bool* valid);
+    // validateFaces, with the validity of the result as cleanAndOrient gives it.
+    void rebuildMerged(bool* valid);
     void copyGeometry(const GeoFacesEnvelope& other);
     void takeGeometry(GeoFacesEnvelope& other);
     // The cut of the plane a x + b y + c z + d = 0 through every face, six
@@ -227,6 +235,19 @@ private:
     bool m_boxValid = false;
     std::unique_ptr<FaceIndexTree> m_index;
     bool m_indexValid = false;
+    // What crossByYZ reads of a face, in one place: its box in Y and Z and
+    // its corners. Built with the face index.
+    struct CrossFace
+    {
+        double ymin, ymax, zmin, zmax;
+        double corners[9];
+    };
+    std::vector<CrossFace> m_crossFaces;
+    // The face sets of the index's leaves copied into one array, so that a
+    // query reads its candidates in a row: leaf set to offset and count.
+    std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> m_leafRanges;
+    std::vector<std::int32_t> m_leafFaces;
+    std::vector<std::int32_t> m_candidates;
     mutable std::unique_ptr<FacesMergeGrid> m_mergeGrid;
     mutable long m_mergeGridPoints = 0;
 };

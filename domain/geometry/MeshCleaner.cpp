@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/geometry/MeshCleaner.h"
 
-#include "domain/geometry/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,9 @@ namespace {
 // Squared distance below which two points are one, and that distance.
 constexpr double kMergeRadius2 = 1e-7;
 const double kMergeRadius = std::sqrt(kMergeRadius2);
+// Cells four radii wide: the neighbourhood of a point then mostly lies in
+// its own cell, and a look-up visits one cell instead of twenty-seven.
+const double kCellSize = 4 * kMergeRadius;
 
 std::array<long, 3> sortedKey(long a, long b, long c)
 {
@@ -27,7 +29,7 @@ MeshCleaner::Cell MeshCleaner::cellOf(double x, double y, double z)
     // Coordinates far beyond any mine (or not numbers) share the outermost
     // cells rather than overflow.
     const auto index = [](double v) {
-        const double cell = std::floor(v / kMergeRadius);
+        const double cell = std::floor(v / kCellSize);
         constexpr double limit = 4e18;
         return static_cast<std::int64_t>(cell > -limit ? (cell < limit ? cell : limit) : -limit);
     };
@@ -39,6 +41,21 @@ std::size_t MeshCleaner::CellHash::operator()(const Cell& cell) const
     std::uint64_t h = static_cast<std::uint64_t>(cell.x) * 0x9E3779B97F4A7C15ULL;
     h ^= static_cast<std::uint64_t>(cell.y) + 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
     h ^= static_cast<std::uint64_t>(cell.z) + 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+}
+
+std::size_t MeshCleaner::KeyHash::operator()(const EdgeKey& key) const
+{
+    const std::uint64_t h = static_cast<std::uint64_t>(key.first) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (static_cast<std::uint64_t>(key.second) + 0xC2B2AE3D27D4EB4FULL + (h << 6) +
+                                         (h >> 2)));
+}
+
+std::size_t MeshCleaner::KeyHash::operator()(const TriangleKey& key) const
+{
+    std::uint64_t h = static_cast<std::uint64_t>(key[0]) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(key[1]) + 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(key[2]) + 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
     return static_cast<std::size_t>(h);
 }
 
@@ -129,13 +146,15 @@ void MeshCleaner::getFace(long index, long* a, long* b, long* c) const
 
 long MeshCleaner::findPoint(double x, double y, double z) const
 {
-    // Of the stored points within the merge radius, the first one stored.
-    const Cell centre = cellOf(x, y, z);
+    // Of the stored points within the merge radius, the first one stored;
+    // only the cells that the radius around the point reaches are visited.
+    const Cell low = cellOf(x - kMergeRadius, y - kMergeRadius, z - kMergeRadius);
+    const Cell high = cellOf(x + kMergeRadius, y + kMergeRadius, z + kMergeRadius);
     long found = -1;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-            for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                const auto cell = m_pointMap.find({centre.x + dx, centre.y + dy, centre.z + dz});
+    for (std::int64_t cx = low.x; cx <= high.x; ++cx)
+        for (std::int64_t cy = low.y; cy <= high.y; ++cy)
+            for (std::int64_t cz = low.z; cz <= high.z; ++cz) {
+                const auto cell = m_pointMap.find({cx, cy, cz});
                 if (cell == m_pointMap.end())
                     continue;
                 for (long index : cell->second) {
@@ -174,7 +193,7 @@ long MeshCleaner::addEdge(long a, long b, long triangle)
         const long index = static_cast<long>(m_edges.size());
         m_edges.push_back({key.first, key.second, triangle, -1});
         m_edgeMap.emplace(key, index);
-        m_edgeUses[key] = 1;
+        m_edgeUses.push_back(1);
         return index;
     }
     MeshEdge& edge = m_edges[static_cast<std::size_t>(it->second)];
@@ -182,13 +201,13 @@ long MeshCleaner::addEdge(long a, long b, long triangle)
         edge.first = triangle;
     else if (edge.second == -1)
         edge.second = triangle;
-    ++m_edgeUses[key];
+    ++m_edgeUses[static_cast<std::size_t>(it->second)];
     return it->second;
 }
 
 bool MeshCleaner::isValid() const
 {
-    return std::none_of(m_edgeUses.begin(), m_edgeUses.end(), [](const auto& use) { return use.second > 2; });
+    return std::none_of(m_edgeUses.begin(), m_edgeUses.end(), [](long uses) { return uses > 2; });
 }
 
 bool MeshCleaner::getTopNormal(long* index) const
@@ -204,7 +223,8 @@ bool MeshCleaner::getTopNormal(long* index) const
         const Point& c = m_points[static_cast<std::size_t>(v[2])];
         const double ab[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
         const double ac[3] = {a.x - c.x, a.y - c.y, a.z - c.z};
-        const auto n = Geometry::dvec_cross_3d(ab, ac);
+        const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                             ab[0] * ac[1] - ab[1] * ac[0]};
         // The measure is |n.z| cut to a whole number: below 1 it counts 0.
         const double measure = std::trunc(std::fabs(n[2]));
         for (double height : {a.z, b.z, c.z}) {

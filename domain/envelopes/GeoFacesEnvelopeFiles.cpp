@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <string>
@@ -202,7 +203,11 @@ bool GeoFacesEnvelope::load(char const* path)
 bool GeoFacesEnvelope::loadDXF(char const* path)
 {
     markChanged();
-    std::ifstream in(path ? path : "", std::ios::binary);
+    // A folder opens as a stream that reads nothing: it is no DXF file.
+    std::error_code error;
+    if (!path || std::filesystem::is_directory(path, error))
+        return false;
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     clear();

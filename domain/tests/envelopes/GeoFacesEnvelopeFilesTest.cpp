@@ -262,6 +262,7 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
     addCube(kept, 0, 0, 0);
     EXPECT_FALSE(kept.loadDXF(folder.file("missing.dxf").c_str()));
     EXPECT_FALSE(kept.load(folder.file("missing.dxf").c_str()));
+    EXPECT_FALSE(kept.loadDXF(folder.dir().string().c_str()));
     EXPECT_EQ(kept.sizeFaces(), 12);
 }
 

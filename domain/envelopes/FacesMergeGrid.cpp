@@ -103,17 +103,25 @@ void FacesMergeGrid::addFace(long face, const double* a, const double* b, const 
     }
 }
 
+template <class Walk>
+void FacesMergeGrid::collect(std::vector<long> Bucket::*list, std::vector<long>& out, Walk&& walk) const
+{
+    walk([&](const Cell& cell) {
+        const auto found = m_cells.find(cell);
+        if (found != m_cells.end()) {
+            const std::vector<long>& indices = found->second.*list;
+            out.insert(out.end(), indices.begin(), indices.end());
+        }
+    });
+    sortUnique(out);
+}
+
 void FacesMergeGrid::pointsNear(const double* p, double r, std::vector<long>& out) const
 {
     out.clear();
     const double lo[3] = {p[0] - r, p[1] - r, p[2] - r};
     const double hi[3] = {p[0] + r, p[1] + r, p[2] + r};
-    forCells(lo, hi, [&](const Cell& cell) {
-        const auto found = m_cells.find(cell);
-        if (found != m_cells.end())
-            out.insert(out.end(), found->second.points.begin(), found->second.points.end());
-    });
-    sortUnique(out);
+    collect(&Bucket::points, out, [&](auto&& visit) { forCells(lo, hi, visit); });
 }
 
 bool FacesMergeGrid::pointsNearSegment(const double* a, const double* b, double r, std::vector<long>& out) const
@@ -122,12 +130,7 @@ bool FacesMergeGrid::pointsNearSegment(const double* a, const double* b, double 
     if (count == 0)
         return false;
     out.clear();
-    forSegmentCells(a, b, r, count, [&](const Cell& cell) {
-        const auto found = m_cells.find(cell);
-        if (found != m_cells.end())
-            out.insert(out.end(), found->second.points.begin(), found->second.points.end());
-    });
-    sortUnique(out);
+    collect(&Bucket::points, out, [&](auto&& visit) { forSegmentCells(a, b, r, count, visit); });
     return true;
 }
 
@@ -136,10 +139,5 @@ void FacesMergeGrid::facesNear(const double* p, double r, std::vector<long>& out
     out = m_longFaces;
     const double lo[3] = {p[0] - r, p[1] - r, p[2] - r};
     const double hi[3] = {p[0] + r, p[1] + r, p[2] + r};
-    forCells(lo, hi, [&](const Cell& cell) {
-        const auto found = m_cells.find(cell);
-        if (found != m_cells.end())
-            out.insert(out.end(), found->second.faces.begin(), found->second.faces.end());
-    });
-    sortUnique(out);
+    collect(&Bucket::faces, out, [&](auto&& visit) { forCells(lo, hi, visit); });
 }

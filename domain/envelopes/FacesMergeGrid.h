@@ -58,6 +58,10 @@ private:
     // Calls visit(cell) for every cell the box [lo, hi] overlaps.
     template <class Visit>
     void forCells(const double* lo, const double* hi, Visit&& visit) const;
+    // Appends the indices of the list of every cell the walk visits, then
+    // sorts them and drops repeats.
+    template <class Walk>
+    void collect(std::vector<long> Bucket::*list, std::vector<long>& out, Walk&& walk) const;
     template <class Visit>
     void forSegmentCells(const double* a, const double* b, double r, long count, Visit&& visit) const;
 

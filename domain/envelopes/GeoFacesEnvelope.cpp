@@ -253,13 +253,8 @@ long GeoFacesEnvelope::addFace(long a, long b, long c, long n)
     m_faces.push_back(face);
     m_faceBoxes.push_back(faceBox(face));
     m_faceLookup.emplace(faceKey(a, b, c), index);
-    if (m_mergeGrid) {
-        const POINT3D& pa = m_points[static_cast<std::size_t>(a)];
-        const POINT3D& pb = m_points[static_cast<std::size_t>(b)];
-        const POINT3D& pc = m_points[static_cast<std::size_t>(c)];
-        const double ca[3] = {pa.x, pa.y, pa.z}, cb[3] = {pb.x, pb.y, pb.z}, cc[3] = {pc.x, pc.y, pc.z};
-        m_mergeGrid->addFace(index, ca, cb, cc);
-    }
+    if (m_mergeGrid)
+        fileFace(*m_mergeGrid, index);
     return index;
 }
 
@@ -277,13 +272,8 @@ void GeoFacesEnvelope::setFace(long i, std::int32_t a, std::int32_t b, std::int3
     face.C = c;
     m_faceLookup.emplace(faceKey(a, b, c), i);
     m_faceBoxes[static_cast<std::size_t>(i)] = faceBox(face);
-    if (m_mergeGrid) {
-        const POINT3D& pa = m_points[static_cast<std::size_t>(a)];
-        const POINT3D& pb = m_points[static_cast<std::size_t>(b)];
-        const POINT3D& pc = m_points[static_cast<std::size_t>(c)];
-        const double ca[3] = {pa.x, pa.y, pa.z}, cb[3] = {pb.x, pb.y, pb.z}, cc[3] = {pc.x, pc.y, pc.z};
-        m_mergeGrid->addFace(i, ca, cb, cc);
-    }
+    if (m_mergeGrid)
+        fileFace(*m_mergeGrid, i);
 }
 
 long GeoFacesEnvelope::sizePoints() const
@@ -335,22 +325,29 @@ bool GeoFacesEnvelope::getBox(double* xmin, double* xmax, double* ymin, double* 
             addPointToBox(&m_box, p);
         m_boxValid = true;
     }
-    if (xmin)
-        *xmin = m_box.xmin;
-    if (xmax)
-        *xmax = m_box.xmax;
-    if (ymin)
-        *ymin = m_box.ymin;
-    if (ymax)
-        *ymax = m_box.ymax;
-    if (zmin)
-        *zmin = m_box.zmin;
-    if (zmax)
-        *zmax = m_box.zmax;
+    const std::pair<double*, double> out[6] = {{xmin, m_box.xmin}, {xmax, m_box.xmax}, {ymin, m_box.ymin},
+                                               {ymax, m_box.ymax}, {zmin, m_box.zmin}, {zmax, m_box.zmax}};
+    for (const auto& [target, value] : out)
+        if (target)
+            *target = value;
     return !m_points.empty();
 }
 
 // ---- merging -----------------------------------------------------------------
+
+void GeoFacesEnvelope::fileFace(FacesMergeGrid& grid, long f) const
+{
+    const FACE3D& face = m_faces[static_cast<std::size_t>(f)];
+    double corners[3][3];
+    const std::int32_t v[3] = {face.A, face.B, face.C};
+    for (int k = 0; k < 3; ++k) {
+        const POINT3D& p = m_points[static_cast<std::size_t>(v[k])];
+        corners[k][0] = p.x;
+        corners[k][1] = p.y;
+        corners[k][2] = p.z;
+    }
+    grid.addFace(f, corners[0], corners[1], corners[2]);
+}
 
 FacesMergeGrid& GeoFacesEnvelope::mergeGrid() const
 {
@@ -397,14 +394,8 @@ FacesMergeGrid& GeoFacesEnvelope::mergeGrid() const
         const double c[3] = {p.x, p.y, p.z};
         m_mergeGrid->addPoint(i, c);
     }
-    for (std::size_t f = 0; f < m_faces.size(); ++f) {
-        const FACE3D& face = m_faces[f];
-        const POINT3D& pa = m_points[static_cast<std::size_t>(face.A)];
-        const POINT3D& pb = m_points[static_cast<std::size_t>(face.B)];
-        const POINT3D& pc = m_points[static_cast<std::size_t>(face.C)];
-        const double ca[3] = {pa.x, pa.y, pa.z}, cb[3] = {pb.x, pb.y, pb.z}, cc[3] = {pc.x, pc.y, pc.z};
-        m_mergeGrid->addFace(static_cast<long>(f), ca, cb, cc);
-    }
+    for (std::size_t f = 0; f < m_faces.size(); ++f)
+        fileFace(*m_mergeGrid, static_cast<long>(f));
     m_mergeGridPoints = std::max(1L, count);
     return *m_mergeGrid;
 }

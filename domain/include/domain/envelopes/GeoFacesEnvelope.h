@@ -205,6 +205,8 @@ private:
     void createIndex();
     // The merge grid, built or rebuilt for the current points and faces.
     FacesMergeGrid& mergeGrid() const;
+    // Files face f under the grid's cells along its edges.
+    void fileFace(FacesMergeGrid& grid, long f) const;
     void dropMergeGrid();
     void toMeshCleaner(MeshCleaner* cleaner) const;
     void fromMeshCleaner(MeshCleaner& cleaner);

@@ -24,6 +24,8 @@ function(quarrix_test target)
   add_executable(${target} ${ARG_SOURCES})
   quarrix_warnings(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  # Helpers every test program may use (a full disk made portable, ...).
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(NOT ARG_SOURCES MATCHES "main\\.cpp")
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

@@ -32,9 +32,12 @@ bool ColFileReader::readLine()
     m_cursor = 0;
     if (!m_input->isOpen())
         return false;
-    if (!m_input->next(m_line))
-        return false;
-    return !m_input->failed();
+    if (m_input->next(m_line))
+        return true;
+    // A read error is no end of the table.
+    if (m_input->failed() && !m_error)
+        setError("Error : unable to read this file.");
+    return false;
 }
 
 std::string_view ColFileReader::column(std::string& scratch) const

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 ColFileWriter::ColFileWriter(const char* path, const long* positions, const long* widths, const long* decimals, long count)
@@ -43,9 +44,29 @@ ColFileWriter::~ColFileWriter() = default;
 
 void ColFileWriter::open(const char* path)
 {
+    // A damaged description must not make rows of a hundred megabytes.
+    if (!fitsRow()) {
+        m_output = std::make_unique<flatfile_detail::TextOutput>();
+        setError("Error : a column ends past the " + std::to_string(kMaxRowLength) + " characters of a row.");
+        return;
+    }
     m_output = std::make_unique<flatfile_detail::TextOutput>(path ? path : "");
     if (!m_output->isOpen())
         setError("Error : unable to create this file.");
+}
+
+bool ColFileWriter::fitsRow() const
+{
+    // Where each column ends as the puts place it (see beginColumn).
+    long column = 1;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(m_count); ++i) {
+        if (m_positioned)
+            column = std::max(column, m_positions[i]);
+        column += std::max(0L, m_widths[i]);
+        if (column - 1 > kMaxRowLength)
+            return false;
+    }
+    return true;
 }
 
 bool ColFileWriter::beginColumn(long& width, long& decimals)
@@ -130,4 +151,11 @@ void ColFileWriter::writeLine()
         setError("Error : unable to write this file.");
     m_lineColumn = 1;
     m_cursor = 0;
+}
+
+bool ColFileWriter::close()
+{
+    if (m_output->isOpen() && !m_output->finish() && !m_error)
+        setError("Error : unable to write this file.");
+    return !m_error;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -52,25 +53,25 @@ CsvFileReader::CsvFileReader(const char* path, char delimiter, const char** name
         return;
     // An empty or missing title line holds one empty title, so a wanted
     // name is reported as not found rather than read as nothing.
-    std::vector<std::string> titles;
     readRawLine();
+    if (m_error)
+        return;
     const int titleCount = countColumns();
+    std::unordered_map<std::string, int> titles;
+    titles.reserve(static_cast<std::size_t>(titleCount));
     for (int k = 0; k < titleCount; ++k)
-        titles.emplace_back(getString());
+        titles.insert_or_assign(std::string(getString()), k); // the last of equal titles wins
     const int wanted = count < 0 ? 0 : count;
     const int mapped = wanted < titleCount ? wanted : titleCount;
     for (int i = 0; i < mapped; ++i) {
         std::string name = names && names[i] ? names[i] : "";
         trim(name);
-        int column = -1;
-        for (int j = 0; j < titleCount; ++j)
-            if (titles[static_cast<std::size_t>(j)] == name)
-                column = j; // the last of equal titles wins
-        if (column < 0) {
+        const auto found = titles.find(name);
+        if (found == titles.end()) {
             setError("Error : field name \"" + name + "\" not found.");
             break;
         }
-        m_map.push_back(column);
+        m_map.push_back(found->second);
     }
     m_wanted = mapped;
     m_entries.resize(static_cast<std::size_t>(titleCount));
@@ -129,9 +130,62 @@ bool CsvFileReader::readRawLine()
 {
     m_pos = 0;
     m_line.clear();
-    if (!m_input->isOpen() || !m_input->next(m_line) || m_input->failed())
+    if (!m_input->isOpen() || !m_input->next(m_line)) {
+        failedRead();
+        return false;
+    }
+    // A quoted field may hold line ends: the row goes on on the next line.
+    std::string more;
+    while (endsInsideQuotes(m_line) && m_input->next(more)) {
+        m_line += '\n';
+        m_line += more;
+    }
+    if (failedRead())
         return false;
     return !m_line.empty();
+}
+
+bool CsvFileReader::failedRead()
+{
+    if (!m_input->failed())
+        return false;
+    m_line.clear();
+    if (!m_error)
+        setError("Error : unable to read this file.");
+    return true;
+}
+
+bool CsvFileReader::endsInsideQuotes(const std::string& line) const
+{
+    // Only a field that begins with a quote is a quoted field; a quote inside
+    // other text (5'11") opens nothing.
+    std::size_t i = 0;
+    const std::size_t size = line.size();
+    while (i < size) {
+        while (i < size && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i < size && line[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i >= size)
+                    return true;
+                if (line[i] == '"') {
+                    if (i + 1 < size && line[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        }
+        while (i < size && line[i] != m_delimiter)
+            ++i;
+        if (i < size)
+            ++i; // the delimiter
+    }
+    return false;
 }
 
 bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const

@@ -75,7 +75,8 @@ void CsvFileWriter::putString(const char* text)
     if (value.empty()) {
         m_output->put('-');
     } else {
-        const bool hasQuote = value.find('"') != std::string_view::npos;
+        // A line end unquoted would split the row in two.
+        const bool hasQuote = value.find_first_of("\"\n\r") != std::string_view::npos;
         if (hasQuote || value.find(m_delimiter) != std::string_view::npos) {
             std::string quoted;
             quoted.reserve(value.size() + 4);
@@ -103,4 +104,11 @@ void CsvFileWriter::writeLine()
         setError("Error : unable to write this file.");
     m_cursor = 0;
     m_firstField = true;
+}
+
+bool CsvFileWriter::close()
+{
+    if (m_output->isOpen() && !m_output->finish() && !m_error)
+        setError("Error : unable to write this file.");
+    return !m_error;
 }

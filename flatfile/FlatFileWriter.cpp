@@ -3,6 +3,7 @@
 
 #include "platform/SafeFileWriter.h"
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -40,7 +41,11 @@ bool FlatFileWriter::create(std::string path, bool overwrite)
         setError("Unable to open template folder.");
         return false;
     }
-    const std::string source = (std::filesystem::path(templatePath) / ("template" + fileName.substr(dot))).string();
+    // The templates are named in lower case; "DATA.XLSX" is a workbook too.
+    std::string extension = fileName.substr(dot);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string source = (std::filesystem::path(templatePath) / ("template" + extension)).string();
     if (copy(source.c_str(), path.c_str()))
         return true;
     setError("Unable to make template copy.");

@@ -27,21 +27,36 @@ bool isBlank(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// One line without its line feed; a line longer than the limit fails the
-// stream, as does a stream with nothing left.
-std::string readLine(std::istream& in, std::size_t limit)
+// One line without its line feed. A line longer than the limit fails the
+// stream as soon as the limit is passed, so a damaged file without line feeds
+// is never read whole into memory. A line that the end of the stream cuts
+// before its line feed is a short stream unless the caller allows it (a tag
+// line: what it closes has been read whole).
+std::string readLine(std::istream& in, std::size_t limit, bool cutAllowed = false)
 {
     std::string line;
     if (!in.good()) {
         in.setstate(std::ios::failbit);
         return line;
     }
-    std::getline(in, line);
-    if (line.size() > limit) {
-        in.setstate(std::ios::failbit);
-        line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == '\n')
+            return line;
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(cutAllowed && !line.empty() ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+            if (!cutAllowed)
+                line.clear();
+            return line;
+        }
+        if (line.size() == limit) {
+            in.setstate(std::ios::failbit);
+            line.clear();
+            return line;
+        }
+        line.push_back(static_cast<char>(c));
     }
-    return line;
 }
 
 // Skips blanks and line ends, then takes the characters up to the next blank.
@@ -62,8 +77,10 @@ std::string readToken(std::istream& in)
         token.push_back(static_cast<char>(c));
         c = buffer->snextc();
     }
+    // Every number is followed by a blank or a line end: one that the end of
+    // the stream cuts may have lost digits.
     if (c == std::char_traits<char>::eof())
-        in.setstate(std::ios::eofbit);
+        in.setstate(std::ios::eofbit | std::ios::failbit);
     if (token.empty())
         in.setstate(std::ios::failbit);
     return token;
@@ -97,7 +114,7 @@ void takeSeparator(std::istream& in)
     if (c == ' ')
         buffer->sbumpc();
     else if (c == std::char_traits<char>::eof())
-        in.setstate(std::ios::eofbit);
+        in.setstate(std::ios::eofbit | std::ios::failbit);
 }
 
 bool parseLong(const std::string& token, std::int32_t& value)
@@ -210,7 +227,7 @@ void getField(std::istream& in, std::int32_t mode, T& value, Parse parse)
         takeSeparator(in);
     } else {
         nextNonBlank(in); // the "<" of the closing tag
-        readLine(in, kMaxTagLine);
+        readLine(in, kMaxTagLine, true);
     }
 }
 
@@ -355,12 +372,25 @@ bool GeoStream::loadFromFile(const char* path, std::int32_t skipLines, bool fram
     std::fstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open())
         return false;
+    // A file that runs short or fails leaves the object as it was: its stored
+    // form is kept to put back.
+    const std::int32_t mode = m_serialMode;
+    std::stringstream saved(std::ios::in | std::ios::out | std::ios::binary);
+    setSerialMode(GEO_SERIAL_BINARY);
+    serialize(&saved, false, false);
+    setSerialMode(mode);
     if (m_serialMode == GEO_SERIAL_TAGGED) {
         for (std::int32_t line = 0; line < skipLines; ++line)
             readLine(file, kMaxTagLine);
     }
     serialize(&file, true, framed);
-    return !file.fail() && !file.bad();
+    if (!file.fail() && !file.bad())
+        return true;
+    setSerialMode(GEO_SERIAL_BINARY);
+    saved.seekg(0);
+    serialize(&saved, true, false);
+    setSerialMode(mode);
+    return false;
 }
 
 // ---- field helpers ------------------------------------------------------------
@@ -648,7 +678,7 @@ void GeoStream::getChar(std::iostream* stream, char& value)
         if (stream->get(stored))
             value = stored;
         nextNonBlank(*stream);
-        getXML(stream);
+        readLine(*stream, kMaxTagLine, true);
         break;
     }
     }
@@ -678,5 +708,5 @@ void GeoStream::getXML(std::iostream* stream)
 {
     if (m_serialMode != GEO_SERIAL_TAGGED)
         return;
-    readLine(*stream, kMaxTagLine);
+    readLine(*stream, kMaxTagLine, true);
 }

@@ -62,6 +62,7 @@ GeoUserFlatFile::~GeoUserFlatFile()
     try {
         m_reader.reset();
         m_writer.reset();
+        releaseWaitCursor();
     } catch (...) {
         traceFailure("GeoUserFlatFile::~GeoUserFlatFile()", true);
     }

@@ -2,10 +2,15 @@
 // Opening, reading, writing and closing a user flat file.
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "flatfile/ADOFileWriter.h"
+#include "flatfile/AccessFileReader.h"
+#include "flatfile/AccessFileWriter.h"
 #include "flatfile/ColFileReader.h"
 #include "flatfile/ColFileWriter.h"
 #include "flatfile/CsvFileReader.h"
 #include "flatfile/CsvFileWriter.h"
+#include "flatfile/ExcelFileReader.h"
+#include "flatfile/ExcelFileWriter.h"
 #include "flatfile/FlatFilePrompts.h"
 
 #include <cmath>
@@ -16,7 +21,6 @@
 namespace {
 
 const char* const kUnableToOpen = "Unable to open this file.";
-const char* const kNotSupported = "Access and Excel tables are not supported yet.";
 const char* const kNoReader = "No file is open for reading.";
 const char* const kNoWriter = "No file is open for writing.";
 
@@ -112,9 +116,24 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
         case TypeAccess:
         case TypeAccess2007:
         case TypeExcel:
-        case TypeExcel2007:
-            refusal = kNotSupported;
-            return nullptr;
+        case TypeExcel2007: {
+            const bool excel = m_fileType == TypeExcel || m_fileType == TypeExcel2007;
+            // A worksheet is named with "$"; a range name or cell range without.
+            const std::string table = excel && m_tableType == 0 ? m_tableName + "$" : m_tableName;
+            if (m_loadType != 0) {
+                std::vector<std::string> peers;
+                for (const InputColumn& c : m_columns)
+                    if (isReadColumn(c))
+                        peers.push_back(trimmed(c.peer));
+                const int count = static_cast<int>(peers.size());
+                if (excel)
+                    return std::make_unique<ExcelFileReader>(path, table, peers.data(), count);
+                return std::make_unique<AccessFileReader>(path, table, peers.data(), count);
+            }
+            if (excel)
+                return std::make_unique<ExcelFileReader>(path, table);
+            return std::make_unique<AccessFileReader>(path, table);
+        }
         default:
             refusal = kUnableToOpen;
             return nullptr;
@@ -156,9 +175,17 @@ std::unique_ptr<FlatFileWriter> GeoUserFlatFile::createWriter(std::string& refus
         case TypeAccess:
         case TypeAccess2007:
         case TypeExcel:
-        case TypeExcel2007:
-            refusal = kNotSupported;
-            return nullptr;
+        case TypeExcel2007: {
+            std::vector<std::string> names;
+            std::vector<long> types;
+            for (const OutputField& f : m_fields) {
+                names.push_back(f.name);
+                types.push_back(f.type);
+            }
+            if (m_fileType == TypeExcel || m_fileType == TypeExcel2007)
+                return std::make_unique<ExcelFileWriter>(path, m_tableName, names.data(), types.data(), count);
+            return std::make_unique<AccessFileWriter>(path, m_tableName, names.data(), types.data(), count);
+        }
         default:
             refusal = kUnableToOpen;
             return nullptr;
@@ -200,9 +227,12 @@ bool GeoUserFlatFile::openForReading()
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
         m_cursor = 0;
-        return openPart(
+        const bool opened = openPart(
             m_reader, [this](std::string& refusal) { return createReader(refusal); },
             [this](const std::string& text) { failRead(text); });
+        if (opened)
+            holdWaitCursor();
+        return opened;
     } catch (...) {
         traceFailure("GeoUserFlatFile::openForReading()", true);
         return false;
@@ -215,20 +245,49 @@ bool GeoUserFlatFile::openForWriting()
         FlatFileWriter::m_error = false;
         FlatFileWriter::m_errorText.clear();
         m_cursor = 0;
-        return openPart(
+        const bool opened = openPart(
             m_writer, [this](std::string& refusal) { return createWriter(refusal); },
             [this](const std::string& text) { failWrite(text); });
+        if (opened)
+            holdWaitCursor();
+        return opened;
     } catch (...) {
         traceFailure("GeoUserFlatFile::openForWriting()", true);
         return false;
     }
 }
 
+void GeoUserFlatFile::holdWaitCursor()
+{
+    // One wait cursor from open to close: setting it for every row costs more
+    // than reading the row.
+    if (m_waiting)
+        return;
+    FlatFilePrompts::current().beginWait();
+    m_waiting = true;
+}
+
+void GeoUserFlatFile::releaseWaitCursor()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    FlatFilePrompts::current().endWait();
+}
+
 bool GeoUserFlatFile::close()
 {
+    const char* const unwritten = "Error : unable to write this file.";
+    std::string failure;
     try {
         m_reader.reset();
     } catch (...) {
+    }
+    try {
+        if (m_writer && !m_writer->close())
+            failure = m_writer->inError() && *m_writer->getError() ? m_writer->getError() : unwritten;
+    } catch (...) {
+        failure = unwritten;
     }
     try {
         m_writer.reset();
@@ -236,7 +295,16 @@ bool GeoUserFlatFile::close()
     }
     m_reader = nullptr;
     m_writer = nullptr;
-    return true;
+    releaseWaitCursor();
+    // A writer that did not open, or a row put wrong, is no written file either.
+    if (failure.empty())
+        return !FlatFileWriter::m_error;
+    failWrite(failure);
+    try {
+        FlatFilePrompts::current().showError(failure);
+    } catch (...) {
+    }
+    return false;
 }
 
 // Reading

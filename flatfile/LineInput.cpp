@@ -3,11 +3,19 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace flatfile_detail {
 
 LineInput::LineInput(const std::string& path) : m_buffer(1 << 16)
 {
     m_file = std::fopen(path.c_str(), "rb");
+    // A folder opens like a file here but gives no rows, only a read error.
+    struct stat info {};
+    if (m_file && (::fstat(::fileno(m_file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
 }
 
 LineInput::~LineInput()
@@ -16,42 +24,61 @@ LineInput::~LineInput()
         std::fclose(m_file);
 }
 
-bool LineInput::refill()
+int LineInput::byteAt(std::size_t k)
 {
-    if (!m_file || m_eof)
-        return false;
-    m_pos = 0;
-    m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
-    if (m_end == 0) {
-        m_eof = true;
-        if (std::ferror(m_file))
-            m_failed = true;
-        return false;
+    while (m_pos + k >= m_end) {
+        if (!m_file || m_eof)
+            return -1;
+        // The bytes not yet read move to the front; the rest is read on.
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+        const std::size_t n = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+        if (n == 0) {
+            m_eof = true;
+            if (std::ferror(m_file))
+                m_failed = true;
+            return -1;
+        }
+        m_end += n;
     }
-    return true;
+    return static_cast<unsigned char>(m_buffer[m_pos + k]);
 }
 
 bool LineInput::next(std::string& line)
 {
     line.clear();
+    if (m_failed)
+        return false;
     bool any = false;
     for (;;) {
-        if (m_pos >= m_end && !refill())
+        if (byteAt(0) < 0)
             break;
         any = true;
         const char* begin = m_buffer.data() + m_pos;
-        const void* lf = std::memchr(begin, '\n', m_end - m_pos);
-        if (lf) {
-            const char* stop = static_cast<const char*>(lf);
-            line.append(begin, stop);
-            m_pos += static_cast<std::size_t>(stop - begin) + 1;
-            break;
+        const char* end = m_buffer.data() + m_end;
+        const char* stop = begin;
+        while (stop < end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        line.append(begin, stop);
+        m_pos += static_cast<std::size_t>(stop - begin);
+        if (stop == end)
+            continue;
+        const char ending = *stop;
+        ++m_pos;
+        if (ending == '\r') {
+            // CR LF, and CR CR LF as some converters write it, are one line end.
+            if (byteAt(0) == '\n')
+                ++m_pos;
+            else if (byteAt(0) == '\r' && byteAt(1) == '\n')
+                m_pos += 2;
         }
-        line.append(begin, m_end - m_pos);
-        m_pos = m_end;
+        break;
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (m_failed) {
+        line.clear();
+        return false;
+    }
     // A byte-order mark that spreadsheet programs put before UTF-8 text is
     // not part of the first row.
     if (m_firstLine) {

@@ -9,12 +9,14 @@
 
 namespace flatfile_detail {
 
-// Reads a file line by line. Lines of any length are read whole; a carriage
-// return before the line feed is dropped, so LF and CR LF files read the
-// same; a UTF-8 byte-order mark before the first line is dropped; every
-// other byte (0xFF included) is data.
+// Reads a file line by line. Lines of any length are read whole. A line ends
+// at a line feed, a carriage return, CR LF or CR CR LF, so files from every
+// system read the same; a UTF-8 byte-order mark before the first line is
+// dropped; every other byte (0xFF included) is data.
 class LineInput {
 public:
+    // A folder or a file that cannot be opened for reading leaves the input
+    // closed.
     explicit LineInput(const std::string& path);
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
@@ -22,12 +24,16 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
     // The next line without its line end; false at the end of the file when
-    // nothing is left. A last line without a line feed is still a line.
+    // nothing is left, or when reading failed. A last line without a line
+    // end is still a line.
     bool next(std::string& line);
+    // True once a read failed (an I/O error, not the end of the file).
     bool failed() const { return m_failed; }
 
 private:
-    bool refill();
+    // The byte k places after the read position, reading on as needed; -1
+    // at the end of the file.
+    int byteAt(std::size_t k);
 
     std::FILE* m_file = nullptr;
     std::vector<char> m_buffer;

@@ -17,6 +17,8 @@ namespace flatfile_detail {
 class TextOutput {
 public:
     explicit TextOutput(const std::string& path);
+    // An output that is not open: every write is dropped.
+    TextOutput() = default;
     TextOutput(const TextOutput&) = delete;
     TextOutput& operator=(const TextOutput&) = delete;
     ~TextOutput();

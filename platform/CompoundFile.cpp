@@ -9,13 +9,16 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -44,9 +47,39 @@ std::string takeError(GError* err, const char* fallback)
     return msg;
 }
 
+// A directory entry holds a name of at most 31 UTF-16 units and its NUL.
+constexpr std::size_t kMaxEntryName = 31;
+
+std::size_t utf16Length(const std::string& utf8)
+{
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte
+        units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// A name the format cannot hold would be cut or lost by the library.
+void checkEntryName(const std::string& name, const char* kind, const std::string& where)
+{
+    if (utf16Length(name) > kMaxEntryName)
+        throw CompoundFileError("Cannot write the " + std::string(kind) + " \"" + name + "\" in " + where +
+                                ": a name holds at most 31 characters");
+}
+
+// The library keeps a failed write on the output instead of reporting it.
+bool written(GsfOutput* output)
+{
+    return gsf_output_error(output) == nullptr;
+}
+
 void writeStorage(GsfOutfile* parent, const CompoundStorage& storage, const std::string& where)
 {
     for (const auto& [name, bytes] : storage.streams) {
+        checkEntryName(name, "stream", where);
         GRef<GsfOutput> child(gsf_outfile_new_child(parent, name.c_str(), FALSE));
         if (!child.ptr)
             throw CompoundFileError("Cannot create the stream \"" + name + "\" in " + where);
@@ -54,20 +87,194 @@ void writeStorage(GsfOutfile* parent, const CompoundStorage& storage, const std:
                         gsf_output_write(child.ptr, bytes.size(),
                                          reinterpret_cast<const guint8*>(bytes.data()));
         const bool closed = gsf_output_close(child.ptr);
-        if (!ok || !closed)
+        if (!ok || !closed || !written(child.ptr))
             throw CompoundFileError("Cannot write the stream \"" + name + "\" in " + where);
     }
     for (const auto& [name, sub] : storage.storages) {
+        checkEntryName(name, "storage", where);
         GRef<GsfOutput> child(gsf_outfile_new_child(parent, name.c_str(), TRUE));
         if (!child.ptr)
             throw CompoundFileError("Cannot create the storage \"" + name + "\" in " + where);
         writeStorage(GSF_OUTFILE(child.ptr), sub, where);
-        if (!gsf_output_close(child.ptr))
+        if (!gsf_output_close(child.ptr) || !written(child.ptr))
             throw CompoundFileError("Cannot close the storage \"" + name + "\" in " + where);
     }
 }
 
-void readStorage(GsfInfile* infile, CompoundStorage& out, const std::string& where)
+// ---- the stored directory --------------------------------------------------
+//
+// The library drops a directory entry it cannot make sense of (a size out of
+// range, a child number past the directory) and reports a smaller tree, or
+// none, as read; a name length out of range reads as an empty name. So the
+// directory is walked here as stored first, and the tree the library gives
+// must hold as many entries.
+
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFEu;
+constexpr std::uint32_t kNoStream = 0xFFFFFFFFu;
+constexpr std::size_t kEntrySize = 128;
+
+std::uint32_t le32(const char* p)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+std::uint16_t le16(const char* p)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+}
+
+class StoredDirectory {
+public:
+    StoredDirectory(const std::filesystem::path& path, std::string where)
+        : m_in(path, std::ios::binary), m_where(std::move(where))
+    {
+        std::error_code ec;
+        m_fileSize = std::filesystem::file_size(path, ec);
+        if (ec)
+            damaged("its size cannot be read");
+    }
+
+    // The number of streams and storages below the root.
+    std::size_t countEntries()
+    {
+        std::string header(512, '\0');
+        if (!readAt(0, header.data(), header.size()))
+            damaged("the header is cut short");
+        const std::uint16_t shift = le16(header.data() + 0x1E);
+        if (shift != 9 && shift != 12)
+            damaged("the sector size is out of range");
+        m_sectorSize = std::size_t{1} << shift;
+        m_sectors = (m_fileSize + m_sectorSize - 1) / m_sectorSize - 1;
+        readFat(header);
+        const std::string entries = readChain(le32(header.data() + 0x30));
+        m_entryCount = entries.size() / kEntrySize;
+        if (m_entryCount == 0 || entries[66] != 5)
+            damaged("the root entry is missing");
+        m_rootSize = le32(entries.data() + 120);
+        if (m_rootSize > m_fileSize)
+            damaged("the size of the root entry is out of range");
+        m_cutoff = le32(header.data() + 0x38);
+        return walk(entries);
+    }
+
+private:
+    [[noreturn]] void damaged(const std::string& why) const
+    {
+        throw CompoundFileError("The file " + m_where + " is damaged: " + why);
+    }
+
+    bool readAt(std::uint64_t offset, char* data, std::size_t size)
+    {
+        if (offset + size > m_fileSize)
+            return false;
+        m_in.clear();
+        m_in.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(m_in.read(data, static_cast<std::streamsize>(size)));
+    }
+
+    std::string readSector(std::uint32_t sector)
+    {
+        std::string bytes(m_sectorSize, '\0');
+        if (sector >= m_sectors || !readAt((std::uint64_t{sector} + 1) * m_sectorSize, bytes.data(), bytes.size()))
+            damaged("a sector number is out of range");
+        return bytes;
+    }
+
+    void readFat(const std::string& header)
+    {
+        const std::uint32_t fatSectors = le32(header.data() + 0x2C);
+        if (fatSectors > m_sectors)
+            damaged("the sector table is larger than the file");
+        std::vector<std::uint32_t> where;
+        for (std::size_t i = 0; i < 109 && where.size() < fatSectors; ++i)
+            where.push_back(le32(header.data() + 0x4C + 4 * i));
+        std::uint32_t next = le32(header.data() + 0x44);
+        const std::size_t perSector = m_sectorSize / 4 - 1;
+        for (std::size_t guard = 0; where.size() < fatSectors; ++guard) {
+            if (guard > m_sectors)
+                damaged("the sector table list runs in a circle");
+            const std::string sector = readSector(next);
+            for (std::size_t i = 0; i < perSector && where.size() < fatSectors; ++i)
+                where.push_back(le32(sector.data() + 4 * i));
+            next = le32(sector.data() + 4 * perSector);
+        }
+        m_fat.reserve(where.size() * m_sectorSize / 4);
+        for (const std::uint32_t sector : where) {
+            const std::string bytes = readSector(sector);
+            for (std::size_t i = 0; i < m_sectorSize / 4; ++i)
+                m_fat.push_back(le32(bytes.data() + 4 * i));
+        }
+    }
+
+    std::string readChain(std::uint32_t sector)
+    {
+        std::string bytes;
+        for (std::size_t guard = 0; sector != kEndOfChain; ++guard) {
+            if (guard > m_sectors || sector >= m_fat.size())
+                damaged("the directory chain is broken");
+            bytes += readSector(sector);
+            sector = m_fat[sector];
+        }
+        return bytes;
+    }
+
+    std::size_t walk(const std::string& entries)
+    {
+        std::vector<bool> seen(m_entryCount, false);
+        std::vector<std::uint32_t> pending{le32(entries.data() + 76)}; // the root's first child
+        std::size_t count = 0;
+        while (!pending.empty()) {
+            const std::uint32_t id = pending.back();
+            pending.pop_back();
+            if (id == kNoStream)
+                continue;
+            if (id == 0 || id >= m_entryCount || seen[id])
+                damaged("a directory entry names another that does not exist");
+            seen[id] = true;
+            const char* e = entries.data() + std::size_t{id} * kEntrySize;
+            const unsigned char type = static_cast<unsigned char>(e[66]);
+            if (type != 1 && type != 2)
+                damaged("directory entry " + std::to_string(id) + " is of no known kind");
+            const std::uint16_t nameBytes = le16(e + 64);
+            if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2 != 0 || le16(e + nameBytes - 2) != 0)
+                damaged("the name length of directory entry " + std::to_string(id) + " is out of range");
+            if (type == 2) {
+                const std::uint32_t size = le32(e + 120);
+                if (size >= m_cutoff ? size > m_fileSize : size > m_rootSize)
+                    damaged("the size of directory entry " + std::to_string(id) + " is out of range");
+            }
+            ++count;
+            pending.push_back(le32(e + 68)); // left
+            pending.push_back(le32(e + 72)); // right
+            if (type == 1)
+                pending.push_back(le32(e + 76)); // child
+        }
+        return count;
+    }
+
+    std::ifstream m_in;
+    std::string m_where;
+    std::uint64_t m_fileSize = 0;
+    std::size_t m_sectorSize = 512;
+    std::uint64_t m_sectors = 0;
+    std::vector<std::uint32_t> m_fat;
+    std::size_t m_entryCount = 0;
+    std::uint32_t m_rootSize = 0;
+    std::uint32_t m_cutoff = 4096;
+};
+
+std::size_t countEntries(const CompoundStorage& storage)
+{
+    std::size_t count = storage.streams.size() + storage.storages.size();
+    for (const auto& [name, sub] : storage.storages)
+        count += countEntries(sub);
+    return count;
+}
+
+void readStorage(GsfInfile* infile, CompoundStorage& out, const std::string& where, gsf_off_t fileSize)
 {
     const int n = gsf_infile_num_children(infile);
     for (int i = 0; i < n; ++i) {
@@ -79,10 +286,12 @@ void readStorage(GsfInfile* infile, CompoundStorage& out, const std::string& whe
         // A storage is a GsfInfile that may have children; an empty storage
         // still answers -1 for a stream only.
         if (GSF_IS_INFILE(child.ptr) && gsf_infile_num_children(GSF_INFILE(child.ptr)) >= 0) {
-            readStorage(GSF_INFILE(child.ptr), out.storages[name], where);
+            readStorage(GSF_INFILE(child.ptr), out.storages[name], where, fileSize);
             continue;
         }
         const gsf_off_t size = gsf_input_size(child.ptr);
+        if (size < 0 || size > fileSize)
+            throw CompoundFileError("The stream \"" + name + "\" of " + where + " is truncated or damaged");
         std::string bytes(static_cast<std::size_t>(size), '\0');
         if (size > 0 &&
             !gsf_input_read(child.ptr, static_cast<std::size_t>(size), reinterpret_cast<guint8*>(bytes.data())))
@@ -97,22 +306,29 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
 {
     initGsf();
     const std::string where = path.string();
-    SafeFileWriter target(path);
+    // The file is built in memory and then written through our own safe
+    // writer: the library's file output reports success from every call on a
+    // full disk, so the old file would be replaced by a broken one.
+    GRef<GsfOutput> sink(gsf_output_memory_new());
     {
-        GError* err = nullptr;
-        GRef<GsfOutput> sink(gsf_output_stdio_new(target.temporaryPath().c_str(), &err));
-        if (!sink.ptr)
-            throw CompoundFileError("Cannot create " + where + ": " + takeError(err, "unknown error"));
         GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.ptr));
         if (!outfile.ptr)
             throw CompoundFileError("Cannot create a compound file in " + where);
         writeStorage(outfile.ptr, root, where);
         const bool closedOutfile = gsf_output_close(GSF_OUTPUT(outfile.ptr));
         const bool closedSink = gsf_output_is_closed(sink.ptr) || gsf_output_close(sink.ptr);
-        if (!closedOutfile || !closedSink)
+        if (!closedOutfile || !closedSink || !written(GSF_OUTPUT(outfile.ptr)) || !written(sink.ptr))
             throw CompoundFileError("Cannot finish writing " + where);
     }
-    target.commit();
+    const gsf_off_t size = gsf_output_size(sink.ptr);
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.ptr));
+    if (size <= 0 || !bytes)
+        throw CompoundFileError("Cannot finish writing " + where);
+    try {
+        writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+    } catch (const std::runtime_error& e) {
+        throw CompoundFileError(e.what());
+    }
 }
 
 CompoundStorage readCompoundFile(const std::filesystem::path& path)
@@ -124,6 +340,7 @@ CompoundStorage readCompoundFile(const std::filesystem::path& path)
         throw CompoundFileError("The file " + where + " does not exist or is not a file");
     if (!isCompoundFile(path))
         throw CompoundFileError("The file " + where + " is not a project file (no compound-file header)");
+    const std::size_t stored = StoredDirectory(path, where).countEntries();
     GError* err = nullptr;
     GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), &err));
     if (!input.ptr)
@@ -133,7 +350,9 @@ CompoundStorage readCompoundFile(const std::filesystem::path& path)
         throw CompoundFileError("The file " + where + " is truncated or damaged: " +
                                 takeError(err, "not a compound file"));
     CompoundStorage root;
-    readStorage(infile.ptr, root, where);
+    readStorage(infile.ptr, root, where, gsf_input_size(input.ptr));
+    if (countEntries(root) != stored)
+        throw CompoundFileError("The file " + where + " is damaged: its directory does not read whole");
     return root;
 }
 

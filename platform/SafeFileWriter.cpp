@@ -8,13 +8,64 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+namespace {
 
-SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(std::move(target))
+namespace fs = std::filesystem;
+
+// Follows a chain of symbolic links to the file it names, which need not
+// exist yet. A loop gives up after as many steps as the system allows.
+fs::path followLinks(fs::path path)
 {
+    for (int step = 0; step < 40; ++step) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    throw std::runtime_error("Cannot create " + path.string() + ": too many levels of symbolic links");
+}
+
+// Puts what was written to the file or folder on the disk.
+bool syncPath(const fs::path& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result = 0;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    // Some file systems cannot sync a folder; that is no failure of the data.
+    const bool ok = result == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(followLinks(std::move(target)))
+{
+    const std::string refused = "Cannot create " + m_target.string() + ": ";
+    if (m_target.empty() || !m_target.has_filename())
+        throw std::runtime_error(refused + "no file name");
+    // An existing target must be a file that may be replaced: a folder or a
+    // read-only file is left alone, whoever runs the program.
+    struct stat existing {};
+    const bool exists = ::stat(m_target.c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISDIR(existing.st_mode))
+            throw std::runtime_error(refused + "it is a folder");
+        if (::access(m_target.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
+            throw std::runtime_error(refused + "the file is read-only");
+    }
     std::filesystem::path dir = m_target.parent_path();
     if (dir.empty())
         dir = ".";
@@ -24,10 +75,17 @@ SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(std::mov
     const int fd = ::mkstemp(buf.data());
     if (fd < 0)
         throw std::runtime_error("Cannot create a file in " + dir.string() + ": " + std::strerror(errno));
-    // mkstemp makes the file 0600; a finished file gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // mkstemp makes the file 0600: a replaced file keeps its own permissions,
+    // a new one gets the usual ones.
+    mode_t mode = 0;
+    if (exists) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
     ::close(fd);
     m_temporary = buf.data();
 }
@@ -56,18 +114,25 @@ void SafeFileWriter::commit()
 {
     if (m_committed)
         return;
+    const std::string unwritten = "Cannot write " + m_target.string() + ": the data could not be written";
     if (m_stream.is_open()) {
         m_stream.flush();
         const bool ok = static_cast<bool>(m_stream);
         m_stream.close();
         if (!ok || m_stream.fail())
-            throw std::runtime_error("Cannot write " + m_target.string() + ": the data could not be written");
+            throw std::runtime_error(unwritten);
     }
+    // The data is on the disk before the name points at it, so that a crash
+    // right after the rename cannot leave an empty file in place of the old.
+    if (!syncPath(m_temporary, O_RDONLY))
+        throw std::runtime_error(unwritten + " to the disk");
     std::error_code ec;
     std::filesystem::rename(m_temporary, m_target, ec);
     if (ec)
         throw std::runtime_error("Cannot replace " + m_target.string() + ": " + ec.message());
     m_committed = true;
+    std::filesystem::path dir = m_target.parent_path();
+    syncPath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
 }
 
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes)

@@ -19,11 +19,6 @@ public:
         std::lock_guard lock(m_mutex);
         m_set = false;
     }
-    bool isSet() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_set;
-    }
     // Takes the event when it is set (auto reset).
     bool tryTake()
     {
@@ -159,9 +154,9 @@ int CThread::WaitOnHandle(Event* handle, int milliseconds)
     return m_waitResult == 1 ? 0 : 1;
 }
 
-int CThread::IsExit() const
+int CThread::IsExit()
 {
-    return m_control->stop.isSet() ? 1 : 0;
+    return m_control->stop.tryTake() ? 1 : 0;
 }
 
 CThread::Event* CThread::FinishedEvent() const

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+namespace scriptel {
+
 namespace {
 std::atomic<int> g_liveCount{0};
 
@@ -39,15 +41,15 @@ struct CThreadedProgressText::WindowSlot {
         } else {
             window->hide();
         }
-        scriptel::ScriptEventPump::setWindowShown(window, showState != 0);
+        ScriptEventPump::setWindowShown(window, showState != 0);
     }
 };
 
-CThreadedProgressText::CThreadedProgressText(scriptel::ProgressTexts* texts)
+CThreadedProgressText::CThreadedProgressText(ProgressTexts* texts)
     : m_texts(texts), m_slot(std::make_shared<WindowSlot>())
 {
     ++g_liveCount;
-    scriptel::ScriptEventPump::addClient();
+    ScriptEventPump::addClient();
 }
 
 CThreadedProgressText::~CThreadedProgressText()
@@ -82,7 +84,7 @@ void CThreadedProgressText::requestEnd()
     m_showState = 0;
     m_slot->showState = 0;
     m_slot->apply();
-    scriptel::ScriptEventPump::removeClient();
+    ScriptEventPump::removeClient();
     // From here on the thread owns the object and deletes it.
     m_running = false;
 }
@@ -94,7 +96,7 @@ unsigned CThreadedProgressText::Main()
         if (slot->window)
             return;
         slot->window = new CMessageDialog(nullptr);
-        scriptel::ScriptEventPump::markScriptWindow(slot->window);
+        ScriptEventPump::markScriptWindow(slot->window);
         slot->apply();
     });
 
@@ -131,9 +133,11 @@ unsigned CThreadedProgressText::Main()
     postToUserInterface([slot] {
         if (!slot->window)
             return;
-        scriptel::ScriptEventPump::setWindowShown(slot->window, false);
+        ScriptEventPump::setWindowShown(slot->window, false);
         delete slot->window.data();
     });
     delete this;
     return 0;
 }
+
+} // namespace scriptel

@@ -10,79 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cfloat>
-#include <climits>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <type_traits>
-
 namespace scriptel {
 
 namespace {
-
-bool onlyBlanks(const char* text)
-{
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    return *text == '\0';
-}
-
-// A whole entry as a number: blanks around it are allowed, nothing else.
-bool parseNumber(const std::string& text, int32_t& value)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(begin, &end, 10);
-    if (end == begin || !onlyBlanks(end) || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
-        return false;
-    value = static_cast<int32_t>(parsed);
-    return true;
-}
-
-bool parseNumber(const std::string& text, double& value)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double parsed = std::strtod(begin, &end);
-    if (end == begin || !onlyBlanks(end))
-        return false;
-    value = parsed;
-    return true;
-}
-
-bool parseNumber(const std::string& text, float& value)
-{
-    double parsed = 0.0;
-    if (!parseNumber(text, parsed))
-        return false;
-    value = static_cast<float>(parsed);
-    return true;
-}
-
-std::string formatNumber(int32_t value)
-{
-    return std::to_string(value);
-}
-
-std::string formatReal(double value, int digits)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    return buffer;
-}
-
-std::string formatNumber(float value)
-{
-    return formatReal(value, FLT_DIG);
-}
-
-std::string formatNumber(double value)
-{
-    return formatReal(value, DBL_DIG);
-}
 
 template <typename Dialog, typename Value>
 Value askFor(const std::string& label, Value initial)
@@ -127,10 +57,9 @@ void PromptDialog::setLabel(const std::string& label)
 
 void PromptDialog::accept()
 {
-    if (!storeField()) {
-        showScriptMessage(validationMessage(), MessageIcon::Warning);
-        m_edit->setFocus();
-        m_edit->selectAll();
+    std::string message;
+    if (!storeField(message)) {
+        showScriptMessage(message, MessageIcon::Warning);
         return;
     }
     QDialog::accept();
@@ -150,7 +79,7 @@ void PromptString::showEvent(QShowEvent* event)
     editControl()->setFocus();
 }
 
-bool PromptString::storeField()
+bool PromptString::storeField(std::string&)
 {
     m_value = editControl()->text().toStdString();
     return true;
@@ -162,22 +91,22 @@ std::string PromptString::ask(const std::string& label, const std::string& initi
 }
 
 template <typename T>
+PromptNumber<T>::PromptNumber(QWidget* parent) : PromptDialog(parent)
+{
+    m_exchange.bind(platform::editControl(editControl()), m_value);
+}
+
+template <typename T>
 void PromptNumber<T>::setValue(T value)
 {
     m_value = value;
-    editControl()->setText(QString::fromStdString(formatNumber(value)));
+    m_exchange.toControls();
 }
 
 template <typename T>
-bool PromptNumber<T>::storeField()
+bool PromptNumber<T>::storeField(std::string& message)
 {
-    return parseNumber(editControl()->text().toStdString(), m_value);
-}
-
-template <typename T>
-std::string PromptNumber<T>::validationMessage() const
-{
-    return std::is_integral_v<T> ? "Please enter an integer." : "Please enter a number.";
+    return m_exchange.fromControls(message);
 }
 
 template <typename T>

@@ -34,8 +34,9 @@ std::string defaultTableName(int t)
 bool sameName(const ColorBin& bin, const std::string& name)
 {
     const char* binName = bin.m_szVariable;
+    const std::size_t length = strnlen(binName, ColorBin::kNameSize);
     std::size_t i = 0;
-    for (; binName[i] != '\0' && i < name.size(); ++i) {
+    for (; i < length && i < name.size(); ++i) {
         const auto a = static_cast<unsigned char>(binName[i]);
         const auto b = static_cast<unsigned char>(name[i]);
         if (a >= 0x80 || b >= 0x80)
@@ -43,7 +44,7 @@ bool sameName(const ColorBin& bin, const std::string& name)
         if (a != b)
             return false;
     }
-    return binName[i] == '\0' && i == name.size();
+    return i == length && i == name.size();
 }
 
 struct NameLists {
@@ -138,6 +139,21 @@ void CColorTable::Reset()
             bin.m_red = bin.m_green = bin.m_blue = 0;
         }
     }
+}
+
+bool CColorTable::ClearVariableBins(const std::string& name)
+{
+    bool cleared = false;
+    for (ColorBin& bin : m_bins) {
+        if (!bin.IsInUse() || !sameName(bin, name))
+            continue;
+        std::memset(bin.m_szVariable, 0, sizeof bin.m_szVariable);
+        bin.m_strDescription = " ";
+        bin.m_dLow = bin.m_dHigh = 0.0;
+        bin.m_red = bin.m_green = bin.m_blue = 0;
+        cleared = true;
+    }
+    return cleared;
 }
 
 int CColorTable::Serialize(platform::CArchive& ar)

@@ -34,10 +34,12 @@ void CFlatFilePrompts::openDocument(const std::string& path)
 
 void CFlatFilePrompts::beginWait()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_waits++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void CFlatFilePrompts::endWait()
 {
-    QApplication::restoreOverrideCursor();
+    if (m_waits > 0 && --m_waits == 0)
+        QApplication::restoreOverrideCursor();
 }

@@ -3,49 +3,14 @@
 
 #include "shell/CProjectSettings.h"
 
+#include "platform/DataExchange.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
-
-#include <cstdio>
-#include <cstdlib>
-#include <locale>
-#include <sstream>
-
-namespace {
-
-// Number text as the C library writes it with 15 significant digits, or 17
-// where 15 would not read back as the same value (a size of 0.1 in single
-// precision would otherwise show as a number below the allowed minimum).
-QString numberText(double v)
-{
-    const QString text = QString::asprintf("%.15g", v);
-    return std::strtod(text.toLatin1().constData(), nullptr) == v ? text : QString::asprintf("%.17g", v);
-}
-
-// A whole number in the C locale, blanks around it allowed.
-bool parseNumber(const QString& text, double& value)
-{
-    const std::string s = text.trimmed().toStdString();
-    if (s.empty())
-        return false;
-    std::istringstream in(s);
-    in.imbue(std::locale::classic());
-    double v = 0.0;
-    in >> v;
-    if (in.fail())
-        return false;
-    in >> std::ws;
-    if (!in.eof())
-        return false;
-    value = v;
-    return true;
-}
-
-} // namespace
 
 CReferenceGridPage::CReferenceGridPage(QWidget* parent) : QWidget(parent), m_graduations(new QCheckBox(this))
 {
@@ -107,48 +72,30 @@ void CReferenceGridPage::OnInitDialog()
 
 bool CReferenceGridPage::UpdateData(bool save)
 {
+    // The sizes first, then the origins, in control order.
+    platform::DataExchange exchange;
+    for (std::size_t a = 0; a < 3; ++a)
+        exchange.bind(platform::editControl(m_size[a]), m_dGridSize[a], kMinGridSize, kMaxGridSize);
+    for (std::size_t a = 0; a < 3; ++a)
+        exchange.bind(platform::editControl(m_origin[a]), m_dGridOrigin[a]);
     if (!save) {
-        for (std::size_t a = 0; a < 3; ++a) {
-            m_size[a]->setText(numberText(m_dGridSize[a]));
-            m_origin[a]->setText(numberText(m_dGridOrigin[a]));
+        exchange.toControls();
+        for (std::size_t a = 0; a < 3; ++a)
             m_axis[a]->setChecked(m_bGridAxis[a] != 0);
-        }
         m_graduations->setChecked(m_bGraduations != 0);
         return true;
     }
     if (m_inUpdate)
         return false;
     m_inUpdate = true;
-    bool ok = true;
-    auto refuse = [&](QLineEdit* edit, const QString& text) {
-        ShowMessage(text);
-        edit->setFocus();
-        edit->selectAll();
-        ok = false;
-    };
-    // Values are taken in control order and the first refusal stops the rest.
-    std::array<double, 3> size = m_dGridSize;
-    for (std::size_t a = 0; a < 3 && ok; ++a) {
-        double v = 0.0;
-        if (!parseNumber(m_size[a]->text(), v))
-            refuse(m_size[a], QStringLiteral("Enter a number."));
-        else if (v < kMinGridSize || v > kMaxGridSize)
-            refuse(m_size[a], QStringLiteral("Enter a number between %1 and %2.")
-                                  .arg(numberText(kMinGridSize), numberText(kMaxGridSize)));
-        else
-            size[a] = v;
-    }
-    std::array<double, 3> origin = m_dGridOrigin;
-    for (std::size_t a = 0; a < 3 && ok; ++a) {
-        if (!parseNumber(m_origin[a]->text(), origin[a]))
-            refuse(m_origin[a], QStringLiteral("Enter a number."));
-    }
+    std::string message;
+    const bool ok = exchange.fromControls(message);
     if (ok) {
-        m_dGridSize = size;
-        m_dGridOrigin = origin;
         for (std::size_t a = 0; a < 3; ++a)
             m_bGridAxis[a] = m_axis[a]->isChecked() ? 1 : 0;
         m_bGraduations = m_graduations->isChecked() ? 1 : 0;
+    } else {
+        ShowMessage(QString::fromStdString(message));
     }
     m_inUpdate = false;
     return ok;

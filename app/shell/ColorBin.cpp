@@ -28,9 +28,10 @@ ColorBin& ColorBin::operator=(const ColorBin& other)
     if (this == &other)
         return *this;
     // The name is copied as a C string; the bytes after its NUL stay.
-    const std::size_t len = strnlen(other.m_szVariable, kNameSize - 1);
+    const std::size_t len = strnlen(other.m_szVariable, kNameSize);
     std::memcpy(m_szVariable, other.m_szVariable, len);
-    m_szVariable[len] = '\0';
+    if (len < kNameSize)
+        m_szVariable[len] = '\0';
     m_strDescription = other.m_strDescription;
     m_dLow = other.m_dLow;
     m_dHigh = other.m_dHigh;
@@ -59,10 +60,9 @@ int ColorBin::Serialize(platform::CArchive& ar)
 {
     if (ar.IsLoading()) {
         const std::int32_t version = theProjectSettings().m_nFileVersion;
+        // All 64 bytes are kept, so that the record saves back unchanged; a
+        // name without NUL is read as 64 characters, never past the buffer.
         ar.Read(m_szVariable, sizeof m_szVariable);
-        // A damaged record may hold no NUL; the name never runs past the buffer.
-        if (std::memchr(m_szVariable, '\0', sizeof m_szVariable) == nullptr)
-            m_szVariable[kNameSize - 1] = '\0';
         ar >> m_dLow >> m_dHigh >> m_red >> m_green >> m_blue;
         if (version >= kVersionDescriptions)
             ar >> m_strDescription;

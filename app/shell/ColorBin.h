@@ -26,7 +26,8 @@ public:
     // the project settings.
     int Serialize(platform::CArchive& ar);
 
-    // Always NUL-terminated; stored as all 64 bytes as they stand.
+    // Stored as all 64 bytes as they stand; the name ends at the first NUL
+    // or after the 64th byte (a stored name may fill the buffer).
     char m_szVariable[kNameSize];
     std::string m_strDescription;
     double m_dLow = 0.0;

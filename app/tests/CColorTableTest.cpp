@@ -174,13 +174,18 @@ TEST(CColorTableTest, binNamesStayWithinTheirBuffer)
     withTail.Serialize(out);
     EXPECT_EQ(out.buffer(), tailed);
 
-    // A name without NUL is cut at 63 bytes instead of running on.
+    // A name that fills all 64 bytes is read whole, without running on, and
+    // saves back unchanged.
     ColorBin unterminated;
-    CArchive in2(ByteFixture().raw(std::string(64, 'A')).f64(0).f64(1).u8(0).u8(0).u8(0).str("").i32(1).bytes());
+    const std::string full = ByteFixture().raw(std::string(64, 'A')).f64(0).f64(1).u8(0).u8(0).u8(0).str("").i32(1).bytes();
+    CArchive in2(full);
     unterminated.Serialize(in2);
-    EXPECT_EQ(unterminated.GetVariableName(), std::string(63, 'A'));
+    EXPECT_EQ(unterminated.GetVariableName(), std::string(64, 'A'));
+    CArchive out2;
+    unterminated.Serialize(out2);
+    EXPECT_EQ(out2.buffer(), full);
     ColorBin copy(unterminated);
-    EXPECT_EQ(copy.GetVariableName(), std::string(63, 'A'));
+    EXPECT_EQ(copy.GetVariableName(), std::string(64, 'A'));
 
     ColorBin longName;
     longName.SetVariableName(std::string(100, 'B'));

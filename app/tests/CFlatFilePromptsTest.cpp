@@ -80,6 +80,15 @@ TEST(CFlatFilePromptsTest, waitCursorLastsWhileTheLibraryWorks)
         FlatFileWaitCursor wait;
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        // The wait of a row inside a table's wait stacks no cursor of its
+        // own: one restore ends the cursor.
+        {
+            FlatFileWaitCursor rowWait;
+            QApplication::restoreOverrideCursor();
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -59,11 +59,11 @@ TEST(CReferenceGridPageTest, refusesSizesOutsideTheRangeAndTextThatIsNoNumber)
 {
     struct Case { int edit; const char* text; const char* message; };
     const std::vector<Case> cases{
-        {0, "0.05", "Enter a number between 0.10000000149011612 and 10000000000."},
-        {2, "2e10", "Enter a number between 0.10000000149011612 and 10000000000."},
-        {1, "12,5", "Enter a number."},
-        {1, "", "Enter a number."},
-        {3, "abc", "Enter a number."}, // edit 3 and up are the origins
+        {0, "0.05", "Please enter a number between 0.10000000149011612 and 10000000000."},
+        {2, "2e10", "Please enter a number between 0.10000000149011612 and 10000000000."},
+        {1, "12,5", "Please enter a number."},
+        {1, "", "Please enter a number."},
+        {3, "abc", "Please enter a number."}, // edit 3 and up are the origins
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

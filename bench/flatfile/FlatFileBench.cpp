@@ -2,8 +2,11 @@
 // Reading delimited tables through the row reader interface: a table of
 // 8 columns (a text and seven numbers) of 100,000 and 1,000,000 rows. The
 // figures show the time per table and the peak memory of the process, which
-// must not grow with the table.
+// must not grow with the table. As in the program, a prompts object is
+// installed; it counts the wait cursors the reading asks it to show, and a
+// title line of 100,000 fields is mapped by name.
 #include "flatfile/CsvFileReader.h"
+#include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -49,6 +53,28 @@ struct RemoveTables {
     }
 } g_removeTables;
 
+// The program's prompts as the library sees them: the wait cursor is shown
+// by the outermost of nested waits only, the others are counted.
+class CountingPrompts : public FlatFilePrompts {
+public:
+    CountingPrompts() { FlatFilePrompts::install(this); }
+    ~CountingPrompts() override { FlatFilePrompts::install(nullptr); }
+    void beginWait() override
+    {
+        if (depth++ == 0)
+            ++cursorsShown;
+        ++calls;
+    }
+    void endWait() override
+    {
+        --depth;
+        ++calls;
+    }
+    long calls = 0;
+    long cursorsShown = 0;
+    int depth = 0;
+} g_prompts;
+
 double peakMegabytes()
 {
     rusage usage{};
@@ -63,6 +89,8 @@ void readTables(benchmark::State& state, Open open)
 {
     const long rows = state.range(0);
     const std::string path = tableFor(rows);
+    g_prompts.calls = 0;
+    g_prompts.cursorsShown = 0;
     for (auto _ : state) {
         auto reader = open(path);
         long read = 0;
@@ -79,6 +107,9 @@ void readTables(benchmark::State& state, Open open)
     }
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peakMB"] = peakMegabytes();
+    const auto perTable = static_cast<double>(state.iterations());
+    state.counters["waitCalls/table"] = static_cast<double>(g_prompts.calls) / perTable;
+    state.counters["cursorsShown/table"] = static_cast<double>(g_prompts.cursorsShown) / perTable;
 }
 
 void BM_DelimitedReaderInOrder(benchmark::State& state)
@@ -113,8 +144,42 @@ void BM_UserFlatFileDelimited(benchmark::State& state)
     });
 }
 
+// A title line of 100,000 fields, every one of them asked for by name.
+void BM_DelimitedReaderManyTitles(benchmark::State& state)
+{
+    const int columns = static_cast<int>(state.range(0));
+    const std::string path = (std::filesystem::temp_directory_path()
+                                 / ("tabulix-bench-" + std::to_string(::getpid()) + "-titles.csv"))
+                                 .string();
+    std::vector<std::string> titles;
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        for (int c = 0; c < columns; ++c) {
+            titles.push_back("F" + std::to_string(c));
+            std::fprintf(out, c ? ",%s" : "%s", titles.back().c_str());
+        }
+        std::fprintf(out, "\n");
+        for (int c = 0; c < columns; ++c)
+            std::fprintf(out, c ? ",%d" : "%d", c);
+        std::fprintf(out, "\n");
+        std::fclose(out);
+    }
+    std::vector<const char*> names;
+    for (auto it = titles.rbegin(); it != titles.rend(); ++it)
+        names.push_back(it->c_str());
+    for (auto _ : state) {
+        CsvFileReader reader(path.c_str(), ',', names.data(), columns);
+        if (reader.inError() || !reader.readLine())
+            state.SkipWithError("titles not mapped");
+        benchmark::DoNotOptimize(reader.getLong(-1));
+    }
+    std::filesystem::remove(path);
+    state.counters["columns"] = columns;
+}
+
 } // namespace
 
+BENCHMARK(BM_DelimitedReaderManyTitles)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderByName)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserFlatFileDelimited)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "domain/envelopes/GeoL3d.h"
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/UserFlatFileFunctions.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -157,9 +159,10 @@ std::vector<std::int32_t> GeoL3d::getAllX(std::int32_t y, std::int32_t z) const
     const Row* r = row(y, z);
     if (!r)
         return all;
+    // Counted in 64 bits: a run that ends at the largest index still ends.
     for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2)
-        for (std::int32_t x = r->runs[p]; x <= r->runs[p + 1]; ++x)
-            all.push_back(x);
+        for (std::int64_t x = r->runs[p]; x <= r->runs[p + 1]; ++x)
+            all.push_back(static_cast<std::int32_t>(x));
     return all;
 }
 
@@ -171,6 +174,12 @@ void GeoL3d::add(std::int32_t y, std::int32_t z, const std::vector<std::int32_t>
     r->runs = runs;
     r->exact = crossings;
     ++m_rowsSet;
+}
+
+bool GeoL3d::runBoundInGrid(std::int32_t x) const
+{
+    return std::int64_t{x} >= std::int64_t{m_grid.getXMinGridIndex()} - 1
+        && std::int64_t{x} <= std::int64_t{m_grid.getXMaxGridIndex()} + 1;
 }
 
 void GeoL3d::clear()
@@ -227,18 +236,17 @@ bool GeoL3d::formatL3dLine(std::int32_t z, std::int32_t y, const std::vector<std
 bool GeoL3d::saveL3d(const std::string& path, std::string* error) const
 {
     std::string text;
-    for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
-        for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
-            const Row* r = row(y, z);
-            if (!r || r->runs.empty())
-                continue;
-            std::string line;
-            if (!formatL3dLine(z, y, r->runs, &line, error))
-                return false;
-            text += line;
-            text += '\n';
-        }
-    }
+    bool fits = true;
+    forEachRow([&](std::int32_t y, std::int32_t z, const Row& r) {
+        if (!fits || r.runs.empty())
+            return;
+        std::string line;
+        fits = formatL3dLine(z, y, r.runs, &line, error);
+        text += line;
+        text += '\n';
+    });
+    if (!fits)
+        return false;
     try {
         platform::writeFileAtomically(path, text);
     } catch (const std::exception& e) {
@@ -304,6 +312,12 @@ bool GeoL3d::saveBlk(const std::string& path, std::int32_t fileType, std::string
     if (fileType != GeoUserFlatFile::TypeFixedWidth && fileType != GeoUserFlatFile::TypeDelimited)
         return setError(error, "Block index files are written as fixed-width (1) or delimited (2) text.");
 
+    // The user chooses the fields and their format; a cancelled choice
+    // writes nothing.
+    GeoUserFlatFile* description = m_blockFile.get();
+    if (!UserFlatFileExportSelect(&description, path, fileType))
+        return setError(error, "The block index file " + path + " was not written: the column selection was cancelled.");
+
     // Without a column selection, every column is written in its own order.
     if (m_blockFile->getFieldCount() == 0) {
         std::vector<GeoUserFlatFile::OutputField> fields;
@@ -316,15 +330,13 @@ bool GeoL3d::saveBlk(const std::string& path, std::int32_t fileType, std::string
     // would not read back.
     if (fileType == GeoUserFlatFile::TypeFixedWidth) {
         std::size_t widest = 0;
-        for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z)
-            for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
-                const Row* r = row(y, z);
-                if (!r || r->runs.empty())
-                    continue;
-                widest = std::max({widest, std::to_string(y).size(), std::to_string(z).size()});
-                for (std::int32_t x : r->runs)
-                    widest = std::max(widest, std::to_string(x).size());
-            }
+        forEachRow([&](std::int32_t y, std::int32_t z, const Row& r) {
+            if (r.runs.empty())
+                return;
+            widest = std::max({widest, std::to_string(y).size(), std::to_string(z).size()});
+            for (std::int32_t x : r.runs)
+                widest = std::max(widest, std::to_string(x).size());
+        });
         for (const GeoUserFlatFile::OutputField& field : m_blockFile->fields())
             if (field.length < static_cast<long>(widest))
                 return setError(error, "The block indices need " + std::to_string(widest) +
@@ -332,46 +344,30 @@ bool GeoL3d::saveBlk(const std::string& path, std::int32_t fileType, std::string
                                            "file is " + std::to_string(field.length) + " wide.");
     }
 
+    // The writer puts the file in place when it closes, and only when every
+    // row, the last of them included, reached the disk.
     m_blockFile->setFileType(fileType);
-    bool written = false;
-    try {
-        platform::SafeFileWriter target(path);
-        m_blockFile->setFullPath(target.temporaryPath().string());
-        if (!m_blockFile->openForWriting()) {
-            const char* text = m_blockFile->getError();
-            setError(error, std::string("Unable to write the block index file ") + path + ": " +
-                                (text && *text ? text : "the file does not open."));
-        } else {
-            for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z)
-                for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
-                    const Row* r = row(y, z);
-                    if (!r)
-                        continue;
-                    for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2)
-                        for (std::int32_t x = r->runs[p]; x <= r->runs[p + 1]; ++x) {
-                            m_blockFile->putLong(x);
-                            m_blockFile->putLong(y);
-                            m_blockFile->putLong(z);
-                            m_blockFile->writeLine();
-                        }
-                }
-            const bool failed = m_blockFile->inError();
-            const char* text = m_blockFile->getError();
-            const std::string reason = text ? text : "";
-            m_blockFile->close();
-            if (failed) {
-                setError(error, "Unable to write the block index file " + path + ": " + reason);
-            } else {
-                target.commit();
-                written = true;
-            }
-        }
-    } catch (const std::exception& e) {
-        setError(error, "Unable to write the block index file " + path + ": " + e.what());
-    }
-    m_blockFile->close();
     m_blockFile->setFullPath(path);
-    return written;
+    if (!m_blockFile->openForWriting()) {
+        const char* text = m_blockFile->getError();
+        return setError(error, std::string("Unable to write the block index file ") + path + ": " +
+                                   (text && *text ? text : "the file does not open."));
+    }
+    forEachRow([&](std::int32_t y, std::int32_t z, const Row& r) {
+        for (std::size_t p = 0; p + 1 < r.runs.size(); p += 2)
+            for (std::int64_t x = r.runs[p]; x <= r.runs[p + 1]; ++x) {
+                m_blockFile->putLong(static_cast<long>(x));
+                m_blockFile->putLong(y);
+                m_blockFile->putLong(z);
+                m_blockFile->writeLine();
+            }
+    });
+    if (!m_blockFile->close()) {
+        const char* text = m_blockFile->getError();
+        return setError(error, std::string("Unable to write the block index file ") + path + ": " +
+                                   (text && *text ? text : "the file could not be written."));
+    }
+    return true;
 }
 
 bool GeoL3d::save(const std::string& path, std::string* error)
@@ -448,13 +444,23 @@ void GeoL3d::serialize(std::iostream* stream, bool reading, bool framed)
     inout(stream, nbIy, "m_nbIy", reading);
     inout(stream, nbIz, "m_nbIz", reading);
     if (reading) {
+        // A grid that did not read (cut short, or more blocks than a model
+        // holds) sizes nothing: the rows stay as they were.
+        if (stream->fail())
+            return;
         // The rows are addressed through the grid just read; counts that do
         // not match it (a damaged stream) must not size the tables.
         if (nbIy != m_grid.getYNumberOfBlocks() || nbIz != m_grid.getZNumberOfBlocks()) {
             nbIy = m_grid.getYNumberOfBlocks();
             nbIz = m_grid.getZNumberOfBlocks();
         }
-        resizeTables(nbIy, nbIz);
+        try {
+            resizeTables(nbIy, nbIz);
+        } catch (const std::bad_alloc&) {
+            resizeTables(0, 0);
+            stream->setstate(std::ios::failbit);
+            return;
+        }
     }
 
     std::int32_t count = 0;
@@ -507,6 +513,13 @@ void GeoL3d::serialize(std::iostream* stream, bool reading, bool framed)
                 double exactFrom = 0, exactTo = 0;
                 inout(stream, from, "From", true);
                 inout(stream, to, "To", true);
+                // Runs start at most one block past the grid and end at most
+                // one block before it (rasterising gives such empty runs);
+                // anything beyond is damage, which would list blocks without end.
+                if (!runBoundInGrid(from) || !runBoundInGrid(to)) {
+                    stream->setstate(std::ios::failbit);
+                    break;
+                }
                 inout(stream, exactFrom, "Exact From", true);
                 inout(stream, exactTo, "Exact To", true);
                 parsed.runs.push_back(from);

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <istream>
+#include <limits>
 #include <string>
+#include <utility>
 
 GeoBlocksGrid::GeoBlocksGrid()
 {
@@ -66,6 +69,11 @@ void GeoBlocksGrid::reset()
 
 void GeoBlocksGrid::serialize(std::iostream* stream, bool reading, bool framed)
 {
+    // A stream that runs short or holds a grid no model can hold leaves the
+    // grid as it was, so that nothing sizes tables or keys from it.
+    GeoBlocksGrid previous;
+    if (reading)
+        previous.copyGridFields(*this);
     std::int32_t length = 0;
     const std::int64_t start = serializeStart(stream, reading, framed, length);
     XmlHeader(stream, "GeoBlocksGrid", reading);
@@ -92,6 +100,17 @@ void GeoBlocksGrid::serialize(std::iostream* stream, bool reading, bool framed)
     inout(stream, m_resolution[2], "blockResolution_2", reading);
     XmlFooter(stream, "GeoBlocksGrid", reading);
     serializeEnd(stream, reading, framed, start, length);
+    if (!reading)
+        return;
+    // Swapped stored indices still name a proper range (the getters take the
+    // smaller and the larger); counts and keys need them in order.
+    for (int axis = 0; axis < 3; ++axis)
+        if (m_minIndex[axis] > m_maxIndex[axis])
+            std::swap(m_minIndex[axis], m_maxIndex[axis]);
+    if (stream->fail() || !isValid()) {
+        copyGridFields(previous);
+        stream->setstate(std::ios::failbit);
+    }
 }
 
 void GeoBlocksGrid::setGridA(double sizeX, double sizeY, double sizeZ, double originX,
@@ -154,14 +173,48 @@ std::int32_t GeoBlocksGrid::getXMaxGridIndex() const { return std::max(m_minInde
 std::int32_t GeoBlocksGrid::getYMaxGridIndex() const { return std::max(m_minIndex[1], m_maxIndex[1]) + 1; }
 std::int32_t GeoBlocksGrid::getZMaxGridIndex() const { return std::max(m_minIndex[2], m_maxIndex[2]) + 1; }
 
-std::int32_t GeoBlocksGrid::getXNumberOfBlocks() const { return m_maxIndex[0] - m_minIndex[0] + 1; }
-std::int32_t GeoBlocksGrid::getYNumberOfBlocks() const { return m_maxIndex[1] - m_minIndex[1] + 1; }
-std::int32_t GeoBlocksGrid::getZNumberOfBlocks() const { return m_maxIndex[2] - m_minIndex[2] + 1; }
+std::int64_t GeoBlocksGrid::axisBlocks(int axis) const
+{
+    return std::max<std::int64_t>(0, std::int64_t{m_maxIndex[axis]} - m_minIndex[axis] + 1);
+}
+
+namespace {
+std::int32_t countOf(std::int64_t blocks)
+{
+    return static_cast<std::int32_t>(std::min(blocks, GeoBlocksGrid::kMaxBlocks));
+}
+} // namespace
+
+std::int32_t GeoBlocksGrid::getXNumberOfBlocks() const { return countOf(axisBlocks(0)); }
+std::int32_t GeoBlocksGrid::getYNumberOfBlocks() const { return countOf(axisBlocks(1)); }
+std::int32_t GeoBlocksGrid::getZNumberOfBlocks() const { return countOf(axisBlocks(2)); }
 
 std::int64_t GeoBlocksGrid::getNumberOfBlocks() const
 {
-    return static_cast<std::int64_t>(getXNumberOfBlocks()) * getYNumberOfBlocks()
-        * getZNumberOfBlocks();
+    // Each axis holds fewer than 2^33 blocks: two of them multiply within 64
+    // bits, and the third only when the product stays in range.
+    const std::int64_t xy = axisBlocks(0) * axisBlocks(1);
+    const std::int64_t z = axisBlocks(2);
+    if (z != 0 && xy > std::numeric_limits<std::int64_t>::max() / z)
+        return std::numeric_limits<std::int64_t>::max();
+    return xy * z;
+}
+
+bool GeoBlocksGrid::isValid(std::string* reason) const
+{
+    static const char* const kAxis[3] = {"X", "Y", "Z"};
+    std::string why;
+    for (int axis = 0; axis < 3 && why.empty(); ++axis) {
+        if (axisBlocks(axis) == 0)
+            why = std::string("the block grid holds no block along ") + kAxis[axis] + " (first index "
+                + std::to_string(m_minIndex[axis] + 1) + " above last index " + std::to_string(m_maxIndex[axis] + 1) + ")";
+    }
+    if (why.empty() && getNumberOfBlocks() > kMaxBlocks)
+        why = "the block grid holds " + std::to_string(getNumberOfBlocks()) + " blocks, more than the "
+            + std::to_string(kMaxBlocks) + " a model can hold";
+    if (reason)
+        *reason = why;
+    return why.empty();
 }
 
 bool GeoBlocksGrid::isInLimits(std::int32_t i, std::int32_t j, std::int32_t k) const

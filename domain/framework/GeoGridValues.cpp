@@ -15,8 +15,9 @@
 
 namespace {
 
-constexpr std::size_t kRecordHeader = 7;        // state, key, count
-constexpr std::size_t kMaxFillerValues = 1024; // a filler is a record like any other
+constexpr std::size_t kRecordHeader = 7; // state, key, count
+constexpr std::int16_t kGapCount = -1;   // the count of a gap header
+constexpr std::uint32_t kMaxGap = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
 constexpr std::size_t kReadWindow = 64 * 1024;
 constexpr std::size_t kWriteFlush = 1024 * 1024;
 constexpr double kMissing = -999999.0;
@@ -29,8 +30,16 @@ std::uint32_t hashKey(std::int32_t key)
 
 bool fitsSlot(std::size_t length, std::uint32_t slot)
 {
-    // What is left behind a record must hold a filler record.
+    // What is left behind a record must hold a gap header.
     return length == slot || (length < slot && slot - length >= kRecordHeader);
+}
+
+void gapHeader(char* out, std::uint32_t length)
+{
+    const auto stored = static_cast<std::int32_t>(length);
+    out[0] = '-';
+    std::memcpy(out + 1, &stored, 4);
+    std::memcpy(out + 5, &kGapCount, 2);
 }
 
 } // namespace
@@ -41,6 +50,13 @@ GeoGridValues::BLKSTRUCT::BLKSTRUCT() : values(kMaxValues)
 
 GeoGridValues::GeoGridValues(const GeoBlocksGrid& grid)
 {
+    // A grid no model can hold would not even copy through its stream.
+    std::string reason;
+    if (!grid.isValid(&reason)) {
+        m_grid = grid;
+        fail("no block value file for this grid: " + reason);
+        return;
+    }
     grid.copyTo(&m_grid);
     openFile();
 }
@@ -131,21 +147,20 @@ bool GeoGridValues::writeFully(std::int64_t position, const char* data, std::siz
 
 bool GeoGridValues::flushWrites()
 {
-    const bool written = writeFully(m_writeStart, m_writeBuffer.data(), m_writeBuffer.size());
-    m_writeBuffer.clear();
-    return written;
-}
-
-std::int64_t GeoGridValues::appendBytes(const char* data, std::size_t size)
-{
-    const std::int64_t position = m_fileEnd;
     if (m_writeBuffer.empty())
-        m_writeStart = position;
-    m_writeBuffer.insert(m_writeBuffer.end(), data, data + size);
-    m_fileEnd += static_cast<std::int64_t>(size);
-    if (m_writeBuffer.size() >= kWriteFlush)
-        flushWrites();
-    return position;
+        return true;
+    if (m_fd < 0)
+        return false;
+    if (!writeFully(m_writeStart, m_writeBuffer.data(), m_writeBuffer.size())) {
+        // Whatever part of the appends reached the file is cut off again; the
+        // records stay in memory, readable and written by the next flush.
+        if (::ftruncate(m_fd, static_cast<off_t>(m_writeStart)) != 0 && m_error.empty())
+            fail(std::string("cannot cut back the block value file: ") + std::strerror(errno));
+        return false;
+    }
+    m_writeStart += static_cast<std::int64_t>(m_writeBuffer.size());
+    m_writeBuffer.clear();
+    return true;
 }
 
 bool GeoGridValues::writeAt(std::int64_t position, const char* data, std::size_t size)
@@ -178,16 +193,24 @@ bool GeoGridValues::readAt(std::int64_t position, char* data, std::size_t size)
 {
     if (m_fd < 0 || position < 0 || position + static_cast<std::int64_t>(size) > m_fileEnd)
         return false;
-    const std::int64_t end = position + static_cast<std::int64_t>(size);
-    const std::int64_t bufferEnd = m_writeStart + static_cast<std::int64_t>(m_writeBuffer.size());
-    if (!m_writeBuffer.empty() && end > m_writeStart) {
-        if (position >= m_writeStart && end <= bufferEnd) {
-            std::memcpy(data, m_writeBuffer.data() + (position - m_writeStart), size);
-            return true;
-        }
-        if (!flushWrites())
+    // The part before the pending appends is in the file, the rest in memory.
+    const std::int64_t written = writtenEnd();
+    std::size_t fromFile = 0;
+    if (position < written) {
+        fromFile = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), written - position));
+        if (!readFromFile(position, data, fromFile))
             return false;
     }
+    if (fromFile < size) {
+        const std::int64_t at = position + static_cast<std::int64_t>(fromFile) - m_writeStart;
+        std::memcpy(data + fromFile, m_writeBuffer.data() + at, size - fromFile);
+    }
+    return true;
+}
+
+bool GeoGridValues::readFromFile(std::int64_t position, char* data, std::size_t size)
+{
+    const std::int64_t end = position + static_cast<std::int64_t>(size);
     const std::int64_t cacheEnd = m_readStart + static_cast<std::int64_t>(m_readLength);
     if (position >= m_readStart && end <= cacheEnd) {
         std::memcpy(data, m_readCache.data() + (position - m_readStart), size);
@@ -217,6 +240,33 @@ bool GeoGridValues::readAt(std::int64_t position, char* data, std::size_t size)
         return false;
     std::memcpy(data, m_readCache.data(), size);
     return true;
+}
+
+void GeoGridValues::loadRecord(std::int64_t position, std::size_t size)
+{
+    const std::int64_t end = position + static_cast<std::int64_t>(size);
+    const bool cached = position >= m_readStart && end <= m_readStart + static_cast<std::int64_t>(m_readLength);
+    // Blocks read in file order (free places may lie between them) take the
+    // window; a block read out of order takes its own bytes only.
+    const bool inOrder = m_lastKeyedEnd >= 0 && position >= m_lastKeyedEnd
+        && position - m_lastKeyedEnd < static_cast<std::int64_t>(kReadWindow / 16);
+    m_lastKeyedEnd = end;
+    if (cached || inOrder || end > writtenEnd())
+        return;
+    if (m_readCache.size() < size)
+        m_readCache.resize(std::max(size, kReadWindow));
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t count = ::pread(m_fd, m_readCache.data() + got, size - got,
+                                      static_cast<off_t>(position + static_cast<std::int64_t>(got)));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
+    m_readStart = position;
+    m_readLength = got;
 }
 
 // ---- index ---------------------------------------------------------------------
@@ -304,6 +354,11 @@ void GeoGridValues::indexClear()
 
 void GeoGridValues::setGrid(const GeoBlocksGrid& grid)
 {
+    std::string reason;
+    if (!grid.isValid(&reason)) {
+        fail("the block value store keeps its grid: " + reason);
+        return;
+    }
     grid.copyTo(&m_grid);
     clearBlocks();
 }
@@ -317,14 +372,19 @@ void GeoGridValues::getGrid(GeoBlocksGrid* grid) const
 void GeoGridValues::clearBlocks()
 {
     m_writeBuffer.clear();
+    m_writeStart = 0;
     m_readLength = 0;
+    m_lastKeyedEnd = -1;
     m_fileEnd = 0;
     if (m_fd >= 0 && ::ftruncate(m_fd, 0) != 0)
         fail(std::string("cannot empty the block value file: ") + std::strerror(errno));
     indexClear();
-    m_freed.clear();
+    m_liveBytes = 0;
+    m_freeByPosition.clear();
+    m_freeBySize.clear();
     m_readPosition = 0;
     m_readLimit = -1;
+    m_iterating = false;
 }
 
 std::int32_t GeoGridValues::getKeyIndex(std::int32_t i, std::int32_t j, std::int32_t k) const
@@ -341,17 +401,19 @@ std::int32_t GeoGridValues::getKeyIndex(std::int32_t i, std::int32_t j, std::int
 void GeoGridValues::convertKeyIndex(std::int32_t key, std::int32_t* i, std::int32_t* j,
                                     std::int32_t* k) const
 {
-    const std::int32_t nx = m_grid.getXNumberOfBlocks();
-    const std::int32_t nxy = nx * m_grid.getYNumberOfBlocks();
-    const std::int32_t k0 = key / nxy;
-    const std::int32_t j0 = (key - k0 * nxy) / nx;
-    const std::int32_t i0 = key - k0 * nxy - j0 * nx;
+    // In 64 bits; a grid without blocks on an axis never gets a store, but
+    // the decoding must not divide by zero for it either.
+    const std::int64_t nx = std::max<std::int64_t>(1, m_grid.getXNumberOfBlocks());
+    const std::int64_t nxy = nx * std::max<std::int64_t>(1, m_grid.getYNumberOfBlocks());
+    const std::int64_t k0 = key / nxy;
+    const std::int64_t j0 = (key - k0 * nxy) / nx;
+    const std::int64_t i0 = key - k0 * nxy - j0 * nx;
     if (i)
-        *i = i0 + m_grid.getXMinGridIndex() - 1;
+        *i = static_cast<std::int32_t>(i0 + m_grid.getXMinGridIndex() - 1);
     if (j)
-        *j = j0 + m_grid.getYMinGridIndex() - 1;
+        *j = static_cast<std::int32_t>(j0 + m_grid.getYMinGridIndex() - 1);
     if (k)
-        *k = k0 + m_grid.getZMinGridIndex() - 1;
+        *k = static_cast<std::int32_t>(k0 + m_grid.getZMinGridIndex() - 1);
 }
 
 // ---- current block -------------------------------------------------------------
@@ -520,50 +582,202 @@ bool GeoGridValues::readBlock(std::int64_t position, std::int64_t* length)
     return true;
 }
 
-bool GeoGridValues::writeFiller(std::int64_t position, std::uint32_t length)
+// ---- places of records ---------------------------------------------------------
+
+bool GeoGridValues::writeGapHeader(std::int64_t position, std::uint32_t length)
 {
-    // Deleted records of "none" values: sequential reading steps over them.
-    std::vector<char> bytes;
-    bytes.reserve(length);
-    std::size_t left = length;
-    while (left > 0) {
-        std::size_t chunk = std::min(left, kRecordHeader + kMaxFillerValues);
-        if (left - chunk > 0 && left - chunk < kRecordHeader)
-            chunk -= kRecordHeader;
-        const std::int32_t key = -1;
-        const std::int16_t count = static_cast<std::int16_t>(chunk - kRecordHeader);
-        char header[kRecordHeader];
-        header[0] = '-';
-        std::memcpy(header + 1, &key, 4);
-        std::memcpy(header + 5, &count, 2);
-        bytes.insert(bytes.end(), header, header + kRecordHeader);
-        bytes.insert(bytes.end(), chunk - kRecordHeader, '\0');
-        left -= chunk;
-    }
-    return writeAt(position, bytes.data(), bytes.size());
+    char header[kRecordHeader];
+    gapHeader(header, length);
+    return writeAt(position, header, kRecordHeader);
 }
 
-bool GeoGridValues::markDeleted(std::int64_t position, std::uint32_t length)
+void GeoGridValues::addFree(std::int64_t position, std::uint32_t length)
 {
-    const char state = '-';
-    if (!writeAt(position, &state, 1))
+    m_freeByPosition.emplace(position, length);
+    m_freeBySize.emplace(length, position);
+}
+
+void GeoGridValues::removeFree(std::int64_t position)
+{
+    const auto found = m_freeByPosition.find(position);
+    if (found == m_freeByPosition.end())
+        return;
+    m_freeBySize.erase({found->second, position});
+    m_freeByPosition.erase(found);
+}
+
+std::map<std::int64_t, std::uint32_t>::iterator GeoGridValues::findFree(std::size_t length)
+{
+    if (length > kMaxGap)
+        return m_freeByPosition.end();
+    const auto size = static_cast<std::uint32_t>(length);
+    // During sequential reading only places behind the reader are taken, so
+    // that a moved or new record is not met twice.
+    const std::int64_t limit = m_iterating ? m_readPosition : std::numeric_limits<std::int64_t>::max();
+    auto usable = [&](const std::pair<std::uint32_t, std::int64_t>& place) {
+        return place.second + static_cast<std::int64_t>(place.first) <= limit;
+    };
+    for (auto it = m_freeBySize.lower_bound({size, std::numeric_limits<std::int64_t>::min()});
+         it != m_freeBySize.end() && it->first == size; ++it)
+        if (usable(*it))
+            return m_freeByPosition.find(it->second);
+    if (size > kMaxGap - kRecordHeader)
+        return m_freeByPosition.end();
+    for (auto it = m_freeBySize.lower_bound({size + static_cast<std::uint32_t>(kRecordHeader),
+                                             std::numeric_limits<std::int64_t>::min()});
+         it != m_freeBySize.end(); ++it)
+        if (usable(*it))
+            return m_freeByPosition.find(it->second);
+    return m_freeByPosition.end();
+}
+
+bool GeoGridValues::freePlace(std::int64_t position, std::uint32_t length, bool recordThere)
+{
+    // Join the free places right before and right after, up to the largest
+    // length a gap header holds.
+    std::int64_t start = position;
+    std::uint64_t total = length;
+    auto next = m_freeByPosition.lower_bound(position);
+    if (next != m_freeByPosition.begin()) {
+        const auto before = std::prev(next);
+        if (before->first + static_cast<std::int64_t>(before->second) == position && total + before->second <= kMaxGap) {
+            start = before->first;
+            total += before->second;
+        }
+    }
+    const bool joinNext = next != m_freeByPosition.end() && next->first == position + static_cast<std::int64_t>(length)
+        && total + next->second <= kMaxGap;
+    if (joinNext)
+        total += next->second;
+    const bool joined = start != position || joinNext;
+    // A place on its own keeps its record, marked deleted, as the layout
+    // says; a joined place gets one gap header at its start.
+    bool written = true;
+    if (joined || !recordThere)
+        written = writeGapHeader(start, static_cast<std::uint32_t>(total));
+    else {
+        const char state = '-';
+        written = writeAt(position, &state, 1);
+    }
+    if (!written)
         return false;
-    m_freed.push_back(FreeSlot{position, length});
+    if (joinNext)
+        removeFree(next->first);
+    if (start != position)
+        removeFree(start);
+    addFree(start, static_cast<std::uint32_t>(total));
     return true;
 }
 
-bool GeoGridValues::placeInSlot(std::int64_t position, std::uint32_t slotLength)
+bool GeoGridValues::writeInPlace(std::int64_t position, std::uint32_t placeLength)
 {
     const std::size_t length = m_record.size();
-    if (!writeAt(position, m_record.data(), length))
+    if (length == placeLength)
+        return writeAt(position, m_record.data(), length);
+    // The record and the gap header behind it in one write.
+    const std::size_t recordLength = length;
+    m_record.resize(recordLength + kRecordHeader);
+    gapHeader(m_record.data() + recordLength, static_cast<std::uint32_t>(placeLength - recordLength));
+    const bool written = writeAt(position, m_record.data(), m_record.size());
+    m_record.resize(recordLength);
+    if (!written)
         return false;
-    if (length < slotLength) {
-        const std::int64_t rest = position + static_cast<std::int64_t>(length);
-        const auto restLength = static_cast<std::uint32_t>(slotLength - length);
-        if (!writeFiller(rest, restLength))
-            return false;
-        m_freed.push_back(FreeSlot{rest, restLength});
+    const std::int64_t rest = position + static_cast<std::int64_t>(recordLength);
+    const auto restLength = static_cast<std::uint32_t>(placeLength - recordLength);
+    // The rest may border on a free place: join them.
+    auto next = m_freeByPosition.find(rest + static_cast<std::int64_t>(restLength));
+    if (next != m_freeByPosition.end() && std::uint64_t{restLength} + next->second <= kMaxGap) {
+        const std::uint32_t joined = restLength + next->second;
+        if (writeGapHeader(rest, joined)) {
+            removeFree(next->first);
+            addFree(rest, joined);
+            return true;
+        }
     }
+    addFree(rest, restLength);
+    return true;
+}
+
+bool GeoGridValues::growInPlace(IndexEntry* entry)
+{
+    // The record's place with the free places right before and after it, as
+    // one place: a record that grows by little stays where it was, in one
+    // write, and the file does not grow.
+    const std::int64_t oldStart = entry->position;
+    const std::int64_t oldEnd = oldStart + entry->length;
+    auto next = m_freeByPosition.lower_bound(oldStart);
+    std::int64_t before = -1;
+    std::uint32_t beforeLength = 0;
+    if (next != m_freeByPosition.begin()) {
+        const auto prev = std::prev(next);
+        if (prev->first + static_cast<std::int64_t>(prev->second) == oldStart) {
+            before = prev->first;
+            beforeLength = prev->second;
+        }
+    }
+    std::int64_t after = -1;
+    std::uint32_t afterLength = 0;
+    if (next != m_freeByPosition.end() && next->first == oldEnd) {
+        after = next->first;
+        afterLength = next->second;
+    }
+    // A sequential reader must not find itself inside the rewritten place.
+    auto clearOfReader = [&](std::int64_t start, std::int64_t end) {
+        return !m_iterating || end <= m_readPosition || start >= m_readPosition;
+    };
+    if (before >= 0 && !clearOfReader(before, oldEnd))
+        before = -1;
+    if (after >= 0 && !clearOfReader(before >= 0 ? before : oldStart, oldEnd + afterLength))
+        after = -1;
+    const std::int64_t start = before >= 0 ? before : oldStart;
+    const std::uint64_t total = std::uint64_t{entry->length} + (before >= 0 ? beforeLength : 0) + (after >= 0 ? afterLength : 0);
+    const std::size_t length = m_record.size();
+    if (total > kMaxGap || !fitsSlot(length, static_cast<std::uint32_t>(total)))
+        return false;
+    if (before >= 0)
+        removeFree(before);
+    if (after >= 0)
+        removeFree(after);
+    if (!writeInPlace(start, static_cast<std::uint32_t>(total))) {
+        // Nothing was written: the places are as they were.
+        if (before >= 0)
+            addFree(before, beforeLength);
+        if (after >= 0)
+            addFree(after, afterLength);
+        return false;
+    }
+    m_liveBytes += static_cast<std::int64_t>(length) - entry->length;
+    entry->position = start;
+    entry->length = static_cast<std::uint32_t>(length);
+    return true;
+}
+
+bool GeoGridValues::placeRecord(bool reuseFreed, std::int64_t* position)
+{
+    const std::size_t length = m_record.size();
+    if (reuseFreed) {
+        const auto place = findFree(length);
+        if (place != m_freeByPosition.end()) {
+            const std::int64_t at = place->first;
+            const std::uint32_t placeLength = place->second;
+            removeFree(at);
+            if (!writeInPlace(at, placeLength)) {
+                addFree(at, placeLength);
+                return false;
+            }
+            *position = at;
+            return true;
+        }
+    }
+    // At the end: a full buffer is written first, so that a failure leaves
+    // the store as it was.
+    if (!m_writeBuffer.empty() && m_writeBuffer.size() + length > kWriteFlush && !flushWrites())
+        return false;
+    if (m_writeBuffer.empty())
+        m_writeStart = m_fileEnd;
+    *position = m_fileEnd;
+    m_writeBuffer.insert(m_writeBuffer.end(), m_record.begin(), m_record.end());
+    m_fileEnd += static_cast<std::int64_t>(length);
     return true;
 }
 
@@ -575,41 +789,49 @@ bool GeoGridValues::writeBlock(std::int32_t key, bool reuseFreed, bool* existed)
         return false;
     encodeCurrent(key);
     const std::size_t length = m_record.size();
-    if (length > std::numeric_limits<std::uint32_t>::max() / 2) {
+    if (length > kMaxGap - kRecordHeader) {
         fail("block record too large");
         return false;
     }
-    m_current.state = 0;
-    m_current.key = key;
-    if (IndexEntry* entry = findEntry(key)) {
-        if (existed)
-            *existed = true;
-        if (fitsSlot(length, entry->length)) {
-            if (!placeInSlot(entry->position, entry->length))
-                return false;
-            entry->length = static_cast<std::uint32_t>(length);
-            m_current.recordPosition = entry->position;
-            return true;
-        }
-        // It does not fit: move it to the end and free the old place.
-        if (!markDeleted(entry->position, entry->length))
+    IndexEntry* entry = findEntry(key);
+    if (entry && existed)
+        *existed = true;
+    if (entry && fitsSlot(length, entry->length)) {
+        if (!writeInPlace(entry->position, entry->length))
             return false;
-        entry->position = appendBytes(m_record.data(), length);
+        m_liveBytes += static_cast<std::int64_t>(length) - entry->length;
         entry->length = static_cast<std::uint32_t>(length);
+        m_current.state = 0;
+        m_current.key = key;
         m_current.recordPosition = entry->position;
         return true;
     }
-    std::int64_t position = -1;
-    if (reuseFreed && !m_freed.empty() && fitsSlot(length, m_freed.back().length)) {
-        const FreeSlot slot = m_freed.back();
-        m_freed.pop_back();
-        if (!placeInSlot(slot.position, slot.length))
-            return false;
-        position = slot.position;
-    } else {
-        position = appendBytes(m_record.data(), length);
+    if (entry && growInPlace(entry)) {
+        m_current.state = 0;
+        m_current.key = key;
+        m_current.recordPosition = entry->position;
+        return true;
     }
-    indexInsert(key, position, static_cast<std::uint32_t>(length));
+    // A new record, or one that outgrew its place: written first, so that a
+    // failure leaves the old one as it was; then the old place is freed.
+    std::int64_t position = -1;
+    if (!placeRecord(reuseFreed || entry, &position))
+        return false;
+    if (entry) {
+        const std::int64_t oldPosition = entry->position;
+        const std::uint32_t oldLength = entry->length;
+        m_liveBytes += static_cast<std::int64_t>(length) - oldLength;
+        entry->position = position;
+        entry->length = static_cast<std::uint32_t>(length);
+        // The new record is in place; a failure to free the old one only
+        // loses its place (sequential reading checks records against the index).
+        freePlace(oldPosition, oldLength, true);
+    } else {
+        indexInsert(key, position, static_cast<std::uint32_t>(length));
+        m_liveBytes += static_cast<std::int64_t>(length);
+    }
+    m_current.state = 0;
+    m_current.key = key;
     m_current.recordPosition = position;
     return true;
 }
@@ -633,26 +855,46 @@ bool GeoGridValues::setNext(std::int32_t key)
 {
     if (m_fd < 0)
         return false;
-    // Always at the end of the file, whatever was rewritten before.
-    if (IndexEntry* entry = findEntry(key)) {
-        markDeleted(entry->position, entry->length);
-        indexErase(entry);
+    // Always at the end of the file, whatever was rewritten before; a block
+    // already there is replaced once the new record is written.
+    encodeCurrent(key);
+    if (m_record.size() > kMaxGap - kRecordHeader) {
+        fail("block record too large");
+        return false;
     }
-    return writeBlock(key, false, nullptr);
+    std::int64_t position = -1;
+    if (!placeRecord(false, &position))
+        return false;
+    const auto length = static_cast<std::uint32_t>(m_record.size());
+    if (IndexEntry* entry = findEntry(key)) {
+        const std::int64_t oldPosition = entry->position;
+        const std::uint32_t oldLength = entry->length;
+        m_liveBytes += static_cast<std::int64_t>(length) - oldLength;
+        entry->position = position;
+        entry->length = length;
+        freePlace(oldPosition, oldLength, true);
+    } else {
+        indexInsert(key, position, length);
+        m_liveBytes += length;
+    }
+    m_current.state = 0;
+    m_current.key = key;
+    m_current.recordPosition = position;
+    return true;
 }
 
 bool GeoGridValues::putBlock(std::int32_t key)
 {
     bool existed = false;
-    writeBlock(key, true, &existed);
-    return existed;
+    const bool written = writeBlock(key, true, &existed);
+    return written && existed;
 }
 
 bool GeoGridValues::putBlock(std::int32_t i, std::int32_t j, std::int32_t k)
 {
     bool existed = false;
-    writeBlock(nameBlock(i, j, k), false, &existed);
-    return existed;
+    const bool written = writeBlock(nameBlock(i, j, k), false, &existed);
+    return written && existed;
 }
 
 bool GeoGridValues::putCurrentBlockRW()
@@ -666,7 +908,20 @@ bool GeoGridValues::putCurrentBlockRW()
 bool GeoGridValues::getBlock(std::int32_t key)
 {
     const IndexEntry* entry = findEntry(key);
-    if (!entry || !readBlock(entry->position, nullptr)) {
+    if (!entry) {
+        m_current.count = 0;
+        return false;
+    }
+    const std::int64_t position = entry->position;
+    const std::uint32_t length = entry->length;
+    loadRecord(position, length);
+    std::int64_t read = 0;
+    const bool parsed = readBlock(position, &read);
+    if (!parsed || m_current.state != 0 || m_current.key != key || read != length) {
+        // The index and the file disagree: the record is damaged (a read
+        // error has set its own text).
+        if (parsed || m_error.empty())
+            fail("the record of block " + std::to_string(key) + " in the block value file is damaged");
         m_current.count = 0;
         return false;
     }
@@ -683,34 +938,60 @@ bool GeoGridValues::deleteBlock(std::int32_t key)
     IndexEntry* entry = findEntry(key);
     if (!entry)
         return false;
-    if (!markDeleted(entry->position, entry->length))
+    if (!freePlace(entry->position, entry->length, true))
         return false;
+    m_liveBytes -= entry->length;
     indexErase(entry);
     return true;
 }
 
 bool GeoGridValues::deleteBlock(std::int32_t i, std::int32_t j, std::int32_t k)
 {
-    return deleteBlock(getKeyIndex(i, j, k));
+    return deleteBlock(nameBlock(i, j, k));
 }
 
 void GeoGridValues::resetIterator()
 {
     m_readPosition = 0;
     m_readLimit = m_fileEnd;
+    m_iterating = true;
 }
 
 bool GeoGridValues::getNextRecord(std::int32_t* key)
 {
     for (;;) {
         const std::int64_t limit = m_readLimit < 0 ? m_fileEnd : std::min(m_readLimit, m_fileEnd);
-        std::int64_t length = 0;
-        if (m_readPosition >= limit || !readBlock(m_readPosition, &length)) {
+        char header[kRecordHeader];
+        if (m_readPosition >= limit || !readAt(m_readPosition, header, kRecordHeader)) {
             m_current.count = 0;
+            m_iterating = false;
+            return false;
+        }
+        std::int16_t count = 0;
+        std::memcpy(&count, header + 5, 2);
+        if (header[0] == '-' && count == kGapCount) {
+            std::int32_t gap = 0;
+            std::memcpy(&gap, header + 1, 4);
+            if (gap < static_cast<std::int32_t>(kRecordHeader)) {
+                fail("a free place in the block value file is damaged");
+                m_current.count = 0;
+                m_iterating = false;
+                return false;
+            }
+            m_readPosition += gap;
+            continue;
+        }
+        const std::int64_t position = m_readPosition;
+        std::int64_t length = 0;
+        if (!readBlock(position, &length)) {
+            m_current.count = 0;
+            m_iterating = false;
             return false;
         }
         m_readPosition += length;
-        if (m_current.state == 0) {
+        // A live record is the block's only while the index names it.
+        const IndexEntry* entry = m_current.state == 0 ? findEntry(m_current.key) : nullptr;
+        if (entry && entry->position == position) {
             if (key)
                 *key = m_current.key;
             return true;

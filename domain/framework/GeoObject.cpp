@@ -12,10 +12,9 @@ GeoObject::GeoObject()
 }
 
 GeoObject::GeoObject(const GeoObject& other)
-    : GeoEventProducer(other), m_type(other.m_type), m_version(other.m_version), m_name(other.m_name)
+    : GeoEventProducer(other), GeoProgressBlock(other), m_type(other.m_type), m_version(other.m_version), m_name(other.m_name)
 {
     GeoObjectManager::registerObject(this);
-    copyProgressFrom(other);
 }
 
 GeoObject& GeoObject::operator=(const GeoObject& other)
@@ -27,7 +26,7 @@ GeoObject& GeoObject::operator=(const GeoObject& other)
     m_type = other.m_type;
     m_version = other.m_version;
     m_name = other.m_name;
-    copyProgressFrom(other);
+    GeoProgressBlock::operator=(other);
     return *this;
 }
 
@@ -35,22 +34,6 @@ GeoObject::~GeoObject()
 {
     GeoObjectManager::unregisterObject(this);
     unregisterAllEventProducer();
-}
-
-void GeoObject::copyProgressFrom(const GeoObject& other)
-{
-    progressValue.store(other.progressValue.load());
-    breakFlag.store(other.breakFlag.load());
-    std::string title;
-    std::string text;
-    {
-        std::lock_guard lock(other.m_progressLock);
-        title = other.m_progressTitle;
-        text = other.m_progressText;
-    }
-    std::lock_guard lock(m_progressLock);
-    m_progressTitle = std::move(title);
-    m_progressText = std::move(text);
 }
 
 void GeoObject::serialize(std::iostream* stream, bool reading, bool framed)
@@ -148,26 +131,3 @@ bool GeoObject::equals(const GeoStream& other) const
     return GeoStream::equals(other);
 }
 
-void GeoObject::setProgressTitle(const std::string& title)
-{
-    std::lock_guard lock(m_progressLock);
-    m_progressTitle = title.substr(0, kProgressTextLength);
-}
-
-void GeoObject::setProgressText(const std::string& text)
-{
-    std::lock_guard lock(m_progressLock);
-    m_progressText = text.substr(0, kProgressTextLength);
-}
-
-std::string GeoObject::getProgressTitle() const
-{
-    std::lock_guard lock(m_progressLock);
-    return m_progressTitle;
-}
-
-std::string GeoObject::getProgressText() const
-{
-    std::lock_guard lock(m_progressLock);
-    return m_progressText;
-}

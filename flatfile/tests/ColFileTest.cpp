@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 using tabulix_test::dataFile;
@@ -202,4 +204,41 @@ TEST(ColFileWriter, UnwritableFileSetsError)
     EXPECT_STREQ(writer.getError(), "Error : unable to create this file.");
     writer.putString("ignored");
     writer.writeLine();
+}
+
+// A column that ends past the 9999 characters of a row (a damaged stored
+// position or width) is refused before anything is written.
+TEST(ColFileWriter, ColumnsPastTheRowLengthAreRefused)
+{
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::vector<long> positions; // empty: unpositioned
+        std::vector<long> widths;
+        bool refused;
+    } cases[] = {
+        {"position 10^8", {1, 100000000}, {4, 4}, true},
+        {"width 10^8", {1, 5}, {4, 100000000}, true},
+        {"last column ends at 9999", {1, 9990}, {4, 10}, false},
+        {"last column ends at 10000", {1, 9991}, {4, 10}, true},
+        {"widths that add up past the row", {}, {5000, 5000}, true},
+        {"widths that fill the row", {}, {4999, 5000}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("wide.dat");
+        std::filesystem::remove(path);
+        const std::vector<long> decimals(c.widths.size(), 0);
+        const long count = static_cast<long>(c.widths.size());
+        auto writer = c.positions.empty()
+            ? std::make_unique<ColFileWriter>(path.c_str(), c.widths.data(), decimals.data(), count)
+            : std::make_unique<ColFileWriter>(path.c_str(), c.positions.data(), c.widths.data(), decimals.data(), count);
+        EXPECT_EQ(writer->inError(), c.refused);
+        writer->putLong(1);
+        writer->putLong(2);
+        writer->writeLine();
+        EXPECT_EQ(writer->close(), !c.refused);
+        EXPECT_EQ(std::filesystem::exists(path), !c.refused);
+        EXPECT_STREQ(writer->getError(), c.refused ? "Error : a column ends past the 9999 characters of a row." : "");
+    }
 }

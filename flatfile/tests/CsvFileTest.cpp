@@ -246,3 +246,38 @@ TEST(CsvFileReader, ByteOrderMarkIsNotPartOfTheFirstRow)
     EXPECT_DOUBLE_EQ(inOrder.getDouble(-999), 2.5);
     EXPECT_EQ(CsvFileReader::getFileDelimiter(titled.c_str()), ',');
 }
+
+// A text holding a line end is quoted, and reads back as one field of one
+// row; a quote inside unquoted text does not join rows.
+TEST(CsvFileWriter, LineEndsInATextStayInItsRow)
+{
+    TempFolder temp;
+    const std::string path = temp.file("notes.csv");
+    {
+        CsvFileWriter writer(path.c_str(), ',');
+        writer.putString("DH1");
+        writer.putString("first line\nsecond line");
+        writer.putLong(3);
+        writer.writeLine();
+        writer.putString("DH2");
+        writer.putString("cr\r");
+        writer.putLong(4);
+        writer.writeLine();
+        ASSERT_TRUE(writer.close()) << writer.getError();
+    }
+    EXPECT_EQ(readAll(path), "DH1,\"first line\nsecond line\",3\nDH2,\"cr\r\",4\n");
+    writeAll(path, readAll(path) + "DH3,5'11\" core,5\nDH4,x,6\n");
+    CsvFileReader reader(path.c_str(), ',');
+    const struct {
+        const char* hole;
+        const char* note;
+        long value;
+    } rows[] = {{"DH1", "first line\nsecond line", 3}, {"DH2", "cr\n", 4}, {"DH3", "5'11\" core,5", -999}, {"DH4", "x", 6}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_STREQ(reader.getString(), row.hole);
+        EXPECT_STREQ(reader.getString(), row.note);
+        EXPECT_EQ(reader.getLong(-999), row.value);
+    }
+    EXPECT_FALSE(reader.readLine());
+}

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
+#include "flatfile/ColFileReader.h"
 #include "flatfile/ColFileWriter.h"
+#include "flatfile/CsvFileReader.h"
 #include "flatfile/CsvFileWriter.h"
 
+#include "flatfile/GeoUserFlatFile.h"
+
+#include "FileSizeLimit.h"
+#include "RecordingPrompts.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-using tabulix_test::FileSizeLimit;
 using tabulix_test::readAll;
+using tabulix_test::RecordingPrompts;
 using tabulix_test::TempFolder;
 using tabulix_test::writeAll;
 
@@ -131,31 +138,187 @@ TEST(FlatFileWriter, CreateFromTemplate)
     }
 }
 
-TEST(FlatFileWriter, FailedWriteSetsErrorAndLeavesNoFile)
+namespace {
+
+// One text writer under test: made on a path, its rows put, then closed.
+struct WriterKind {
+    const char* name;
+    std::function<std::unique_ptr<FlatFileWriter>(const std::string&)> make;
+};
+
+std::vector<WriterKind> textWriters()
+{
+    static const long widths[] = {12};
+    static const long decimals[] = {3};
+    auto userFile = [](long type) {
+        return [type](const std::string& path) {
+            const std::string names[] = {"Au"};
+            const long types[] = {3};
+            const double defaults[] = {-999};
+            auto file = std::make_unique<GeoUserFlatFile>();
+            file->setMembers(names, types, defaults, 1);
+            file->setFields({{"AU", 3, 3, 12, 1}});
+            file->setFullPath(path);
+            file->setFileType(type);
+            file->openForWriting();
+            return std::unique_ptr<FlatFileWriter>(std::move(file));
+        };
+    };
+    return {
+        {"out.dat", [](const std::string& p) { return std::make_unique<ColFileWriter>(p.c_str(), widths, decimals, 1); }},
+        {"out.csv", [](const std::string& p) { return std::make_unique<CsvFileWriter>(p.c_str(), decimals, ',', 1); }},
+        {"user.dat", userFile(GeoUserFlatFile::TypeFixedWidth)},
+        {"user.csv", userFile(GeoUserFlatFile::TypeDelimited)},
+    };
+}
+
+} // namespace
+
+// The disk fills while rows are written, or only when the last rows are
+// flushed at close: close answers false with the writer's error, and the file
+// written before stays as it was.
+TEST(FlatFileWriter, FailedWriteSetsErrorAndKeepsTheOldFile)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const struct {
+        const char* when;
+        int rows;
+        rlim_t limit;
+    } failures[] = {{"at write", 20000, 4096}, {"at close", 3, 16}};
+    for (const WriterKind& w : textWriters()) {
+        for (const auto& f : failures) {
+            SCOPED_TRACE(std::string(w.name) + " " + f.when);
+            const std::string path = temp.file(w.name);
+            writeAll(path, "old\n");
+            {
+                quarrix_test::FileSizeLimit limit(f.limit);
+                auto writer = w.make(path);
+                ASSERT_FALSE(writer->inError()) << writer->getError();
+                for (int row = 0; row < f.rows && !writer->inError(); ++row) {
+                    writer->putDouble(row * 0.5);
+                    writer->writeLine();
+                }
+                EXPECT_FALSE(writer->close());
+                EXPECT_TRUE(writer->inError());
+                EXPECT_STREQ(writer->getError(), "Error : unable to write this file.");
+            }
+            EXPECT_EQ(readAll(path), "old\n");
+            for (const auto& entry : std::filesystem::directory_iterator(temp.dir()))
+                EXPECT_NE(entry.path().filename().string()[0], '.') << "temporary file left behind";
+        }
+    }
+    // The user flat file shows the failure once, as every flat-file error.
+    EXPECT_EQ(prompts.errors.size(), 4u);
+}
+
+// A folder or a read-only file in the target's place is refused when the
+// writer is made, and left as it was.
+TEST(FlatFileWriter, TargetThatCannotBeReplacedIsRefused)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    for (const WriterKind& w : textWriters()) {
+        SCOPED_TRACE(w.name);
+        const std::string folder = temp.file(std::string("folder-") + w.name);
+        std::filesystem::create_directory(folder);
+        const std::string locked = temp.file(std::string("locked-") + w.name);
+        writeAll(locked, "kept\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+        for (const std::string& path : {folder, locked}) {
+            auto writer = w.make(path);
+            EXPECT_TRUE(writer->inError());
+            EXPECT_STREQ(writer->getError(), "Error : unable to create this file.");
+            writer->putDouble(1.0);
+            writer->writeLine();
+            EXPECT_FALSE(writer->close());
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(readAll(locked), "kept\n");
+    }
+}
+
+namespace {
+
+// Both text readers over the same rows "ab,1": fixed-width columns 1-2 and
+// 4, or the comma-delimited fields.
+struct ReaderKind {
+    const char* name;
+    std::function<std::unique_ptr<FlatFileReader>(const std::string&)> make;
+};
+
+std::vector<ReaderKind> textReaders()
+{
+    static const long positions[] = {1, 4};
+    static const long widths[] = {2, 1};
+    return {
+        {"fixed width", [](const std::string& p) { return std::make_unique<ColFileReader>(p.c_str(), positions, widths, 2); }},
+        {"delimited", [](const std::string& p) { return std::make_unique<CsvFileReader>(p.c_str(), ','); }},
+    };
+}
+
+// The rows of the file as "text=number" until readLine stops.
+std::vector<std::string> rowsOf(FlatFileReader& reader)
+{
+    std::vector<std::string> rows;
+    while (reader.readLine()) {
+        const std::string text = reader.getString();
+        rows.push_back(text + "=" + std::to_string(reader.getLong(-999)));
+    }
+    return rows;
+}
+
+} // namespace
+
+// Every line end of every system ends a row, and nothing of it reaches the
+// last field; a file cut short or holding damaged bytes reads without error
+// up to where it ends.
+TEST(FlatFileReader, LineEndsCutAndDamagedFiles)
 {
     TempFolder temp;
-    const long widths[] = {12};
-    const long decimals[] = {3};
+    const std::vector<std::string> twoRows = {"ab=1", "cd=2"};
     const struct {
-        const char* name;
-        std::function<std::unique_ptr<FlatFileWriter>(const std::string&)> make;
-    } writers[] = {
-        {"out.dat", [&](const std::string& p) { return std::make_unique<ColFileWriter>(p.c_str(), widths, decimals, 1); }},
-        {"out.csv", [&](const std::string& p) { return std::make_unique<CsvFileWriter>(p.c_str(), decimals, ',', 1); }},
+        const char* what;
+        std::string content;
+        std::vector<std::string> rows;
+    } files[] = {
+        {"LF", "ab,1\ncd,2\n", twoRows},
+        {"CR LF", "ab,1\r\ncd,2\r\n", twoRows},
+        {"CR", "ab,1\rcd,2\r", twoRows},
+        {"CR CR LF", "ab,1\r\r\ncd,2\r\r\n", twoRows},
+        // The first CR is the last byte of the reader's first 64 KB.
+        {"CR CR LF across the read buffer", "ab,1" + std::string(65531, ' ') + "\r\r\ncd,2\n", twoRows},
+        {"cut before its line end", "ab,1\ncd,2", twoRows},
+        {"damaged bytes", std::string("ab,1\n\xff\xfe,\x01\0z\n", 12), {"ab=1", "\xff\xfe=-999"}},
     };
-    for (const auto& w : writers) {
-        const std::string path = temp.file(w.name);
-        {
-            FileSizeLimit limit(4096);
-            auto writer = w.make(path);
-            ASSERT_FALSE(writer->inError()) << w.name;
-            for (int row = 0; row < 20000 && !writer->inError(); ++row) {
-                writer->putDouble(row * 0.5);
-                writer->writeLine();
-            }
-            EXPECT_TRUE(writer->inError()) << w.name;
-            EXPECT_STREQ(writer->getError(), "Error : unable to write this file.") << w.name;
+    for (const ReaderKind& r : textReaders()) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(r.name) + ", " + f.what);
+            const std::string path = temp.file("rows.txt");
+            writeAll(path, f.content);
+            auto reader = r.make(path);
+            EXPECT_EQ(rowsOf(*reader), f.rows);
+            EXPECT_FALSE(reader->inError()) << reader->getError();
         }
-        EXPECT_FALSE(std::filesystem::exists(path)) << w.name;
+    }
+}
+
+// A folder is no table, and a read that fails is no end of the table.
+TEST(FlatFileReader, FolderAndReadErrorAreErrors)
+{
+    TempFolder temp;
+    for (const ReaderKind& r : textReaders()) {
+        SCOPED_TRACE(r.name);
+        auto folder = r.make(temp.dir().string());
+        EXPECT_TRUE(folder->inError());
+        EXPECT_STREQ(folder->getError(), "Error : unable to open this file.");
+        EXPECT_FALSE(folder->readLine());
+
+        // The process's own memory file opens, but reading it from its start fails.
+        auto failing = r.make("/proc/self/mem");
+        ASSERT_FALSE(failing->inError()) << failing->getError();
+        EXPECT_FALSE(failing->readLine());
+        EXPECT_TRUE(failing->inError());
+        EXPECT_STREQ(failing->getError(), "Error : unable to read this file.");
     }
 }

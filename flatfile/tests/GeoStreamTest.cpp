@@ -4,11 +4,14 @@
 
 #include "platform/CArchive.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -413,6 +416,87 @@ TEST(GeoStream, filesReportFailureTruthfully)
     target.setSerialMode(GEO_SERIAL_TEXT);
     EXPECT_FALSE(target.loadFromFile(path.c_str(), 0, false));
     EXPECT_FALSE(target.saveToFile("/nonexistent-folder/x.txt", nullptr, false));
+    std::filesystem::remove(path);
+}
+
+// A file cut anywhere before its last field is complete reads as a short
+// stream in every mode: false, and the object keeps what it held. Only the
+// closing tag line of the object itself may lose its end.
+TEST(GeoStream, aFileCutShortLeavesTheObjectAsItWas)
+{
+    const auto path = tempPath("cut.txt");
+    for (int mode : {0, 1, 2}) {
+        AllFields source;
+        source.fill('z');
+        source.setSerialMode(mode);
+        const std::string whole = source.getStream();
+        const std::size_t lastLine = mode == GEO_SERIAL_TAGGED ? std::string("</AllFields>\n").size() - 1 : 0;
+        AllFields before;
+        before.l = 99;
+        before.s = "kept";
+        before.setSerialMode(mode);
+        for (std::size_t cut = 1; cut + lastLine < whole.size(); ++cut) {
+            {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out << whole.substr(0, cut);
+            }
+            AllFields target;
+            target.l = 99;
+            target.s = "kept";
+            target.setSerialMode(mode);
+            ASSERT_FALSE(target.loadFromFile(path.c_str())) << "mode " << mode << " cut at " << cut;
+            ASSERT_EQ(target.getSerialMode(), mode);
+            ASSERT_EQ(target.getStream(), before.getStream()) << "mode " << mode << " cut at " << cut;
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
+        AllFields target;
+        target.setSerialMode(mode);
+        EXPECT_TRUE(target.loadFromFile(path.c_str()));
+        EXPECT_EQ(target.s, "line one\nline two\nthree");
+    }
+    std::filesystem::remove(path);
+}
+
+// A damaged tagged file without line feeds fails at the tag length limit,
+// not after its whole length has been read into memory.
+TEST(GeoStream, aTagLineStopsAtItsLimit)
+{
+    std::stringstream buffer(std::string(8 << 20, 'x'), std::ios::in | std::ios::out | std::ios::binary);
+    AllFields target;
+    target.setSerialMode(GEO_SERIAL_TAGGED);
+    target.serialize(&buffer, true, false);
+    EXPECT_TRUE(buffer.fail());
+    EXPECT_LT(buffer.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in), 4096);
+}
+
+// The disk fills while the file is written, or when its end is flushed: false,
+// and the file written before stays.
+TEST(GeoStream, aFailedSaveLeavesTheOldFile)
+{
+    const auto path = tempPath("full.txt");
+    AllFields old;
+    old.fill('o');
+    ASSERT_TRUE(old.saveToFile(path.c_str()));
+    const std::string before = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    struct Case {
+        const char* when;
+        std::size_t text;
+        rlim_t limit;
+    };
+    for (const Case& c : {Case{"at write", 1 << 20, 4096}, Case{"at close", 10, 16}}) {
+        SCOPED_TRACE(c.when);
+        AllFields large;
+        large.s.assign(c.text, 's');
+        {
+            quarrix_test::FileSizeLimit full(c.limit);
+            EXPECT_FALSE(large.saveToFile(path.c_str()));
+        }
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), before);
+    }
     std::filesystem::remove(path);
 }
 

@@ -31,16 +31,21 @@ TEST(GeoUserFlatFileRows, OpenFailures)
 {
     RecordingPrompts prompts;
     TempFolder temp;
+    const std::string mdb = temp.file("a.mdb");
+    const std::string xlsx = temp.file("a.xlsx");
     const struct {
         long type;
         std::string path;
-        const char* error;
+        std::string error;
+        std::string writeError;
     } cases[] = {
-        {-1, temp.file("a.csv"), "Unable to open this file."},
-        {7, temp.file("a.csv"), "Unable to open this file."},
-        {3, temp.file("a.mdb"), "Access and Excel tables are not supported yet."},
-        {6, temp.file("a.xlsx"), "Access and Excel tables are not supported yet."},
-        {2, temp.file("missing/a.csv"), "Error : unable to open this file."},
+        {-1, temp.file("a.csv"), "Unable to open this file.", "Unable to open this file."},
+        {7, temp.file("a.csv"), "Unable to open this file.", "Unable to open this file."},
+        {3, mdb, "Unable to open file: \"" + mdb + "\"",
+         "Unable to create Access database: " + mdb + " (Access databases can only be read on Linux)"},
+        {6, xlsx, "Unable to open file: \"" + xlsx + "\"",
+         "Unable to create Excel file: " + xlsx + " (Unable to open template folder.)"},
+        {2, temp.file("missing/a.csv"), "Error : unable to open this file.", "Error : unable to create this file."},
     };
     for (const auto& c : cases) {
         GeoUserFlatFile file;
@@ -49,7 +54,7 @@ TEST(GeoUserFlatFileRows, OpenFailures)
         prompts.errors.clear();
         EXPECT_FALSE(file.openForReading());
         EXPECT_TRUE(file.inError());
-        EXPECT_STREQ(file.getError(), c.error);
+        EXPECT_EQ(file.getError(), c.error);
         ASSERT_EQ(prompts.errors.size(), 1u);
         EXPECT_EQ(prompts.errors[0], c.error);
         EXPECT_FALSE(file.readLine());
@@ -60,8 +65,8 @@ TEST(GeoUserFlatFileRows, OpenFailures)
         file.setFileType(c.type);
         EXPECT_FALSE(file.openForWriting());
         EXPECT_TRUE(file.inError());
-        const std::string expected = c.type == 2 ? "Error : unable to create this file." : c.error;
-        EXPECT_EQ(file.getError(), expected);
+        EXPECT_EQ(file.getError(), c.writeError);
+        EXPECT_FALSE(std::filesystem::exists(c.path)) << c.path;
     }
 }
 
@@ -129,8 +134,10 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
         }
         EXPECT_FALSE(file.readLine());
         EXPECT_FALSE(file.inError()) << file.getError();
-        EXPECT_EQ(prompts.waits, 0);
+        // One wait cursor from open to close, not one per row.
+        EXPECT_EQ(prompts.waits, 1);
         EXPECT_TRUE(file.close());
+        EXPECT_EQ(prompts.waits, 0);
     }
 }
 

@@ -4,8 +4,9 @@
 // Scratch folders, a file-size limit and whole-file helpers for the flat-file
 // tests; the framework's tests use them too.
 
+#include "FileSizeLimit.h"
+
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tabulix_test {
@@ -43,30 +43,8 @@ private:
     std::filesystem::path m_dir;
 };
 
-// Limits the size of the files this process writes while it lives; the
-// signal for a write past the limit is ignored, so the write fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
+// The file-size limit every test program shares (tests/support).
+using FileSizeLimit = quarrix_test::FileSizeLimit;
 
 inline std::string readAll(const std::filesystem::path& path)
 {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CompoundFile.h"
 
+#include "FileSizeLimit.h"
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using platform::CompoundFileError;
@@ -12,17 +16,7 @@ using platform::CompoundStorage;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("quarrix-compound-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = platform_test::TestFolder;
 
 CompoundStorage sampleProject()
 {
@@ -76,23 +70,97 @@ TEST(CompoundFileTest, badFilesGiveAClearError)
     }
 }
 
+// Damaged directory entries of a good file: the entry of the stream
+// "Contents" with its size, its name length or its neighbour out of range.
+TEST(CompoundFileTest, aDamagedDirectoryEntryIsAnError)
+{
+    TempDir dir;
+    const fs::path good = dir.path / "good.qrd";
+    platform::writeCompoundFile(good, sampleProject());
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The first directory sector follows the header's sector number; entries
+    // are 128 bytes with the name in UTF-16 at their start.
+    const std::size_t directory = (static_cast<unsigned char>(bytes[0x30]) + 1) * 512;
+    const std::string name("C\0o\0n\0t\0e\0n\0t\0s\0\0\0", 18);
+    std::size_t entry = std::string::npos;
+    for (std::size_t at = directory; at < directory + 512; at += 128)
+        if (bytes.compare(at, name.size(), name) == 0 && bytes[at + 66] == 2) {
+            entry = at;
+            break;
+        }
+    ASSERT_NE(entry, std::string::npos);
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"size past the file", entry + 120, std::string("\xff\xff\xff\x7f", 4)},
+        {"size past its sectors", entry + 120, std::string("\x20\x4e\0\0", 4)},
+        {"name length too long", entry + 64, std::string("\xc8\0", 2)},
+        {"name length zero", entry + 64, std::string("\0\0", 2)},
+        {"neighbour past the directory", entry + 68, std::string("\x4d\0\0\0", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = bytes;
+        damaged.replace(c.offset, c.value.size(), c.value);
+        const fs::path file = dir.path / "damaged.qrd";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        try {
+            platform::readCompoundFile(file);
+            ADD_FAILURE() << "read as a good file";
+        } catch (const CompoundFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A write that fails leaves the old project file as it was and no temporary
+// file behind: a name the format cannot hold, a disk that fills while the
+// file is written or when its end is flushed.
 TEST(CompoundFileTest, failedWriteLeavesTheOldFile)
 {
     TempDir dir;
     const fs::path file = dir.path / "project.qrd";
     platform::writeCompoundFile(file, sampleProject());
     const auto before = platform::readCompoundFile(file);
-    // A stream name that the format cannot hold (longer than 31 characters
-    // is refused by the writer or truncated; either way the old file stays
-    // intact until the new one is complete).
-    CompoundStorage bad;
-    bad.storages["a"].streams[std::string(300, 'n')] = "x";
-    try {
-        platform::writeCompoundFile(dir.path / "missing-folder" / "p.qrd", bad);
-        FAIL() << "wrote into a missing folder";
-    } catch (const std::exception&) {
+
+    CompoundStorage longName;
+    longName.storages["a"].streams[std::string(32, 'n')] = "x";
+    CompoundStorage small;
+    small.streams[platform::kContentsStreamName] = "x";
+    struct Case {
+        const char* what;
+        const CompoundStorage* project;
+        rlim_t limit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"name of 32 characters", &longName, RLIM_INFINITY, std::string(32, 'n')},
+        {"full at write", &before, 4096, "project.qrd"},
+        {"full at close", &small, 1024, "project.qrd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            quarrix_test::FileSizeLimit full(c.limit);
+            platform::writeCompoundFile(file, *c.project);
+            ADD_FAILURE() << "no error";
+        } catch (const CompoundFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(platform::readCompoundFile(file), before);
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            EXPECT_EQ(entry.path().filename(), "project.qrd");
     }
-    EXPECT_EQ(platform::readCompoundFile(file), before);
-    for (const auto& entry : fs::directory_iterator(dir.path))
-        EXPECT_EQ(entry.path().filename(), "project.qrd");
+    // 31 characters is the longest name the format holds.
+    CompoundStorage longest;
+    longest.streams[std::string(31, 'n')] = "x";
+    platform::writeCompoundFile(file, longest);
+    EXPECT_EQ(platform::readCompoundFile(file), longest);
 }

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SafeFileWriter.h"
 
+#include "FileSizeLimit.h"
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
+
 std::string readAll(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -17,19 +24,28 @@ std::string readAll(const fs::path& p)
     ss << in.rdbuf();
     return ss.str();
 }
+
+using Folder = platform_test::TestFolder;
+
+mode_t modeOf(const fs::path& p)
+{
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
 } // namespace
 
 TEST(SafeFileWriterTest, targetChangesOnlyOnCommit)
 {
-    const fs::path dir = fs::temp_directory_path() / ("quarrix-safe-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path target = dir / "report.txt";
+    Folder dir;
+    const fs::path target = dir.path / "report.txt";
     platform::writeFileAtomically(target, "old\n");
     {
         platform::SafeFileWriter w(target);
         w.stream() << "half";
         EXPECT_TRUE(fs::exists(w.temporaryPath()));
-        EXPECT_EQ(w.temporaryPath().parent_path(), dir);
+        EXPECT_EQ(w.temporaryPath().parent_path(), dir.path);
         // no commit: an interrupted write
     }
     EXPECT_EQ(readAll(target), "old\n");
@@ -39,14 +55,86 @@ TEST(SafeFileWriterTest, targetChangesOnlyOnCommit)
         w.commit();
     }
     EXPECT_EQ(readAll(target), "new\n");
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
-        ++files;
-    EXPECT_EQ(files, 1u);
-    fs::remove_all(dir);
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 TEST(SafeFileWriterTest, missingFolderIsReported)
 {
     EXPECT_THROW(platform::writeFileAtomically("/nonexistent-quarrix-dir/x.txt", "x"), std::runtime_error);
+}
+
+// A disk that fills while the data is written, or only when the last of it is
+// flushed at commit: the error is raised and the old file stays whole.
+TEST(SafeFileWriterTest, aFailedWriteLeavesTheOldFile)
+{
+    struct Case {
+        const char* when;
+        std::size_t size;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"at write", 1 << 20, 64 * 1024},
+        {"at close", 100, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Folder dir;
+        const fs::path target = dir.path / "report.txt";
+        platform::writeFileAtomically(target, "old\n");
+        try {
+            quarrix_test::FileSizeLimit full(c.limit);
+            platform::writeFileAtomically(target, std::string(c.size, 'n'));
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("report.txt"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(readAll(target), "old\n");
+        EXPECT_EQ(dir.entries(), 1u);
+    }
+}
+
+TEST(SafeFileWriterTest, onlyAWritableFileIsReplaced)
+{
+    Folder dir;
+    const fs::path folder = dir.path / "folder.txt";
+    fs::create_directory(folder);
+    const fs::path readOnly = dir.path / "locked.txt";
+    platform::writeFileAtomically(readOnly, "kept\n");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const fs::path& target : {folder, readOnly}) {
+        SCOPED_TRACE(target.string());
+        try {
+            platform::SafeFileWriter w(target);
+            ADD_FAILURE() << "not refused";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot create " + target.string(), 0), 0u) << e.what();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(readAll(readOnly), "kept\n");
+    EXPECT_EQ(modeOf(readOnly), 0444u);
+    EXPECT_EQ(dir.entries(), 2u);
+}
+
+TEST(SafeFileWriterTest, aReplacedFileKeepsItsModeAndALinkIsFollowed)
+{
+    Folder dir;
+    const fs::path secret = dir.path / "secret.txt";
+    platform::writeFileAtomically(secret, "old\n");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    platform::writeFileAtomically(secret, "new\n");
+    EXPECT_EQ(readAll(secret), "new\n");
+    EXPECT_EQ(modeOf(secret), 0600u);
+
+    fs::create_directory(dir.path / "real");
+    const fs::path real = dir.path / "real" / "data.txt";
+    platform::writeFileAtomically(real, "old\n");
+    const fs::path link = dir.path / "link.txt";
+    fs::create_symlink(fs::path("real") / "data.txt", link);
+    platform::SafeFileWriter w(link);
+    EXPECT_EQ(w.target(), real);
+    w.stream() << "through the link\n";
+    w.commit();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(real), "through the link\n");
 }

@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,133 @@ TEST(CThreadTest, destructorStopsAndWaitsForTheThread)
         ASSERT_TRUE(waitUntil([&] { return started.load(); }));
     }
     EXPECT_TRUE(ended);
+}
+
+} // namespace
+
+namespace {
+
+// A thread whose Main runs the case's body and records what it saw.
+class Probe : public CThread {
+public:
+    ~Probe() override { Stop(1); }
+    unsigned Main() override
+    {
+        ++runs;
+        return body(*this);
+    }
+    void record(int value)
+    {
+        std::lock_guard lock(mutex);
+        seen.push_back(value);
+    }
+    std::vector<int> recorded()
+    {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+
+    std::function<unsigned(Probe&)> body;
+    std::atomic<int> runs{0};
+    std::atomic<bool> go{false};
+
+private:
+    std::mutex mutex;
+    std::vector<int> seen;
+};
+
+struct ThreadCase {
+    const char* name;
+    std::function<unsigned(Probe&)> main;
+    // Drives the thread from outside; the probe has been started.
+    std::function<void(Probe&)> drive;
+    std::vector<int> expected;
+    int runs;
+};
+
+TEST(CThreadTest, eventsAreAutoResetAndStartStopKeepTheirContract)
+{
+    const std::vector<ThreadCase> cases = {
+        {"two signals before a wait are one event",
+         [](Probe& p) {
+             while (!p.go)
+                 std::this_thread::sleep_for(1ms);
+             p.record(p.Wait(0));
+             p.record(p.WaitResult());
+             p.record(p.Wait(10));
+             p.record(p.WaitResult());
+             return 0u;
+         },
+         [](Probe& p) {
+             p.Signal();
+             p.Signal();
+             p.go = true;
+             ASSERT_TRUE(waitUntil([&] { return p.IsAlive() == 0; }));
+         },
+         {1, 0, 1, 2}, 1},
+        {"the stop test takes the stop event",
+         [](Probe& p) {
+             while (!p.go)
+                 std::this_thread::sleep_for(1ms);
+             p.record(p.IsExit());
+             p.record(p.IsExit());
+             return 0u;
+         },
+         [](Probe& p) {
+             p.Stop(0);
+             p.go = true;
+             ASSERT_TRUE(waitUntil([&] { return p.IsAlive() == 0; }));
+         },
+         {1, 0}, 1},
+        {"a second start keeps the running thread",
+         [](Probe& p) {
+             while (!p.IsExit())
+                 std::this_thread::sleep_for(1ms);
+             return 0u;
+         },
+         [](Probe& p) {
+             EXPECT_NE(p.Start(), 0);
+             EXPECT_NE(p.IsAlive(), 0);
+             p.Stop(1);
+             EXPECT_EQ(p.IsAlive(), 0) << "Stop with waiting returns after the end";
+         },
+         {}, 1},
+        {"stop without waiting returns while Main still runs",
+         [](Probe& p) {
+             while (!p.IsExit())
+                 std::this_thread::sleep_for(1ms);
+             while (!p.go)
+                 std::this_thread::sleep_for(1ms);
+             p.record(7);
+             return 0u;
+         },
+         [](Probe& p) {
+             p.Stop(0);
+             std::this_thread::sleep_for(20ms);
+             EXPECT_NE(p.IsAlive(), 0);
+             p.go = true;
+             ASSERT_TRUE(waitUntil([&] { return p.IsAlive() == 0; }));
+         },
+         {7}, 1},
+        {"a Main that returns at once leaves no thread recorded",
+         [](Probe&) { return 3u; },
+         [](Probe& p) {
+             ASSERT_TRUE(waitUntil([&] { return p.IsAlive() == 0; }));
+             EXPECT_NE(p.Start(), 0) << "it can be started again";
+             ASSERT_TRUE(waitUntil([&] { return p.IsAlive() == 0; }));
+         },
+         {}, 2},
+    };
+    for (const ThreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe probe;
+        probe.body = c.main;
+        ASSERT_NE(probe.Start(), 0);
+        c.drive(probe);
+        probe.Stop(1);
+        EXPECT_EQ(probe.recorded(), c.expected);
+        EXPECT_EQ(probe.runs, c.runs);
+    }
 }
 
 } // namespace

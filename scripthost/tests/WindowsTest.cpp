@@ -101,7 +101,7 @@ TEST_F(ScriptFixture, aPromptSuspendsTheRunTimeLimit)
 TEST(ProgressWindowTest, showsTheTextAndTakesTheTitleOnlyWithANewText)
 {
     scriptel::ProgressTexts texts;
-    auto* progress = new CThreadedProgressText(&texts);
+    auto* progress = new scriptel::CThreadedProgressText(&texts);
     progress->Start();
     progress->show(1);
     {
@@ -136,7 +136,7 @@ TEST(ProgressWindowTest, showsTheTextAndTakesTheTitleOnlyWithANewText)
 
     QPointer<CMessageDialog> watched(window);
     progress->requestEnd();
-    EXPECT_TRUE(processEventsUntil([&] { return watched.isNull() && CThreadedProgressText::liveCount() == 0; }));
+    EXPECT_TRUE(processEventsUntil([&] { return watched.isNull() && scriptel::CThreadedProgressText::liveCount() == 0; }));
 }
 
 TEST_F(ScriptFixture, progressFromAScriptShowsHidesAndEndsWithTheRun)
@@ -156,7 +156,7 @@ TEST_F(ScriptFixture, progressFromAScriptShowsHidesAndEndsWithTheRun)
                          "}\n";
     QPointer<CMessageDialog> last;
     auto snapshot = [&seen, &last] {
-        CThreadedProgressText* progress = scriptel::runState().progressWindow;
+        scriptel::CThreadedProgressText* progress = scriptel::runState().progressWindow;
         CMessageDialog* window = progress ? progress->window() : nullptr;
         last = window;
         if (!window)
@@ -177,7 +177,7 @@ TEST_F(ScriptFixture, progressFromAScriptShowsHidesAndEndsWithTheRun)
     // Hidden as the run ends, before any event is processed.
     ASSERT_FALSE(last.isNull());
     EXPECT_FALSE(last->isVisible());
-    EXPECT_TRUE(processEventsUntil([&last] { return last.isNull() && CThreadedProgressText::liveCount() == 0; }));
+    EXPECT_TRUE(processEventsUntil([&last] { return last.isNull() && scriptel::CThreadedProgressText::liveCount() == 0; }));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoL3d.h"
 
+#include "FileSizeLimit.h"
 #include "TestEnvelopes.h"
+
+#include "flatfile/DialogColumnsSelector.h"
+#include "flatfile/FlatFileDialogs.h"
 
 #include "platform/SafeFileWriter.h"
 
@@ -12,11 +16,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Confirms the column selector of a block index export as it opens, or
+// cancels it.
+class ColumnSelection : public FlatFileDialogs {
+public:
+    ColumnSelection() { FlatFileDialogs::install(this); }
+    ~ColumnSelection() override { FlatFileDialogs::install(nullptr); }
+    bool runColumnsSelector(DialogColumnsSelector& dialog) override
+    {
+        ++shown;
+        dialog.onInitDialog();
+        std::string warning;
+        return confirm && dialog.onOk(warning);
+    }
+    bool confirm = true;
+    int shown = 0;
+};
 
 std::string readFile(const fs::path& path)
 {
@@ -155,12 +177,14 @@ TEST(GeoL3dTest, L3dReadingSkipsRowsOutsideTheGridAndReportsFailures)
 
 TEST(GeoL3dTest, BlkFileListsEveryBlockOfEveryRun)
 {
+    ColumnSelection selection;
     GeoL3d runs(testGrid());
     TestRunsWriter::add(&runs, 12, 4, {3, 5, 8, 8});
     TestRunsWriter::add(&runs, 13, 4, {1, 2});
     TempDir dir;
     const std::string path = dir.file("rows.blk");
     ASSERT_TRUE(runs.save(path));
+    EXPECT_EQ(selection.shown, 1);
     EXPECT_EQ(readFile(path), readFile(dataFile("rows.blk")));
 
     const std::string csv = dir.file("rows.csv");
@@ -181,6 +205,12 @@ TEST(GeoL3dTest, BlkFileListsEveryBlockOfEveryRun)
     EXPECT_FALSE(runs.saveBlk(dir.file("rows.xls"), 5, &error));
     EXPECT_FALSE(runs.saveBlk(dir.file("no/such/folder/rows.blk"), 1, &error));
     EXPECT_NE(error.find("Unable to write"), std::string::npos) << error;
+
+    // A cancelled column selection writes nothing.
+    selection.confirm = false;
+    EXPECT_FALSE(runs.saveBlk(dir.file("cancelled.blk"), 1, &error));
+    EXPECT_FALSE(fs::exists(dir.file("cancelled.blk")));
+    EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
 }
 
 TEST(GeoL3dTest, RowsAndCoverage)
@@ -333,6 +363,133 @@ TEST(GeoL3dTest, StoredRowOutsideTheGridIsSkipped)
     EXPECT_EQ(back.getX(12, 4), (std::vector<std::int32_t>{3, 5, 8, 8}));
     EXPECT_TRUE(back.getX(1, 12).empty());
     EXPECT_TRUE(back.getX(1, 40).empty());
+}
+
+// The fields of a grid as stored in text mode, without its object part.
+std::string gridFields(const GeoBlocksGrid& grid)
+{
+    GeoBlocksGrid copy(grid);
+    copy.setSerialMode(GEO_SERIAL_TEXT);
+    const std::string text = copy.getStream();
+    return text.substr(text.rfind('\n') + 1);
+}
+
+// Damaged stored runs fail the stream instead of sizing tables from stored
+// numbers or listing blocks without end; what was read before stays.
+TEST(GeoL3dTest, DamagedStoredRunsFailTheStream)
+{
+    GeoL3d source = fixtureRuns();
+    source.setSerialMode(GEO_SERIAL_TEXT);
+    const std::string good = source.getStream();
+    const std::string fields = gridFields(testGrid());
+    ASSERT_NE(good.find(fields), std::string::npos);
+    auto withGrid = [&](std::int32_t firstY, std::int32_t lastY, std::int32_t firstZ, std::int32_t lastZ) {
+        GeoBlocksGrid grid;
+        grid.setGridA(10, 5, 2, 1010, 200, 300, 1, firstY, firstZ, 10, lastY, lastZ);
+        std::string text = good;
+        return text.replace(text.find(fields), fields.size(), gridFields(grid));
+    };
+    auto withRun = [&](std::int32_t from, std::int32_t to) {
+        GeoL3d runs(testGrid());
+        TestRunsWriter::add(&runs, 12, 4, {from, to}, {1025, 1055});
+        runs.setSerialMode(GEO_SERIAL_TEXT);
+        return runs.getStream();
+    };
+    // The largest and smallest indices a grid can store, 0-based.
+    const std::int32_t top = std::numeric_limits<std::int32_t>::max() - 1;
+    const std::int32_t bottom = std::numeric_limits<std::int32_t>::min() + 1;
+    std::string inverted = good;
+    {
+        // Stored first index above the last on Y and Z, spanning every index.
+        const std::string indices = " 0 0 0 9 12 11 ";
+        ASSERT_NE(inverted.find(indices), std::string::npos);
+        inverted.replace(inverted.find(indices), indices.size(),
+                         " 0 " + std::to_string(top) + " " + std::to_string(top) + " 9 " + std::to_string(bottom) + " " +
+                             std::to_string(bottom) + " ");
+    }
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"10^5 rows by 10^5 levels", withGrid(1, 100000, 1, 100000)},
+        {"index range spanning every index", inverted},
+        {"run ending at the largest index", withRun(3, std::numeric_limits<std::int32_t>::max())},
+        {"run starting at the smallest index", withRun(std::numeric_limits<std::int32_t>::min(), 3)},
+        {"run two blocks past the grid", withRun(3, 12)},
+        {"cut in the rows", good.substr(0, good.size() - 20)},
+        {"cut in the grid", good.substr(0, good.find(fields) + fields.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeoL3d back(testGrid());
+        TestRunsWriter::add(&back, 2, 2, {1, 1});
+        back.setSerialMode(GEO_SERIAL_TEXT);
+        std::stringstream stream(c.text, std::ios::in | std::ios::out | std::ios::binary);
+        back.serialize(&stream, true, false);
+        EXPECT_TRUE(stream.fail());
+        EXPECT_TRUE(back.getGrid().equals(testGrid()));
+        EXPECT_EQ(back.getYRowCount(), 13);
+        EXPECT_EQ(back.getZLevelCount(), 12);
+        for (std::int32_t z = 1; z <= 12; ++z)
+            for (std::int32_t y = 1; y <= 13; ++y)
+                EXPECT_LE(back.getAllX(y, z).size(), 10u);
+    }
+    // Runs one block beyond the grid are what rasterising leaves: they read.
+    GeoL3d edge(testGrid());
+    edge.setSerialMode(GEO_SERIAL_TEXT);
+    edge.setStream(withRun(11, 10));
+    EXPECT_EQ(edge.getX(12, 4), (std::vector<std::int32_t>{11, 10}));
+}
+
+TEST(GeoL3dTest, RunsAtTheEndOfTheIndexRangeEnd)
+{
+    GeoBlocksGrid grid;
+    const std::int32_t last = std::numeric_limits<std::int32_t>::max();
+    grid.setGridA(1, 1, 1, 0, 0, 0, last - 2, 1, 1, last, 1, 1);
+    GeoL3d runs(grid);
+    TestRunsWriter::add(&runs, 1, 1, {last - 1, last});
+    EXPECT_EQ(runs.getAllX(1, 1), (std::vector<std::int32_t>{last - 1, last}));
+}
+
+// The disk fills while the block file is written or when its last rows are
+// flushed: false with the reason, and the file written before stays.
+TEST(GeoL3dTest, AFailedBlockFileWriteLeavesTheOldFile)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0, 0, 0, 1, 1, 1, 400, 50, 2);
+    GeoL3d many(grid);
+    for (std::int32_t y = 1; y <= 50; ++y)
+        TestRunsWriter::add(&many, y, 1, {1, 400});
+    const GeoL3d few = fixtureRuns();
+    TempDir dir;
+    ColumnSelection selection;
+    const struct {
+        const char* what;
+        const GeoL3d* runs;
+        std::string file;
+        rlim_t limit;
+    } cases[] = {
+        {".blk at write", &many, "rows.blk", 4096},
+        {".blk at close", &few, "rows.blk", 16},
+        {"delimited at write", &many, "rows.csv", 4096},
+        {"delimited at close", &few, "rows.csv", 16},
+        {".l3d at write", &many, "rows.l3d", 64},
+        {".l3d at close", &few, "rows.l3d", 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file(c.file.c_str());
+        platform::writeFileAtomically(path, "previous\n");
+        GeoL3d runs(*c.runs);
+        std::string error;
+        {
+            quarrix_test::FileSizeLimit full(c.limit);
+            const bool csv = c.file.ends_with(".csv");
+            EXPECT_FALSE(csv ? runs.saveBlk(path, 2, &error) : runs.save(path, &error));
+        }
+        EXPECT_NE(error.find("Unable to write"), std::string::npos) << error;
+        EXPECT_EQ(readFile(path), "previous\n");
+    }
 }
 
 TEST(GeoL3dTest, CopiesOwnTheirRows)

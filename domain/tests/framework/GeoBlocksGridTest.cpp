@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -150,4 +151,54 @@ TEST(GeoBlocksGrid, streamRoundTripAndFieldOrder)
         EXPECT_EQ(copy.getZDiscretization(), 4) << mode;
         EXPECT_EQ(copy.getYMaxGridExtent(), 780) << mode;
     }
+}
+
+// A stored grid that no model can hold fails the stream and leaves the grid
+// as it was; stored indices out of order are read in order.
+TEST(GeoBlocksGrid, storedGridsAreCheckedWhenRead)
+{
+    // Text form: object part, six extents, min indices X Y Z, max indices
+    // X Y Z (0-based), sizes, origin, discretisation.
+    auto stored = [](const std::string& minIndices, const std::string& maxIndices) {
+        return "B\n*7 1 1 \n0 10 0 10 0 10 " + minIndices + " " + maxIndices + " 1 1 1 0 0 0 1 1 1 ";
+    };
+    const std::string kMax = std::to_string(std::numeric_limits<std::int32_t>::max());
+    const std::string kMin = std::to_string(std::numeric_limits<std::int32_t>::min());
+    const struct {
+        const char* what;
+        std::string text;
+    } refused[] = {
+        {"10^5 blocks along each axis", stored("0 0 0", "99999 99999 99999")},
+        {"2^31 blocks", stored("0 0 0", "1023 1023 2047")},
+        {"every index along one axis", stored(kMin + " 0 0", kMax + " 0 0")},
+        {"every index, stored the wrong way round", stored(kMax + " 0 0", kMin + " 0 0")},
+        {"cut short", stored("0 0 0", "4 4 4").substr(0, 30)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        GeoBlocksGrid grid;
+        grid.setGridA(10, 10, 5, 0, 0, 0, 1, 1, 1, 20, 30, 40);
+        grid.setSerialMode(GEO_SERIAL_TEXT);
+        std::stringstream stream(c.text, std::ios::in | std::ios::out | std::ios::binary);
+        grid.serialize(&stream, true, false);
+        EXPECT_TRUE(stream.fail());
+        EXPECT_EQ(grid.getNumberOfBlocks(), 24000);
+        EXPECT_EQ(grid.getXMaxGridIndex(), 20);
+        EXPECT_TRUE(grid.isValid());
+    }
+
+    GeoBlocksGrid largest;
+    largest.setSerialMode(GEO_SERIAL_TEXT);
+    std::stringstream fits(stored("0 0 0", "1023 1023 2046"), std::ios::in | std::ios::out | std::ios::binary);
+    largest.serialize(&fits, true, false);
+    EXPECT_FALSE(fits.fail());
+    EXPECT_EQ(largest.getNumberOfBlocks(), 1024 * 1024 * 2047);
+
+    GeoBlocksGrid swapped;
+    swapped.setSerialMode(GEO_SERIAL_TEXT);
+    swapped.setStream(stored("4 0 0", "0 2 0"));
+    EXPECT_EQ(swapped.getXNumberOfBlocks(), 5);
+    EXPECT_EQ(swapped.getYNumberOfBlocks(), 3);
+    EXPECT_EQ(swapped.getNumberOfBlocks(), 15);
+    EXPECT_TRUE(swapped.isValid());
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/framework/GeoGridValues.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -410,4 +413,201 @@ TEST(GeoGridValues, storedFormHoldsOnlyTheObjectPart)
     store.putBlock(std::int32_t(1));
     store.setSerialMode(GEO_SERIAL_TEXT);
     EXPECT_EQ(store.getStream(), "B\n*" + std::to_string(store.getId()) + " 0 0 \n");
+}
+
+namespace {
+
+// Block n holds n / 2 and n as long, and as many more values as it grew.
+void putNumbered(GeoGridValues& store, std::int32_t key, int extra = 0)
+{
+    putValues(store, {GeoValue(key * 0.5), GeoValue(std::int32_t(key))});
+    for (int n = 0; n < extra; ++n)
+        ASSERT_TRUE(store.pushValue(GeoValue(double(n))));
+}
+
+// Whether the block holds what putNumbered put, with the given extra values.
+::testing::AssertionResult holdsNumbered(GeoGridValues& store, std::int32_t key, int extra = 0)
+{
+    if (!store.getBlock(key))
+        return ::testing::AssertionFailure() << "block " << key << " not read: " << store.getError();
+    if (store.getValueCount() != 2 + extra)
+        return ::testing::AssertionFailure() << "block " << key << " holds " << store.getValueCount() << " values";
+    if (firstDouble(store) != key * 0.5 || store.getValueAt(1)->longSlot() != key)
+        return ::testing::AssertionFailure() << "block " << key << " holds other values";
+    return ::testing::AssertionSuccess();
+}
+
+std::uintmax_t fileSize(const GeoGridValues& store)
+{
+    return std::filesystem::file_size(store.getFilePath());
+}
+
+} // namespace
+
+// The disk fills while records are appended, or only when the last of them
+// are flushed: the write answers false with the error set, the file is cut
+// back to what was written whole, and every block accepted before stays
+// readable and is written once the disk has room again.
+TEST(GeoGridValues, aFailedWriteKeepsWhatWasAccepted)
+{
+    const struct {
+        const char* when;
+        bool setNext;
+        int blocks;
+        rlim_t limit;
+    } cases[] = {
+        {"putBlock at write", false, 200000, 256 * 1024},
+        {"setNext at write", true, 200000, 256 * 1024},
+        {"putBlock at close", false, 3, 16},
+        {"setNext at close", true, 3, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        GeoGridValues store(smallGrid());
+        std::int32_t accepted = 0;
+        {
+            quarrix_test::FileSizeLimit full(c.limit);
+            for (; accepted < c.blocks; ++accepted) {
+                putNumbered(store, accepted);
+                const bool written = c.setNext ? store.setNext(accepted) : (store.putBlock(accepted), !store.hasError());
+                if (!written)
+                    break;
+            }
+            if (accepted == c.blocks) {
+                EXPECT_FALSE(store.flush());
+            }
+            EXPECT_TRUE(store.hasError());
+            EXPECT_NE(store.getError().find("cannot write"), std::string::npos) << store.getError();
+            EXPECT_LE(fileSize(store), c.limit);
+            EXPECT_EQ(store.size(), accepted);
+            EXPECT_GT(accepted, 0);
+            EXPECT_FALSE(store.getBlock(accepted));
+            for (std::int32_t key = 0; key < accepted; key += std::max(1, accepted / 1000))
+                ASSERT_TRUE(holdsNumbered(store, key));
+        }
+        store.clearError();
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(static_cast<std::int64_t>(fileSize(store)), store.fileBytes());
+        std::int32_t key = 0;
+        std::int32_t walked = 0;
+        store.resetIterator();
+        while (store.getNext(&key))
+            ++walked;
+        EXPECT_EQ(walked, accepted);
+        for (std::int32_t n = 0; n < accepted; n += std::max(1, accepted / 1000))
+            ASSERT_TRUE(holdsNumbered(store, n));
+    }
+}
+
+// The index names a record by its place: a record there that holds another
+// key (a damaged file) is no block.
+TEST(GeoGridValues, aRecordWithAnotherKeyIsDamaged)
+{
+    GeoGridValues store(smallGrid());
+    for (std::int32_t key = 0; key < 3; ++key) {
+        putNumbered(store, key);
+        store.putBlock(key);
+    }
+    ASSERT_TRUE(store.getBlock(std::int32_t(1)));
+    const std::int64_t position = store.getCurrentBlock().recordPosition;
+    ASSERT_TRUE(store.flush());
+    {
+        std::fstream file(store.getFilePath(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(position + 1);
+        file.write("\x07\x00\x00\x00", 4);
+    }
+    EXPECT_FALSE(store.getBlock(std::int32_t(1)));
+    EXPECT_EQ(store.getValueCount(), 0);
+    EXPECT_NE(store.getError().find("damaged"), std::string::npos) << store.getError();
+    EXPECT_TRUE(holdsNumbered(store, 0));
+    EXPECT_TRUE(holdsNumbered(store, 2));
+}
+
+// Records that grow pass after pass, by key in any order and while read in
+// sequence, move into free places: the file stays within twice the bytes of
+// its live records, and every block keeps its values.
+TEST(GeoGridValues, growingRecordsKeepTheFileSmall)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 100, 100, 10);
+    GeoGridValues store(grid);
+    constexpr std::int32_t kBlocks = 20000;
+    for (std::int32_t key = 0; key < kBlocks; ++key) {
+        putNumbered(store, key);
+        store.putBlock(key);
+    }
+    std::vector<std::int32_t> order(kBlocks);
+    for (std::int32_t key = 0; key < kBlocks; ++key)
+        order[static_cast<std::size_t>(key)] = (key * 7919) % kBlocks; // every key once, scattered
+    std::vector<std::int32_t> inOrder(kBlocks);
+    for (std::int32_t key = 0; key < kBlocks; ++key)
+        inOrder[static_cast<std::size_t>(key)] = key;
+    // Passes 1 and 3 by key (scattered, then in order), 2 and 4 in sequence.
+    for (int pass = 1; pass <= 4; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        const double added = pass - 1;
+        if (pass % 2 == 1) {
+            for (std::int32_t key : pass == 1 ? order : inOrder) {
+                ASSERT_TRUE(store.getBlock(key));
+                store.pushValue(GeoValue(added));
+                ASSERT_TRUE(store.putBlock(key));
+            }
+        } else {
+            std::int32_t key = 0;
+            int visits = 0;
+            store.resetIterator();
+            while (store.getNextRW(&key)) {
+                ++visits;
+                store.pushValue(GeoValue(added));
+                ASSERT_TRUE(store.putCurrentBlockRW());
+            }
+            EXPECT_EQ(visits, kBlocks);
+        }
+        EXPECT_LT(store.fileBytes(), 2 * store.liveBytes());
+    }
+    EXPECT_FALSE(store.hasError()) << store.getError();
+    for (std::int32_t key = 0; key < kBlocks; ++key) {
+        ASSERT_TRUE(holdsNumbered(store, key, 4));
+        EXPECT_EQ(store.getValueAt(5)->doubleSlot(), 3.0);
+    }
+}
+
+// A grid with more blocks than keys can name gets no store; the operations
+// fail instead of dividing by zero, and no file is left behind.
+TEST(GeoGridValues, aGridNoModelCanHoldIsRefused)
+{
+    GeoBlocksGrid huge;
+    huge.setGridA(1, 1, 1, 0, 0, 0, 1, 1, 1, 65536, 65536, 2);
+    ASSERT_FALSE(huge.isValid());
+    {
+        GeoGridValues store(huge);
+        EXPECT_TRUE(store.hasError());
+        EXPECT_NE(store.getError().find("blocks"), std::string::npos) << store.getError();
+        EXPECT_EQ(store.getFilePath(), "");
+        putValues(store, {GeoValue(1.0)});
+        EXPECT_FALSE(store.setNext(1, 1, 1));
+        EXPECT_FALSE(store.putBlock(std::int32_t(3)));
+        std::int32_t i = 0, j = 0, k = 0;
+        store.convertKeyIndex(70000, &i, &j, &k);
+        EXPECT_FALSE(store.getNext(&i, &j, &k));
+    }
+    GeoGridValues store(smallGrid());
+    store.setGrid(huge);
+    EXPECT_TRUE(store.hasError());
+    EXPECT_TRUE(store.grid().equals(smallGrid()));
+    putNumbered(store, 1);
+    EXPECT_FALSE(store.putBlock(std::int32_t(1)));
+    EXPECT_TRUE(holdsNumbered(store, 1));
+}
+
+TEST(GeoGridValues, deletingByIndicesNamesTheBlock)
+{
+    GeoGridValues store(smallGrid());
+    putNumbered(store, 5);
+    store.putBlock(2, 3, 1);
+    store.getBlock(1, 1, 1);
+    EXPECT_TRUE(store.deleteBlock(2, 3, 1));
+    EXPECT_EQ(store.getCurrentBlock().i, 2);
+    EXPECT_EQ(store.getCurrentBlock().j, 3);
+    EXPECT_EQ(store.getCurrentBlock().k, 1);
 }

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -207,25 +213,27 @@ TEST(GeoObject, progressTextsAreCutTo99Characters)
     EXPECT_EQ(object.getProgressText(), "");
 }
 
+// Both sides spin on the accessors with nothing in between. A field that is
+// not atomic may be kept in a register and never show the other thread's
+// write: the child then spins until the alarm ends it.
 TEST(GeoObject, progressBlockIsSharedWithAnotherThread)
 {
-    Plain object;
-    std::atomic<bool> done{false};
-    std::thread window([&] {
-        // The window polls and finally asks the operation to stop.
-        while (object.getProgressValue() < 500)
-            (void)object.getProgressTitle();
-        object.setBreakFlag(true);
-        done = true;
-    });
-    std::int32_t step = 0;
-    while (!object.getBreakFlag()) {
-        object.setProgressTitle("Working " + std::to_string(step));
-        object.setProgressValue(std::min<std::int32_t>(1000, step++));
-    }
-    window.join();
-    EXPECT_TRUE(done);
-    EXPECT_GE(object.getProgressValue(), 500);
+    EXPECT_EXIT(
+        {
+            ::alarm(30);
+            Plain object;
+            std::thread window([&] {
+                while (object.getProgressValue() < 500) {
+                }
+                object.setBreakFlag(true);
+            });
+            std::int32_t step = 0;
+            while (!object.getBreakFlag())
+                object.setProgressValue(std::min<std::int32_t>(1000, step++));
+            window.join();
+            std::exit(object.getProgressValue() >= 500 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GeoEventProducer, listenersReceiveEventsOnceUntilTheyGo)
@@ -253,18 +261,28 @@ TEST(GeoEventProducer, listenersReceiveEventsOnceUntilTheyGo)
     EXPECT_EQ(a.codes.size(), 2u);
 }
 
+// The producer's memory is overwritten once it is gone: a link to it that the
+// listener kept would be followed into that garbage when the listener
+// unregisters, and the child would crash instead of ending normally.
 TEST(GeoEventProducer, producerDestroyedBeforeItsListener)
 {
-    Listener listener;
-    {
-        Sender producer;
-        producer.addEventListener(&listener);
-        Sender copy(producer);
-        EXPECT_EQ(copy.listenerCount(), 0u);
-    }
-    // The listener's links no longer name the producer: unregistering is safe.
-    listener.unregisterAllEventProducer();
-    SUCCEED();
+    EXPECT_EXIT(
+        {
+            Listener listener;
+            alignas(Sender) unsigned char storage[sizeof(Sender)];
+            auto* producer = new (storage) Sender();
+            producer->addEventListener(&listener);
+            {
+                Sender copy(*producer);
+                if (copy.listenerCount() != 0)
+                    std::exit(2);
+            }
+            producer->~Sender();
+            std::memset(storage, 0xA5, sizeof storage);
+            listener.unregisterAllEventProducer();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GeoEventProducer, listenerRemovedDuringAnEventIsNotCalled)

@@ -16,6 +16,10 @@ class TextOutput;
 // its 1-based position. The file replaces the target when the writer closes.
 class ColFileWriter : public FlatFileWriter {
 public:
+    // Every column must end within this many characters of its row; a
+    // description that asks for more is refused at construction.
+    static constexpr long kMaxRowLength = 9999;
+
     // Positioned mode.
     ColFileWriter(const char* path, const long* positions, const long* widths, const long* decimals, long count);
     // Columns follow each other directly.
@@ -28,11 +32,14 @@ public:
     void putDouble(double value) override;
     void putLong(long value) override;
     void putString(const char* text) override;
+    bool close() override;
     // Writes count blanks.
     virtual void fill(long count);
 
 private:
     void open(const char* path);
+    // Whether every column ends within kMaxRowLength characters.
+    bool fitsRow() const;
     // Moves to the cursor column's start; false past the column count.
     bool beginColumn(long& width, long& decimals);
     void endColumn(long width);

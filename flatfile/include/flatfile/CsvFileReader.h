@@ -12,7 +12,7 @@ class LineInput;
 }
 
 // Reads a delimited text table, one row per line. Fields holding the
-// delimiter are enclosed in double quotes. Sequential mode gives the fields
+// delimiter or a line end are enclosed in double quotes. Sequential mode gives the fields
 // in file order; names mode reads the first line as titles and gives the
 // fields the caller named, in the caller's order. The table ends at the first
 // empty line. A field the row lacks reads as the caller's default (numbers)
@@ -46,6 +46,10 @@ private:
     };
 
     bool readRawLine();
+    // Sets the error when the input failed; true then.
+    bool failedRead();
+    // Whether the line ends inside a field that began with a double quote.
+    bool endsInsideQuotes(const std::string& line) const;
     // Finds the next field from pos: its trimmed range and the position after
     // it. False when nothing is left on the line.
     bool cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const;

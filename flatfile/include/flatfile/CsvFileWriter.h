@@ -10,9 +10,10 @@ namespace flatfile_detail {
 class TextOutput;
 }
 
-// Writes a delimited text table. A text holding the delimiter or a double
-// quote is enclosed in double quotes, its quotes doubled; an empty text is
-// written as "-". The file replaces the target when the writer closes.
+// Writes a delimited text table. A text holding the delimiter, a double
+// quote or a line end is enclosed in double quotes, its quotes doubled; an
+// empty text is written as "-". The file replaces the target when the writer
+// closes.
 class CsvFileWriter : public FlatFileWriter {
 public:
     CsvFileWriter(const char* path, const long* decimals, char delimiter, long count);
@@ -26,6 +27,7 @@ public:
     void putDouble(double value) override;
     void putLong(long value) override;
     void putString(const char* text) override;
+    bool close() override;
 
 private:
     void open(const char* path);

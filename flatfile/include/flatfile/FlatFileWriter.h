@@ -19,6 +19,10 @@ public:
     virtual void putDouble(double value) = 0;
     virtual void putLong(long value) = 0;
     virtual void putString(const char* text) = 0;
+    // Finishes the file: what was written reaches the disk and replaces the
+    // target. False when that failed or an error was set before; nothing is
+    // written after it. The destructor finishes a writer not closed.
+    virtual bool close() { return !m_error; }
 
     bool inError() const { return m_error; }
     const char* getError() const { return m_errorText.c_str(); }

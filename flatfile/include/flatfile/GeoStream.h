@@ -68,7 +68,8 @@ public:
     bool saveToFile(const char* path, const char* header = nullptr, bool framed = false);
     // Reads the object from a file; in mode 2 skipLines lines are skipped
     // first. False when the file could not be opened or the stream ran short
-    // or failed.
+    // (a field cut before its blank or line feed) or failed; the object then
+    // keeps what it held.
     bool loadFromFile(const char* path, std::int32_t skipLines = 0, bool framed = false);
 
     // Field helpers for serialize(). Every integer travels as a signed 32-bit

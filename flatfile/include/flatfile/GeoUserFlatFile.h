@@ -108,10 +108,15 @@ public:
     virtual bool inError() const;
     virtual const char* getError() const;
 
+    // The wait cursor shows from a successful open to close.
     virtual bool openForWriting();
     virtual bool openForReading();
-    // Deletes the open reader and writer; the description stays. Always true.
-    virtual bool close();
+    // Finishes the open writer (its rows reach the file, which then replaces
+    // the target) and deletes the open reader and writer; the description
+    // stays. False, with the error set and shown, when the file could not be
+    // written; false also while the writer face holds an earlier error (the
+    // writer did not open, a row was put wrong).
+    bool close() override;
 
     // Writer face.
     void writeLine() override;
@@ -135,6 +140,9 @@ public:
     // The rest of the description, for the dialogs and the callers.
     double getVersion() const { return m_version; }
     const std::string& getFolder() const { return m_filePath; }
+    // The file dialogs set the two fields apart (see getFullPath).
+    void setFolder(const std::string& folder) { m_filePath = folder; }
+    void setFileName(const std::string& name) { m_fileName = name; }
     long getLoadType() const { return m_loadType; }
     void setLoadType(long loadType) { m_loadType = loadType; }
     bool getHeader() const { return m_header; }
@@ -177,6 +185,8 @@ private:
     bool readerFailed();
     void failRead(const std::string& text);
     void failWrite(const std::string& text);
+    void holdWaitCursor();
+    void releaseWaitCursor();
 
     double m_version = 1.0;
     long m_floatDecimals = 2;
@@ -202,4 +212,5 @@ private:
     std::vector<OutputField> m_fields;
     std::string m_text;
     mutable std::string m_errorCopy;
+    bool m_waiting = false;
 };

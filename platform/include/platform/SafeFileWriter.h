@@ -11,15 +11,20 @@ namespace platform {
 // over the target on commit, so that a failure or a crash never leaves a
 // half-written file in place of a good one. Without commit the temporary file
 // is removed and the target is untouched.
+//
+// A target that is a symbolic link is followed: the file it names is
+// replaced and the link stays. A file that is replaced keeps its permissions.
 class SafeFileWriter {
 public:
-    // Creates the temporary file exclusively; throws std::runtime_error when
-    // the folder cannot take it.
+    // Creates the temporary file exclusively. Throws std::runtime_error
+    // ("Cannot create ...") when the folder cannot take it, or when the
+    // target exists and is a folder, is not writable or is read-only.
     explicit SafeFileWriter(std::filesystem::path target);
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
     ~SafeFileWriter();
 
+    // The file that commit replaces (the end of a chain of links).
     const std::filesystem::path& target() const { return m_target; }
     const std::filesystem::path& temporaryPath() const { return m_temporary; }
 
@@ -27,8 +32,10 @@ public:
     // that write through another library use temporaryPath() instead.
     std::ofstream& stream();
 
-    // Flushes, closes and renames over the target; throws std::runtime_error
-    // when the data could not be written or the rename fails.
+    // Flushes and closes the stream, puts the data on the disk, renames the
+    // temporary file over the target and puts the folder on the disk; throws
+    // std::runtime_error when the data could not be written or the rename
+    // fails, leaving the target as it was.
     void commit();
 
 private:

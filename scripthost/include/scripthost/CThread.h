@@ -32,8 +32,9 @@ public:
     // A negative time waits without limit.
     int Wait(int milliseconds);
     int WaitOnHandle(Event* handle, int milliseconds);
-    // Nonzero when the stop event is set; does not wait or reset it.
-    int IsExit() const;
+    // Nonzero when the stop event is set; does not wait. Like every test of
+    // an auto-reset event it takes the event: the next test gives 0.
+    int IsExit();
     // The result of the last wait: 0 the first event, 1 the stop event, 2 time-out.
     int WaitResult() const { return m_waitResult; }
 

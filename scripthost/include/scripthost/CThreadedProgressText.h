@@ -15,14 +15,17 @@
 class CMessageDialog;
 
 namespace scriptel {
-struct ProgressTexts;
-}
 
+struct ProgressTexts;
+
+// The script's own small progress window. It lives in the library's
+// namespace: the program also links the shared dialogs library, whose
+// CThreadedProgressText is the one for framework operations.
 class CThreadedProgressText : public CThread {
 public:
     static constexpr int kPassMs = 20;
 
-    explicit CThreadedProgressText(scriptel::ProgressTexts* texts);
+    explicit CThreadedProgressText(ProgressTexts* texts);
     ~CThreadedProgressText() override;
 
     unsigned Main() override;
@@ -42,9 +45,11 @@ public:
 
 private:
     std::string m_lastText;
-    scriptel::ProgressTexts* m_texts;
+    ProgressTexts* m_texts;
     std::shared_ptr<WindowSlot> m_slot;
     std::atomic<bool> m_running{true};
     int m_showState = 0;
     bool m_endRequested = false;
 };
+
+} // namespace scriptel

@@ -5,6 +5,8 @@
 // dialog and the value stays the initial one.
 #pragma once
 
+#include "platform/DataExchange.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -28,9 +30,9 @@ public:
     void accept() override;
 
 protected:
-    // Converts the field into the value; false when it does not convert.
-    virtual bool storeField() = 0;
-    virtual std::string validationMessage() const = 0;
+    // Converts the field into the value; false, with the validation message,
+    // when it does not convert.
+    virtual bool storeField(std::string& message) = 0;
 
 private:
     QLabel* m_label;
@@ -48,8 +50,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool storeField() override;
-    std::string validationMessage() const override { return std::string(); }
+    bool storeField(std::string& message) override;
 
 private:
     std::string m_value;
@@ -60,17 +61,17 @@ private:
 template <typename T>
 class PromptNumber : public PromptDialog {
 public:
-    explicit PromptNumber(QWidget* parent = nullptr) : PromptDialog(parent) {}
+    explicit PromptNumber(QWidget* parent = nullptr);
     void setValue(T value);
     T value() const { return m_value; }
     static T ask(const std::string& label, T initial);
 
 protected:
-    bool storeField() override;
-    std::string validationMessage() const override;
+    bool storeField(std::string& message) override;
 
 private:
     T m_value{};
+    platform::DataExchange m_exchange;
 };
 
 extern template class PromptNumber<int32_t>;

@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-class CThreadedProgressText;
-
 namespace scriptel {
+
+class CThreadedProgressText;
 
 // The longest word, number or typed line that Input takes: a script reading
 // an endless source ends with an exception instead of filling the memory.

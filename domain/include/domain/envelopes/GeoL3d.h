@@ -38,7 +38,8 @@ public:
     // Exact crossings rebuilt from the runs, a whole block outside each run.
     void discretize();
 
-    // ".l3d" when the extension says so, else a fixed-width ".blk".
+    // ".l3d" when the extension says so, else a fixed-width ".blk". The
+    // ".blk" writer replaces the target only when every row reached the disk.
     bool save(const std::string& path, std::string* error = nullptr);
     bool saveL3d(const std::string& path, std::string* error = nullptr) const;
     bool saveBlk(const std::string& path, std::int32_t fileType, std::string* error = nullptr);
@@ -75,6 +76,17 @@ private:
     const Row* row(std::int32_t y, std::int32_t z) const;
     Row* row(std::int32_t y, std::int32_t z);
     void createBlockFile();
+    // Calls f(y, z, row) for every row of the table, Z outermost.
+    template <typename F>
+    void forEachRow(F&& f) const
+    {
+        for (std::int32_t iz = 0; iz < m_nbIz; ++iz)
+            for (std::int32_t iy = 0; iy < m_nbIy; ++iy)
+                f(m_grid.getYMinGridIndex() + iy, m_grid.getZMinGridIndex() + iz,
+                  m_rows[static_cast<std::size_t>(iz) * static_cast<std::size_t>(m_nbIy) + static_cast<std::size_t>(iy)]);
+    }
+    // Whether a stored run bound lies within a block of the grid's X range.
+    bool runBoundInGrid(std::int32_t x) const;
 
     std::int32_t m_nbIy = 0;
     std::int32_t m_nbIz = 0;

@@ -4,18 +4,27 @@
 #include "domain/framework/GeoObject.h"
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 // The regular 3-D grid of blocks. Block indices are 1-based in every
 // operation and 0-based in the stored fields. Extents are block centres: the
 // grid's outer faces lie half a block beyond them.
 class GeoBlocksGrid : public GeoObject {
 public:
+    // Block keys and block counts are signed 32-bit numbers: no model holds
+    // more blocks, along one axis or in all.
+    static constexpr std::int64_t kMaxBlocks = std::numeric_limits<std::int32_t>::max();
+
     GeoBlocksGrid();
     GeoBlocksGrid(const GeoBlocksGrid& other);
     GeoBlocksGrid& operator=(const GeoBlocksGrid& other);
     ~GeoBlocksGrid() override;
 
     GeoStream* createInstance() const override;
+    // Reading puts a stored first index that lies above its last in order;
+    // a grid of more than kMaxBlocks blocks fails the stream and leaves the
+    // grid as it was.
     void serialize(std::iostream* stream, bool reading, bool framed) override;
     // Sizes 1, discretisation 1, origin 0, extents 0 to 1, indices 0; the
     // name, type and version stay.
@@ -60,10 +69,16 @@ public:
     std::int32_t getYMaxGridIndex() const;
     std::int32_t getZMaxGridIndex() const;
 
+    // Last index - first index + 1; 0 for an axis whose first index lies
+    // above its last.
     std::int32_t getXNumberOfBlocks() const;
     std::int32_t getYNumberOfBlocks() const;
     std::int32_t getZNumberOfBlocks() const;
+    // The product of the three counts, 0 when an axis holds no block.
     std::int64_t getNumberOfBlocks() const;
+    // Whether every axis holds a block and the grid at most kMaxBlocks; the
+    // reason when not.
+    bool isValid(std::string* reason = nullptr) const;
 
     // 1-based indices.
     bool isInLimits(std::int32_t i, std::int32_t j, std::int32_t k) const;
@@ -87,6 +102,8 @@ private:
     void copyGridFields(const GeoBlocksGrid& other);
     // Extents on the centres of the first and last block of the axis.
     void placeExtentsOnIndices(int axis);
+    // The blocks along the axis in 64 bits: never overflows, 0 when empty.
+    std::int64_t axisBlocks(int axis) const;
 
     double m_blockSize[3];
     std::int32_t m_resolution[3];

@@ -6,7 +6,10 @@
 #include "domain/framework/GeoValue.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A list of typed values per block of a grid, kept on disk: every block is
@@ -20,8 +23,20 @@
 // its characters and a line feed). Doubles come back with single precision.
 //
 // A record rewritten with a different length never runs into its neighbour:
-// a shorter one leaves a deleted filler record behind it, a longer one moves
-// to the end of the file and frees its old place.
+// a shorter one leaves a free place behind it, a longer one moves and frees
+// its old place. Free places next to each other join; they are kept by size
+// and the smallest that holds a moved record or a new key is taken, so the
+// file stays within about twice the bytes of its live records. A free place
+// starts with a gap header (state '-', its length in the key field, count
+// -1), so that sequential reading steps over it in one read.
+//
+// Records are appended through a buffer. When a write fails (a full disk, a
+// size limit) the operation answers false with the error set, the file is
+// cut back to its last good end and the records accepted before stay
+// readable from memory until a later flush succeeds.
+//
+// A grid without a block on some axis, or of more blocks than a model holds,
+// is refused: the store then holds nothing and every operation fails.
 //
 // Owns a file and an index, so it cannot be copied.
 class GeoGridValues : public GeoObject {
@@ -40,6 +55,8 @@ public:
         std::vector<GeoValue> values;  // kMaxValues slots
     };
 
+    // A grid that is not valid (GeoBlocksGrid::isValid) leaves the store
+    // without a file and with the error set.
     explicit GeoGridValues(const GeoBlocksGrid& grid);
     GeoGridValues(const GeoGridValues&) = delete;
     GeoGridValues& operator=(const GeoGridValues&) = delete;
@@ -52,6 +69,8 @@ public:
     // Only the object part is stored: neither the grid nor the values.
     void serialize(std::iostream* stream, bool reading, bool framed) override;
 
+    // A grid that is not valid is refused: the error is set and the store
+    // keeps its grid and blocks.
     void setGrid(const GeoBlocksGrid& grid);
     void getGrid(GeoBlocksGrid* grid) const;
     const GeoBlocksGrid& grid() const { return m_grid; }
@@ -75,20 +94,24 @@ public:
 
     // Appends the current block as block (i, j, k), 1-based, or under the
     // given key, and indexes it there. A block already indexed under the key
-    // is replaced (its old record is freed).
+    // is replaced (its old record is freed). False, with the error set and
+    // the store as it was, when the write fails.
     bool setNext(std::int32_t i, std::int32_t j, std::int32_t k);
     bool setNext(std::int32_t key);
     // Writes the current block under the key: over its record when indexed,
-    // else into the most recently freed place or at the end. True when the key
-    // was already indexed.
+    // else into the smallest free place that holds it, or at the end. True
+    // when the key was already indexed; false (with the error set) also when
+    // the write fails.
     bool putBlock(std::int32_t key);
     // The same for block (i, j, k), 1-based; a new block always goes to the end.
     bool putBlock(std::int32_t i, std::int32_t j, std::int32_t k);
-    // Rewrites the current block under its key; false when it is not indexed.
+    // Rewrites the current block under its key; false when it is not indexed
+    // or the write fails.
     bool putCurrentBlockRW();
 
     // Loads the block into the current block; false (and no values) when the
-    // block is not indexed or its record cannot be read.
+    // block is not indexed or its record cannot be read; a record that does
+    // not hold the block's key is damaged and sets the error.
     bool getBlock(std::int32_t key);
     bool getBlock(std::int32_t i, std::int32_t j, std::int32_t k);
 
@@ -112,7 +135,8 @@ public:
     // -999999 where fewer than minCount values fell.
     void declustSimple(GeoGridValues& target, std::int32_t minCount);
 
-    // Writes pending records to the file.
+    // Writes pending records to the file; false (with the error set) when
+    // that fails, the records staying readable from memory.
     bool flush() { return flushWrites(); }
     const std::string& getFilePath() const { return m_filePath; }
     bool hasError() const { return !m_error.empty(); }
@@ -120,6 +144,10 @@ public:
     void clearError() { m_error.clear(); }
     // Bytes held by the key index (for measuring the memory per block).
     std::size_t indexMemoryBytes() const { return m_index.size() * sizeof(IndexEntry); }
+    // The length of the paging file with the pending records, and the bytes
+    // of its live records (for measuring how the file grows).
+    std::int64_t fileBytes() const { return m_fileEnd; }
+    std::int64_t liveBytes() const { return m_liveBytes; }
 
     // Keys. The encoding and the decoding are kept as the stored block models
     // use them, although they are not each other's inverse: the encoding of
@@ -136,10 +164,6 @@ protected:
         std::int64_t position;
         std::int32_t key;
         std::uint32_t length; // 0 empty, kTombstone removed
-    };
-    struct FreeSlot {
-        std::int64_t position;
-        std::uint32_t length;
     };
 
     void indexInsert(std::int32_t key, std::int64_t position, std::uint32_t length);
@@ -164,15 +188,37 @@ private:
     void indexGrow();
 
     void encodeCurrent(std::int32_t key);
-    std::int64_t appendBytes(const char* data, std::size_t size);
     // pwrite until every byte is written; false (and the error set) on failure.
     bool writeFully(std::int64_t position, const char* data, std::size_t size);
     bool writeAt(std::int64_t position, const char* data, std::size_t size);
     bool readAt(std::int64_t position, char* data, std::size_t size);
+    // Reads file bytes before the pending appends, through the read window.
+    bool readFromFile(std::int64_t position, char* data, std::size_t size);
+    // Puts the record's own bytes in the read window, ahead of a keyed read.
+    void loadRecord(std::int64_t position, std::size_t size);
     bool flushWrites();
-    bool writeFiller(std::int64_t position, std::uint32_t length);
-    bool markDeleted(std::int64_t position, std::uint32_t length);
-    bool placeInSlot(std::int64_t position, std::uint32_t slotLength);
+    // The file end without the pending appends.
+    std::int64_t writtenEnd() const { return m_writeBuffer.empty() ? m_fileEnd : m_writeStart; }
+
+    // ---- places of records ----
+    // Where the encoded record goes: a free place that holds it (when
+    // allowed) or the end; false when a pending flush fails first.
+    bool placeRecord(bool reuseFreed, std::int64_t* position);
+    // Rewrites an indexed record that outgrew its place over that place and
+    // the free places around it, when they hold it; false otherwise.
+    bool growInPlace(IndexEntry* entry);
+    // Writes the encoded record over a place of the given length and frees
+    // what is left behind it.
+    bool writeInPlace(std::int64_t position, std::uint32_t placeLength);
+    // Frees a record's place: its state byte, or a gap header when it joins
+    // free places around it.
+    bool freePlace(std::int64_t position, std::uint32_t length, bool recordThere);
+    void addFree(std::int64_t position, std::uint32_t length);
+    void removeFree(std::int64_t position);
+    bool writeGapHeader(std::int64_t position, std::uint32_t length);
+    // The smallest free place that holds length bytes exactly or with room
+    // for a gap header behind them, or end() of the map.
+    std::map<std::int64_t, std::uint32_t>::iterator findFree(std::size_t length);
     bool getNextRecord(std::int32_t* key);
 
     GeoBlocksGrid m_grid;
@@ -184,16 +230,21 @@ private:
     std::vector<IndexEntry> m_index; // open addressing, power-of-two size
     std::size_t m_indexCount = 0;
     std::size_t m_indexTombstones = 0;
-    std::vector<FreeSlot> m_freed;
+    std::int64_t m_liveBytes = 0;
 
-    std::int64_t m_fileEnd = 0;
+    std::map<std::int64_t, std::uint32_t> m_freeByPosition;
+    std::set<std::pair<std::uint32_t, std::int64_t>> m_freeBySize;
+
+    std::int64_t m_fileEnd = 0;      // with the pending appends
     std::vector<char> m_writeBuffer; // pending appends
     std::int64_t m_writeStart = 0;
     std::vector<char> m_readCache;
     std::int64_t m_readStart = 0;
     std::size_t m_readLength = 0;
-    std::vector<char> m_record; // the encoded current block
+    std::int64_t m_lastKeyedEnd = -1; // where the last keyed read ended
+    std::vector<char> m_record;       // the encoded current block
 
     std::int64_t m_readPosition = 0;
     std::int64_t m_readLimit = -1; // -1: the end of the file
+    bool m_iterating = false;      // from resetIterator to the last record
 };

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "domain/framework/GeoEventProducer.h"
+#include "domain/framework/GeoProgressBlock.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -27,16 +26,10 @@ inline constexpr std::int32_t GEO_TYPE_BLOCKS_MODEL = 106;
 inline constexpr std::int32_t GEO_TYPE_ENVELOPES_SET = 107;
 
 // The base of every heavy framework object: a process-unique id, a type code,
-// a version that gates fields added later, a name, events and a progress block.
-//
-// The progress block is shared with a progress window on another thread: the
-// long operation writes the value, title and text and polls the break flag;
-// the window reads them and sets the break flag. The value and the flag are
-// atomics, the title and the text sit behind a small lock.
-class GeoObject : public GeoEventProducer {
+// a version that gates fields added later, a name, events and a progress block
+// (shared with a progress window on another thread).
+class GeoObject : public GeoEventProducer, public GeoProgressBlock {
 public:
-    static constexpr std::size_t kProgressTextLength = 99;
-
     GeoObject();
     // A copy has its own new id and starts without listeners and links.
     GeoObject(const GeoObject& other);
@@ -69,20 +62,6 @@ public:
     void setName(const char* name) { m_name = name ? name : ""; }
     void setName(const std::string& name) { m_name = name; }
 
-    // Progress block. Texts are cut to 99 characters.
-    void setProgressTitle(const std::string& title);
-    void setProgressText(const std::string& text);
-    std::string getProgressTitle() const;
-    std::string getProgressText() const;
-    // Per mille, 0 to 1000.
-    void setProgressValue(std::int32_t value) { progressValue.store(value, std::memory_order_relaxed); }
-    std::int32_t getProgressValue() const { return progressValue.load(std::memory_order_relaxed); }
-    void setBreakFlag(bool value) { breakFlag.store(value, std::memory_order_relaxed); }
-    bool getBreakFlag() const { return breakFlag.load(std::memory_order_relaxed); }
-
-    std::atomic<std::int32_t> progressValue{0};
-    std::atomic<bool> breakFlag{false};
-
 protected:
     std::int32_t m_id = 0;
     std::int32_t m_type = 0;
@@ -93,10 +72,5 @@ private:
     friend class GeoEventProducer;
     friend class GeoObjectManager;
 
-    void copyProgressFrom(const GeoObject& other);
-
-    mutable std::mutex m_progressLock;
-    std::string m_progressTitle;
-    std::string m_progressText;
     std::unique_ptr<std::set<GeoEventProducer*>> m_producerLinks;
 };

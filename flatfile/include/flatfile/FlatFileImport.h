@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+class GeoUserFlatFile;
+
+// The two steps of an import: the file and its type, then how the file's
+// fields feed the columns, by file type. Each writes back into the user
+// flat file only when confirmed.
+class FlatFileImport {
+public:
+    virtual ~FlatFileImport() = default;
+
+    // The filter of the open-file dialog, extra extension in every entry.
+    static std::string filterText(const std::string& extraExtension);
+    static bool selectFile(const std::string& title, GeoUserFlatFile* file, const std::string& extraExtension);
+    // The title is not shown: each column dialog has its own caption.
+    bool selectColumns(const std::string& title, GeoUserFlatFile* file);
+
+    // The first ten lines of a file, each ended by CR LF and cut at 511
+    // characters; with the ruler, the two ruler lines first, 50 characters
+    // wide or as wide as the first line up to 100. False when the file does
+    // not open.
+    static bool previewText(const std::string& path, bool ruler, std::string& text);
+};

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/FlatFileImport.h"
+#include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/UserFlatFileFunctions.h"
+
+#include "../ScriptedDialogs.h"
+#include "../TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using tabulix_test::ScriptedDialogs;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+namespace {
+
+GeoUserFlatFile* blockFile()
+{
+    const std::string names[] = {"IX (Column)", "Au", "Elevation"};
+    const long types[] = {2, 3, 3};
+    const double defaults[] = {-999, -999, -999};
+    return UserFlatFileFactory(names, types, defaults, 3);
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+        out.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ImportStepsTest, theFileStepOffersEveryTypeAndTakesTheChosenEntry)
+{
+    EXPECT_EQ(FlatFileImport::filterText("blk"),
+              "Fixed Length Columns (*.dat;*.blk)|*.dat;*.blk|Comma Separated Values (*.csv;*.blk)|*.csv;*.blk|"
+              "Access Database (*.mdb;*.blk)|*.mdb;*.blk|Access Database (*.accdb;*.blk)|*.accdb;*.blk|"
+              "Excel Spreadsheet (*.xls;*.blk)|*.xls;*.blk|Excel Spreadsheet (*.xlsx;*.blk)|*.xlsx;*.blk|");
+    TempFolder temp;
+    const std::string chosen = temp.file("holes.csv");
+    writeAll(chosen, "a,b\n");
+    ScriptedDialogs dialogs;
+    FileOpenChoice seen;
+    std::string answer = chosen;
+    dialogs.open = [&](FileOpenChoice& c) {
+        seen = c;
+        c.chosenPath = answer;
+        c.typeIndex = 6; // the sixth entry, whatever the extension
+        return true;
+    };
+    std::unique_ptr<GeoUserFlatFile> file(blockFile());
+    file->setFullPath("/data/pit/old.dat");
+    file->setFileType(1);
+    EXPECT_TRUE(FlatFileImport::selectFile("Import Blocks File", file.get(), ""));
+    EXPECT_EQ(seen.title, "Import Blocks File");
+    ASSERT_EQ(seen.filters.size(), 6u);
+    EXPECT_EQ(seen.filters[3], (std::pair<std::string, std::string>{"Access Database (*.accdb)", "*.accdb"}));
+    EXPECT_EQ(seen.initialName, "old.dat");
+    EXPECT_EQ(seen.initialFolder, "/data");
+    EXPECT_EQ(seen.typeIndex, 1);
+    EXPECT_EQ(file->getFileType(), 6);
+    EXPECT_EQ(file->getFileName(), "holes.csv");
+    EXPECT_EQ(file->getFolder(), chosen);
+    EXPECT_EQ(file->getFullPath(), chosen);
+
+    // A file that does not open ends the step without a change.
+    answer = temp.file("gone.csv");
+    EXPECT_FALSE(FlatFileImport::selectFile("Import", file.get(), ""));
+    EXPECT_EQ(file->getFileType(), 6);
+    dialogs.open = nullptr;
+    EXPECT_FALSE(FlatFileImport::selectFile("Import", file.get(), ""));
+}
+
+TEST(ImportStepsTest, thePreviewHasTenLinesAndARulerAsWideAsTheFirstLine)
+{
+    TempFolder temp;
+    const struct {
+        std::size_t first;
+        std::size_t ruler;
+    } widths[] = {{72, 72}, {30, 50}, {300, 100}, {50, 50}};
+    for (const auto& w : widths) {
+        const std::string path = temp.file("p.dat");
+        writeAll(path, std::string(w.first, 'x') + "\r\nsecond\n");
+        std::string text;
+        ASSERT_TRUE(FlatFileImport::previewText(path, true, text));
+        const auto got = lines(text);
+        ASSERT_EQ(got.size(), 12u);
+        EXPECT_EQ(got[0].size(), w.ruler);
+        EXPECT_EQ(got[1], std::string("1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890").substr(0, w.ruler));
+        EXPECT_EQ(got[0].substr(0, 20), "         1         2");
+        EXPECT_EQ(got[3], "second");
+        EXPECT_EQ(got[11], ""); // past the end
+    }
+    // A read takes at most 511 characters: a longer line goes on in the next.
+    const std::string path = temp.file("long.csv");
+    writeAll(path, std::string(600, 'y') + "\n");
+    std::string text;
+    ASSERT_TRUE(FlatFileImport::previewText(path, false, text));
+    const auto got = lines(text);
+    ASSERT_EQ(got.size(), 10u);
+    EXPECT_EQ(got[0].size(), 511u);
+    EXPECT_EQ(got[1].size(), 89u);
+    EXPECT_FALSE(FlatFileImport::previewText(temp.file("none.dat"), true, text));
+}
+
+TEST(ImportStepsTest, theFixedWidthDialogTakesASelectionAndNeedsWidths)
+{
+    TempFolder temp;
+    const std::string path = temp.file("blocks.dat");
+    writeAll(path, "   12  0.525   101.0\n");
+    DialogImportCol dialog(path, {"IX (Column)", "Au", "Elevation"}, {1, 6, 13}, {5, 7, 0});
+    dialog.onInitDialog();
+    ASSERT_TRUE(dialog.hasPreview());
+    EXPECT_EQ(dialog.fieldList().size(), 3u);
+    EXPECT_EQ(dialog.selected(), 0);
+    EXPECT_EQ(dialog.position(), 1);
+    EXPECT_EQ(dialog.width(), 5);
+
+    dialog.selectField(2);
+    dialog.leavePreview(10, 18); // the 11th to the 18th character
+    dialog.onSelect();
+    EXPECT_EQ(dialog.position(), 11);
+    EXPECT_EQ(dialog.width(), 8);
+    EXPECT_EQ(dialog.positions(), (std::vector<long>{1, 6, 11}));
+    dialog.leavePreview(4, 4); // no selection: nothing changes
+    dialog.onSelect();
+    EXPECT_EQ(dialog.widths(), (std::vector<long>{5, 7, 8}));
+
+    dialog.leaveEdits(13, 0);
+    std::string message;
+    EXPECT_FALSE(dialog.onOk(message));
+    EXPECT_EQ(message, "Elevation must have length > 0");
+    dialog.leaveEdits(13, 8);
+    EXPECT_TRUE(dialog.onOk(message));
+
+    DialogImportCol unopened(temp.file("absent.dat"), {"Elevation"}, {1}, {0});
+    unopened.onInitDialog();
+    EXPECT_FALSE(unopened.hasPreview());
+    EXPECT_TRUE(unopened.fieldList().empty());
+    EXPECT_TRUE(unopened.onOk(message));
+}
+
+TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
+{
+    TempFolder temp;
+    const struct {
+        const char* content;
+        char delimiter;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"A;B;C\n1;2;3\n", ';', {"Not used", "A", "B", "C"}},
+        {"A;B;B;C\n", ';', {"Not used", "A", "B"}},
+        {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = temp.file("t.csv");
+        writeAll(path, c.content);
+        DialogImportCsv::Values values;
+        values.path = path;
+        values.names = {"Hole", "Au", "Ag"};
+        values.peers = {"A", "", "X"};
+        values.header = true;
+        values.readMethod = 1;
+        values.delimiter = c.delimiter;
+        DialogImportCsv dialog(values);
+        dialog.onInitDialog();
+        EXPECT_EQ(dialog.titleItems(), c.items) << c.content;
+        EXPECT_EQ(dialog.delimiterText(), c.delimiter == '\t' ? "T" : ";");
+        EXPECT_TRUE(dialog.titleEnabled());
+        EXPECT_EQ(dialog.peers()[2], "???"); // names no title of the file
+        EXPECT_EQ(dialog.peers()[1], "");    // a column not read stays so
+    }
+
+    const std::string path = temp.file("s.csv");
+    writeAll(path, "A B\n");
+    DialogImportCsv::Values values;
+    values.path = path;
+    values.names = {"Hole", "Au"};
+    values.peers = {"", ""};
+    values.header = false;
+    values.readMethod = 1;
+    DialogImportCsv dialog(values);
+    dialog.onInitDialog();
+    EXPECT_FALSE(dialog.methodEnabled());
+    EXPECT_EQ(dialog.readMethod(), 0);
+    EXPECT_TRUE(dialog.titleItems().empty());
+    dialog.setDelimiterText("s");
+    dialog.setHeader(true);
+    EXPECT_EQ(dialog.titleItems(), (std::vector<std::string>{"Not used", "A", "B"}));
+    EXPECT_EQ(dialog.titleText(), "Not used");
+    dialog.setReadMethod(1);
+    dialog.selectField(1);
+    dialog.chooseTitle("B");
+    dialog.selectField(0);
+    dialog.chooseTitle("Not used");
+    EXPECT_EQ(dialog.peers(), (std::vector<std::string>{"", "B"}));
+    EXPECT_EQ(dialog.delimiter(), ' ');
+    dialog.setDelimiterText("t");
+    EXPECT_EQ(dialog.delimiter(), '\t');
+    dialog.setDelimiterText("");
+    EXPECT_EQ(dialog.delimiter(), ','); // an empty edit keeps the delimiter
+}
+
+TEST(ImportStepsTest, confirmedColumnStepsWriteBackOnlyTheirOwnValues)
+{
+    TempFolder temp;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<GeoUserFlatFile> file(blockFile());
+    GeoUserFlatFile* pointer = file.get();
+    const std::vector<long> positions = {file->columns()[0].position, file->columns()[1].position};
+
+    dialogs.access = [](DialogImportAccess& d) {
+        EXPECT_EQ(d.tableName(), "DATA");
+        EXPECT_EQ(d.selected(), 0);
+        EXPECT_EQ(d.peerText(), "IX (Column)");
+        EXPECT_FALSE(d.peerEnabled()); // read in order
+        d.setTableName("");
+        EXPECT_FALSE(d.onOk());
+        d.setTableName("Blocks");
+        d.setReadMethod(1);
+        EXPECT_TRUE(d.peerEnabled());
+        d.selectField(1);
+        d.setPeerText("AU_PPM");
+        return d.onOk();
+    };
+    ASSERT_TRUE(UserFlatFileImportSelect(&pointer, temp.file("model.mdb"), 3));
+    EXPECT_EQ(file->getTableName(), "Blocks");
+    EXPECT_EQ(file->getLoadType(), 1);
+    EXPECT_EQ(file->columns()[1].peer, "AU_PPM");
+    EXPECT_EQ(file->columns()[0].position, positions[0]);
+    EXPECT_EQ(file->columns()[1].position, positions[1]);
+
+    dialogs.excel = [](DialogImportExcel& d) {
+        EXPECT_EQ(d.peerText(), "IX (Column)");
+        d.setSourceKind(2);
+        d.setTableName("A1:F19");
+        return true;
+    };
+    ASSERT_TRUE(UserFlatFileImportSelect(&pointer, temp.file("model.xlsx"), 6));
+    EXPECT_EQ(file->getTableType(), 2);
+    EXPECT_EQ(file->getTableName(), "A1:F19");
+
+    // A delimited file whose delimiter is not known yet.
+    const std::string csv = temp.file("model.csv");
+    writeAll(csv, "IX;AU;ELEV\n1;0.5;100\n");
+    file->setDelimiter('?');
+    dialogs.csv = [](DialogImportCsv& d) {
+        EXPECT_EQ(d.delimiterText(), ";");
+        EXPECT_EQ(d.hint(), "IX (Column);Au;Elevation");
+        EXPECT_EQ(d.preview().rfind("IX;AU;ELEV\r\n1;0.5;100\r\n", 0), 0u);
+        d.setHeader(true);
+        return false;
+    };
+    EXPECT_FALSE(UserFlatFileImportSelect(&pointer, csv, 2));
+    EXPECT_EQ(file->getDelimiter(), ';');
+    EXPECT_FALSE(file->getHeader()); // cancelled: nothing of the dialog
+    EXPECT_FALSE(UserFlatFileImportSelect(&pointer, temp.file("absent.csv"), 2));
+    EXPECT_FALSE(UserFlatFileImportSelect(&pointer, csv, 9));
+
+    dialogs.col = [](DialogImportCol& d) {
+        d.selectField(2);
+        d.leaveEdits(30, 6);
+        std::string message;
+        return d.onOk(message);
+    };
+    writeAll(temp.file("model.dat"), "1 2 3\n");
+    ASSERT_TRUE(UserFlatFileImportSelect(&pointer, temp.file("model.dat"), 1));
+    EXPECT_EQ(file->columns()[2].position, 30);
+    EXPECT_EQ(file->columns()[2].length, 6);
+}

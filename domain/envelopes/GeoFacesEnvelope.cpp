@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -662,15 +663,25 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
 
 void GeoFacesEnvelope::toMeshCleaner(MeshCleaner* cleaner) const
 {
+    // Each point goes to the cleaner once: asked again, the cleaner would
+    // answer the same index.
+    const long points = sizePoints();
+    std::vector<long> merged(static_cast<std::size_t>(points), -1);
     const long faces = sizeFaces();
+    cleaner->reserve(points, faces);
     for (long f = 0; f < faces; ++f) {
-        long a = -1, b = -1, c = -1;
-        getFace(f, &a, &b, &c, nullptr);
-        long v[3] = {a, b, c};
+        long v[3] = {-1, -1, -1};
+        getFace(f, &v[0], &v[1], &v[2], nullptr);
         for (long& k : v) {
-            double x = 0, y = 0, z = 0;
-            getPoint(k, &x, &y, &z);
-            k = cleaner->addPoint(x, y, z);
+            if (k < 0 || k >= points)
+                continue;
+            long& target = merged[static_cast<std::size_t>(k)];
+            if (target < 0) {
+                double x = 0, y = 0, z = 0;
+                getPoint(k, &x, &y, &z);
+                target = cleaner->addPoint(x, y, z);
+            }
+            k = target;
         }
         cleaner->addFace(v[0], v[1], v[2], 1);
     }
@@ -680,14 +691,36 @@ void GeoFacesEnvelope::fromMeshCleaner(MeshCleaner& cleaner)
 {
     clear();
     const long points = cleaner.sizePoints();
-    reserve(static_cast<std::size_t>(points), static_cast<std::size_t>(cleaner.sizeFaces()));
+    const long faces = cleaner.sizeFaces();
+    reserve(static_cast<std::size_t>(points), static_cast<std::size_t>(faces));
+    if (typeid(*this) == typeid(GeoFacesEnvelope)) {
+        // The cleaner's points lie apart and its triangles are distinct and
+        // whole: nothing that addPoint and addFace would look up can be
+        // found, so they are taken as they are. Kinds that keep their
+        // points elsewhere take them through their own addPoint and addFace.
+        for (long i = 0; i < points; ++i) {
+            POINT3D p;
+            cleaner.getPoint(i, &p.x, &p.y, &p.z);
+            m_points.push_back(p);
+            m_pointLookup.emplace(ExactKey{hashable(p.x), hashable(p.y), hashable(p.z)}, i);
+        }
+        for (long f = 0; f < faces; ++f) {
+            long a = 0, b = 0, c = 0;
+            cleaner.getFace(f, &a, &b, &c);
+            const FACE3D face{static_cast<std::int32_t>(a), static_cast<std::int32_t>(b),
+                              static_cast<std::int32_t>(c), 1};
+            m_faces.push_back(face);
+            m_faceBoxes.push_back(faceBox(face));
+            m_faceLookup.emplace(faceKey(a, b, c), f);
+        }
+        return;
+    }
     std::vector<long> index(static_cast<std::size_t>(points));
     for (long i = 0; i < points; ++i) {
         double x = 0, y = 0, z = 0;
         cleaner.getPoint(i, &x, &y, &z);
         index[static_cast<std::size_t>(i)] = addPoint(x, y, z);
     }
-    const long faces = cleaner.sizeFaces();
     for (long f = 0; f < faces; ++f) {
         long a = 0, b = 0, c = 0;
         cleaner.getFace(f, &a, &b, &c);

@@ -3,6 +3,7 @@
 // triangle files of the converter.
 #include "domain/envelopes/GeoFacesEnvelope.h"
 
+#include "domain/geometry/MeshCleaner.h"
 #include "ivcon/Ivcon.h"
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 // ---- stream form -------------------------------------------------------------
 
@@ -25,13 +27,90 @@ void GeoFacesEnvelope::serialize(std::iostream* stream, bool reading, bool frame
     const std::int64_t start = serializeStart(stream, reading, framed, length);
     XmlHeader(stream, "GeoFacesEnvelope", reading);
     GeoEnvelope::serialize(stream, reading, framed);
-    serialize2(stream, reading);
-    serializeEnd(stream, reading, framed, start, length);
-    if (reading) {
-        validateNormals();
-        // What was just read is what the stream holds.
-        setIsModified(false);
+    if (reading && typeid(*this) == typeid(GeoFacesEnvelope)) {
+        // What serialize2 and then validateNormals would build, in one pass:
+        // the stored lists go straight to the mesh cleaner.
+        clear();
+        std::vector<POINT3D> points;
+        std::vector<FACE3D> faces;
+        readLists(stream, points, faces);
+        cleanStoredLists(points, faces);
+        sendEvent(GEO_EVENT_CHANGED);
+    } else {
+        serialize2(stream, reading);
+        if (reading)
+            validateNormals();
     }
+    serializeEnd(stream, reading, framed, start, length);
+    // What was just read is what the stream holds.
+    if (reading)
+        setIsModified(false);
+}
+
+void GeoFacesEnvelope::readLists(std::iostream* stream, std::vector<POINT3D>& points, std::vector<FACE3D>& faces)
+{
+    // The counts come from the stream: nothing is reserved from them, and a
+    // stream that runs short ends the lists where it ends.
+    const bool swap = getSwapXY();
+    XmlHeader(stream, "thePoints", true);
+    long count = 0;
+    inout(stream, count, "len", true);
+    for (long i = 0; i < count && !stream->fail(); ++i) {
+        POINT3D p;
+        inout(stream, swap ? p.y : p.x, "X", true);
+        inout(stream, swap ? p.x : p.y, "Y", true);
+        inout(stream, p.z, "Z", true);
+        if (!stream->fail())
+            points.push_back(p);
+    }
+    XmlFooter(stream, "thePoints", true);
+    XmlHeader(stream, "theFaces", true);
+    count = 0;
+    inout(stream, count, "len", true);
+    for (long i = 0; i < count && !stream->fail(); ++i) {
+        FACE3D f;
+        inout(stream, f.A, "A", true);
+        inout(stream, f.B, "B", true);
+        inout(stream, f.C, "C", true);
+        inout(stream, f.N, "N", true);
+        if (!stream->fail())
+            faces.push_back(f);
+    }
+    XmlFooter(stream, "theFaces", true);
+    XmlFooter(stream, "GeoFacesEnvelope", true);
+}
+
+void GeoFacesEnvelope::cleanStoredLists(const std::vector<POINT3D>& points, const std::vector<FACE3D>& faces)
+{
+    // The faces serialize2 keeps: indices among the points read, and no two
+    // corners exactly equal (addPoint would have made them one point).
+    // Repeated faces need no test: the cleaner drops them as addFace would.
+    MeshCleaner cleaner;
+    cleaner.reserve(static_cast<long>(points.size()), static_cast<long>(faces.size()));
+    std::vector<long> merged(points.size(), -1);
+    const auto stored = static_cast<std::int64_t>(points.size());
+    for (const FACE3D& f : faces) {
+        if (f.A < 0 || f.B < 0 || f.C < 0 || f.A >= stored || f.B >= stored || f.C >= stored)
+            continue;
+        const POINT3D& a = points[static_cast<std::size_t>(f.A)];
+        const POINT3D& b = points[static_cast<std::size_t>(f.B)];
+        const POINT3D& c = points[static_cast<std::size_t>(f.C)];
+        const auto same = [](const POINT3D& p, const POINT3D& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+        if (same(a, b) || same(b, c) || same(a, c))
+            continue;
+        long v[3] = {f.A, f.B, f.C};
+        for (long& k : v) {
+            long& target = merged[static_cast<std::size_t>(k)];
+            if (target < 0) {
+                const POINT3D& p = points[static_cast<std::size_t>(k)];
+                target = cleaner.addPoint(p.x, p.y, p.z);
+            }
+            k = target;
+        }
+        cleaner.addFace(v[0], v[1], v[2], 1);
+    }
+    cleaner.orientFaces(true);
+    fromMeshCleaner(cleaner);
 }
 
 void GeoFacesEnvelope::serialize2(std::iostream* stream, bool reading)
@@ -63,36 +142,9 @@ void GeoFacesEnvelope::serialize2(std::iostream* stream, bool reading)
     }
 
     clear();
-    // The counts come from the stream: nothing is reserved from them, and a
-    // stream that runs short ends the lists where it ends.
     std::vector<POINT3D> points;
     std::vector<FACE3D> faces;
-    XmlHeader(stream, "thePoints", true);
-    long count = 0;
-    inout(stream, count, "len", true);
-    for (long i = 0; i < count && !stream->fail(); ++i) {
-        POINT3D p;
-        inout(stream, swap ? p.y : p.x, "X", true);
-        inout(stream, swap ? p.x : p.y, "Y", true);
-        inout(stream, p.z, "Z", true);
-        if (!stream->fail())
-            points.push_back(p);
-    }
-    XmlFooter(stream, "thePoints", true);
-    XmlHeader(stream, "theFaces", true);
-    count = 0;
-    inout(stream, count, "len", true);
-    for (long i = 0; i < count && !stream->fail(); ++i) {
-        FACE3D f;
-        inout(stream, f.A, "A", true);
-        inout(stream, f.B, "B", true);
-        inout(stream, f.C, "C", true);
-        inout(stream, f.N, "N", true);
-        if (!stream->fail())
-            faces.push_back(f);
-    }
-    XmlFooter(stream, "theFaces", true);
-    XmlFooter(stream, "GeoFacesEnvelope", true);
+    readLists(stream, points, faces);
 
     // Equal stored points become one, and the faces follow them.
     reserve(points.size(), faces.size());

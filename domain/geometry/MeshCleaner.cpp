@@ -61,9 +61,25 @@ std::size_t MeshCleaner::KeyHash::operator()(const TriangleKey& key) const
 
 MeshCleaner::~MeshCleaner() = default;
 
+void MeshCleaner::reserve(long points, long triangles)
+{
+    const auto p = static_cast<std::size_t>(std::max(points, 0L));
+    const auto t = static_cast<std::size_t>(std::max(triangles, 0L));
+    m_points.reserve(p);
+    m_pointMap.reserve(p);
+    m_triangles.reserve(t);
+    m_triangleEdges.reserve(t);
+    m_triangleMap.reserve(t);
+    // A closed mesh has one and a half edges per triangle.
+    m_edges.reserve(t + t / 2 + 3);
+    m_edgeUses.reserve(t + t / 2 + 3);
+    m_edgeMap.reserve(t + t / 2 + 3);
+}
+
 void MeshCleaner::clearFaces()
 {
     m_triangles.clear();
+    m_triangleEdges.clear();
     m_triangleMap.clear();
     m_edges.clear();
     m_edgeMap.clear();
@@ -102,9 +118,7 @@ long MeshCleaner::addFace(long a, long b, long c, long /*tag*/)
     triangle.vertices = {a, b, c};
     m_triangles.push_back(triangle);
     m_triangleMap.emplace(triangle.key, index);
-    addEdge(a, b, index);
-    addEdge(b, c, index);
-    addEdge(a, c, index);
+    m_triangleEdges.push_back({addEdge(a, b, index), addEdge(b, c, index), addEdge(a, c, index)});
     return index;
 }
 
@@ -266,10 +280,16 @@ void MeshCleaner::orientFaces(bool up)
         for (int k = 0; k < 3; ++k) {
             const long p = v[static_cast<std::size_t>(k)];
             const long q = v[static_cast<std::size_t>((k + 1) % 3)];
-            const long e = findEdge(p, q);
-            if (e < 0)
+            // The triangle's own edges, whatever order its corners are in now.
+            const MeshEdge* found = nullptr;
+            for (long e : m_triangleEdges[static_cast<std::size_t>(t)]) {
+                const MeshEdge& candidate = m_edges[static_cast<std::size_t>(e)];
+                if (candidate.lower == std::min(p, q) && candidate.higher == std::max(p, q))
+                    found = &candidate;
+            }
+            if (!found)
                 continue;
-            const MeshEdge& edge = m_edges[static_cast<std::size_t>(e)];
+            const MeshEdge& edge = *found;
             for (long other : {edge.first, edge.second})
                 if (other >= 0 && !m_triangles[static_cast<std::size_t>(other)].visited)
                     queue.push_back({other, p, q});

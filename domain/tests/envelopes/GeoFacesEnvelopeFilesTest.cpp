@@ -110,6 +110,37 @@ TEST(GeoFacesEnvelopeFilesTest, StoredDuplicatePointReadsBackOnce)
     EXPECT_NEAR(std::fabs(enclosedVolume(e)), 1.0 / 6, 1e-12);
 }
 
+TEST(GeoFacesEnvelopeFilesTest, ReadingCleansAsAddingAndValidatingWould)
+{
+    // Repeated points, points a hair apart, an unused point, a face with two
+    // equal corners, a face repeated in another order and one out of range.
+    const std::string bytes =
+        objectPart(1) +
+        points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 1e-5}, {5, 5, 5}, {0, 0, 1}}) +
+        faces({{0, 2, 1, 4}, {0, 4, 3, 4}, {1, 5, 3, 4}, {2, 0, 7, 4}, {3, 7, 1, 4}, {1, 2, 0, 4}, {0, 1, 8, 4},
+               {4, 2, 3, 4}});
+    GeoFacesEnvelope read;
+    read.setStream(bytes);
+
+    GeoFacesEnvelope stepwise;
+    std::stringstream in(bytes, std::ios::in | std::ios::out | std::ios::binary);
+    stepwise.GeoEnvelope::serialize(&in, true, false);
+    stepwise.serialize2(&in, true);
+    stepwise.validateNormals();
+
+    ASSERT_EQ(read.sizePoints(), stepwise.sizePoints());
+    ASSERT_EQ(read.sizeFaces(), stepwise.sizeFaces());
+    EXPECT_EQ(read.sizeFaces(), 4);
+    for (long i = 0; i < read.sizePoints(); ++i)
+        EXPECT_EQ(pointOf(read, i), pointOf(stepwise, i)) << i;
+    for (long f = 0; f < read.sizeFaces(); ++f) {
+        long a[4], b[4];
+        read.getFace(f, &a[0], &a[1], &a[2], &a[3]);
+        stepwise.getFace(f, &b[0], &b[1], &b[2], &b[3]);
+        EXPECT_EQ(std::vector<long>(a, a + 4), std::vector<long>(b, b + 4)) << f;
+    }
+}
+
 TEST(GeoFacesEnvelopeFilesTest, SwapFlagPutsYUnderXInTheTaggedForm)
 {
     GeoFacesEnvelope e;

@@ -208,6 +208,11 @@ private:
     // Files face f under the grid's cells along its edges.
     void fileFace(FacesMergeGrid& grid, long f) const;
     void dropMergeGrid();
+    // The stored point and face lists of a record, as they are.
+    void readLists(std::iostream* stream, std::vector<POINT3D>& points, std::vector<FACE3D>& faces);
+    // Takes stored lists through the mesh cleaner into this envelope, as
+    // adding them and then validateNormals would.
+    void cleanStoredLists(const std::vector<POINT3D>& points, const std::vector<FACE3D>& faces);
     void toMeshCleaner(MeshCleaner* cleaner) const;
     void fromMeshCleaner(MeshCleaner& cleaner);
     // validateNormals; valid, when given, tells whether no edge of the

@@ -40,6 +40,9 @@ public:
     MeshCleaner() = default;
     virtual ~MeshCleaner();
 
+    // Room for this many points and triangles (and their edges) without
+    // growing the look-ups.
+    void reserve(long points, long triangles);
     // Removes the triangles and edges; the points stay.
     virtual void clearFaces();
     // Removes everything.
@@ -102,6 +105,8 @@ private:
     std::vector<Point> m_points;
     std::unordered_map<TriangleKey, long, KeyHash> m_triangleMap;
     std::vector<MeshTriangle> m_triangles;
+    // The indices of each triangle's three edges.
+    std::vector<std::array<long, 3>> m_triangleEdges;
     std::unordered_map<EdgeKey, long, KeyHash> m_edgeMap;
     std::vector<MeshEdge> m_edges;
     // The number of triangles using each edge, by edge index.

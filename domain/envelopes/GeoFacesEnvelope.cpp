@@ -189,7 +189,7 @@ long GeoFacesEnvelope::findNearestPoint(double x, double y, double z) const
     if (m_points.empty())
         return -1;
     const double p[3] = {x, y, z};
-    std::vector<long> candidates;
+    std::vector<long>& candidates = m_scratch;
     mergeGrid().pointsNear(p, kMergeDistance, candidates);
     for (long i : candidates) {
         const POINT3D& q = m_points[static_cast<std::size_t>(i)];
@@ -430,7 +430,7 @@ long GeoFacesEnvelope::addMergedPoint(double x, double y, double z)
     // Every face present before the point, in index order, whose edge
     // passes within the merge distance is split there.
     const double at[3] = {x, y, z};
-    std::vector<long> candidates;
+    std::vector<long>& candidates = m_scratch;
     mergeGrid().facesNear(at, kMergeDistance, candidates);
     for (long f : candidates) {
         if (f >= before)
@@ -466,7 +466,8 @@ long GeoFacesEnvelope::addMergedFace(long a, long b, long c, long n)
     // many splits the faces left are added whole.
     long splitsLeft = 2 * sizePoints() + 16;
     long result = -1;
-    std::vector<long> candidates, near;
+    std::vector<long>& candidates = m_scratch;
+    std::vector<long>& near = m_scratchNear;
     while (!pending.empty()) {
         const Task t = pending.back();
         pending.pop_back();

@@ -257,4 +257,7 @@ private:
     std::vector<std::int32_t> m_candidates;
     mutable std::unique_ptr<FacesMergeGrid> m_mergeGrid;
     mutable long m_mergeGridPoints = 0;
+    // Scratch lists of the merging operations, kept to spare allocations.
+    mutable std::vector<long> m_scratch;
+    mutable std::vector<long> m_scratchNear;
 };

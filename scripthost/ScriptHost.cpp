@@ -348,10 +348,17 @@ bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const st
 bool ContinueApplication(asIScriptEngine*, asIScriptContext* context, const std::vector<int32_t>* breakpointLines,
                          int stepMode)
 {
+    return scriptel::continueApplication(context, breakpointLines, stepMode, true);
+}
+
+bool scriptel::continueApplication(asIScriptContext* context, const std::vector<int32_t>* breakpointLines,
+                                   int stepMode, bool restartLimit)
+{
     ScriptRunState& state = runState();
     state.stepMode = stepMode;
     fillBreakpoints(breakpointLines);
-    state.restartLimit();
+    if (restartLimit)
+        state.restartLimit();
     if (!context)
         return false;
     const bool result = ExecuteAndReport(context);

@@ -586,7 +586,60 @@ void GeoFacesEnvelope::createIndex()
         m_leafRanges.emplace(&node->faces(),
                              std::pair{offset, static_cast<std::uint32_t>(node->faces().size())});
     }
+
+    // Every node splits its longer side, so all nodes of one depth have the
+    // same size and the deepest level is a regular grid; a leaf higher up
+    // covers several of its cells. The faces of a leaf include every face
+    // touching its border, so a point on a split line finds the faces that
+    // hold it on either side.
+    m_leafGrid.clear();
+    double width = ymax - ymin, height = zmax - zmin;
+    m_gridColumns = m_gridRows = 1;
+    if (width > 0 && height > 0) {
+        for (long depth = 0; depth < kIndexDepth; ++depth) {
+            if (width >= height) {
+                width /= 2;
+                m_gridColumns *= 2;
+            } else {
+                height /= 2;
+                m_gridRows *= 2;
+            }
+        }
+        m_gridBox[0] = ymin;
+        m_gridBox[1] = ymax;
+        m_gridBox[2] = zmin;
+        m_gridBox[3] = zmax;
+        m_gridCell[0] = width;
+        m_gridCell[1] = height;
+        m_leafGrid.resize(static_cast<std::size_t>(m_gridColumns * m_gridRows), {0u, 0u});
+        for (long i = 0; i < m_gridColumns; ++i)
+            for (long j = 0; j < m_gridRows; ++j) {
+                const auto found = m_leafRanges.find(
+                    m_index->queryFaces(ymin + (static_cast<double>(i) + 0.5) * width,
+                                        zmin + (static_cast<double>(j) + 0.5) * height));
+                if (found != m_leafRanges.end())
+                    m_leafGrid[static_cast<std::size_t>(i * m_gridRows + j)] = found->second;
+            }
+    }
     m_indexValid = true;
+}
+
+std::pair<const std::int32_t*, const std::int32_t*> GeoFacesEnvelope::leafAt(double y, double z) const
+{
+    std::pair<std::uint32_t, std::uint32_t> range{0u, 0u};
+    if (m_leafGrid.empty()) {
+        const auto found = m_leafRanges.find(m_index->queryFaces(y, z));
+        if (found != m_leafRanges.end())
+            range = found->second;
+    } else if (y >= m_gridBox[0] && y <= m_gridBox[1] && z >= m_gridBox[2] && z <= m_gridBox[3]) {
+        const long i = std::min(m_gridColumns - 1, static_cast<long>((y - m_gridBox[0]) / m_gridCell[0]));
+        const long j = std::min(m_gridRows - 1, static_cast<long>((z - m_gridBox[2]) / m_gridCell[1]));
+        range = m_leafGrid[static_cast<std::size_t>(i * m_gridRows + j)];
+    }
+    if (range.second == 0)
+        return {nullptr, nullptr};
+    const std::int32_t* first = m_leafFaces.data() + range.first;
+    return {first, first + range.second};
 }
 
 std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z)
@@ -601,15 +654,8 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
     const double zs = z + kShiftedLine;
     // The faces of the leaf cells holding the two points, in ascending
     // order, each once.
-    const auto leaf = [this](double p, double q) -> std::pair<const std::int32_t*, const std::int32_t*> {
-        const auto found = m_leafRanges.find(m_index->queryFaces(p, q));
-        if (found == m_leafRanges.end())
-            return {nullptr, nullptr};
-        const std::int32_t* first = m_leafFaces.data() + found->second.first;
-        return {first, first + found->second.second};
-    };
-    const auto exact = leaf(y, z);
-    const auto shifted = leaf(ys, zs);
+    const auto exact = leafAt(y, z);
+    const auto shifted = leafAt(ys, zs);
     m_candidates.clear();
     if (exact.first == shifted.first)
         m_candidates.assign(exact.first, exact.second);

@@ -2,13 +2,16 @@
 #include "domain/envelopes/GeoFacesEnvelope.h"
 
 #include "TestFacesEnvelopes.h"
+#include "domain/geometry/Geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -200,6 +203,66 @@ TEST(GeoFacesEnvelopeTest, CrossingsOfLinesParallelToX)
     ASSERT_EQ(hit.size(), 2u);
     EXPECT_DOUBLE_EQ(hit[0], -1.0);
     EXPECT_DOUBLE_EQ(hit[1], 1.0);
+}
+
+TEST(GeoFacesEnvelopeTest, IndexedCrossingsMatchAScanOfEveryFace)
+{
+    // The face index only narrows the faces tested: at random lines, and on
+    // the split lines of the index, it must find what a scan of every face
+    // finds.
+    GeoFacesEnvelope sphere;
+    addSphere(sphere, 512000, 7012000, 300, 50, 48, 25);
+    double b[6];
+    sphere.getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+    const auto scan = [&](double y, double z) {
+        List x0, x1;
+        const double m = (b[1] - b[0]) / 10;
+        for (long f = 0; f < sphere.sizeFaces(); ++f) {
+            long v[3];
+            sphere.getFace(f, &v[0], &v[1], &v[2], nullptr);
+            double t[9];
+            for (int k = 0; k < 3; ++k)
+                sphere.getPoint(v[k], &t[3 * k], &t[3 * k + 1], &t[3 * k + 2]);
+            const double flat[6] = {t[1], t[2], t[4], t[5], t[7], t[8]};
+            for (int line = 0; line < 2; ++line) {
+                const double p[2] = {y + 0.1 * line, z + 0.1 * line};
+                const double a[3] = {b[0] - m, p[0], p[1]}, e[3] = {b[1] + m, p[0], p[1]};
+                bool inside = false;
+                double at[3];
+                if (Geometry::triangle_contains_point_2d_2(flat, p)) {
+                    Geometry::triangle_contains_line_exp_3d(t, a, e, &inside, at);
+                    if (inside)
+                        (line == 0 ? x0 : x1).push_back(at[0]);
+                }
+            }
+        }
+        std::sort(x0.begin(), x0.end());
+        std::sort(x1.begin(), x1.end());
+        if (x0.size() % 2)
+            x0.clear();
+        if (x1.size() % 2)
+            x1.clear();
+        return x1.size() > x0.size() ? x1 : x0;
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> u(-0.1, 1.1);
+    for (int k = 0; k < 400; ++k) {
+        const double y = b[2] + u(random) * (b[3] - b[2]);
+        const double z = b[4] + u(random) * (b[5] - b[4]);
+        EXPECT_EQ(sphere.crossByYZ(y, z), scan(y, z)) << y << " " << z;
+    }
+    // The index splits the rectangle in halves, quarters and so on.
+    for (int k = 0; k <= 16; ++k) {
+        const double y = b[2] + (b[3] - b[2]) * k / 16, z = b[4] + (b[5] - b[4]) * (16 - k) / 16;
+        EXPECT_EQ(sphere.crossByYZ(y, (b[4] + b[5]) / 2), scan(y, (b[4] + b[5]) / 2)) << k;
+        EXPECT_EQ(sphere.crossByYZ((b[2] + b[3]) / 2, z), scan((b[2] + b[3]) / 2, z)) << k;
+    }
+
+    // A solid flat in Y has no Y-Z area to index: no line crosses it.
+    GeoFacesEnvelope sheet;
+    const long p = sheet.addPoint(0, 0, 0), q = sheet.addPoint(1, 0, 0), r = sheet.addPoint(0, 0, 1);
+    sheet.addFace(p, q, r, 1);
+    EXPECT_EQ(sheet.crossByYZ(0.0, 0.5), List{});
 }
 
 TEST(GeoFacesEnvelopeTest, AnOddCountFallsBackToTheShiftedLineOrToNothing)

@@ -254,6 +254,17 @@ private:
     // query reads its candidates in a row: leaf set to offset and count.
     std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> m_leafRanges;
     std::vector<std::int32_t> m_leafFaces;
+    // The leaf of every cell of the index's deepest level, which splits the
+    // Y-Z rectangle into a regular grid: a query finds its leaf without
+    // walking the tree. Cell (i, j) is at i * m_gridRows + j; empty when the
+    // rectangle is flat.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_leafGrid;
+    long m_gridColumns = 0;
+    long m_gridRows = 0;
+    double m_gridBox[4] = {0, 0, 0, 0};
+    double m_gridCell[2] = {0, 0};
+    // The faces of the leaf that holds (y, z): a range of m_leafFaces.
+    std::pair<const std::int32_t*, const std::int32_t*> leafAt(double y, double z) const;
     std::vector<std::int32_t> m_candidates;
     mutable std::unique_ptr<FacesMergeGrid> m_mergeGrid;
     mutable long m_mergeGridPoints = 0;

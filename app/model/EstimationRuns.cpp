@@ -5,7 +5,6 @@
 
 #include "model/BlockModel.h"
 #include "model/FormatText.h"
-#include "model/BlockProgress.h"
 #include "model/CEstimationSettings.h"
 #include "model/BlockRowWalk.h"
 #include "model/RunProgress.h"
@@ -17,6 +16,8 @@
 
 #include "shell/CProjectSettings.h"
 #include "shell/UserBreak.h"
+
+#include "dialogs/CPersistentWaitCursor.h"
 
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
@@ -437,7 +438,7 @@ int EstimationRun::Run()
 {
     if (!MayRun())
         return 0;
-    ScopedWaitCursor wait;
+    CPersistentWaitCursor wait;
     bool touched = true;
     {
         RunProgressScope progress("Estimating Blocks");

@@ -2,7 +2,9 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include "domain/framework/GeoGridValues.h"
+#include "domain/envelopes/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
+#include "domain/envelopes/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
 
 #include <algorithm>
@@ -50,9 +52,16 @@ GeoStream* GeoEnvelope::createInstance() const
 GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
 {
     // Each kind is built here from its stored code once it exists; every
-    // other code, the multi-part kind's included, gives a plain envelope.
-    (void)code;
-    return new GeoEnvelope();
+    // other code gives a plain envelope. The multi-part kind is built too,
+    // so that a deque holding one reads its whole record and what follows.
+    switch (code) {
+    case GEO_TYPE_FACES_ENVELOPE:
+        return new GeoFacesEnvelope();
+    case GEO_TYPE_POLY_FACES_ENVELOPE:
+        return new GeoPolyFacesEnvelope();
+    default:
+        return new GeoEnvelope();
+    }
 }
 
 void GeoEnvelope::serialize(std::iostream* stream, bool reading, bool framed)

@@ -40,15 +40,21 @@ void fill(GeoEnvelopesSet& set)
     }
 }
 
+std::vector<std::int32_t> allIndices(const GeoEnvelopesSet& set)
+{
+    std::vector<std::int32_t> all(static_cast<std::size_t>(set.size()));
+    for (std::int32_t i = 0; i < set.size(); ++i)
+        all[static_cast<std::size_t>(i)] = i;
+    return all;
+}
+
 void BM_SaveToFile(benchmark::State& state)
 {
     const auto mode = static_cast<std::int32_t>(state.range(0));
     GeoEnvelopesSet set;
     GeoEnvelopesSet::getMaster(&set);
     fill(set);
-    std::vector<std::int32_t> all(static_cast<std::size_t>(set.size()));
-    for (std::int32_t i = 0; i < set.size(); ++i)
-        all[static_cast<std::size_t>(i)] = i;
+    const std::vector<std::int32_t> all = allIndices(set);
     const std::string path = scratch(".set").string();
     for (auto _ : state)
         benchmark::DoNotOptimize(set.saveToFile(path.c_str(), all, mode, false));
@@ -66,10 +72,7 @@ void BM_Insert(benchmark::State& state)
         GeoEnvelopesSet source;
         GeoEnvelopesSet::getMaster(&source);
         fill(source);
-        std::vector<std::int32_t> all(static_cast<std::size_t>(source.size()));
-        for (std::int32_t i = 0; i < source.size(); ++i)
-            all[static_cast<std::size_t>(i)] = i;
-        source.saveToFile(path.c_str(), all, mode, false);
+        source.saveToFile(path.c_str(), allIndices(source), mode, false);
     }
     for (auto _ : state) {
         // Into a set that already holds every name: each one gets a suffix.

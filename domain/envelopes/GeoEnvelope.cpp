@@ -89,6 +89,12 @@ bool GeoEnvelope::load(char const*)
     return false;
 }
 
+GeoFacesEnvelope* GeoEnvelope::getBlockLimitsEnvelope(GeoBlocksGrid, GeoL3d*)
+{
+    // No block-limit solid is built from crossings here.
+    return nullptr;
+}
+
 bool GeoEnvelope::isInside(GeoPoint3D const& point)
 {
     const double x = point.getX();

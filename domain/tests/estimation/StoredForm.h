@@ -64,11 +64,14 @@ public:
         }
         return number(tag, value ? "1" : "0");
     }
-    // A string is a line in every mode.
+    // A string is a line in every mode; a line feed inside it is stored as
+    // a carriage return.
     StoredForm& str(const std::string& tag, const std::string& value)
     {
         header(tag);
-        m_text += value + "\n";
+        for (char c : value)
+            m_text += c == '\n' ? '\r' : c;
+        m_text += "\n";
         return footer(tag);
     }
 

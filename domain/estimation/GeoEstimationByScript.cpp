@@ -344,16 +344,9 @@ int GeoEstimationByScript::SearchCompositesB(const double& x, const double& y, c
 bool GeoEstimationByScript::GetCompositeA(const int& n, double& x, double& y, double& z, double& value,
                                           double& gravity, double& recovery, std::string& holeName)
 {
-    const EstimationComposite* c = g_current ? g_current->getSearchComposite(n) : nullptr;
-    if (!c)
+    if (!GetCompositeD(n, x, y, z, value, gravity, recovery))
         return false;
-    x = c->x;
-    y = c->y;
-    z = c->z;
-    value = c->value;
-    gravity = c->gravity;
-    recovery = c->recovery;
-    holeName = c->holeName;
+    holeName = g_current->getSearchComposite(n)->holeName;
     return true;
 }
 

@@ -34,13 +34,7 @@ std::vector<std::string> classNames(const GeoClassificationByScript& classifier)
 // given distance along X.
 void oneBlock(GeoClassificationByScript& classifier, double distance)
 {
-    GeoBlocksGrid grid;
-    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 1, 1, 1);
-    classifier.setGrid(grid);
-    GeoEllipsoid sphere;
-    sphere.setEllipsoid(10, 10, 10);
-    sphere.setOrientation(90, 0, 0);
-    classifier.setEllipsoid(sphere);
+    placeOnBlocks(classifier, 1, 1, 1, 10);
     classifier.addComposite(distance, 0, 0, 1, "A", 1, 1);
 }
 

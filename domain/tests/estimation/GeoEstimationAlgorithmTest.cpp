@@ -2,6 +2,7 @@
 #include "domain/estimation/GeoEstimationAlgorithm.h"
 
 #include "AlgorithmRecord.h"
+#include "EstimationFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -165,17 +166,10 @@ public:
     std::size_t stopAfter = 0;
 };
 
-// A grid of 10 m blocks from 0 to 90 on every axis (1-based indices 1 to 10)
-// and an upright sphere of the given radius (azimuth 90: no rotation).
+// Blocks from 0 to 90 on every axis and an upright sphere.
 void setUp(TestEstimator& estimator, double radius)
 {
-    GeoBlocksGrid grid;
-    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 10, 10, 10);
-    estimator.setGrid(grid);
-    GeoEllipsoid sphere;
-    sphere.setEllipsoid(radius, radius, radius);
-    sphere.setOrientation(90, 0, 0);
-    estimator.setEllipsoid(sphere);
+    placeOnBlocks(estimator, 10, 10, 10, radius);
 }
 
 } // namespace
@@ -481,13 +475,7 @@ TEST(GeoEstimationAlgorithm, windowsKeepWhatTheEllipsoidCanReach)
 TEST(GeoEstimationAlgorithm, enlargedSearchSeesBeyondTheWindowsAndTheBox)
 {
     TestEstimator estimator;
-    GeoBlocksGrid grid;
-    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 3, 3, 3);
-    estimator.setGrid(grid);
-    GeoEllipsoid sphere;
-    sphere.setEllipsoid(10, 10, 10);
-    sphere.setOrientation(90, 0, 0);
-    estimator.setEllipsoid(sphere);
+    placeOnBlocks(estimator, 3, 3, 3, 10);
     // Beyond the box of the screening (-10 to 30) and the block's windows.
     estimator.addComposite(10, 45, 10, 1, "A", 1, 1);
     estimator.addComposite(10, 10, -25, 2, "A", 1, 1);
@@ -496,7 +484,7 @@ TEST(GeoEstimationAlgorithm, enlargedSearchSeesBeyondTheWindowsAndTheBox)
     estimator.prepare(1, 1);
     EXPECT_EQ(estimator.UserSearch(10, 10, 10), 1);
     // The run's own ellipsoid is left to the caller to enlarge.
-    GeoEllipsoid larger = sphere;
+    GeoEllipsoid larger = estimator.getEllipsoid();
     larger.setEllipsoid(40, 40, 40);
     estimator.setEllipsoid(larger);
     EXPECT_EQ(estimator.UserSearchEnlarged(10, 10, 10), 3);

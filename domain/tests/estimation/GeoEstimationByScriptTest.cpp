@@ -69,13 +69,7 @@ TEST_F(ScriptEstimationTest, aCompositeAtTheCentreWeighsOneHundredThousand)
 {
     GeoEstimationByScript estimator;
     bind(estimator);
-    GeoBlocksGrid grid;
-    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 1, 1, 1);
-    estimator.setGrid(grid);
-    GeoEllipsoid sphere;
-    sphere.setEllipsoid(5, 5, 5);
-    sphere.setOrientation(90, 0, 0);
-    estimator.setEllipsoid(sphere);
+    placeOnBlocks(estimator, 1, 1, 1, 5);
     // Weights 100000 (clamped) and 1: (0 x 100000 + 100001 x 1) / 100001.
     estimator.addComposite(0, 0, 0, 0, "A", 1, 1);
     estimator.addComposite(1, 0, 0, 100001, "A", 1, 1);

@@ -3,6 +3,7 @@
 // the blocks an estimator wrote.
 #pragma once
 
+#include "EstimationFixtures.h"
 #include "domain/estimation/GeoEstimationByScript.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoValue.h"

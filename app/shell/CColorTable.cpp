@@ -141,6 +141,21 @@ void CColorTable::Reset()
     }
 }
 
+bool CColorTable::ClearVariableBins(const std::string& name)
+{
+    bool cleared = false;
+    for (ColorBin& bin : m_bins) {
+        if (!bin.IsInUse() || !sameName(bin, name))
+            continue;
+        std::memset(bin.m_szVariable, 0, sizeof bin.m_szVariable);
+        bin.m_strDescription = " ";
+        bin.m_dLow = bin.m_dHigh = 0.0;
+        bin.m_red = bin.m_green = bin.m_blue = 0;
+        cleared = true;
+    }
+    return cleared;
+}
+
 int CColorTable::Serialize(platform::CArchive& ar)
 {
     for (ColorBin& bin : m_bins)

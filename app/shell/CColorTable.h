@@ -28,6 +28,11 @@ public:
 
     int Serialize(platform::CArchive& ar);
 
+    // A variable is gone: every bin of the ten tables that colours by it is
+    // emptied (name, limits, colour; the description becomes " "), its
+    // visibility stays. True when a bin was cleared.
+    bool ClearVariableBins(const std::string& name);
+
     // Bin n (0..24) of table t (0..9).
     ColorBin& Bin(int table, int n) { return m_bins[static_cast<std::size_t>(table * kBinsPerTable + n)]; }
     const ColorBin& Bin(int table, int n) const { return m_bins[static_cast<std::size_t>(table * kBinsPerTable + n)]; }

@@ -8,6 +8,12 @@
 #include "shell/CompositeTagSet.h"
 #include "shell/DocumentScriptEngine.h"
 
+#include "model/BlockClassification.h"
+#include "model/CEstimationSettings.h"
+#include "model/CalculatedField.h"
+#include "model/CompositeModel.h"
+#include "model/ResourceReport.h"
+
 #include "flatfile/FlatFileWriter.h"
 
 #include <QCoreApplication>
@@ -58,6 +64,8 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
         std::filesystem::current_path(previous, ec);
     switch (result) {
     case DocumentScriptEngine::Result::Ready:
+        // Calculated fields run the project script's functions here.
+        SetProjectScriptMachine(m_script.engine(), m_script.context());
         ReadDefaultScript();
         break;
     case DocumentScriptEngine::Result::NoEngine:
@@ -71,6 +79,8 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 
 CQuarrixDoc::~CQuarrixDoc()
 {
+    if (ProjectScriptEngine() && ProjectScriptEngine() == m_script.engine())
+        SetProjectScriptMachine(nullptr, nullptr);
     m_script.Release();
 }
 
@@ -180,8 +190,13 @@ void CQuarrixDoc::ProjectSetup()
     ReadDefaultScript();
 
     theProjectSettings().Reset();
+    theCompositeModel().Reset();
+    theCompositeModel().compiledFormulas.clear();
     theColorTable().Reset();
     theCompositeTags().Reset();
+    theResourceReport().Reset();
+    theClassificationSettings().Clear();
+    theEstimationSettings().Reset();
     ResetSectionMapChoices();
 
     CProjectSetupWizard wizard(m_pMessageParent);

@@ -32,13 +32,17 @@ DocumentScriptEngine::Result DocumentScriptEngine::SetUp(std::string& message)
     // themselves here once the block and composite models exist.
     m_engine = created;
     m_context = ctx;
-    m_module = m_engine->GetModule("main", asGM_CREATE_IF_NOT_EXISTS);
+    m_engine->GetModule("main", asGM_CREATE_IF_NOT_EXISTS);
     return Result::Ready;
+}
+
+asIScriptModule* DocumentScriptEngine::module() const
+{
+    return m_engine ? m_engine->GetModule("main", asGM_ONLY_IF_EXISTS) : nullptr;
 }
 
 void DocumentScriptEngine::Release()
 {
-    m_module = nullptr;
     if (m_context) {
         m_context->Release();
         m_context = nullptr;

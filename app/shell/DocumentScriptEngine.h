@@ -31,10 +31,10 @@ public:
 
     AngelScript::asIScriptEngine* engine() const { return m_engine; }
     AngelScript::asIScriptContext* context() const { return m_context; }
-    AngelScript::asIScriptModule* module() const { return m_module; }
+    // Looked up by name: every compilation replaces the module.
+    AngelScript::asIScriptModule* module() const;
 
 private:
     AngelScript::asIScriptEngine* m_engine = nullptr;
     AngelScript::asIScriptContext* m_context = nullptr;
-    AngelScript::asIScriptModule* m_module = nullptr; // owned by the engine
 };

@@ -77,22 +77,18 @@ Bounds GeometryStore::boundsOf(const ItemRecord& r) const
 {
     Bounds b;
     if (r.box()) {
-        b.extend(boxes[r.first / 8].origin);
-        b.extend(boxes[r.first / 8].opposite);
+        const BoxCorners& c = boxes[r.first / 8];
+        b.min[0] = std::min(c.origin.x, c.opposite.x);
+        b.min[1] = std::min(c.origin.y, c.opposite.y);
+        b.min[2] = std::min(c.origin.z, c.opposite.z);
+        b.max[0] = std::max(c.origin.x, c.opposite.x);
+        b.max[1] = std::max(c.origin.y, c.opposite.y);
+        b.max[2] = std::max(c.origin.z, c.opposite.z);
     } else {
         for (std::uint32_t i = 0; i < r.count; ++i)
             b.extend(points[r.first + i]);
     }
     return b;
-}
-
-void GeometryStore::copyVertices(Point3f* out) const
-{
-    const std::size_t boxVertices = boxes.size() * 8;
-    std::copy(points.begin(), points.end(), out + boxVertices);
-    for (const ItemRecord& r : items)
-        if (!r.dead() && r.box())
-            boxes[r.first / 8].decode(cornerOrders[r.corners], out + r.first);
 }
 
 bool GeometryStore::internOrder(std::uint32_t order, std::uint16_t& id)
@@ -165,6 +161,11 @@ std::uint32_t GeometryStore::append(ItemKind kind, Key key, std::span<const Poin
     makeRoom(items, 1);
     items.push_back(r);
     const std::uint32_t slot = static_cast<std::uint32_t>(items.size() - 1);
+    if (indexValid && indexedItems == slot && index.growing()) {
+        if (kind != ItemKind::CuttingPlane && kind != ItemKind::DistantLight)
+            index.add(slot, boundsOf(items[slot]));
+        indexedItems = slot + 1;
+    }
     if (inHole)
         patched.push_back(slot);
     kindMask |= 1u << static_cast<unsigned>(kind);

@@ -485,10 +485,21 @@ void Scene::renameSegment(std::string_view oldPath, std::string_view newPath)
             error("a segment cannot move below itself");
             return;
         }
+    // A segment that has the new name already gives it up with all it
+    // holds: closing a gap in numbered segments (dxf3 to dxf2 once the
+    // second object is gone) renames onto a name that is still there.
     const std::uint32_t existing = findChild(parent, leaf);
     if (existing != kNoSegment && existing != id) {
-        error("\"" + std::string(newPath) + "\" exists already");
-        return;
+        for (std::uint32_t p = m_segments[id]->parent; p != kNoSegment; p = m_segments[p]->parent)
+            if (p == existing) {
+                error("\"" + std::string(newPath) + "\" holds \"" + std::string(oldPath) + "\" and cannot be replaced by it");
+                return;
+            }
+        if (holdsOpenSegment(existing)) {
+            error("\"" + std::string(newPath) + "\" is open and cannot be replaced");
+            return;
+        }
+        destroySegment(existing);
     }
     detach(id);
     m_segments[id]->parent = parent;
@@ -524,7 +535,7 @@ void Scene::bringToFront(std::string_view path)
 namespace {
 
 constexpr unsigned kFlushSegments = 1u << 16;
-constexpr unsigned kFlushAttributes = 1u << 17;
+constexpr unsigned kFlushMatrix = 1u << 17;
 constexpr unsigned kindBit(ItemKind k) { return 1u << static_cast<unsigned>(k); }
 constexpr unsigned kAllItems = 0xFFu;
 
@@ -554,7 +565,7 @@ bool flushKinds(std::string_view text, unsigned& kinds, std::string& bad)
         else if (n == "cutting planes" || n == "cutting plane")
             kinds |= kindBit(ItemKind::CuttingPlane);
         else if (n == "everything")
-            kinds |= kAllItems | kFlushSegments | kFlushAttributes;
+            kinds |= kAllItems | kFlushSegments | kFlushMatrix;
         else {
             bad = n;
             return false;
@@ -582,11 +593,10 @@ void Scene::flush(Segment& s, unsigned kinds, bool recursive)
         }
         s.includes.clear();
     }
-    if (kinds & kFlushAttributes) {
-        s.attributes = SegmentAttributes{};
+    // The matrix places the geometry and goes with it; the attributes say
+    // how whatever comes next is drawn and stay.
+    if (kinds & kFlushMatrix)
         s.modelling.reset();
-        s.camera.reset();
-    }
     if ((kinds & kAllItems) == kAllItems) {
         for (const ItemRecord& r : s.geometry.items)
             if (!r.dead()) {
@@ -626,14 +636,14 @@ std::uint32_t Scene::resolveTree(std::string_view path, bool& recursive)
 {
     std::string p(trimText(path));
     recursive = false;
-    if (p == "...") {
+    // "a/...", "a..." and "..." (the open segment) all take the subsegments.
+    if (p.size() >= 3 && p.compare(p.size() - 3, 3, "...") == 0) {
         recursive = true;
-        p = ".";
-    } else if (p.size() >= 4 && p.compare(p.size() - 4, 4, "/...") == 0) {
-        recursive = true;
-        p.resize(p.size() - 4);
+        p.resize(p.size() - 3);
+        if (p.size() > 1 && p.back() == '/')
+            p.pop_back();
         if (p.empty())
-            p = "/";
+            p = ".";
     }
     if (p == ".")
         return m_openStack.empty() ? kNoSegment : m_openStack.back();

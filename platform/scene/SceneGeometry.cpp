@@ -88,18 +88,15 @@ void Scene::refreshIndex(Segment& s)
     // A short tail of new items is searched one by one; a long one is indexed.
     if (g.indexValid && tail <= 256 + g.items.size() / 16)
         return;
-    std::vector<Bounds> bounds;
+    // The index starts as one node; picks split what they reach.
     std::vector<std::uint32_t> ids;
-    bounds.reserve(g.liveItems);
     ids.reserve(g.liveItems);
     for (std::uint32_t slot = 0; slot < g.items.size(); ++slot) {
         const ItemRecord& r = g.items[slot];
-        if (r.dead() || r.kind == ItemKind::CuttingPlane || r.kind == ItemKind::DistantLight)
-            continue;
-        bounds.push_back(g.boundsOf(r));
-        ids.push_back(slot);
+        if (!r.dead() && r.kind != ItemKind::CuttingPlane && r.kind != ItemKind::DistantLight)
+            ids.push_back(slot);
     }
-    g.index.build(bounds, ids);
+    g.index.reset(ids, [&g](std::uint32_t slot) { return g.boundsOf(g.items[slot]); });
     g.indexedItems = static_cast<std::uint32_t>(g.items.size());
     g.indexValid = true;
 }

@@ -3,8 +3,11 @@
 #include "scene/VectorMath.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace scene {
 
@@ -15,6 +18,10 @@ constexpr double kPixelsPerCentimetre = 96.0 / 2.54;
 // What the user sees can be picked: lines, markers and text are hit within
 // this many pixels even without a selection proximity.
 constexpr double kMinimumPickPixels = 3.0;
+// The first pick after a rebuild splits the indices it reaches: over this
+// many items in unsplit indices, its segments are searched side by side.
+constexpr std::size_t kItemsForThreads = 100000;
+constexpr unsigned kMaxThreads = 8;
 
 struct Projected {
     Point3 pixel; // z: viewpoint depth
@@ -135,8 +142,9 @@ int Scene::select(std::string_view windowPath, double left, double right, double
     const bool isArea = area && (x1 - x0 >= 1.0 || y1 - y0 >= 1.0);
     const double qx = (x0 + x1) / 2.0, qy = (y0 + y1) / 2.0;
 
-    std::vector<Projected> projected;
-    for (const DrawEntry& entry : list.entries) {
+    // One segment's hits; segments are searched side by side when the
+    // scene is large, each by one thread, which splits its own index.
+    auto selectIn = [&](const DrawEntry& entry, std::vector<SelectionHit>& hits, std::vector<Projected>& projected) {
         const ResolvedAttributes& a = entry.attributes;
         const bool markers = a.selectable(GeometryClass::Markers);
         const bool lines = a.selectable(GeometryClass::Lines);
@@ -144,11 +152,11 @@ int Scene::select(std::string_view windowPath, double left, double right, double
         const bool edges = a.selectable(GeometryClass::Edges);
         const bool text = a.selectable(GeometryClass::Text);
         if (!(markers || lines || faces || edges || text))
-            continue;
+            return;
         Segment& s = *m_segments[entry.segment->id];
         GeometryStore& g = s.geometry;
         if (g.liveItems == 0)
-            continue;
+            return;
         refreshIndex(s);
         const bool cuts = a.visible(GeometryClass::CuttingPlanes) && !list.cuttingPlanes.empty();
         const double markerPixels = std::max(a.markerSize * 0.015 * m_windowHeight, 1.0);
@@ -332,12 +340,58 @@ int Scene::select(std::string_view windowPath, double left, double right, double
             best.segmentKey = s.key;
             best.itemKey = r.key;
             best.key = (r.flags & ItemRecord::kNumbered) ? r.userNumber : r.key;
-            m_hits.push_back(best);
+            hits.push_back(best);
         };
-        g.index.query(nodeTest, visit);
+        g.index.query(nodeTest, visit, [&g](std::uint32_t slot) { return g.boundsOf(g.items[slot]); });
         for (std::uint32_t slot = g.indexedItems; slot < g.items.size(); ++slot)
             visit(slot);
+    };
+
+    // The entries of one segment (included twice, say) go to one task.
+    std::vector<std::vector<const DrawEntry*>> tasks;
+    std::vector<std::size_t> taskOf(m_segments.size(), SIZE_MAX);
+    std::size_t unsplit = 0; // items in indices that no pick has split yet
+    for (const DrawEntry& entry : list.entries) {
+        const GeometryStore& g = entry.segment->geometry;
+        if (g.liveItems == 0)
+            continue;
+        std::size_t& t = taskOf[entry.segment->id];
+        if (t == SIZE_MAX) {
+            t = tasks.size();
+            tasks.emplace_back();
+            if (!g.indexValid || g.index.growing())
+                unsplit += g.liveItems;
+        }
+        tasks[t].push_back(&entry);
     }
+    std::vector<std::vector<SelectionHit>> found(tasks.size());
+    auto runTask = [&](std::size_t t) {
+        std::vector<Projected> projected;
+        for (const DrawEntry* entry : tasks[t])
+            selectIn(*entry, found[t], projected);
+    };
+    const unsigned threads = unsplit < kItemsForThreads
+                                 ? 1u
+                                 : std::min<unsigned>({kMaxThreads, std::max(1u, std::thread::hardware_concurrency()),
+                                                       static_cast<unsigned>(tasks.size())});
+    if (threads <= 1) {
+        for (std::size_t t = 0; t < tasks.size(); ++t)
+            runTask(t);
+    } else {
+        std::atomic<std::size_t> next{0};
+        auto worker = [&] {
+            for (std::size_t t = next++; t < tasks.size(); t = next++)
+                runTask(t);
+        };
+        std::vector<std::thread> pool;
+        for (unsigned i = 1; i < threads; ++i)
+            pool.emplace_back(worker);
+        worker();
+        for (std::thread& th : pool)
+            th.join();
+    }
+    for (const auto& h : found)
+        m_hits.insert(m_hits.end(), h.begin(), h.end());
     std::stable_sort(m_hits.begin(), m_hits.end(), [](const SelectionHit& a, const SelectionHit& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.pixelDistance < b.pixelDistance;
     });

@@ -254,14 +254,26 @@ TEST(GeometryTest, shellsReadTheirPointsBackExactlyWhetherKeptAsBoxesOrNot)
         EXPECT_EQ(kind, ItemKind::Shell);
         EXPECT_TRUE(sameBits(pts, expected));
         EXPECT_EQ(faces, cases[i].faces);
-        // The drawn vertices are the same points, where the item says.
+        // What is drawn is the same points: a box's instance with the
+        // corner order of its template, or the vertices where the item says.
         const SegmentBatch batch = SegmentBatch::build(g, scene.faceLists(), false);
         for (const ItemRecord& r : g.items)
             if (r.key == keys[i]) {
                 EXPECT_EQ(r.box(), cases[i].box);
-                ASSERT_LE(g.vertexOffset(r) + r.count, batch.positions.size());
-                EXPECT_TRUE(sameBits({batch.positions.begin() + g.vertexOffset(r),
-                                      batch.positions.begin() + g.vertexOffset(r) + r.count}, expected));
+                if (r.box()) {
+                    ASSERT_LT(r.first / 8, batch.boxes.size());
+                    const BoxInstance& box = batch.boxes[r.first / 8];
+                    ASSERT_GE(box.templateSlot, 0.0f);
+                    const BoxCorners corners{{box.origin[0], box.origin[1], box.origin[2]},
+                                             {box.opposite[0], box.opposite[1], box.opposite[2]}};
+                    std::vector<Point3f> drawn(8);
+                    corners.decode(batch.templates[static_cast<std::size_t>(box.templateSlot)].cornerOrder, drawn.data());
+                    EXPECT_TRUE(sameBits(drawn, expected));
+                } else {
+                    ASSERT_LE(r.first + r.count, batch.positions.size());
+                    EXPECT_TRUE(sameBits({batch.positions.begin() + r.first, batch.positions.begin() + r.first + r.count},
+                                         expected));
+                }
             }
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/Scene.h"
 
+#include "SceneFixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace scene;
@@ -8,17 +10,7 @@ using namespace scene;
 namespace {
 
 // The tree the view builds, in small.
-class SceneTreeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        scene.setErrorHandler([this](const std::string& m) { errors.push_back(m); });
-        scene.defineAlias("?Univers", "/univers");
-        scene.defineAlias("?Model", "/univers/model/objects");
-    }
-    Scene scene;
-    std::vector<std::string> errors;
-};
+class SceneTreeTest : public SceneFixture {};
 
 const Point3f kBox[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 const std::int32_t kBoxFaces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4, 4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
@@ -188,7 +180,7 @@ TEST_F(SceneTreeTest, flushRemovesOnlyTheKindsAsked)
     scene.insertMarker({0, 0, 0});
     scene.flushContents(".", "everything");
     EXPECT_FALSE(scene.hasModellingMatrix());
-    EXPECT_FALSE(scene.attributes().colour[0].has_value());
+    EXPECT_TRUE(scene.attributes().colour[0].has_value()); // attributes stay
     scene.closeSegment();
     scene.flushContents("?Model/...", "everything");
     EXPECT_EQ(scene.findSegment("?Model/blocks"), 0);

@@ -245,3 +245,54 @@ TEST_F(SelectionTest, selectionUsesTheIndexAndTheNewestItems)
     EXPECT_EQ(scene.hits()[0].key, 5000);
     EXPECT_EQ(pickAt(-40 + 2 * 7 + 0.7, -40 + 2 * 9 + 0.7), 0);
 }
+
+// A block model of 48 x 48 x 48 unit blocks over 26 bins: each pick hits
+// the column under it, whole and nothing else, on the first pick (which
+// splits the indices as it goes, side by side) as on later ones, and after
+// blocks are added to indices that picks have split.
+TEST_F(SelectionTest, picksAmongManyBlocksFindTheirWholeColumn)
+{
+    constexpr int n = 48;
+    std::vector<Key> bins;
+    for (int b = 0; b < 26; ++b) {
+        bins.push_back(scene.openSegment("?Model/blocks/bin" + std::to_string(b)));
+        scene.setSelectability("everything=off, faces=on"); // edges reach the neighbours
+        scene.closeSegment();
+    }
+    auto block = [&](int i, int j, int k) {
+        const std::int32_t number = i + n * (j + n * k);
+        scene.openSegmentByKey(bins[static_cast<std::size_t>(number % 26)]);
+        insertBox(scene, static_cast<float>(i - n / 2), static_cast<float>(j - n / 2), static_cast<float>(-k), 0.9f,
+                  number);
+        scene.closeSegment();
+    };
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                block(i, j, k);
+    auto expectColumn = [&](int i, int j, int depth) {
+        SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+        ASSERT_EQ(pickAt(i - n / 2 + 0.45, j - n / 2 + 0.45), depth);
+        std::vector<std::int32_t> numbers;
+        do {
+            Key key = 0;
+            std::int32_t offsets[3];
+            ASSERT_TRUE(scene.selectionElement(key, offsets));
+            numbers.push_back(key);
+        } while (scene.findRelatedSelection());
+        std::vector<std::int32_t> expected;
+        for (int k = 0; k < depth; ++k)
+            expected.push_back(i + n * (j + n * k)); // nearest first: from the top down
+        EXPECT_EQ(numbers, expected);
+    };
+    expectColumn(3, 40, n);
+    expectColumn(47, 0, n);
+    expectColumn(24, 24, n);
+    // One more layer underneath, into the split indices.
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            block(i, j, n);
+    expectColumn(24, 24, n + 1);
+    expectColumn(10, 11, n + 1);
+    EXPECT_TRUE(errors.empty());
+}

@@ -179,7 +179,7 @@ bool parseNode(std::string& text, int depth, std::string& error, bool replay, Sp
     }
     text = fullTrim(lowerCase(std::move(text)));
     if (!isBalanced(text)) {
-        error = "Bad parenthesed expression: " + quoted(text);
+        error = "Bad parenthesed expression: " + expressionsplit::quoted(text);
         return false;
     }
     unParAll(text);
@@ -276,8 +276,12 @@ Value evaluateWithMemo(SplitMemo& memo, std::int32_t capacity, const std::string
 template <class Value>
 void addSortedVariable(std::deque<std::pair<std::string, Value>>& variables, std::string name, Value value)
 {
-    variables.emplace_back(lowerCase(std::move(name)), std::move(value));
-    std::stable_sort(variables.begin(), variables.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Inserted after every entry of a name not greater, so that the list
+    // stays sorted and a later duplicate follows the earlier one.
+    std::string key = lowerCase(std::move(name));
+    const auto at = std::upper_bound(variables.begin(), variables.end(), key,
+                                     [](const std::string& k, const auto& entry) { return k < entry.first; });
+    variables.emplace(at, std::move(key), std::move(value));
 }
 
 template <class Value>

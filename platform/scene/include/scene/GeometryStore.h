@@ -83,9 +83,8 @@ const char* itemTypeName(const ItemRecord& r);
 // items appended since the spatial index was built are searched linearly
 // until the index is rebuilt.
 //
-// Box shells keep two corners (24 bytes) in place of eight points; the
-// drawn vertex array holds the boxes' vertices first, eight a box, then the
-// point pool, so vertexOffset() says where an item's points are drawn.
+// Box shells keep two corners (24 bytes) in place of eight points, and are
+// drawn from them.
 //
 // Replacing an item (delete, then insert one of the same kind, point count
 // and face list) writes the new points into the hole the old one left, so
@@ -109,7 +108,7 @@ public:
     UserNumberIndex userNumbers;
     SpatialIndex index;
     std::uint32_t indexedItems = 0;  // items [0, indexedItems) are in the index
-    bool indexValid = false;
+    bool indexValid = true;          // appends join it while no pick has split it
     std::uint64_t version = 0;       // grows with every change of geometry
     std::size_t deadItems = 0;
     std::size_t deadPoints = 0;      // in the point pool
@@ -127,13 +126,6 @@ public:
         return ItemPoints(points.data() + r.first, r.count);
     }
     Bounds boundsOf(const ItemRecord& r) const;
-    std::uint32_t vertexOffset(const ItemRecord& r) const
-    {
-        return r.box() ? r.first : static_cast<std::uint32_t>(boxes.size() * 8) + r.first;
-    }
-    std::size_t vertexCount() const { return boxes.size() * 8 + points.size(); }
-    // Every item's points at its vertex offset into out[0 .. vertexCount()).
-    void copyVertices(Point3f* out) const;
     std::uint32_t append(ItemKind kind, Key key, std::span<const Point3f> pts, std::uint32_t aux);
     void markDead(std::uint32_t slot);
     bool needsCompaction() const;

@@ -110,12 +110,26 @@ public:
     // user number is tried first.
     void deleteByKey(Key key);
     // Renames or moves a segment; the target's parent is created if needed.
+    // A segment that has the new name already is deleted with everything
+    // in it, as when a later numbered segment closes the gap left by an
+    // emptied one.
     void renameSegment(std::string_view oldPath, std::string_view newPath);
     void includeSegment(std::string_view path); // into the open segment
     void bringToFront(std::string_view path);   // drawn last among its siblings
-    // "segment", "geometry", "markers", "shells", "lights", "cutting planes",
-    // "everything", comma separated; a path ending in "/..." (or "...")
-    // also empties every subsegment.
+    // Empties a segment of the kinds named, comma separated:
+    // - "geometry": every item; "markers", "lines" (lines and polylines),
+    //   "polylines" or "inked lines", "polygons", "shells", "text",
+    //   "lights", "cutting planes": those items only;
+    // - "segment": the subsegments (deleted) and the includes;
+    // - "everything": all of the above and the modelling matrix, which
+    //   places the geometry: a redrawn ellipsoid scales and turns afresh.
+    // No kind removes the segment's own attributes (colour, transmission,
+    // visibility, selectability, rendering options, heuristics, weights,
+    // patterns, marker size and symbol, driver options) or its camera: the
+    // callers set an object's colours and then draw it into its emptied
+    // segment. A path ending in "..." ("?Model...", "?Model/...", or "..."
+    // for the open segment) also empties every subsegment, and "." is the
+    // open segment.
     void flushContents(std::string_view path, std::string_view kinds);
     void flushContentsByKey(Key segmentKey, std::string_view kinds);
     // Gives the item a user number local to the open segment ("local"), by

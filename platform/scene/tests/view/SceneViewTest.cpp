@@ -251,10 +251,11 @@ TEST_F(SceneViewTest, drawCallsStayFixedAsItemsGrowAndReplacedItemsRedraw)
     scene.closeSegment();
     QImage image = render();
     EXPECT_EQ(view->drawCallsLastFrame(), few);
-    EXPECT_EQ(few, 2); // faces and edges of the one bin
+    EXPECT_EQ(few, 1); // the sides of the bin's boxes, their edges drawn into them
+    EXPECT_LE(view->gpuBytes(), 5010u * 40u); // at most 40 bytes a box
 
-    // Replace the last block by a bigger one in another place: only its
-    // points travel to the GPU again.
+    // Replace the last block by a bigger one in another place: only that
+    // box travels to the GPU again.
     scene.deleteByKey(last);
     scene.openSegment("?Model/blocks/bin0");
     insertBox(scene, 75, 75, 0, 95, 95, 1);
@@ -265,10 +266,169 @@ TEST_F(SceneViewTest, drawCallsStayFixedAsItemsGrowAndReplacedItemsRedraw)
     expectColour(at(image, 85, 85), 255, 0, 0);
     expectColour(at(image, -11.5, 72.5), 255, 255, 255); // where the old block was
 
-    // A deletion that nothing replaces rebuilds the bin's buffers.
+    // A deletion that nothing replaces takes the box out alone.
     EXPECT_NE(at(image, -69.5, -69.5), QColor(Qt::white)); // a block of one pixel: its edges
     scene.deleteByKey(first);
     image = render();
-    EXPECT_EQ(view->fullUploadsLastFrame(), 1);
+    EXPECT_EQ(view->fullUploadsLastFrame(), 0);
+    EXPECT_EQ(view->patchedItemsLastFrame(), 1);
     expectColour(at(image, -69.5, -69.5), 255, 255, 255);
+
+    // A polyline deleted rebuilds its segment's vertex arrays.
+    scene.openSegment("?Model/figures/fig1");
+    const Key line = scene.insertPolyline(std::vector<Point3f>{{-90, 90, 5}, {90, 90, 5}});
+    scene.insertPolyline(std::vector<Point3f>{{-90, 80, 5}, {90, 80, 5}});
+    scene.closeSegment();
+    render();
+    scene.deleteByKey(line);
+    image = render();
+    EXPECT_EQ(view->fullUploadsLastFrame(), 1);
+}
+
+namespace {
+
+// Pixels of the image close to a colour.
+int countColour(const QImage& image, int r, int g, int b, int tolerance = 12)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
+                 std::abs(c.blue() - b) <= tolerance;
+        }
+    return n;
+}
+
+} // namespace
+
+// A plan section with a corridor of 20 on each side, filled with blocks:
+// the reference grid (window z -5) and the axis icon (window z -10) are
+// drawn as the view draws them and show whole over the blocks.
+TEST_F(SceneViewTest, theReferenceGridAndAxisIconShowOverASectionSlab)
+{
+    scene.openSegment("?Model/cuttingplanes");
+    scene.insertCuttingPlane(0, 0, 1, -20);
+    scene.insertCuttingPlane(0, 0, -1, -20);
+    scene.closeSegment();
+
+    auto toWorld = [&](double px, double py, double z) {
+        Point3 w;
+        EXPECT_TRUE(scene.computeCoordinates("?Picture", "local pixels", {px, py, z}, "world", w));
+        return w;
+    };
+    scene.openSegment("?Univers/grid");
+    scene.setSelectability("everything=off");
+    scene.setVisibility("cutting plane=off");
+    scene.setColour("lines=grey, text=black");
+    scene.setLinePattern("....");
+    for (int i = 10; i < 200; i += 20) {
+        scene.insertLine(toWorld(i, 0, -5), toWorld(i, 199, -5));
+        scene.insertLine(toWorld(0, i, -5), toWorld(199, i, -5));
+    }
+    scene.closeSegment();
+    scene.openSegment("?Univers/3DBox");
+    scene.setSelectability("everything=off");
+    scene.setVisibility("cutting planes=off, everything=on");
+    scene.setLineWeight(2);
+    scene.setColour("lines=midnight blue, text=black");
+    const Point3 p = toWorld(0.9 * 200, 0.95 * 200, -10), q = toWorld(0, 0, -10);
+    const double arm = length(q - p) / 15;
+    scene.insertLine(p, p + Point3{arm, 0, 0});
+    scene.insertLine(p, p + Point3{0, arm, 0});
+    scene.closeSegment();
+    const QImage alone = render();
+    const int grid = countColour(alone, 128, 128, 128), icon = countColour(alone, 25, 25, 112);
+    ASSERT_GT(grid, 1000);
+    ASSERT_GT(icon, 20);
+
+    // Blocks of 10 filling the corridor, in four layers, under lights.
+    scene.openSegment("?Model/blocks/bin0");
+    scene.setColour("faces=red, edges=black");
+    scene.setVisibility("faces=on, edges=on, lights=on");
+    scene.setHeuristics("backplane cull");
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 22; ++j)
+            for (int i = 0; i < 22; ++i)
+                insertBox(scene, -110.0f + i * 10, -110.0f + j * 10, -20.0f + k * 10, -100.2f + i * 10,
+                          -100.2f + j * 10, -10.2f + k * 10);
+    scene.closeSegment();
+    const QImage over = render();
+    EXPECT_GT(countColour(over, 255, 0, 0, 60), 20000); // the blocks show round the lines
+    EXPECT_GE(countColour(over, 128, 128, 128), grid * 95 / 100);
+    EXPECT_GE(countColour(over, 25, 25, 112), icon * 95 / 100);
+}
+
+// Box shells and a prism under Gouraud shading, looked at askew: every
+// side is one colour, as flat as its plane, in either projection; the
+// box's edges are drawn round its sides.
+TEST_F(SceneViewTest, planarSidesStayFlatUnderGouraudShading)
+{
+    scene.openSegment("/univers");
+    scene.setColour("lights = white");
+    scene.insertDistantLight({-1, -2, -3});
+    scene.closeSegment();
+    scene.openSegment("?Model");
+    scene.setColour("ambient=(R=0.2 G=0.2 B=0.2)");
+    scene.setVisibility("lights=on");
+    scene.setRenderingOptions("lighting=gouraud");
+    scene.closeSegment();
+    scene.openSegment("?Model/blocks/bin0");
+    scene.setColour("faces=white, edges=black");
+    scene.setHeuristics("backplane cull");
+    insertBox(scene, -60, -20, -20, -20, 20, 20);
+    scene.closeSegment();
+    scene.openSegment("?Model/envelopes/env0");
+    scene.setColour("faces=white");
+    scene.insertShell(std::vector<Point3f>{{20, -20, -20}, {60, -20, -20}, {20, 20, -20}, {20, -20, 20}, {60, -20, 20},
+                                           {20, 20, 20}},
+                      std::vector<std::int32_t>{3, 0, 2, 1, 3, 3, 4, 5, 4, 0, 1, 4, 3, 4, 1, 2, 5, 4, 4, 2, 0, 3, 5});
+    scene.closeSegment();
+
+    for (const Projection projection : {Projection::Orthographic, Projection::Perspective}) {
+        SCOPED_TRACE(projection == Projection::Orthographic ? "orthographic" : "perspective");
+        scene.openSegment("?Picture");
+        scene.setCamera(Camera{{150, -250, 200}, {0, 0, 0}, {0, 0, 1}, 160, 160, projection});
+        scene.closeSegment();
+        for (const bool edges : {false, true}) {
+            scene.openSegment("?Model/blocks/bin0");
+            scene.setVisibility(edges ? "faces=on, edges=on" : "faces=on, edges=off");
+            scene.closeSegment();
+            const QImage image = render();
+            // The points of a side, in from its border; their spread.
+            auto spread = [&](const Point3& corner, const Point3& u, const Point3& v) {
+                int lo = 255, hi = 0;
+                for (double s = 0.15; s <= 0.851; s += 0.1)
+                    for (double t = 0.15; t <= 0.851; t += 0.1) {
+                        Point3 px;
+                        EXPECT_TRUE(scene.computeCoordinates("?Picture", "world", corner + u * s + v * t, "outer pixels", px));
+                        const int grey = image.pixelColor(static_cast<int>(px.x), static_cast<int>(px.y)).red();
+                        lo = std::min(lo, grey);
+                        hi = std::max(hi, grey);
+                    }
+                return std::pair{lo, hi};
+            };
+            const auto top = spread({-60, -20, 20}, {40, 0, 0}, {0, 40, 0});
+            const auto front = spread({-60, -20, -20}, {40, 0, 0}, {0, 0, 40});
+            const auto right = spread({-20, -20, -20}, {0, 40, 0}, {0, 0, 40});
+            const auto prismTop = spread({20, -20, 20}, {30, 0, 0}, {0, 30, 0});
+            const auto prismFront = spread({20, -20, -20}, {40, 0, 0}, {0, 0, 40});
+            for (const auto& [lo, hi] : {top, front, right, prismTop, prismFront})
+                EXPECT_LE(hi - lo, 2) << lo << " to " << hi;
+            EXPECT_NE(top.first, front.first); // and the sides differ by their slope
+            EXPECT_NE(front.first, right.first);
+            EXPECT_NEAR(top.first, prismTop.first, 2);
+            // The box's border is its edges when they are shown.
+            Point3 px;
+            ASSERT_TRUE(scene.computeCoordinates("?Picture", "world", {-60, -20, 20}, "outer pixels", px));
+            int dark = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    dark += image.pixelColor(static_cast<int>(px.x) + dx, static_cast<int>(px.y) + dy).red() < 40;
+            if (edges)
+                EXPECT_GE(dark, 2);
+            else
+                EXPECT_EQ(dark, 0);
+        }
+    }
 }

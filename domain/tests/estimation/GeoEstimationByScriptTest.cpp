@@ -374,6 +374,8 @@ TEST(GeoEstimationByScript, readyMadeScripts)
 TEST(GeoEstimationByScript, storedRecordInEachMode)
 {
     const std::string script = "double EstimateBlock( double cx, double cy, double cz )\n{ return 1 ; }";
+    MasterEnvelopes envelopes;
+    envelopes.addBox("pit", 0, 1, 0, 1, 0, 1);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         StoredForm form(mode);

@@ -7,6 +7,7 @@
 #include "scripthost/ScriptMessageBox.h"
 #include "scripthost/ScriptRunState.h"
 #include "scripthost/SystemTimer.h"
+#include "scripthost/parameters/ScriptObject.h"
 
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptstdstring.h>
@@ -228,8 +229,15 @@ asIScriptContext* ConfigureScriptEngine(asIScriptEngine* engine)
     }
 
     std::string error;
-    if (!scriptel::registerHostFunctions(engine, error) || !scriptel::registerRunControlFunctions(engine, error)
-        || !scriptel::registerMathFunctions(engine, error) || !scriptel::registerStringFunctions(engine, error)) {
+    if (!scriptel::registerHostFunctions(engine, error) || !RegisterScriptObject(engine, error)) {
+        failConfiguration(engine, context, error);
+        return nullptr;
+    }
+    // The parameter object's boxes and dialogs hold the run-time limit.
+    ScriptObject::m_before = scriptel::EnterInputState;
+    ScriptObject::m_after = scriptel::LeaveInputState;
+    if (!scriptel::registerRunControlFunctions(engine, error) || !scriptel::registerMathFunctions(engine, error)
+        || !scriptel::registerStringFunctions(engine, error)) {
         failConfiguration(engine, context, error);
         return nullptr;
     }
@@ -348,10 +356,17 @@ bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const st
 bool ContinueApplication(asIScriptEngine*, asIScriptContext* context, const std::vector<int32_t>* breakpointLines,
                          int stepMode)
 {
+    return scriptel::continueApplication(context, breakpointLines, stepMode, true);
+}
+
+bool scriptel::continueApplication(asIScriptContext* context, const std::vector<int32_t>* breakpointLines,
+                                   int stepMode, bool restartLimit)
+{
     ScriptRunState& state = runState();
     state.stepMode = stepMode;
     fillBreakpoints(breakpointLines);
-    state.restartLimit();
+    if (restartLimit)
+        state.restartLimit();
     if (!context)
         return false;
     const bool result = ExecuteAndReport(context);

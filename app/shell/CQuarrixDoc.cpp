@@ -67,6 +67,10 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
         // Calculated fields run the project script's functions here.
         SetProjectScriptMachine(m_script.engine(), m_script.context());
         ReadDefaultScript();
+        // The script editor compiles into "main" too; once it is done there
+        // the project script goes back in, so that calculated fields keep
+        // working.
+        m_script.SetMainReplacedHandler([this] { CompileProjectScript(); });
         break;
     case DocumentScriptEngine::Result::NoEngine:
         QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create script engine."));
@@ -82,6 +86,16 @@ CQuarrixDoc::~CQuarrixDoc()
     if (ProjectScriptEngine() && ProjectScriptEngine() == m_script.engine())
         SetProjectScriptMachine(nullptr, nullptr);
     m_script.Release();
+}
+
+bool CQuarrixDoc::CompileProjectScript()
+{
+    // The calculated fields' compilation: it also decides whether their
+    // script functions may run.
+    if (!m_script.engine() || ProjectScriptEngine() != m_script.engine())
+        return m_script.CompileMain(s_strProjectScript);
+    ::CompileProjectScript();
+    return !projectScriptDisabled;
 }
 
 bool CQuarrixDoc::OnNewDocument()

@@ -46,6 +46,9 @@ public:
     // missing or empty file leaves the project script as it was.
     bool ReadDefaultScript();
     bool ReadDefaultScript(const std::filesystem::path& file);
+    // Compiles the project script into the module "main" of the document's
+    // engine; false when there is no engine or the script does not build.
+    bool CompileProjectScript();
 
     // The view's New command: project set-up, then the views are updated.
     void NewProject();

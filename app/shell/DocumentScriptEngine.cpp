@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/DocumentScriptEngine.h"
 
+#include "scripthost/ScriptEditor.h"
 #include "scripthost/ScriptHost.h"
 
 #include <angelscript.h>
@@ -41,8 +42,26 @@ asIScriptModule* DocumentScriptEngine::module() const
     return m_engine ? m_engine->GetModule("main", asGM_ONLY_IF_EXISTS) : nullptr;
 }
 
+bool DocumentScriptEngine::CompileMain(const std::string& text)
+{
+    return m_engine && CompileScript(m_engine, &text) == 1;
+}
+
+void DocumentScriptEngine::SetMainReplacedHandler(std::function<void()> handler)
+{
+    if (!m_engine)
+        return;
+    if (!handler) {
+        SetMainModuleReplacedHandler(m_engine, {});
+        return;
+    }
+    SetMainModuleReplacedHandler(m_engine, [handler = std::move(handler)](asIScriptEngine*) { handler(); });
+}
+
 void DocumentScriptEngine::Release()
 {
+    if (m_engine)
+        SetMainModuleReplacedHandler(m_engine, {});
     if (m_context) {
         m_context->Release();
         m_context = nullptr;

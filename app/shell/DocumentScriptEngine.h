@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace AngelScript {
@@ -26,12 +27,20 @@ public:
     // NoEngine and NoContext nothing is left behind. message: the text for
     // the user.
     Result SetUp(std::string& message);
-    // Releases the context, then the engine.
+    // Releases the context, then the engine (and forgets the handler).
     void Release();
+
+    // Compiles the text into the module "main"; false when there is no
+    // engine or the text does not build.
+    bool CompileMain(const std::string& text);
+    // Called after the script editor has compiled into "main" of this
+    // engine and is done running it.
+    void SetMainReplacedHandler(std::function<void()> handler);
 
     AngelScript::asIScriptEngine* engine() const { return m_engine; }
     AngelScript::asIScriptContext* context() const { return m_context; }
-    // Looked up by name: every compilation replaces the module.
+    // The module "main" as it stands: a compile replaces the module, so
+    // it is looked up each time rather than kept.
     AngelScript::asIScriptModule* module() const;
 
 private:

@@ -10,6 +10,7 @@
 #include "ModalHelper.h"
 
 #include "flatfile/FlatFileWriter.h"
+#include "scripthost/ScriptEditor.h"
 #include "scripthost/ScriptHost.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,31 @@ TEST_F(CQuarrixDocTest, aDocumentMadeWhileAnotherLivesKeepsItsOwnEngine)
     EXPECT_EQ(CompileScript(second->ScriptEngine(), &script), 1);
     ASSERT_NE(second->ScriptEngine()->GetModule("main"), nullptr);
     EXPECT_NE(second->ScriptEngine()->GetModule("main")->GetFunctionByDecl("int main()"), nullptr);
+}
+
+TEST_F(CQuarrixDocTest, theProjectScriptGoesBackIntoMainOnceTheEditorHasReplacedIt)
+{
+    CQuarrixDoc::ProjectScript() = "double Calculated() { return 7.5; }\n";
+    auto first = std::make_unique<CQuarrixDoc>();
+    auto doc = std::make_unique<CQuarrixDoc>();
+    AngelScript::asIScriptEngine* engine = doc->ScriptEngine();
+    ASSERT_NE(engine, nullptr);
+    // What the editor's Build leaves in "main".
+    const std::string edited = "int main() { return 0; }";
+    ASSERT_EQ(CompileScript(engine, &edited), 1);
+    EXPECT_EQ(doc->ScriptModule()->GetFunctionByDecl("double Calculated()"), nullptr);
+
+    scriptel::mainModuleReplaced(engine);
+    ASSERT_NE(doc->ScriptModule(), nullptr);
+    EXPECT_NE(doc->ScriptModule()->GetFunctionByDecl("double Calculated()"), nullptr);
+    EXPECT_EQ(doc->ScriptModule()->GetFunctionByDecl("int main()"), nullptr);
+
+    // Each document answers for its own engine only, also once the other
+    // is gone.
+    first.reset();
+    ASSERT_EQ(CompileScript(engine, &edited), 1);
+    scriptel::mainModuleReplaced(engine);
+    EXPECT_NE(doc->ScriptModule()->GetFunctionByDecl("double Calculated()"), nullptr);
 }
 
 TEST_F(CQuarrixDocTest, documentKnowsTheProgramFoldersAndStartsWithTheSectionMapChoices)

@@ -38,6 +38,16 @@ bool RunApplication(AngelScript::asIScriptEngine* engine, AngelScript::asIScript
 bool ContinueApplication(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
                          const std::vector<int32_t>* breakpointLines, int stepMode);
 
+namespace scriptel {
+// ContinueApplication that may leave the run-time limit running: the editor
+// resumes a run by itself when a breakpoint's condition does not hold, and
+// those passes count against the limit of the user's command, so that a
+// condition that never holds inside an endless loop cannot keep the script
+// running for good.
+bool continueApplication(AngelScript::asIScriptContext* context, const std::vector<int32_t>* breakpointLines,
+                         int stepMode, bool restartLimit);
+} // namespace scriptel
+
 // One entry of the compiler message table.
 struct ScriptCompilerMessage {
     std::string text; // "<message> at line <row> column <column>\n"

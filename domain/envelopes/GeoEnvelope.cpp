@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelope.h"
 
+#include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/geometry/GeoPoint3D.h"
@@ -50,9 +51,13 @@ GeoStream* GeoEnvelope::createInstance() const
 GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
 {
     // Each kind is built here from its stored code once it exists; every
-    // other code, the multi-part kind's included, gives a plain envelope.
-    (void)code;
-    return new GeoEnvelope();
+    // other code gives a plain envelope.
+    switch (code) {
+    case GEO_TYPE_BOOL_ENVELOPE:
+        return new GeoBoolEnvelope();
+    default:
+        return new GeoEnvelope();
+    }
 }
 
 void GeoEnvelope::serialize(std::iostream* stream, bool reading, bool framed)

@@ -185,7 +185,8 @@ bool GeoEstimationByScript::prepareScript(const char* blockDeclaration)
 
 bool GeoEstimationByScript::runBlockFunction(double cx, double cy, double cz, const char* blockDeclaration)
 {
-    if (scriptContext->Prepare(functionId) < 0) {
+    // Only a run that prepared the script has what a block needs.
+    if (!scriptContext || !runFunction || !functionId || scriptContext->Prepare(functionId) < 0) {
         errorText = functionMessage("Unable to run function : ", blockDeclaration);
         return false;
     }

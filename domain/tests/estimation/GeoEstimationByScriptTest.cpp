@@ -162,6 +162,14 @@ TEST_F(ScriptEstimationTest, failuresGiveTheirTextAndWriteNoBlock)
         EXPECT_TRUE(runInto(alone).empty());
         EXPECT_EQ(alone.getErrorText(), compileError);
     }
+
+    // A block asked for outside a run finds no prepared script.
+    GeoEstimationByScript unprepared;
+    unprepared.setMethod(0, 0, 0, 0);
+    GeoGridValues values(unprepared.getGrid());
+    unprepared.estimateBlock(0, 0, 0, &values);
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_EQ(unprepared.getErrorText(), "Unable to run function : \"" + kEstimateBlock + "\"");
 }
 
 TEST_F(ScriptEstimationTest, scriptFunctionsActOnTheCurrentEstimator)

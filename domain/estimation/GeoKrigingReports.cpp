@@ -256,18 +256,22 @@ bool GeoKriging::writeBlock(GeoGridValues* store)
                     file.putLong(i);
                     file.putLong(j);
                     file.putLong(k);
-                    const std::int32_t count = store->getValueCount();
-                    for (std::int32_t n = 0; n < 5; ++n) {
-                        const GeoValue* value = n < count ? store->getValueAt(n) : nullptr;
-                        const double number = !value ? kMissingValue
-                            : value->isLong()        ? value->longSlot()
-                            : value->isDouble()      ? value->doubleSlot()
-                                                     : kMissingValue;
-                        if (n == 0)
-                            file.putLong(static_cast<long>(number));
-                        else
-                            file.putDouble(number);
+                    // NbSample, GradeSpi, stdError, RelStdError, localMean: the
+                    // kinds that store the error once store the local mean
+                    // fourth.
+                    double fields[5] = {kMissingValue, kMissingValue, kMissingValue, kMissingValue,
+                                        kMissingValue};
+                    const std::int32_t count = std::min(store->getValueCount(), 5);
+                    for (std::int32_t n = 0; n < count; ++n) {
+                        const GeoValue* value = store->getValueAt(n);
+                        const std::int32_t field = n == 3 && !storesFourValues() ? 4 : n;
+                        fields[field] = value->isLong() ? value->longSlot()
+                            : value->isDouble()         ? value->doubleSlot()
+                                                        : kMissingValue;
                     }
+                    file.putLong(static_cast<long>(fields[0]));
+                    for (int n = 1; n < 5; ++n)
+                        file.putDouble(fields[n]);
                     file.writeLine();
                     failed = file.inError();
                 }

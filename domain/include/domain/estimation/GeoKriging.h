@@ -138,11 +138,13 @@ public:
     const std::string& getLogText() const { return logText; }
     // Replaces out with the run's summary under the title.
     void LogSummaryToString(std::string& out, std::string title);
-    // Writes the stored blocks to the output file: per row the 1-based block
-    // indices, then the block's values in their stored order; fields a block
-    // has no value for get the missing value. False, with the file's error
-    // shown and nothing left in place of the target, when it cannot be
-    // written.
+    // Writes the stored blocks to the output file, in bench, row and column
+    // order: per row the 1-based block indices, then the block's values in
+    // their stored order (a local mean stored after a single standard error
+    // goes to "localMean"); fields a block has no value for get the missing
+    // value. Without chosen output fields every member is written. False,
+    // with the file's error shown and the target as it was, when it cannot
+    // be written.
     bool writeBlock(GeoGridValues* store);
 
     // The progress text of a per-mille value: the whole per cent and " %".

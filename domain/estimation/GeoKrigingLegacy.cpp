@@ -354,6 +354,7 @@ void GeoKrigingLegacy::krigeBench(std::int32_t bench)
             for (std::size_t p = 0; p + 1 < runs.size(); p += 2)
                 estimateRun(std::max(runs[p] - 1, minX), std::min(runs[p + 1] - 1, maxX));
         }
+        rowEnded();
         if (stopRequested())
             return;
         rowDone();
@@ -439,6 +440,7 @@ bool GeoKrigingLegacy::estimateFromRows(const std::vector<KrigingLocalMean>& row
     std::int32_t bench = std::numeric_limits<std::int32_t>::min();
     std::int32_t row = std::numeric_limits<std::int32_t>::min();
     bool stopped = false;
+    std::size_t walked = 0;
     for (const KrigingLocalMean& block : rows) {
         if (stopRequested()) {
             stopped = true;
@@ -465,7 +467,10 @@ bool GeoKrigingLegacy::estimateFromRows(const std::vector<KrigingLocalMean>& row
         m_centre[2] = block.k * theGrid.getZBlockSize() + theGrid.getZGridOrigin();
         const std::int32_t found = UserSearch(m_centre[0], m_centre[1], m_centre[2]);
         krigeSearched(block.i, block.j, block.k, found, block.mean);
+        if (++walked % 128 == 0)
+            rowEnded();
     }
+    rowEnded();
     setKrigeFinish(true);
     return !stopped;
 }
@@ -473,6 +478,13 @@ bool GeoKrigingLegacy::estimateFromRows(const std::vector<KrigingLocalMean>& row
 // ---- storing a block ---------------------------------------------------------------------------
 
 void GeoKrigingLegacy::addBlock(std::int32_t i, std::int32_t j, std::int32_t k, bool defaultGrade)
+{
+    countBlock(defaultGrade);
+    if (m_output)
+        storeBlock(*m_output, blockValues(i, j, k, defaultGrade));
+}
+
+void GeoKrigingLegacy::countBlock(bool defaultGrade)
 {
     // A default block counts with the default grade, not with the estimate
     // of the block kriged before it.
@@ -483,25 +495,38 @@ void GeoKrigingLegacy::addBlock(std::int32_t i, std::int32_t j, std::int32_t k, 
     BlockMinimum = std::min(BlockMinimum, value);
     BlockMaximum = std::max(BlockMaximum, value);
     (m_blockStatistics ? *m_blockStatistics : m_looseStatistics).addBlock(value, defaultGrade);
-    if (!m_output)
-        return;
+}
 
-    m_output->clearValues();
+GeoKrigingLegacy::StoredBlock GeoKrigingLegacy::blockValues(std::int32_t i, std::int32_t j, std::int32_t k,
+                                                            bool defaultGrade) const
+{
+    StoredBlock block;
+    block.i = i;
+    block.j = j;
+    block.k = k;
+    auto add = [&block](double value) { block.values[block.count++] = value; };
     if (defaultGrade) {
-        m_output->pushValue(GeoValue(std::int32_t{0}));
-        m_output->pushValue(GeoValue(assayDefaultValue));
-        m_output->pushValue(GeoValue(0.0));
+        add(assayDefaultValue);
+        add(0.0);
         if (storesFourValues())
-            m_output->pushValue(GeoValue(0.0));
-    } else {
-        m_output->pushValue(GeoValue(m_samplesUsed));
-        m_output->pushValue(GeoValue(m_estimate[0]));
-        m_output->pushValue(GeoValue(m_variance));
-        if (storesFourValues())
-            m_output->pushValue(GeoValue(m_variance));
-        if (m_bUseSimpleKriging && !FixedLocalMean)
-            m_output->pushValue(GeoValue(m_blockLocalMean));
+            add(0.0);
+        return block;
     }
-    // A store that cannot write keeps its own error.
-    m_output->setNext(i, j, k);
+    block.samples = m_samplesUsed;
+    add(m_estimate[0]);
+    add(m_variance);
+    if (storesFourValues())
+        add(m_variance);
+    if (m_bUseSimpleKriging && !FixedLocalMean)
+        add(m_blockLocalMean);
+    return block;
+}
+
+void GeoKrigingLegacy::storeBlock(GeoGridValues& store, const StoredBlock& block)
+{
+    store.clearValues();
+    store.pushValue(GeoValue(block.samples));
+    for (std::int32_t n = 0; n < block.count; ++n)
+        store.pushValue(GeoValue(block.values[n]));
+    store.setNext(block.i, block.j, block.k);
 }

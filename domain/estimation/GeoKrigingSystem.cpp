@@ -6,54 +6,72 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Lags shorter than this (squared) join two points at one place.
 constexpr double kCoincident = 1e-6;
 
-// Subtracts the structure's value at each anisotropic distance, one model
-// per loop so that the compiler can pair the doubles.
+// The differences of the pairs (i, j < i), row by row, of coordinates in one
+// frame, and the pairs' squared distances with the axes weighed by the
+// squared ratios; rooted when asked. Two pairs at a time.
+void pairGeometry(const double* x, const double* y, const double* z, std::size_t n, double mid, double min,
+                  bool root, double* px, double* py, double* pz, double* out)
+{
+    std::size_t p = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        std::size_t j = 0;
+#if defined(__SSE2__)
+        const __m128d xi = _mm_set1_pd(x[i]), yi = _mm_set1_pd(y[i]), zi = _mm_set1_pd(z[i]);
+        const __m128d vmid = _mm_set1_pd(mid), vmin = _mm_set1_pd(min);
+        for (; j + 2 <= i; j += 2, p += 2) {
+            const __m128d dx = _mm_sub_pd(xi, _mm_loadu_pd(x + j));
+            const __m128d dy = _mm_sub_pd(yi, _mm_loadu_pd(y + j));
+            const __m128d dz = _mm_sub_pd(zi, _mm_loadu_pd(z + j));
+            _mm_storeu_pd(px + p, dx);
+            _mm_storeu_pd(py + p, dy);
+            _mm_storeu_pd(pz + p, dz);
+            __m128d q = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(vmid, _mm_mul_pd(dy, dy))),
+                                   _mm_mul_pd(vmin, _mm_mul_pd(dz, dz)));
+            if (root)
+                q = _mm_sqrt_pd(q);
+            _mm_storeu_pd(out + p, q);
+        }
+#endif
+        for (; j < i; ++j, ++p) {
+            px[p] = x[i] - x[j];
+            py[p] = y[i] - y[j];
+            pz[p] = z[i] - z[j];
+            const double q = px[p] * px[p] + mid * (py[p] * py[p]) + min * (pz[p] * pz[p]);
+            out[p] = root ? std::sqrt(q) : q;
+        }
+    }
+}
+
+// Subtracts the structure's value at each anisotropic distance.
 void subtractStructure(const GeoVariogram& structure, const double* distance, double* value, std::size_t count)
 {
     const double sill = structure.getSill();
     const double range = structure.getLongestRange();
-    switch (structure.getType()) {
-    case GEO_VARIO_NUGGET:
-        for (std::size_t p = 0; p < count; ++p)
-            value[p] -= sill;
-        return;
-    case GEO_VARIO_LINEAR:
-        for (std::size_t p = 0; p < count; ++p)
-            value[p] -= distance[p] * range;
-        return;
-    case GEO_VARIO_SPHERICAL:
-    case GEO_VARIO_EXPONENTIAL:
-    case GEO_VARIO_GAUSSIAN:
-        if (!(range > 0.0)) {
-            // No range: the sill at every lag, as the structure's own value.
-            for (std::size_t p = 0; p < count; ++p)
-                value[p] -= structure.valueAt(distance[p]);
-            return;
-        }
-        break;
-    default:
-        return;
-    }
-    const double inverse = 1.0 / range;
-    if (structure.getType() == GEO_VARIO_SPHERICAL) {
-        for (std::size_t p = 0; p < count; ++p) {
-            const double r = std::min(distance[p] * inverse, 1.0);
-            value[p] -= sill * (1.5 * r - 0.5 * r * r * r);
-        }
-    } else if (structure.getType() == GEO_VARIO_EXPONENTIAL) {
-        for (std::size_t p = 0; p < count; ++p)
-            value[p] -= sill * (1.0 - std::exp(-distance[p] / range));
-    } else {
-        for (std::size_t p = 0; p < count; ++p) {
-            const double r = distance[p] / range;
-            value[p] -= sill * (1.0 - std::exp(-(r * r)));
+    const std::int32_t model = structure.getType();
+    std::size_t p = 0;
+#if defined(__SSE2__)
+    // The spherical model, the usual one, two pairs at a time.
+    if (model == GEO_VARIO_SPHERICAL && range > 0.0) {
+        const __m128d inverse = _mm_set1_pd(1.0 / range), one = _mm_set1_pd(1.0), vsill = _mm_set1_pd(sill);
+        const __m128d threeHalves = _mm_set1_pd(1.5), half = _mm_set1_pd(0.5);
+        for (; p + 2 <= count; p += 2) {
+            const __m128d r = _mm_min_pd(_mm_mul_pd(_mm_loadu_pd(distance + p), inverse), one);
+            const __m128d shape = _mm_sub_pd(_mm_mul_pd(threeHalves, r), _mm_mul_pd(half, _mm_mul_pd(r, _mm_mul_pd(r, r))));
+            _mm_storeu_pd(value + p, _mm_sub_pd(_mm_loadu_pd(value + p), _mm_mul_pd(vsill, shape)));
         }
     }
+#endif
+    for (; p < count; ++p)
+        value[p] -= structure.valueAt(distance[p]);
 }
 
 } // namespace
@@ -160,35 +178,19 @@ void GeoKrigingLegacy::fillPairsBulk(std::int32_t n)
     const auto un = static_cast<std::size_t>(n);
     const std::size_t pairs = un * (un - 1) / 2;
     double* raw = m_pairRaw.data();
-    double* distance = m_pairDistance.data();
     double* value = m_pairValue.data();
-    double* px = m_pairX.data();
-    double* py = m_pairY.data();
-    double* pz = m_pairZ.data();
 
-    // The pairs (i, j < i) row by row.
-    auto differences = [&](std::size_t base) {
-        std::size_t p = 0;
-        for (std::size_t i = 1; i < un; ++i)
-            for (std::size_t j = 0; j < i; ++j, ++p) {
-                px[p] = m_sampleX[base + i] - m_sampleX[base + j];
-                py[p] = m_sampleY[base + i] - m_sampleY[base + j];
-                pz[p] = m_sampleZ[base + i] - m_sampleZ[base + j];
-            }
-    };
-    differences(0);
-    for (std::size_t p = 0; p < pairs; ++p) {
-        raw[p] = px[p] * px[p] + py[p] * py[p] + pz[p] * pz[p];
-        value[p] = C0;
-    }
+    pairGeometry(m_sampleX.data(), m_sampleY.data(), m_sampleZ.data(), un, 1.0, 1.0, false, m_pairX.data(),
+                 m_pairY.data(), m_pairZ.data(), raw);
+    std::fill(value, value + pairs, C0);
     for (std::int32_t s = 0; s < m_nbStructures; ++s) {
         const GeoVariogram& structure = m_structures[static_cast<std::size_t>(s)];
-        differences((static_cast<std::size_t>(s) + 1) * capacity);
+        const std::size_t base = (static_cast<std::size_t>(s) + 1) * capacity;
         const double mid = structure.getScaledMidRange() * structure.getScaledMidRange();
         const double min = structure.getScaledMinRange() * structure.getScaledMinRange();
-        for (std::size_t p = 0; p < pairs; ++p)
-            distance[p] = std::sqrt(px[p] * px[p] + mid * (py[p] * py[p]) + min * (pz[p] * pz[p]));
-        subtractStructure(structure, distance, value, pairs);
+        pairGeometry(&m_sampleX[base], &m_sampleY[base], &m_sampleZ[base], un, mid, min, true, m_pairX.data(),
+                     m_pairY.data(), m_pairZ.data(), m_pairDistance.data());
+        subtractStructure(structure, m_pairDistance.data(), value, pairs);
     }
     std::size_t p = 0;
     for (std::size_t i = 1; i < un; ++i)

@@ -39,6 +39,8 @@ unsigned GeoKrigingThread::Main()
 {
     try {
         run(m_store);
+        // Blocks kriged before a stop are stored too.
+        rowEnded();
     } catch (...) {
         // An exception may not leave the thread; the run learns of it.
         m_failed = true;
@@ -71,10 +73,21 @@ void GeoKrigingThread::Join()
 
 void GeoKrigingThread::addBlock(std::int32_t i, std::int32_t j, std::int32_t k, bool defaultGrade)
 {
-    if (!m_share) {
-        GeoKrigingLegacy::addBlock(i, j, k, defaultGrade);
+    countBlock(defaultGrade);
+    if (m_store)
+        m_pending.push_back(blockValues(i, j, k, defaultGrade));
+}
+
+void GeoKrigingThread::rowEnded()
+{
+    if (m_pending.empty())
         return;
+    {
+        std::unique_lock<std::mutex> lock;
+        if (m_share)
+            lock = std::unique_lock(m_share->lock);
+        for (const StoredBlock& block : m_pending)
+            storeBlock(*m_store, block);
     }
-    std::lock_guard lock(m_share->lock);
-    GeoKrigingLegacy::addBlock(i, j, k, defaultGrade);
+    m_pending.clear();
 }

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A pivot this small beside the terms it was computed from is the
@@ -18,6 +22,19 @@ struct SymsolWork {
     std::vector<double> inverse;
     std::vector<double> t;
 };
+
+// row[c] -= other[c] * factor for c from first to end - 1.
+void subtractScaled(double* row, const double* other, double factor, int first, int end)
+{
+    int c = first;
+#if defined(__SSE2__)
+    const __m128d f = _mm_set1_pd(factor);
+    for (; c + 2 <= end; c += 2)
+        _mm_storeu_pd(row + c, _mm_sub_pd(_mm_loadu_pd(row + c), _mm_mul_pd(_mm_loadu_pd(other + c), f)));
+#endif
+    for (; c < end; ++c)
+        row[c] -= other[c] * factor;
+}
 
 bool badPivot(double pivot, double magnitude)
 {
@@ -64,14 +81,14 @@ bool GeoEstimationAlgorithm::Symsol(int n, double** a, const double* b, double* 
     inverse[1] = 1.0 / d[1];
 
     for (int h = 2; h <= m; ++h) {
-        // Row h - 1 of U, with t_k = d_k a[k][h-1] from the pass before.
+        // Row h - 1 of U, with t_k = d_k a[k][h-1] from the pass before:
+        // every entry takes off its terms in the order of k, row by row so
+        // that the rows are read in turn, two entries at a time.
         double* row = a[h - 1];
-        for (int c = h; c <= m; ++c) {
-            double s = row[c];
-            for (int k = 0; k <= h - 2; ++k)
-                s -= a[k][c] * t[k];
-            row[c] = s * inverse[h - 1];
-        }
+        for (int k = 0; k <= h - 2; ++k)
+            subtractScaled(row, a[k], t[k], h, m + 1);
+        for (int c = h; c <= m; ++c)
+            row[c] *= inverse[h - 1];
         double s = a[h][h];
         double magnitude = std::abs(s);
         for (int k = 0; k <= h - 1; ++k) {

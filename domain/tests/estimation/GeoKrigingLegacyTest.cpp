@@ -99,9 +99,10 @@ TEST(GeoKrigingLegacy, pointSupportAndConstantField)
         GeoGridValues store(kriging.getGrid());
         ASSERT_TRUE(kriging.run(&store));
         ASSERT_GT(kriging.blocks.size(), 100u);
-        for (const auto& [index, block] : kriging.blocks)
-            if (!block.defaultGrade)
-                EXPECT_NEAR(block.estimate, 4, 1e-9);
+        for (const auto& [index, block] : kriging.blocks) {
+            EXPECT_FALSE(block.defaultGrade);
+            EXPECT_NEAR(block.estimate, 4, 1e-9);
+        }
     }
 }
 

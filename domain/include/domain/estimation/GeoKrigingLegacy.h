@@ -104,8 +104,25 @@ public:
     double getC0() const { return C0; }
 
 protected:
+    // What is stored for a block: the samples used (a long) and up to four
+    // doubles.
+    struct StoredBlock {
+        std::int32_t i = 0, j = 0, k = 0;
+        std::int32_t samples = 0;
+        std::int32_t count = 0;
+        double values[4] = {0, 0, 0, 0};
+    };
+
     // Counts the block in the statistics and stores its values.
     virtual void addBlock(std::int32_t i, std::int32_t j, std::int32_t k, bool defaultGrade);
+    // Called after every row of blocks (and at the end of the local-mean
+    // walk's blocks).
+    virtual void rowEnded() {}
+    void countBlock(bool defaultGrade);
+    // The values of the block just kriged, or of a default block.
+    StoredBlock blockValues(std::int32_t i, std::int32_t j, std::int32_t k, bool defaultGrade) const;
+    // A store that cannot write keeps its own error.
+    static void storeBlock(GeoGridValues& store, const StoredBlock& block);
 
     // Runs over the share's benches (or walk) with the share's progress.
     void setRunShare(KrigingRunShare* share) { m_share = share; }

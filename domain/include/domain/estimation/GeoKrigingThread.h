@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 class GeoKrigingThreaded;
 
@@ -38,11 +39,15 @@ public:
     bool hasFailed() const { return m_failed.load(); }
 
 protected:
-    // Stores the block under the run's lock.
+    // Keeps the block's values until the row ends.
     void addBlock(std::int32_t i, std::int32_t j, std::int32_t k, bool defaultGrade) override;
+    // Stores the row's blocks under the run's lock, once per row rather than
+    // once per block.
+    void rowEnded() override;
 
 private:
     unsigned Main();
+    std::vector<StoredBlock> m_pending;
 
     GeoGridValues* m_store = nullptr;
     KrigingRunShare* m_share = nullptr;

@@ -384,3 +384,31 @@ TEST(GeoKrigingLegacy, medianIndicatorKriging)
         }
     }
 }
+
+// C0 is the total sill, whatever the size of the search box; a linear
+// structure has none, and the variogram across the search box stands for it.
+TEST(GeoKrigingLegacy, c0IsTheTotalSill)
+{
+    const struct {
+        const char* what;
+        std::vector<GeoVariogram> structures;
+        double c0;
+    } cases[] = {
+        {"nugget and spherical", {structure(GEO_VARIO_NUGGET, 0.2, 0, 0, 0), structure(GEO_VARIO_SPHERICAL, 1, 500, 500, 500)}, 1.2},
+        {"exponential and Gaussian", {structure(GEO_VARIO_EXPONENTIAL, 0.5, 900, 900, 900), structure(GEO_VARIO_GAUSSIAN, 0.25, 900, 900, 900)}, 0.75},
+        // Across the box of a sphere of 10 m: a lag of (20, 20, 20).
+        {"linear", {structure(GEO_VARIO_NUGGET, 0.2, 0, 0, 0), structure(GEO_VARIO_LINEAR, 0, 0.01, 0.01, 0.01)}, 0.2 + 0.01 * std::sqrt(1200.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingKriging kriging;
+        threeSamples(kriging);
+        GeoEllipsoid sphere;
+        sphere.setEllipsoid(10, 10, 10);
+        sphere.setOrientation(90, 0, 0);
+        kriging.setEllipsoid(sphere);
+        setStructures(kriging, c.structures);
+        kriging.initialize();
+        EXPECT_NEAR(kriging.getC0(), c.c0, 1e-12);
+    }
+}

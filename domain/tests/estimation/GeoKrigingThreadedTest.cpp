@@ -129,6 +129,34 @@ TEST(GeoKrigingThreaded, sameResultForAnyNumberOfWorkers)
     }
 }
 
+// The composites are screened once for all the workers: lognormal kriging
+// takes the logarithm of the values once, as a single solver does. An
+// estimation envelope that the envelope set does not hold leaves no block.
+TEST(GeoKrigingThreaded, compositesScreenedOnceAndEnvelopesResolved)
+{
+    GeoKrigingLegacy single;
+    spreadModel(single);
+    single.setType(GEO_KRIGING_LOGNORMAL);
+    GeoGridValues reference(single.getGrid());
+    ASSERT_TRUE(single.run(&reference));
+    ASSERT_GT(reference.size(), 300);
+
+    GeoKrigingThreaded kriging;
+    spreadModel(kriging);
+    kriging.setType(GEO_KRIGING_LOGNORMAL);
+    kriging.setWorkerCount(3);
+    EXPECT_EQ(krige(kriging).stored, storedValues(reference));
+    EXPECT_EQ(kriging.getNbSamplesLoaded(), 300);
+    EXPECT_EQ(kriging.getNbCompositesCounted(), kriging.getNbSampleUsed());
+
+    GeoKrigingThreaded limited;
+    spreadModel(limited);
+    limited.setEstimationEnvelope("no such envelope");
+    const RunResult none = krige(limited);
+    EXPECT_TRUE(none.result);
+    EXPECT_TRUE(none.stored.empty());
+}
+
 // Benches handed out from a counter: a grid whose benches start at 5 is
 // kriged whole.
 TEST(GeoKrigingThreaded, benchesAboveZeroAreAllKriged)

@@ -10,10 +10,9 @@
 // Besides the blocks a second, the figures give the peak of the resident
 // memory during the run above what the process held before it.
 #include "domain/estimation/GeoKrigingThreaded.h"
-#include "domain/estimation/GeoVariogram.h"
-#include "domain/framework/GeoDeque.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoProgressBlock.h"
+#include "estimation/KrigingFixtures.h"
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <benchmark/benchmark.h>
@@ -56,14 +55,7 @@ void setUp(GeoKrigingThreaded& kriging, const std::vector<Composite>& composites
     ellipsoid.setOrientation(30, 10, 0);
     kriging.setEllipsoid(ellipsoid);
     kriging.setSearchParameters(0, 1, 24, 0, 0, 0);
-    GeoVariogram spherical;
-    spherical.setType(GEO_VARIO_SPHERICAL);
-    spherical.setSill(1.5);
-    spherical.setRange(150, 100, 70);
-    spherical.setOrientation(30, 10, 0);
-    GeoDeque structures(static_cast<GeoObject*>(new GeoVariogram()));
-    structures.add(new GeoVariogram(spherical));
-    kriging.setVariogram(&structures);
+    setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1.5, 150, 100, 70, 30, 10, 0)});
     kriging.clearComposite();
     for (const Composite& c : composites)
         kriging.addComposite(c.x, c.y, c.z, c.value, c.hole, 1, 1);

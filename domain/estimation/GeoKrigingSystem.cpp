@@ -257,29 +257,38 @@ void GeoKrigingLegacy::checkVariance(double variance)
     }
 }
 
-bool GeoKrigingLegacy::finishOrdinary(std::int32_t n)
+bool GeoKrigingLegacy::weightedSums(std::int32_t n, double* w, double* g, double* e)
 {
-    double w = 0.0, g = 0.0, e = 0.0;
     for (std::int32_t i = 0; i < n; ++i) {
         if (!takesPart(i))
             continue;
         const double weight = m_weights[static_cast<std::size_t>(i)];
-        w += weight;
-        g += weight * m_saved[static_cast<std::size_t>(i)];
-        e += weight * m_sampleValue[static_cast<std::size_t>(i)];
+        *w += weight;
+        *g += weight * m_saved[static_cast<std::size_t>(i)];
+        *e += weight * m_sampleValue[static_cast<std::size_t>(i)];
     }
+    if (m_bUseSimpleKriging)
+        return true;
+    if (*w == 0.0) {
+        LogError(GEO_KRIGING_ERROR_SINGULAR, 0, *this);
+        return false;
+    }
+    *g /= *w;
+    *e /= *w;
+    return true;
+}
+
+bool GeoKrigingLegacy::finishOrdinary(std::int32_t n)
+{
+    double w = 0.0, g = 0.0, e = 0.0;
+    if (!weightedSums(n, &w, &g, &e))
+        return false;
     double variance = 0.0;
     if (m_bUseSimpleKriging) {
         // The weights need not sum to 1: the mean takes the rest.
         e += (1.0 - w) * m_blockLocalMean;
         variance = g + (1.0 - w) * C0 - VARPBL;
     } else {
-        if (w == 0.0) {
-            LogError(GEO_KRIGING_ERROR_SINGULAR, 0, *this);
-            return false;
-        }
-        g /= w;
-        e /= w;
         variance = g - VARPBL - getLagrange();
     }
     if (type == GEO_KRIGING_INDICATOR)
@@ -294,24 +303,10 @@ bool GeoKrigingLegacy::finishOrdinary(std::int32_t n)
 bool GeoKrigingLegacy::finishLognormal(std::int32_t n)
 {
     double w = 0.0, g = 0.0, e = 0.0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (!takesPart(i))
-            continue;
-        const double weight = m_weights[static_cast<std::size_t>(i)];
-        w += weight;
-        g += weight * m_saved[static_cast<std::size_t>(i)];
-        e += weight * m_sampleValue[static_cast<std::size_t>(i)];
-    }
+    if (!weightedSums(n, &w, &g, &e))
+        return false;
     const bool simple = m_bUseSimpleKriging;
     const double mu = simple ? 0.0 : getLagrange();
-    if (!simple) {
-        if (w == 0.0) {
-            LogError(GEO_KRIGING_ERROR_SINGULAR, 0, *this);
-            return false;
-        }
-        g /= w;
-        e /= w;
-    }
     double m = e + g / 2;
     if (simple) {
         // The logarithm of the mean weighs the rest of the weights.

@@ -173,6 +173,11 @@ private:
 
     // ---- post-processing; false when the block is not stored ----
     bool takesPart(std::int32_t i) const;
+    // Adds up, over the samples that take part, the weights (w), the
+    // weighted block variograms (g) and the weighted values (e); ordinary
+    // kriging divides g and e by w, and fails (counted as singular) when w
+    // is 0.
+    bool weightedSums(std::int32_t n, double* w, double* g, double* e);
     bool finishOrdinary(std::int32_t n);
     bool finishLognormal(std::int32_t n);
     bool finishMedianIndicator(std::int32_t n);

@@ -7,6 +7,7 @@
 #include "scripthost/ScriptMessageBox.h"
 #include "scripthost/ScriptRunState.h"
 #include "scripthost/SystemTimer.h"
+#include "scripthost/parameters/ScriptObject.h"
 
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptstdstring.h>
@@ -228,8 +229,15 @@ asIScriptContext* ConfigureScriptEngine(asIScriptEngine* engine)
     }
 
     std::string error;
-    if (!scriptel::registerHostFunctions(engine, error) || !scriptel::registerRunControlFunctions(engine, error)
-        || !scriptel::registerMathFunctions(engine, error) || !scriptel::registerStringFunctions(engine, error)) {
+    if (!scriptel::registerHostFunctions(engine, error) || !RegisterScriptObject(engine, error)) {
+        failConfiguration(engine, context, error);
+        return nullptr;
+    }
+    // The parameter object's boxes and dialogs hold the run-time limit.
+    ScriptObject::m_before = scriptel::EnterInputState;
+    ScriptObject::m_after = scriptel::LeaveInputState;
+    if (!scriptel::registerRunControlFunctions(engine, error) || !scriptel::registerMathFunctions(engine, error)
+        || !scriptel::registerStringFunctions(engine, error)) {
         failConfiguration(engine, context, error);
         return nullptr;
     }

@@ -45,35 +45,17 @@ void GeoEstimationAlgorithm::RotXYZ(double& x, double& y, double& z, const doubl
 
 // ---- envelope references ------------------------------------------------------
 
-GeoEstimationAlgorithm::EnvelopeReference::EnvelopeReference()
+GeoEnvelope* GeoEstimationAlgorithm::resolveEnvelope(EnvelopeReference& reference, bool* named)
 {
-    m_version = 1.0;
-}
-
-GeoStream* GeoEstimationAlgorithm::EnvelopeReference::createInstance() const
-{
-    return new EnvelopeReference();
-}
-
-void GeoEstimationAlgorithm::EnvelopeReference::serialize(std::iostream* stream, bool reading, bool framed)
-{
-    std::int32_t length = 0;
-    const std::int64_t start = serializeStart(stream, reading, framed, length);
-    XmlHeader(stream, "GeoEnvelopeWrapper", reading);
-    GeoObject::serialize(stream, reading, framed);
-    inout(stream, key, "key", reading);
-    if (m_version >= 1.0)
-        inout(stream, name, "name", reading);
-    else
-        m_version = 1.0;
-    XmlFooter(stream, "GeoEnvelopeWrapper", reading);
-    serializeEnd(stream, reading, framed, start, length);
-}
-
-GeoEnvelope* GeoEstimationAlgorithm::resolveEnvelope(const EnvelopeReference& reference, bool* named) const
-{
-    *named = !reference.name.empty();
-    return nullptr;
+    *named = reference.names();
+    if (!*named)
+        return nullptr;
+    // A copy resolves, so that a name the set does not hold stays named.
+    EnvelopeReference probe(reference);
+    GeoEnvelope* envelope = probe.getEnvelope();
+    if (envelope)
+        reference.takeBinding(probe);
+    return envelope;
 }
 
 // ---- construction and copies ----------------------------------------------------
@@ -168,24 +150,24 @@ GeoEllipsoid GeoEstimationAlgorithm::getEllipsoid() const
 
 void GeoEstimationAlgorithm::setEstimationEnvelope(const std::string& name)
 {
-    m_estimationEnvelope.key.clear();
-    m_estimationEnvelope.name = name;
+    m_estimationEnvelope.setEnvelopeName(name);
 }
 
 void GeoEstimationAlgorithm::setScreeningEnvelope(const std::string& name)
 {
-    m_screeningEnvelope.key.clear();
-    m_screeningEnvelope.name = name;
+    m_screeningEnvelope.setEnvelopeName(name);
 }
 
 std::string GeoEstimationAlgorithm::getEstimationEnvelopeName() const
 {
-    return m_estimationEnvelope.name;
+    EnvelopeReference probe(m_estimationEnvelope);
+    return probe.getEnvelopeName();
 }
 
 std::string GeoEstimationAlgorithm::getScreeningEnvelopeName() const
 {
-    return m_screeningEnvelope.name;
+    EnvelopeReference probe(m_screeningEnvelope);
+    return probe.getEnvelopeName();
 }
 
 void GeoEstimationAlgorithm::setSearchParameters(std::int32_t searchType, std::int32_t minSamples,

@@ -100,9 +100,7 @@ TEST_F(ScriptEstimationTest, classNumbersFromTheTable)
 {
     GeoClassificationByScript classifier;
     bind(classifier);
-    GeoBlocksGrid grid;
-    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 4, 1, 1);
-    classifier.setGrid(grid);
+    placeOnBlocks(classifier, 4, 1, 1, 1);
     classifier.addComposite(0, 0, 0, 1, "A", 1, 1);
     classifier.setScript(kClassifyBlock + R"( {
         if ( cx < 5 ) return "Ore" ;

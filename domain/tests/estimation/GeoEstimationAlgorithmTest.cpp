@@ -203,10 +203,20 @@ TEST(GeoEstimationAlgorithm, settingsAsTheCallerGivesThem)
 
     estimator.setCutOff(3);
     EXPECT_EQ(estimator.getCutOff(), 3.0);
-    estimator.setEstimationEnvelope("pit");
+
+    // Names are those of the master set, found without regard to case.
+    MasterEnvelopes envelopes;
+    envelopes.addBox("pit", 0, 1, 0, 1, 0, 1);
+    estimator.setEstimationEnvelope("PIT");
+    estimator.setScreeningEnvelope("ore");
     EXPECT_EQ(estimator.getEstimationEnvelopeName(), "pit");
+    EXPECT_EQ(estimator.getScreeningEnvelopeName(), "");
+    EXPECT_FALSE(estimator.getEstimationEnvelope().isEmpty());
     estimator.setEstimationEnvelope("");
     EXPECT_EQ(estimator.getEstimationEnvelopeName(), "");
+    // A name the set does not hold yet is kept and found once it exists.
+    envelopes.addBox("ore", 0, 1, 0, 1, 0, 1);
+    EXPECT_EQ(estimator.getScreeningEnvelopeName(), "ore");
 }
 
 TEST(GeoEstimationAlgorithm, runWithoutCompositesDoesNothing)
@@ -303,6 +313,47 @@ TEST(GeoEstimationAlgorithm, envelopesThatAreNotFoundHoldNothing)
     EXPECT_TRUE(screened.run(nullptr));
     EXPECT_EQ(screened.blocks.size(), 1000u);
     EXPECT_EQ(std::count(screened.found.begin(), screened.found.end(), 0), 1000);
+}
+
+TEST(GeoEstimationAlgorithm, envelopesOfTheMasterSetLimitBlocksAndComposites)
+{
+    MasterEnvelopes envelopes;
+    // Block centres at x 20 to 40, y 0 to 20, z 0 and 10.
+    envelopes.addBox("pit", 15, 45, -5, 25, -5, 15);
+    TestEstimator estimator;
+    setUp(estimator, 200);
+    estimator.addComposite(30, 10, 0, 1, "A", 1, 1);
+    estimator.addComposite(70, 70, 70, 2, "A", 1, 1);
+    estimator.setEstimationEnvelope("pit");
+    estimator.setScreeningEnvelope("pit");
+    estimator.searching = true;
+    EXPECT_TRUE(estimator.run(nullptr));
+    std::vector<Block> expected;
+    for (std::int32_t k = 0; k <= 1; ++k)
+        for (std::int32_t j = 0; j <= 2; ++j)
+            for (std::int32_t i = 2; i <= 4; ++i)
+                expected.push_back({i, j, k});
+    EXPECT_EQ(estimator.blocks, expected);
+    // Only the composite inside the screening envelope is ever found.
+    EXPECT_EQ(std::count(estimator.found.begin(), estimator.found.end(), 1), 18);
+    EXPECT_EQ(estimator.foundValues(), std::vector<double>{1});
+}
+
+TEST(GeoEstimationAlgorithm, anEnvelopeNamedButNotFoundStaysNamed)
+{
+    MasterEnvelopes envelopes;
+    TestEstimator estimator;
+    setUp(estimator, 10);
+    estimator.setEstimationEnvelope("ore");
+    for (int run = 0; run < 2; ++run) {
+        estimator.addComposite(0, 0, 0, 1, "A", 1, 1);
+        EXPECT_TRUE(estimator.run(nullptr));
+        EXPECT_TRUE(estimator.blocks.empty()) << run;
+    }
+    envelopes.addBox("ore", -5, 5, -5, 5, -5, 5);
+    estimator.addComposite(0, 0, 0, 1, "A", 1, 1);
+    EXPECT_TRUE(estimator.run(nullptr));
+    EXPECT_EQ(estimator.blocks, (std::vector<Block>{{0, 0, 0}}));
 }
 
 TEST(GeoEstimationAlgorithm, screeningThatRemovesEveryCompositeLeavesSearchesEmpty)
@@ -497,6 +548,8 @@ TEST(GeoEstimationAlgorithm, enlargedSearchSeesBeyondTheWindowsAndTheBox)
 
 TEST(GeoEstimationAlgorithm, storedRecordInEachMode)
 {
+    MasterEnvelopes envelopes;
+    envelopes.addBox("pit", 0, 1, 0, 1, 0, 1);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         const std::string record = algorithmRecord(mode);
@@ -541,6 +594,8 @@ TEST(GeoEstimationAlgorithm, storedRecordInEachMode)
 
 TEST(GeoEstimationAlgorithm, aShortOrDamagedRecordLeavesTheSettings)
 {
+    MasterEnvelopes envelopes;
+    envelopes.addBox("ore", 0, 1, 0, 1, 0, 1);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         const std::string record = algorithmRecord(mode);

@@ -84,9 +84,7 @@ TEST_F(ScriptEstimationTest, blocksLeftOutAndWrittenByTheScriptsAnswer)
 {
     GeoEstimationByScript estimator;
     bind(estimator);
-    GeoBlocksGrid grid;
-    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 5, 1, 1);
-    estimator.setGrid(grid);
+    placeOnBlocks(estimator, 5, 1, 1, 1);
     estimator.addComposite(0, 0, 0, 1, "A", 1, 1);
     // Blocks at x 0, 10, 20, 30, 40: -999, NaN, infinity, a value, a value
     // from GetComposite's bounds.
@@ -374,6 +372,8 @@ TEST(GeoEstimationByScript, readyMadeScripts)
 TEST(GeoEstimationByScript, storedRecordInEachMode)
 {
     const std::string script = "double EstimateBlock( double cx, double cy, double cz )\n{ return 1 ; }";
+    MasterEnvelopes envelopes;
+    envelopes.addBox("pit", 0, 1, 0, 1, 0, 1);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         StoredForm form(mode);

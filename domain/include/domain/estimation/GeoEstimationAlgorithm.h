@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/envelopes/GeoEnvelopeWrapper.h"
 #include "domain/estimation/GeoEllipsoid.h"
 #include "domain/framework/GeoBlocksGrid.h"
 #include "domain/framework/GeoObject.h"
@@ -89,9 +90,13 @@ public:
     void setEllipsoid(const GeoEllipsoid& ellipsoid);
     GeoEllipsoid getEllipsoid() const;
 
-    // An empty name clears the reference.
+    // References by name into the master envelope set; an empty name clears
+    // the reference. The names are those the set has now: empty for an
+    // envelope it does not hold (yet), which the reference keeps naming.
     void setEstimationEnvelope(const std::string& name);
     void setScreeningEnvelope(const std::string& name);
+    GeoEnvelopeWrapper getEstimationEnvelope() const { return m_estimationEnvelope; }
+    GeoEnvelopeWrapper getScreeningEnvelope() const { return m_screeningEnvelope; }
     std::string getEstimationEnvelopeName() const;
     std::string getScreeningEnvelopeName() const;
 
@@ -237,21 +242,24 @@ protected:
     void serializeAlgorithm(std::iostream* stream, bool reading, bool framed);
 
 private:
-    // A reference by name to an envelope of the project's envelope set.
-    // Stored as the set's references are (a key and a name).
-    class EnvelopeReference : public GeoObject {
+    // The set's reference, telling whether it names anything without
+    // resolving it: resolving forgets a name the set does not hold, and an
+    // envelope named but not found must go on holding nothing.
+    class EnvelopeReference : public GeoEnvelopeWrapper {
     public:
-        EnvelopeReference();
-        GeoStream* createInstance() const override;
-        using GeoObject::createInstance;
-        void serialize(std::iostream* stream, bool reading, bool framed) override;
-        std::string key;
-        std::string name;
+        bool names() const { return !m_key.empty() || !m_name.empty(); }
+        // The key and name that resolving a copy refreshed.
+        void takeBinding(const EnvelopeReference& other)
+        {
+            m_key = other.m_key;
+            m_name = other.m_name;
+        }
     };
 
-    // The envelope a reference names: null with named false when it names
-    // none, null with named true when the envelope set does not hold it.
-    GeoEnvelope* resolveEnvelope(const EnvelopeReference& reference, bool* named) const;
+    // The envelope a reference names in the master set: null with named
+    // false when it names none, null with named true when the set does not
+    // hold it. A reference that resolves keeps the key and name it found.
+    GeoEnvelope* resolveEnvelope(EnvelopeReference& reference, bool* named);
 
     void copySettings(const GeoEstimationAlgorithm& other);
     std::int32_t assayPosition(const std::string& name) const;

@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../ScriptTestSupport.h"
+
+#include "scripthost/CColourPopup.h"
+#include "scripthost/controls/CCheckBoxItem.h"
+#include "scripthost/controls/CPropertyGrid.h"
+#include "scripthost/controls/CPropertyGridCombo.h"
+#include "scripthost/controls/CPropertyGridInPlaceEdit.h"
+#include "scripthost/controls/CRadioButtonItem.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A grid shown on its own, with every change notice it sent.
+class GridFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(320, 240);
+        section = grid.AddSection("Pit");
+        QObject::connect(&grid, &CPropertyGrid::itemChanged, [this](int id) { changes.push_back(id); });
+    }
+    void show()
+    {
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        processEventsFor(20);
+    }
+    void click(const QPoint& point) { QTest::mouseClick(&grid, Qt::LeftButton, {}, point); }
+    // Opens the in-place edit of the item with a click on its value.
+    QLineEdit* openEdit(int id)
+    {
+        click(grid.GetValueCell(id).center());
+        return qobject_cast<QLineEdit*>(grid.GetEditor());
+    }
+
+    CPropertyGrid grid;
+    int section = -1;
+    std::vector<int> changes;
+};
+
+TEST_F(GridFixture, itemsAreRefusedForAMissingSectionOrATakenName)
+{
+    const int other = grid.AddSection("Bench");
+    EXPECT_EQ(grid.AddStringItem(section, "Name", "a"), 0);
+    EXPECT_EQ(grid.AddStringItem(section, "Name", "b"), -1);
+    EXPECT_EQ(grid.AddStringItem(section, "name", "c"), 1); // case matters
+    EXPECT_EQ(grid.AddStringItem(other, "Name", "d"), 2);
+    EXPECT_EQ(grid.AddStringItem(99, "Other", "e"), -1);
+    EXPECT_EQ(grid.AddItem(section, CPropertyGrid::kDate, "Date", nullptr), -1); // not offered yet
+    const int before = grid.AddSection("First", false, section);
+    EXPECT_EQ(grid.GetSectionNames(), (std::vector<std::string>{"First", "Pit", "Bench"}));
+    EXPECT_EQ(before, 2);
+}
+
+TEST_F(GridFixture, gettersServeTheirTypesOnly)
+{
+    const int text = grid.AddStringItem(section, "Text", "abc");
+    const int number = grid.AddIntegerItem(section, "Integer", 7, "%05d");
+    const int real = grid.AddDoubleItem(section, "Real", 2.5, "%g m");
+    const int choice = grid.AddComboItem(section, "Choice", {"north", "south"}, 5);
+    const int colour = grid.AddColorItem(section, "Colour", 0x0000FF);
+    const int undefined = grid.AddIntegerItem(section, "Undefined", 3, "", true, true);
+
+    std::string s = "unchanged";
+    int32_t i = -1;
+    double d = -1.0;
+    uint32_t c = 1;
+    EXPECT_TRUE(grid.GetItemValue(text, s) && s == "abc");
+    EXPECT_FALSE(grid.GetItemValue(number, s));
+    EXPECT_FALSE(grid.GetItemValue(choice, s)); // index outside the options
+    EXPECT_EQ(s, "abc");
+    EXPECT_TRUE(grid.GetItemValue(choice, i) && i == 5);
+    EXPECT_TRUE(grid.GetItemValue(number, i) && i == 7);
+    EXPECT_FALSE(grid.GetItemValue(real, i));
+    EXPECT_FALSE(grid.GetItemValue(undefined, i));
+    EXPECT_TRUE(grid.GetItemValue(real, d) && d == 2.5);
+    EXPECT_TRUE(grid.GetItemValue(colour, c) && c == 0x0000FFu);
+    EXPECT_FALSE(grid.GetItemValue(99, c));
+
+    EXPECT_FALSE(grid.SetItemValue(colour, int32_t{1}));
+    EXPECT_FALSE(grid.SetItemValue(text, 1.0));
+    EXPECT_FALSE(grid.SetItemValue(99, std::string("x")));
+    EXPECT_TRUE(grid.SetItemValue(choice, int32_t{1}));
+    EXPECT_TRUE(grid.GetItemValue(choice, s) && s == "south");
+    EXPECT_TRUE(grid.SetItemValue(undefined, int32_t{4}));
+    EXPECT_FALSE(grid.IsItemUndefined(undefined));
+
+    EXPECT_EQ(grid.GetItemText(number), "00007");
+    EXPECT_EQ(grid.GetItemText(real), "2.5 m");
+    EXPECT_EQ(grid.GetItemText(colour), "255; 0; 0");
+    grid.SetItemValue(choice, int32_t{-1});
+    EXPECT_EQ(grid.GetItemText(choice), "");
+    EXPECT_TRUE(changes.empty()) << "setters send no change notice";
+}
+
+TEST_F(GridFixture, formatsOfTheScriptFillOneNumberAndNothingElse)
+{
+    struct Case {
+        bool integer;
+        const char* format;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, "%d %s", 7, "7 %s"},          {true, "%d %n%p", 7, "7 %n%p"},
+        {false, "%g %", 2.5, "2.5 %"},       {false, "%g %g", 2.5, "2.5 %g"},
+        {false, "%5.1f t", 2.5, "  2.5 t"},  {true, "%x", 255, "ff"},
+        {true, "%g units", 7, "7 units"},    {false, "%d", 2.75, "2"},
+        {true, "100%% of %d", 3, "100% of 3"}, {true, "%999999999d", 1, nullptr},
+        {true, "", -4, "-4"},                {false, "", 0.1, "0.1"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Item " + std::to_string(row++);
+        const int id = c.integer ? grid.AddIntegerItem(section, name, static_cast<int32_t>(c.value), c.format)
+                                 : grid.AddDoubleItem(section, name, c.value, c.format);
+        const std::string shown = grid.GetItemText(id);
+        if (c.shown)
+            EXPECT_EQ(shown, c.shown) << c.format;
+        else
+            EXPECT_LT(shown.size(), 200u) << "a huge width is cut to two digits";
+    }
+}
+
+TEST_F(GridFixture, modesAndSectionsOrderTheRows)
+{
+    const int bench = grid.AddSection("Bench");
+    const int b = grid.AddStringItem(section, "B", "");
+    const int a = grid.AddStringItem(bench, "a", "");
+    const int sameName = grid.AddStringItem(bench, "B", "");
+    show();
+    EXPECT_LT(grid.GetValueCell(b).top(), grid.GetValueCell(a).top());
+    grid.ExpandAll(false);
+    EXPECT_TRUE(grid.GetValueCell(a).isNull());
+    grid.SetDisplayMode(CPropertyGrid::kAlphabetical);
+    // One list by byte order, collapsed sections too: "B", "B", "a".
+    EXPECT_FALSE(grid.GetValueCell(a).isNull());
+    EXPECT_LT(grid.GetValueCell(b).top(), grid.GetValueCell(a).top());
+    EXPECT_LT(grid.GetValueCell(sameName).top(), grid.GetValueCell(a).top());
+}
+
+TEST_F(GridFixture, theScrollBarShowsFromContentAsHighAsTheGrid)
+{
+    for (int i = 0; i < 9; ++i)
+        grid.AddStringItem(section, "Item " + std::to_string(i), "");
+    const int content = 10 * grid.GetRowHeight();
+    grid.resize(320, content);
+    show();
+    EXPECT_TRUE(grid.IsScrollBarShown());
+    grid.resize(320, content + 1);
+    processEventsFor(10);
+    EXPECT_FALSE(grid.IsScrollBarShown());
+
+    grid.resize(320, 3 * grid.GetRowHeight());
+    processEventsFor(10);
+    ASSERT_TRUE(grid.IsScrollBarShown());
+    QWheelEvent wheel(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&grid, &wheel);
+    EXPECT_EQ(grid.GetScrollBar()->value(), 6 * grid.GetRowHeight());
+}
+
+struct EditCase {
+    const char* name;
+    int type; // CPropertyGrid item type
+    const char* format;
+    bool undefined;
+    const char* initialEdit; // what the edit shows first
+    const char* typed;       // replaces the text; null: types nothing
+    Qt::Key end;             // Return, Tab or Escape
+    const char* shownAfter;
+};
+
+class InPlaceEditTest : public GridFixture, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(InPlaceEditTest, appliesTheEntryWhenTheEditEnds)
+{
+    const EditCase& c = GetParam();
+    int id = -1;
+    if (c.type == CPropertyGrid::kInteger)
+        id = grid.AddIntegerItem(section, "Value", 7, c.format, true, c.undefined);
+    else if (c.type == CPropertyGrid::kReal)
+        id = grid.AddDoubleItem(section, "Value", 3.14159265358979, c.format, true, c.undefined);
+    else
+        id = grid.AddStringItem(section, "Value", "abc", true, c.undefined);
+    show();
+    QLineEdit* edit = openEdit(id);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toStdString(), c.initialEdit);
+    if (c.typed) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    }
+    QTest::keyClick(edit, c.end);
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+    EXPECT_EQ(grid.GetItemText(id), c.shownAfter);
+    EXPECT_FALSE(grid.IsItemUndefined(id));
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InPlaceEditTest,
+    ::testing::Values(
+        EditCase{"integerShowsItsFormatOnlyInTheRow", CPropertyGrid::kInteger, "%05d", false, "7", "42", Qt::Key_Return,
+                 "00042"},
+        EditCase{"integerKeepsItsValueForAnEntryThatIsNoNumber", CPropertyGrid::kInteger, "", false, "7", "abc",
+                 Qt::Key_Return, "7"},
+        EditCase{"integerRefusesTrailingText", CPropertyGrid::kInteger, "", false, "7", "12abc", Qt::Key_Tab, "7"},
+        EditCase{"undefinedIntegerStartsEmptyAndEmptyKeepsTheValue", CPropertyGrid::kInteger, "", true, "", nullptr,
+                 Qt::Key_Return, "7"},
+        EditCase{"realEditsAtFullPrecision", CPropertyGrid::kReal, "%g m", false, "3.14159265358979", nullptr,
+                 Qt::Key_Return, "3.14159 m"},
+        EditCase{"realTakesANumber", CPropertyGrid::kReal, "", false, "3.14159265358979", " -2.5e3 ", Qt::Key_Tab,
+                 "-2500"},
+        EditCase{"realKeepsItsValueForAComma", CPropertyGrid::kReal, "", false, "3.14159265358979", "2,5",
+                 Qt::Key_Return, "3.14159"},
+        EditCase{"textTakesTheEntry", CPropertyGrid::kText, "", false, "abc", "north pit", Qt::Key_Tab, "north pit"},
+        EditCase{"escapePutsTheTextBack", CPropertyGrid::kText, "", false, "abc", "xyz", Qt::Key_Escape, "abc"},
+        EditCase{"escapeDefinesAnUndefinedText", CPropertyGrid::kText, "", true, "abc", "xyz", Qt::Key_Escape,
+                 "abc"}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GridFixture, aRealValueSurvivesAnEditWithoutChange)
+{
+    const int id = grid.AddDoubleItem(section, "Real", 0.1 + 0.2);
+    show();
+    QLineEdit* edit = openEdit(id);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Return);
+    double value = 0.0;
+    ASSERT_TRUE(grid.GetItemValue(id, value));
+    EXPECT_EQ(value, 0.1 + 0.2);
+}
+
+TEST_F(GridFixture, aChoiceOpensItsListAndTakesTheLine)
+{
+    const int id = grid.AddComboItem(section, "Choice", {"north", "east", "south"}, 1);
+    show();
+    click(grid.GetValueCell(id).center());
+    auto* list = qobject_cast<CPropertyGridCombo*>(grid.GetEditor());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetLines(), (std::vector<std::string>{"north", "east", "south"}));
+    EXPECT_EQ(list->GetCurrentLine(), 1);
+    EXPECT_EQ(list->height(), 3 * list->GetLineHeight() + 2);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->GetCurrentLine(), 2);
+    QTest::keyClick(list, Qt::Key_Return);
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "south");
+    EXPECT_EQ(changes, std::vector<int>{id});
+
+    // Escape closes a list without a result; a double click moves on, wrapping.
+    click(grid.GetValueCell(id).center());
+    list = qobject_cast<CPropertyGridCombo*>(grid.GetEditor());
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Escape);
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "south");
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, grid.GetValueCell(id).center());
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "north");
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(GridFixture, aColourOpensThePopupAndTakesTheChoice)
+{
+    const int id = grid.AddColorItem(section, "Colour", 0x00FF00);
+    show();
+    click(grid.GetNameCell(id).center()); // focus: the button appears
+    click(grid.GetValueCell(id).topRight() + QPoint(grid.GetRowHeight() / 2, grid.GetRowHeight() / 2));
+    auto* popup = grid.findChild<CColourPopup*>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->initialColour(), 0x00FF00u);
+    emit popup->colourChosen(0x0000FF, -1, -1);
+    EXPECT_EQ(grid.GetItemText(id), "255; 0; 0");
+    EXPECT_EQ(changes, std::vector<int>{id});
+    popup->close();
+}
+
+TEST_F(GridFixture, aCheckBoxTogglesWhenReleasedAndNotWhenDisabled)
+{
+    CCheckBoxItem box;
+    CCheckBoxItem locked;
+    const int id = grid.AddCustomItem(section, "Box", &box);
+    const int lockedId = grid.AddCustomItem(section, "Locked", &locked);
+    grid.EnableItem(lockedId, false);
+    show();
+    EXPECT_TRUE(box.GetCheck()); // a new box is checked
+    const QRect cell = grid.GetValueCell(id);
+    const QPoint inside = cell.topLeft() + QPoint(cell.height() / 2, cell.height() / 2);
+    click(inside);
+    EXPECT_FALSE(box.GetCheck());
+    EXPECT_EQ(changes, std::vector<int>{id});
+
+    click(cell.center() + QPoint(cell.width() / 4, 0)); // right of the square
+    EXPECT_FALSE(box.GetCheck());
+
+    // Pressed inside, released outside: the release still toggles.
+    QTest::mousePress(&grid, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(&grid, cell.center() + QPoint(cell.width() / 4, 0));
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell.center() + QPoint(cell.width() / 4, 0));
+    EXPECT_TRUE(box.GetCheck());
+
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_FALSE(box.GetCheck());
+
+    const QRect lockedCell = grid.GetValueCell(lockedId);
+    click(lockedCell.topLeft() + QPoint(lockedCell.height() / 2, lockedCell.height() / 2));
+    EXPECT_TRUE(locked.GetCheck());
+    EXPECT_EQ(grid.GetFocusedItem(), -1);
+    EXPECT_EQ(changes.size(), 3u);
+}
+
+TEST(RadioButtonItem, aGroupKeepsOneEnabledMemberChecked)
+{
+    CPropertyGrid grid;
+    const int section = grid.AddSection("Group");
+    CRadioButtonItem first, middle, last;
+    first.SetGroup(CRadioButtonItem::kFirst, &first);
+    middle.SetGroup(CRadioButtonItem::kMiddle, &first);
+    last.SetGroup(CRadioButtonItem::kLast, &first);
+    const int ids[] = {grid.AddCustomItem(section, "1", &first), grid.AddCustomItem(section, "2", &middle),
+                       grid.AddCustomItem(section, "3", &last)};
+    grid.resize(200, 120);
+    grid.grab(); // a paint: none was checked, so the first enabled is
+    EXPECT_TRUE(first.GetCheck());
+    EXPECT_FALSE(middle.GetCheck() || last.GetCheck());
+
+    grid.EnableItem(ids[0], false); // the check moves on
+    EXPECT_FALSE(first.GetCheck());
+    EXPECT_TRUE(middle.GetCheck());
+
+    first.Select(); // a disabled member is not selected
+    EXPECT_TRUE(middle.GetCheck());
+    EXPECT_FALSE(first.GetCheck());
+
+    first.OnButtonUp(0, 0, 10, 10, 1, 1);
+    EXPECT_FALSE(first.GetCheck());
+    last.OnButtonUp(0, 0, 10, 10, 1, 1);
+    EXPECT_TRUE(last.GetCheck());
+    EXPECT_FALSE(middle.GetCheck());
+}
+
+TEST_F(GridFixture, disabledItemsShowTheirTipButTakeNoFocus)
+{
+    const int a = grid.AddStringItem(section, "A", "");
+    const int off = grid.AddStringItem(section, "Off", "", false);
+    const int c = grid.AddStringItem(section, "C", "");
+    grid.SetItemToolTip(off, "<b>why</b>");
+    show();
+    click(grid.GetNameCell(off).center());
+    EXPECT_EQ(grid.GetLastToolTip(), "<b>why</b>");
+    EXPECT_EQ(grid.GetFocusedItem(), -1);
+
+    // Down from nothing goes to the first row (the section), then skips
+    // the disabled item, and wraps.
+    std::vector<int> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(&grid, Qt::Key_Down);
+        visited.push_back(grid.GetFocusedItem());
+    }
+    EXPECT_EQ(visited, (std::vector<int>{-1, a, c, -1}));
+    EXPECT_EQ(grid.GetFocusedSection(), section);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(grid.GetFocusedItem(), c);
+}
+
+TEST_F(GridFixture, errorsAreRedAndWarningsYellow)
+{
+    const int error = grid.AddStringItem(section, "Error", "");
+    const int warning = grid.AddStringItem(section, "Warning", "");
+    const int both = grid.AddStringItem(section, "Both", "");
+    grid.SetItemError(error, true);
+    grid.SetItemWarning(warning, true);
+    grid.SetItemError(both, true);
+    grid.SetItemWarning(both, true);
+    show();
+    const QImage image = grid.grab().toImage();
+    const auto colourAt = [&](int id) {
+        const QRect cell = grid.GetValueCell(id);
+        return image.pixelColor(cell.right() - 2, cell.center().y()).rgb() & 0xFFFFFF;
+    };
+    EXPECT_EQ(colourAt(error), 0xC80000u);
+    EXPECT_EQ(colourAt(warning), 0xC8C800u);
+    EXPECT_EQ(colourAt(both), 0xC80000u);
+}
+
+} // namespace

@@ -338,8 +338,9 @@ void GeoKrigingLegacy::krigeBench(std::int32_t bench)
     const std::int32_t minX = theGrid.getXMinGridIndex() - 1, maxX = theGrid.getXMaxGridIndex() - 1;
     const std::int32_t minY = theGrid.getYMinGridIndex() - 1, maxY = theGrid.getYMaxGridIndex() - 1;
     // With an estimation envelope named, the blocks are those of its runs
-    // (none when it is not found).
-    const bool limited = !getEstimationEnvelopeName().empty();
+    // (none when it is not found); decided where the runs were made, on the
+    // calling thread.
+    const bool limited = limitedToRuns();
     std::size_t r = 0;
     for (std::int32_t j = minY; j <= maxY; ++j, ++r) {
         CalcCompositeRangeForColumn(j);

@@ -2,6 +2,7 @@
 #include "domain/estimation/GeoKriging.h"
 
 #include "KrigingFixtures.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "tests/RecordingPrompts.h"
 #include "tests/TestFiles.h"
@@ -50,6 +51,7 @@ ReportKriging summaryCase()
     const double cutOffs[] = {0.5, 1.5};
     kriging.setMedianIndicator(0, 2, cutOffs);
     kriging.setScreeningEnvelope("ore");
+    kriging.setEstimationEnvelope("pit");
     kriging.getOutputFile()->setFullPath("/data/kriged.csv");
     kriging.setAssayToEstimate("AU");
     kriging.setAssayWindow(0.01, 99);
@@ -92,6 +94,12 @@ TEST(GeoKrigingReports, errorsAreCountedByKind)
 
 TEST(GeoKrigingReports, summaryText)
 {
+    // The envelopes and the files they came from, as the project's set has
+    // them.
+    MasterEnvelopes envelopes;
+    envelopes.addBox("ore", 0, 1, 0, 1, 0, 1);
+    envelopes.addBox("pit", 0, 1, 0, 1, 0, 1);
+    GeoEnvelopesSet::getMaster(nullptr)->setFileInfo("ore", "dxf", "C:\\data", "ore.dxf");
     ReportKriging kriging = summaryCase();
     EXPECT_EQ(summaryOf(kriging),
               "=============================================================================\n"
@@ -131,8 +139,9 @@ TEST(GeoKrigingReports, summaryText)
               "Block Discretization:  (X/Y/Z)      2 / 2 / 1\n"
               "\n"
               "Sample Screening:      ore\n"
-              "Block Screening:       None\n"
-              "Sample Screening File: \n"
+              "Block Screening:       pit\n"
+              "Sample Screening File: /data/ore.dxf\n"
+              "Block Screening File: \n"
               "Output Block File:     kriged.csv\n"
               "\n"
               "Variable :           AU\n"

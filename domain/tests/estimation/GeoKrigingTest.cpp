@@ -176,6 +176,8 @@ TEST(GeoKriging, copiesOwnTheirListsAndDescriptions)
 
 TEST(GeoKriging, storedRecordInEachMode)
 {
+    MasterEnvelopes envelopes;
+    envelopes.addBox("pit", 0, 1, 0, 1, 0, 1);
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
         // Three cut-offs stored: the others read as 0.

@@ -155,6 +155,24 @@ TEST(GeoKrigingThreaded, compositesScreenedOnceAndEnvelopesResolved)
     const RunResult none = krige(limited);
     EXPECT_TRUE(none.result);
     EXPECT_TRUE(none.stored.empty());
+
+    // An envelope of the set: its blocks only, on every worker.
+    MasterEnvelopes envelopes;
+    envelopes.addBox("pit", 15, 45, -5, 25, 5, 35);
+    GeoKrigingThreaded inside;
+    spreadModel(inside);
+    inside.setEstimationEnvelope("pit");
+    inside.setWorkerCount(4);
+    const RunResult pit = krige(inside);
+    std::set<std::array<std::int32_t, 3>> blocks;
+    for (const auto& [index, values] : pit.stored)
+        blocks.insert(index);
+    std::set<std::array<std::int32_t, 3>> expected;
+    for (std::int32_t k = 1; k <= 3; ++k)
+        for (std::int32_t j = 0; j <= 2; ++j)
+            for (std::int32_t i = 2; i <= 4; ++i)
+                expected.insert({i, j, k});
+    EXPECT_EQ(blocks, expected);
 }
 
 // Benches handed out from a counter: a grid whose benches start at 5 is

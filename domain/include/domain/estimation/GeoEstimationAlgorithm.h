@@ -168,6 +168,9 @@ protected:
     // envelope is named but not found); ReleaseL3D frees them.
     void CreateL3D();
     void ReleaseL3D();
+    // Whether the last CreateL3D found the estimation envelope named: the
+    // blocks are then those of the runs (none when it was not found).
+    bool limitedToRuns() const { return m_limitedToRuns; }
 
     // ---- preparation of the composites ----
     void screenComposites();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +99,9 @@ void runKriging(benchmark::State& state, std::int32_t discretisation)
         kriging.setPollCallback([&polls] { ++polls; });
         kriging.setProgressTitle("Kriging");
         auto store = std::make_unique<GeoGridValues>(kriging.getGrid());
+        // What earlier iterations freed goes back first, so that the peak
+        // counts this run's memory.
+        ::malloc_trim(0);
         resetPeak();
         const std::int64_t before = residentBytes("VmRSS:");
         state.ResumeTiming();

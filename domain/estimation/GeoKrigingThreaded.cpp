@@ -74,7 +74,9 @@ bool GeoKrigingThreaded::run(GeoGridValues* values)
     CreateL3D();
 
     std::vector<std::unique_ptr<GeoKrigingThread>> workers;
-    const std::int32_t count = fromFile ? 1 : getWorkerCount();
+    // No more workers than benches to share.
+    const std::int32_t count =
+        fromFile ? 1 : static_cast<std::int32_t>(std::clamp<std::int64_t>(benches, 1, getWorkerCount()));
     for (std::int32_t n = 0; n < count; ++n) {
         std::unique_ptr<GeoKrigingThread> worker = createWorker();
         worker->setGridValues(values);

@@ -3,7 +3,9 @@
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/framework/GeoGridValues.h"
+#include "domain/envelopes/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
+#include "domain/envelopes/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
 
 #include <algorithm>
@@ -51,10 +53,15 @@ GeoStream* GeoEnvelope::createInstance() const
 GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
 {
     // Each kind is built here from its stored code once it exists; every
-    // other code gives a plain envelope.
+    // other code gives a plain envelope. The multi-part kind is built too,
+    // so that a deque holding one reads its whole record and what follows.
     switch (code) {
     case GEO_TYPE_BOOL_ENVELOPE:
         return new GeoBoolEnvelope();
+    case GEO_TYPE_FACES_ENVELOPE:
+        return new GeoFacesEnvelope();
+    case GEO_TYPE_POLY_FACES_ENVELOPE:
+        return new GeoPolyFacesEnvelope();
     default:
         return new GeoEnvelope();
     }

@@ -51,10 +51,7 @@ void setUp(GeoKrigingThreaded& kriging, const std::vector<Composite>& composites
     grid.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 100, 100, 20);
     grid.setDiscretization(discretisation, discretisation, discretisation);
     kriging.setGrid(grid);
-    GeoEllipsoid ellipsoid;
-    ellipsoid.setEllipsoid(132, 88, 66);
-    ellipsoid.setOrientation(30, 10, 0);
-    kriging.setEllipsoid(ellipsoid);
+    kriging.setEllipsoid(searchEllipsoid(132, 88, 66, 30, 10));
     kriging.setSearchParameters(0, 1, 24, 0, 0, 0);
     setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1.5, 150, 100, 70, 30, 10, 0)});
     kriging.clearComposite();

@@ -403,10 +403,7 @@ TEST(GeoKrigingLegacy, c0IsTheTotalSill)
         SCOPED_TRACE(c.what);
         RecordingKriging kriging;
         threeSamples(kriging);
-        GeoEllipsoid sphere;
-        sphere.setEllipsoid(10, 10, 10);
-        sphere.setOrientation(90, 0, 0);
-        kriging.setEllipsoid(sphere);
+        kriging.setEllipsoid(searchEllipsoid(10, 10, 10));
         setStructures(kriging, c.structures);
         kriging.initialize();
         EXPECT_NEAR(kriging.getC0(), c.c0, 1e-12);

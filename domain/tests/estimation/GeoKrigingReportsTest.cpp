@@ -42,10 +42,7 @@ ReportKriging summaryCase()
     grid.setGridA(10, 20, 5, 100, 200, 300, 1, 1, 1, 4, 3, 2);
     grid.setDiscretization(2, 2, 1);
     kriging.setGrid(grid);
-    GeoEllipsoid ellipsoid;
-    ellipsoid.setEllipsoid(100.6, 50, 20);
-    ellipsoid.setOrientation(30, -10.5, 0);
-    kriging.setEllipsoid(ellipsoid);
+    kriging.setEllipsoid(searchEllipsoid(100.6, 50, 20, 30, -10.5));
     kriging.setSearchParameters(1, 4, 24, 2, 6, 0);
     kriging.setType(GEO_KRIGING_REGULAR_MEDIAN_INDICATOR);
     const double cutOffs[] = {0.5, 1.5};

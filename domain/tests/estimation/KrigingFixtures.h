@@ -29,6 +29,15 @@ inline GeoVariogram structure(std::int32_t model, double sill, double longest, d
     return s;
 }
 
+inline GeoEllipsoid searchEllipsoid(double major, double inter, double minor, double azimuth = 90, double dip = 0,
+                                    double spin = 0)
+{
+    GeoEllipsoid ellipsoid;
+    ellipsoid.setEllipsoid(major, inter, minor);
+    ellipsoid.setOrientation(azimuth, dip, spin);
+    return ellipsoid;
+}
+
 inline std::unique_ptr<GeoDeque> variogramList(const std::vector<GeoVariogram>& structures)
 {
     auto list = std::make_unique<GeoDeque>(static_cast<GeoObject*>(new GeoVariogram()));
@@ -51,10 +60,7 @@ inline void threeSamples(GeoKriging& kriging, std::int32_t nx = 1, std::int32_t 
     grid.setGridA(10, 10, 10, 5, 5, 0, 1, 1, 1, 1, 1, 1);
     grid.setDiscretization(nx, ny, nz);
     kriging.setGrid(grid);
-    GeoEllipsoid sphere;
-    sphere.setEllipsoid(100, 100, 100);
-    sphere.setOrientation(90, 0, 0);
-    kriging.setEllipsoid(sphere);
+    kriging.setEllipsoid(searchEllipsoid(100, 100, 100));
     kriging.setSearchParameters(0, 1, 10, 0, 0, 0);
     setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1, 50, 50, 50)});
     kriging.clearComposite();
@@ -70,10 +76,7 @@ inline void spreadModel(GeoKriging& kriging, int composites = 300, std::int32_t 
     GeoBlocksGrid grid;
     grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, firstBench, 12, 10, firstBench + 5);
     kriging.setGrid(grid);
-    GeoEllipsoid ellipsoid;
-    ellipsoid.setEllipsoid(40, 30, 20);
-    ellipsoid.setOrientation(30, 10, 0);
-    kriging.setEllipsoid(ellipsoid);
+    kriging.setEllipsoid(searchEllipsoid(40, 30, 20, 30, 10));
     kriging.setSearchParameters(0, 2, 16, 0, 0, 0);
     setStructures(kriging, {structure(GEO_VARIO_NUGGET, 0.2, 0, 0, 0),
                             structure(GEO_VARIO_SPHERICAL, 1, 60, 40, 20, 30, 10, 0)});

@@ -187,7 +187,7 @@ TEST(GeoKrigingThreaded, benchesAboveZeroAreAllKriged)
     std::set<std::int32_t> benches;
     for (const auto& [index, values] : storedValues(store))
         benches.insert(index[2]);
-    EXPECT_EQ(benches, (std::set<std::int32_t>{5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(benches, (std::set<std::int32_t>{5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 // The break flag set while the workers run: the run answers false once
@@ -212,7 +212,7 @@ TEST(GeoKrigingThreaded, breakStopsEveryWorker)
     EXPECT_EQ(live.load(), 0);
     EXPECT_EQ(ended.load(), 4);
     EXPECT_GT(store.size(), 0);
-    EXPECT_LT(store.size(), 12 * 10 * 6);
+    EXPECT_LT(store.size(), 12 * 10 * 8);
     EXPECT_EQ(kriging.getNbKrigedBlocks(), store.size());
 }
 

@@ -69,12 +69,12 @@ inline void threeSamples(GeoKriging& kriging, std::int32_t nx = 1, std::int32_t 
     kriging.addComposite(0, 20, 0, 2, "C", 1, 1);
 }
 
-// Composites spread over a grid of 10 m blocks, 12 x 10 x 6, with an
+// Composites spread over a grid of 10 m blocks, 12 x 10 x 8, with an
 // anisotropic variogram of a nugget and a rotated spherical structure.
 inline void spreadModel(GeoKriging& kriging, int composites = 300, std::int32_t firstBench = 1)
 {
     GeoBlocksGrid grid;
-    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, firstBench, 12, 10, firstBench + 5);
+    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, firstBench, 12, 10, firstBench + 7);
     kriging.setGrid(grid);
     kriging.setEllipsoid(searchEllipsoid(40, 30, 20, 30, 10));
     kriging.setSearchParameters(0, 2, 16, 0, 0, 0);
@@ -82,7 +82,7 @@ inline void spreadModel(GeoKriging& kriging, int composites = 300, std::int32_t 
                             structure(GEO_VARIO_SPHERICAL, 1, 60, 40, 20, 30, 10, 0)});
     std::mt19937 random(3);
     const double bottom = (firstBench - 1) * 10.0;
-    std::uniform_real_distribution<double> x(-5, 115), y(-5, 95), z(bottom - 5, bottom + 55), grade(0.1, 9);
+    std::uniform_real_distribution<double> x(-5, 115), y(-5, 95), z(bottom - 5, bottom + 75), grade(0.1, 9);
     kriging.clearComposite();
     for (int n = 0; n < composites; ++n)
         kriging.addComposite(x(random), y(random), z(random), grade(random), "DH" + std::to_string(n % 7), 1, 1);

@@ -60,8 +60,6 @@ GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
         return new GeoBoolEnvelope();
     case GEO_TYPE_FACES_ENVELOPE:
         return new GeoFacesEnvelope();
-    case GEO_TYPE_BOOL_ENVELOPE:
-        return new GeoBoolEnvelope();
     case GEO_TYPE_POLY_FACES_ENVELOPE:
         return new GeoPolyFacesEnvelope();
     default:

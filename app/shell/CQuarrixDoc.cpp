@@ -9,10 +9,16 @@
 #include "shell/DocumentScriptEngine.h"
 
 #include "model/BlockClassification.h"
+#include "model/BlockModel.h"
 #include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
+#include "model/ModelSources.h"
 #include "model/ResourceReport.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
 
 #include "flatfile/FlatFileWriter.h"
 
@@ -52,6 +58,8 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 
     ResetSectionMapChoices();
     m_bObjectSelected = 0;
+    // The colour bins, project extents and composite tags read the models.
+    InstallModelSources();
 
     // The engine is set up with the temporary folder as the current one, as
     // the script host expects; the current folder is always restored, also
@@ -206,6 +214,10 @@ void CQuarrixDoc::ProjectSetup()
     theProjectSettings().Reset();
     theCompositeModel().Reset();
     theCompositeModel().compiledFormulas.clear();
+    theBlockModel().Reset();
+    theEnvelopeSet().Reset();
+    theSeamSet().Reset();
+    theSurfaceSet().Reset();
     theColorTable().Reset();
     theCompositeTags().Reset();
     theResourceReport().Reset();

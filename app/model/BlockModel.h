@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/Block.h"
+#include "model/CompositeModel.h"
+
+#include "shell/CParamsRotation.h"
+
+#include "domain/framework/GeoBlocksGrid.h"
+#include "domain/framework/GeoGridValues.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FlatFileWriter;
+namespace platform { class CArchive; }
+
+// The fixed-width column layout of block fields: names, 1-based start
+// columns, widths and decimals, in four parallel lists.
+struct BlockFieldTable {
+    std::vector<std::string> names;
+    std::vector<std::int32_t> starts;
+    std::vector<std::int32_t> widths;
+    std::vector<std::int32_t> decimals;
+
+    std::size_t size() const { return names.size(); }
+    void Resize(std::size_t n);
+    void Insert(std::size_t at, const std::string& name, std::int32_t start, std::int32_t width,
+                std::int32_t decimals);
+    void Append(const std::string& name, std::int32_t start, std::int32_t width, std::int32_t decimals)
+    {
+        Insert(size(), name, start, width, decimals);
+    }
+    // Raises std::out_of_range for an entry outside the table.
+    void Erase(std::size_t at);
+};
+
+// The block model of the open project: the regular block grid, the blocks
+// in a paged store (one list of typed values per block, under its block
+// number), the field table of block columns, the column formats and
+// settings of block exports, and the lookups that derive what a block does
+// not store (envelope, fractions, calculated values, specific gravity).
+// Indices are 0-based here, 1-based in the framework grid, files and
+// scripts. One process-wide instance (theBlockModel). An index outside an
+// array raises std::out_of_range.
+class BlockModel {
+public:
+    // Fixed fields before the loaded variables' entries in the field table.
+    static constexpr int kFixedValueFields = 5;
+    static constexpr int kBlockFields = 9;
+    // Values of a stored block before those of its seam entries.
+    static constexpr int kListHead = 3;
+    // The store keeps at most this many (seam entry, loaded variable) pairs.
+    static constexpr int kMaxValuePairs = (GeoGridValues::kMaxValues - kListHead) / 4;
+    static constexpr float kNoElevation = -99999.0f;
+
+    BlockModel();
+    BlockModel& operator=(const BlockModel&) = delete;
+    virtual ~BlockModel();
+
+    // Whether a block of this many seam entries and loaded variables fits in
+    // the store; the variable and seam commands ask before they change them.
+    static bool FitsBlockStore(std::int64_t seamEntries, std::int64_t loadedVariables);
+
+    // ---- grid ----
+    // Defines the grid (block sizes, origin, 0-based index extents) for the
+    // block set-up: resets the model, shows the whole grid and makes an empty
+    // store. A grid without a block on an axis or of more than 2^31 - 1
+    // blocks is refused (false, nothing changed).
+    bool SetUpGrid(double sizeX, double sizeY, double sizeZ, double x0, double y0, double z0,
+                   std::int32_t minX, std::int32_t minY, std::int32_t minZ, std::int32_t maxX,
+                   std::int32_t maxY, std::int32_t maxZ);
+    GeoBlocksGrid GetBlocksGrid() const;
+    void GetBlocksGrid(GeoBlocksGrid& grid) const { grid = GetBlocksGrid(); }
+    // The blocks of the index extents, in 64 bits.
+    std::int64_t BlockCount() const;
+    std::int64_t GetBlockNumber(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;
+    // False when the number lies past the grid; the indices are written always.
+    bool BlockNumberToIndices(std::int64_t number, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz) const;
+    // 1-based, columns fastest, benches counted from the bottom of the model.
+    std::int64_t GetExportBlockNumber(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;
+    void GetBlockCoordinates(std::int32_t ix, std::int32_t iy, std::int32_t iz, double& x, double& y,
+                             double& z) const;
+    int InitializeBlocks();
+    void Reset();
+
+    // ---- block store ----
+    // False, with nothing stored, for a number outside the grid or when the
+    // store refuses the block (too many values, a failed write).
+    bool PutBlock(std::int64_t number, const Block& block);
+    // Appends without looking for a stored block (the store has just been
+    // emptied); counts every call. False as PutBlock.
+    bool AppendBlock(std::int64_t number, const Block& block);
+    // True when the block is stored. An absent block (also a number outside
+    // the grid) is filled with its indices, centre and the variables'
+    // defaults when fillWhenAbsent, else left untouched.
+    bool GetBlock(std::int64_t number, Block& block, bool fillWhenAbsent, bool findEnvelope,
+                  bool computeSurfaceFractions, bool computeSeamFractions, int surfaceSelector);
+    bool BlockExists(std::int64_t number);
+
+    // ---- lookups ----
+    std::int32_t FindBlockEnvelope(Block& block);
+    float FractionBetweenSurfaces(const Block& block, std::int32_t upper, std::int32_t lower, bool overburden) const;
+    int ComputeSeamFractions(Block& block);
+    int ComputeSurfaceFractions(Block& block, std::int32_t top, std::int32_t bottom, std::int32_t overburden);
+
+    // ---- field table and exports ----
+    void RemoveVariableFields(const std::vector<std::string>& names, int previousLoadedCount);
+    void AddVariableFields(const std::vector<std::string>& names);
+    int GetExportColumns(std::vector<std::string>& names, std::vector<long>& types,
+                         std::vector<double>& defaults) const;
+    void WriteExportRow(FlatFileWriter& writer, const Block& block);
+
+    // ---- processing ----
+    void ProcessBlocks();
+    void ClearClassifications();
+
+    // The project record. Reading builds a new store and replaces the model
+    // only when the record is complete; a damaged record raises the
+    // archive's error and leaves the model, its blocks and the scene as they
+    // were.
+    int Serialize(platform::CArchive& ar);
+
+    GeoGridValues& Store() { return *blockStore; }
+
+    std::int32_t reserved = 0;       // carried in the project record
+    std::int32_t gridDefined = 0;
+    std::int32_t displaySeam = 0;
+    double blockSizeX = 1.0, blockSizeY = 1.0, blockSizeZ = 1.0;
+    std::int32_t discretisationX = 1, discretisationY = 1, discretisationZ = 1;
+    double originX = 0.0, originY = 0.0, originZ = 0.0;
+    double minExtentX = 0.0, minExtentY = 0.0, minExtentZ = 0.0;
+    double maxExtentX = 0.0, maxExtentY = 0.0, maxExtentZ = 0.0;
+    std::int32_t minIndexX = 0, minIndexY = 0, minIndexZ = 0;
+    std::int32_t maxIndexX = 0, maxIndexY = 0, maxIndexZ = 0;
+    std::int32_t visibleMinIndexX = 0, visibleMinIndexY = 0, visibleMinIndexZ = 0;
+    std::int32_t visibleMaxIndexX = 0, visibleMaxIndexY = 0, visibleMaxIndexZ = 0;
+    OwnedFlatFile exportFile;
+    OwnedFlatFile importFile;
+    BlockFieldTable valueFields;      // fixed fields, then value, error, #samples per loaded variable
+    BlockFieldTable calculatedFields; // one per calculated variable
+    BlockFieldTable blockFields;      // the further fixed fields
+    std::int32_t gridBlockCount = 0;
+    std::int32_t storedBlockCount = 0;
+    std::int32_t seamEntryCount = 1;
+    std::vector<std::int32_t> exportEnvelopes;
+    std::int32_t exportTopSurface = -1;
+    std::int32_t exportBottomSurface = -1;
+    std::int32_t exportOverburdenSurface = -1;
+    std::int32_t exportSeam = 0;
+    std::int32_t exportOrder = 0;
+    std::int32_t exportEmptyBlocks = 0;
+    std::int32_t exportBySlices = 0;
+    std::int32_t exportSliceKind = 0;
+    std::int32_t exportEastWestFrom = 1, exportEastWestTo = 1;
+    std::int32_t exportNorthSouthFrom = 1, exportNorthSouthTo = 1;
+    std::int32_t exportPlanFrom = 1, exportPlanTo = 1;
+    std::int32_t classified = 0;
+    std::int32_t columnCount = 1, rowCount = 1, benchCount = 1;
+    CParamsRotation exportRotation;
+    std::int32_t rotateExportOutput = 0;
+    std::int32_t reservedB = 0;
+    std::vector<float> seamClaimTop;
+    std::vector<float> seamClaimBottom;
+
+private:
+    // Owns the block store. A copy owns none: a model is copied only to read
+    // a record into, which then gets a store of its own.
+    class StoreHolder {
+    public:
+        StoreHolder() = default;
+        StoreHolder(const StoreHolder&) {}
+        StoreHolder& operator=(const StoreHolder&) = delete;
+        StoreHolder(StoreHolder&&) noexcept = default;
+        StoreHolder& operator=(StoreHolder&&) noexcept = default;
+        ~StoreHolder() = default;
+
+        GeoGridValues* operator->() const { return m_store.get(); }
+        GeoGridValues& operator*() const { return *m_store; }
+        void reset(GeoGridValues* store) { m_store.reset(store); }
+
+    private:
+        std::unique_ptr<GeoGridValues> m_store;
+    };
+
+    // Every field, without the blocks (see StoreHolder).
+    BlockModel(const BlockModel&);
+    BlockModel& operator=(BlockModel&&) noexcept;
+
+    bool InsideGrid(std::int64_t number) const;
+    bool InsideGrid(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;
+    // Derives the counts and the grid's block count from the index extents.
+    void DeriveCounts();
+    // The block's sizes must be the model's (std::out_of_range otherwise).
+    void CheckBlockSizes(const Block& block) const;
+    // The current value list of the store built from the block.
+    bool BuildValueList(GeoGridValues& store, std::int64_t number, const Block& block) const;
+    // Reads the store's current list into the block: indices and centre from
+    // the number, status, class and the per-seam values; fields of another
+    // type are reset.
+    void ReadValueList(const GeoGridValues& store, std::int64_t number, Block& block) const;
+    // Evaluates the calculated variables of every seam entry.
+    void EvaluateSeamCalculations(Block& block);
+    // An elevation of a surface at the block's column and row, or nothing
+    // when the index is below 0 or the surface has no grid.
+    bool SurfaceElevation(std::int32_t surface, const Block& block, float& elevation) const;
+    // The surface triple of GetBlock's selector; false when none applies.
+    bool SelectorSurfaces(int selector, std::int32_t& top, std::int32_t& bottom, std::int32_t& overburden) const;
+    bool Visible(const Block& block) const;
+    // Draws the block by the display mode.
+    void DrawBlock(std::int64_t number, const Block& block) const;
+    // The store's blocks get class -1 (in place).
+    void ResetStoredClasses();
+    // The model's selectability and extents after a new store.
+    void AfterNewStore();
+    void Store(platform::CArchive& ar);
+    void Load(platform::CArchive& ar);
+    void DrawLoadedBlocks();
+
+    StoreHolder blockStore;
+    // Scratch of the lookups and evaluations (user-interface thread only).
+    std::vector<std::string> m_names;
+    std::vector<bool> m_calculated;
+    std::vector<double> m_scratch;
+    std::vector<std::int32_t> m_order;
+    std::vector<double> m_valueWeights;
+    std::vector<double> m_weights;
+};
+
+// The process-wide block model.
+BlockModel& theBlockModel();
+
+// The 1-based column, row and bench of a 1-based block number of a grid of
+// the given columns and rows (Whittle's numbering); true.
+bool BlockNumberToIndices(std::int32_t columns, std::int32_t rows, std::int64_t number, std::int32_t& column,
+                          std::int32_t& row, std::int32_t& bench);
+
+// The single-model value of a block prepared by ComputeSurfaceFractions:
+// recovered grade of every commodity in units of the first commodity's price,
+// times the tonnage. Returns 1.
+int ComputeSingleModelValue(const Block& block, double tonnage, double& value);
+// The economic value of a prepared block for the Whittle economic file.
+void ComputeBlockEconomicValue(const Block& block, double volume, double& value);

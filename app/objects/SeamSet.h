@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/Seam.h"
+
+#include <cstdint>
+#include <vector>
+
+// The process-wide seam list. Entry 0 is always "Outside All Seams", the
+// part of the model that lies in no seam.
+class SeamSet {
+public:
+    static constexpr const char* kOutsideAllSeams = "Outside All Seams";
+
+    SeamSet();
+
+    // New project: only "Outside All Seams" is left, with no priority order.
+    void Reset();
+
+    // The seams in priority order, as many as there are seams after entry 0:
+    // the first entries of priorities, completed by every seam from 1 on that
+    // they do not list, in index order.
+    void CompletedPriority(std::vector<std::int32_t>& order) const;
+
+    std::int32_t count = 1;
+    std::int32_t estimateEntireModel = 0;
+    std::int32_t classifyEntireModel = 0;
+    std::int32_t estimateOutside = 0;
+    std::int32_t classifyOutside = 0;
+    std::vector<Seam> seams;
+    std::vector<std::int32_t> priorities;
+};
+
+// The process-wide seam list.
+SeamSet& theSeamSet();

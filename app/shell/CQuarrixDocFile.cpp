@@ -448,9 +448,17 @@ std::string CQuarrixDoc::DefaultScriptText()
 void CQuarrixDoc::SettleProjectScript(const QString& path)
 {
     const std::string& script = s_strProjectScript;
+    const bool own = !script.empty() && script != DefaultScriptText();
+    // A file without a script of its own compiles nothing; a script it did
+    // not bring keeps the trust it had.
+    if (theProjectSettings().m_nFileVersion < kVersionScript) {
+        if (!own)
+            projectScriptTrusted = true;
+        return;
+    }
     bool trusted = true;
     // The program's own default script, or none, runs without a question.
-    if (!script.empty() && script != DefaultScriptText()) {
+    if (own) {
         const QString file = QFileInfo(path).absoluteFilePath();
         const std::string key = sha256(file.toUtf8()).toStdString();
         const std::string hash = sha256(QByteArray::fromStdString(script)).toStdString();
@@ -479,9 +487,10 @@ void CQuarrixDoc::SettleProjectScript(const QString& path)
         }
     }
     projectScriptTrusted = trusted;
-    if (trusted)
+    // An empty script has nothing to compile (and would only report that).
+    if (trusted && !script.empty())
         CompileProjectScript();
-    else
+    else if (!trusted)
         projectScriptDisabled = true;
 }
 

@@ -31,6 +31,12 @@ void CArchive::requireLoading() const
         throw CArchiveException(CArchiveException::writeOnly, "Archive is open for writing, not reading");
 }
 
+void CArchive::Reserve(std::size_t additional)
+{
+    requireStoring();
+    m_buffer.reserve(m_buffer.size() + additional);
+}
+
 void CArchive::Write(const void* data, std::size_t size)
 {
     requireStoring();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // The block's own record of the project file, for the counts it was made
     // for (no counts are stored). Returns 1.
     int Serialize(platform::CArchive& ar);
+    // Bytes of that record.
+    std::size_t RecordBytes() const;
+    static std::size_t RecordBytes(std::size_t seamEntries, std::size_t loadedVariables);
 
     std::int32_t ix = 0, iy = 0, iz = 0; // 0-based grid indices
     double x = 0.0, y = 0.0, z = 0.0;    // centre

@@ -15,6 +15,8 @@
 
 #include "shell/CProjectSettings.h"
 
+#include "dialogs/CPersistentWaitCursor.h"
+
 #include "flatfile/FlatFileWriter.h"
 
 #include <algorithm>
@@ -240,7 +242,7 @@ bool BlockModel::InsideGrid(std::int32_t ix, std::int32_t iy, std::int32_t iz) c
 
 int BlockModel::InitializeBlocks()
 {
-    ScopedWaitCursor wait;
+    CPersistentWaitCursor wait;
     blockStore.reset(new GeoGridValues(GetBlocksGrid()));
     blockStore->clearBlocks();
     classified = 0;
@@ -300,17 +302,26 @@ void BlockModel::CheckBlockSizes(const Block& block) const
 
 bool BlockModel::BuildValueList(GeoGridValues& store, std::int64_t number, const Block& block) const
 {
+    // Two values reused for every element: the list is built for every
+    // block written.
+    GeoValue& number32 = m_longValue;
+    GeoValue& real = m_doubleValue;
     store.clearValues();
-    bool pushed = store.pushValue(GeoValue(static_cast<std::int32_t>(number)))
-        && store.pushValue(GeoValue(block.status)) && store.pushValue(GeoValue(block.classIndex));
+    auto pushLong = [&](std::int32_t v) {
+        number32.setValue(v);
+        return store.pushValue(number32);
+    };
+    auto pushDouble = [&](float v) {
+        real.setValue(static_cast<double>(v));
+        return store.pushValue(real);
+    };
+    bool pushed = pushLong(static_cast<std::int32_t>(number)) && pushLong(block.status) && pushLong(block.classIndex);
     const std::size_t seams = block.values.size();
     const std::size_t loaded = block.blockValues.size();
     for (std::size_t s = 0; pushed && s < seams; ++s) {
         for (std::size_t v = 0; pushed && v < loaded; ++v) {
-            pushed = store.pushValue(GeoValue(static_cast<double>(block.values[s][v])))
-                && store.pushValue(GeoValue(static_cast<double>(block.errors[s][v])))
-                && store.pushValue(GeoValue(static_cast<double>(block.extraValues[s][v])))
-                && store.pushValue(GeoValue(block.sampleCounts[s][v]));
+            pushed = pushDouble(block.values[s][v]) && pushDouble(block.errors[s][v])
+                && pushDouble(block.extraValues[s][v]) && pushLong(block.sampleCounts[s][v]);
         }
     }
     return pushed;

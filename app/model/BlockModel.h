@@ -234,6 +234,8 @@ private:
     std::vector<std::int32_t> m_order;
     std::vector<double> m_valueWeights;
     std::vector<double> m_weights;
+    mutable GeoValue m_longValue;
+    mutable GeoValue m_doubleValue;
 };
 
 // The process-wide block model.

@@ -28,14 +28,6 @@ constexpr std::int32_t kVersionFlatFiles = 1095;
 // Block fields of the record before and after the coordinate entries.
 constexpr std::size_t kEarlyBlockFields = 6;
 
-// Bytes of one block record: indices, centre, class, status, envelope, the
-// fraction between the topographies, 16 per (seam entry, loaded variable)
-// and 4 per seam entry.
-std::size_t blockRecordBytes(std::size_t seams, std::size_t loaded)
-{
-    return 3 * 4 + 3 * 8 + 3 * 4 + 4 + seams * (loaded * 16 + 4);
-}
-
 void storeField(platform::CArchive& ar, const BlockFieldTable& table, std::size_t i)
 {
     ar << table.starts.at(i) << table.widths.at(i) << table.decimals.at(i) << table.names.at(i);
@@ -92,6 +84,9 @@ void BlockModel::Store(platform::CArchive& ar)
         storeField(ar, calculatedFields, i);
 
     ar << n;
+    // The blocks and the rows after them.
+    ar.Reserve(static_cast<std::size_t>(n) * Block::RecordBytes(static_cast<std::size_t>(seamEntryCount), loaded)
+               + 4 * exportEnvelopes.size() + 1024);
     // The record carries what the store keeps; the derived fields keep the
     // values of a new block (no envelope, wholly between the topographies
     // and in every seam entry).
@@ -167,7 +162,7 @@ void BlockModel::Load(platform::CArchive& ar)
         loadField(ar, read.calculatedFields, i);
 
     const auto seams = static_cast<std::size_t>(read.seamEntryCount);
-    const std::int32_t n = ReadStoredCount(ar, blockRecordBytes(seams, loaded));
+    const std::int32_t n = ReadStoredCount(ar, Block::RecordBytes(seams, loaded));
     progress.SetItemCount(n);
     if (version < kVersionClassified)
         read.classified = 1;

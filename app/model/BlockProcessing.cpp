@@ -11,6 +11,8 @@
 
 #include "shell/CProjectSettings.h"
 
+#include "dialogs/CPersistentWaitCursor.h"
+
 #include <string>
 
 namespace {
@@ -68,7 +70,7 @@ void BlockModel::ResetStoredClasses()
 void BlockModel::ProcessBlocks()
 {
     theEnvelopeSet().ComputeBenchEstimationLimits();
-    ScopedWaitCursor wait;
+    CPersistentWaitCursor wait;
     const CProjectSettings& ps = theProjectSettings();
     if (!ps.m_bBlocksLoaded && !ps.m_bBlocksEstimated)
         return;

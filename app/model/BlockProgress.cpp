@@ -71,17 +71,3 @@ void BlockProgress::SetText(const std::string& text)
     m_window->UpdateData(false);
     m_window->repaint();
 }
-
-ScopedWaitCursor::ScopedWaitCursor()
-{
-    if (!haveWidgets())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_set = true;
-}
-
-ScopedWaitCursor::~ScopedWaitCursor()
-{
-    if (m_set)
-        QApplication::restoreOverrideCursor();
-}

@@ -33,15 +33,3 @@ private:
     std::string m_title;
     std::int64_t m_interval = 1;
 };
-
-// The wait cursor for the life of the object (nothing without a display).
-class ScopedWaitCursor {
-public:
-    ScopedWaitCursor();
-    ~ScopedWaitCursor();
-    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};

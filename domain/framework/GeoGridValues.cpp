@@ -23,9 +23,13 @@ constexpr std::size_t kWriteFlush = 1024 * 1024;
 constexpr double kMissing = -999999.0;
 const std::string kTrimSet = " \t\r\n";
 
+// Blocks are mostly met in key order: runs of 256 neighbouring keys keep
+// their order in the index (a few cache lines), the runs themselves are
+// spread over it.
 std::uint32_t hashKey(std::int32_t key)
 {
-    return static_cast<std::uint32_t>(key) * 0x9E3779B1u;
+    const auto k = static_cast<std::uint32_t>(key);
+    return ((k >> 8) * 0x9E3779B1u) << 8 | (k & 0xFFu);
 }
 
 bool fitsSlot(std::size_t length, std::uint32_t slot)

@@ -68,7 +68,8 @@ FaceIndexTree::~FaceIndexTree() = default;
 
 void FaceIndexTree::insert(long face, double a1, double a2, double b1, double b2, double c1, double c2)
 {
-    m_faces.insert(face);
+    // Faces come in ascending order as a rule: the end is the place to look.
+    m_faces.insert(m_faces.end(), face);
     if (m_depth >= m_maxDepth)
         return;
     const double triangle[6] = {a1, a2, b1, b2, c1, c2};

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/geometry/MeshCleaner.h"
 
-#include "domain/geometry/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,9 @@ namespace {
 // Squared distance below which two points are one, and that distance.
 constexpr double kMergeRadius2 = 1e-7;
 const double kMergeRadius = std::sqrt(kMergeRadius2);
+// Cells four radii wide: the neighbourhood of a point then mostly lies in
+// its own cell, and a look-up visits one cell instead of twenty-seven.
+const double kCellSize = 4 * kMergeRadius;
 
 std::array<long, 3> sortedKey(long a, long b, long c)
 {
@@ -27,7 +29,7 @@ MeshCleaner::Cell MeshCleaner::cellOf(double x, double y, double z)
     // Coordinates far beyond any mine (or not numbers) share the outermost
     // cells rather than overflow.
     const auto index = [](double v) {
-        const double cell = std::floor(v / kMergeRadius);
+        const double cell = std::floor(v / kCellSize);
         constexpr double limit = 4e18;
         return static_cast<std::int64_t>(cell > -limit ? (cell < limit ? cell : limit) : -limit);
     };
@@ -42,11 +44,42 @@ std::size_t MeshCleaner::CellHash::operator()(const Cell& cell) const
     return static_cast<std::size_t>(h);
 }
 
+std::size_t MeshCleaner::KeyHash::operator()(const EdgeKey& key) const
+{
+    const std::uint64_t h = static_cast<std::uint64_t>(key.first) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (static_cast<std::uint64_t>(key.second) + 0xC2B2AE3D27D4EB4FULL + (h << 6) +
+                                         (h >> 2)));
+}
+
+std::size_t MeshCleaner::KeyHash::operator()(const TriangleKey& key) const
+{
+    std::uint64_t h = static_cast<std::uint64_t>(key[0]) * 0x9E3779B97F4A7C15ULL;
+    h ^= static_cast<std::uint64_t>(key[1]) + 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(key[2]) + 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+}
+
 MeshCleaner::~MeshCleaner() = default;
+
+void MeshCleaner::reserve(long points, long triangles)
+{
+    const auto p = static_cast<std::size_t>(std::max(points, 0L));
+    const auto t = static_cast<std::size_t>(std::max(triangles, 0L));
+    m_points.reserve(p);
+    m_pointMap.reserve(p);
+    m_triangles.reserve(t);
+    m_triangleEdges.reserve(t);
+    m_triangleMap.reserve(t);
+    // A closed mesh has one and a half edges per triangle.
+    m_edges.reserve(t + t / 2 + 3);
+    m_edgeUses.reserve(t + t / 2 + 3);
+    m_edgeMap.reserve(t + t / 2 + 3);
+}
 
 void MeshCleaner::clearFaces()
 {
     m_triangles.clear();
+    m_triangleEdges.clear();
     m_triangleMap.clear();
     m_edges.clear();
     m_edgeMap.clear();
@@ -85,9 +118,7 @@ long MeshCleaner::addFace(long a, long b, long c, long /*tag*/)
     triangle.vertices = {a, b, c};
     m_triangles.push_back(triangle);
     m_triangleMap.emplace(triangle.key, index);
-    addEdge(a, b, index);
-    addEdge(b, c, index);
-    addEdge(a, c, index);
+    m_triangleEdges.push_back({addEdge(a, b, index), addEdge(b, c, index), addEdge(a, c, index)});
     return index;
 }
 
@@ -129,13 +160,15 @@ void MeshCleaner::getFace(long index, long* a, long* b, long* c) const
 
 long MeshCleaner::findPoint(double x, double y, double z) const
 {
-    // Of the stored points within the merge radius, the first one stored.
-    const Cell centre = cellOf(x, y, z);
+    // Of the stored points within the merge radius, the first one stored;
+    // only the cells that the radius around the point reaches are visited.
+    const Cell low = cellOf(x - kMergeRadius, y - kMergeRadius, z - kMergeRadius);
+    const Cell high = cellOf(x + kMergeRadius, y + kMergeRadius, z + kMergeRadius);
     long found = -1;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-            for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                const auto cell = m_pointMap.find({centre.x + dx, centre.y + dy, centre.z + dz});
+    for (std::int64_t cx = low.x; cx <= high.x; ++cx)
+        for (std::int64_t cy = low.y; cy <= high.y; ++cy)
+            for (std::int64_t cz = low.z; cz <= high.z; ++cz) {
+                const auto cell = m_pointMap.find({cx, cy, cz});
                 if (cell == m_pointMap.end())
                     continue;
                 for (long index : cell->second) {
@@ -174,7 +207,7 @@ long MeshCleaner::addEdge(long a, long b, long triangle)
         const long index = static_cast<long>(m_edges.size());
         m_edges.push_back({key.first, key.second, triangle, -1});
         m_edgeMap.emplace(key, index);
-        m_edgeUses[key] = 1;
+        m_edgeUses.push_back(1);
         return index;
     }
     MeshEdge& edge = m_edges[static_cast<std::size_t>(it->second)];
@@ -182,13 +215,13 @@ long MeshCleaner::addEdge(long a, long b, long triangle)
         edge.first = triangle;
     else if (edge.second == -1)
         edge.second = triangle;
-    ++m_edgeUses[key];
+    ++m_edgeUses[static_cast<std::size_t>(it->second)];
     return it->second;
 }
 
 bool MeshCleaner::isValid() const
 {
-    return std::none_of(m_edgeUses.begin(), m_edgeUses.end(), [](const auto& use) { return use.second > 2; });
+    return std::none_of(m_edgeUses.begin(), m_edgeUses.end(), [](long uses) { return uses > 2; });
 }
 
 bool MeshCleaner::getTopNormal(long* index) const
@@ -204,7 +237,8 @@ bool MeshCleaner::getTopNormal(long* index) const
         const Point& c = m_points[static_cast<std::size_t>(v[2])];
         const double ab[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
         const double ac[3] = {a.x - c.x, a.y - c.y, a.z - c.z};
-        const auto n = Geometry::dvec_cross_3d(ab, ac);
+        const double n[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                             ab[0] * ac[1] - ab[1] * ac[0]};
         // The measure is |n.z| cut to a whole number: below 1 it counts 0.
         const double measure = std::trunc(std::fabs(n[2]));
         for (double height : {a.z, b.z, c.z}) {
@@ -246,10 +280,16 @@ void MeshCleaner::orientFaces(bool up)
         for (int k = 0; k < 3; ++k) {
             const long p = v[static_cast<std::size_t>(k)];
             const long q = v[static_cast<std::size_t>((k + 1) % 3)];
-            const long e = findEdge(p, q);
-            if (e < 0)
+            // The triangle's own edges, whatever order its corners are in now.
+            const MeshEdge* found = nullptr;
+            for (long e : m_triangleEdges[static_cast<std::size_t>(t)]) {
+                const MeshEdge& candidate = m_edges[static_cast<std::size_t>(e)];
+                if (candidate.lower == std::min(p, q) && candidate.higher == std::max(p, q))
+                    found = &candidate;
+            }
+            if (!found)
                 continue;
-            const MeshEdge& edge = m_edges[static_cast<std::size_t>(e)];
+            const MeshEdge& edge = *found;
             for (long other : {edge.first, edge.second})
                 if (other >= 0 && !m_triangles[static_cast<std::size_t>(other)].visited)
                     queue.push_back({other, p, q});

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 
@@ -35,9 +36,26 @@ std::string extensionOf(const std::string& path)
     return ext;
 }
 
+// The formats handed to assimp, as the README lists them. Others it knows
+// are left out: some of them it writes but cannot read back, and reading a
+// .glb aborts the process inside the library.
+bool assimpReads(const std::string& ext)
+{
+    static const std::set<std::string> formats = {"stl", "stlb", "3ds", "ase", "xgl", "ply", "dae", "x3d"};
+    return formats.count(ext) != 0;
+}
+
+bool assimpWrites(const std::string& ext)
+{
+    static const std::set<std::string> formats = {"3ds", "ply", "dae", "x3d"};
+    return formats.count(ext) != 0;
+}
+
 // The assimp export format for an extension, empty when none.
 std::string exportFormatFor(const std::string& ext)
 {
+    if (!assimpWrites(ext))
+        return {};
     if (ext == "dae")
         return "collada";
     Assimp::Exporter exporter;
@@ -166,6 +184,8 @@ bool Ivcon::loadFrom(const std::string& path)
             return textmesh::readAsciiStl(bytes, m_faces);
     }
 
+    if (!assimpReads(ext))
+        return false;
     constexpr unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType;
     Assimp::Importer importer;
     const aiScene* scene = nullptr;

@@ -69,6 +69,38 @@ private:
     bool m_disabled;
 };
 
+// Puts the process-wide block model back to a new model's grid, fields and
+// counts (declared after a ProcessWideGuard, which then restores the rest).
+class ProcessBlockModelGuard {
+public:
+    ProcessBlockModelGuard() = default;
+    ~ProcessBlockModelGuard()
+    {
+        BlockModel& m = theBlockModel();
+        m.gridDefined = 0;
+        m.RemoveVariableFields({}, static_cast<int>((m.valueFields.size() - BlockModel::kFixedValueFields) / 3));
+        m.AddVariableFields({});
+        m.Reset();
+        m.seamEntryCount = 1;
+        m.blockSizeX = m.blockSizeY = m.blockSizeZ = 1.0;
+        m.Reset();
+    }
+    ProcessBlockModelGuard(const ProcessBlockModelGuard&) = delete;
+    ProcessBlockModelGuard& operator=(const ProcessBlockModelGuard&) = delete;
+};
+
+// No envelopes, seams or surfaces, an empty scene, a three-dimensional
+// project without a thickness variable.
+inline void resetCollections()
+{
+    theEnvelopeSet().Reset();
+    theSeamSet().Reset();
+    theSurfaceSet().Reset();
+    theViewSettings() = ViewSettings{};
+    theProjectSettings().m_nModelType = 0;
+    theProjectSettings().m_nThicknessVariable = -1;
+}
+
 // A formula record: a legacy formula compiled, anything else as it stands.
 inline Rpns blockFormula(const std::string& text)
 {

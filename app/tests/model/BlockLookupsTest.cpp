@@ -9,13 +9,9 @@ class BlockLookupsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        theSeamSet().Reset();
-        theEnvelopeSet().Reset();
-        theSurfaceSet().Reset();
+        resetCollections();
         defineVariables(model, {{"Cu", "Au"}, {0.5, 0.25}, {-1, -1}, {{"Eq", "cu + 2 * au"}}, {-7}});
         ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 100, 0, 0, 0, 3, 2, 4));
-        theProjectSettings().m_nModelType = 0;
-        theProjectSettings().m_nThicknessVariable = -1;
     }
 
     Block blockAt(std::int32_t ix, std::int32_t iy, std::int32_t iz)

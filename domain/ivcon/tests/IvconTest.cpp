@@ -104,8 +104,15 @@ TEST_F(IvconTest, failuresLeaveTheListAlone)
     std::ofstream(path("junk.off")) << "not a mesh";
     EXPECT_FALSE(converter.loadFrom(path("junk.off")));
     EXPECT_EQ(converter.size(), 2);
-    EXPECT_FALSE(converter.saveTo(path("a.unknownformat")));
-    EXPECT_FALSE(std::filesystem::exists(path("a.unknownformat")));
+    // Formats the library knows but that are not offered: some cannot be
+    // read back, and a .glb read would abort inside the library.
+    for (const char* name : {"a.unknownformat", "a.glb", "a.gltf", "a.fbx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(converter.saveTo(path(name)));
+        EXPECT_FALSE(std::filesystem::exists(path(name)));
+    }
+    std::ofstream(path("b.glb"), std::ios::binary) << std::string("glTF\x02\0\0\0\x14\0\0\0", 12);
+    EXPECT_FALSE(converter.loadFrom(path("b.glb")));
     EXPECT_FALSE(converter.saveTo((m_folder / "no-such-folder" / "a.off").string()));
 }
 

@@ -2,11 +2,14 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include "TestEnvelopes.h"
+#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/envelopes/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -94,13 +97,21 @@ TEST(GeoEnvelopeTest, BlockIsOnSideWhenCornersDisagree)
     EXPECT_TRUE(box.blockIsOnSideOf(11, 5, 5, sides));
 }
 
-TEST(GeoEnvelopeTest, CreateInstanceOfUnknownKindsIsAPlainEnvelope)
+TEST(GeoEnvelopeTest, CreateInstanceBuildsTheStoredKind)
 {
     GeoEnvelope prototype;
-    for (std::int32_t code : {0, 105, 999}) {
-        std::unique_ptr<GeoStream> made(prototype.createInstance(code));
-        ASSERT_NE(dynamic_cast<GeoEnvelope*>(made.get()), nullptr) << code;
-        EXPECT_EQ(typeid(*made), typeid(GeoEnvelope)) << code;
+    struct Case {
+        std::int32_t code;
+        const std::type_info& kind;
+    } cases[] = {{0, typeid(GeoEnvelope)},
+                 {999, typeid(GeoEnvelope)},
+                 {GEO_TYPE_FACES_ENVELOPE, typeid(GeoFacesEnvelope)},
+                 // Built too, so that a deque holding one reads back whole.
+                 {GEO_TYPE_POLY_FACES_ENVELOPE, typeid(GeoPolyFacesEnvelope)}};
+    for (const Case& c : cases) {
+        std::unique_ptr<GeoStream> made(prototype.createInstance(c.code));
+        ASSERT_NE(dynamic_cast<GeoEnvelope*>(made.get()), nullptr) << c.code;
+        EXPECT_EQ(typeid(*made), c.kind) << c.code;
     }
 }
 

@@ -49,6 +49,9 @@ public:
     std::size_t position() const { return m_pos; }
 
     void Write(const void* data, std::size_t size);
+    // Storing: room for this many more bytes, so that a large record is not
+    // copied as it grows.
+    void Reserve(std::size_t additional);
     // Reads exactly size bytes or raises endOfFile.
     void Read(void* data, std::size_t size);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class GeoDeque;
+class GeoFacesEnvelope;
 class GeoPolygon;
 
 // A polyline point as the polyline hands its points out.
@@ -201,6 +202,17 @@ public:
     // false when a tag found no free point. Not const, so that a pointer
     // never falls to autoTags(bool) on a line that may be changed.
     bool autoTags(GeoPolyLine* line);
+
+    // --- Solid from a stack of outlines -------------------------------------
+    // Meshes every pair of neighbouring outlines (k - 1, k) into a strip and
+    // closes both ends with the triangulated first and last outlines, adding
+    // the triangles to the envelope through its merging point and face
+    // operations (the envelope is not emptied first). False when fewer than
+    // two outlines are given (nothing added), when a pair leaves pieces
+    // without a partner, or when an end outline's triangles do not cover
+    // it; what could be built stays in the envelope.
+    static bool createFacesEnvelope(const std::vector<GeoPolyLine*>& outlines, std::vector<bool> closedFlags,
+                                    GeoFacesEnvelope* envelope);
 
 protected:
     // Index reached by walking a closed outline from start for distance.

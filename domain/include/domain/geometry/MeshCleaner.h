@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,6 +40,9 @@ public:
     MeshCleaner() = default;
     virtual ~MeshCleaner();
 
+    // Room for this many points and triangles (and their edges) without
+    // growing the look-ups.
+    void reserve(long points, long triangles);
     // Removes the triangles and edges; the points stay.
     virtual void clearFaces();
     // Removes everything.
@@ -76,9 +78,9 @@ private:
     {
         double x, y, z;
     };
-    // A cell of the point hash: the point's coordinates divided by the merge
-    // radius, rounded down, so that points within the radius of each other
-    // lie in the same or neighbouring cells.
+    // A cell of the point hash: the point's coordinates divided by four
+    // merge radii, rounded down, so that points within the radius of each
+    // other lie in the same or neighbouring cells.
     struct Cell
     {
         std::int64_t x, y, z;
@@ -89,15 +91,24 @@ private:
         std::size_t operator()(const Cell& cell) const;
     };
     using EdgeKey = std::pair<long, long>;
+    using TriangleKey = std::array<long, 3>;
+    struct KeyHash
+    {
+        std::size_t operator()(const EdgeKey& key) const;
+        std::size_t operator()(const TriangleKey& key) const;
+    };
 
     static Cell cellOf(double x, double y, double z);
 
     // The indices of the points in each cell, in order of insertion.
     std::unordered_map<Cell, std::vector<long>, CellHash> m_pointMap;
     std::vector<Point> m_points;
-    std::map<std::array<long, 3>, long> m_triangleMap;
+    std::unordered_map<TriangleKey, long, KeyHash> m_triangleMap;
     std::vector<MeshTriangle> m_triangles;
-    std::map<EdgeKey, long> m_edgeMap;
+    // The indices of each triangle's three edges.
+    std::vector<std::array<long, 3>> m_triangleEdges;
+    std::unordered_map<EdgeKey, long, KeyHash> m_edgeMap;
     std::vector<MeshEdge> m_edges;
-    std::map<EdgeKey, long> m_edgeUses;
+    // The number of triangles using each edge, by edge index.
+    std::vector<long> m_edgeUses;
 };

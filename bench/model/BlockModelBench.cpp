@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The block model as the program drives it, with its progress windows and
+// wait cursor on an offscreen display: a model of 10^6 and of 10^7 stored
+// blocks (one seam entry, five loaded variables, two legacy formulas
+// calculated), three envelopes given by block runs and a top and
+// a bottom surface. Figures: blocks a second and the peak memory of the
+// process (which the largest size sets).
+#include "model/BlockModel.h"
+#include "model/CalculatedField.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+#include "view/ViewSettings.h"
+
+#include "shell/CProjectSettings.h"
+
+#include "platform/CArchive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLoaded = 5;
+
+double peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void application()
+{
+    static int argc = 1;
+    static char name[] = "BlockModelBench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
+Rpns formula(const char* text)
+{
+    Rpns r{};
+    if (std::strchr(text, '#') == nullptr || CompileFormula(text, r) != 0) {
+        r = Rpns{};
+        std::strncpy(r.text, text, kMaxFormulaText);
+    }
+    return r;
+}
+
+// The grid of n blocks (10^6: 100 x 100 x 100; 10^7: 250 x 200 x 200), its
+// variables, envelopes and surfaces; the store emptied.
+void setUpModel(std::int64_t n)
+{
+    application();
+    static std::int64_t current = 0;
+    BlockModel& model = theBlockModel();
+    if (current == n) {
+        model.InitializeBlocks();
+        return;
+    }
+    current = n;
+    const std::int32_t columns = n >= 10'000'000 ? 250 : 100;
+    const std::int32_t rows = n >= 10'000'000 ? 200 : 100;
+    const auto benches = static_cast<std::int32_t>(n / (std::int64_t{columns} * rows));
+
+    CompositeModel& composites = theCompositeModel();
+    composites.Reset();
+    std::vector<std::string> names;
+    for (int v = 0; v < kLoaded; ++v)
+        names.push_back("Assay" + std::to_string(v));
+    composites.UpdateLoadedVariables(names);
+    composites.defaultValues.assign(kLoaded, 0.0);
+    composites.missingValues.assign(kLoaded, -999.0);
+    composites.UpdateCalculatedVariables({"Sum", "Ratio"}, {"a#b#+", "a#2#*b#+"}, {"", ""},
+                                         {formula("a#b#+"), formula("a#2#*b#+")});
+    composites.calcDefaultValues.assign(2, 0.0);
+    model.RemoveVariableFields(names, 0);
+    model.AddVariableFields({"Sum", "Ratio"});
+    model.seamEntryCount = 1;
+    model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, columns - 1, rows - 1, benches - 1);
+
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nModelType = 0;
+    ps.m_nThicknessVariable = -1;
+    ps.m_nTopSurface = 0;
+    ps.m_nBottomSurface = 1;
+    ps.m_nOverburdenSurface = -1;
+
+    // Envelope e over columns 30 e .. 30 e + 20 of every row and bench.
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    envelopes.Reset();
+    envelopes.envelopes.resize(3);
+    envelopes.count = 3;
+    for (std::int32_t e = 0; e < 3; ++e)
+        envelopes.envelopes[static_cast<std::size_t>(e)].blockRuns.assign(
+            static_cast<std::size_t>(benches),
+            BlockRuns::value_type(static_cast<std::size_t>(rows), {30 * e, 30 * e + 20}));
+    envelopes.priority = {2, 1, 0};
+    theSeamSet().Reset();
+
+    // A sloping top through the upper benches and a flat bottom.
+    SurfaceSet& surfaces = theSurfaceSet();
+    surfaces.Reset();
+    surfaces.surfaces.resize(2);
+    surfaces.count = 2;
+    const double height = benches * 5.0;
+    for (std::size_t s = 0; s < 2; ++s) {
+        auto& grid = surfaces.surfaces[s].grid;
+        grid.assign(static_cast<std::size_t>(columns), std::vector<float>(static_cast<std::size_t>(rows)));
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            for (std::size_t j = 0; j < grid[i].size(); ++j)
+                grid[i][j] = s == 0 ? static_cast<float>(height * 0.8 + (i + j) % 20)
+                                    : static_cast<float>(height * 0.1);
+        surfaces.surfaces[s].gridded = 1;
+    }
+}
+
+Block valuedBlock(std::int64_t number)
+{
+    const CompositeModel& composites = theCompositeModel();
+    Block b(composites.loadedCount, composites.calculatedCount, theBlockModel().seamEntryCount);
+    b.status = Block::kEstimated;
+    for (std::size_t v = 0; v < b.blockValues.size(); ++v) {
+        b.values[0][v] = static_cast<float>((number + static_cast<std::int64_t>(v)) % 1000) * 0.01f;
+        b.sampleCounts[0][v] = 8;
+    }
+    return b;
+}
+
+void fill(std::int64_t n)
+{
+    setUpModel(n);
+    BlockModel& model = theBlockModel();
+    Block b = valuedBlock(0);
+    for (std::int64_t number = 0; number < n; ++number) {
+        b.values[0][0] = static_cast<float>(number % 1000) * 0.01f;
+        model.PutBlock(number, b);
+    }
+    theProjectSettings().m_bBlocksLoaded = 1;
+}
+
+std::vector<std::int64_t> shuffled(std::int64_t n)
+{
+    std::vector<std::int64_t> numbers(static_cast<std::size_t>(n));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937_64(26));
+    return numbers;
+}
+
+void report(benchmark::State& state, std::int64_t items)
+{
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["peakMB"] = peakMegabytes();
+}
+
+// A new store filled block by block, as the block loader fills it.
+void BM_PutBlockSequential(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    for (auto _ : state)
+        fill(n);
+    report(state, n);
+}
+
+// Every stored block rewritten in random order, as an estimation run does.
+void BM_PutBlockRandom(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    fill(n);
+    const std::vector<std::int64_t> order = shuffled(n);
+    BlockModel& model = theBlockModel();
+    Block b = valuedBlock(1);
+    for (auto _ : state)
+        for (const std::int64_t number : order)
+            benchmark::DoNotOptimize(model.PutBlock(number, b));
+    report(state, n);
+}
+
+// Every block read with every part derived: envelope, surface and seam
+// fractions, calculated values.
+template <bool Random>
+void getBlocks(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    fill(n);
+    std::vector<std::int64_t> order = Random ? shuffled(n) : std::vector<std::int64_t>{};
+    BlockModel& model = theBlockModel();
+    const CompositeModel& composites = theCompositeModel();
+    Block b(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::int64_t number = Random ? order[static_cast<std::size_t>(i)] : i;
+            model.GetBlock(number, b, true, true, true, true, 5);
+            benchmark::DoNotOptimize(b.fracBetweenTopos);
+        }
+    }
+    report(state, n);
+}
+
+void BM_GetBlockSequential(benchmark::State& state)
+{
+    getBlocks<false>(state);
+}
+
+void BM_GetBlockRandom(benchmark::State& state)
+{
+    getBlocks<true>(state);
+}
+
+// Every block processed and drawn as markers.
+void BM_ProcessBlocks(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    fill(n);
+    theViewSettings().blockDisplayMode = 1;
+    for (auto _ : state)
+        theBlockModel().ProcessBlocks();
+    theViewSettings().blockItems.clear();
+    report(state, n);
+}
+
+void BM_SaveBlocks(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    fill(n);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        platform::CArchive ar;
+        theBlockModel().Serialize(ar);
+        bytes = ar.buffer().size();
+        benchmark::DoNotOptimize(ar.buffer().data());
+    }
+    report(state, n);
+    state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Loading draws every visible block.
+void BM_LoadBlocks(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    fill(n);
+    std::string record;
+    {
+        platform::CArchive ar;
+        theBlockModel().Serialize(ar);
+        record = ar.takeBuffer();
+    }
+    theProjectSettings().m_nFileVersion = CProjectSettings::kCurrentFileVersion;
+    for (auto _ : state) {
+        platform::CArchive ar(record);
+        theBlockModel().Serialize(ar);
+    }
+    theViewSettings().blockItems.clear();
+    report(state, n);
+}
+
+} // namespace
+
+BENCHMARK(BM_PutBlockSequential)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PutBlockRandom)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GetBlockSequential)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GetBlockRandom)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProcessBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);

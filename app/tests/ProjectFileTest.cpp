@@ -50,6 +50,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fx = project_fixture;
 using fx::Layout;
@@ -479,17 +480,27 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
     const std::string onDisk = savedContents(file("p.qrd"));
     theProjectSettings().m_strLogFile = file("old.txt").string();
     std::ofstream(file("old.txt")) << "log";
-    {
-        quarrix_test::FileSizeLimit full(4096);
-        ModalAnswerer answer;
-        EXPECT_FALSE(doc->OnSaveDocument(qfile("p.qrd")));
-        ASSERT_EQ(answer.messages.size(), 1);
-        EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")));
+    const auto wholeFile = static_cast<rlim_t>(std::filesystem::file_size(file("p.qrd")));
+    // The disk full early, at the last bytes (as the file is closed), and a
+    // device that takes nothing.
+    const rlim_t limits[] = {4096, wholeFile - 1, 0};
+    for (const rlim_t limit : limits) {
+        SCOPED_TRACE(limit);
+        const QString target = limit ? qfile("p.qrd") : QStringLiteral("/dev/full");
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (limit)
+                full.emplace(limit);
+            ModalAnswerer answer;
+            EXPECT_FALSE(doc->OnSaveDocument(target));
+            ASSERT_EQ(answer.messages.size(), 1);
+            EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")));
+        }
+        EXPECT_EQ(savedContents(file("p.qrd")), onDisk);
+        EXPECT_EQ(theProjectSettings().m_strLogFile, file("old.txt").string());
+        EXPECT_TRUE(std::filesystem::exists(file("old.txt")));
+        EXPECT_EQ(progressWindowsShown(), 0);
     }
-    EXPECT_EQ(savedContents(file("p.qrd")), onDisk);
-    EXPECT_EQ(theProjectSettings().m_strLogFile, file("old.txt").string());
-    EXPECT_TRUE(std::filesystem::exists(file("old.txt")));
-    EXPECT_EQ(progressWindowsShown(), 0);
 
     // Saved, the log follows the file's name.
     ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));

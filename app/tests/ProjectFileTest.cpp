@@ -292,6 +292,29 @@ TEST_F(ProjectFileTest, everyVersionReadsIntoTheObjectsAndSavesInTheNewestLayout
     EXPECT_EQ(progressWindowsShown(), 0);
 }
 
+TEST_F(ProjectFileTest, everyRecordReadsOnBothSidesOfEachOfItsGates)
+{
+    // The gates of every record of the file, each with the version just
+    // below it: the record read in either layout, every byte taken, and the
+    // project saved in the newest layout.
+    const std::int32_t gates[] = {524,  525,  526,  527,  529,  530,  531,  532,  533,  534,  535,  536,  537,
+                                  538,  540,  541,  543,  544,  545,  546,  548,  549,  550,  551,  552,  1051,
+                                  1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1062, 1064, 1065,
+                                  1066, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1075, 1076, 1077, 1078, 1079,
+                                  1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1095};
+    for (const std::int32_t gate : gates)
+        for (const std::int32_t version : {gate - 1, gate}) {
+            SCOPED_TRACE(version);
+            freshProject();
+            doc->ResetSectionMapChoices();
+            fileOf(version, "g.qrd");
+            ASSERT_TRUE(doc->OnOpenDocument(qfile("g.qrd")));
+            EXPECT_EQ(theProjectSettings().m_nFileVersion, version);
+            ASSERT_TRUE(doc->OnSaveDocument(qfile("s.qrd")));
+            EXPECT_TRUE(sameBytes(savedContents(file("s.qrd")), savedOf(version, "s.qrd")));
+        }
+}
+
 TEST_F(ProjectFileTest, theNewestFileSavesBackToTheSameBytesWithWhatItHoldsBeside)
 {
     const std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), objects);

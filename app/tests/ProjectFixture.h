@@ -378,7 +378,9 @@ inline void mapProfile(ByteFixture& f, Layout l, const std::string& name, double
 
 inline void sectionMaps(ByteFixture& f, Layout l)
 {
-    if (l.has(527)) {
+    if (l.has(527) && !l.carries(527)) {
+        f.i32(0);
+    } else if (l.has(527)) {
         f.i32(2);
         mapProfile(f, l, "P1", 500);
         mapProfile(f, l, "P2", 2500);

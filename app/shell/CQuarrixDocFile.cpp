@@ -432,39 +432,31 @@ void CQuarrixDoc::FixSurfaceIndices()
         if (index >= count)
             index = -1;
     };
+    // Each holder names a top, a bottom and an overburden surface.
+    auto fixThree = [&fix](std::int32_t& top, std::int32_t& bottom, std::int32_t& overburden) {
+        fix(top);
+        fix(bottom);
+        fix(overburden);
+    };
     fix(theSurfaceSet().current);
     for (Seam& seam : theSeamSet().seams) {
         fix(seam.topSurface);
         fix(seam.bottomSurface);
     }
     FigureSet& figures = theFigureSet();
-    fix(figures.topSurface);
-    fix(figures.bottomSurface);
-    fix(figures.overburdenSurface);
+    fixThree(figures.topSurface, figures.bottomSurface, figures.overburdenSurface);
     BlockModel& blocks = theBlockModel();
-    fix(blocks.exportTopSurface);
-    fix(blocks.exportBottomSurface);
-    fix(blocks.exportOverburdenSurface);
+    fixThree(blocks.exportTopSurface, blocks.exportBottomSurface, blocks.exportOverburdenSurface);
     ResourceReport& report = theResourceReport();
-    fix(report.topSurface);
-    fix(report.bottomSurface);
-    fix(report.overburdenSurface);
+    fixThree(report.topSurface, report.bottomSurface, report.overburdenSurface);
     WhittleExportSettings& whittle = theWhittleExportSettings();
-    fix(whittle.topSurface);
-    fix(whittle.bottomSurface);
-    fix(whittle.overburdenSurface);
+    fixThree(whittle.topSurface, whittle.bottomSurface, whittle.overburdenSurface);
     CProjectSettings& ps = theProjectSettings();
-    fix(ps.m_nTopSurface);
-    fix(ps.m_nBottomSurface);
-    fix(ps.m_nOverburdenSurface);
+    fixThree(ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
     CEstimationSettings& estimation = theEstimationSettings();
-    fix(estimation.m_topSurface);
-    fix(estimation.m_bottomSurface);
-    fix(estimation.m_overburdenSurface);
+    fixThree(estimation.m_topSurface, estimation.m_bottomSurface, estimation.m_overburdenSurface);
     BlockClassificationSettings& classification = theClassificationSettings();
-    fix(classification.topSurface);
-    fix(classification.bottomSurface);
-    fix(classification.overburdenSurface);
+    fixThree(classification.topSurface, classification.bottomSurface, classification.overburdenSurface);
 }
 
 void CQuarrixDoc::RefreshColourDisplays()

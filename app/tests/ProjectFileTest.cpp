@@ -458,6 +458,16 @@ TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
     const std::size_t envelopes = marks[7].offset;
     ASSERT_EQ(marks[7].record, "Envelopes");
     refused(patchedInt32(good, envelopes, std::int32_t{1} << 30), "\"Envelopes\"");
+    // The first count of other records, and of the cookie stores.
+    for (const fx::Mark& m : marks)
+        if (m.record == "Sections" || m.record == "Map Profiles" || m.record == "Composite Tags" ||
+            m.record == "Cones") {
+            SCOPED_TRACE(m.record);
+            refused(patchedInt32(good, m.offset, std::int32_t{1} << 30), "\"" + m.record + "\"");
+        }
+    const std::size_t cookies = good.find(fromHex("01 00 00 00 01 61 00 00 00 00 00 00 f8 3f"));
+    ASSERT_NE(cookies, std::string::npos);
+    refused(patchedInt32(good, cookies, std::int32_t{1} << 30), "\"Script Cookies\"");
     // A framework object whose bytes are not its kind's: its mode letter
     // damaged.
     for (const fx::Mark& m : marks)

@@ -137,15 +137,16 @@ TEST_F(CMainFrameTest, withoutAProjectOnlyTheCommandsThatNeedNoDataAreEnabled)
     withoutAbout.erase(ID_APP_ABOUT);
     EXPECT_EQ(enabled, withoutAbout);
 
-    // A project set up enables the project log command, and the debug log's
-    // once one is named; commands whose work comes with the models and the
-    // view stay off.
+    // A project set up enables the project log command, the debug log's
+    // once one is named, and saving; commands whose work comes with the
+    // models and the view stay off.
     theProjectSettings().m_bProjectInitialised = 1;
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.action(ID_OPEN_PROJECT_LOG)->isEnabled());
     EXPECT_FALSE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
     EXPECT_FALSE(frame.action(ID_LOAD_COMPOSITES)->isEnabled());
-    EXPECT_FALSE(frame.action(ID_FILE_SAVE)->isEnabled());
+    EXPECT_TRUE(frame.action(ID_FILE_SAVE)->isEnabled());
+    EXPECT_TRUE(frame.action(ID_FILE_SAVE_AS)->isEnabled());
     theProjectSettings().m_strDebugLogFile = "debug.txt";
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
@@ -423,34 +424,6 @@ QImage picture(QWidget* widget)
     return widget->grab().toImage();
 }
 
-// Answers the message box that comes up while it lives with the given
-// button, noting its text, its buttons and its default button.
-class BoxAnswer {
-public:
-    explicit BoxAnswer(QMessageBox::StandardButton answer)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || seen)
-                return;
-            seen = true;
-            text = box->text();
-            buttons = box->standardButtons();
-            defaultButton = box->standardButton(box->defaultButton());
-            box->button(answer)->click();
-        });
-        m_timer.start(10);
-    }
-
-    bool seen = false;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 TEST_F(CMainFrameTest, statusBarShowsReadyAndTheCommandHintsInItsFirstPane)
@@ -539,8 +512,8 @@ TEST_F(CMainFrameTest, withoutAProjectTheBarsChangeNothingAndExitEnds)
         EXPECT_FALSE(frame.isVisible());
     }
 
-    // With a changed project the question comes; staying is the default,
-    // and discarding the changes always ends.
+    // With a changed project the question comes; Cancel stays, and not
+    // saving the changes ends.
     theProjectSettings().m_bProjectInitialised = 1;
     frame.show();
     frame.UpdateCommandUI();
@@ -552,12 +525,11 @@ TEST_F(CMainFrameTest, withoutAProjectTheBarsChangeNothingAndExitEnds)
         frame.action(ID_APP_EXIT)->trigger();
         ASSERT_TRUE(box.seen);
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("Save changes to ")));
-        EXPECT_EQ(box.buttons, QMessageBox::Discard | QMessageBox::Cancel);
-        EXPECT_EQ(box.defaultButton, QMessageBox::Cancel);
+        EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         EXPECT_TRUE(frame.isVisible());
     }
     {
-        BoxAnswer box(QMessageBox::Discard);
+        BoxAnswer box(QMessageBox::No);
         frame.action(ID_APP_EXIT)->trigger();
         EXPECT_TRUE(box.seen);
         EXPECT_FALSE(frame.isVisible());

@@ -284,6 +284,9 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_FILE_NEW, [this] { m_pDocument->NewProject(); });
         SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
         SetCommandHandler(ID_OPEN_DEBUG_LOG, [this] { m_pDocument->OnOpenDebugLog(); });
+        SetCommandHandler(ID_VIEW_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
+        SetCommandHandler(ID_EXPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
+        SetCommandHandler(ID_IMPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnImportExternalEnvelope(); });
     }
 }
 

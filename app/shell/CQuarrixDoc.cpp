@@ -20,6 +20,10 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
+#include "dialogs/GeoEnvelopesSetDialogPeer.h"
+
+#include "domain/envelopes/GeoEnvelopesSet.h"
+
 #include "flatfile/FlatFileWriter.h"
 
 #include <QCoreApplication>
@@ -47,6 +51,9 @@ QString appTitle()
 
 CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 {
+    // Made before anything else builds a set, so that it is the master in
+    // which envelope references resolve.
+    m_pEnvelopesSet = std::make_unique<GeoEnvelopesSet>();
     s_strProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     FlatFileWriter::setTemplatePath((std::filesystem::path(s_strProgramFolder) / "templates").string());
     s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "quarrix.chm").string();
@@ -315,4 +322,23 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath())))
         QMessageBox::warning(m_pMessageParent, appTitle(),
                              QStringLiteral("There is no program associated with the file ") + name);
+}
+
+void CQuarrixDoc::OnViewExternalEnvelope()
+{
+    GeoEnvelopesSetDialogPeer peer(m_pEnvelopesSet.get());
+    peer.setPrompts(m_pEnvelopePrompts);
+    peer.edit(0);
+    emit viewsUpdated();
+}
+
+void CQuarrixDoc::OnImportExternalEnvelope()
+{
+    GeoEnvelopesSetDialogPeer peer(m_pEnvelopesSet.get());
+    peer.setPrompts(m_pEnvelopePrompts);
+    std::vector<std::string> names;
+    if (!peer.importEnvelope(&names))
+        return;
+    peer.edit(names, 0);
+    emit viewsUpdated();
 }

@@ -11,10 +11,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CProjectSetupWizard;
+class GeoEnvelopesSet;
 class QWidget;
+
+namespace dialtrix {
+class EnvelopeSetPrompts;
+}
 
 // The one project document of the process. The project's content lives in
 // the process-wide objects; the document binds them together: the script
@@ -70,6 +76,16 @@ public:
     void OnOpenProjectLog();
     void OnOpenDebugLog();
 
+    // View and Export "External Envelope": the envelope-set manager on the
+    // project's envelope set. Import "External Envelope": a file into it,
+    // then the manager with the new envelopes selected.
+    void OnViewExternalEnvelope();
+    void OnImportExternalEnvelope();
+    // The project's envelope set, the process's master set.
+    GeoEnvelopesSet* GetEnvelopesSet() const { return m_pEnvelopesSet.get(); }
+    // The windows of the envelope-set manager; null for the standard ones.
+    dialtrix::EnvelopeSetPrompts* m_pEnvelopePrompts = nullptr;
+
     // Process-wide values set up by the constructor.
     static const std::string& ProgramFolder() { return s_strProgramFolder; }
     static const std::string& HelpFile() { return s_strHelpFile; }
@@ -110,4 +126,5 @@ private:
     static std::string s_strTempFolder;
     static std::string s_strProjectScript;
     DocumentScriptEngine m_script;
+    std::unique_ptr<GeoEnvelopesSet> m_pEnvelopesSet;
 };

@@ -328,6 +328,12 @@ TEST_F(EnvelopeFiles, exportPlusRefusesUnresolvedBooleansAndWritesEachMode)
             ASSERT_TRUE(back.insert(path.c_str(), mode, &names)) << mode;
             EXPECT_EQ(names, (std::vector<std::string>{"pit", "zone"}));
         }
+        // The tagged file starts with the set's own tags, with no length
+        // framing before them.
+        std::ifstream tagged(folder / "both2", std::ios::binary);
+        std::string start(73, '\0');
+        tagged.read(start.data(), 73);
+        EXPECT_EQ(start, "<GeoEnvelopesSet>\n<GeoObject>\n<serializeMode>\nC\n</serializeMode>\n<geoId>\n");
         GeoEnvelopesSet::getMaster(&set);
         ASSERT_EQ(prompts.fileRequests.size(), 3u);
         const dialtrix::FileRequest& request = prompts.fileRequests[0];

@@ -7,6 +7,7 @@
 #include "dialogs/DialogList.h"
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
 #include "dialogs/envelopes/DialogEnvelopeMeshing.h"
+#include "dialogs/envelopes/DialogSlicing.h"
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
@@ -16,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -223,4 +225,28 @@ TEST(GeoEnvelopesSetDialogPeerGenerationTest, rasterFacesTakeTheBlockSizesAskedF
               std::vector<double>({0.5, 12.5, 0.5}));
     EXPECT_EQ(std::vector<int>({used.getXMaxGridIndex(), used.getYMaxGridIndex(), used.getZMaxGridIndex()}),
               std::vector<int>({12, 20, 6}));
+}
+
+TEST(GeoEnvelopesSetDialogPeerGenerationTest, slicingOffersTheGridsExtentsAlongTheChosenAxis)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 5, 512345.5, 7123456.7, 100, 1, 1, 1, 20, 30, 40);
+    DialogSlicing dialog(grid, 2.5);
+    dialog.show();
+    const auto range = [&] { return dialog.minEdit()->text().toStdString() + " " + dialog.maxEdit()->text().toStdString(); };
+    EXPECT_EQ(range(), "512345.5 512535.5");
+    EXPECT_EQ(dialog.thicknessEdit()->text().toStdString(), "2.5");
+    dialog.axisButton(DialogSlicing::kAxisY)->click();
+    EXPECT_EQ(range(), "7123456.7 7123746.7");
+
+    // Z with the range typed; the precision left alone is 10.
+    dialog.axisButton(DialogSlicing::kAxisZ)->click();
+    EXPECT_EQ(range(), "100 295");
+    dialog.minEdit()->setText(QStringLiteral("100"));
+    dialog.maxEdit()->setText(QStringLiteral("200"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_axis, DialogSlicing::kAxisZ);
+    EXPECT_EQ(std::vector<double>({dialog.m_min, dialog.m_max, dialog.m_precision, dialog.m_thickness}),
+              std::vector<double>({100, 200, 10, 2.5}));
 }

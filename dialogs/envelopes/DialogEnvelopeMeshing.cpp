@@ -41,15 +41,7 @@ bool DialogEnvelopeMeshing::UpdateData(bool save)
     platform::DataExchange exchange;
     exchange.bind(platform::editControl(m_dyEdit), m_dy, 1.0, 100.0);
     exchange.bind(platform::editControl(m_dzEdit), m_dz, 1.0, 100.0);
-    if (!save) {
-        exchange.toControls();
-        return true;
-    }
-    std::string message;
-    if (exchange.fromControls(message))
-        return true;
-    dialtrix::showValidationMessage(this, message);
-    return false;
+    return dialtrix::exchangeData(this, exchange, save);
 }
 
 void DialogEnvelopeMeshing::showEvent(QShowEvent* event)

@@ -110,15 +110,10 @@ bool DialogSlicing::UpdateData(bool save)
     exchange.bind(platform::editControl(m_thicknessEdit), m_thickness, 0.0, 10000.0);
     exchange.bind(platform::editControl(m_minEdit), m_min);
     exchange.bind(platform::editControl(m_maxEdit), m_max);
-    if (!save) {
-        exchange.toControls();
-        return true;
-    }
-    std::string message;
-    if (!exchange.fromControls(message)) {
-        dialtrix::showValidationMessage(this, message);
+    if (!dialtrix::exchangeData(this, exchange, save))
         return false;
-    }
+    if (!save)
+        return true;
     const int chosen = std::max(0, m_precisionList->currentIndex());
     m_precision = kPrecisionValues[static_cast<std::size_t>(chosen)];
     m_axis = m_y->isChecked() ? kAxisY : m_z->isChecked() ? kAxisZ : kAxisX;

@@ -228,15 +228,9 @@ void GeoEnvelopesSetDialogPeer::onReimport()
 {
     const std::vector<std::string> names = selectedNames();
     for (const std::string& name : names) {
-        int red = 0;
-        int green = 0;
-        int blue = 0;
-        int display = 0;
-        int rendering = 0;
-        int transparency = 0;
-        envelopeSet->getDisplay(name, &red, &green, &blue, &display, &rendering, &transparency);
+        const DisplayValues kept = displayOf(name);
         reimportFile(name);
-        envelopeSet->setDisplay(name, red, green, blue, display, rendering, transparency);
+        setDisplayOf(name, kept);
     }
     refreshAndSelect(names);
     if (listDialog)

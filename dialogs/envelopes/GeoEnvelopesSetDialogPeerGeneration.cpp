@@ -146,25 +146,38 @@ void GeoEnvelopesSetDialogPeer::onGenerateFaceEnvelope()
 
 // ---- set operations ---------------------------------------------------------------------------
 
+std::pair<GeoFacesEnvelope*, GeoFacesEnvelope*> GeoEnvelopesSetDialogPeer::facesPair(const std::string& first,
+                                                                                      const std::string& second)
+{
+    auto* a = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(first));
+    auto* b = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(second));
+    // The multi-part kind derives from the faces kind but takes no part here.
+    if (!a || !b || envelopeSet->getEnvelopeType(envelopeSet->findName(first)) != kFaces
+        || envelopeSet->getEnvelopeType(envelopeSet->findName(second)) != kFaces)
+        return {nullptr, nullptr};
+    return {a, b};
+}
+
+void GeoEnvelopesSetDialogPeer::tellNotDone(const std::string& text)
+{
+    message(std::string(), text, dialtrix::MessageIcon::None, dialtrix::MessageButtons::Ok,
+            dialtrix::MessageOwner::MainWindow);
+}
+
 void GeoEnvelopesSetDialogPeer::onGenerateUnion()
 {
     const std::vector<std::string> names = selectedNames();
     if (names.size() != 2)
         return;
     const CPersistentWaitCursor wait;
-    auto* first = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(names[0]));
-    auto* second = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(names[1]));
-    GeoFacesEnvelope* result = nullptr;
-    if (first && second && envelopeSet->getEnvelopeType(names[0]) == kFaces
-        && envelopeSet->getEnvelopeType(names[1]) == kFaces)
-        result = first->surfaceUnion(*second);
+    const auto [first, second] = facesPair(names[0], names[1]);
+    GeoFacesEnvelope* result = first ? first->surfaceUnion(*second) : nullptr;
     std::string name = names[0];
     if (result) {
         name = names[0] + "_Union_" + names[1];
         addDerived(result, &name, names[0]);
     } else {
-        message(std::string(), "Union could not be done. Make sure the envelopes are intersecting",
-                dialtrix::MessageIcon::None, dialtrix::MessageButtons::Ok, dialtrix::MessageOwner::MainWindow);
+        tellNotDone("Union could not be done. Make sure the envelopes are intersecting");
     }
     refreshAndSelect({name});
 }
@@ -178,15 +191,12 @@ void GeoEnvelopesSetDialogPeer::onGenerateSubstraction()
     // The envelope taken away is the one with the keyboard focus, the second
     // when the focus is on neither.
     const int focused = listDialog->list()->currentIndex().row();
-    const std::vector<int> rows = selectedRows();
-    const std::size_t taken = focused == rows[0] ? 0 : 1;
+    const std::size_t taken = focused == selectedRows()[0] ? 0 : 1;
     const std::string& kept = names[1 - taken];
     const std::string& removed = names[taken];
     GeoFacesEnvelope* result = nullptr;
-    auto* keptFaces = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(kept));
-    auto* removedFaces = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(removed));
-    if (keptFaces && removedFaces && envelopeSet->getEnvelopeType(kept) == kFaces
-        && envelopeSet->getEnvelopeType(removed) == kFaces) {
+    const auto [keptFaces, removedFaces] = facesPair(kept, removed);
+    if (keptFaces) {
         const std::unique_ptr<GeoFacesEnvelope> inverted(keptFaces->invertFaces());
         if (inverted)
             result = inverted->surfaceUnion(*removedFaces);
@@ -196,8 +206,7 @@ void GeoEnvelopesSetDialogPeer::onGenerateSubstraction()
         name = kept + "_Substraction_" + removed;
         addDerived(result, &name, kept);
     } else {
-        message(std::string(), "Substraction could not be done. Make sure the envelopes are intersecting",
-                dialtrix::MessageIcon::None, dialtrix::MessageButtons::Ok, dialtrix::MessageOwner::MainWindow);
+        tellNotDone("Substraction could not be done. Make sure the envelopes are intersecting");
     }
     refreshAndSelect({name});
 }
@@ -208,15 +217,10 @@ void GeoEnvelopesSetDialogPeer::onGenerateIntersection()
     if (names.size() != 2)
         return;
     const CPersistentWaitCursor wait;
-    auto* first = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(names[0]));
-    auto* second = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(names[1]));
-    GeoFacesEnvelope* result = nullptr;
-    if (first && second && envelopeSet->getEnvelopeType(names[0]) == kFaces
-        && envelopeSet->getEnvelopeType(names[1]) == kFaces)
-        result = first->surfaceIntersection(*second);
+    const auto [first, second] = facesPair(names[0], names[1]);
+    GeoFacesEnvelope* result = first ? first->surfaceIntersection(*second) : nullptr;
     if (!result) {
-        message(std::string(), "Intersection could not be done. Make sure the envelopes are intersecting",
-                dialtrix::MessageIcon::None, dialtrix::MessageButtons::Ok, dialtrix::MessageOwner::MainWindow);
+        tellNotDone("Intersection could not be done. Make sure the envelopes are intersecting");
         return;
     }
     std::string name = names[0] + "_Intersection_" + names[1];

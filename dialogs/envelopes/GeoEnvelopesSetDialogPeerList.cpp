@@ -140,15 +140,28 @@ std::uint32_t GeoEnvelopesSetDialogPeer::GetCellFGColor(int, int)
     return 0;
 }
 
+GeoEnvelopesSetDialogPeer::DisplayValues GeoEnvelopesSetDialogPeer::displayOf(const std::string& name) const
+{
+    DisplayValues values;
+    envelopeSet->getDisplay(name, &values.red, &values.green, &values.blue, &values.display, &values.rendering,
+                            &values.transparency);
+    return values;
+}
+
+void GeoEnvelopesSetDialogPeer::setDisplayOf(const std::string& name, const DisplayValues& values)
+{
+    envelopeSet->setDisplay(name, values.red, values.green, values.blue, values.display, values.rendering,
+                            values.transparency);
+}
+
 void GeoEnvelopesSetDialogPeer::SetCellColor(int, int row, std::uint32_t colour)
 {
     const std::string name = rowName(row);
-    int display = 0;
-    int rendering = 0;
-    int transparency = 0;
-    envelopeSet->getDisplay(name, nullptr, nullptr, nullptr, &display, &rendering, &transparency);
-    envelopeSet->setDisplay(name, static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-                            static_cast<int>(colour >> 16 & 0xFF), display, rendering, transparency);
+    DisplayValues values = displayOf(name);
+    values.red = static_cast<int>(colour & 0xFF);
+    values.green = static_cast<int>(colour >> 8 & 0xFF);
+    values.blue = static_cast<int>(colour >> 16 & 0xFF);
+    setDisplayOf(name, values);
     if (GeoElement* element = envelopeSet->getElement(name))
         element->setIsModified(true);
 }
@@ -205,26 +218,20 @@ bool GeoEnvelopesSetDialogPeer::OnChangeCell(int column, int row, std::string ol
     }
     if (!managerLayout())
         return false;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    int display = 0;
-    int rendering = 0;
-    int transparency = 0;
-    envelopeSet->getDisplay(name, &red, &green, &blue, &display, &rendering, &transparency);
+    DisplayValues values = displayOf(name);
     // A text outside the column's table keeps the stored value.
     switch (column) {
     case kDisplay:
         if (const int value = indexOf(kDisplays, *newText); value >= 0)
-            display = value;
+            values.display = value;
         break;
     case kShading:
         if (const int value = indexOf(kRenderings, *newText); value >= 0)
-            rendering = value;
+            values.rendering = value;
         break;
     case kTransparency:
         if (const int value = indexOf(kTransparencies, *newText); value >= 0)
-            transparency = value * 10;
+            values.transparency = value * 10;
         break;
     case kComments:
         listDialog->formulaEdit()->clear();
@@ -232,7 +239,7 @@ bool GeoEnvelopesSetDialogPeer::OnChangeCell(int column, int row, std::string ol
     default:
         return false;
     }
-    envelopeSet->setDisplay(name, red, green, blue, display, rendering, transparency);
+    setDisplayOf(name, values);
     return true;
 }
 

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DialogList;
 class GeoBoolEnvelope;
 class GeoEnvelope;
 class GeoEnvelopesSet;
+class GeoFacesEnvelope;
 class GeoObject;
 
 // The peer through which the program shows and manages an envelope set.
@@ -165,10 +167,26 @@ protected:
     bool selectionMode = false;
     std::vector<std::string> pendingNames;
 
+    // The colour and display values of an envelope's record.
+    struct DisplayValues {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        int display = 0;
+        int rendering = 0;
+        int transparency = 0;
+    };
+    DisplayValues displayOf(const std::string& name) const;
+    void setDisplayOf(const std::string& name, const DisplayValues& values);
+
     // The file dialogs and message boxes of the commands.
     std::optional<dialtrix::FileAnswer> askFile(bool save, const std::string& title, const std::string& filter,
                                                 const std::string& defaultExtension);
     void error(const std::string& text, dialtrix::MessageOwner owner);
+    // The two envelopes when both are faces envelopes, else nulls.
+    std::pair<GeoFacesEnvelope*, GeoFacesEnvelope*> facesPair(const std::string& first, const std::string& second);
+    // A set operation that made nothing.
+    void tellNotDone(const std::string& text);
     // Adds an envelope made from the source under the name, with the
     // source's file description and a new key; the final name is written
     // back.

@@ -1,5 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "EnvelopeSetTestSupport.h"
+
+#include "dialogs/envelopes/DImportSpec.h"
 #include "dialogs/envelopes/DigDataset.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +113,76 @@ TEST(DigDatasetTest, theSampleStandsUnderARulerAsWideAsTwiceTheFirstLine)
         fs::remove(path);
     }
     EXPECT_EQ(dialtrix::GetFileSample("/no/such/file.dig"), "");
+}
+
+namespace {
+
+std::vector<dialtrix::DigRecordKind> defaultKinds()
+{
+    return {{"Header records", 1, {{"Record ID", 1, 1, 0}, {"Name", 2, 20, 0}, {"Color", 42, 0, 0}}},
+            {"Vertex records", 2, {{"Record ID", 1, 1, 0}, {"Easting", 2, 10, 2}}}};
+}
+
+} // namespace
+
+TEST(DigDatasetTest, theLayoutDialogEditsCopiesAndSelectTakesTheSamplesColumns)
+{
+    TestPrompts prompts;
+    std::vector<dialtrix::DigRecordKind> kinds = defaultKinds();
+    std::int32_t mode = 0;
+    double thickness = -2.5;
+
+    // Cancel changes nothing.
+    prompts.modals.push_back([](QDialog& dialog) {
+        auto& spec = static_cast<DImportSpec&>(dialog);
+        spec.positionEdit()->setText(QStringLiteral("7"));
+        spec.positionEdit()->editingFinished();
+        spec.reject();
+        return spec.result();
+    });
+    EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, &mode, &thickness), 0);
+    EXPECT_EQ(kinds[0].items[0].start, 1);
+    EXPECT_EQ(thickness, -2.5);
+
+    prompts.modals.push_back([](QDialog& dialog) {
+        auto& spec = static_cast<DImportSpec&>(dialog);
+        EXPECT_EQ(spec.windowTitle().toStdString(), "Dig File Format");
+        EXPECT_FALSE(spec.decimalsEdit()->isEnabled());
+        EXPECT_EQ(spec.thicknessEdit()->text().toStdString(), "2.5");
+        // Columns 2 to 21 of the first sample line: start 1, end 21.
+        spec.itemList()->setCurrentIndex(1);
+        spec.itemList()->activated(1);
+        QTextCursor cursor = spec.sampleEdit()->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(21, QTextCursor::KeepAnchor);
+        spec.sampleEdit()->setTextCursor(cursor);
+        spec.selectButton()->click();
+        EXPECT_EQ(spec.positionEdit()->text().toStdString(), "2");
+        EXPECT_EQ(spec.lengthEdit()->text().toStdString(), "20");
+        // The second kind's items; loaded thickness leaves no fixed value.
+        spec.kindList()->setCurrentIndex(1);
+        spec.kindList()->activated(1);
+        EXPECT_EQ(spec.itemList()->count(), 2);
+        EXPECT_EQ(spec.positionEdit()->text().toStdString(), "1");
+        spec.thicknessButton(1)->click();
+        EXPECT_FALSE(spec.thicknessEdit()->isEnabled());
+        spec.accept();
+        return spec.result();
+    });
+    kinds[0].items[1] = {"Name", 5, 3, 0};
+    const std::string sample = "1PIT-ONE            A\r\n";
+    EXPECT_EQ(dialtrix::AnalyseDataset(prompts, sample, "Dig File Format", kinds, false, &mode, &thickness), 1);
+    EXPECT_EQ(kinds[0].items[1].start, 2);
+    EXPECT_EQ(kinds[0].items[1].length, 20);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(thickness, 2.5);
+
+    // Without a thickness the group is hidden.
+    prompts.modals.push_back([](QDialog& dialog) {
+        auto& spec = static_cast<DImportSpec&>(dialog);
+        EXPECT_TRUE(spec.thicknessGroup()->isHidden());
+        spec.accept();
+        return spec.result();
+    });
+    EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, nullptr, nullptr), 1);
 }

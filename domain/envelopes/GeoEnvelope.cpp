@@ -2,10 +2,10 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoL3d.h"
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
 
 #include <algorithm>

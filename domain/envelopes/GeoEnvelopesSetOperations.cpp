@@ -6,7 +6,7 @@
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 
 #include <memory>

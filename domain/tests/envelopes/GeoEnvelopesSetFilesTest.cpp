@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/sql/SqlQuery.h"
 #include "domain/sql/Sqlite3Context.h"
 #include "envelopes/EnvelopesSetSupport.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "envelopes/EnvelopesSetSupport.h"
 #include "envelopes/TestFacesEnvelopes.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 
 #include <algorithm>
 #include <istream>

@@ -136,6 +136,14 @@ void GeoPolyFacesEnvelope::addEnvelope(GeoFacesEnvelope* envelope)
     m_parts.push_back(std::move(owned));
 }
 
+void GeoPolyFacesEnvelope::appendPart(GeoFacesEnvelope* envelope)
+{
+    if (!envelope)
+        return;
+    markChanged();
+    m_parts.emplace_back(envelope);
+}
+
 long GeoPolyFacesEnvelope::sizeDeque() const
 {
     return static_cast<long>(m_parts.size());

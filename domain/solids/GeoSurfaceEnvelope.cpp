@@ -204,29 +204,40 @@ bool GeoSurfaceEnvelope::computePolygon()
     if (faces == 0)
         return false;
 
-    std::map<std::pair<long, long>, int> uses;
+    // Every edge once per face using it, keyed (smaller, larger) and sorted:
+    // an edge listed once is a boundary edge.
+    std::vector<std::pair<long, long>> edges;
+    edges.reserve(static_cast<std::size_t>(faces) * 3);
     for (long f = 0; f < faces; ++f) {
         long a = 0, b = 0, c = 0, n = 0;
         theGeoFacesEnvelope.getFace(f, &a, &b, &c, &n);
         for (auto [p, q] : {std::pair{a, b}, std::pair{a, c}, std::pair{b, c}})
-            ++uses[{std::min(p, q), std::max(p, q)}];
+            edges.emplace_back(std::min(p, q), std::max(p, q));
     }
+    std::sort(edges.begin(), edges.end());
     std::vector<std::array<long, 2>> neighbours(static_cast<std::size_t>(theGeoFacesEnvelope.sizePoints()),
                                                 std::array<long, 2>{-1, -1});
     long start = -1;
-    for (const auto& [edge, count] : uses) {
-        if (count != 1)
-            continue;
-        for (auto [end, other] : {std::pair{edge.first, edge.second}, std::pair{edge.second, edge.first}}) {
-            auto& slots = neighbours[static_cast<std::size_t>(end)];
-            (slots[0] == -1 ? slots[0] : slots[1]) = other;
+    std::size_t distinct = 0;
+    for (std::size_t e = 0; e < edges.size();) {
+        std::size_t next = e + 1;
+        while (next < edges.size() && edges[next] == edges[e])
+            ++next;
+        ++distinct;
+        if (next - e == 1) {
+            const auto [first, second] = edges[e];
+            for (auto [end, other] : {std::pair{first, second}, std::pair{second, first}}) {
+                auto& slots = neighbours[static_cast<std::size_t>(end)];
+                (slots[0] == -1 ? slots[0] : slots[1]) = other;
+            }
+            start = first;
         }
-        start = edge.first;
+        e = next;
     }
     if (start < 0)
         return false;
 
-    const std::size_t limit = 2 * uses.size();
+    const std::size_t limit = 2 * distinct;
     long previous = -1;
     long current = start;
     for (std::size_t step = 0; step < limit; ++step) {

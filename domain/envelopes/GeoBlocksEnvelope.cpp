@@ -2,6 +2,7 @@
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 
 #include "domain/envelopes/GeoL3d.h"
+#include "domain/framework/FlatFileNumbers.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kL3dLineSize = 512;
+// The default of the block file's columns.
+constexpr long kMissing = -999;
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -69,7 +72,7 @@ void GeoBlocksEnvelope::createDescription()
 {
     const std::string names[3] = {"ix", "iy", "iz"};
     const long types[3] = {2, 2, 2};
-    const double defaults[3] = {-999, -999, -999};
+    const double defaults[3] = {kMissing, kMissing, kMissing};
     m_blockFile.reset(UserFlatFileFactory(names, types, defaults, 3));
     m_blockFile->setFormat(0, 0, 3, 0, 0);
     m_blockFile->setMembers(names, types, defaults, 3);
@@ -255,14 +258,10 @@ bool GeoBlocksEnvelope::loadBlk(char const* path, long fileType)
         while (m_blockFile->readLine()) {
             long index[3] = {0, 0, 0};
             bool good = true;
-            for (long& value : index) {
-                if (m_blockFile->isLong())
-                    value = m_blockFile->getLong(-999);
-                else
-                    good = false;
-            }
-            // A row without three whole numbers (a title, a blank line) is
-            // no block.
+            for (long& value : index)
+                good = flatfile_numbers::readNumber(*m_blockFile, &value) && good;
+            // A row without three whole numbers (a title, a blank line, a
+            // row cut short) is no block.
             if (!good)
                 continue;
             addBlock(index[0], index[1], index[2]);

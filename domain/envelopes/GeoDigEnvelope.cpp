@@ -152,9 +152,7 @@ bool GeoDigEnvelope::addPolygon(std::vector<double> points, double thickback, do
         return false;
     }
     const long orientation = constant[2] ? 1 : constant[1] ? 2 : 3;
-    if (m_elevation == 0)
-        m_elevation = orientation;
-    else if (m_elevation != orientation) {
+    if (m_elevation != 0 && m_elevation != orientation) {
         m_elevation = -1;
         return false;
     }
@@ -180,15 +178,7 @@ bool GeoDigEnvelope::addPolygon(std::vector<double> points, double thickback, do
         m_elevation = -1;
         return false;
     }
-    auto* copy = new GeoPolygon();
-    polygon.copyTo(copy);
-    m_polygons->add(copy);
-    m_position.push_back(position);
-    m_thickback.push_back(thickback);
-    m_thickfront.push_back(thickfront);
-    resetBox();
-    invalidateCaches();
-    return true;
+    return addPolygon(polygon, position, thickback, thickfront, orientation);
 }
 
 bool GeoDigEnvelope::getPolygon(long index, GeoPolygon* polygon, double* position, double* thickback,

@@ -22,12 +22,6 @@ void place(long orientation, double u, double v, double h, double* x, double* y,
     }
 }
 
-long findOrAdd(GeoFacesEnvelope* mesh, double x, double y, double z)
-{
-    const long index = mesh->findPoint(x, y, z);
-    return index >= 0 ? index : mesh->addPoint(x, y, z);
-}
-
 } // namespace
 
 GeoPolyFacesEnvelope* GeoDigEnvelope::createFaces()
@@ -66,13 +60,13 @@ void GeoDigEnvelope::createWall(GeoPolygon* polygon, GeoFacesEnvelope* mesh, dou
         polygon->getControlPoint(d, &ud, &vd, &unused);
         double x = 0, y = 0, z = 0;
         place(orientation, uc, vc, upper, &x, &y, &z);
-        const long pc = findOrAdd(mesh, x, y, z);
+        const long pc = mesh->addPoint(x, y, z);
         place(orientation, ud, vd, upper, &x, &y, &z);
-        const long pd = findOrAdd(mesh, x, y, z);
+        const long pd = mesh->addPoint(x, y, z);
         place(orientation, uc, vc, lower, &x, &y, &z);
-        const long qc = findOrAdd(mesh, x, y, z);
+        const long qc = mesh->addPoint(x, y, z);
         place(orientation, ud, vd, lower, &x, &y, &z);
-        const long qd = findOrAdd(mesh, x, y, z);
+        const long qd = mesh->addPoint(x, y, z);
         mesh->addFace(pc, qc, pd, 1);
         mesh->addFace(pd, qc, qd, 1);
     }
@@ -80,17 +74,7 @@ void GeoDigEnvelope::createWall(GeoPolygon* polygon, GeoFacesEnvelope* mesh, dou
 
 void GeoDigEnvelope::addFloor(GeoPolygon* polygon, GeoFacesEnvelope* mesh, double lower, long orientation)
 {
+    // The cap's triangulation at the lower level, facing the other way.
     std::unique_ptr<GeoFacesEnvelope> floor(GeoSurfaceEnvelope::createFloor(polygon, lower, orientation));
-    for (long f = 0; f < floor->sizeFaces(); ++f) {
-        long a = 0, b = 0, c = 0, n = 0;
-        floor->getFace(f, &a, &b, &c, &n);
-        long index[3];
-        const long corners[3] = {a, b, c};
-        for (int k = 0; k < 3; ++k) {
-            double x = 0, y = 0, z = 0;
-            floor->getPoint(corners[k], &x, &y, &z);
-            index[k] = findOrAdd(mesh, x, y, z);
-        }
-        mesh->addFace(index[2], index[1], index[0], n);
-    }
+    GeoSurfaceEnvelope::addFacesOf(*floor, mesh, true, nullptr);
 }

@@ -76,37 +76,38 @@ int GeoDigEnvelope::ReadLine(char* buffer, int size, FILE* file)
     return std::ferror(file) ? 0 : 1;
 }
 
-int GeoDigEnvelope::ReadInt(char* line, int pos, int len, int* error)
+namespace {
+
+// The numeric field at Pos and Len, cut out into the buffer; false, with the
+// error flag set, when the item is absent.
+bool numericField(const char* line, int pos, int len, int* error, char (&field)[kFieldSize])
 {
     if (pos <= 0 || len < 1) {
         *error = 1;
-        return 0;
+        return false;
     }
-    char field[kFieldSize];
     cutField(line, pos, len, field, kFieldSize);
-    return std::atoi(field);
+    return true;
+}
+
+} // namespace
+
+int GeoDigEnvelope::ReadInt(char* line, int pos, int len, int* error)
+{
+    char field[kFieldSize];
+    return numericField(line, pos, len, error, field) ? std::atoi(field) : 0;
 }
 
 long GeoDigEnvelope::ReadLong(char* line, int pos, int len, int* error)
 {
-    if (pos <= 0 || len < 1) {
-        *error = 1;
-        return 0;
-    }
     char field[kFieldSize];
-    cutField(line, pos, len, field, kFieldSize);
-    return std::atol(field);
+    return numericField(line, pos, len, error, field) ? std::atol(field) : 0;
 }
 
 double GeoDigEnvelope::ReadDouble(char* line, int pos, int len, int* error)
 {
-    if (pos <= 0 || len < 1) {
-        *error = 1;
-        return 0.0;
-    }
     char field[kFieldSize];
-    cutField(line, pos, len, field, kFieldSize);
-    return std::strtod(field, nullptr);
+    return numericField(line, pos, len, error, field) ? std::strtod(field, nullptr) : 0.0;
 }
 
 void GeoDigEnvelope::ReadString(char* line, int pos, int len, char* out, int* error)

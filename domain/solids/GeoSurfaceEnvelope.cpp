@@ -4,6 +4,7 @@
 #include "domain/solids/GeoSurfaceEnvelope.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/framework/FlatFileNumbers.h"
 #include "domain/geometry/GeoPoint3D.h"
 #include "domain/geometry/GeoTriangulate.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -19,15 +20,16 @@ namespace {
 
 // Cross-section heights closer than this to a level edge are not divided by.
 constexpr double kFlatEdge = 1e-6;
+// The default of the point file's columns.
+constexpr double kMissing = -999.0;
 
+// addPoint answers the exactly equal point when there is one.
 long findOrAdd(GeoFacesEnvelope* target, double x, double y, double z, GeoFacesEnvelope* collector)
 {
-    long index = target->findPoint(x, y, z);
-    if (index < 0) {
-        index = target->addPoint(x, y, z);
-        if (collector)
-            collector->addPoint(x, y, z);
-    }
+    const long before = target->sizePoints();
+    const long index = target->addPoint(x, y, z);
+    if (collector && target->sizePoints() > before)
+        collector->addPoint(x, y, z);
     return index;
 }
 
@@ -72,7 +74,7 @@ void GeoSurfaceEnvelope::createDescriptions()
 {
     const std::string names[3] = {"x", "y", "z"};
     const long types[3] = {3, 3, 3};
-    const double defaults[3] = {-999, -999, -999};
+    const double defaults[3] = {kMissing, kMissing, kMissing};
     importGeoUserFlatFile.reset(UserFlatFileFactory(names, types, defaults, 3));
     exportGeoUserFlatFile.reset(UserFlatFileFactory(names, types, defaults, 3));
 }
@@ -347,17 +349,26 @@ void GeoSurfaceEnvelope::addProjectedCap(double level, GeoFacesEnvelope* target,
     GeoTriangulate::GenerateTriangles(xy, {}, reversed ? "" : "zcQ", triangles);
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
         scratch.addFace(triangles[t], triangles[t + 1], triangles[t + 2], 1);
-    for (long f = 0; f < scratch.sizeFaces(); ++f) {
-        long a = 0, b = 0, c = 0, n = 0;
-        scratch.getFace(f, &a, &b, &c, &n);
+    addFacesOf(scratch, target, true, collector);
+}
+
+void GeoSurfaceEnvelope::addFacesOf(const GeoFacesEnvelope& source, GeoFacesEnvelope* target, bool reversed,
+                                    GeoFacesEnvelope* collector)
+{
+    for (long f = 0; f < source.sizeFaces(); ++f) {
+        long corners[3] = {0, 0, 0};
+        long n = 0;
+        source.getFace(f, &corners[0], &corners[1], &corners[2], &n);
         long index[3];
-        const long corners[3] = {a, b, c};
         for (int k = 0; k < 3; ++k) {
             double x = 0, y = 0, z = 0;
-            scratch.getPoint(corners[k], &x, &y, &z);
+            source.getPoint(corners[k], &x, &y, &z);
             index[k] = findOrAdd(target, x, y, z, collector);
         }
-        target->addFace(index[2], index[1], index[0], n);
+        if (reversed)
+            target->addFace(index[2], index[1], index[0], n);
+        else
+            target->addFace(index[0], index[1], index[2], n);
     }
 }
 
@@ -374,18 +385,7 @@ GeoFacesEnvelope* GeoSurfaceEnvelope::createFacesUp(double level, GeoFacesEnvelo
     auto* result = new GeoFacesEnvelope();
     addProjectedCap(level, result, false, nullptr);
     addWalls(level, result, collector);
-    for (long f = 0; f < theGeoFacesEnvelope.sizeFaces(); ++f) {
-        long a = 0, b = 0, c = 0, n = 0;
-        theGeoFacesEnvelope.getFace(f, &a, &b, &c, &n);
-        long index[3];
-        const long corners[3] = {a, b, c};
-        for (int k = 0; k < 3; ++k) {
-            double x = 0, y = 0, z = 0;
-            theGeoFacesEnvelope.getPoint(corners[k], &x, &y, &z);
-            index[k] = findOrAdd(result, x, y, z, nullptr);
-        }
-        result->addFace(index[0], index[1], index[2], n);
-    }
+    addFacesOf(theGeoFacesEnvelope, result, false, nullptr);
     return result;
 }
 
@@ -542,13 +542,10 @@ bool GeoSurfaceEnvelope::loadXYZ(std::string path, bool askColumns, long fileTyp
         while (description->readLine()) {
             double xyz[3] = {0, 0, 0};
             bool good = true;
-            for (double& value : xyz) {
-                if (description->isDouble())
-                    value = description->getDouble(-999);
-                else
-                    good = false;
-            }
-            // A row without three numbers (a title line) is no point.
+            for (double& value : xyz)
+                good = flatfile_numbers::readNumber(*description, &value) && std::isfinite(value) && good;
+            // A row without three numbers (a title line, a row cut short)
+            // is no point.
             if (good)
                 theGeoFacesEnvelope.addPoint(xyz[0], xyz[1], xyz[2]);
         }

@@ -214,7 +214,8 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesSkipRowsWithoutThreeNumbers)
                    "      10       0      10\n"
                    "      10      10      11\n"
                    "       0      10      12\n"
-                   "       5       5     abc\n");
+                   "       5       5     abc\n"
+                   "       7       7");  // damaged, then cut short
     GeoSurfaceEnvelope surface;
     ASSERT_TRUE(surface.loadXYZ(path, true, 1));
     EXPECT_EQ(surface.sizePoints(), 4);

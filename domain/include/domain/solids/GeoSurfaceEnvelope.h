@@ -94,6 +94,11 @@ public:
     // (u, v, level), 2 (u, level, v), 3 (level, u, v); no point for any
     // other plane. Owned by the caller.
     static GeoFacesEnvelope* createFloor(GeoPolygon* polygon, double level, long plane);
+    // Every face of the source into the target (turned round when asked),
+    // its points found there by their exact coordinates or added; points
+    // added are also added to the collector when one is given.
+    static void addFacesOf(const GeoFacesEnvelope& source, GeoFacesEnvelope* target, bool reversed,
+                           GeoFacesEnvelope* collector);
 
 protected:
     // Walks the one boundary loop of the triangles through the start point

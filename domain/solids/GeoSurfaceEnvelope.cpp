@@ -181,11 +181,15 @@ bool GeoSurfaceEnvelope::triangulate()
         if (seen.insert({p.x, p.y}).second)
             kept.push_back(p);
     }
-    theGeoFacesEnvelope.clear();
+    // Added back in their order only when some were dropped.
+    if (kept.size() != static_cast<std::size_t>(count)) {
+        theGeoFacesEnvelope.clear();
+        for (const auto& p : kept)
+            theGeoFacesEnvelope.addPoint(p.x, p.y, p.z);
+    }
     std::vector<double> xy;
     xy.reserve(kept.size() * 2);
     for (const auto& p : kept) {
-        theGeoFacesEnvelope.addPoint(p.x, p.y, p.z);
         xy.push_back(p.x);
         xy.push_back(p.y);
     }
@@ -331,25 +335,30 @@ void GeoSurfaceEnvelope::addWalls(double level, GeoFacesEnvelope* target, GeoFac
     }
 }
 
-void GeoSurfaceEnvelope::addProjectedCap(double level, GeoFacesEnvelope* target, bool reversed,
+void GeoSurfaceEnvelope::addProjectedCap(double level, const char* switches, GeoFacesEnvelope* target,
                                          GeoFacesEnvelope* collector) const
 {
-    GeoFacesEnvelope scratch;
+    // The surface's points at the level, each place once, and the index of
+    // each in the target; the triangles go in turned round.
+    std::unordered_set<PlanKey, PlanHash> seen;
+    seen.reserve(static_cast<std::size_t>(theGeoFacesEnvelope.sizePoints()));
     std::vector<double> xy;
+    std::vector<long> index;
     for (long i = 0; i < theGeoFacesEnvelope.sizePoints(); ++i) {
         double x = 0, y = 0, z = 0;
         theGeoFacesEnvelope.getPoint(i, &x, &y, &z);
-        if (scratch.findPoint(x, y, level) >= 0)
+        if (!seen.insert({x, y}).second)
             continue;
-        scratch.addPoint(x, y, level);
         xy.push_back(x);
         xy.push_back(y);
+        index.push_back(findOrAdd(target, x, y, level, collector));
     }
     std::vector<long> triangles;
-    GeoTriangulate::GenerateTriangles(xy, {}, reversed ? "" : "zcQ", triangles);
+    GeoTriangulate::GenerateTriangles(xy, {}, switches, triangles);
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-        scratch.addFace(triangles[t], triangles[t + 1], triangles[t + 2], 1);
-    addFacesOf(scratch, target, true, collector);
+        target->addFace(index[static_cast<std::size_t>(triangles[t + 2])],
+                        index[static_cast<std::size_t>(triangles[t + 1])],
+                        index[static_cast<std::size_t>(triangles[t])], 1);
 }
 
 void GeoSurfaceEnvelope::addFacesOf(const GeoFacesEnvelope& source, GeoFacesEnvelope* target, bool reversed,
@@ -376,14 +385,14 @@ GeoFacesEnvelope* GeoSurfaceEnvelope::createFaces(double level, GeoFacesEnvelope
 {
     auto* result = new GeoFacesEnvelope(theGeoFacesEnvelope);
     addWalls(level, result, collector);
-    addProjectedCap(level, result, true, collector);
+    addProjectedCap(level, "", result, collector);
     return result;
 }
 
 GeoFacesEnvelope* GeoSurfaceEnvelope::createFacesUp(double level, GeoFacesEnvelope* collector)
 {
     auto* result = new GeoFacesEnvelope();
-    addProjectedCap(level, result, false, nullptr);
+    addProjectedCap(level, "zcQ", result, nullptr);
     addWalls(level, result, collector);
     addFacesOf(theGeoFacesEnvelope, result, false, nullptr);
     return result;

@@ -115,8 +115,9 @@ private:
     void changed();
     bool combine(GeoFacesEnvelope& solid, GeoSurfaceEnvelope* result, bool difference);
     // The surface's points projected to the level and triangulated, each
-    // triangle then copied into target (reversed when asked).
-    void addProjectedCap(double level, GeoFacesEnvelope* target, bool reversed, GeoFacesEnvelope* collector) const;
+    // triangle then added to target turned round.
+    void addProjectedCap(double level, const char* switches, GeoFacesEnvelope* target,
+                         GeoFacesEnvelope* collector) const;
     // The two wall triangles of every outline edge down (or up) to the level.
     void addWalls(double level, GeoFacesEnvelope* target, GeoFacesEnvelope* collector) const;
 

@@ -173,14 +173,27 @@ TEST(GeoSurfaceEnvelopeTest, theStoredFormKeepsPointsWithXAndYExchanged)
         EXPECT_EQ(read.sizeFaces(), 1);
         EXPECT_EQ(read.crossByYZ(4, 0), surface.crossByYZ(4, 0));
         EXPECT_FALSE(read.getIsModified());
-        double x = 0, y = 0, z = 0;
-        read.getPoint(0, &x, &y, &z);
-        surface.getPoint(0, &x, &y, &z);
     }
     // The tagged form holds y under "X": a hand-built record of one face.
     surface.setSerialMode(2);
     const std::string text = surface.getStream();
-    EXPECT_NE(text.find("<X>\n2\n</X>\n<Y>\n1\n</Y>\n<Z>\n3\n</Z>"), std::string::npos) << text;
+    auto point = [](const char* x, const char* y, const char* z) {
+        return std::string("<X>\n") + x + "\n</X>\n<Y>\n" + y + "\n</Y>\n<Z>\n" + z + "\n</Z>\n";
+    };
+    const std::string points = "<thePoints>\n<len>\n3\n</len>\n" + point("2", "11", "3") + point("12", "1", "4") +
+                               point("2", "1", "3") + "</thePoints>\n";
+    EXPECT_NE(text.find(points), std::string::npos) << text;
+    // Read back from that form, the points are where they were.
+    GeoSurfaceEnvelope tagged;
+    tagged.setSerialMode(2);
+    tagged.setStream(text);
+    std::vector<std::vector<double>> read;
+    for (long i = 0; i < tagged.sizePoints(); ++i) {
+        double x = 0, y = 0, z = 0;
+        tagged.getPoint(i, &x, &y, &z);
+        read.push_back({x, y, z});
+    }
+    EXPECT_EQ(read, (std::vector<std::vector<double>>{{11, 2, 3}, {1, 12, 4}, {1, 2, 3}}));
 
     // The mirror image exchanges X and Y of points and outline.
     std::unique_ptr<GeoEnvelope> mirror(surface.invertXY());

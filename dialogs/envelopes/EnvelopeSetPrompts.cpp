@@ -97,6 +97,11 @@ std::optional<FileAnswer> EnvelopeSetPrompts::askFile(const FileRequest& request
     return answer;
 }
 
+bool EnvelopeSetPrompts::askGrid(GeoBlocksGrid&)
+{
+    return true;
+}
+
 EnvelopeSetPrompts& EnvelopeSetPrompts::standard()
 {
     static EnvelopeSetPrompts prompts;

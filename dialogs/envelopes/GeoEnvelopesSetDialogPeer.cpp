@@ -143,6 +143,8 @@ void GeoEnvelopesSetDialogPeer::onReceiveMessage(std::string message)
         {"Export", &GeoEnvelopesSetDialogPeer::onExport},
         {"Export+", &GeoEnvelopesSetDialogPeer::onSave},
         {"Faces", &GeoEnvelopesSetDialogPeer::onCreateFaces},
+        {"Generate Blocks Envelope", &GeoEnvelopesSetDialogPeer::onCreateBlocks},
+        {"Generate Polygons Envelope (Slicing)", &GeoEnvelopesSetDialogPeer::onCreatePolygons},
         {"New Bool", &GeoEnvelopesSetDialogPeer::onNewBool},
         {"Edit Bool", &GeoEnvelopesSetDialogPeer::onEditBool},
         {"validFormula", &GeoEnvelopesSetDialogPeer::onValidFormula},

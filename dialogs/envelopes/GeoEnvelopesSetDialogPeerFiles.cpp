@@ -8,9 +8,12 @@
 #include "dialogs/CPersistentWaitCursor.h"
 #include "dialogs/DialogList.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/solids/GeoFacesEnvelope.h"
+#include "domain/solids/GeoSurfaceEnvelope.h"
 
 #include <algorithm>
 #include <array>
@@ -73,6 +76,11 @@ const char kFacesFormats[] =
     "XGL format, XML and OpenGL (*.xgl)|Text Stereolithography file (*.stl)|Binary Stereolithography file (*.stlb)|"
     "Movie Surface geometry file (*.byu)|SoftImage hierarchical file (*.hrc)|SGI Inventor file (*.iv)|"
     "Geomview file (*.off)|AVS Unstructured Cell Data (*.ucd)|E&S Digistar II file for planetariums (*.vla)|";
+const char kSurfaceFormats[] = "Surface xyz dataset fixed width (*.xyz)|Surface xyz dataset delimited (*.csv)|";
+const char kBlocksFormats[] =
+    "Blocks index file fixed width (*.blk)|Blocks index file delimited (*.csv)|L3D Corvane Legacy Format(*.l3d)|";
+// The sections have no DXF writer: the dataset is their one format.
+const char kSectionsFormats[] = "Envelope Dataset Files (*.dig)|";
 
 std::string lowered(std::string text)
 {
@@ -140,10 +148,13 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
     const std::string& path = answer->path;
     const int index = answer->filterIndex;
     bool done = false;
+    m_cancelled = false;
     {
         const CPersistentWaitCursor wait;
         if (index >= 1 && index <= 3) {
             done = envelopeSet->insert(path.c_str(), index - 1, &added);
+        } else if (index == 4) {
+            done = importDig(path, fileNameOf(path), &added);
         } else if (index >= 5 && index <= static_cast<int>(kKindCodes.size())) {
             const std::string kind = kKindCodes[static_cast<std::size_t>(index - 1)];
             if (GeoEnvelope* envelope = load(path, kind)) {
@@ -156,7 +167,7 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
         }
     }
     // The readers tell nothing themselves: a file refused is told here, once.
-    if (!done)
+    if (!done && !m_cancelled)
         error("Unable to read the file:\n" + path, dialtrix::MessageOwner::ActiveWindow);
     if (names)
         *names = std::move(added);
@@ -167,17 +178,70 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
 {
     const CPersistentWaitCursor wait;
     kind = lowered(kind);
+    if (kind == "xyzcsv" || kind == "xyzdat") {
+        auto surface = std::make_unique<GeoSurfaceEnvelope>();
+        return surface->loadXYZ(path, true, kind == "xyzcsv" ? 2 : 1) ? surface.release() : nullptr;
+    }
+    if (kind == "blkcsv" || kind == "blkdat" || kind == "l3d") {
+        // The set's own grid model is not changed by the grid asked for.
+        GeoBlocksGrid grid = envelopeSet->getGridModel();
+        if (!m_prompts->askGrid(grid)) {
+            m_cancelled = true;
+            return nullptr;
+        }
+        auto blocks = std::make_unique<GeoBlocksEnvelope>(grid);
+        const bool read = kind == "l3d" ? blocks->loadL3d(path.c_str())
+                                        : blocks->loadBlk(path.c_str(), kind == "blkcsv" ? 2 : 1);
+        return read ? blocks.release() : nullptr;
+    }
     if (kind == "volumedxf" || kind == "surfacedxf") {
+        auto faces = std::make_unique<GeoFacesEnvelope>();
+        if (!faces->loadDXF(path.c_str()))
+            return nullptr;
+        if (kind == "volumedxf")
+            return faces.release();
         // A surface is made of the faces when they form one; faces that do
         // not stay the envelope, under the surface's kind code.
-        auto faces = std::make_unique<GeoFacesEnvelope>();
-        return faces->loadDXF(path.c_str()) ? faces.release() : nullptr;
+        auto surface = std::make_unique<GeoSurfaceEnvelope>();
+        if (surface->setFaces(*faces))
+            return surface.release();
+        return faces.release();
     }
     if (kind == "volume") {
         auto faces = std::make_unique<GeoFacesEnvelope>();
         return faces->loadFrom(path) ? faces.release() : nullptr;
     }
     return nullptr;
+}
+
+GeoEnvelope* GeoEnvelopesSetDialogPeer::reread(const std::string& name, const std::string& kind,
+                                               const std::string& path)
+{
+    GeoEnvelope* old = envelopeSet->getEnvelope(name);
+    const std::string code = lowered(kind);
+    // These kinds keep the old envelope's settings (the columns, the grid,
+    // the dataset's layout) and read its source without asking.
+    if (code == "xyzcsv" || code == "xyzdat") {
+        auto surface = std::make_unique<GeoSurfaceEnvelope>();
+        if (auto* before = dynamic_cast<GeoSurfaceEnvelope*>(old))
+            before->copyTo(surface.get());
+        return surface->loadXYZ(path, false, code == "xyzcsv" ? 2 : 1) ? surface.release() : nullptr;
+    }
+    if (code == "blkcsv" || code == "blkdat") {
+        auto blocks = std::make_unique<GeoBlocksEnvelope>(envelopeSet->getGridModel());
+        if (auto* before = dynamic_cast<GeoBlocksEnvelope*>(old))
+            before->copyTo(blocks.get());
+        return blocks->loadBlk(path.c_str(), code == "blkcsv" ? 2 : 1) ? blocks.release() : nullptr;
+    }
+    if (code == "dig") {
+        auto* before = dynamic_cast<GeoDigEnvelope*>(old);
+        if (!before)
+            return nullptr;
+        auto sections = std::make_unique<GeoDigEnvelope>();
+        before->copyTo(sections.get());
+        return sections->loadFromDig() ? sections.release() : nullptr;
+    }
+    return load(path, kind);
 }
 
 void GeoEnvelopesSetDialogPeer::onImport()
@@ -206,7 +270,7 @@ bool GeoEnvelopesSetDialogPeer::reimportFile(std::string name)
         std::string fileName;
         std::string comment;
         envelopeSet->getStringInfo(name, &kind, &path, &fileName, &comment);
-        if (GeoEnvelope* envelope = load(path, kind)) {
+        if (GeoEnvelope* envelope = reread(name, kind, path)) {
             const std::string key = envelopeSet->getKeyByName(name);
             envelopeSet->remove(name, false);
             envelopeSet->add(envelope, kind, &name, path, fileName, key);
@@ -221,6 +285,9 @@ bool GeoEnvelopesSetDialogPeer::reimportFile(std::string name)
             return false;
         // The kind code stays: it names the reader of the source.
         envelopeSet->setFileInfo(name, kind, answer->path, fileNameOf(answer->path));
+        if (extensionOf(answer->path) == "dig")
+            if (auto* sections = dynamic_cast<GeoDigEnvelope*>(envelopeSet->getEnvelope(name)))
+                sections->setFilePath(answer->path);
     }
 }
 
@@ -241,19 +308,42 @@ void GeoEnvelopesSetDialogPeer::onReimport()
 
 void GeoEnvelopesSetDialogPeer::exportEnvelope(std::string name)
 {
-    auto* faces = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(name));
-    if (!faces || envelopeSet->getEnvelopeType(envelopeSet->findName(name)) != kFaces)
+    GeoEnvelope* envelope = envelopeSet->getEnvelope(name);
+    if (!envelope)
         return;
-    CFileExportDialog dialog(kFacesFormats, "Export Envelope", "");
+    name = envelopeSet->getNameByIndex(envelopeSet->findName(name));
+    const std::int32_t type = envelopeSet->getEnvelopeType(envelopeSet->findName(name));
+    std::string formats;
+    if (type == kFaces)
+        formats = kFacesFormats;
+    else if (type == kSurface)
+        formats = std::string(kSurfaceFormats) + kFacesFormats;
+    else if (type == kBlocks)
+        formats = kBlocksFormats;
+    else if (type == kSections)
+        formats = kSectionsFormats;
+    else
+        return;
+    CFileExportDialog dialog(formats, "Export Envelope", "");
     if (m_prompts->runModal(dialog) != QDialog::Accepted)
         return;
     const std::string path = dialog.GetPathName();
+    const std::int32_t choice = dialog.chosenType();
     bool written = false;
+    m_cancelled = false;
     {
         const CPersistentWaitCursor wait;
-        written = faces->saveTo(path);
+        if (auto* surface = dynamic_cast<GeoSurfaceEnvelope*>(envelope)) {
+            written = choice <= 2 ? surface->saveXYZ(path, choice) : surface->saveTo(path);
+        } else if (auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(envelope)) {
+            written = choice <= 2 ? blocks->saveBlk(path.c_str(), choice) : blocks->saveL3d(path.c_str());
+        } else if (auto* faces = dynamic_cast<GeoFacesEnvelope*>(envelope)) {
+            written = faces->saveTo(path);
+        } else {
+            written = exportDig(name, path, envelope);
+        }
     }
-    if (!written)
+    if (!written && !m_cancelled)
         error("Unable to write the file:\n" + path, dialtrix::MessageOwner::ActiveWindow);
 }
 
@@ -299,10 +389,13 @@ bool GeoEnvelopesSetDialogPeer::saveToFile(std::vector<std::int32_t> indices)
     bool written = false;
     {
         const CPersistentWaitCursor wait;
+        m_cancelled = false;
         if (answer->filterIndex >= 1 && answer->filterIndex <= 3)
             written = envelopeSet->saveToFile(answer->path.c_str(), indices, answer->filterIndex - 1, false);
+        else if (answer->filterIndex == 4 && allSections)
+            written = saveDig(answer->path, indices);
     }
-    if (!written)
+    if (!written && !m_cancelled)
         error("Unable to write the file:\n" + answer->path, dialtrix::MessageOwner::MainWindow);
     return written;
 }

@@ -7,12 +7,18 @@
 #include "dialogs/CPersistentWaitCursor.h"
 #include "dialogs/CThreadedProgressText.h"
 #include "dialogs/DialogList.h"
+#include "dialogs/DialogParameter.h"
 #include "dialogs/envelopes/DialogEnvelopeMeshing.h"
+#include "dialogs/envelopes/DialogSlicing.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/solids/GeoFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoSurfaceEnvelope.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -120,14 +126,100 @@ bool GeoEnvelopesSetDialogPeer::createRasterFacesEnvelope(std::string* name)
     return envelopeSet->createRasterFacesEnvelope(name, grid);
 }
 
-void GeoEnvelopesSetDialogPeer::onCreateFaces()
+bool GeoEnvelopesSetDialogPeer::createBlocksEnvelope(std::string* name)
+{
+    if (!name)
+        return false;
+    GeoEnvelope* source = envelopeSet->getEnvelope(*name);
+    if (!source)
+        return false;
+    // The set's own grid model stays as it was.
+    GeoBlocksGrid grid = envelopeSet->getGridModel();
+    if (!m_prompts->askGrid(grid))
+        return false;
+    const CPersistentWaitCursor wait;
+    const ProgressWindow progress(*source, "Blocking in progress");
+    return envelopeSet->createBlocksEnvelope(name, grid);
+}
+
+bool GeoEnvelopesSetDialogPeer::createDigEnvelope(std::string* name)
+{
+    if (!name)
+        return false;
+    GeoEnvelope* source = envelopeSet->getEnvelope(*name);
+    if (!source)
+        return false;
+    const GeoBlocksGrid model = envelopeSet->getGridModel();
+    DialogSlicing dialog(model, std::fabs(model.getZBlockSize()));
+    if (m_prompts->runModal(dialog) != QDialog::Accepted)
+        return false;
+    // The range typed for the slicing axis, the model's extents for the two
+    // others.
+    double box[3][2] = {
+        {std::min(model.getXMinGridExtent(), model.getXMaxGridExtent()),
+         std::max(model.getXMinGridExtent(), model.getXMaxGridExtent())},
+        {std::min(model.getYMinGridExtent(), model.getYMaxGridExtent()),
+         std::max(model.getYMinGridExtent(), model.getYMaxGridExtent())},
+        {std::min(model.getZMinGridExtent(), model.getZMaxGridExtent()),
+         std::max(model.getZMinGridExtent(), model.getZMaxGridExtent())},
+    };
+    const int axis = dialog.m_axis == DialogSlicing::kAxisX ? 0 : dialog.m_axis == DialogSlicing::kAxisY ? 1 : 2;
+    box[axis][0] = dialog.m_min;
+    box[axis][1] = dialog.m_max;
+    long problems = 0;
+    bool made = false;
+    {
+        const CPersistentWaitCursor wait;
+        const ProgressWindow progress(*source, "Slicing in progress");
+        made = envelopeSet->createDigEnvelope(name, dialog.m_axis, dialog.m_thickness, dialog.m_precision, &problems,
+                                              box[0][0], box[0][1], box[1][0], box[1][1], box[2][0], box[2][1]);
+    }
+    if (problems != 0)
+        message("Warning", std::to_string(problems) + " polygons with integrity problem.",
+                dialtrix::MessageIcon::Warning, dialtrix::MessageButtons::Ok, dialtrix::MessageOwner::ActiveWindow);
+    return made;
+}
+
+void GeoEnvelopesSetDialogPeer::generateFromFirst(bool (GeoEnvelopesSetDialogPeer::*create)(std::string*))
 {
     const std::vector<std::string> names = selectedNames();
     if (names.empty())
         return;
     std::string name = names.front();
-    createRasterFacesEnvelope(&name);
+    (this->*create)(&name);
     refreshAndSelect({name});
+}
+
+void GeoEnvelopesSetDialogPeer::onCreateBlocks()
+{
+    generateFromFirst(&GeoEnvelopesSetDialogPeer::createBlocksEnvelope);
+}
+
+void GeoEnvelopesSetDialogPeer::onCreatePolygons()
+{
+    generateFromFirst(&GeoEnvelopesSetDialogPeer::createDigEnvelope);
+}
+
+void GeoEnvelopesSetDialogPeer::onCreateFaces()
+{
+    generateFromFirst(&GeoEnvelopesSetDialogPeer::createRasterFacesEnvelope);
+}
+
+void GeoEnvelopesSetDialogPeer::addFaceParts(GeoPolyFacesEnvelope* parts, const std::string& source,
+                                             std::vector<std::string>* added)
+{
+    for (long i = 0; i < parts->sizeDeque(); ++i) {
+        // The multi-part envelope keeps its parts: each goes in as a copy.
+        std::unique_ptr<GeoStream> part(parts->getEnvelope(i)->clone());
+        auto* faces = dynamic_cast<GeoFacesEnvelope*>(part.get());
+        if (!faces)
+            continue;
+        part.release();
+        std::string name = source + "_face";
+        addDerived(faces, &name, source);
+        added->push_back(name);
+        OnUpdateAll();
+    }
 }
 
 void GeoEnvelopesSetDialogPeer::onGenerateFaceEnvelope()
@@ -139,9 +231,41 @@ void GeoEnvelopesSetDialogPeer::onGenerateFaceEnvelope()
     GeoEnvelope* envelope = envelopeSet->getEnvelope(source);
     if (!envelope)
         return;
-    // Sections, surfaces, blocks and boolean envelopes make their parts with
-    // their own kinds; the faces kinds are faces already.
-    (void)envelope;
+    std::unique_ptr<GeoPolyFacesEnvelope> parts;
+    if (auto* sections = dynamic_cast<GeoDigEnvelope*>(envelope)) {
+        const CPersistentWaitCursor wait;
+        parts.reset(sections->createFaces());
+    } else if (auto* surface = dynamic_cast<GeoSurfaceEnvelope*>(envelope)) {
+        const GeoBlocksGrid model = envelopeSet->getGridModel();
+        DialogParameter level(std::min(model.getZMinGridExtent(), model.getZMaxGridExtent()), "Create face",
+                              "The z parameter to extrude the surface");
+        if (m_prompts->runModal(level) != QDialog::Accepted)
+            return;
+        const CPersistentWaitCursor wait;
+        parts = std::make_unique<GeoPolyFacesEnvelope>();
+        if (GeoFacesEnvelope* solid = surface->createFaces(level.m_result, nullptr))
+            parts->appendPart(solid);
+    } else if (auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(envelope)) {
+        const CPersistentWaitCursor wait;
+        parts = std::make_unique<GeoPolyFacesEnvelope>();
+        if (GeoFacesEnvelope* solid = blocks->createFace())
+            parts->appendPart(solid);
+    } else if (auto* boolean = dynamic_cast<GeoBoolEnvelope*>(envelope)) {
+        GeoBlocksGrid grid = envelopeSet->getGridModel();
+        if (!m_prompts->askGrid(grid))
+            return;
+        envelopeSet->setGridModel(grid);
+        const CPersistentWaitCursor wait;
+        const ProgressWindow progress(*boolean, "facing in progress");
+        parts = std::make_unique<GeoPolyFacesEnvelope>();
+        if (GeoFacesEnvelope* solid = boolean->createFaces(grid))
+            parts->appendPart(solid);
+    }
+    if (!parts)
+        return;
+    std::vector<std::string> added;
+    addFaceParts(parts.get(), source, &added);
+    refreshAndSelect(added);
 }
 
 // ---- set operations ---------------------------------------------------------------------------
@@ -164,14 +288,30 @@ void GeoEnvelopesSetDialogPeer::tellNotDone(const std::string& text)
             dialtrix::MessageOwner::MainWindow);
 }
 
+GeoSurfaceEnvelope* GeoEnvelopesSetDialogPeer::surfaceWithFaces(const std::string& surfaceName,
+                                                                const std::string& facesName, bool difference)
+{
+    auto* surface = dynamic_cast<GeoSurfaceEnvelope*>(envelopeSet->getEnvelope(surfaceName));
+    auto* faces = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(facesName));
+    if (!surface || !faces || envelopeSet->getEnvelopeType(envelopeSet->findName(facesName)) != kFaces)
+        return nullptr;
+    // A refusal frees the receiving surface itself.
+    auto* result = new GeoSurfaceEnvelope;
+    const bool made = difference ? surface->substractFaces(*faces, result) : surface->unionFaces(*faces, result);
+    return made ? result : nullptr;
+}
+
 void GeoEnvelopesSetDialogPeer::onGenerateUnion()
 {
     const std::vector<std::string> names = selectedNames();
     if (names.size() != 2)
         return;
     const CPersistentWaitCursor wait;
-    const auto [first, second] = facesPair(names[0], names[1]);
-    GeoFacesEnvelope* result = first ? first->surfaceUnion(*second) : nullptr;
+    GeoEnvelope* result = nullptr;
+    if (const auto [first, second] = facesPair(names[0], names[1]); first)
+        result = first->surfaceUnion(*second);
+    else if (!(result = surfaceWithFaces(names[1], names[0], false)))
+        result = surfaceWithFaces(names[0], names[1], false);
     std::string name = names[0];
     if (result) {
         name = names[0] + "_Union_" + names[1];
@@ -188,18 +328,23 @@ void GeoEnvelopesSetDialogPeer::onGenerateSubstraction()
     if (names.size() != 2 || !listDialog)
         return;
     const CPersistentWaitCursor wait;
-    // The envelope taken away is the one with the keyboard focus, the second
-    // when the focus is on neither.
-    const int focused = listDialog->list()->currentIndex().row();
-    const std::size_t taken = focused == selectedRows()[0] ? 0 : 1;
-    const std::string& kept = names[1 - taken];
-    const std::string& removed = names[taken];
-    GeoFacesEnvelope* result = nullptr;
-    const auto [keptFaces, removedFaces] = facesPair(kept, removed);
-    if (keptFaces) {
+    GeoEnvelope* result = nullptr;
+    std::string kept = names[0];
+    std::string removed = names[1];
+    if (const auto [a, b] = facesPair(names[0], names[1]); a) {
+        // The envelope taken away is the one with the keyboard focus, the
+        // second when the focus is on neither.
+        const int focused = listDialog->list()->currentIndex().row();
+        const std::size_t taken = focused == selectedRows()[0] ? 0 : 1;
+        kept = names[1 - taken];
+        removed = names[taken];
+        const auto [keptFaces, removedFaces] = facesPair(kept, removed);
         const std::unique_ptr<GeoFacesEnvelope> inverted(keptFaces->invertFaces());
         if (inverted)
             result = inverted->surfaceUnion(*removedFaces);
+    } else if (!(result = surfaceWithFaces(names[0], names[1], true))) {
+        // A surface less the faces, whichever of the two comes first.
+        result = surfaceWithFaces(names[1], names[0], true);
     }
     std::string name = names[1];
     if (result) {

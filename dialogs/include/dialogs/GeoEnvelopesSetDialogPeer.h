@@ -17,6 +17,8 @@ class GeoEnvelope;
 class GeoEnvelopesSet;
 class GeoFacesEnvelope;
 class GeoObject;
+class GeoPolyFacesEnvelope;
+class GeoSurfaceEnvelope;
 
 // The peer through which the program shows and manages an envelope set.
 // The caller builds it on a set it owns, calls one operation and drops it.
@@ -102,12 +104,29 @@ public:
     // Asks for a file and writes the envelopes as one envelope-set file.
     bool saveToFile(std::vector<std::int32_t> indices);
 
+    // ---- digitised-section datasets (".dig") ----
+    // Asks for the dataset's layout and adds one envelope per name in the
+    // file, named after the file and the name; *names receives the final
+    // names. False on Cancel, when the file does not open or the header
+    // layout gives the name no columns.
+    bool importDig(std::string path, std::string fileName, std::vector<std::string>* names);
+    // Asks for the layout and writes the envelope under its name with its
+    // colour; false on Cancel or when it is not written.
+    bool exportDig(std::string name, std::string path, GeoEnvelope* envelope);
+    // The envelopes at the indices into one dataset, put in place only when
+    // every one was written; false on Cancel or failure.
+    bool saveDig(std::string path, std::vector<std::int32_t> indices);
+
     // ---- derived envelopes ----
     // Each reads the source envelope by the name and leaves the result's
     // name there on success.
     // A clone under the source's name made unique; false for a name the set
     // does not hold.
     bool createCopy(std::string* name);
+    // The envelope's blocks on the grid confirmed by the user.
+    bool createBlocksEnvelope(std::string* name);
+    // The envelope sliced as the user asks; problem polygons are told.
+    bool createDigEnvelope(std::string* name);
     // The block-limit faces of the envelope on the set's grid model with the
     // y and z block sizes asked for; false on Cancel or when none came.
     bool createRasterFacesEnvelope(std::string* name);
@@ -137,6 +156,8 @@ protected:
     void onReimport();
     void onExport();
     void onSave();
+    void onCreateBlocks();
+    void onCreatePolygons();
     void onCreateFaces();
     void onGenerateFaceEnvelope();
     void onGenerateUnion();
@@ -193,6 +214,19 @@ protected:
     void addDerived(GeoEnvelope* envelope, std::string* name, const std::string& source);
     // Selects the names after a refresh of the list.
     void refreshAndSelect(const std::vector<std::string>& names);
+    // Reads the envelope again from the source its record describes; null
+    // when it cannot be read.
+    GeoEnvelope* reread(const std::string& name, const std::string& kind, const std::string& path);
+    // Runs a generation command on the first selected envelope and selects
+    // what it left in the name.
+    void generateFromFirst(bool (GeoEnvelopesSetDialogPeer::*create)(std::string*));
+    // Adds each part of a multi-part result under the source name and
+    // "_face"; the names added are appended.
+    void addFaceParts(GeoPolyFacesEnvelope* parts, const std::string& source, std::vector<std::string>* added);
+    // The surface united with, or less, the faces envelope, as a new
+    // surface; null when either is not of its kind or the operation fails.
+    GeoSurfaceEnvelope* surfaceWithFaces(const std::string& surfaceName, const std::string& facesName,
+                                         bool difference);
 
 private:
     void setCommandEnabled(const std::string& command, bool enabled);
@@ -201,4 +235,6 @@ private:
     std::string rowName(int row) const;
 
     dialtrix::EnvelopeSetPrompts* m_prompts;
+    // A dialog of the running command was cancelled: nothing is told.
+    bool m_cancelled = false;
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class GeoBlocksGrid;
 class QDialog;
 class QWidget;
 
@@ -52,6 +53,10 @@ public:
                         MessageButtons buttons, MessageOwner owner);
     // Nothing when the user cancelled.
     virtual std::optional<FileAnswer> askFile(const FileRequest& request);
+    // "Grid Parameters": confirms or changes the block grid; false when the
+    // user cancelled. The standard prompts confirm the grid as it is given
+    // until the block-grid page exists to show.
+    virtual bool askGrid(GeoBlocksGrid& grid);
 
     // The prompts of every peer that is given none.
     static EnvelopeSetPrompts& standard();

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Digitised-section datasets (".dig"): one envelope per name of a file in,
+// one envelope or several out, each in the columns the user describes.
+#include "dialogs/GeoEnvelopesSetDialogPeer.h"
+
+#include "dialogs/CPersistentWaitCursor.h"
+#include "dialogs/envelopes/DImportSpec.h"
+#include "dialogs/envelopes/DigDataset.h"
+
+#include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+
+#include "platform/SafeFileWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using dialtrix::DigItem;
+using dialtrix::DigRecordKind;
+
+constexpr std::int32_t kHeaderId = 1;
+constexpr std::int32_t kVertexId = 2;
+// Items of the header layout.
+constexpr std::size_t kNameItem = 1;
+constexpr std::size_t kColorItem = 4;
+// The colour of a dataset name without a colour of its own.
+constexpr int kDefaultGrey = 200;
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The layouts the dialog starts from: an import reads only the record id
+// and the name of a header unless told more; an export writes every item.
+std::vector<DigRecordKind> defaultLayouts(bool forExport)
+{
+    const std::int32_t headerLength = forExport ? 10 : 0;
+    return {{"Header records",
+             kHeaderId,
+             {{"Record ID", 1, 1, 0},
+              {"Name", 2, 20, 0},
+              {"Thick.(back)", 22, headerLength, 0},
+              {"Thick.(front)", 32, headerLength, 0},
+              {"Color", 42, headerLength, 0}}},
+            {"Vertex records",
+             kVertexId,
+             {{"Record ID", 1, 1, 0}, {"Easting", 2, 10, 2}, {"Northing", 12, 10, 2}, {"Elevation", 22, 10, 2}}}};
+}
+
+GeoDigEnvelope::DataFile dataFile(const DigRecordKind& kind)
+{
+    GeoDigEnvelope::DataFile layout;
+    const std::size_t count = std::min<std::size_t>(kind.items.size(), GeoDigEnvelope::kMaxItems);
+    layout.NbItem = static_cast<long>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const DigItem& item = kind.items[i];
+        std::strncpy(layout.name[i], item.name.c_str(), GeoDigEnvelope::kItemNameSize - 1);
+        layout.Pos[i] = item.start;
+        layout.Len[i] = item.length;
+        layout.Dec[i] = item.decimals;
+    }
+    return layout;
+}
+
+// The colour as the dataset stores it: red in the lowest byte, then green
+// and blue.
+std::int32_t storedColour(int red, int green, int blue)
+{
+    return static_cast<std::int32_t>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+}
+
+} // namespace
+
+bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName, std::vector<std::string>* names)
+{
+    std::vector<DigRecordKind> layouts = defaultLayouts(false);
+    std::int32_t thicknessMode = 0;
+    double thickness = std::fabs(envelopeSet->getGridModel().getZBlockSize() / 2.0);
+    if (!dialtrix::AnalyseDataset(*m_prompts, dialtrix::GetFileSample(path), "Dig File Format", layouts, false,
+                                  &thicknessMode, &thickness)) {
+        m_cancelled = true;
+        return false;
+    }
+    const CPersistentWaitCursor wait;
+    const DigItem id = layouts[0].items[0];
+    const DigItem name = layouts[0].items[kNameItem];
+    const DigItem colour = layouts[0].items.size() > kColorItem ? layouts[0].items[kColorItem] : DigItem();
+    if (name.start < 1 || name.length < 1)
+        return false;
+
+    // The names in the file, sorted, each with its colour; one name met in
+    // two colours is shown white.
+    std::map<std::string, std::int32_t> colours;
+    {
+        const File file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (!file)
+            return false;
+        std::vector<char> buffer(GeoDigEnvelope::kLineSize);
+        while (dialtrix::ReadLine(buffer.data(), static_cast<int>(buffer.size()), file.get())) {
+            const std::string line(buffer.data());
+            bool error = false;
+            if (dialtrix::ReadInt(line, id.start, id.length, &error) != kHeaderId)
+                continue;
+            const std::string dataset = dialtrix::trim(dialtrix::ReadString(line, name.start, name.length, &error));
+            std::int32_t value = storedColour(kDefaultGrey, kDefaultGrey, kDefaultGrey);
+            if (colour.length > 0)
+                value = dialtrix::ReadLong(line, colour.start, colour.length, &error);
+            const auto [known, added] = colours.emplace(dataset, value);
+            if (!added && known->second != value)
+                known->second = -1;
+        }
+    }
+
+    const GeoDigEnvelope::DataFile header = dataFile(layouts[0]);
+    const GeoDigEnvelope::DataFile vertex = dataFile(layouts[1]);
+    std::vector<std::string> added;
+    for (const auto& [dataset, value] : colours) {
+        auto envelope = std::make_unique<GeoDigEnvelope>();
+        envelope->setDigFormat(dataset, header, vertex, thicknessMode, thickness);
+        envelope->setFilePath(path);
+        if (!envelope->loadFromDig()) {
+            char text[512];
+            std::snprintf(text, sizeof text, "Error loading envelope %s. Check for syntax and integrity.",
+                          dataset.c_str());
+            error(text, dialtrix::MessageOwner::ActiveWindow);
+            continue;
+        }
+        std::string final = fileName + "_" + dataset;
+        envelopeSet->add(envelope.release(), "dig", &final, path, fileName, std::string());
+        const std::int32_t rgb = value < 0 ? storedColour(255, 255, 255) : value;
+        envelopeSet->setDisplay(final, rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF, 0, 0, 0);
+        added.push_back(final);
+    }
+    // Only the names that became envelopes: the caller selects them.
+    if (names)
+        *names = std::move(added);
+    return true;
+}
+
+bool GeoEnvelopesSetDialogPeer::exportDig(std::string name, std::string path, GeoEnvelope* envelope)
+{
+    std::vector<DigRecordKind> layouts = defaultLayouts(true);
+    if (!dialtrix::AnalyseDataset(*m_prompts, dialtrix::columnRuler(200), "Dig File Format", layouts, false, nullptr,
+                                  nullptr)) {
+        m_cancelled = true;
+        return false;
+    }
+    auto* sections = dynamic_cast<GeoDigEnvelope*>(envelope);
+    if (!sections)
+        return false;
+    const CPersistentWaitCursor wait;
+    const DisplayValues display = displayOf(name);
+    return sections->saveToDig(path, name, dataFile(layouts[0]), dataFile(layouts[1]),
+                               storedColour(display.red, display.green, display.blue));
+}
+
+bool GeoEnvelopesSetDialogPeer::saveDig(std::string path, std::vector<std::int32_t> indices)
+{
+    std::vector<DigRecordKind> layouts = defaultLayouts(true);
+    if (!dialtrix::AnalyseDataset(*m_prompts, dialtrix::columnRuler(200), "Dig File Format", layouts, false, nullptr,
+                                  nullptr)) {
+        m_cancelled = true;
+        return false;
+    }
+    const CPersistentWaitCursor wait;
+    const GeoDigEnvelope::DataFile header = dataFile(layouts[0]);
+    const GeoDigEnvelope::DataFile vertex = dataFile(layouts[1]);
+    // Written beside the target and put in place only when every envelope
+    // went in whole.
+    try {
+        platform::SafeFileWriter writer(path);
+        File file(std::fopen(writer.temporaryPath().c_str(), "w"), &std::fclose);
+        if (!file)
+            return false;
+        for (std::int32_t index : indices) {
+            auto* sections = dynamic_cast<GeoDigEnvelope*>(envelopeSet->getEnvelope(index));
+            const std::string name = envelopeSet->getNameByIndex(index);
+            if (!sections)
+                return false;
+            const DisplayValues display = displayOf(name);
+            if (!sections->saveToDig(file.get(), name, header, vertex,
+                                     storedColour(display.red, display.green, display.blue)))
+                return false;
+        }
+        if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0)
+            return false;
+        writer.commit();
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}

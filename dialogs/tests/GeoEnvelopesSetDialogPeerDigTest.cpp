@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Digitised-section datasets through the envelope-set manager: import of
+// every name of a file, export of one envelope and the save of several.
+#include "EnvelopeSetTestSupport.h"
+#include "FileSizeLimit.h"
+
+#include "dialogs/CFileExportDialog.h"
+#include "dialogs/GeoEnvelopesSetDialogPeer.h"
+#include "dialogs/envelopes/DImportSpec.h"
+
+#include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A header record: id, name in columns 2 to 21, the colour in 42 to 51.
+std::string header(const std::string& name, const std::string& colour = "")
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "1%-20s%20s%10s\n", name.c_str(), "", colour.c_str());
+    return line;
+}
+
+std::string vertex(double x, double y, double z)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "2%10.2f%10.2f%10.2f\n", x, y, z);
+    return line;
+}
+
+// A square plan at the level, its corner at x.
+std::string square(const std::string& name, double x, double level, const std::string& colour = "")
+{
+    return header(name, colour) + vertex(x, 0, level) + vertex(x, 10, level) + vertex(x + 10, 10, level)
+           + vertex(x + 10, 0, level);
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DigFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("dig-files-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        peer.setPrompts(&prompts);
+        GeoBlocksGrid grid;
+        grid.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
+        set.setGridModel(grid);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string write(const std::string& name, const std::string& content)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    // Answers the layout dialog; with a colour length the header's colour
+    // item is given those columns first.
+    void answerLayout(int colourLength = 0)
+    {
+        prompts.modals.push_back([colourLength](QDialog& dialog) {
+            auto& spec = static_cast<DImportSpec&>(dialog);
+            EXPECT_EQ(spec.windowTitle().toStdString(), "Dig File Format");
+            if (colourLength > 0) {
+                spec.itemList()->setCurrentIndex(4);
+                spec.itemList()->activated(4);
+                spec.lengthEdit()->setText(QString::number(colourLength));
+                spec.lengthEdit()->editingFinished();
+            }
+            spec.accept();
+            return spec.result();
+        });
+    }
+    void cancelLayout()
+    {
+        prompts.modals.push_back([](QDialog& dialog) {
+            dialog.reject();
+            return dialog.result();
+        });
+    }
+    std::vector<int> colour(const std::string& name)
+    {
+        int r = -1, g = -1, b = -1;
+        set.getDisplay(name, &r, &g, &b, nullptr, nullptr, nullptr);
+        return {r, g, b};
+    }
+
+    fs::path folder;
+    GeoEnvelopesSet set;
+    TestPrompts prompts;
+    GeoEnvelopesSetDialogPeer peer{&set};
+};
+
+} // namespace
+
+TEST_F(DigFiles, importAddsOneEnvelopePerNameInNameOrderWithItsColour)
+{
+    // B before A in the file; A in two colours, B twice red; a record id 3
+    // and a blank id are no headers.
+    const std::string path =
+        write("pit.dig", square("B", 0, 100, "255") + square("A", 20, 100, "255") + "3C\n" + " D\n"
+                             + square("B", 0, 110, "255") + square("A", 20, 110, "65280"));
+    struct Case {
+        int colourLength;
+        std::vector<int> a;
+        std::vector<int> b;
+    };
+    const std::vector<Case> cases = {
+        {10, {255, 255, 255}, {255, 0, 0}},
+        {0, {200, 200, 200}, {200, 200, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colourLength);
+        set.clear();
+        prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+        answerLayout(c.colourLength);
+        std::vector<std::string> names;
+        ASSERT_TRUE(peer.importEnvelope(&names));
+        EXPECT_EQ(names, (std::vector<std::string>{"pit_dig_A", "pit_dig_B"}));
+        ASSERT_EQ(set.size(), 2);
+        EXPECT_EQ(set.getNameByIndex(0), "pit_dig_A");
+        EXPECT_EQ(colour("pit_dig_A"), c.a);
+        EXPECT_EQ(colour("pit_dig_B"), c.b);
+        std::string extension, stored;
+        set.getStringInfo("pit_dig_B", &extension, &stored, nullptr, nullptr);
+        EXPECT_EQ(extension, "dig");
+        EXPECT_EQ(stored, path);
+        auto* b = dynamic_cast<GeoDigEnvelope*>(set.getEnvelope("pit_dig_B"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->size(), 2);
+        // The fixed thickness starts at half the model's block height.
+        EXPECT_EQ(b->getThicknessType(), 0);
+        EXPECT_DOUBLE_EQ(b->getFixedThickness(), 5.0);
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
+TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
+{
+    // Z's outline has no constant coordinate; the cut file ends inside
+    // Y's outline after two vertices.
+    const std::string damaged = square("A", 0, 100) + header("Z") + vertex(0, 0, 0) + vertex(5, 5, 5) + vertex(1, 9, 3);
+    const std::string whole = square("A", 0, 100) + square("Y", 20, 100);
+    const std::string cut = whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7);
+    for (const std::string& content : {damaged, cut}) {
+        set.clear();
+        prompts.messages.clear();
+        const std::string path = write("bad.dig", content);
+        prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+        answerLayout();
+        std::vector<std::string> names;
+        ASSERT_TRUE(peer.importEnvelope(&names));
+        EXPECT_EQ(names, std::vector<std::string>{"bad_dig_A"});
+        EXPECT_EQ(set.size(), 1);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].title, "Error");
+        const std::string failed = content == damaged ? "Z" : "Y";
+        EXPECT_EQ(prompts.messages[0].text, "Error loading envelope " + failed + ". Check for syntax and integrity.");
+    }
+    // The layout dialog cancelled imports nothing and tells nothing; a
+    // file gone is told once.
+    set.clear();
+    prompts.messages.clear();
+    const std::string path = write("ok.dig", square("A", 0, 100));
+    prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+    cancelLayout();
+    std::vector<std::string> names;
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    EXPECT_TRUE(prompts.messages.empty());
+    fs::remove(path);
+    prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+    answerLayout();
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(set.size(), 0);
+}
+
+namespace {
+
+// Imports the file's names into the set with the default layouts.
+std::vector<std::string> importAll(GeoEnvelopesSetDialogPeer& peer, TestPrompts& prompts, const std::string& path)
+{
+    prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+    prompts.modals.push_back([](QDialog& dialog) {
+        dialog.accept();
+        return dialog.result();
+    });
+    std::vector<std::string> names;
+    EXPECT_TRUE(peer.importEnvelope(&names));
+    return names;
+}
+
+} // namespace
+
+TEST_F(DigFiles, exportWritesTheEnvelopeInTheDefaultLayouts)
+{
+    const std::vector<std::string> names = importAll(peer, prompts, write("in.dig", square("A", 0, 100)));
+    ASSERT_EQ(names.size(), 1u);
+    set.setDisplay(names[0], 1, 2, 3, 0, 0, 0);
+    const fs::path target = folder / "out.dig";
+    std::vector<std::string> entries;
+    prompts.modals.push_back([&](QDialog& dialog) {
+        auto& files = static_cast<CFileExportDialog&>(dialog);
+        entries = files.entryTexts();
+        files.setDirectory(QString::fromStdString(folder.string()));
+        files.fileNameEdit()->setText(QStringLiteral("out.dig"));
+        dialog.done(QDialog::Accepted);
+        return files.result();
+    });
+    answerLayout();
+    peer.exportEnvelope(names[0]);
+    EXPECT_EQ(entries, std::vector<std::string>{"Envelope Dataset Files (*.dig)"});
+    // Name, thicknesses and colour (red 1, green 2, blue 3) in ten columns
+    // each, then the vertices.
+    const std::string expected = "1in_dig_A            5.00000000"
+                                 "5.00000000"
+                                 "0000197121\n"
+                                 "2      0.00      0.00    100.00\n"
+                                 "2      0.00     10.00    100.00\n"
+                                 "2     10.00     10.00    100.00\n"
+                                 "2     10.00      0.00    100.00\n";
+    EXPECT_EQ(readAll(target), expected);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(DigFiles, savingSeveralWritesOneFileOrNothing)
+{
+    const std::vector<std::string> names =
+        importAll(peer, prompts, write("in.dig", square("A", 0, 100) + square("B", 20, 100)));
+    ASSERT_EQ(names.size(), 2u);
+    const fs::path target = folder / "both.dig";
+    const std::vector<std::int32_t> both{set.findName(names[0]), set.findName(names[1])};
+
+    // Cancel at the layout writes nothing.
+    prompts.files.push_back(dialtrix::FileAnswer{target.string(), 4});
+    cancelLayout();
+    EXPECT_FALSE(peer.saveToFile(both));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(prompts.messages.empty());
+
+    prompts.files.push_back(dialtrix::FileAnswer{target.string(), 4});
+    answerLayout();
+    ASSERT_TRUE(peer.saveToFile(both));
+    const std::string written = readAll(target);
+    EXPECT_EQ(written.find("1in_dig_A"), 0u);
+    EXPECT_NE(written.find("\n1in_dig_B"), std::string::npos);
+    // Read back as a dataset, the file gives both names again.
+    const std::vector<std::string> again = importAll(peer, prompts, target.string());
+    EXPECT_EQ(again, (std::vector<std::string>{"both_dig_in_dig_A", "both_dig_in_dig_B"}));
+
+    // A write that fails leaves the former file and is told once.
+    {
+        const quarrix_test::FileSizeLimit limit(60);
+        prompts.files.push_back(dialtrix::FileAnswer{target.string(), 4});
+        answerLayout();
+        EXPECT_FALSE(peer.saveToFile(both));
+    }
+    EXPECT_EQ(readAll(target), written);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].title, "Error");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}

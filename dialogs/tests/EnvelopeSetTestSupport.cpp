@@ -56,6 +56,18 @@ std::optional<dialtrix::FileAnswer> TestPrompts::askFile(const dialtrix::FileReq
     return answer;
 }
 
+bool TestPrompts::askGrid(GeoBlocksGrid& grid)
+{
+    gridsAsked.push_back(grid);
+    if (grids.empty()) {
+        ADD_FAILURE() << "unexpected grid dialog";
+        return false;
+    }
+    const std::function<bool(GeoBlocksGrid&)> answer = std::move(grids.front());
+    grids.pop_front();
+    return answer(grid);
+}
+
 std::vector<std::string> listNames(DialogList& dialog)
 {
     std::vector<std::string> names;

@@ -7,6 +7,8 @@
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
 
+#include "domain/framework/GeoBlocksGrid.h"
+
 #include <QDialog>
 
 #include <deque>
@@ -33,14 +35,19 @@ public:
     int message(const std::string& title, const std::string& text, dialtrix::MessageIcon icon,
                 dialtrix::MessageButtons buttons, dialtrix::MessageOwner owner) override;
     std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest& request) override;
+    // The next answer changes the grid and says OK or Cancel; none left is
+    // a failure.
+    bool askGrid(GeoBlocksGrid& grid) override;
 
     std::deque<std::function<int(QDialog&)>> modals;
     std::deque<int> messageAnswers;
     std::deque<std::optional<dialtrix::FileAnswer>> files;
+    std::deque<std::function<bool(GeoBlocksGrid&)>> grids;
 
     std::vector<Message> messages;
     std::vector<dialtrix::FileRequest> fileRequests;
     int modalCount = 0;
+    std::vector<GeoBlocksGrid> gridsAsked;
 };
 
 // The names of the list's rows, top to bottom, and of the selected ones.

@@ -7,9 +7,16 @@
 #include "dialogs/DialogList.h"
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/solids/GeoFacesEnvelope.h"
+#include "domain/solids/GeoSurfaceEnvelope.h"
+
+#include "flatfile/DialogColumnsSelector.h"
+#include "flatfile/DialogImportCol.h"
+#include "flatfile/FlatFileDialogs.h"
 
 #include <QLineEdit>
 
@@ -353,4 +360,205 @@ TEST_F(EnvelopeFiles, exportPlusRefusesUnresolvedBooleansAndWritesEachMode)
     // With nothing selected the dataset is offered too.
     EXPECT_FALSE(peer.saveToFile({}));
     EXPECT_NE(prompts.fileRequests.back().filter.find("Envelope Dataset Files (*.dig)|*.dig|"), std::string::npos);
+}
+
+namespace {
+
+// Answers the column steps of point and block files: the fixed-width step
+// with three columns, each width characters wide from column 1 (none:
+// Cancel), and the export's column choice with OK.
+class FixedColumns : public FlatFileDialogs {
+public:
+    explicit FixedColumns(int width) : m_width(width) { FlatFileDialogs::install(this); }
+    ~FixedColumns() override { FlatFileDialogs::install(nullptr); }
+    FixedColumns(const FixedColumns&) = delete;
+    FixedColumns& operator=(const FixedColumns&) = delete;
+
+    bool runImportCol(DialogImportCol& d) override
+    {
+        if (m_width <= 0)
+            return false;
+        d.onInitDialog();
+        for (int i = 0; i < 3; ++i) {
+            d.selectField(i);
+            d.leaveEdits(1 + m_width * i, m_width);
+        }
+        std::string message;
+        return d.onOk(message);
+    }
+    bool runColumnsSelector(DialogColumnsSelector& d) override
+    {
+        d.onInitDialog();
+        std::string warning;
+        return d.onOk(warning);
+    }
+
+private:
+    int m_width;
+};
+
+std::string points(int extra = 0)
+{
+    std::string text = "       0       0      10\n      10       0      10\n      10      10      11\n"
+                       "       0      10      12\n";
+    for (int i = 0; i < extra; ++i)
+        text += "       5       " + std::to_string(2 + i) + "      13\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
+{
+    std::ofstream(folder / "topo.xyz") << points();
+    {
+        // A point file twice: the second name gets "_1".
+        const FixedColumns columns(8);
+        std::vector<std::string> first, second;
+        answerFile((folder / "topo.xyz").string(), 8);
+        answerFile((folder / "topo.xyz").string(), 8);
+        ASSERT_TRUE(peer.importEnvelope(&first));
+        ASSERT_TRUE(peer.importEnvelope(&second));
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(second[0], first.at(0) + "_1");
+        EXPECT_EQ(record(first[0]).extension, "xyzdat");
+        EXPECT_EQ(record(first[0]).type, GeoEnvelopesSetDialogPeer::kSurface);
+    }
+    GeoBlocksGrid model;
+    model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
+    set.setGridModel(model);
+    std::ofstream(folder / "pit.blk") << "    2    3    4\n    3    3    4\n";
+    std::ofstream(folder / "pit.l3d") << "    4  3  2  3  5  6\n";
+    const FixedColumns columns(5);
+    // The grid dialog cancelled: nothing, silently.
+    prompts.messages.clear();
+    prompts.grids.push_back([](GeoBlocksGrid&) { return false; });
+    answerFile((folder / "pit.blk").string(), 5);
+    std::vector<std::string> names;
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(set.size(), 2);
+    ASSERT_EQ(prompts.gridsAsked.size(), 1u);
+    EXPECT_EQ(prompts.gridsAsked[0].getXBlockSize(), 10);
+
+    struct Case {
+        const char* file;
+        int index;
+        const char* kind;
+    };
+    const std::vector<Case> cases = {
+        {"pit.blk", 5, "blkdat"},
+        {"pit.l3d", 7, "l3d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // The blocks take the grid confirmed, half the model's size.
+        prompts.grids.push_back([](GeoBlocksGrid& grid) {
+            grid.setGridA(5, 5, 5, 2.5, 2.5, 2.5, 1, 1, 1, 20, 20, 20);
+            return true;
+        });
+        answerFile((folder / c.file).string(), c.index);
+        ASSERT_TRUE(peer.importEnvelope(&names));
+        const Record r = record(names.at(0));
+        EXPECT_EQ(r.extension, c.kind);
+        EXPECT_EQ(r.type, GeoEnvelopesSetDialogPeer::kBlocks);
+        auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(set.getEnvelope(names[0]));
+        ASSERT_NE(blocks, nullptr);
+        EXPECT_EQ(blocks->getGrid().getXBlockSize(), 5);
+        EXPECT_EQ(set.getGridModel().getXBlockSize(), 10);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(EnvelopeFiles, reimportReadsPointsAndDatasetsWithTheirOwnSettings)
+{
+    std::ofstream(folder / "topo.xyz") << points();
+    std::vector<std::string> names;
+    {
+        const FixedColumns columns(8);
+        answerFile((folder / "topo.xyz").string(), 8);
+        ASSERT_TRUE(peer.importEnvelope(&names));
+    }
+    // The columns are not asked again (none would be answered).
+    const FixedColumns none(0);
+    std::ofstream(folder / "topo.xyz") << points(2);
+    ASSERT_TRUE(peer.reimportFile(names.at(0)));
+    auto* surface = dynamic_cast<GeoSurfaceEnvelope*>(set.getEnvelope(names[0]));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->sizePoints(), 6);
+
+    // A dataset moved: asked for with its filter, then read from there.
+    std::ofstream(folder / "pit.dig") << "1A\n2      0.00      0.00    100.00\n2      0.00     10.00    100.00\n"
+                                         "2     10.00     10.00    100.00\n";
+    answerFile((folder / "pit.dig").string(), 4);
+    prompts.modals.push_back([](QDialog& dialog) {
+        dialog.accept();
+        return dialog.result();
+    });
+    ASSERT_TRUE(peer.importEnvelope(&names));
+    const std::string section = names.at(0);
+    fs::rename(folder / "pit.dig", folder / "moved.dig");
+    answerFile((folder / "moved.dig").string(), 1);
+    ASSERT_TRUE(peer.reimportFile(section));
+    EXPECT_EQ(prompts.fileRequests.back().filter, "Envelope Dataset Files (*.dig)|*.dig|*.dig||");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    auto* sections = dynamic_cast<GeoDigEnvelope*>(set.getEnvelope(section));
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(sections->getFilePath(), (folder / "moved.dig").string());
+    EXPECT_EQ(sections->getEnvelopeName(), "A");
+    EXPECT_EQ(sections->size(), 1);
+    EXPECT_EQ(record(section).extension, "dig");
+}
+
+TEST_F(EnvelopeFiles, surfacesAndBlocksExportInTheChosenFormat)
+{
+    std::ofstream(folder / "topo.xyz") << points();
+    std::vector<std::string> names;
+    {
+        const FixedColumns columns(8);
+        answerFile((folder / "topo.xyz").string(), 8);
+        ASSERT_TRUE(peer.importEnvelope(&names));
+    }
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
+    auto* blocks = new GeoBlocksEnvelope(grid);
+    std::ofstream(folder / "pit.l3d") << "    4  3  2  3  5  6\n";
+    ASSERT_TRUE(blocks->loadL3d((folder / "pit.l3d").c_str()));
+    std::string pit = "pit";
+    set.add(blocks, "l3d", &pit, "", "", "");
+
+    struct Case {
+        std::string name;
+        int choice;
+        const char* file;
+        std::size_t entries;
+    };
+    const std::vector<Case> cases = {
+        {names.at(0), 2, "topo.csv", 19},
+        {names.at(0), 12, "topo.stl", 19},
+        {"pit", 3, "out.l3d", 3},
+    };
+    const FixedColumns dialogs(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string target = (folder / c.file).string();
+        std::vector<std::string> entries;
+        prompts.modals.push_back([&](QDialog& dialog) {
+            auto& files = static_cast<CFileExportDialog&>(dialog);
+            entries = files.entryTexts();
+            chooseExportFile(files, target);
+            files.selectNameFilter(files.nameFilters().at(c.choice - 1));
+            files.OnTypeChange();
+            dialog.done(QDialog::Accepted);
+            return files.result();
+        });
+        peer.exportEnvelope(c.name);
+        EXPECT_EQ(entries.size(), c.entries);
+        EXPECT_TRUE(fs::exists(target));
+    }
+    EXPECT_EQ(std::ifstream(folder / "out.l3d").get(), ' ');
+    GeoFacesEnvelope back;
+    ASSERT_TRUE(back.loadFrom((folder / "topo.stl").string()));
+    EXPECT_EQ(back.sizeFaces(), 2);
+    EXPECT_TRUE(prompts.messages.empty());
 }

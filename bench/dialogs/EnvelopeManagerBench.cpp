@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The envelope-set manager on 5,000 envelopes in 500 folders: opening,
 // refreshing the list, rebuilding the tree, selecting everything with the
-// menu update, and preselecting every name.
+// menu update, and preselecting every name; and the import of a dataset of
+// 100 names and 200,000 vertex lines.
 #include "dialogs/CEditList.h"
 #include "dialogs/DialogList.h"
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/framework/GeoBlocksGrid.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 
 #include <QApplication>
@@ -15,8 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,26 @@ public:
         return DialogList::kOk;
     }
     std::function<void(DialogList&)> whileShown;
+};
+
+// The import's file choice and its layout dialog, both answered with OK.
+class DatasetPrompts : public dialtrix::EnvelopeSetPrompts {
+public:
+    explicit DatasetPrompts(std::string path) : m_path(std::move(path)) {}
+    int runModal(QDialog& dialog) override
+    {
+        dialog.show();
+        QApplication::processEvents();
+        dialog.accept();
+        return dialog.result();
+    }
+    std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest&) override
+    {
+        return dialtrix::FileAnswer{m_path, 4};
+    }
+
+private:
+    std::string m_path;
 };
 
 GeoEnvelopesSet& bigSet()
@@ -123,8 +149,48 @@ void BM_PreselectAllNames(benchmark::State& state)
     });
 }
 
+// 100 names of 50 outlines each, every outline 40 vertices on a circle in
+// its own plan: 200,000 vertex lines.
+std::string datasetFile()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    path = (std::filesystem::temp_directory_path() / "envelope-manager-bench.dig").string();
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    for (int name = 0; name < 100; ++name) {
+        for (int outline = 0; outline < 50; ++outline) {
+            std::fprintf(file, "1%-20s\n", ("zone" + std::to_string(name)).c_str());
+            for (int v = 0; v < 40; ++v) {
+                const double angle = -2 * M_PI * v / 40;
+                std::fprintf(file, "2%10.2f%10.2f%10.2f\n", 1000 * name + 10 * std::cos(angle),
+                             10 * std::sin(angle), 10.0 * outline);
+            }
+        }
+    }
+    std::fclose(file);
+    return path;
+}
+
+void BM_ImportDataset(benchmark::State& state)
+{
+    DatasetPrompts prompts(datasetFile());
+    for (auto _ : state) {
+        GeoEnvelopesSet set;
+        GeoBlocksGrid grid;
+        grid.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 100, 100, 50);
+        set.setGridModel(grid);
+        GeoEnvelopesSetDialogPeer peer(&set);
+        peer.setPrompts(&prompts);
+        std::vector<std::string> names;
+        if (!peer.importEnvelope(&names) || names.size() != 100)
+            state.SkipWithError("the dataset did not import");
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ImportDataset)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenManager)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RefreshList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildTree)->Unit(benchmark::kMillisecond);
@@ -141,5 +207,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove(datasetFile());
     return 0;
 }

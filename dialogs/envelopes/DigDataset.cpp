@@ -50,7 +50,8 @@ int ReadLine(char* buffer, int size, std::FILE* file)
     std::size_t used = 0;
     int c = 0;
     bool any = false;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+    // The stream is this thread's alone: no lock for each character.
+    while ((c = getc_unlocked(file)) != EOF && c != '\n') {
         any = true;
         if (used < room)
             buffer[used++] = static_cast<char>(c);

@@ -58,14 +58,16 @@ void GeoDigEnvelope::setFilePath(std::string path)
 
 int GeoDigEnvelope::ReadLine(char* buffer, int size, FILE* file)
 {
-    int c = std::fgetc(file);
+    // Every envelope of a dataset reads the whole file: a character at a
+    // time without taking the stream's lock each time.
+    int c = getc_unlocked(file);
     if (c == EOF)
         return 0;
     int n = 0;
     while (c != EOF && c != '\n') {
         if (n < size - 1)
             buffer[n++] = static_cast<char>(c);
-        c = std::fgetc(file);
+        c = getc_unlocked(file);
     }
     // Carriage returns of CR LF files go as text mode would remove them.
     if (n > 0 && buffer[n - 1] == '\r')

@@ -8,6 +8,7 @@
 
 #include "domain/estimation/GeoClassificationByScript.h"
 #include "domain/estimation/GeoEstimationByScript.h"
+#include "scripthost/ScriptEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,12 @@ TEST_F(ScriptSheetFixture, EditKeepsAChangedScriptOnlyWhenAskedAndCompilesIt)
     });
     EXPECT_EQ(g_compiles, 0);
 
-    // Changed and kept: compiled at once, though the sheet is cancelled.
+    // Changed and kept: compiled at once, though the sheet is cancelled,
+    // and the program hears that "main" no longer holds its script.
+    AngelScript::asIScriptEngine* engine = AngelScript::asCreateScriptEngine();
+    int replaced = 0;
+    SetMainModuleReplacedHandler(engine, [&replaced](AngelScript::asIScriptEngine*) { ++replaced; });
+    estimation.setMachine(engine, nullptr, "main");
     g_edited = "new";
     g_compileResult = 0;
     std::string question;
@@ -169,6 +175,10 @@ TEST_F(ScriptSheetFixture, EditKeepsAChangedScriptOnlyWhenAskedAndCompilesIt)
     EXPECT_EQ(g_compiles, 1);
     EXPECT_EQ(failure, "Error in script compilation.\nScript is ignored.");
     EXPECT_EQ(estimation.getScript(), "old");
+    EXPECT_EQ(replaced, 1);
+    SetMainModuleReplacedHandler(engine, {});
+    estimation.setMachine(nullptr, nullptr, "main");
+    engine->ShutDownAndRelease();
 }
 
 TEST_F(ScriptSheetFixture, VariablePageShowsAndStoresGravityAndRecovery)

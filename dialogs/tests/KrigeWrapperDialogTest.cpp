@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -385,4 +386,37 @@ TEST(KrigeOutput, FieldsFollowTheKrigingChoices)
     EXPECT_EQ(simple[6], (Field{"Local mean ", 3, 6, 2}));
     EXPECT_EQ(simple[5], (Field{"Std Error AU", 3, 6, 3}));
     EXPECT_EQ(simple[0], (Field{"ix", 2, 3, 0}));
+}
+
+TEST_F(KrigingSheetFixture, OutputDescriptionRebuiltByBrowseIsKeptOnOkAndFreedOnCancel)
+{
+    GeoUserFlatFile* original = kriging.getOutputFile();
+    const auto browseAndCancelTheFileDialog = [](DialogKrigeSheet* sheet) {
+        sheet->settingsPage()->control<QRadioButton>(1021)->click(); // median indicator
+        sheet->SetActivePage(sheet->variablePage());
+        sheet->SetActivePage(sheet->outputPage());
+        whenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        sheet->outputPage()->control<QPushButton>(1042)->click();
+        EXPECT_EQ(sheet->outputPage()->control<QLineEdit>(1041)->text(), "");
+    };
+    const Flags flags{false, false, false, false, true, true};
+    edit(flags, [&](DialogKrigeSheet* sheet) {
+        browseAndCancelTheFileDialog(sheet);
+        sheet->pressCancel();
+    });
+    EXPECT_EQ(kriging.getOutputFile(), original);
+
+    edit(flags, [&](DialogKrigeSheet* sheet) {
+        browseAndCancelTheFileDialog(sheet);
+        sheet->pressOk();
+    });
+    GeoUserFlatFile* rebuilt = kriging.getOutputFile();
+    ASSERT_NE(rebuilt, original);
+    std::vector<std::string> names;
+    for (long i = 0; i < rebuilt->getColumnCount(); ++i)
+        names.push_back(rebuilt->columns()[static_cast<std::size_t>(i)].name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ix", "iy", "iz", "NbSample", "Grade CU", "Std Error CU",
+                                               "Local std deviation CU"}));
+    EXPECT_EQ(rebuilt->columns()[6].length, 10);
+    EXPECT_EQ(rebuilt->columns()[6].precision, 4);
 }

@@ -10,7 +10,6 @@
 #include "dialogs/estimation/DialogKrigeVariograms.h"
 #include "dialogs/estimation/EstimationPageValues.h"
 
-#include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoKriging.h"
 #include "domain/framework/GeoDeque.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -52,17 +51,27 @@ std::int32_t DialogKrigeSheet::krigingTypeOf(std::int32_t pageCode, std::int32_t
     return lognormal ? GEO_KRIGING_LOGNORMAL : type;
 }
 
+namespace {
+
+EstimationSheetPages::Selection selectionOf(const bool* flags)
+{
+    EstimationSheetPages::Selection selection;
+    selection.grid = flags[DialogKrigeSheet::GridFlag];
+    selection.ellipsoid = flags[DialogKrigeSheet::EllipsoidFlag];
+    selection.envelopes = flags[DialogKrigeSheet::EnvelopesFlag];
+    selection.variable = flags[DialogKrigeSheet::VariableFlag];
+    return selection;
+}
+
+} // namespace
+
 DialogKrigeSheet::DialogKrigeSheet(GeoKriging* kriging, const bool* flags, QWidget* parent)
-    : propsheet::CPropertySheet("Kriging Parameters", parent), m_kriging(kriging)
+    : propsheet::CPropertySheet("Kriging Parameters", parent), m_kriging(kriging), m_shared(*kriging, selectionOf(flags))
 {
     setApplyButtonShown(false);
     setHelpButtonShown(false);
     for (std::size_t i = 0; i < m_flags.size(); ++i)
         m_flags[i] = flags[i];
-    if (m_flags[GridFlag])
-        m_gridCopy = cloneOf(kriging->getGrid());
-    if (m_flags[EllipsoidFlag])
-        m_ellipsoidCopy = cloneOf(kriging->getEllipsoid());
     if (m_flags[VariogramsFlag] && kriging->getVariogram())
         m_variogramsCopy = cloneOf(*kriging->getVariogram());
     m_settings = std::make_unique<DialogKrigeSettings>();
@@ -91,20 +100,9 @@ void DialogKrigeSheet::load()
     k.getAlgoPrefs(&m_zeroBypass, &m_removeNegatives, &m_fullGrid);
     m_fixedLocalMean = k.getLocalMean();
     m_indicatorCutOff = k.getIndicatorValue();
-    m_search = searchValuesOf(k);
-    m_estimationEnvelope = k.getEstimationEnvelopeName();
-    m_screeningEnvelope = k.getScreeningEnvelopeName();
     m_localMeanFile = k.getLocalMeanFile();
     m_useFixedLocalMean = k.getUseFixedLocalMean();
-    m_names = k.getAssayNames();
-    m_assay = k.getAssayToEstimateName();
-    m_default = k.getAssayDefaultValue();
-    k.getAssayWindow(&m_minimum, &m_maximum);
     m_outputFile = k.getOutputFile();
-
-    // The envelope selection works on the kriging object's own grid.
-    if (GeoEnvelopesSet* master = GeoEnvelopesSet::getMaster(nullptr))
-        master->setGridModel(k.getGrid());
 
     // An object without a local-mean file gets the description of one.
     if (m_localMeanFile && m_localMeanFile->getFileName().empty()) {
@@ -135,43 +133,19 @@ void DialogKrigeSheet::buildPages()
     s.localMeanSource = m_useFixedLocalMean ? 1 : 0;
     AddPage(m_settings.get());
 
-    if (m_gridCopy) {
-        m_grid = std::make_unique<DialogKrigeGrid>();
-        loadGridPage(*m_grid, *m_gridCopy);
-        AddPage(m_grid.get());
-    }
-    if (m_ellipsoidCopy) {
-        m_ellipsoid = std::make_unique<DialogKrigeEllipsoid>();
-        loadSearchPage(*m_ellipsoid, *m_ellipsoidCopy, m_search);
-        AddPage(m_ellipsoid.get());
-    }
+    m_shared.addGridAndSearch(*this);
     if (m_variogramsCopy) {
         m_variograms = std::make_unique<DialogKrigeVariograms>();
         m_variograms->variograms = m_variogramsCopy.get();
         AddPage(m_variograms.get());
     }
-    if (m_flags[EnvelopesFlag]) {
-        m_envelope = std::make_unique<DialogKrigeEnvelope>();
-        m_envelope->estimationEnvelope = m_estimationEnvelope;
-        m_envelope->screeningEnvelope = m_screeningEnvelope;
-        AddPage(m_envelope.get());
-    }
-    if (m_flags[VariableFlag]) {
-        m_variable = std::make_unique<DialogKrigeVariable>();
-        m_variable->showGravityAndRecovery = false;
-        m_variable->names = m_names;
-        m_variable->variable = m_assay;
-        m_variable->defaultValue = m_default;
-        m_variable->minimumValue = m_minimum;
-        m_variable->maximumValue = m_maximum;
-        AddPage(m_variable.get());
-    }
+    m_shared.addEnvelopesAndVariable(*this);
     if (m_flags[OutputFlag]) {
         m_output = std::make_unique<DialogKrigeOutput>();
         m_output->outputFile = m_outputFile;
         m_output->fileName = m_outputFile ? m_outputFile->getFileName() : std::string();
         m_output->settingsPage = m_settings.get();
-        m_output->variablePage = m_variable.get();
+        m_output->variablePage = m_shared.variablePage();
         AddPage(m_output.get());
     }
 }
@@ -190,46 +164,21 @@ void DialogKrigeSheet::collect()
     m_lognormal = s.lognormal;
     m_localMeanFile = s.localMeanFile;
     m_useFixedLocalMean = s.localMeanSource == 1;
-    if (m_grid)
-        storeGridPage(*m_grid, *m_gridCopy);
-    if (m_ellipsoid)
-        storeSearchPage(*m_ellipsoid, *m_ellipsoidCopy, m_search);
-    if (m_envelope) {
-        m_estimationEnvelope = m_envelope->estimationEnvelope;
-        m_screeningEnvelope = m_envelope->screeningEnvelope;
-    }
+    m_shared.collect();
     if (m_output) {
         m_outputFileName = m_output->fileName;
         m_outputFile = m_output->outputFile;
-    }
-    if (m_variable) {
-        m_assay = m_variable->variable;
-        m_minimum = m_variable->minimumValue;
-        m_maximum = m_variable->maximumValue;
-        m_default = m_variable->defaultValue;
     }
 }
 
 void DialogKrigeSheet::store()
 {
     GeoKriging& k = *m_kriging;
-    if (m_flags[GridFlag] && m_gridCopy)
-        k.setGrid(*m_gridCopy);
-    if (m_flags[EllipsoidFlag] && m_ellipsoidCopy)
-        k.setEllipsoid(*m_ellipsoidCopy);
+    m_shared.store(k); // with the search parameters
     if (m_flags[VariogramsFlag] && m_variogramsCopy)
         k.setVariogram(m_variogramsCopy.get());
-    if (m_flags[EnvelopesFlag]) {
-        k.setEstimationEnvelope(m_estimationEnvelope);
-        k.setScreeningEnvelope(m_screeningEnvelope);
-    }
     if (m_flags[OutputFlag] && m_output && m_outputFile != k.getOutputFile())
         k.setOutputFile(m_output->releaseNewFile()); // frees the one it replaces
-    if (m_flags[VariableFlag]) {
-        k.setAssayToEstimate(m_assay);
-        k.setAssayWindow(m_minimum, m_maximum);
-        k.setAssayDefaultValue(m_default);
-    }
 
     const DialogKrigeCutOff& cutOffs = m_settings->cutOffs;
     k.setMedianIndicator(m_indicatorType, cutOffs.count, cutOffs.values.data());
@@ -240,6 +189,5 @@ void DialogKrigeSheet::store()
     k.setAlgoPrefs(m_zeroBypass, m_removeNegatives, m_fullGrid);
     k.setFixedLocalMean(m_fixedLocalMean);
     k.setIndicatorValue(m_indicatorCutOff);
-    storeSearchParameters(k, m_search);
     k.setUseFixedLocalMean(m_useFixedLocalMean);
 }

@@ -6,7 +6,7 @@
 // written.
 #pragma once
 
-#include "dialogs/estimation/EstimationPageValues.h"
+#include "dialogs/estimation/EstimationSheetPages.h"
 
 #include "propsheet/CPropertySheet.h"
 
@@ -50,11 +50,11 @@ public:
 
     // The pages, null when not built.
     DialogKrigeSettings* settingsPage() const { return m_settings.get(); }
-    DialogKrigeGrid* gridPage() const { return m_grid.get(); }
-    DialogKrigeEllipsoid* ellipsoidPage() const { return m_ellipsoid.get(); }
+    DialogKrigeGrid* gridPage() const { return m_shared.gridPage(); }
+    DialogKrigeEllipsoid* ellipsoidPage() const { return m_shared.ellipsoidPage(); }
     DialogKrigeVariograms* variogramsPage() const { return m_variograms.get(); }
-    DialogKrigeEnvelope* envelopePage() const { return m_envelope.get(); }
-    DialogKrigeVariable* variablePage() const { return m_variable.get(); }
+    DialogKrigeEnvelope* envelopePage() const { return m_shared.envelopePage(); }
+    DialogKrigeVariable* variablePage() const { return m_shared.variablePage(); }
     DialogKrigeOutput* outputPage() const { return m_output.get(); }
 
 private:
@@ -76,25 +76,13 @@ private:
     bool m_lognormal = false;
     GeoUserFlatFile* m_localMeanFile = nullptr; // the kriging object's
     bool m_useFixedLocalMean = false;
-    SearchValues m_search;
     std::unique_ptr<GeoDeque> m_variogramsCopy;
-    std::string m_estimationEnvelope;
-    std::string m_screeningEnvelope;
     std::string m_outputFileName;
     GeoUserFlatFile* m_outputFile = nullptr;
-    std::vector<std::string> m_names;
-    std::string m_assay;
-    double m_default = 0.0;
-    double m_minimum = 0.0;
-    double m_maximum = 0.0;
-    std::unique_ptr<GeoEllipsoid> m_ellipsoidCopy;
-    std::unique_ptr<GeoBlocksGrid> m_gridCopy;
+    // Block grid, search, envelopes and variable.
+    EstimationSheetPages m_shared;
 
     std::unique_ptr<DialogKrigeSettings> m_settings;
-    std::unique_ptr<DialogKrigeGrid> m_grid;
-    std::unique_ptr<DialogKrigeEllipsoid> m_ellipsoid;
     std::unique_ptr<DialogKrigeVariograms> m_variograms;
-    std::unique_ptr<DialogKrigeEnvelope> m_envelope;
-    std::unique_ptr<DialogKrigeVariable> m_variable;
     std::unique_ptr<DialogKrigeOutput> m_output;
 };

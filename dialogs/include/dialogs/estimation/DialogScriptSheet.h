@@ -8,11 +8,10 @@
 #pragma once
 
 #include "dialogs/estimation/DialogScriptMethod.h"
-#include "dialogs/estimation/EstimationPageValues.h"
+#include "dialogs/estimation/EstimationSheetPages.h"
 
 #include "propsheet/CPropertySheet.h"
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +20,7 @@ class DialogKrigeEllipsoid;
 class DialogKrigeEnvelope;
 class DialogKrigeGrid;
 class DialogKrigeVariable;
-class GeoBlocksGrid;
 class GeoClassificationByScript;
-class GeoEllipsoid;
 class GeoEstimationByScript;
 
 class DialogScriptSheet : public propsheet::CPropertySheet {
@@ -39,10 +36,10 @@ public:
     void store();
 
     DialogScriptMethod* methodPage() const { return m_method.get(); }
-    DialogKrigeGrid* gridPage() const { return m_grid.get(); }
-    DialogKrigeEllipsoid* ellipsoidPage() const { return m_ellipsoid.get(); }
-    DialogKrigeEnvelope* envelopePage() const { return m_envelope.get(); }
-    DialogKrigeVariable* variablePage() const { return m_variable.get(); }
+    DialogKrigeGrid* gridPage() const { return m_shared.gridPage(); }
+    DialogKrigeEllipsoid* ellipsoidPage() const { return m_shared.ellipsoidPage(); }
+    DialogKrigeEnvelope* envelopePage() const { return m_shared.envelopePage(); }
+    DialogKrigeVariable* variablePage() const { return m_shared.variablePage(); }
 
 protected:
     DialogScriptSheet(const std::string& caption, GeoEstimationByScript* estimator, const bool* flags,
@@ -61,26 +58,8 @@ protected:
     std::unique_ptr<DialogScriptMethod> m_method;
 
 private:
-    void load();
-
-    std::array<bool, 4> m_flags{};
-    SearchValues m_search;
-    std::string m_estimationEnvelope;
-    std::string m_screeningEnvelope;
-    std::vector<std::string> m_names;
-    std::string m_assay;
-    std::string m_density;
-    std::string m_recovery;
-    double m_default = 0.0;
-    double m_minimum = 0.0;
-    double m_maximum = 0.0;
-    std::unique_ptr<GeoBlocksGrid> m_gridCopy;
-    std::unique_ptr<GeoEllipsoid> m_ellipsoidCopy;
-
-    std::unique_ptr<DialogKrigeGrid> m_grid;
-    std::unique_ptr<DialogKrigeEllipsoid> m_ellipsoid;
-    std::unique_ptr<DialogKrigeEnvelope> m_envelope;
-    std::unique_ptr<DialogKrigeVariable> m_variable;
+    // Block grid, search, envelopes and variable.
+    EstimationSheetPages m_shared;
 };
 
 class DialogScriptEstimationSheet : public DialogScriptSheet {

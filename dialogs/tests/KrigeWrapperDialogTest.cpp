@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "EnvelopeSetTestSupport.h"
 #include "ModalDriver.h"
+
+#include "dialogs/DialogList.h"
 
 #include "dialogs/KrigeWrapperDialog.h"
 #include "dialogs/estimation/DialogKrigeCutOff.h"
 #include "dialogs/estimation/DialogKrigeEllipsoid.h"
+#include "dialogs/estimation/DialogKrigeEnvelope.h"
 #include "dialogs/estimation/DialogKrigeGrid.h"
 #include "dialogs/estimation/DialogKrigeOutput.h"
 #include "dialogs/estimation/DialogKrigeSettings.h"
@@ -11,6 +15,7 @@
 #include "dialogs/estimation/DialogKrigeVariable.h"
 #include "dialogs/estimation/DialogKrigeVariograms.h"
 
+#include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
 #include "domain/estimation/GeoVariogram.h"
 #include "domain/framework/GeoDeque.h"
@@ -419,4 +424,31 @@ TEST_F(KrigingSheetFixture, OutputDescriptionRebuiltByBrowseIsKeptOnOkAndFreedOn
                                                "Local std deviation CU"}));
     EXPECT_EQ(rebuilt->columns()[6].length, 10);
     EXPECT_EQ(rebuilt->columns()[6].precision, 4);
+}
+
+TEST_F(KrigingSheetFixture, EnvelopesAreChosenFromTheMasterSetOnTheKrigingGrid)
+{
+    GeoEnvelopesSet set;
+    GeoEnvelopesSet::getMaster(&set);
+    for (std::string name : {"pit", "waste"})
+        set.add(cubeEnvelope(0, 0, 0), "", &name, "", "", "");
+    kriging.setScreeningEnvelope("pit");
+    edit({false, false, false, true}, [&set, this](DialogKrigeSheet* sheet) {
+        EXPECT_TRUE(set.getGridModel().equals(kriging.getGrid()));
+        sheet->SetActivePage(1);
+        DialogKrigeEnvelope* page = sheet->envelopePage();
+        EXPECT_EQ(page->control<QLineEdit>(1042)->text(), "pit");
+        whenModal<DialogList>([](DialogList* list) {
+            selectRows(*list, {"waste"});
+            list->button(1067)->click();
+        });
+        page->control<QPushButton>(1038)->click();
+        EXPECT_EQ(page->control<QLineEdit>(1039)->text(), "waste");
+        whenModal<DialogList>([](DialogList* list) { list->reject(); });
+        page->control<QPushButton>(1044)->click();
+        EXPECT_EQ(page->control<QLineEdit>(1042)->text(), "pit");
+        sheet->pressOk();
+    });
+    EXPECT_EQ(kriging.getEstimationEnvelopeName(), "waste");
+    EXPECT_EQ(kriging.getScreeningEnvelopeName(), "pit");
 }

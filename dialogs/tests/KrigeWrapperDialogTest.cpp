@@ -452,3 +452,35 @@ TEST_F(KrigingSheetFixture, EnvelopesAreChosenFromTheMasterSetOnTheKrigingGrid)
     EXPECT_EQ(kriging.getEstimationEnvelopeName(), "waste");
     EXPECT_EQ(kriging.getScreeningEnvelopeName(), "pit");
 }
+
+TEST(KrigeSettingsPage, EnablingFollowsTheKrigingVariant)
+{
+    struct Case {
+        const char* name;
+        std::int32_t pageCode, localMeanSource, cutOffType;
+        std::vector<int> enabled; // of the controls the rules touch, plus "Lognormal"
+    } const cases[] = {
+        {"ordinary", 0, 0, 0, {1040}},
+        {"simple from a file", 1, 0, 0, {1040, 1163, 1164, 1033, 1178}},
+        {"simple with a fixed mean", 1, 1, 0, {1040, 1163, 1164, 1177}},
+        {"indicator", 2, 0, 0, {1025}},
+        {"median, user cut-offs", 3, 0, 0, {1030, 1027, 1028, 1031, 1032}},
+        {"median, automatic cut-offs", 3, 0, 1, {1030, 1027, 1028, 1031}},
+    };
+    const std::vector<int> touched{1025, 1030, 1032, 1027, 1177, 1028, 1031, 1163, 1164, 1178, 1033, 1040};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogKrigeSettings page;
+        page.pageCode = c.pageCode;
+        page.localMeanSource = c.localMeanSource;
+        page.cutOffType = c.cutOffType;
+        propsheet::CPropertySheet sheet("Kriging Parameters");
+        sheet.AddPage(&page);
+        sheet.show();
+        for (int id : touched) {
+            const bool expected = std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
+            EXPECT_EQ(page.control(id)->isEnabled(), expected) << id;
+        }
+        sheet.RemovePage(&page);
+    }
+}

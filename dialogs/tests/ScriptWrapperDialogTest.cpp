@@ -2,6 +2,8 @@
 #include "ModalDriver.h"
 
 #include "dialogs/ScriptEstimationWrapperDialog.h"
+#include "dialogs/estimation/DialogKrigeEllipsoid.h"
+#include "dialogs/estimation/DialogKrigeGrid.h"
 #include "dialogs/estimation/DialogKrigeVariable.h"
 #include "dialogs/estimation/DialogScriptMethod.h"
 #include "dialogs/estimation/DialogScriptSheet.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -234,4 +237,33 @@ TEST(ScriptWrappers, EditWithoutFlagsArgumentDoesNothing)
     ScriptEstimationWrapperDialog copy = peer;
     EXPECT_EQ(copy.object(), &estimation);
     EXPECT_EQ(estimation.getStream(), before);
+}
+
+TEST_F(ScriptSheetFixture, GridAndSearchWrittenBackWithTheSearchParameters)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 5, 5, 5);
+    estimation.setGrid(grid);
+    editEstimation({true, true, false, false}, [](DialogScriptSheet* sheet) {
+        ASSERT_EQ(sheet->GetPageCount(), 3);
+        sheet->SetActivePage(1);
+        QLineEdit* endIndexY = sheet->gridPage()->control<QLineEdit>(1074);
+        endIndexY->setText("8");
+        emit endIndexY->editingFinished();
+        EXPECT_EQ(sheet->gridPage()->control<QLineEdit>(1071)->text(), "70");
+        sheet->SetActivePage(2);
+        DialogKrigeEllipsoid* search = sheet->ellipsoidPage();
+        search->control<QLineEdit>(1048)->setText("120.5");
+        search->control<QLineEdit>(1002)->setText("16");
+        search->control<QCheckBox>(1104)->click();
+        search->control<QLineEdit>(1004)->setText("3");
+        EXPECT_TRUE(sheet->pressOk());
+    });
+    EXPECT_EQ(estimation.getGrid().getYMaxGridIndex(), 8);
+    EXPECT_EQ(estimation.getEllipsoid().getAzimuthDegrees(), 120.5);
+    std::int32_t maximum = 0, perHole = 0;
+    estimation.getSearchParameters(nullptr, nullptr, &maximum, nullptr, nullptr, &perHole);
+    EXPECT_EQ(maximum, 16);
+    EXPECT_EQ(perHole, 3);
+    EXPECT_TRUE(estimation.getLimitPerDrillhole());
 }

@@ -56,10 +56,10 @@ GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
     // other code gives a plain envelope. The multi-part kind is built too,
     // so that a deque holding one reads its whole record and what follows.
     switch (code) {
-    case GEO_TYPE_FACES_ENVELOPE:
-        return new GeoFacesEnvelope();
     case GEO_TYPE_BOOL_ENVELOPE:
         return new GeoBoolEnvelope();
+    case GEO_TYPE_FACES_ENVELOPE:
+        return new GeoFacesEnvelope();
     case GEO_TYPE_POLY_FACES_ENVELOPE:
         return new GeoPolyFacesEnvelope();
     default:

@@ -64,6 +64,13 @@ public:
         }
         return number(tag, value ? "1" : "0");
     }
+    // One character: a raw byte, or the character as a field's text.
+    StoredForm& character(const std::string& tag, char value)
+    {
+        if (m_mode == 0)
+            return raw(&value, 1);
+        return number(tag, std::string(1, value));
+    }
     // A string is a line in every mode; a line feed inside it is stored as
     // a carriage return.
     StoredForm& str(const std::string& tag, const std::string& value)

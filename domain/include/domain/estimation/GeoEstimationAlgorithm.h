@@ -151,6 +151,16 @@ public:
     // Rotates the vector in place: (x, y, z) = m (x, y, z).
     static void RotXYZ(double& x, double& y, double& z, const double m[3][3]);
 
+    // The kriging engine's solver and processor probe (Symsol.cpp).
+    // Solves a x = b for the symmetric n x n matrix given by its n rows: reads
+    // the diagonal and the part above it, never the part below; overwrites
+    // the part above the diagonal with its factor; leaves the diagonal and b
+    // as they were. False, with x undefined, for a zero or near-zero pivot
+    // (two equal rows) or n below 1.
+    static bool Symsol(int n, double** a, const double* b, double* x);
+    // Whether the processor runs SSE2 instructions.
+    static bool See2SupportCheck();
+
 protected:
     std::vector<std::string> getAllAssay() const { return assayNames; }
 
@@ -158,6 +168,9 @@ protected:
     // envelope is named but not found); ReleaseL3D frees them.
     void CreateL3D();
     void ReleaseL3D();
+    // Whether the last CreateL3D found the estimation envelope named: the
+    // blocks are then those of the runs (none when it was not found).
+    bool limitedToRuns() const { return m_limitedToRuns; }
 
     // ---- preparation of the composites ----
     void screenComposites();

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "scene/view/SceneView.h"
+
+class QMainWindow;
+
+// The process scene shown in the centre of the main window, with the
+// reference grid's labels painted over the picture.
+class SceneWindow : public scene::SceneView {
+public:
+    explicit SceneWindow(QWidget* parent = nullptr);
+};
+
+// Installs the scene's part of setting up and reading a project: the scene
+// is built on the window once a project exists, the window takes the
+// centre of the frame, and the view settings are applied after a load.
+void InstallSceneWindow(QMainWindow& frame);
+// Removes the steps (the window stays with its frame).
+void RemoveSceneWindow();

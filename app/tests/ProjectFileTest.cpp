@@ -497,6 +497,9 @@ TEST_F(ProjectFileTest, aLoadedProjectShowsItsBinsCameraAndGridInTheScene)
     EXPECT_NE(dynamic_cast<SceneWindow*>(frame.centralWidget()), nullptr);
     const ViewSettings& view = theViewSettings();
     ASSERT_EQ(view.sceneInitialised, 1);
+    // The word the record keeps for the DXF tree is not the live key.
+    EXPECT_EQ(view.storedDxfTreeWord, 77);
+    EXPECT_EQ(view.dxfTreeSegmentKey, theScene().findSegment("?Model/dxf_tree"));
 
     // The bins of the current table as the file has them: a bin shown in
     // the table shows its composites.

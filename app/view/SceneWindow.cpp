@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // The window the picture is bound to ("?driver/msw/window1").
@@ -63,6 +65,7 @@ public:
     {
         ShowWindow();
         theViewSettings().InitializeScene(kWindowId);
+        built = true;
     }
     void SetBinColour(int bin, float red, float green, float blue) override
     {
@@ -79,13 +82,27 @@ public:
         if (theProjectSettings().m_bProjectInitialised != 1)
             return;
         InitializeScene();
-        RedrawProject();
+        Redraw();
     }
     void RedrawProject() override
     {
-        ViewSettings& view = theViewSettings();
-        if (view.sceneInitialised == 0)
+        // Settings put back after a failed reading may hold the keys of the
+        // scene before it: the tree is built again under "?Model".
+        if (!built)
             return;
+        ViewSettings& view = theViewSettings();
+        view.sceneInitialised = std::max(view.sceneInitialised, 1);
+        InitializeScene();
+        Redraw();
+    }
+
+private:
+    bool built = false;
+
+    // Everything drawn from the objects into the scene as it stands.
+    void Redraw()
+    {
+        ViewSettings& view = theViewSettings();
         view.ApplyBinColours();
         view.ApplyBinVisibility();
         theBlockModel().ProcessBlocks();
@@ -94,7 +111,6 @@ public:
         theScene().updateDisplay();
     }
 
-private:
     void ShowWindow()
     {
         if (!frame || dynamic_cast<SceneWindow*>(frame->centralWidget()))

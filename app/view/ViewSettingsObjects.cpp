@@ -84,6 +84,23 @@ void applyStyle(scene::Scene& s, Group group, const Style& st, const std::string
     }
 }
 
+// Surfaces and DXF objects: segments numbered from 0 under a prefix, their
+// faces in the object's colour.
+template <typename Objects>
+void styleFaceObjects(const Objects& objects, const std::string& prefix, std::int32_t kindVisible)
+{
+    CPersistentWaitCursor wait;
+    scene::Scene& s = theScene();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const auto& o = objects[i];
+        const Style st{o.red, o.green, o.blue, o.transparency, o.visible != 0 && kindVisible != 0, o.renderMode};
+        s.openSegment(prefix + std::to_string(i));
+        applyStyle(s, Group::Faces, st, "polygons=(" + RgbBytesText(st.red, st.green, st.blue) + ")");
+        s.closeSegment();
+    }
+    s.updateDisplay();
+}
+
 } // namespace
 
 void ViewSettings::UpdateEnvelopeSegments()
@@ -140,34 +157,12 @@ void ViewSettings::UpdateConeSegments()
 
 void ViewSettings::UpdateSurfaceSegments()
 {
-    if (sceneInitialised == 0)
-        return;
-    CPersistentWaitCursor wait;
-    scene::Scene& s = theScene();
-    const std::vector<SurfaceStd>& surfaces = theSurfaceSet().surfaces;
-    for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        const SurfaceStd& f = surfaces[i];
-        const Style st{f.red, f.green, f.blue, f.transparency, f.visible != 0 && surfacesVisible != 0, f.renderMode};
-        s.openSegment("?Model/surfaces/surface" + std::to_string(i));
-        applyStyle(s, Group::Faces, st, "polygons=(" + RgbBytesText(st.red, st.green, st.blue) + ")");
-        s.closeSegment();
-    }
-    s.updateDisplay();
+    if (sceneInitialised != 0)
+        styleFaceObjects(theSurfaceSet().surfaces, "?Model/surfaces/surface", surfacesVisible);
 }
 
 void ViewSettings::UpdateDxfSegments()
 {
-    if (sceneInitialised == 0)
-        return;
-    CPersistentWaitCursor wait;
-    scene::Scene& s = theScene();
-    const std::vector<DxfObject>& objects = theDxfSet().objects;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const DxfObject& o = objects[i];
-        const Style st{o.red, o.green, o.blue, o.transparency, o.visible != 0 && dxfVisible != 0, o.renderMode};
-        s.openSegment("?Model/dxf_tree/dxf" + std::to_string(i));
-        applyStyle(s, Group::Faces, st, "polygons=(" + RgbBytesText(st.red, st.green, st.blue) + ")");
-        s.closeSegment();
-    }
-    s.updateDisplay();
+    if (sceneInitialised != 0)
+        styleFaceObjects(theDxfSet().objects, "?Model/dxf_tree/dxf", dxfVisible);
 }

@@ -86,6 +86,14 @@ void ViewSettings::InitializeScene(std::uint32_t windowId)
 
     auto selectable = [&s](std::int32_t flag, const char* on) { s.setSelectability(flag ? on : "everything=off"); };
     auto visible = [&s](std::int32_t flag, const char* on, const char* off) { s.setVisibility(flag ? on : off); };
+    // The 26 bins of the open segment, closing it.
+    auto bins = [&s](std::array<std::int32_t, kBins>& keys) {
+        for (int b = 0; b < kBins; ++b) {
+            keys[static_cast<std::size_t>(b)] = s.openSegment("bin" + std::to_string(b));
+            s.closeSegment();
+        }
+        s.closeSegment();
+    };
 
     compositesSegmentKey = s.openSegment("?Model/composites");
     s.setColour("markers=black");
@@ -93,11 +101,7 @@ void ViewSettings::InitializeScene(std::uint32_t windowId)
     s.setMarkerSymbol(compositeMarkerSymbol);
     selectable(compositesSelectable, "everything=!on");
     visible(compositesVisible, "cutting planes=on, everything=on", "edges=off, faces=off, markers=off");
-    for (int b = 0; b < kBins; ++b) {
-        compositeBinKeys[static_cast<std::size_t>(b)] = s.openSegment("bin" + std::to_string(b));
-        s.closeSegment();
-    }
-    s.closeSegment();
+    bins(compositeBinKeys);
 
     blocksSegmentKey = s.openSegment("?Model/blocks");
     s.setColour("black");
@@ -106,11 +110,7 @@ void ViewSettings::InitializeScene(std::uint32_t windowId)
     s.setMarkerSize(0.4);
     selectable(blocksSelectable, "everything=!on");
     visible(blocksVisible, "cutting planes=on, edges=on, faces=off", "edges=off, faces=off");
-    for (int b = 0; b < kBins; ++b) {
-        blockBinKeys[static_cast<std::size_t>(b)] = s.openSegment("bin" + std::to_string(b));
-        s.closeSegment();
-    }
-    s.closeSegment();
+    bins(blockBinKeys);
 
     auto outlines = [&](const char* path, std::int32_t shown, std::int32_t canPick, const char* pickOn) {
         const std::int32_t key = s.openSegment(path);

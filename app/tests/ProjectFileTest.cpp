@@ -661,7 +661,9 @@ TEST_F(ProjectFileTest, aLoadedProjectShowsItsBinsCameraAndGridInTheScene)
     theScene().setWindowPixels(800, 600);
     fileOf(1095, "scene.qrd");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("scene.qrd")));
-    EXPECT_NE(dynamic_cast<SceneWindow*>(frame.centralWidget()), nullptr);
+    // The window shows it where OpenGL can draw (the pictures are tested
+    // under a display of their own).
+    EXPECT_EQ(dynamic_cast<SceneWindow*>(frame.centralWidget()) != nullptr, SceneWindow::Available());
     const ViewSettings& view = theViewSettings();
     ASSERT_EQ(view.sceneInitialised, 1);
     // The word the record keeps for the DXF tree is not the live key.

@@ -121,9 +121,12 @@ void ComputeGridCrossings(int left, int top, int right, int bottom, const GridSe
     if (!settings.axis[0] && !settings.axis[1] && !settings.axis[2])
         return;
     const CProjectSettings::Point& origin = theProjectSettings().m_ptOrigin;
+    // One view for the whole walk: thousands of pixels, one camera.
+    const scene::ViewFrame frame = theScene().viewFrame();
     std::vector<GridBorderPoint> border;
+    border.reserve(2 * static_cast<std::size_t>(right - left + bottom - top + 2));
     auto add = [&](int x, int y) {
-        const Point3 w = pixelToWorld(x, y, 0.0);
+        const Point3 w = frame.viewpointToWorld(frame.windowToViewpoint(frame.pixelsToWindow({x + 0.0, y + 0.0, 0.0})));
         border.push_back({x, y, w.x + origin[0], w.y + origin[1], w.z + origin[2], 0.0});
     };
     for (int x = left; x <= right; ++x)

@@ -8,6 +8,7 @@
 #include "view/ViewSettings.h"
 
 #include "model/BlockModel.h"
+#include "model/FrameworkObjects.h"
 
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
@@ -15,11 +16,10 @@
 #include "shell/CommandIds.h"
 #include "shell/ProjectLoadSteps.h"
 
-#include "domain/envelopes/GeoEnvelopesSet.h"
-
 #include "scene/Scene.h"
 
 #include <QMainWindow>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QPointer>
 
@@ -34,15 +34,7 @@ void redrawEnvelopeSet()
 {
     if (theViewSettings().sceneInitialised == 0)
         return;
-    GeoEnvelopesSet* set = GeoEnvelopesSet::getMaster(nullptr);
-    if (!set) {
-        scene::Scene& s = theScene();
-        s.openSegment("?Model/GeoEnvelopesSet");
-        s.flushContents(".", "segment");
-        s.closeSegment();
-        return;
-    }
-    GeoEnvelopesSetDisplayPeer peer(set);
+    GeoEnvelopesSetDisplayPeer peer(&theGeoEnvelopesSet());
     peer.setGrid(theBlockModel().GetBlocksGrid());
     const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
     peer.setModelOrigin(o[0], o[1], o[2]);
@@ -113,7 +105,7 @@ private:
 
     void ShowWindow()
     {
-        if (!frame || dynamic_cast<SceneWindow*>(frame->centralWidget()))
+        if (!frame || dynamic_cast<SceneWindow*>(frame->centralWidget()) || !SceneWindow::Available())
             return;
         frame->setCentralWidget(new SceneWindow(frame));
     }
@@ -135,6 +127,15 @@ SceneWindow::SceneWindow(QWidget* parent) : scene::SceneView(theScene(), parent)
         if (ps.m_bProjectInitialised && ps.m_bGridShown && ps.m_bGridGraduations)
             DrawGridLabels(painter, rect(), -0.14, QColor(100, 100, 100));
     });
+}
+
+bool SceneWindow::Available()
+{
+    static const bool available = [] {
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
 }
 
 void InstallSceneWindow(QMainWindow& frame)

@@ -10,6 +10,10 @@ class QMainWindow;
 class SceneWindow : public scene::SceneView {
 public:
     explicit SceneWindow(QWidget* parent = nullptr);
+
+    // Whether OpenGL can draw here at all; without it the frame keeps its
+    // place-holder and the scene is kept all the same.
+    static bool Available();
 };
 
 // Installs the scene's part of setting up and reading a project: the scene

@@ -62,6 +62,9 @@ public:
     void InsertBlockBox(std::int64_t number, const Block& block);
     void InsertBlockMarker(std::int64_t number, const Block& block);
     void InsertBlockFace(std::int64_t number, const Block& block, int plane);
+    // Inserts a marker at a composite's local position into the composite
+    // bin segment, under the composite's index (how a pick finds it again).
+    void InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z);
     // Empties a segment of its geometry by its key.
     void FlushSegment(std::int32_t key);
     void SetSegmentSelectability(std::int32_t key, const std::string& options);

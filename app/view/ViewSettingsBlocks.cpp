@@ -103,6 +103,19 @@ void ViewSettings::InsertBlock(std::int64_t number, const Block& block, BlockIte
     s.closeSegment();
 }
 
+void ViewSettings::InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z)
+{
+    if (sceneInitialised == 0 || bin < 0 || bin >= kBins)
+        return;
+    scene::Scene& s = theScene();
+    s.openSegmentByKey(compositeBinKeys[static_cast<std::size_t>(bin)]);
+    s.setSystemOptions("no errors");
+    s.deleteByKey(index);
+    s.setSystemOptions("errors");
+    s.renumberKey(s.insertMarker({x, y, z}), index, "local");
+    s.closeSegment();
+}
+
 void ViewSettings::FlushSegment(std::int32_t key)
 {
     if (sceneInitialised != 0 && key != 0)

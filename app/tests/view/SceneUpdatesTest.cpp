@@ -90,6 +90,19 @@ TEST_F(SceneBlocksTest, ProcessBlocksDrawsEveryBlockOnceInItsBin)
     EXPECT_NEAR(centre[2], 0.0f, 1e-4);
 }
 
+TEST_F(ViewSceneTest, CompositeMarkersGoToTheirBinUnderTheirIndex)
+{
+    view().InsertCompositeMarker(3, 7, 1.0f, 2.0f, 3.0f);
+    view().InsertCompositeMarker(3, 7, 4.0f, 5.0f, 6.0f); // drawn again: replaced
+    view().InsertCompositeMarker(26, 8, 0.0f, 0.0f, 0.0f); // no such bin
+    const auto items = SceneItems(view().compositeBinKeys[3]);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].number, 7);
+    EXPECT_EQ(items[0].points.at(0), (scene::Point3f{4.0f, 5.0f, 6.0f}));
+    view().FlushSegment(view().compositeBinKeys[3]);
+    EXPECT_TRUE(SceneItems(view().compositeBinKeys[3]).empty());
+}
+
 TEST_F(SceneBlocksTest, BlockItemsTakeTheirBinNumberAndSize)
 {
     // Without status a block is unbinned even where its values fall in a bin.

@@ -13,12 +13,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CProjectSetupWizard;
 class ProjectSnapshot;
+class GeoEnvelopesSet;
 class QWidget;
 namespace platform { class CArchive; }
+
+namespace dialtrix {
+class EnvelopeSetPrompts;
+}
 
 // The one project document of the process. The project's content lives in
 // the process-wide objects; the document binds them together: the script
@@ -100,9 +106,26 @@ public:
     // written (the command goes on).
     bool AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines = {});
 
+    // "Estimate Blocks": the program's own estimator over the blocks the
+    // settings choose, then a "MODEL ESTIMATION" entry in the project log.
+    void OnEstimateBlocks();
+    // "Classify Blocks": the classification rules over the blocks, then a
+    // "MODEL CLASSIFICATION" entry in the project log.
+    void OnClassifyBlocks();
+
     // "Open Project Log" and "Open Debug Log".
     void OnOpenProjectLog();
     void OnOpenDebugLog();
+
+    // View and Export "External Envelope": the envelope-set manager on the
+    // project's envelope set. Import "External Envelope": a file into it,
+    // then the manager with the new envelopes selected.
+    void OnViewExternalEnvelope();
+    void OnImportExternalEnvelope();
+    // The project's envelope set, the process's master set.
+    GeoEnvelopesSet* GetEnvelopesSet() const;
+    // The windows of the envelope-set manager; null for the standard ones.
+    dialtrix::EnvelopeSetPrompts* m_pEnvelopePrompts = nullptr;
 
     // Process-wide values set up by the constructor.
     static const std::string& ProgramFolder() { return s_strProgramFolder; }

@@ -6,7 +6,7 @@
 
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/framework/GeoObject.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include <memory>
 #include <vector>
@@ -66,6 +66,8 @@ public:
     // Takes the envelope: it is merged into the first part whose surface
     // union with it exists (and then freed), else kept as a new part.
     void addEnvelope(GeoFacesEnvelope* envelope);
+    // Takes the envelope as a part of its own, never merged with another.
+    void appendPart(GeoFacesEnvelope* envelope);
     long sizeDeque() const;
     // Part i, null out of range; the envelope keeps it.
     GeoFacesEnvelope* getEnvelope(long i) const;

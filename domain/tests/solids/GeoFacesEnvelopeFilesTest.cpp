@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
-#include "TestFacesEnvelopes.h"
+#include "envelopes/TestFacesEnvelopes.h"
 #include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 
 #include <algorithm>
 #include <istream>
@@ -134,6 +134,14 @@ void GeoPolyFacesEnvelope::addEnvelope(GeoFacesEnvelope* envelope)
         return;
     }
     m_parts.push_back(std::move(owned));
+}
+
+void GeoPolyFacesEnvelope::appendPart(GeoFacesEnvelope* envelope)
+{
+    if (!envelope)
+        return;
+    markChanged();
+    m_parts.emplace_back(envelope);
 }
 
 long GeoPolyFacesEnvelope::sizeDeque() const

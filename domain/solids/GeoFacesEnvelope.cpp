@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Points and faces, the box, the face index and crossings, and validation.
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include "FacesMergeGrid.h"
 #include "domain/geometry/FaceIndexTree.h"

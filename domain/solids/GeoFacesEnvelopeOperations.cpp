@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Surface booleans and volume (through GTS), merging, inversion and plane cuts.
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
-#include "domain/envelopes/GtsSurface.h"
+#include "domain/solids/GtsSurface.h"
 #include "domain/geometry/GeoPolygon.h"
 #include "domain/geometry/Geometry.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stream form of a faces envelope, its DXF 3DFACE reader and the
 // triangle files of the converter.
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include "domain/geometry/MeshCleaner.h"
 #include "ivcon/Ivcon.h"

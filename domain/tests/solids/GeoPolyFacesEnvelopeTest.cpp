@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 
-#include "TestFacesEnvelopes.h"
+#include "envelopes/TestFacesEnvelopes.h"
 #include "domain/framework/GeoDeque.h"
 #include "tests/TestFiles.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one source file that sees GTS and GLib.
-#include "domain/envelopes/GtsSurface.h"
+#include "domain/solids/GtsSurface.h"
 
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include <gts.h>
 

@@ -8,7 +8,7 @@
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,7 +10,7 @@
 
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include <algorithm>
 #include <array>

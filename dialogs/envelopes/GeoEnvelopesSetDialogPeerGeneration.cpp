@@ -12,7 +12,7 @@
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include <QComboBox>
 #include <QLineEdit>

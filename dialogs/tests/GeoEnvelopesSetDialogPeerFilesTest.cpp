@@ -9,7 +9,7 @@
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include <QLineEdit>
 

@@ -9,7 +9,7 @@
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 
 #include <QLineEdit>
 #include <QMenu>

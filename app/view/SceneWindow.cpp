@@ -19,6 +19,7 @@
 #include "scene/Scene.h"
 
 #include <QMainWindow>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QPointer>
@@ -131,7 +132,11 @@ SceneWindow::SceneWindow(QWidget* parent) : scene::SceneView(theScene(), parent)
 
 bool SceneWindow::Available()
 {
+    // The offscreen platform makes a GL context over GLX when a display
+    // exists, but its backing store cannot flush a GL widget: no scene there.
     static const bool available = [] {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return false;
         QOpenGLContext context;
         return context.create();
     }();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelope.h"
 
+#include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
@@ -55,6 +56,8 @@ GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
     // other code gives a plain envelope. The multi-part kind is built too,
     // so that a deque holding one reads its whole record and what follows.
     switch (code) {
+    case GEO_TYPE_BOOL_ENVELOPE:
+        return new GeoBoolEnvelope();
     case GEO_TYPE_FACES_ENVELOPE:
         return new GeoFacesEnvelope();
     case GEO_TYPE_POLY_FACES_ENVELOPE:

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The envelope set: a set of 1,000 envelopes written to a set file with
+// The envelope set: a set of 1,000 envelopes (faces envelopes of 2,000
+// triangles and boolean envelopes) written to a set file with
 // saveToFile and merged back with insert, in each file mode; and the block
 // runs of a boolean envelope over three triangulated solids through the
 // set's cache, first computed, then answered from the cache.
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/envelopes/GeoL3d.h"
-#include "envelopes/TestMeshEnvelope.h"
+#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "envelopes/TestFacesEnvelopes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +23,13 @@ std::filesystem::path scratch(const std::string& name)
     return std::filesystem::temp_directory_path() / ("envelopes-set-bench-" + std::to_string(::getpid()) + name);
 }
 
-// 1,000 envelopes: three in four of the kinds every set file can hold with
-// their geometry, one in four boolean envelopes over their neighbours.
+// 1,000 envelopes: three in four faces envelopes of 2,000 triangles (a
+// sphere of 20 x 51 facets, each somewhere else), one in four boolean
+// envelopes over the three before it.
 void fill(GeoEnvelopesSet& set)
 {
+    GeoFacesEnvelope sphere;
+    addSphere(sphere, 0, 0, 0, 50, 20, 51);
     for (int i = 0; i < 1000; ++i) {
         std::string name = "env" + std::to_string(i);
         if (i % 4 == 3) {
@@ -33,9 +38,19 @@ void fill(GeoEnvelopesSet& set)
                 ") - env" + std::to_string(i - 1);
             boolean->setFormula(formula, nullptr);
         } else {
-            auto* envelope = new GeoEnvelope();
-            envelope->setName("geometry of " + name);
-            set.add(envelope, "", &name, "/data/envelopes", name + ".dxf", "");
+            auto* envelope = new GeoFacesEnvelope();
+            const double shift = 40.0 * i;
+            for (long p = 0; p < sphere.sizePoints(); ++p) {
+                double x, y, z;
+                sphere.getPoint(p, &x, &y, &z);
+                envelope->addPoint(x + shift, y, z);
+            }
+            for (long t = 0; t < sphere.sizeFaces(); ++t) {
+                long a, b, c, n;
+                sphere.getFace(t, &a, &b, &c, &n);
+                envelope->addFace(a, b, c, n);
+            }
+            set.add(envelope, "dxf", &name, "/data/envelopes", name + ".dxf", "");
         }
     }
 }
@@ -92,20 +107,18 @@ void BM_Insert(benchmark::State& state)
 BENCHMARK(BM_Insert)->Arg(GEO_SERIAL_BINARY)->Arg(GEO_SERIAL_TEXT)->Arg(GEO_SERIAL_TAGGED)
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Three overlapping ellipsoids of 20,000 triangles each in a 200 x 200 x 100
+// Three overlapping spheres of 20,000 triangles each in a 200 x 200 x 100
 // block grid, and (a \/ b) - c.
 struct BooleanOverThree {
     BooleanOverThree()
     {
         GeoEnvelopesSet::getMaster(&set);
-        const double centres[3][3] = {{80, 100, 50}, {120, 100, 50}, {100, 100, 60}};
-        const double radii[3][3] = {{70, 60, 40}, {70, 60, 40}, {30, 80, 20}};
+        const double spheres[3][4] = {{80, 100, 50, 45}, {120, 100, 50, 45}, {100, 100, 60, 25}};
         for (int e = 0; e < 3; ++e) {
-            auto* mesh = new TestMeshEnvelope(makeStarShapedMesh(
-                centres[e][0], centres[e][1], centres[e][2], 100, 101,
-                [&](double, double, int axis) { return radii[e][axis]; }));
+            auto* faces = new GeoFacesEnvelope();
+            addSphere(*faces, spheres[e][0], spheres[e][1], spheres[e][2], spheres[e][3], 100, 101);
             std::string name = std::string(1, static_cast<char>('a' + e));
-            set.add(mesh, "", &name, "", "", "");
+            set.add(faces, "", &name, "", "", "");
         }
         std::string name = "zone";
         set.newBool(&name)->setFormula("(a \\/ b) - c", nullptr);

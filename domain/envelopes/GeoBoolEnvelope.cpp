@@ -248,3 +248,8 @@ GeoEnvelopesSet* GeoBoolEnvelope::invertBoolXY()
     }
     return mirror.release();
 }
+
+GeoFacesEnvelope* GeoBoolEnvelope::createFaces(GeoBlocksGrid grid)
+{
+    return getBlockLimitsEnvelope(grid, nullptr);
+}

@@ -2,8 +2,8 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
-#include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/envelopes/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
@@ -87,6 +87,12 @@ std::vector<double> GeoEnvelope::crossByYZ(double const&, double const&)
 bool GeoEnvelope::load(char const*)
 {
     return false;
+}
+
+GeoFacesEnvelope* GeoEnvelope::getBlockLimitsEnvelope(GeoBlocksGrid, GeoL3d*)
+{
+    // No block-limit solid is built from crossings here.
+    return nullptr;
 }
 
 bool GeoEnvelope::isInside(GeoPoint3D const& point)

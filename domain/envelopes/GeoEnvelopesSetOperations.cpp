@@ -6,6 +6,7 @@
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 
 #include <memory>
@@ -58,6 +59,36 @@ bool GeoEnvelopesSet::getL3d(const std::string& name, GeoL3d* runs)
     entry.l3dDependencyHash = hash;
     entry.l3d = std::move(fresh);
     return true;
+}
+
+bool GeoEnvelopesSet::addDerived(std::string* name, GeoEnvelope* derived, const char* suffix)
+{
+    if (!derived)
+        return false;
+    std::string derivedName = (name ? *name : std::string()) + suffix;
+    add(derived, std::string(), &derivedName, std::string(), std::string(), std::string());
+    if (name)
+        *name = derivedName;
+    return true;
+}
+
+bool GeoEnvelopesSet::createRasterFacesEnvelope(std::string* name, GeoBlocksGrid& grid)
+{
+    GeoEnvelope* envelope = name ? getEnvelope(*name) : nullptr;
+    if (!envelope)
+        return false;
+    // No runs: the envelope rasterises itself.
+    return addDerived(name, envelope->getBlockLimitsEnvelope(grid, nullptr), "_faces");
+}
+
+GeoFacesEnvelope* GeoEnvelopesSet::getBlockLimitsEnvelope(const std::string& name, GeoBlocksGrid grid)
+{
+    GeoEnvelope* envelope = getEnvelope(name);
+    if (!envelope)
+        return nullptr;
+    GeoL3d runs(grid);
+    getL3d(name, &runs);
+    return envelope->getBlockLimitsEnvelope(grid, &runs);
 }
 
 std::string GeoEnvelopesSet::isInside(const double& x, const double& y, const double& z)

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
+#include "domain/envelopes/GeoPolyFacesEnvelope.h"
 #include "domain/sql/SqlQuery.h"
 #include "domain/sql/Sqlite3Context.h"
 #include "envelopes/EnvelopesSetSupport.h"
+#include "envelopes/TestFacesEnvelopes.h"
 #include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
+#include <typeinfo>
 
 using envelopes_test::addBool;
 using envelopes_test::addEnvelope;
@@ -71,6 +74,30 @@ struct PitOreZone {
         addPlain(set, "pit");
         addPlain(set, "ore");
         addBool(set, "zone", "pit /\\ ore");
+    }
+    ExposedSet set;
+    TempFolder dir;
+};
+
+// One envelope of every kind the set streams know: a plain envelope, a
+// faces envelope (the unit cube), a multi-part envelope (two cubes beside
+// x 0.5 to 1.5 and x 3 to 4) and zone = cube /\ parts.
+struct EveryKind {
+    EveryKind()
+    {
+        GeoEnvelopesSet::getMaster(&set);
+        addPlain(set, "plain");
+        auto* cube = new GeoFacesEnvelope();
+        addCube(*cube, 0, 0, 0);
+        addEnvelope(set, cube, "cube");
+        auto* parts = new GeoPolyFacesEnvelope();
+        for (double x : {0.5, 3.0}) {
+            auto* part = new GeoFacesEnvelope();
+            addCube(*part, x, 0, 0);
+            parts->addEnvelope(part);
+        }
+        addEnvelope(set, parts, "parts");
+        addBool(set, "zone", "cube /\\ parts");
     }
     ExposedSet set;
     TempFolder dir;
@@ -147,7 +174,7 @@ TEST(GeoEnvelopesSetFilesTest, aTaggedFileIsTheSetStreamOfTheSelection)
 
 TEST(GeoEnvelopesSetFilesTest, everyKindComesBackEqualInEveryMode)
 {
-    PitOreZone f;
+    EveryKind f;
     for (std::int32_t mode : kModes) {
         const std::string path = f.dir.file("all." + std::to_string(mode));
         ASSERT_TRUE(f.set.saveToFile(path.c_str(), allOf(f.set), mode, false));
@@ -159,15 +186,16 @@ TEST(GeoEnvelopesSetFilesTest, everyKindComesBackEqualInEveryMode)
         for (std::int32_t i = 0; i < f.set.size(); ++i) {
             GeoEnvelope* original = f.set.getEnvelope(i);
             GeoEnvelope* copy = other.getEnvelope(i);
-            ASSERT_EQ(copy->getType(), original->getType()) << mode << " " << i;
+            ASSERT_EQ(typeid(*copy), typeid(*original)) << mode << " " << i;
             if (auto* boolean = dynamic_cast<GeoBoolEnvelope*>(copy)) {
-                EXPECT_EQ(boolean->getFormula(), "pit /\\ ore");
+                EXPECT_EQ(boolean->getFormula(), "cube /\\ parts");
                 EXPECT_EQ(boolean->getMaster(), &other);
-                EXPECT_EQ(other.getDependences("ore"), std::vector<std::string>{"zone"});
+                EXPECT_EQ(boolean->crossByYZ(0.5, 0.5), (std::vector<double>{0.5, 1}));
             } else {
                 EXPECT_TRUE(original->equals(*copy)) << mode << " " << i;
             }
         }
+        EXPECT_EQ(other.getDependences("parts"), std::vector<std::string>{"zone"});
         GeoEnvelopesSet::getMaster(&f.set);
     }
 }
@@ -358,29 +386,41 @@ TEST(GeoEnvelopesSetFilesTest, theSetStreamRoundTripsFramedAndReplacesTheContent
 
 TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
 {
-    PitOreZone f;
+    EveryKind f;
     auto* foreign = new GeoEnvelope();
     foreign->setType(999);
     addEnvelope(f.set, foreign, "foreign");
-    addBool(f.set, "rest", "!pit");
+    addBool(f.set, "rest", "!cube");
     f.set.setDensity("rest", 1.25);
     f.set.setComment("zone", "inside");
     const std::string path = f.dir.file("set.db");
     f.set.saveToDB(new Sqlite3Context(path));
 
     ExposedSet loaded;
+    GeoEnvelopesSet::getMaster(&loaded);
     loaded.loadFromDB(new Sqlite3Context(path));
-    // Rows of kinds that are no envelope are passed over whole.
-    EXPECT_EQ(namesOf(loaded), (std::vector<std::string>{"zone", "rest"}));
-    EXPECT_FALSE(loaded.record("zone").loaded);
+    // Rows of kinds that are no envelope (the plain one's 0, 999) are passed
+    // over whole.
+    EXPECT_EQ(namesOf(loaded), (std::vector<std::string>{"cube", "parts", "zone", "rest"}));
+    for (std::int32_t i = 0; i < loaded.size(); ++i)
+        EXPECT_FALSE(loaded.record(i).loaded) << i;
     EXPECT_EQ(loaded.record("zone").comment, "inside");
     EXPECT_DOUBLE_EQ(loaded.record("rest").density, 1.25);
     EXPECT_EQ(loaded.record("zone").key, f.set.getKeyByName("zone"));
+
     auto* zone = dynamic_cast<GeoBoolEnvelope*>(loaded.getEnvelope("zone"));
     ASSERT_NE(zone, nullptr);
     EXPECT_TRUE(loaded.record("zone").loaded);
-    EXPECT_FALSE(loaded.record("rest").loaded);
-    EXPECT_EQ(zone->getFormula(), "pit /\\ ore");
+    EXPECT_FALSE(loaded.record("cube").loaded);
+    EXPECT_EQ(zone->getFormula(), "cube /\\ parts");
+    // The operands come from the table as the formula asks for them.
+    EXPECT_EQ(zone->crossByYZ(0.5, 0.5), (std::vector<double>{0.5, 1}));
+    EXPECT_TRUE(loaded.record("cube").loaded);
+    for (const char* name : {"cube", "parts"}) {
+        GeoEnvelope* envelope = loaded.getEnvelope(name);
+        EXPECT_EQ(typeid(*envelope), typeid(*f.set.getEnvelope(name))) << name;
+        EXPECT_TRUE(envelope->equals(*f.set.getEnvelope(name))) << name;
+    }
     EXPECT_DOUBLE_EQ(loaded.getEnvelope("rest")->getRelativeDensity(), 1.25);
 
     // A database without the table leaves the set empty.

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
+#include "domain/envelopes/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "envelopes/EnvelopesSetSupport.h"
+#include "envelopes/TestFacesEnvelopes.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using envelopes_test::addBool;
 using envelopes_test::addEnvelope;
@@ -39,7 +43,76 @@ struct OrePitZone {
     GeoBoolEnvelope* zone;
 };
 
+// A box that answers its block-limit solid with a unit cube, and tells what
+// it was given.
+class LimitsBox : public TestBoxEnvelope {
+public:
+    using TestBoxEnvelope::TestBoxEnvelope;
+    GeoFacesEnvelope* getBlockLimitsEnvelope(GeoBlocksGrid given, GeoL3d* runs) override
+    {
+        grids.push_back(given);
+        runsGiven.push_back(runs ? runs->getX(5, 5) : Runs{-1});
+        if (refuse)
+            return nullptr;
+        auto* cube = new GeoFacesEnvelope();
+        addCube(*cube, 0, 0, 0);
+        return cube;
+    }
+    std::vector<GeoBlocksGrid> grids;
+    std::vector<Runs> runsGiven;
+    bool refuse = false;
+};
+
 } // namespace
+
+TEST(GeoEnvelopesSetOperationsTest, blockLimitFacesAreAddedUnderTheSourceName)
+{
+    ExposedSet set;
+    auto* pit = new LimitsBox(0, 10, 0, 10, 0, 10);
+    addEnvelope(set, pit, "pit");
+    GeoBlocksGrid g = grid(1);
+    struct Step {
+        const char* name;
+        bool added;
+        const char* final;
+    };
+    const Step steps[] = {{"PIT", true, "PIT_faces"}, {"pit", true, "pit_faces_1"}, {"nothing", false, "nothing"}};
+    for (const Step& s : steps) {
+        std::string name = s.name;
+        EXPECT_EQ(set.createRasterFacesEnvelope(&name, g), s.added) << s.name;
+        EXPECT_EQ(name, s.final);
+    }
+    ASSERT_EQ(set.size(), 3);
+    EXPECT_NE(dynamic_cast<GeoFacesEnvelope*>(set.getEnvelope("pit_faces")), nullptr);
+    EXPECT_EQ(set.getEnvelopeType("PIT_faces"), GEO_TYPE_FACES_ENVELOPE);
+    // The envelope rasterises itself, on the grid given.
+    ASSERT_EQ(pit->runsGiven.size(), 2u);
+    EXPECT_EQ(pit->runsGiven[0], Runs{-1});
+    EXPECT_TRUE(pit->grids[0].equals(g));
+
+    pit->refuse = true;
+    std::string name = "pit";
+    EXPECT_FALSE(set.createRasterFacesEnvelope(&name, g));
+    EXPECT_EQ(name, "pit");
+    EXPECT_EQ(set.size(), 3);
+}
+
+TEST(GeoEnvelopesSetOperationsTest, blockLimitFacesComeFromTheCachedRuns)
+{
+    ExposedSet set;
+    auto* pit = new LimitsBox(0, 10, 0, 10, 0, 10);
+    addEnvelope(set, pit, "pit");
+    std::unique_ptr<GeoFacesEnvelope> first(set.getBlockLimitsEnvelope("pit", grid(1)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->sizeFaces(), 12);
+    const long queries = pit->queries;
+    std::unique_ptr<GeoFacesEnvelope> second(set.getBlockLimitsEnvelope("pit", grid(1)));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(pit->queries, queries);
+    EXPECT_EQ(pit->runsGiven, (std::vector<Runs>{Runs{1, 11}, Runs{1, 11}}));
+    EXPECT_EQ(set.getBlockLimitsEnvelope("nothing", grid(1)), nullptr);
+}
 
 TEST(GeoEnvelopesSetOperationsTest, runsAreComputedOncePerGrid)
 {

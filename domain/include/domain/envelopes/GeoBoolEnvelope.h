@@ -9,6 +9,7 @@
 #include <vector>
 
 class GeoEnvelopesSet;
+class GeoFacesEnvelope;
 
 // The envelope defined by a formula over other envelopes of its master set,
 // such as "ore /\ pit" or "(a \/ b) - fault". It has no geometry of its own:
@@ -62,6 +63,9 @@ public:
     // A new set, owned by the caller, holding the operands mirrored across
     // x = y and a copy of this envelope over them: this envelope mirrored.
     GeoEnvelopesSet* invertBoolXY();
+    // The blocky solid of the envelope's blocks on the grid, owned by the
+    // caller; null when none can be built.
+    GeoFacesEnvelope* createFaces(GeoBlocksGrid grid);
 
 protected:
     std::vector<double> compute(double const& y, double const& z, std::string* error);

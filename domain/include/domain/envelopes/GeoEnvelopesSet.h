@@ -13,6 +13,7 @@
 
 class GeoBoolEnvelope;
 class GeoEnvelope;
+class GeoFacesEnvelope;
 class GeoL3d;
 
 // What the set remembers of one envelope key: its block runs on the set's
@@ -139,6 +140,13 @@ public:
     std::vector<std::string> getUnnresolved(const std::vector<std::int32_t>& indices);
 
     // ---- operations ----
+    // Adds the block-limit faces of the named envelope on the grid, named
+    // after it with "_faces" (made unique, written back). False, with
+    // nothing added, for a name not in the set or when no faces come.
+    bool createRasterFacesEnvelope(std::string* name, GeoBlocksGrid& grid);
+    // The block-limit faces of the named envelope on the grid, built from
+    // its cached runs; owned by the caller, null for a name not in the set.
+    GeoFacesEnvelope* getBlockLimitsEnvelope(const std::string& name, GeoBlocksGrid grid);
     // The named envelope's block runs on the grid of the runs given, through
     // the cache: computed again only when the grid, the envelope's time
     // stamp or (for a boolean envelope) an operand's time stamp changed.
@@ -168,6 +176,9 @@ private:
     GeoEnvelopesSetInfo* envelopeInfo(std::int32_t index) const;
     // The unique name that add gives to a name.
     std::string uniqueName(const std::string& name) const;
+    // Adds an envelope derived from another under the name with the suffix
+    // (the final name written back); false without one.
+    bool addDerived(std::string* name, GeoEnvelope* derived, const char* suffix);
     // Appends an envelope and its record (ownership of both moves in).
     void append(GeoEnvelope* envelope, std::unique_ptr<GeoEnvelopesSetInfo> record);
     // The XOR of the operands' time stamps of a boolean envelope, else 0.

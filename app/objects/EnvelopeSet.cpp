@@ -46,6 +46,9 @@ void EnvelopeSet::Reset()
     outsideRuns.clear();
     priority.clear();
     whittleOutside = 0;
+    estimationEntryCount = 0;
+    estimationEntries.clear();
+    classificationEntries.clear();
 }
 
 int EnvelopeSet::Serialize(platform::CArchive& ar)

@@ -7,9 +7,24 @@
 #include "shell/CParamsRotation.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace platform { class CArchive; }
+
+class GeoEnvelope;
+
+// An envelope of the project's framework envelope set chosen for a run: the
+// switch, the name and the envelope the name refers to.
+struct FrameworkEnvelopeChoice {
+    std::uint8_t selected = 0;
+    std::string name;
+    std::shared_ptr<GeoEnvelope> envelope;
+
+    // Null when the reference does not resolve.
+    GeoEnvelope* getEnvelope() const { return envelope.get(); }
+};
 
 // The process-wide collection of the program's own envelopes: the envelopes
 // in creation order, the one priority order that estimation and
@@ -60,6 +75,16 @@ public:
     CParamsRotation exportRotation;
     std::int32_t rotateOnImport = 0; // not stored
     std::int32_t rotateOnExport = 0; // not stored
+    // The envelopes the estimation and the classification visit, in
+    // envelope order, -1 last for the blocks outside all envelopes; rebuilt
+    // by the runs. The estimation's count is written by its command.
+    std::int32_t estimationEntryCount = 0;
+    std::vector<std::int32_t> estimationEntries;
+    std::vector<std::int32_t> classificationEntries;
+    // The estimation's framework envelopes: one limits the blocks estimated,
+    // the other the composites used.
+    FrameworkEnvelopeChoice estimationLimit;
+    FrameworkEnvelopeChoice estimationScreen;
     // How often the limits were brought up to date (they are costly).
     std::int32_t limitComputations = 0;
 

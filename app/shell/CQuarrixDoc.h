@@ -100,6 +100,13 @@ public:
     // written (the command goes on).
     bool AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines = {});
 
+    // "Estimate Blocks": the program's own estimator over the blocks the
+    // settings choose, then a "MODEL ESTIMATION" entry in the project log.
+    void OnEstimateBlocks();
+    // "Classify Blocks": the classification rules over the blocks, then a
+    // "MODEL CLASSIFICATION" entry in the project log.
+    void OnClassifyBlocks();
+
     // "Open Project Log" and "Open Debug Log".
     void OnOpenProjectLog();
     void OnOpenDebugLog();

@@ -6,7 +6,7 @@
 // composites with 8 workers, where "run ms" is the framework's kriging and
 // "command ms" the rest of the command (composites handed over, write-back,
 // processing); a script walking 100,000 stored blocks with GetBlockValue,
-// SetBlockValue and GetNextBlock.
+// SetBlockValue and GetNextBlock, run as the script host runs scripts.
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/FrameworkEstimators.h"
@@ -185,7 +185,10 @@ void BM_ScriptBlockWalk(benchmark::State& state)
     int walked = 0;
     for (auto _ : state) {
         context->Prepare(walk);
-        context->Execute();
+        if (RunScript(context) != AngelScript::asEXECUTION_FINISHED) {
+            state.SkipWithError(context->GetExceptionString() ? context->GetExceptionString() : "the walk failed");
+            break;
+        }
         walked = static_cast<int>(context->GetReturnDWord());
     }
     context->Unprepare();

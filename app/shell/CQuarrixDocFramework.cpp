@@ -237,6 +237,17 @@ void writeBack(CQuarrixDoc& doc, FrameworkRun& run, FrameworkResult kind, std::i
     WriteBackResults(run.grid(), run.results(), kind, assay);
 }
 
+// A script estimator's settings: bound to the document's engine with the
+// loaded variables as its assays, then its sheet; OK modifies the project.
+template <typename Estimator, typename Sheet>
+void openScriptSheet(CQuarrixDoc& doc, Estimator& estimator, const Sheet& sheet)
+{
+    estimator.setMachine(doc.ScriptEngine(), doc.ScriptContext(), kModuleName);
+    SetLoadedAssays(estimator, true);
+    if (sheet && sheet(estimator, kScriptSheetFlags))
+        doc.SetModifiedFlag(true);
+}
+
 } // namespace
 
 void CQuarrixDoc::OnKrigeSettings()
@@ -251,22 +262,12 @@ void CQuarrixDoc::OnKrigeSettings()
 
 void CQuarrixDoc::OnEstimationByScriptSettings()
 {
-    GeoEstimationByScript& estimator = theEstimationByScript();
-    estimator.setMachine(ScriptEngine(), ScriptContext(), kModuleName);
-    SetLoadedAssays(estimator, true);
-    const EstimatorSheets& sheets = theEstimatorSheets();
-    if (sheets.estimation && sheets.estimation(estimator, kScriptSheetFlags))
-        SetModifiedFlag(true);
+    openScriptSheet(*this, theEstimationByScript(), theEstimatorSheets().estimation);
 }
 
 void CQuarrixDoc::OnClassificationByScriptSettings()
 {
-    GeoClassificationByScript& classifier = theClassificationByScript();
-    classifier.setMachine(ScriptEngine(), ScriptContext(), kModuleName);
-    SetLoadedAssays(classifier, true);
-    const EstimatorSheets& sheets = theEstimatorSheets();
-    if (sheets.classification && sheets.classification(classifier, kScriptSheetFlags))
-        SetModifiedFlag(true);
+    openScriptSheet(*this, theClassificationByScript(), theEstimatorSheets().classification);
 }
 
 void CQuarrixDoc::OnKrige()

@@ -18,9 +18,8 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "domain/estimation/GeoKrigingThreaded.h"
-#include "domain/estimation/GeoVariogram.h"
-#include "domain/framework/GeoDeque.h"
 #include "domain/framework/GeoGridValues.h"
+#include "estimation/KrigingFixtures.h"
 #include "scripthost/ScriptHost.h"
 
 #include <benchmark/benchmark.h>
@@ -132,18 +131,9 @@ void BM_KrigeCommand(benchmark::State& state)
     }
     model.compositeCount = 2000;
     GeoKrigingThreaded& kriging = theKriging();
-    GeoEllipsoid search;
-    search.setEllipsoid(80, 80, 40);
-    kriging.setEllipsoid(search);
+    kriging.setEllipsoid(searchEllipsoid(80, 80, 40));
     kriging.setSearchParameters(0, 2, 16, 0, 0, 0);
-    GeoVariogram spherical;
-    spherical.setType(GEO_VARIO_SPHERICAL);
-    spherical.setSill(1);
-    spherical.setRange(120, 120, 60);
-    spherical.compute();
-    GeoDeque structures(static_cast<GeoObject*>(new GeoVariogram()));
-    structures.add(new GeoVariogram(spherical));
-    kriging.setVariogram(&structures);
+    setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1, 120, 120, 60)});
     kriging.setWorkerCount(static_cast<std::int32_t>(state.range(0)));
     kriging.setAssayToEstimate("Au");
     FrameworkProgress::SetFactory([] { return std::make_unique<TimedProgress>(); });

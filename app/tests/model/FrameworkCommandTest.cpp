@@ -14,8 +14,7 @@
 #include "domain/estimation/GeoClassificationByScript.h"
 #include "domain/estimation/GeoEstimationByScript.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
-#include "domain/estimation/GeoVariogram.h"
-#include "domain/framework/GeoDeque.h"
+#include "estimation/KrigingFixtures.h"
 
 #include <angelscript.h>
 
@@ -36,18 +35,9 @@ protected:
         defineVariables(theBlockModel(), {{"Au", "Cu"}, {0, 0}, {-99, -99}, {}, {}});
         setGrades();
         GeoKrigingThreaded& kriging = theKriging();
-        GeoEllipsoid sphere;
-        sphere.setEllipsoid(100, 100, 100);
-        kriging.setEllipsoid(sphere);
+        kriging.setEllipsoid(searchEllipsoid(100, 100, 100));
         kriging.setSearchParameters(0, 1, 10, 0, 0, 0);
-        GeoVariogram spherical;
-        spherical.setType(GEO_VARIO_SPHERICAL);
-        spherical.setSill(1);
-        spherical.setRange(50, 50, 50);
-        spherical.compute();
-        GeoDeque structures(static_cast<GeoObject*>(new GeoVariogram()));
-        structures.add(new GeoVariogram(spherical));
-        kriging.setVariogram(&structures);
+        setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1, 50, 50, 50)});
         kriging.setWorkerCount(2);
         QObject::connect(&doc, &CQuarrixDoc::viewsUpdated, [this] { ++updates; });
         doc.SetModifiedFlag(false);

@@ -318,9 +318,8 @@ int ClassificationRun::Run()
             for (std::size_t n = 0; n < entries.size() && !g_bUserBreak; ++n) {
                 const std::int32_t e = entries[n];
                 // The last entry, -1, is a pass over the blocks outside all envelopes.
-                const BlockRuns& runs =
-                    e < 0 ? envelopes.outsideRuns : envelopes.envelopes.at(static_cast<std::size_t>(e)).Runs();
-                const std::string name = e < 0 ? std::string() : envelopes.envelopes[static_cast<std::size_t>(e)].name;
+                const BlockRuns& runs = envelopes.EntryRuns(e);
+                const std::string name = envelopes.EntryName(e);
                 const int number = static_cast<int>(n) + 1;
                 const std::int32_t lowest = m_blocks.minIndexZ;
                 Walk(progress.get(), false,

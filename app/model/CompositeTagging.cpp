@@ -109,34 +109,13 @@ std::string leftToProcess(std::int64_t n)
 
 std::int32_t CompositeModel::FindCompositeEnvelope(Composite& composite) const
 {
-    composite.envelopeTag = -1;
     const BlockModel& m = theBlockModel();
-    const EnvelopeSet& set = theEnvelopeSet();
     const GridCell cell = cellOf(composite);
     const std::int64_t row = cell.row - m.minIndexY;
     const std::int64_t bench = theProjectSettings().m_nModelType == 1 ? 0 : cell.bench - m.minIndexZ;
-    if (row < 0 || bench < 0)
-        return -1;
     std::vector<std::int32_t> order;
-    set.CompletedPriority(order);
-    for (const std::int32_t e : order) {
-        if (e < 0)
-            continue;
-        const BlockRuns& runs = set.envelopes.at(static_cast<std::size_t>(e)).Runs();
-        if (static_cast<std::uint64_t>(bench) >= runs.size())
-            continue;
-        const auto& rows = runs[static_cast<std::size_t>(bench)];
-        if (static_cast<std::uint64_t>(row) >= rows.size())
-            continue;
-        const std::vector<std::int32_t>& pairs = rows[static_cast<std::size_t>(row)];
-        for (std::size_t k = 0; k + 1 < pairs.size(); k += 2) {
-            if (pairs[k] <= cell.column && cell.column <= pairs[k + 1]) {
-                composite.envelopeTag = e;
-                return e;
-            }
-        }
-    }
-    return -1;
+    composite.envelopeTag = theEnvelopeSet().EnvelopeAt(bench, row, cell.column, order);
+    return composite.envelopeTag;
 }
 
 int CompositeModel::TagCompositesByEnvelope()

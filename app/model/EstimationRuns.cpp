@@ -5,7 +5,6 @@
 
 #include "model/BlockModel.h"
 #include "model/FormatText.h"
-#include "model/BlockProgress.h"
 #include "model/CEstimationSettings.h"
 #include "model/BlockRowWalk.h"
 #include "model/RunProgress.h"
@@ -19,6 +18,7 @@
 #include "shell/UserBreak.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
+
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 
@@ -486,9 +486,8 @@ int EstimationRun::Run()
             const auto total = static_cast<int>(ordered.size());
             for (std::size_t n = 0; n < ordered.size() && !g_bUserBreak; ++n) {
                 const std::int32_t e = ordered[n];
-                const BlockRuns& runs =
-                    e < 0 ? envelopes.outsideRuns : envelopes.envelopes.at(static_cast<std::size_t>(e)).Runs();
-                const std::string name = e < 0 ? std::string() : envelopes.envelopes[static_cast<std::size_t>(e)].name;
+                const BlockRuns& runs = envelopes.EntryRuns(e);
+                const std::string name = envelopes.EntryName(e);
                 const int number = static_cast<int>(n) + 1;
                 const auto text = [&](std::int32_t b, std::int32_t r) {
                     if (e < 0)

@@ -43,6 +43,8 @@ void WindowRunProgress::Open(const std::string& caption)
     // Nothing but the progress window takes input while the run lasts.
     m_window->setWindowModality(Qt::ApplicationModal);
     m_window->m_ctlProgress->setRange(0, 0);
+    m_textPending = false;
+    m_textShown = {};
     m_window->show();
     QCoreApplication::processEvents();
 }
@@ -59,8 +61,18 @@ void WindowRunProgress::SetText(const std::string& text)
 {
     if (!m_window)
         return;
-    m_window->m_strMessage = QString::fromStdString(text);
+    m_text = text;
+    m_textPending = true;
+    if (std::chrono::steady_clock::now() - m_textShown >= kTextInterval)
+        ShowText();
+}
+
+void WindowRunProgress::ShowText()
+{
+    m_window->m_strMessage = QString::fromStdString(m_text);
     m_window->UpdateData(false);
+    m_textPending = false;
+    m_textShown = std::chrono::steady_clock::now();
 }
 
 void WindowRunProgress::StepIt()
@@ -72,8 +84,11 @@ void WindowRunProgress::StepIt()
 
 void WindowRunProgress::PollRow()
 {
-    if (m_window)
-        QCoreApplication::processEvents();
+    if (!m_window)
+        return;
+    if (m_textPending && std::chrono::steady_clock::now() - m_textShown >= kTextInterval)
+        ShowText();
+    QCoreApplication::processEvents();
 }
 
 void WindowRunProgress::Close()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <string>
 
 class CProgressBar;
@@ -30,6 +31,10 @@ public:
 // The program's: the shell's progress bar, application-modal, with the
 // pending events processed before each row, so that Escape reaches the
 // window and nothing the user does is lost. Nothing is shown without widgets.
+// The text is shown at once, then at most every kTextInterval: repainting it
+// for each of thousands of rows a second held up the thread that reads and
+// commits the rows, and nobody reads that fast; the newest text is the one
+// shown.
 class WindowRunProgress : public RunProgress {
 public:
     ~WindowRunProgress() override;
@@ -40,8 +45,15 @@ public:
     void PollRow() override;
     void Close() override;
 
+    static constexpr std::chrono::milliseconds kTextInterval{50};
+
 private:
+    void ShowText();
+
     CProgressBar* m_window = nullptr;
+    std::string m_text;
+    bool m_textPending = false;
+    std::chrono::steady_clock::time_point m_textShown{};
 };
 
 // Opens the current progress for a run and closes it however the run ends.

@@ -54,6 +54,17 @@ public:
     // entries, completed by every envelope it does not list, in index order.
     void CompletedPriority(std::vector<std::int32_t>& order) const;
 
+    // The runs and the name of an entry of a run's envelope list: an
+    // envelope index, or -1 for the blocks outside all envelopes (no name).
+    const BlockRuns& EntryRuns(std::int32_t entry) const;
+    std::string EntryName(std::int32_t entry) const;
+
+    // The first envelope of the priority order whose runs hold the column
+    // at the bench and row positions (counted from the block model's lowest
+    // bench and row); -1 when none does. order is scratch for the order.
+    std::int32_t EnvelopeAt(std::int64_t bench, std::int64_t row, std::int32_t column,
+                            std::vector<std::int32_t>& order) const;
+
     std::int32_t count = 0;
     std::vector<Envelope> envelopes;
     std::vector<std::int32_t> priority;

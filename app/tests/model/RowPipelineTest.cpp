@@ -114,6 +114,12 @@ TEST(RunProgressTest, TheWindowIsModalAndTakesEscapeBetweenRows)
     EXPECT_EQ(window->m_ctlProgress->value(), 3);
     progress.SetText("Estimating Bench #1  Row #2");
     EXPECT_EQ(window->findChild<QLabel*>()->text(), QStringLiteral("Estimating Bench #1  Row #2"));
+    // Texts of rows that follow quickly are shown by a later row at the latest.
+    progress.SetText("Estimating Bench #1  Row #3");
+    progress.SetText("Estimating Bench #1  Row #4");
+    std::this_thread::sleep_for(WindowRunProgress::kTextInterval);
+    progress.PollRow();
+    EXPECT_EQ(window->findChild<QLabel*>()->text(), QStringLiteral("Estimating Bench #1  Row #4"));
     // A key press queued while a row was worked on arrives at the next row.
     QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     EXPECT_EQ(g_bUserBreak, 0);

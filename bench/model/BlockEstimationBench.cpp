@@ -7,7 +7,10 @@
 // flat deposit; 10^6 stored blocks classified by 3 rules from 50,000
 // composites. "blocks/s" is the walk over the blocks; "process ms" the
 // reprocessing of every block that ends a run (the same whatever the
-// threads).
+// threads). On a machine that others keep busy the wall clock says little
+// about the threads: "walk cpu ms" is the processor time of all threads per
+// walk, "caller cpu ms" that of the calling thread, which reads and commits
+// the rows alone; their ratio bounds the speed-up on an idle machine.
 #include "model/BlockClassification.h"
 #include "model/BlockClassificationRun.h"
 #include "model/BlockEstimation.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,6 +111,25 @@ double millisecondsOf(const auto& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double cpuMilliseconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The processor time of the calling thread and of the whole process that
+// work takes.
+struct CpuTimes {
+    double caller = 0.0, all = 0.0;
+};
+CpuTimes cpuOf(const auto& work)
+{
+    const double caller = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID), all = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    work();
+    return {cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - caller, cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - all};
+}
+
 // One run over every block; "again" first estimates once, then measures a
 // run over the stored blocks.
 void estimate(benchmark::State& state, int composites, bool flat, bool again)
@@ -116,19 +139,26 @@ void estimate(benchmark::State& state, int composites, bool flat, bool again)
     estimationSettings(100.0, kColumns, kRows, kBenches);
     RowPipeline::SetThreads(static_cast<int>(state.range(0)));
     EstimateBlocksInExtents(); // sorts the composites once, as the first run of a project does
-    const double process = millisecondsOf([] { theBlockModel().ProcessBlocks(); });
+    double process = 0.0;
+    const CpuTimes processCpu = cpuOf([&] { process = millisecondsOf([] { theBlockModel().ProcessBlocks(); }); });
     double walk = 0.0;
+    CpuTimes walkCpu;
     for (auto _ : state) {
         if (!again) {
             state.PauseTiming();
             theBlockModel().InitializeBlocks();
             state.ResumeTiming();
         }
-        walk += millisecondsOf([] { EstimateBlocksInExtents(); }) - process;
+        const CpuTimes cpu = cpuOf([&] { walk += millisecondsOf([] { EstimateBlocksInExtents(); }) - process; });
+        walkCpu.caller += cpu.caller - processCpu.caller;
+        walkCpu.all += cpu.all - processCpu.all;
     }
     const double blocks = static_cast<double>(theBlockModel().BlockCount());
-    state.counters["blocks/s"] = blocks * static_cast<double>(state.iterations()) / (walk / 1000.0);
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["blocks/s"] = blocks * runs / (walk / 1000.0);
     state.counters["process ms"] = process;
+    state.counters["walk cpu ms"] = walkCpu.all / runs;
+    state.counters["caller cpu ms"] = walkCpu.caller / runs;
     state.counters["stored"] = static_cast<double>(LastEstimationRun().stored);
     RowPipeline::SetThreads(0);
 }

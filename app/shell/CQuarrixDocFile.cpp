@@ -19,6 +19,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/CookieStores.h"
+#include "model/FrameworkObjects.h"
 #include "model/ResourceReport.h"
 
 #include "objects/ConeSet.h"
@@ -33,6 +34,11 @@
 #include "exchange/WhittleExportSettings.h"
 
 #include "view/ViewSettings.h"
+
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
 
 #include "platform/CArchive.h"
 #include "platform/CompoundFile.h"
@@ -61,6 +67,7 @@ constexpr std::int32_t kVersionWhittle = 1052;
 constexpr std::int32_t kVersionTags = 1054;
 constexpr std::int32_t kVersionMapExtra = 1057;
 constexpr std::int32_t kVersionCones = 1064;
+constexpr std::int32_t kVersionEnvelopesSet = 1090;
 constexpr std::int32_t kVersionScript = 1095;
 
 // The smallest map profile of the counted layout: empty names and lists,
@@ -263,10 +270,12 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
         theConeSet().Serialize(ar);
         theViewSettings().UpdateConeSegments();
     }
+    SerializeFrameworkObjects(ar);
     SerializeScriptAndCookies(ar);
 
     // The tail.
     Record("end of the project");
+    theGeoEnvelopesSet().setGridModel(blocks.GetBlocksGrid());
     GetProjectLoadSteps().RedrawEnvelopeSet();
     FixSurfaceIndices();
     progress.Close();
@@ -326,6 +335,35 @@ void CQuarrixDoc::SerializeSectionMaps(platform::CArchive& ar)
             else
                 ar >> choice;
         }
+}
+
+void CQuarrixDoc::SerializeFrameworkObjects(platform::CArchive& ar)
+{
+    const std::int32_t version = theProjectSettings().m_nFileVersion;
+    const bool storing = ar.IsStoring();
+    GeoEnvelopesSet& set = theGeoEnvelopesSet();
+    set.setSerialMode(GEO_SERIAL_BINARY);
+    if (!storing) {
+        // A file without these records leaves them empty and at their
+        // defaults, never with the previous project's.
+        set.clear();
+        ResetToDefaults(set);
+        ResetToDefaults(theKrigingObject());
+        ResetToDefaults(theEstimationByScript());
+        ResetToDefaults(theClassificationByScript());
+    }
+    if (storing || version >= kVersionEnvelopesSet) {
+        Record("Envelope Set");
+        SerializeFrameworkObject(ar, set);
+    }
+    if (storing || version >= kVersionScript) {
+        Record("Kriging Settings");
+        SerializeFrameworkObject(ar, theKrigingObject());
+        Record("Script Estimation");
+        SerializeFrameworkObject(ar, theEstimationByScript());
+        Record("Script Classification");
+        SerializeFrameworkObject(ar, theClassificationByScript());
+    }
 }
 
 void CQuarrixDoc::SerializeScriptAndCookies(platform::CArchive& ar)
@@ -394,39 +432,31 @@ void CQuarrixDoc::FixSurfaceIndices()
         if (index >= count)
             index = -1;
     };
+    // Each holder names a top, a bottom and an overburden surface.
+    auto fixThree = [&fix](std::int32_t& top, std::int32_t& bottom, std::int32_t& overburden) {
+        fix(top);
+        fix(bottom);
+        fix(overburden);
+    };
     fix(theSurfaceSet().current);
     for (Seam& seam : theSeamSet().seams) {
         fix(seam.topSurface);
         fix(seam.bottomSurface);
     }
     FigureSet& figures = theFigureSet();
-    fix(figures.topSurface);
-    fix(figures.bottomSurface);
-    fix(figures.overburdenSurface);
+    fixThree(figures.topSurface, figures.bottomSurface, figures.overburdenSurface);
     BlockModel& blocks = theBlockModel();
-    fix(blocks.exportTopSurface);
-    fix(blocks.exportBottomSurface);
-    fix(blocks.exportOverburdenSurface);
+    fixThree(blocks.exportTopSurface, blocks.exportBottomSurface, blocks.exportOverburdenSurface);
     ResourceReport& report = theResourceReport();
-    fix(report.topSurface);
-    fix(report.bottomSurface);
-    fix(report.overburdenSurface);
+    fixThree(report.topSurface, report.bottomSurface, report.overburdenSurface);
     WhittleExportSettings& whittle = theWhittleExportSettings();
-    fix(whittle.topSurface);
-    fix(whittle.bottomSurface);
-    fix(whittle.overburdenSurface);
+    fixThree(whittle.topSurface, whittle.bottomSurface, whittle.overburdenSurface);
     CProjectSettings& ps = theProjectSettings();
-    fix(ps.m_nTopSurface);
-    fix(ps.m_nBottomSurface);
-    fix(ps.m_nOverburdenSurface);
+    fixThree(ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
     CEstimationSettings& estimation = theEstimationSettings();
-    fix(estimation.m_topSurface);
-    fix(estimation.m_bottomSurface);
-    fix(estimation.m_overburdenSurface);
+    fixThree(estimation.m_topSurface, estimation.m_bottomSurface, estimation.m_overburdenSurface);
     BlockClassificationSettings& classification = theClassificationSettings();
-    fix(classification.topSurface);
-    fix(classification.bottomSurface);
-    fix(classification.overburdenSurface);
+    fixThree(classification.topSurface, classification.bottomSurface, classification.overburdenSurface);
 }
 
 void CQuarrixDoc::RefreshColourDisplays()

@@ -12,6 +12,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/CookieStores.h"
+#include "model/FrameworkObjects.h"
 #include "model/ResourceReport.h"
 
 #include "objects/ConeSet.h"
@@ -26,6 +27,12 @@
 #include "exchange/WhittleExportSettings.h"
 
 #include "view/ViewSettings.h"
+
+#include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
 
 #include "flatfile/GeoUserFlatFile.h"
 #include "platform/CArchive.h"
@@ -43,6 +50,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fx = project_fixture;
 using fx::Layout;
@@ -53,6 +61,46 @@ std::string flatFileBytes()
 {
     GeoUserFlatFile file;
     return storedBytes(file);
+}
+
+// An object's stored form in the binary mode, without its byte count.
+std::string binaryForm(GeoStream& object)
+{
+    object.setSerialMode(GEO_SERIAL_BINARY);
+    return object.getStream();
+}
+
+// What an object of the class writes once reset to its defaults.
+template <typename T>
+std::string defaultForm()
+{
+    T object;
+    ResetToDefaults(object);
+    return binaryForm(object);
+}
+
+// The framework objects of the file: a set with one boolean envelope and
+// estimators away from their defaults.
+std::array<std::string, 4> frameworkForms()
+{
+    GeoEnvelopesSet set;
+    std::string name = "pit";
+    set.newBool(&name);
+    GeoKrigingThreaded kriging;
+    kriging.setType(1);
+    kriging.setMinGlobalSample(5);
+    GeoEstimationByScript estimation;
+    estimation.setScript("double EstimateBlock( double cx, double cy, double cz ) { return 1; }");
+    estimation.setMethod(0, 3.0, 2.0, 0.0);
+    GeoClassificationByScript classification;
+    classification.setMethod(1, 2.5, 0.0, 0.0);
+    return {binaryForm(set), binaryForm(kriging), binaryForm(estimation), binaryForm(classification)};
+}
+
+std::array<std::string, 4> defaultForms()
+{
+    return {defaultForm<GeoEnvelopesSet>(), defaultForm<GeoKrigingThreaded>(), defaultForm<GeoEstimationByScript>(),
+            defaultForm<GeoClassificationByScript>()};
 }
 
 // Every process-wide object as a new program has it.
@@ -80,6 +128,10 @@ void freshProject()
     lastMapProfile() = 0;
     theCookieStores().Clear();
     CQuarrixDoc::ProjectScript().clear();
+    ResetToDefaults(theGeoEnvelopesSet());
+    ResetToDefaults(theKrigingObject());
+    ResetToDefaults(theEstimationByScript());
+    ResetToDefaults(theClassificationByScript());
 }
 
 // What the document would write now: a fingerprint of the whole project.
@@ -145,7 +197,9 @@ protected:
             ++trustAsked;
             return trustAnswer;
         };
-        flatFile = flatFileBytes();
+        objects.flatFile = flatFileBytes();
+        objects.framework = frameworkForms();
+        objects.defaults = defaultForms();
     }
     void TearDown() override
     {
@@ -162,20 +216,20 @@ protected:
     // The main stream of a file of that version, stored as name.
     std::string fileOf(std::int32_t version, const std::string& name, std::vector<fx::Mark>* marks = nullptr)
     {
-        const std::string bytes = fx::contents(Layout::File(version), version, logFor(name), flatFile, marks);
+        const std::string bytes = fx::contents(Layout::File(version), version, logFor(name), objects, marks);
         writeProject(file(name), bytes);
         return bytes;
     }
     // What the program saves after reading a file of that version.
     std::string savedOf(std::int32_t version, const std::string& name) const
     {
-        return fx::contents(Layout::Saved(version), 1095, logFor(name), flatFile);
+        return fx::contents(Layout::Saved(version), 1095, logFor(name), objects);
     }
 
     std::unique_ptr<ProjectSnapshot> saved;
     std::unique_ptr<CQuarrixDoc> doc;
     QTemporaryDir dir;
-    std::string flatFile;
+    fx::Objects objects;
     int trustAsked = 0;
     bool trustAnswer = true;
 };
@@ -223,6 +277,11 @@ TEST_F(ProjectFileTest, everyVersionReadsIntoTheObjectsAndSavesInTheNewestLayout
         EXPECT_EQ(MapProfiles().size(), c.version >= 527 ? 2u : 0u);
         EXPECT_EQ(lastMapFolder(), c.mapFolder);
         EXPECT_EQ(CQuarrixDoc::ProjectScript(), c.script ? fx::script() : std::string());
+        // The framework objects from 1090 and 1095 on; before, empty and at
+        // their defaults.
+        EXPECT_EQ(theGeoEnvelopesSet().size(), c.version >= 1090 ? 1 : 0);
+        EXPECT_EQ(theKrigingObject().getType(), c.script ? 1 : GeoKrigingThreaded().getType());
+        EXPECT_EQ(theEstimationByScript().getScript().empty(), !c.script);
         EXPECT_EQ(theProjectSettings().m_ptOrigin, (CProjectSettings::Point{25, 100, 10}));
         EXPECT_FALSE(doc->IsModified());
 
@@ -233,9 +292,32 @@ TEST_F(ProjectFileTest, everyVersionReadsIntoTheObjectsAndSavesInTheNewestLayout
     EXPECT_EQ(progressWindowsShown(), 0);
 }
 
+TEST_F(ProjectFileTest, everyRecordReadsOnBothSidesOfEachOfItsGates)
+{
+    // The gates of every record of the file, each with the version just
+    // below it: the record read in either layout, every byte taken, and the
+    // project saved in the newest layout.
+    const std::int32_t gates[] = {524,  525,  526,  527,  529,  530,  531,  532,  533,  534,  535,  536,  537,
+                                  538,  540,  541,  543,  544,  545,  546,  548,  549,  550,  551,  552,  1051,
+                                  1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1062, 1064, 1065,
+                                  1066, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1075, 1076, 1077, 1078, 1079,
+                                  1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1095};
+    for (const std::int32_t gate : gates)
+        for (const std::int32_t version : {gate - 1, gate}) {
+            SCOPED_TRACE(version);
+            freshProject();
+            doc->ResetSectionMapChoices();
+            fileOf(version, "g.qrd");
+            ASSERT_TRUE(doc->OnOpenDocument(qfile("g.qrd")));
+            EXPECT_EQ(theProjectSettings().m_nFileVersion, version);
+            ASSERT_TRUE(doc->OnSaveDocument(qfile("s.qrd")));
+            EXPECT_TRUE(sameBytes(savedContents(file("s.qrd")), savedOf(version, "s.qrd")));
+        }
+}
+
 TEST_F(ProjectFileTest, theNewestFileSavesBackToTheSameBytesWithWhatItHoldsBeside)
 {
-    const std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), flatFile);
+    const std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), objects);
     // Embedded items after the records and storages beside the main stream.
     const std::string items = fromHex("01 00 00 00 aa bb cc");
     platform::CompoundStorage root;
@@ -297,12 +379,29 @@ TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndKeepWhatTheyDoNotHold)
     theConeSet().cones.resize(1);
     theConeSet().cones[0].name = "kept";
     CQuarrixDoc::ProjectScript() = "previous";
+    // The framework objects are the exception: a file without them leaves
+    // them empty and at their defaults.
+    std::string previousName = "previous";
+    theGeoEnvelopesSet().newBool(&previousName);
+    theKrigingObject().setType(3);
+    theEstimationByScript().setScript("previous");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    EXPECT_EQ(theGeoEnvelopesSet().size(), 0);
+    EXPECT_EQ(theKrigingObject().getType(), GeoKrigingThreaded().getType());
+    EXPECT_EQ(theEstimationByScript().getScript(), "");
     ASSERT_EQ(theConeSet().cones.size(), 1u);
     EXPECT_EQ(theConeSet().cones[0].name, "kept");
     EXPECT_EQ(CQuarrixDoc::ProjectScript(), "previous");
     EXPECT_TRUE(theCookieStores().Empty());
     EXPECT_EQ(trustAsked, 0);
+
+    // 1092 holds the envelope set, not yet the estimators.
+    theKrigingObject().setType(3);
+    fileOf(1092, "s.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("s.qrd")));
+    EXPECT_EQ(theGeoEnvelopesSet().size(), 1);
+    EXPECT_EQ(theGeoEnvelopesSet().getNameByIndex(0), "pit");
+    EXPECT_EQ(theKrigingObject().getType(), GeoKrigingThreaded().getType());
 
     freshProject();
     fileOf(1053, "t.qrd");
@@ -318,7 +417,7 @@ TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndKeepWhatTheyDoNotHold)
 
 TEST_F(ProjectFileTest, aSurfaceIndexPastTheSurfacesBecomesNone)
 {
-    std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), flatFile);
+    std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), objects);
     // Seam "S1" names surface 5 of a project of one surface.
     const std::string seam = std::string("\x02S1", 3) + std::string(4, '\0');
     const std::size_t at = bytes.find(seam);
@@ -359,6 +458,25 @@ TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
     const std::size_t envelopes = marks[7].offset;
     ASSERT_EQ(marks[7].record, "Envelopes");
     refused(patchedInt32(good, envelopes, std::int32_t{1} << 30), "\"Envelopes\"");
+    // The first count of other records, and of the cookie stores.
+    for (const fx::Mark& m : marks)
+        if (m.record == "Sections" || m.record == "Map Profiles" || m.record == "Composite Tags" ||
+            m.record == "Cones") {
+            SCOPED_TRACE(m.record);
+            refused(patchedInt32(good, m.offset, std::int32_t{1} << 30), "\"" + m.record + "\"");
+        }
+    const std::size_t cookies = good.find(fromHex("01 00 00 00 01 61 00 00 00 00 00 00 f8 3f"));
+    ASSERT_NE(cookies, std::string::npos);
+    refused(patchedInt32(good, cookies, std::int32_t{1} << 30), "\"Script Cookies\"");
+    // A framework object whose bytes are not its kind's: its mode letter
+    // damaged.
+    for (const fx::Mark& m : marks)
+        if (m.record == "Kriging Settings" || m.record == "Envelope Set") {
+            SCOPED_TRACE(m.record);
+            std::string damaged = good;
+            damaged[m.offset + 4] = 'Z';
+            refused(damaged, "\"" + m.record + "\"");
+        }
     EXPECT_EQ(trustAsked, 1);
 }
 
@@ -395,17 +513,27 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
     const std::string onDisk = savedContents(file("p.qrd"));
     theProjectSettings().m_strLogFile = file("old.txt").string();
     std::ofstream(file("old.txt")) << "log";
-    {
-        quarrix_test::FileSizeLimit full(4096);
-        ModalAnswerer answer;
-        EXPECT_FALSE(doc->OnSaveDocument(qfile("p.qrd")));
-        ASSERT_EQ(answer.messages.size(), 1);
-        EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")));
+    const auto wholeFile = static_cast<rlim_t>(std::filesystem::file_size(file("p.qrd")));
+    // The disk full early, at the last bytes (as the file is closed), and a
+    // device that takes nothing.
+    const rlim_t limits[] = {4096, wholeFile - 1, 0};
+    for (const rlim_t limit : limits) {
+        SCOPED_TRACE(limit);
+        const QString target = limit ? qfile("p.qrd") : QStringLiteral("/dev/full");
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (limit)
+                full.emplace(limit);
+            ModalAnswerer answer;
+            EXPECT_FALSE(doc->OnSaveDocument(target));
+            ASSERT_EQ(answer.messages.size(), 1);
+            EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")));
+        }
+        EXPECT_EQ(savedContents(file("p.qrd")), onDisk);
+        EXPECT_EQ(theProjectSettings().m_strLogFile, file("old.txt").string());
+        EXPECT_TRUE(std::filesystem::exists(file("old.txt")));
+        EXPECT_EQ(progressWindowsShown(), 0);
     }
-    EXPECT_EQ(savedContents(file("p.qrd")), onDisk);
-    EXPECT_EQ(theProjectSettings().m_strLogFile, file("old.txt").string());
-    EXPECT_TRUE(std::filesystem::exists(file("old.txt")));
-    EXPECT_EQ(progressWindowsShown(), 0);
 
     // Saved, the log follows the file's name.
     ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));

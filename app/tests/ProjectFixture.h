@@ -378,7 +378,9 @@ inline void mapProfile(ByteFixture& f, Layout l, const std::string& name, double
 
 inline void sectionMaps(ByteFixture& f, Layout l)
 {
-    if (l.has(527)) {
+    if (l.has(527) && !l.carries(527)) {
+        f.i32(0);
+    } else if (l.has(527)) {
         f.i32(2);
         mapProfile(f, l, "P1", 500);
         mapProfile(f, l, "P2", 2500);
@@ -697,6 +699,22 @@ inline void resourceReport(ByteFixture& f, Layout l)
         f.i32(0).i32(0).i32(0);
 }
 
+// What the framework objects write, given by their own code: the flat-file
+// descriptions of the models, and the project's envelope set and its
+// kriging, script estimation and script classification objects, as the file
+// holds them and as a project holds them when its file has none.
+struct Objects {
+    std::string flatFile;
+    std::array<std::string, 4> framework;
+    std::array<std::string, 4> defaults;
+};
+
+// A framework object's record: its byte count, then its bytes.
+inline void counted(ByteFixture& f, const std::string& bytes)
+{
+    f.i32(static_cast<std::int32_t>(bytes.size())).raw(bytes);
+}
+
 // Where each record of a main stream starts.
 struct Mark {
     std::string record;
@@ -705,7 +723,7 @@ struct Mark {
 
 // The main stream of the whole project file, record by record. version is
 // the number the file starts with (a newer one is laid out as 1095).
-inline std::string contents(Layout l, std::int32_t version, const std::string& logName, const std::string& flatFile,
+inline std::string contents(Layout l, std::int32_t version, const std::string& logName, const Objects& objects,
                             std::vector<Mark>* marks = nullptr)
 {
     ByteFixture f;
@@ -727,7 +745,7 @@ inline std::string contents(Layout l, std::int32_t version, const std::string& l
     mark("Colour Tables");
     colourTables(f, l);
     mark("Composites");
-    compositeModel(f, l, flatFile);
+    compositeModel(f, l, objects.flatFile);
     mark("Envelopes");
     envelopes(f, l);
     mark("Figures");
@@ -738,7 +756,7 @@ inline std::string contents(Layout l, std::int32_t version, const std::string& l
     mark("Seams");
     seams(f, l);
     mark("Blocks");
-    blockModel(f, l, flatFile);
+    blockModel(f, l, objects.flatFile);
     mark("Resource Report Settings");
     resourceReport(f, l);
     mark("Map Profiles");
@@ -755,7 +773,20 @@ inline std::string contents(Layout l, std::int32_t version, const std::string& l
         mark("Cones");
         cones(f, l);
     }
+    auto object = [&](std::size_t i, std::int32_t gate) {
+        counted(f, l.carries(gate) ? objects.framework[i] : objects.defaults[i]);
+    };
+    if (l.has(1090)) {
+        mark("Envelope Set");
+        object(0, 1090);
+    }
     if (l.has(1095)) {
+        mark("Kriging Settings");
+        object(1, 1095);
+        mark("Script Estimation");
+        object(2, 1095);
+        mark("Script Classification");
+        object(3, 1095);
         mark("Project Script");
         scriptAndCookies(f, l);
     }

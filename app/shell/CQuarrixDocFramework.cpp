@@ -10,7 +10,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/FrameworkAssays.h"
-#include "model/FrameworkEstimators.h"
+#include "model/FrameworkObjects.h"
 #include "model/FrameworkProgress.h"
 #include "model/FrameworkWriteBack.h"
 
@@ -252,7 +252,7 @@ void openScriptSheet(CQuarrixDoc& doc, Estimator& estimator, const Sheet& sheet)
 
 void CQuarrixDoc::OnKrigeSettings()
 {
-    GeoKrigingThreaded& kriging = theKriging();
+    GeoKrigingThreaded& kriging = theKrigingObject();
     kriging.setGrid(theBlockModel().GetBlocksGrid());
     SetLoadedAssays(kriging, true);
     const EstimatorSheets& sheets = theEstimatorSheets();
@@ -273,7 +273,7 @@ void CQuarrixDoc::OnClassificationByScriptSettings()
 void CQuarrixDoc::OnKrige()
 {
     CPersistentWaitCursor wait;
-    GeoKrigingThreaded& kriging = theKriging();
+    GeoKrigingThreaded& kriging = theKrigingObject();
     const RunTexts& texts = kKrigingTexts;
     try {
         kriging.setGrid(theBlockModel().GetBlocksGrid());

@@ -9,7 +9,7 @@
 // SetBlockValue and GetNextBlock, run as the script host runs scripts.
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
-#include "model/FrameworkEstimators.h"
+#include "model/FrameworkObjects.h"
 #include "model/FrameworkProgress.h"
 #include "model/FrameworkWriteBack.h"
 
@@ -130,7 +130,7 @@ void BM_KrigeCommand(benchmark::State& state)
         model.composites.push_back(std::move(c));
     }
     model.compositeCount = 2000;
-    GeoKrigingThreaded& kriging = theKriging();
+    GeoKrigingThreaded& kriging = theKrigingObject();
     kriging.setEllipsoid(searchEllipsoid(80, 80, 40));
     kriging.setSearchParameters(0, 2, 16, 0, 0, 0);
     setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1, 120, 120, 60)});

@@ -4,7 +4,7 @@
 
 #include "../ModalHelper.h"
 
-#include "model/FrameworkEstimators.h"
+#include "model/FrameworkObjects.h"
 
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
@@ -34,7 +34,7 @@ protected:
         EstimationFixture::SetUp();
         defineVariables(theBlockModel(), {{"Au", "Cu"}, {0, 0}, {-99, -99}, {}, {}});
         setGrades();
-        GeoKrigingThreaded& kriging = theKriging();
+        GeoKrigingThreaded& kriging = theKrigingObject();
         kriging.setEllipsoid(searchEllipsoid(100, 100, 100));
         kriging.setSearchParameters(0, 1, 10, 0, 0, 0);
         setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1, 50, 50, 50)});
@@ -46,7 +46,7 @@ protected:
 
     void TearDown() override
     {
-        theKriging() = m_kriging;
+        theKrigingObject() = m_kriging;
         theEstimationByScript() = m_estimation;
         theClassificationByScript() = m_classification;
         GeoEstimationByScript::getMaster(&theEstimationByScript());
@@ -73,7 +73,7 @@ protected:
         estimator.setScript(script);
     }
 
-    GeoKrigingThreaded m_kriging = theKriging();
+    GeoKrigingThreaded m_kriging = theKrigingObject();
     GeoEstimationByScript m_estimation = theEstimationByScript();
     GeoClassificationByScript m_classification = theClassificationByScript();
     std::string m_projectScript = CQuarrixDoc::ProjectScript();
@@ -114,7 +114,7 @@ TEST_F(FrameworkCommandTest, SettingsPrepareTheObjectsAndOpenTheirSheetsOnceInst
         EXPECT_TRUE(CommandRules::IsEnabled(id, state)) << id;
 
     // No assay chosen: the first loaded variable is; OK marks the project.
-    theKriging().setAssayToEstimate("");
+    theKrigingObject().setAssayToEstimate("");
     doc.OnKrigeSettings();
     EXPECT_EQ(krigingFlags, (std::vector<bool>{false, true, true, true, false, true}));
     EXPECT_EQ(selected, 0);
@@ -129,7 +129,7 @@ TEST_F(FrameworkCommandTest, SettingsPrepareTheObjectsAndOpenTheirSheetsOnceInst
 
     // Without loaded variables nothing can be selected, and Krige says so.
     defineVariables(theBlockModel(), {{}, {}, {}, {}, {}});
-    theKriging().setAssayToEstimate("");
+    theKrigingObject().setAssayToEstimate("");
     doc.OnKrigeSettings();
     EXPECT_EQ(selected, -1);
     ModalAnswerer answers;
@@ -177,7 +177,7 @@ TEST_F(FrameworkCommandTest, KrigeWritesIntoTheVariableOfTheChosenName)
 
 TEST_F(FrameworkCommandTest, AStoppedRunChangesNoBlock)
 {
-    theKriging().setAssayToEstimate("Au");
+    theKrigingObject().setAssayToEstimate("Au");
     {
         FrameworkRunRecorder recorder("Kriging");
         ModalAnswerer answers;

@@ -237,6 +237,36 @@ void writeBack(CQuarrixDoc& doc, FrameworkRun& run, FrameworkResult kind, std::i
     WriteBackResults(run.grid(), run.results(), kind, assay);
 }
 
+// The road of the by-script runs: the estimator prepared, the assays
+// checked, the composites handed over, the run; a run that finished without
+// error goes on to afterRun. An error ends the command with its message.
+template <typename BeforeRun, typename AfterRun>
+void runByScript(CQuarrixDoc& doc, GeoEstimationByScript& estimator, const RunTexts& texts, BeforeRun beforeRun,
+                 AfterRun afterRun)
+{
+    CPersistentWaitCursor wait;
+    QWidget* parent = doc.m_pMessageParent;
+    try {
+        prepareScriptRun(estimator, doc.ScriptEngine(), doc.ScriptContext());
+        ScriptAssays assays;
+        if (!scriptAssays(parent, estimator, texts, assays))
+            return;
+        addScriptComposites(estimator, assays);
+        beforeRun();
+        FrameworkRun run(estimator, texts.progressTitle);
+        const bool finished = runScriptEstimator(doc, estimator, run);
+        if (!resultsUsable(parent, run, finished, texts))
+            return;
+        if (estimator.inError()) {
+            message(parent, QMessageBox::Critical, "Quarrix", estimator.getErrorText());
+            return;
+        }
+        afterRun(run, assays);
+    } catch (const std::exception& error) {
+        message(parent, QMessageBox::Critical, texts.errorCaption, std::string(error.what()));
+    }
+}
+
 // A script estimator's settings: bound to the document's engine with the
 // loaded variables as its assays, then its sheet; OK modifies the project.
 template <typename Estimator, typename Sheet>
@@ -299,55 +329,25 @@ void CQuarrixDoc::OnKrige()
 
 void CQuarrixDoc::OnEstimateByScript()
 {
-    CPersistentWaitCursor wait;
-    GeoEstimationByScript& estimator = theEstimationByScript();
-    const RunTexts& texts = kEstimationTexts;
-    try {
-        prepareScriptRun(estimator, ScriptEngine(), ScriptContext());
-        ScriptAssays assays;
-        if (!scriptAssays(m_pMessageParent, estimator, texts, assays))
-            return;
-        addScriptComposites(estimator, assays);
-        FrameworkRun run(estimator, texts.progressTitle);
-        const bool finished = runScriptEstimator(*this, estimator, run);
-        if (!resultsUsable(m_pMessageParent, run, finished, texts))
-            return;
-        if (estimator.inError()) {
-            message(m_pMessageParent, QMessageBox::Critical, "Quarrix", estimator.getErrorText());
-            return;
-        }
-        writeBack(*this, run, FrameworkResult::Estimate, assays.selected);
-    } catch (const std::exception& error) {
-        message(m_pMessageParent, QMessageBox::Critical, texts.errorCaption, std::string(error.what()));
-    }
+    runByScript(*this, theEstimationByScript(), kEstimationTexts, [] {},
+                [this](FrameworkRun& run, const ScriptAssays& assays) {
+                    writeBack(*this, run, FrameworkResult::Estimate, assays.selected);
+                });
 }
 
 void CQuarrixDoc::OnClassifyByScript()
 {
-    CPersistentWaitCursor wait;
     GeoClassificationByScript& classifier = theClassificationByScript();
-    const RunTexts& texts = kClassificationTexts;
-    try {
-        prepareScriptRun(classifier, ScriptEngine(), ScriptContext());
-        ScriptAssays assays;
-        if (!scriptAssays(m_pMessageParent, classifier, texts, assays))
-            return;
-        addScriptComposites(classifier, assays);
+    // The selected rules keep their positions as class numbers.
+    auto numberRules = [&classifier] {
         classifier.clearStringTable();
         const std::vector<BlockClassification>& selected = theClassificationSettings().selectedClasses;
         for (std::size_t i = 0; i < selected.size(); ++i)
             classifier.addToStringTable(selected[i].name, static_cast<std::int32_t>(i));
-        FrameworkRun run(classifier, texts.progressTitle);
-        const bool finished = runScriptEstimator(*this, classifier, run);
-        if (!resultsUsable(m_pMessageParent, run, finished, texts))
-            return;
-        if (classifier.inError()) {
-            message(m_pMessageParent, QMessageBox::Critical, "Quarrix", classifier.getErrorText());
-            return;
-        }
+    };
+    auto writeClasses = [this, &classifier](FrameworkRun& run, const ScriptAssays&) {
         selectNewClasses(classifier);
         writeBack(*this, run, FrameworkResult::ClassNumber, -1);
-    } catch (const std::exception& error) {
-        message(m_pMessageParent, QMessageBox::Critical, texts.errorCaption, std::string(error.what()));
-    }
+    };
+    runByScript(*this, classifier, kClassificationTexts, numberRules, writeClasses);
 }

@@ -22,7 +22,8 @@ namespace {
 
 using namespace CommandIds;
 
-constexpr const char* kEstimateByX = "double EstimateBlock( double cx, double cy, double cz ) { return cx + cy / 100; }";
+constexpr const char* kEstimateByX =
+    "double EstimateBlock( double cx, double cy, double cz ) { return cx + cy / 100; }";
 
 // The commands of the framework's estimators on the estimation fixture's
 // model with Au and Cu loaded and composites at the centres of bench 1

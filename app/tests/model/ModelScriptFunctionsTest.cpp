@@ -184,7 +184,8 @@ TEST_F(ModelScriptFunctionsTest, CompositesAreReadInOrderAndTheLastOneRead)
     // Nothing read yet: -999 for a valid index too.
     EXPECT_EQ(run("return '' + GetCompositeValue(0);"), "-999");
     EXPECT_EQ(run("ResetComposite(); double x, y, z; string a;"
-                  "for (int n = 0; n < 4; ++n) { bool got = GetNextComposite(x, y, z); a += got + ' ' + (got ? x : -1.0) + ' '; }"
+                  "for (int n = 0; n < 4; ++n) {"
+                  "  bool got = GetNextComposite(x, y, z); a += got + ' ' + (got ? x : -1.0) + ' '; }"
                   "return a + GetCompositeValue(0) + ' ' + GetCompositeValue(1) + ' ' + GetCompositeValue(2);"),
               "true 1 true 4 true 7 false -1 2.5 9 -999");
     // The copy answers although the composites are gone.

@@ -46,10 +46,10 @@ void EnvelopeSet::Reset()
     envelopes.clear();
     outsideRuns.clear();
     priority.clear();
-    whittleOutside = 0;
     estimationEntryCount = 0;
     estimationEntries.clear();
     classificationEntries.clear();
+    whittleOutside = 0;
 }
 
 int EnvelopeSet::Serialize(platform::CArchive& ar)

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace platform { class CArchive; }
-
 class GeoEnvelope;
 
 // An envelope of the project's framework envelope set chosen for a run: the
@@ -25,6 +23,7 @@ struct FrameworkEnvelopeChoice {
     // Null when the reference does not resolve.
     GeoEnvelope* getEnvelope() const { return envelope.get(); }
 };
+namespace platform { class CArchive; }
 
 // The process-wide collection of the program's own envelopes: the envelopes
 // in creation order, the one priority order that estimation and
@@ -82,10 +81,6 @@ public:
     std::int32_t whittleOutside = 0;
     ColumnLayout digColumns;
     BlockRuns outsideRuns;
-    CParamsRotation importRotation;
-    CParamsRotation exportRotation;
-    std::int32_t rotateOnImport = 0; // not stored
-    std::int32_t rotateOnExport = 0; // not stored
     // The envelopes the estimation and the classification visit, in
     // envelope order, -1 last for the blocks outside all envelopes; rebuilt
     // by the runs. The estimation's count is written by its command.
@@ -96,6 +91,10 @@ public:
     // the other the composites used.
     FrameworkEnvelopeChoice estimationLimit;
     FrameworkEnvelopeChoice estimationScreen;
+    CParamsRotation importRotation;
+    CParamsRotation exportRotation;
+    std::int32_t rotateOnImport = 0; // not stored
+    std::int32_t rotateOnExport = 0; // not stored
     // How often the limits were brought up to date (they are costly).
     std::int32_t limitComputations = 0;
 

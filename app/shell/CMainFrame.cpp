@@ -291,6 +291,9 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_FILE_SAVE_AS, [this] { m_pDocument->OnFileSaveAs(); });
         SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
         SetCommandHandler(ID_OPEN_DEBUG_LOG, [this] { m_pDocument->OnOpenDebugLog(); });
+        SetCommandHandler(ID_VIEW_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
+        SetCommandHandler(ID_EXPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
+        SetCommandHandler(ID_IMPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnImportExternalEnvelope(); });
         SetCommandHandler(ID_ESTIMATE_BLOCKS, [this] { m_pDocument->OnEstimateBlocks(); });
         SetCommandHandler(ID_CLASSIFY_BLOCKS, [this] { m_pDocument->OnClassifyBlocks(); });
         SetCommandHandler(ID_KRIGE_SETTINGS, [this] { m_pDocument->OnKrigeSettings(); });

@@ -13,6 +13,7 @@
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 
+#include "model/Block.h"
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/CEstimationSettings.h"
@@ -51,6 +52,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <memory>
@@ -543,6 +545,7 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     if (contents == root.streams.end())
         return refuse(QStringLiteral("It holds no Quarrix project (there is no stream \"Contents\")."));
     // The archive takes the main stream's bytes; nothing else copies them.
+    const std::size_t contentsSize = contents->second.size();
     platform::CArchive ar(std::move(contents->second));
     root.streams.erase(contents);
 
@@ -574,6 +577,7 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                           .arg(QString::fromStdString(m_strRecord), failure));
     }
     m_keptStorage = std::move(root);
+    m_nLastContentsSize = contentsSize;
 
     const std::int32_t version = theProjectSettings().m_nFileVersion;
     if (version > kVersion)
@@ -596,6 +600,22 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
+std::size_t CQuarrixDoc::EstimatedContentsSize()
+{
+    BlockModel& blocks = theBlockModel();
+    const CompositeModel& composites = theCompositeModel();
+    const auto loaded = static_cast<std::size_t>(std::max(composites.loadedCount, 0));
+    const auto blockCount = static_cast<std::size_t>(std::max(blocks.Store().size(), 0));
+    const auto seams = static_cast<std::size_t>(std::max(blocks.seamEntryCount, 1));
+    // A composite: a short name, three doubles, four tags and its values.
+    const std::size_t compositeBytes = 16 + 3 * 8 + 4 * 4 + 4 * loaded;
+    const std::size_t estimate = blockCount * Block::RecordBytes(seams, loaded) +
+                                 composites.composites.size() * compositeBytes + m_strItemBytes.size() +
+                                 (std::size_t{4} << 20);
+    // What the file held last time, with some room to grow.
+    return std::max(estimate, m_nLastContentsSize + m_nLastContentsSize / 16);
+}
+
 bool CQuarrixDoc::OnSaveDocument(const QString& path)
 {
     CProjectSettings& ps = theProjectSettings();
@@ -605,9 +625,13 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path)
     const std::string wantedLog = LogNameFor(path);
     ps.m_strLogFile = wantedLog;
     platform::CArchive ar;
+    // Room for the whole main stream at once: a buffer that grows while the
+    // blocks are written holds them twice as it is copied.
+    ar.Reserve(EstimatedContentsSize());
     try {
         Serialize(ar);
         platform::CompoundStorage root = m_keptStorage;
+        m_nLastContentsSize = ar.buffer().size();
         root.streams[platform::kContentsStreamName] = ar.takeBuffer();
         platform::writeCompoundFile(path.toStdString(), root);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CompositeTagSet.h"
+#include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 
 #include "model/BlockClassification.h"
@@ -44,6 +45,7 @@
 #include "model/RecordChecks.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -313,6 +315,43 @@ TEST_F(ProjectFileTest, everyRecordReadsOnBothSidesOfEachOfItsGates)
             ASSERT_TRUE(doc->OnSaveDocument(qfile("s.qrd")));
             EXPECT_TRUE(sameBytes(savedContents(file("s.qrd")), savedOf(version, "s.qrd")));
         }
+}
+
+namespace {
+
+// Notes the progress window shown when the scene is set up and when the
+// envelope set is drawn (both directions).
+class ProgressWatch : public ProjectLoadSteps {
+public:
+    ProgressWatch() { SetProjectLoadSteps(this); }
+    ~ProgressWatch() override { SetProjectLoadSteps(nullptr); }
+    void InitializeScene() override { note(); }
+    void RedrawEnvelopeSet() override { note(); }
+
+    QStringList seen;
+
+private:
+    void note()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* bar = qobject_cast<CProgressBar*>(w); bar && bar->isVisible())
+                seen << bar->windowTitle() + " | " + bar->m_strMessage + " | " +
+                            QString::number(bar->m_ctlProgress->maximum());
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, savingAndLoadingShowTheirProgressWindows)
+{
+    fileOf(1095, "p.qrd");
+    ProgressWatch watch;
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));
+    EXPECT_EQ(watch.seen.join("\n").toStdString(), "Project Load Progress | Loading Project Settings | 140\n"
+                                                    "Project Load Progress | Loading Blocks | 140\n"
+                                                    "Project Save Progress | Saving Blocks | 140");
+    EXPECT_EQ(progressWindowsShown(), 0);
 }
 
 TEST_F(ProjectFileTest, theNewestFileSavesBackToTheSameBytesWithWhatItHoldsBeside)

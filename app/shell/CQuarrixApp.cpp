@@ -6,6 +6,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EditorControl.h"
+#include "shell/EstimatorSheets.h"
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
@@ -87,6 +88,7 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     m_pMainFrame.reset();
     m_pDocument.reset();
     m_pDocument = std::make_unique<CQuarrixDoc>();
+    InstallEstimatorSheets();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_pMainFrame->m_openFile = [this](const QString& path) { OpenDocumentFile(path); };

@@ -27,3 +27,7 @@ struct EstimatorSheets {
 
 // The process-wide sheets.
 EstimatorSheets& theEstimatorSheets();
+
+// Installs the shared dialogs' sheets; each answers true when OK changed
+// the object's stored settings. The application does it at start-up.
+void InstallEstimatorSheets();

@@ -4,6 +4,8 @@
 
 #include "../ModalHelper.h"
 
+#include <QDialog>
+
 #include "model/FrameworkObjects.h"
 
 #include "shell/CQuarrixDoc.h"
@@ -137,6 +139,23 @@ TEST_F(FrameworkCommandTest, SettingsPrepareTheObjectsAndOpenTheirSheetsOnceInst
     doc.OnKrige();
     EXPECT_EQ(answers.messages, QStringList{"No assay to krige. Make a selection in settings"});
     EXPECT_EQ(answers.captions, QStringList{"Kriging Error"});
+}
+
+TEST_F(FrameworkCommandTest, TheInstalledSheetsAreTheSharedDialogsAndCancelChangesNothing)
+{
+    InstallEstimatorSheets();
+    QStringList titles;
+    ModalAnswerer answers([&titles](QWidget* window) {
+        titles << window->windowTitle();
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    });
+    doc.OnKrigeSettings();
+    doc.OnEstimationByScriptSettings();
+    doc.OnClassificationByScriptSettings();
+    EXPECT_EQ(titles, (QStringList{"Kriging Parameters", "Estimation By Script Parameters",
+                                   "Classification By Script Parameters"}));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(FrameworkCommandTest, KrigeWritesIntoTheVariableOfTheChosenName)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CQuarrixDoc.h"
+#include "shell/ProjectLoadSteps.h"
 
 #include "shell/CColorTable.h"
 #include "shell/CProjectLog.h"
@@ -211,6 +212,7 @@ bool CQuarrixDoc::ReadDefaultScript(const std::filesystem::path& file)
 void CQuarrixDoc::NewProject()
 {
     ProjectSetup();
+    GetProjectLoadSteps().ProjectSetUp();
     emit viewsUpdated();
 }
 

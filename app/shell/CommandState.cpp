@@ -5,11 +5,14 @@
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
 
+#include "view/ViewSettings.h"
+
 CommandState CommandState::current()
 {
     const CProjectSettings& ps = theProjectSettings();
     CommandState s;
     s.project = ps.m_bProjectInitialised == 1;
+    s.scene = theViewSettings().sceneInitialised > 0;
     s.originSet = ps.m_bOriginSet == 1;
     s.debugLog = !ps.m_strDebugLogFile.empty();
     s.composites = ps.m_bCompositesLoaded == 1;

@@ -296,6 +296,13 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_IMPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnImportExternalEnvelope(); });
         SetCommandHandler(ID_ESTIMATE_BLOCKS, [this] { m_pDocument->OnEstimateBlocks(); });
         SetCommandHandler(ID_CLASSIFY_BLOCKS, [this] { m_pDocument->OnClassifyBlocks(); });
+        SetCommandHandler(ID_KRIGE_SETTINGS, [this] { m_pDocument->OnKrigeSettings(); });
+        SetCommandHandler(ID_KRIGE, [this] { m_pDocument->OnKrige(); });
+        SetCommandHandler(ID_SCRIPT_ESTIMATION_SETTINGS, [this] { m_pDocument->OnEstimationByScriptSettings(); });
+        SetCommandHandler(ID_ESTIMATE_BY_SCRIPT, [this] { m_pDocument->OnEstimateByScript(); });
+        SetCommandHandler(ID_SCRIPT_CLASSIFICATION_SETTINGS,
+                          [this] { m_pDocument->OnClassificationByScriptSettings(); });
+        SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EditorControl.h"
+#include "shell/EstimatorSheets.h"
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
@@ -90,6 +91,7 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     m_pMainFrame.reset();
     m_pDocument.reset();
     m_pDocument = std::make_unique<CQuarrixDoc>();
+    InstallEstimatorSheets();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     InstallSceneWindow(*m_pMainFrame);
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });

@@ -5,6 +5,8 @@
 // calculated), three envelopes given by block runs and a top and
 // a bottom surface. Figures: blocks a second and the peak memory of the
 // process (which the largest size sets).
+#include "OffscreenApplication.h"
+
 #include "model/BlockModel.h"
 #include "model/CalculatedField.h"
 
@@ -46,11 +48,7 @@ double peakMegabytes()
 
 void application()
 {
-    static int argc = 1;
-    static char name[] = "BlockModelBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("BlockModelBench");
 }
 
 Rpns formula(const char* text)

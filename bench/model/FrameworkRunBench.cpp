@@ -7,6 +7,8 @@
 // "command ms" the rest of the command (composites handed over, write-back,
 // processing); a script walking 100,000 stored blocks with GetBlockValue,
 // SetBlockValue and GetNextBlock, run as the script host runs scripts.
+#include "OffscreenApplication.h"
+
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
@@ -38,11 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 void application()
 {
-    static int argc = 1;
-    static char name[] = "FrameworkRunBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("FrameworkRunBench");
 }
 
 // A model of columns x rows x benches blocks of 10 m with Au loaded.

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QStringList>
 
+namespace dialtrix {
+
 namespace {
 
 // The entries of a "|"-separated specification: empty ones skipped, one that
@@ -142,3 +144,5 @@ void CFileExportDialog::OnTypeChange()
         edit->setText(QString::fromStdString(changed));
     m_chosenType = index + 1;
 }
+
+} // namespace dialtrix

@@ -7,6 +7,8 @@
 
 #include "shell/CProjectSettings.h"
 
+#include "domain/estimation/SearchOctant.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -26,19 +28,6 @@ bool tagPasses(std::int32_t tag, const std::vector<std::int32_t>& list, std::int
     if (static_cast<std::size_t>(count) > list.size())
         throw std::out_of_range("A composite filter counts more tags than its list holds");
     return std::find(list.begin(), list.begin() + count, tag) != list.begin() + count;
-}
-
-// The octant of an offset by its signs, zero counting as positive.
-int octantOf(double dx, double dy, double dz)
-{
-    const bool px = dx >= 0.0, py = dy >= 0.0, pz = dz >= 0.0;
-    if (px && py)
-        return pz ? 0 : 1;
-    if (px)
-        return pz ? 2 : 6;
-    if (py)
-        return pz ? 3 : 5;
-    return pz ? 4 : 7;
 }
 
 // The first position whose distance is at least d: a new sample goes ahead
@@ -296,7 +285,7 @@ void SampleSearch::SearchCandidatesByOctant(SampleLists& lists, const SearchComp
     // Collection: each sample into its octant, nearest first.
     ForEachInside(m_ellipsoid, candidates, centre, [&](std::size_t k, double dx, double dy, double dz, double d2) {
         const double distance = m_anisotropic ? d2 : dx * dx + dy * dy + dz * dz;
-        const int octant = octantOf(dx, dy, dz);
+        const int octant = searchOctant(dx, dy, dz);
         const std::int32_t composite = candidates.index[k];
         for (std::size_t a = 0; a < assays; ++a) {
             if (!Accepted(a, composite))

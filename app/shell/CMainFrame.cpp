@@ -296,6 +296,13 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_IMPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnImportExternalEnvelope(); });
         SetCommandHandler(ID_ESTIMATE_BLOCKS, [this] { m_pDocument->OnEstimateBlocks(); });
         SetCommandHandler(ID_CLASSIFY_BLOCKS, [this] { m_pDocument->OnClassifyBlocks(); });
+        SetCommandHandler(ID_KRIGE_SETTINGS, [this] { m_pDocument->OnKrigeSettings(); });
+        SetCommandHandler(ID_KRIGE, [this] { m_pDocument->OnKrige(); });
+        SetCommandHandler(ID_SCRIPT_ESTIMATION_SETTINGS, [this] { m_pDocument->OnEstimationByScriptSettings(); });
+        SetCommandHandler(ID_ESTIMATE_BY_SCRIPT, [this] { m_pDocument->OnEstimateByScript(); });
+        SetCommandHandler(ID_SCRIPT_CLASSIFICATION_SETTINGS,
+                          [this] { m_pDocument->OnClassificationByScriptSettings(); });
+        SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
     }
 }
 
@@ -392,6 +399,22 @@ void CMainFrame::CreateDialogBars()
     m_wndSliceBar->addWidget(m_planeCombo);
     m_wndSliceBar->addWidget(m_sliceNumber);
     connect(m_planeCombo, &QComboBox::currentIndexChanged, this, &CMainFrame::OnPlaneChosen);
+    connect(planeButton, &QPushButton::clicked, this, [this] {
+        const int plane = m_planeCombo->currentIndex();
+        if (!m_planeSection || plane < 0)
+            return;
+        m_planeSection(plane, m_planeCombo->currentText(), m_sliceNumber->text());
+        m_sectionCombo->setCurrentIndex(-1);
+        if (m_pDocument)
+            m_pDocument->SetModifiedFlag(true);
+    });
+    connect(m_sectionCombo, &QComboBox::activated, this, [this](int index) {
+        if (!m_sectionChosen || index < 0)
+            return;
+        m_sectionChosen(m_sectionCombo->itemText(index));
+        if (m_pDocument)
+            m_pDocument->SetModifiedFlag(true);
+    });
 
     // "Colour Tables"
     m_wndColourBar = new QToolBar(QStringLiteral("Colour Tables"), this);
@@ -516,7 +539,7 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
     if (auto* section = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("32803")))
         section->setEnabled(m_actions[ID_VIEW_SECTIONS]->isEnabled());
     if (auto* plane = m_wndSliceBar->findChild<QPushButton*>(QStringLiteral("1072")))
-        plane->setEnabled(false); // needs a block model
+        plane->setEnabled(m_planeSection && state.scene && state.project && !state.creating);
     if (auto* tables = m_wndColourBar->findChild<QPushButton*>(QStringLiteral("32919")))
         tables->setEnabled(m_actions[ID_DISPLAY_PROPERTIES]->isEnabled());
     m_snapEdit->setEnabled(state.idle && state.project);
@@ -665,8 +688,8 @@ void CMainFrame::OnColourTableChanged(int index)
         return;
     }
     ps.m_nColourTable = index;
-    // Recolouring composites, blocks, figures and cones and the bin
-    // segments of the scene belongs to those objects and the 3-D view.
+    if (m_colourTableApplied)
+        m_colourTableApplied();
     if (m_pLegend)
         m_pLegend->UpdateLegend();
     if (m_pDocument)

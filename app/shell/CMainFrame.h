@@ -81,6 +81,12 @@ public:
     // Colour-table list of the "Colour Tables" bar; returns 1.
     int FillColourTableList();
     void OnColourTableChanged(int index);
+    // The scene's part of the bars, set by the 3-D view: the "Plane" button
+    // with the chosen plane and the texts of the plane and the number, a
+    // section chosen by name, and a new current colour table.
+    std::function<void(int plane, const QString& planeText, const QString& numberText)> m_planeSection;
+    std::function<void(const QString& name)> m_sectionChosen;
+    std::function<void()> m_colourTableApplied;
 
     // The recent-file entries of the File menu.
     void SetRecentFiles(const QStringList& files);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CQuarrixApp.h"
 
+#include "view/ProcessScene.h"
+#include "view/SceneWindow.h"
+
 #include "shell/AppSettings.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EditorControl.h"
+#include "shell/EstimatorSheets.h"
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
@@ -87,7 +91,9 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     m_pMainFrame.reset();
     m_pDocument.reset();
     m_pDocument = std::make_unique<CQuarrixDoc>();
+    InstallEstimatorSheets();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
+    InstallSceneWindow(*m_pMainFrame);
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_pMainFrame->m_openFile = [this](const QString& path) { OpenDocumentFile(path); };
     m_pMainFrame->SetCommandHandler(CommandIds::ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -137,6 +143,8 @@ void CQuarrixApp::AddRecentFile(const QString& path)
 int CQuarrixApp::ExitInstance(int code)
 {
     EditorControl::Release();
+    RemoveSceneWindow();
+    ResetTheScene();
     if (auto store = OpenAppSettings())
         store->sync();
     return code;

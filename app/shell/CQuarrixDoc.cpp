@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CQuarrixDoc.h"
+#include "shell/ProjectLoadSteps.h"
 
 #include "shell/CColorTable.h"
 #include "shell/CProjectLog.h"
@@ -10,6 +11,7 @@
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
+#include "model/BlockScriptFunctions.h"
 #include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
@@ -55,6 +57,10 @@ QString appTitle()
     return QStringLiteral("Quarrix");
 }
 
+// The document that a script's SetBlockValue marks modified: the one made
+// last, while it lives.
+CQuarrixDoc* g_blockScriptDocument = nullptr;
+
 } // namespace
 
 GeoEnvelopesSet* CQuarrixDoc::GetEnvelopesSet() const
@@ -80,6 +86,8 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     m_bObjectSelected = 0;
     // The colour bins, project extents and composite tags read the models.
     InstallModelSources();
+    g_blockScriptDocument = this;
+    BlockScriptFunctions::SetBlockChangedHook([this] { SetModifiedFlag(true); });
 
     // The engine is set up with the temporary folder as the current one, as
     // the script host expects; the current folder is always restored, also
@@ -106,11 +114,18 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     case DocumentScriptEngine::Result::NoContext:
         QMessageBox::critical(nullptr, appTitle(), QStringLiteral("Failed to create context for script engine."));
         break;
+    case DocumentScriptEngine::Result::NoFunctions:
+        QMessageBox::critical(nullptr, appTitle(), QString::fromStdString(message));
+        break;
     }
 }
 
 CQuarrixDoc::~CQuarrixDoc()
 {
+    if (g_blockScriptDocument == this) {
+        g_blockScriptDocument = nullptr;
+        BlockScriptFunctions::SetBlockChangedHook({});
+    }
     if (ProjectScriptEngine() && ProjectScriptEngine() == m_script.engine())
         SetProjectScriptMachine(nullptr, nullptr);
     m_script.Release();
@@ -197,6 +212,7 @@ bool CQuarrixDoc::ReadDefaultScript(const std::filesystem::path& file)
 void CQuarrixDoc::NewProject()
 {
     ProjectSetup();
+    GetProjectLoadSteps().ProjectSetUp();
     emit viewsUpdated();
 }
 

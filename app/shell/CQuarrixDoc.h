@@ -113,6 +113,19 @@ public:
     // "MODEL CLASSIFICATION" entry in the project log.
     void OnClassifyBlocks();
 
+    // The framework's estimators. The settings commands prepare the object
+    // from the project (block grid, loaded variables as assays, the script
+    // engine) and open its parameter sheet; the runs hand it the composites,
+    // run it behind a progress window and write its results into the
+    // blocks. A run that is stopped or fails changes no block.
+    void OnKrigeSettings();
+    void OnKrige();
+    void OnEstimationByScriptSettings();
+    void OnEstimateByScript();
+    void OnClassificationByScriptSettings();
+    // New class names become selected class rules.
+    void OnClassifyByScript();
+
     // "Open Project Log" and "Open Debug Log".
     void OnOpenProjectLog();
     void OnOpenDebugLog();

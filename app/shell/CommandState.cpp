@@ -3,12 +3,16 @@
 
 #include "shell/CProjectSettings.h"
 #include "shell/CommandIds.h"
+#include "shell/EstimatorSheets.h"
+
+#include "view/ViewSettings.h"
 
 CommandState CommandState::current()
 {
     const CProjectSettings& ps = theProjectSettings();
     CommandState s;
     s.project = ps.m_bProjectInitialised == 1;
+    s.scene = theViewSettings().sceneInitialised > 0;
     s.originSet = ps.m_bOriginSet == 1;
     s.debugLog = !ps.m_strDebugLogFile.empty();
     s.composites = ps.m_bCompositesLoaded == 1;
@@ -16,6 +20,10 @@ CommandState CommandState::current()
     s.envelopes = ps.m_bEnvelopesLoaded == 1;
     s.surfaces = ps.m_bSurfacesLoaded == 1;
     s.twoD = ps.m_nModelType == 1;
+    const EstimatorSheets& sheets = theEstimatorSheets();
+    s.krigingSheet = static_cast<bool>(sheets.kriging);
+    s.estimationSheet = static_cast<bool>(sheets.estimation);
+    s.classificationSheet = static_cast<bool>(sheets.classification);
     return s;
 }
 
@@ -154,11 +162,14 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_COMPOSITES_HANDLING:
         return I && P && E && s.compositeExists;
     case ID_KRIGE_SETTINGS:
-    case ID_KRIGE:
+        return I && P && s.krigingSheet;
     case ID_SCRIPT_ESTIMATION_SETTINGS:
+        return I && P && s.estimationSheet;
+    case ID_KRIGE:
     case ID_ESTIMATE_BY_SCRIPT:
         return I && P;
     case ID_SCRIPT_CLASSIFICATION_SETTINGS:
+        return I && P && s.classificationSheet;
     case ID_CLASSIFY_BY_SCRIPT:
         return I && K && P;
 

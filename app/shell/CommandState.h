@@ -34,6 +34,10 @@ struct CommandState {
     bool editing = false;         // a figure or a contour is being edited
     bool editingContour = false;
     bool undoZoomAvailable = false;
+    // The framework estimators' parameter sheets are installed.
+    bool krigingSheet = false;
+    bool estimationSheet = false;
+    bool classificationSheet = false;
     bool redoZoomAvailable = false;
 
     // E: no figure or envelope contour is being digitised or edited.

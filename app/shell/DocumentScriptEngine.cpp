@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/DocumentScriptEngine.h"
 
+#include "model/ModelScriptFunctions.h"
+
 #include "scripthost/ScriptEditor.h"
 #include "scripthost/ScriptHost.h"
 
@@ -29,8 +31,15 @@ DocumentScriptEngine::Result DocumentScriptEngine::SetUp(std::string& message)
         created->ShutDownAndRelease();
         return Result::NoContext;
     }
-    // The cookie, block and composite functions of the program register
-    // themselves here once the block and composite models exist.
+    // The program's cookie, block and composite functions, before the
+    // module that scripts are compiled into.
+    std::string refused;
+    if (!RegisterModelScriptFunctions(created, refused)) {
+        message = "Failed to register the script function \"" + refused + "\".";
+        ctx->Release();
+        created->ShutDownAndRelease();
+        return Result::NoFunctions;
+    }
     m_engine = created;
     m_context = ctx;
     m_engine->GetModule("main", asGM_CREATE_IF_NOT_EXISTS);

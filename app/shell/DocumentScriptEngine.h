@@ -16,16 +16,17 @@ class asIScriptModule;
 // engine's headers are compiled once.
 class DocumentScriptEngine {
 public:
-    enum class Result { Ready, NoEngine, NoContext };
+    enum class Result { Ready, NoEngine, NoContext, NoFunctions };
 
     DocumentScriptEngine() = default;
     ~DocumentScriptEngine();
     DocumentScriptEngine(const DocumentScriptEngine&) = delete;
     DocumentScriptEngine& operator=(const DocumentScriptEngine&) = delete;
 
-    // Creates and configures the engine, releasing one held before; on
-    // NoEngine and NoContext nothing is left behind. message: the text for
-    // the user.
+    // Creates and configures the engine and registers the program's own
+    // script functions, releasing an engine held before; on NoEngine,
+    // NoContext and NoFunctions nothing is left behind. message: the text
+    // for the user.
     Result SetUp(std::string& message);
     // Releases the context, then the engine (and forgets the handler).
     void Release();

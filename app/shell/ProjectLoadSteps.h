@@ -26,6 +26,8 @@ public:
     virtual void TagCompositesByEnvelope() {}
     // The framework envelope set drawn again in the scene.
     virtual void RedrawEnvelopeSet() {}
+    // A project was set up: the scene built anew and shown.
+    virtual void ProjectSetUp() {}
     // The whole scene from the objects, after a project could not be read
     // and the objects went back to what they were.
     virtual void RedrawProject() {}

@@ -45,24 +45,13 @@ CompositeModel copyWithoutComposites(CompositeModel& model)
     return copy;
 }
 
-// A copy of the view settings without the scene's block items.
-ViewSettings copyWithoutItems(ViewSettings& view)
-{
-    std::map<std::int64_t, ViewSettings::BlockItem> items;
-    items.swap(view.blockItems);
-    ViewSettings copy(view);
-    items.swap(view.blockItems);
-    return copy;
-}
-
 } // namespace
 
 struct ProjectSnapshot::State {
     CProjectSettings projectSettings = theProjectSettings();
     CEstimationSettings estimation = theEstimationSettings();
     BlockClassificationSettings classification = theClassificationSettings();
-    ViewSettings view = copyWithoutItems(theViewSettings());
-    std::map<std::int64_t, ViewSettings::BlockItem> sceneItems;
+    ViewSettings view = theViewSettings();
     CSectionSet sections = theSectionSet();
     CColorTable colours = theColorTable();
     CompositeModel composites = copyWithoutComposites(theCompositeModel());
@@ -86,10 +75,7 @@ struct ProjectSnapshot::State {
     FrameworkObjectsSnapshot framework;
 };
 
-ProjectSnapshot::ProjectSnapshot() : m_state(std::make_unique<State>())
-{
-    m_state->sceneItems.swap(theViewSettings().blockItems);
-}
+ProjectSnapshot::ProjectSnapshot() : m_state(std::make_unique<State>()) {}
 
 ProjectSnapshot::~ProjectSnapshot() = default;
 
@@ -116,7 +102,6 @@ void ProjectSnapshot::Restore()
     theEstimationSettings() = s.estimation;
     theClassificationSettings() = s.classification;
     theViewSettings() = std::move(s.view);
-    theViewSettings().blockItems.swap(s.sceneItems);
     theSectionSet() = s.sections;
     theColorTable() = s.colours;
     CompositeModel& composites = theCompositeModel();

@@ -6,8 +6,8 @@
 // Every process-wide object that reading a project changes, as it was
 // before the reading began, so that a project that cannot be read leaves
 // the program exactly as it was. The large parts are taken, never copied:
-// the composites and the blocks when their records are about to be read,
-// the scene's block items at once (the reading draws the scene anew).
+// the composites and the blocks when their records are about to be read.
+// The scene is drawn anew from the objects once they are back.
 class ProjectSnapshot {
 public:
     ProjectSnapshot();

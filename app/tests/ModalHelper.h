@@ -12,8 +12,8 @@
 #include <memory>
 
 // Answers the modal windows that code under test opens: each one that comes
-// up is handed to the action (or, for a message box, its text is noted and
-// it is accepted), until the helper goes out of scope.
+// up is handed to the action (or, for a message box, its text and caption
+// are noted and it is accepted), until the helper goes out of scope.
 class ModalAnswerer {
 public:
     using Action = std::function<void(QWidget*)>;
@@ -27,6 +27,7 @@ public:
     }
 
     QStringList messages;
+    QStringList captions;
 
 private:
     void poll()
@@ -37,6 +38,7 @@ private:
         m_last = modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages << box->text();
+            captions << box->windowTitle();
             box->accept();
             return;
         }

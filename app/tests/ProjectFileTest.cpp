@@ -27,7 +27,11 @@
 
 #include "exchange/WhittleExportSettings.h"
 
+#include "view/ProcessScene.h"
+#include "view/SceneWindow.h"
 #include "view/ViewSettings.h"
+
+#include "view/SceneItems.h"
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
@@ -45,6 +49,7 @@
 #include "model/RecordChecks.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -639,4 +644,53 @@ TEST_F(ProjectFileTest, aLargeMainStreamReadsBack)
     ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
     EXPECT_EQ(theSurfaceSet().surfaces[0].points.size(), 700000u);
     EXPECT_EQ(theSurfaceSet().surfaces[0].points.back(), CPoint3D(4.0f, 5.0f, 6.0f));
+}
+
+TEST_F(ProjectFileTest, aLoadedProjectShowsItsBinsCameraAndGridInTheScene)
+{
+    QMainWindow frame;
+    InstallSceneWindow(frame);
+    struct Remove {
+        ~Remove()
+        {
+            RemoveSceneWindow();
+            theScene().reset();
+        }
+    } remove;
+    theScene().reset();
+    theScene().setWindowPixels(800, 600);
+    fileOf(1095, "scene.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("scene.qrd")));
+    // The window shows it where OpenGL can draw (the pictures are tested
+    // under a display of their own).
+    EXPECT_EQ(dynamic_cast<SceneWindow*>(frame.centralWidget()) != nullptr, SceneWindow::Available());
+    const ViewSettings& view = theViewSettings();
+    ASSERT_EQ(view.sceneInitialised, 1);
+    // The word the record keeps for the DXF tree is not the live key.
+    EXPECT_EQ(view.storedDxfTreeWord, 77);
+    EXPECT_EQ(view.dxfTreeSegmentKey, theScene().findSegment("?Model/dxf_tree"));
+
+    // The bins of the current table as the file has them: a bin shown in
+    // the table shows its composites.
+    scene::DrawList list;
+    for (int bin : {0, 1, 2, 3}) {
+        const scene::DrawEntry* e = SceneEntry(view.compositeBinKeys[static_cast<std::size_t>(bin)], list);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->attributes.visible(scene::GeometryClass::Markers), fx::binShown(0, bin) == 1) << bin;
+    }
+    // The camera on the view section "PLAN": centre (12, 21) minus the
+    // origin (25, 100, 10), on the plane through the anchor's elevation 30,
+    // looking down from five field heights (80) above.
+    const scene::Camera camera = theScene().cameraOf("?Picture");
+    EXPECT_NEAR(camera.target.x, -13.0, 1e-4);
+    EXPECT_NEAR(camera.target.y, -79.0, 1e-4);
+    EXPECT_NEAR(camera.target.z, 20.0, 1e-4);
+    EXPECT_NEAR(camera.position.z, 420.0, 1e-3);
+    EXPECT_EQ(camera.fieldWidth, 100.0);
+    // The slab: 5 in front and 6 behind.
+    EXPECT_EQ(theScene().collectDrawList().cuttingPlanes.size(), 2u);
+    // The grid as the project's settings say.
+    const bool gridShown = theProjectSettings().m_bGridShown != 0;
+    EXPECT_EQ(SceneItems(theScene().findSegment("?Univers/grid")).empty(), !gridShown);
+    EXPECT_EQ(theScene().childNames("?Univers/3DBox"), (std::vector<std::string>{"x", "y", "z"}));
 }

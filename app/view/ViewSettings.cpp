@@ -10,15 +10,13 @@
 
 #include "platform/CArchive.h"
 
-#include <iterator>
+#include "scene/Scene.h"
+
+#include "view/ProcessScene.h"
+
 #include <vector>
 
 namespace {
-
-// Segment keys until the scene hands out its own.
-constexpr std::int32_t kFirstBinKey = 1000;
-constexpr std::int32_t kBlocksKey = 999;
-constexpr std::int32_t kFirstCompositeBinKey = 1100;
 
 constexpr std::int32_t kVersionCones = 1064;
 constexpr std::int32_t kVersionDxf = 1068;
@@ -40,17 +38,21 @@ ViewSettings& theViewSettings()
 
 ViewSettings::ViewSettings()
 {
-    blocksSegmentKey = kBlocksKey;
-    for (int b = 0; b < kBins; ++b)
-        blockBinKeys[static_cast<std::size_t>(b)] = kFirstBinKey + b;
-    for (int b = 0; b < kBins; ++b)
-        compositeBinKeys[static_cast<std::size_t>(b)] = kFirstCompositeBinKey + b;
     allShown(binVisibility);
 }
 
 void ViewSettings::Reset()
 {
-    // Emptying the scene itself belongs to the scene's own code.
+    if (sceneInitialised) {
+        scene::Scene& s = theScene();
+        s.openSegment("?Picture");
+        s.setCameraPosition({0.0, 0.0, 0.0});
+        s.setCameraTarget({0.0, 0.0, 1.0});
+        s.setCameraUpVector({1.0, 1.0, 1.0});
+        s.setCameraField(10.0, 10.0);
+        s.closeSegment();
+        s.flushContents("?Model...", "everything");
+    }
     ambientLevel = 0.5f;
     reservedReals = {0.0f, 0.0f};
     reservedFlags = {1, 1};
@@ -80,12 +82,9 @@ int ViewSettings::Serialize(platform::CArchive& ar)
         Store(ar);
         return 1;
     }
-    // Read into a copy that replaces the settings once the record is whole;
-    // the scene's items are not part of the record and stay.
+    // Read into a copy that replaces the settings once the record is whole.
     ViewSettings read(*this);
-    read.blockItems.clear();
     read.Load(ar);
-    read.blockItems.swap(blockItems);
     *this = std::move(read);
     return 1;
 }
@@ -98,7 +97,7 @@ void ViewSettings::Store(platform::CArchive& ar)
     ar << reservedReals[0] << reservedReals[1] << ambientLevel;
     ar << reservedFlags[0] << reservedFlags[1] << hiddenSurfaces << zBuffer << axisIconVisible;
     ar << conesSelectable << conesVisible;
-    ar << dxfVisible << dxfTreeSegmentKey;
+    ar << dxfVisible << storedDxfTreeWord;
     ar << static_cast<std::int32_t>(keptList.size());
     for (const std::int32_t v : keptList)
         ar << v;
@@ -122,7 +121,7 @@ void ViewSettings::Load(platform::CArchive& ar)
     if (version >= kVersionCones)
         ar >> conesSelectable >> conesVisible;
     if (version >= kVersionDxf) {
-        ar >> dxfVisible >> dxfTreeSegmentKey;
+        ar >> dxfVisible >> storedDxfTreeWord;
         keptList.assign(static_cast<std::size_t>(ReadStoredCount(ar, sizeof(std::int32_t))), 0);
         for (std::int32_t& v : keptList)
             ar >> v;
@@ -131,11 +130,6 @@ void ViewSettings::Load(platform::CArchive& ar)
         for (BinFlags& table : binVisibility)
             for (std::int32_t& v : table)
                 ar >> v;
-}
-
-void ViewSettings::ApplyBinVisibility()
-{
-    ++binVisibilityCount;
 }
 
 int ViewSettings::BlockBin(const Block& block)
@@ -156,46 +150,3 @@ int ViewSettings::BlockBin(const Block& block)
     return theColorTable().GetBlockBin(colourValues);
 }
 
-void ViewSettings::Insert(std::int64_t number, const Block& block, ItemKind kind, int plane)
-{
-    ++insertCount;
-    blockItems[number] = BlockItem{kind, plane, BlockBin(block)};
-}
-
-void ViewSettings::InsertBlockBox(std::int64_t number, const Block& block)
-{
-    Insert(number, block, ItemKind::Box, 0);
-}
-
-void ViewSettings::InsertBlockMarker(std::int64_t number, const Block& block)
-{
-    Insert(number, block, ItemKind::Marker, 0);
-}
-
-void ViewSettings::InsertBlockFace(std::int64_t number, const Block& block, int plane)
-{
-    Insert(number, block, ItemKind::Face, plane);
-}
-
-void ViewSettings::InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z)
-{
-    compositeItems[index] = CompositeItem{bin, x, y, z};
-}
-
-void ViewSettings::FlushSegment(std::int32_t key)
-{
-    ++flushCount;
-    for (int b = 0; b < kBins; ++b) {
-        if (blockBinKeys[static_cast<std::size_t>(b)] == key)
-            for (auto it = blockItems.begin(); it != blockItems.end();)
-                it = it->second.bin == b ? blockItems.erase(it) : std::next(it);
-        if (compositeBinKeys[static_cast<std::size_t>(b)] == key)
-            for (auto it = compositeItems.begin(); it != compositeItems.end();)
-                it = it->second.bin == b ? compositeItems.erase(it) : std::next(it);
-    }
-}
-
-void ViewSettings::SetSegmentSelectability(std::int32_t key, const std::string& options)
-{
-    selectability[key] = options;
-}

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scene/Vec3.h"
+
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@ namespace platform { class CArchive; }
 // How the 3-D scene shows the project: which kind of object is visible and
 // selectable, how blocks are drawn, which colour bins are shown per colour
 // table, the light and hidden-surface settings and the keys of the scene
-// segments that the drawing code opens again; with the operations that put
-// blocks into the scene. The scene itself is not drawn here yet: the
-// operations keep what they are given (the block items per colour-bin
-// segment, the flushes, the selectability), which is what the scene will show.
+// segments that the drawing code opens again; with the operations that
+// build the scene tree, keep the camera on the current view section and
+// bring every kind's segments in line with these settings. The scene is the
+// process-wide one (view/ProcessScene.h).
 class ViewSettings {
 public:
     static constexpr int kBins = 26;   // bins 0 to 24 and 25 for the unbinned
@@ -25,18 +26,11 @@ public:
 
     using BinFlags = std::array<std::int32_t, kBins>;
 
-    // What one block item of the scene is.
-    enum class ItemKind { Marker, Box, Face };
-    struct BlockItem {
-        ItemKind kind = ItemKind::Marker;
-        int plane = 0; // faces: 4 plan, 5 east-west, other north-south
-        int bin = kBins - 1;
-    };
-
     ViewSettings();
 
-    // New project: the flags, light and bin visibility back to their
-    // defaults; texts, keys and key lists stay.
+    // New project: when the scene exists, the picture's camera goes back to
+    // its start and "?Model" is emptied; then the flags, light and bin
+    // visibility go back to their defaults. Texts, keys and key lists stay.
     void Reset();
 
     // The record "View Settings"; reading gates on the loaded file version
@@ -44,27 +38,55 @@ public:
     // archive's error and leaves the settings as they were.
     int Serialize(platform::CArchive& ar);
 
-    // The scene updates of a kind after its collection changed: segment
-    // colours, visibility and render modes. The scene draws them.
-    void UpdateEnvelopeSegments() {}
-    void UpdateConeSegments() {}
+    // --- scene tree and camera ----------------------------------------------
+    // Builds the segment tree for the view's window; a second call keeps the
+    // aliases and builds everything under "?Model" anew.
+    void InitializeScene(std::uint32_t windowId);
+    // Camera, light and slab, axis icon and reference grid after the view
+    // section or the display settings changed.
+    void UpdateView();
+    void ApplySectionView();
+    void FitViewToProjectExtents();
+    // Corners of the zoom box in outer pixels; the caller updates the view.
+    void ZoomToWindowRect(double x1, double y1, double x2, double y2);
+    void PanByWindowPoints(double fromX, double fromY, double toX, double toY);
+    void ZoomByFactor(double factor);
+    void DrawAxisIcon();
+    void CreateManipulationFeedback(const scene::Point3& centre);
+    // Draws or empties the reference grid by the project settings.
+    void UpdateReferenceGrid();
 
-    // Shows or hides the block and composite bin segments by the bin
-    // visibility of the current colour table.
-    void ApplyBinVisibility();
+    // --- blocks and the kinds' segments -------------------------------------
     // Insert a block under its number into its colour-bin segment (taken
     // from the current colour table), replacing its earlier item.
     void InsertBlockBox(std::int64_t number, const Block& block);
     void InsertBlockMarker(std::int64_t number, const Block& block);
     void InsertBlockFace(std::int64_t number, const Block& block, int plane);
-
     // Inserts a marker at a composite's local position into the composite
     // bin segment, under the composite's index (how a pick finds it again).
     void InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z);
-
-    // Scene operations by segment key.
+    // Empties a segment of its geometry by its key.
     void FlushSegment(std::int32_t key);
     void SetSegmentSelectability(std::int32_t key, const std::string& options);
+    // Shows or hides the block and composite bin segments by the bin
+    // visibility of the current colour table.
+    void ApplyBinVisibility();
+    // The colour of bin 0..24 in its composite and block segments (red,
+    // green and blue 0..1); all 25 from the current colour table.
+    void SetBinColour(int bin, float red, float green, float blue);
+    void ApplyBinColours();
+    void UpdateVisibility();
+    void UpdateEnvelopeSegments();
+    void UpdateFigureSegments();
+    void UpdateConeSegments();
+    void UpdateSurfaceSegments();
+    void UpdateDxfSegments();
+    void ApplySelectability();
+    void DisableSelection();
+    // The search ellipsoid: radii, azimuth, dip and spin in degrees, centre
+    // minus the local origin.
+    void ShowEllipsoid(double major, double median, double minor, double azimuth, double dip, double spin,
+                       double cx, double cy, double cz);
 
     // The colour bin of a block in the current colour table: 25 for a block
     // without status, else the table's lookup of its colour values.
@@ -95,7 +117,9 @@ public:
     std::int32_t conesSelectable = 0;
     std::int32_t conesVisible = 1;
 
-    // Segment keys of the current scene, never stored (but the DXF tree's).
+    // Segment keys of the current scene, never stored. The word that the
+    // record keeps in the DXF tree's place is read and written back as it
+    // stands (0 in a new project) and never replaces the live key.
     std::int32_t compositesSegmentKey = 0;
     std::int32_t blocksSegmentKey = 0;
     std::int32_t envelopesSegmentKey = 0;
@@ -104,6 +128,7 @@ public:
     std::int32_t figuresSegmentKey = 0;
     std::int32_t dxfTreeSegmentKey = 0;
     std::int32_t conesSegmentKey = 0;
+    std::int32_t storedDxfTreeWord = 0;
     std::vector<std::int32_t> copyPolygonKeys;
     std::int32_t cuttingPlanesKey = 0;
     std::int32_t farPlaneKey = 0;
@@ -120,24 +145,29 @@ public:
     // Per colour table, per bin: 1 shown, anything else hidden.
     std::array<BinFlags, kTables> binVisibility{};
 
-    // What the scene holds: the block items by number, the selectability of
-    // each segment, and how many times bins were flushed and shown.
-    std::map<std::int64_t, BlockItem> blockItems;
-    struct CompositeItem {
-        int bin = kBins - 1;
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-    };
-    std::map<std::int32_t, CompositeItem> compositeItems;
-    std::map<std::int32_t, std::string> selectability;
-    std::int32_t flushCount = 0;
-    std::int32_t binVisibilityCount = 0;
-    std::int32_t insertCount = 0;
-
 private:
-    void Insert(std::int64_t number, const Block& block, ItemKind kind, int plane);
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
+    // Opens the block's bin and inserts its item under its number.
+    enum class BlockItem { Box, Marker, Face };
+    void InsertBlock(std::int64_t number, const Block& block, BlockItem item, int plane);
 };
 
 // The process-wide view settings.
 ViewSettings& theViewSettings();
+
+// The view tools outside the record.
+// Zoom All: fits the visible extents; the caller updates the view.
+void FitViewToExtents();
+// The point minus (a, b, c) times its signed distance to the plane.
+void ProjectPointOnPlane(double a, double b, double c, double d, const double point[3], double& x, double& y,
+                         double& z);
+// The viewpoint rectangle of "?Picture" that a world box covers (z 0).
+void ViewpointBoundsOfBox(const double corner1[3], const double corner2[3], double minimum[3], double maximum[3]);
+
+// The spin tool's moves. previous holds the last mouse point; (-1, -1, -1)
+// after a press, when the first move only records the point.
+void SpinTranslate(scene::Point3& previous, const scene::Point3& current, const scene::Point3& centre);
+// previous holds the last direction (the pressed pixel point after a press).
+void SpinRotate(scene::Point3& previous, const scene::Point3& current, const scene::Point3& centre);
+void SpinScale(float direction, const scene::Point3& centre);

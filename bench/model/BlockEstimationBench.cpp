@@ -11,6 +11,8 @@
 // about the threads: "walk cpu ms" is the processor time of all threads per
 // walk, "caller cpu ms" that of the calling thread, which reads and commits
 // the rows alone; their ratio bounds the speed-up on an idle machine.
+#include "OffscreenApplication.h"
+
 #include "model/BlockClassification.h"
 #include "model/BlockClassificationRun.h"
 #include "model/BlockEstimation.h"
@@ -36,11 +38,7 @@ namespace {
 
 void application()
 {
-    static int argc = 1;
-    static char name[] = "EstimationBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("EstimationBench");
 }
 
 // A model of columns x rows x benches blocks of 10 m and composites spread

@@ -5,13 +5,18 @@
 // calculated), three envelopes given by block runs and a top and
 // a bottom surface. Figures: blocks a second and the peak memory of the
 // process (which the largest size sets).
+#include "OffscreenApplication.h"
+
 #include "model/BlockModel.h"
 #include "model/CalculatedField.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
+#include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
 
 #include "shell/CProjectSettings.h"
 
@@ -43,11 +48,7 @@ double peakMegabytes()
 
 void application()
 {
-    static int argc = 1;
-    static char name[] = "BlockModelBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("BlockModelBench");
 }
 
 Rpns formula(const char* text)
@@ -220,16 +221,23 @@ void BM_GetBlockRandom(benchmark::State& state)
     getBlocks<true>(state);
 }
 
-// Every block processed and drawn as markers.
+// Every block processed and drawn into the scene, as markers (display
+// mode 1) or shaded boxes (mode 2).
 void BM_ProcessBlocks(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     fill(n);
-    theViewSettings().blockDisplayMode = 1;
+    ViewSettings& view = theViewSettings();
+    theScene().reset();
+    view.sceneInitialised = 0;
+    view.InitializeScene(1);
+    view.blockDisplayMode = static_cast<std::int32_t>(state.range(1));
     for (auto _ : state)
         theBlockModel().ProcessBlocks();
-    theViewSettings().blockItems.clear();
     report(state, n);
+    state.counters["sceneMB"] = static_cast<double>(theScene().memoryBytes()) / (1024.0 * 1024.0);
+    theScene().reset();
+    view.sceneInitialised = 0;
 }
 
 void BM_SaveBlocks(benchmark::State& state)
@@ -263,7 +271,6 @@ void BM_LoadBlocks(benchmark::State& state)
         platform::CArchive ar(record);
         theBlockModel().Serialize(ar);
     }
-    theViewSettings().blockItems.clear();
     report(state, n);
 }
 
@@ -273,6 +280,6 @@ BENCHMARK(BM_PutBlockSequential)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmar
 BENCHMARK(BM_PutBlockRandom)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GetBlockSequential)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GetBlockRandom)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ProcessBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProcessBlocks)->Args({1'000'000, 1})->Args({1'000'000, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);

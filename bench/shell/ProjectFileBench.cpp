@@ -5,6 +5,8 @@
 // and per open, the file's size, and the memory the operation took beyond
 // the project already loaded (the peak resident size during the operation
 // less the resident size before it), to set against the file's size.
+#include "OffscreenApplication.h"
+
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
@@ -29,11 +31,7 @@ constexpr int kComposites = 100'000;
 
 void application()
 {
-    static int argc = 1;
-    static char name[] = "ProjectFileBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("ProjectFileBench");
 }
 
 // A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").

@@ -22,6 +22,8 @@
 #include <memory>
 #include <utility>
 
+using dialtrix::CFileExportDialog;
+
 namespace {
 
 // The open dialog's choices, in filter-index order, with the kind code each

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+using dialtrix::CFileExportDialog;
+
 namespace fs = std::filesystem;
 
 namespace {

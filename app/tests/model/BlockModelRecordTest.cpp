@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BlockFixture.h"
 
+#include "../view/SceneItems.h"
+
 #include "../ByteFixture.h"
 #include "../SettingsVersionGuard.h"
 #include "RecordChecks.h"
@@ -329,17 +331,18 @@ TEST_F(BlockModelRecordTest, LoadDrawsOnlyVisibleBlocksWithTheirDerivedParts)
     colours.Bin(0, 3).m_dHigh = 4;
     theProjectSettings().m_nColourTable = 0;
     configure(model, {});
+    BuildTestScene();
     ViewSettings& view = theViewSettings();
     view.blockDisplayMode = 2;
     SettingsVersionGuard version(1095);
     readRecord(model, modelRecord(1095, {std::begin(kBlocks), std::end(kBlocks)}, false));
     EXPECT_EQ(model.storedBlockCount, 3);
-    ASSERT_EQ(view.blockItems.size(), 1u);
-    const auto& [number, item] = *view.blockItems.begin();
-    EXPECT_EQ(number, model.GetBlockNumber(1, 0, 2));
-    EXPECT_EQ(item.kind, ViewSettings::ItemKind::Box);
+    const auto bins = BlockBins();
+    ASSERT_EQ(bins.size(), 1u);
+    EXPECT_EQ(bins.begin()->first, model.GetBlockNumber(1, 0, 2));
     // Cu 1.5 gives Eq 3.
-    EXPECT_EQ(item.bin, 3);
+    EXPECT_EQ(bins.begin()->second, 3);
+    EXPECT_EQ(BlockItems().begin()->second.kind, scene::ItemKind::Shell);
     EXPECT_GT(theEnvelopeSet().limitComputations, 0);
 }
 
@@ -347,17 +350,15 @@ TEST_F(BlockModelRecordTest, RecordCutShortLeavesModelStoreAndSceneAsTheyWere)
 {
     configure(model, {kBlocks[0], kBlocks[1]});
     const std::string record = modelRecord(1095, {std::begin(kBlocks), std::end(kBlocks)});
-    ViewSettings& view = theViewSettings();
-    view.InsertBlockMarker(999, Block(1, 1, 1));
-    const auto items = view.blockItems;
-    const std::int32_t inserts = view.insertCount;
+    BuildTestScene();
+    theViewSettings().InsertBlockMarker(999, Block(1, 1, 1));
+    const auto drawn = BlockBins();
     const auto contents = storeContents(model);
     SettingsVersionGuard version(1095);
     expectEveryCutRefused(model, record);
     EXPECT_EQ(storeContents(model), contents);
     EXPECT_EQ(model.storedBlockCount, 2);
-    EXPECT_EQ(view.insertCount, inserts);
-    EXPECT_EQ(view.blockItems.size(), items.size());
+    EXPECT_EQ(BlockBins(), drawn);
 }
 
 TEST_F(BlockModelRecordTest, DamagedRecordIsRefusedAndBlocksOutsideTheGridAreLeftOut)

@@ -6,6 +6,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "../ModalHelper.h"
+#include "../view/SceneItems.h"
 
 #include <memory>
 
@@ -20,6 +21,7 @@ protected:
     {
         InstallModelSources();
         resetCollections();
+        BuildTestScene();
         defineVariables(model, {{"Cu"}, {0.0}, {-1.0}, {{"Eq", "cu * 2"}}, {0.0}});
         ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 4, 3, 2));
         for (std::int64_t n = 0; n < 60; ++n)
@@ -53,17 +55,17 @@ TEST_F(BlockProcessingTest, NothingLoadedOrEstimatedLeavesTheSceneButClearingSti
     theProjectSettings().m_bBlocksLoaded = 0;
     ViewSettings& view = theViewSettings();
     view.InsertBlockMarker(7, Block(1, 1, 1));
+    const std::multimap<std::int32_t, int> drawn{{7, 25}};
     ProgressTexts progress;
     model.ProcessBlocks();
-    EXPECT_EQ(view.flushCount, 0);
-    EXPECT_EQ(view.insertCount, 1);
+    EXPECT_EQ(BlockBins(), drawn);
     EXPECT_TRUE(progress.texts.empty());
     EXPECT_EQ(storedClasses()[1], 1);
 
     model.ClearClassifications();
     EXPECT_EQ(model.classified, 0);
     EXPECT_EQ(storedClasses(), std::vector<std::int32_t>(60, -1));
-    EXPECT_EQ(view.insertCount, 1);
+    EXPECT_EQ(BlockBins(), drawn);
 }
 
 TEST_F(BlockProcessingTest, ClearingResetsTheClassOfEveryBlockAlsoOutsideTheViewLimits)
@@ -93,45 +95,60 @@ TEST_F(BlockProcessingTest, ProgressTextChangesEverySecondBlockOfSixty)
 
 TEST_F(BlockProcessingTest, OnlyBlocksWithStatusInsideTheViewLimitsAreDrawn)
 {
-    ViewSettings& view = theViewSettings();
     model.ProcessBlocks();
-    EXPECT_EQ(view.blockItems.size(), 40u);
-    EXPECT_EQ(view.blockItems.count(0), 0u); // status 0
-    EXPECT_EQ(view.blockItems.count(59), 1u);
+    const auto all = BlockBins();
+    EXPECT_EQ(all.size(), 40u);
+    EXPECT_EQ(all.count(0), 0u); // status 0
+    EXPECT_EQ(all.count(59), 1u);
 
     // Narrower limits: the blocks drawn before outside them are gone.
     model.visibleMinIndexX = 1;
     model.visibleMaxIndexX = 2;
     model.visibleMaxIndexY = 1;
     model.visibleMinIndexZ = 2;
+    // The bin visibility is applied afresh: a bin hidden since shows nothing.
+    theViewSettings().binVisibility[0][25] = 0;
     model.ProcessBlocks();
     std::vector<std::int64_t> drawn;
-    for (const auto& [number, item] : view.blockItems)
+    for (const auto& [number, bin] : BlockBins())
         drawn.push_back(number);
     // Bench 2 starts at 40; rows 0 and 1, columns 1 and 2, status not 0.
     EXPECT_EQ(drawn, (std::vector<std::int64_t>{41, 46, 47}));
-    EXPECT_EQ(view.binVisibilityCount, 2);
+    scene::DrawList list;
+    const scene::DrawEntry* unbinned = SceneEntry(theViewSettings().blockBinKeys[25], list);
+    ASSERT_NE(unbinned, nullptr);
+    EXPECT_FALSE(unbinned->attributes.visible(scene::GeometryClass::Markers));
 }
 
 TEST_F(BlockProcessingTest, DisplayModeChoosesMarkersBoxesOrFaces)
 {
     ViewSettings& view = theViewSettings();
-    using Kind = ViewSettings::ItemKind;
+    using Kind = scene::ItemKind;
+    // plane: the axis on which every corner of a face has one value.
     struct Case {
         std::int32_t mode, modelType;
         Kind kind;
-        int plane;
+        int flatAxis;
     } cases[] = {
-        {1, 0, Kind::Marker, 0}, {2, 0, Kind::Box, 0}, {3, 0, Kind::Box, 0},   {3, 1, Kind::Face, 4},
-        {4, 0, Kind::Face, 4},   {5, 0, Kind::Face, 5}, {6, 0, Kind::Face, 6}, {2, 1, Kind::Box, 0},
+        {1, 0, Kind::Marker, -1}, {2, 0, Kind::Shell, -1},  {3, 0, Kind::Shell, -1}, {3, 1, Kind::Polygon, 2},
+        {4, 0, Kind::Polygon, 2}, {5, 0, Kind::Polygon, 1}, {6, 0, Kind::Polygon, 0}, {2, 1, Kind::Shell, -1},
     };
     for (const Case& c : cases) {
         view.blockDisplayMode = c.mode;
         theProjectSettings().m_nModelType = c.modelType;
         model.ProcessBlocks();
-        ASSERT_FALSE(view.blockItems.empty());
-        EXPECT_EQ(view.blockItems.begin()->second.kind, c.kind) << c.mode << " " << c.modelType;
-        EXPECT_EQ(view.blockItems.begin()->second.plane, c.plane) << c.mode << " " << c.modelType;
+        const auto items = BlockItems();
+        ASSERT_EQ(items.size(), 40u);
+        const SceneItem& item = items.begin()->second;
+        EXPECT_EQ(item.kind, c.kind) << c.mode << " " << c.modelType;
+        if (c.flatAxis < 0)
+            continue;
+        ASSERT_EQ(item.points.size(), 4u);
+        for (const scene::Point3f& p : item.points) {
+            const float v[3] = {p.x, p.y, p.z};
+            const float w[3] = {item.points[0].x, item.points[0].y, item.points[0].z};
+            EXPECT_EQ(v[c.flatAxis], w[c.flatAxis]) << c.mode;
+        }
     }
 }
 
@@ -146,13 +163,13 @@ TEST_F(BlockProcessingTest, BlocksGoToTheBinOfTheirCalculatedValueOrClass)
     theClassificationSettings().selectedClasses.resize(3);
     theClassificationSettings().selectedClasses[2].classLabel = "Indicated";
     model.ProcessBlocks();
-    const auto& items = theViewSettings().blockItems;
+    const auto bins = BlockBins();
     // Cu = n % 4: Eq 4 or 6 for n % 4 = 2 or 3, class 2 for n % 3 = 2.
-    EXPECT_EQ(items.at(2).bin, 4);
-    EXPECT_EQ(items.at(7).bin, 4);
-    EXPECT_EQ(items.at(5).bin, 1);
-    EXPECT_EQ(items.at(4).bin, 25);
-    EXPECT_EQ(items.at(1).bin, 25);
+    EXPECT_EQ(bins.find(2)->second, 4);
+    EXPECT_EQ(bins.find(7)->second, 4);
+    EXPECT_EQ(bins.find(5)->second, 1);
+    EXPECT_EQ(bins.find(4)->second, 25);
+    EXPECT_EQ(bins.find(1)->second, 25);
 }
 
 TEST_F(BlockProcessingTest, FailingScriptFunctionShowsOneMessagePerRun)

@@ -2,6 +2,7 @@
 #include "EstimationFixture.h"
 
 #include "../ModalHelper.h"
+#include "../view/SceneItems.h"
 
 namespace {
 
@@ -156,17 +157,20 @@ TEST_F(CompositeTaggingTest, ProcessingCalculatesBinsAndMarksEveryComposite)
     setComposites({a, b});
     theProjectSettings().m_ptOrigin = {1, 1, 1};
     ProgressTexts progress;
+    BuildTestScene();
     theCompositeModel().ProcessComposites();
     const CompositeModel& model = theCompositeModel();
     // Later formulas see the earlier results.
     EXPECT_EQ(model.composites[0].calcValues, (std::vector<float>{4, 8}));
     EXPECT_EQ(model.composites[1].calcValues, (std::vector<float>{8, 16}));
-    const auto& items = theViewSettings().compositeItems;
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items.at(0).bin, CColorTable::kUnbinned);
-    EXPECT_EQ(items.at(1).bin, 3);
-    EXPECT_EQ(items.at(1).x, 3.0f);
-    EXPECT_EQ(items.at(1).z, 5.0f);
+    const ViewSettings& view = theViewSettings();
+    const auto unbinned = SceneItems(view.compositeBinKeys[CColorTable::kUnbinned]);
+    const auto binned = SceneItems(view.compositeBinKeys[3]);
+    ASSERT_EQ(unbinned.size(), 1u);
+    ASSERT_EQ(binned.size(), 1u);
+    EXPECT_EQ(unbinned[0].number, 0);
+    EXPECT_EQ(binned[0].number, 1);
+    EXPECT_EQ(binned[0].points.at(0), (scene::Point3f{3.0f, 4.0f, 5.0f}));
     ASSERT_FALSE(progress.texts.empty());
     EXPECT_EQ(progress.texts.front(), std::make_pair(std::string("Processing Composites"),
                                                      std::string("2 Composites Left To Process In Model")));

@@ -2,6 +2,7 @@
 #include "EstimationFixture.h"
 
 #include "../ModalHelper.h"
+#include "../view/SceneItems.h"
 
 #include "model/EstimationLog.h"
 
@@ -228,13 +229,13 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
     measured.minSamples = 5;
     c.selectedClasses = {gone, measured};
     theColorTable().Bin(theProjectSettings().m_nColourTable, 4).SetVariableName("measured");
-    theViewSettings().insertCount = 0;
+    BuildTestScene();
     doc.OnClassifyBlocks();
-    EXPECT_EQ(theViewSettings().insertCount, 0) << "names are compared exactly";
+    EXPECT_TRUE(BlockBins().empty()) << "names are compared exactly";
     theColorTable().Bin(theProjectSettings().m_nColourTable, 4).SetVariableName("Measured");
     std::filesystem::remove(theProjectSettings().m_strLogFile);
     doc.OnClassifyBlocks();
-    EXPECT_GT(theViewSettings().insertCount, 0);
+    EXPECT_FALSE(BlockBins().empty());
     EXPECT_EQ(body(logText(), "MODEL CLASSIFICATION"),
               "\n    Classifications"
               "\n          [2] Measured [M]:"

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EstimationFixture.h"
+#include "FrameworkRunRecorder.h"
+
+#include "../ModalHelper.h"
+
+#include <QDialog>
+
+#include "model/FrameworkObjects.h"
+
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandState.h"
+#include "shell/EstimatorSheets.h"
+
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+#include "estimation/KrigingFixtures.h"
+
+#include <angelscript.h>
+
+namespace {
+
+using namespace CommandIds;
+
+constexpr const char* kEstimateByX =
+    "double EstimateBlock( double cx, double cy, double cz ) { return cx + cy / 100; }";
+
+// The commands of the framework's estimators on the estimation fixture's
+// model with Au and Cu loaded and composites at the centres of bench 1
+// valued Au 1 and Cu 5; the estimators are put back afterwards.
+class FrameworkCommandTest : public EstimationFixture {
+protected:
+    void SetUp() override
+    {
+        EstimationFixture::SetUp();
+        defineVariables(theBlockModel(), {{"Au", "Cu"}, {0, 0}, {-99, -99}, {}, {}});
+        setGrades();
+        GeoKrigingThreaded& kriging = theKrigingObject();
+        kriging.setEllipsoid(searchEllipsoid(100, 100, 100));
+        kriging.setSearchParameters(0, 1, 10, 0, 0, 0);
+        setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1, 50, 50, 50)});
+        kriging.setWorkerCount(2);
+        QObject::connect(&doc, &CQuarrixDoc::viewsUpdated, [this] { ++updates; });
+        doc.SetModifiedFlag(false);
+        theProjectSettings().m_bBlocksEstimated = 0;
+    }
+
+    void TearDown() override
+    {
+        theKrigingObject() = m_kriging;
+        theEstimationByScript() = m_estimation;
+        theClassificationByScript() = m_classification;
+        GeoEstimationByScript::getMaster(&theEstimationByScript());
+        theEstimatorSheets() = {};
+        CQuarrixDoc::ProjectScript() = m_projectScript;
+        EstimationFixture::TearDown();
+    }
+
+    static void setGrades()
+    {
+        std::vector<Composite> list = benchLayer(10, [](int, int) { return 1.0f; });
+        for (Composite& c : list)
+            c.values.at(1) = 5.0f;
+        setComposites(list);
+    }
+
+    // A script estimator with every assay chosen and the user script given.
+    static void chooseScript(GeoEstimationByScript& estimator, const std::string& script)
+    {
+        estimator.setAssayToEstimate("Au");
+        estimator.setAssayDensity("Cu");
+        estimator.setAssayRecovery("Au");
+        estimator.setMethod(0, 0, 0, 0);
+        estimator.setScript(script);
+    }
+
+    GeoKrigingThreaded m_kriging = theKrigingObject();
+    GeoEstimationByScript m_estimation = theEstimationByScript();
+    GeoClassificationByScript m_classification = theClassificationByScript();
+    std::string m_projectScript = CQuarrixDoc::ProjectScript();
+    CQuarrixDoc doc;
+    int updates = 0;
+};
+
+TEST_F(FrameworkCommandTest, SettingsPrepareTheObjectsAndOpenTheirSheetsOnceInstalled)
+{
+    CommandState state;
+    state.project = true;
+    for (const int id : {ID_KRIGE_SETTINGS, ID_SCRIPT_ESTIMATION_SETTINGS, ID_SCRIPT_CLASSIFICATION_SETTINGS})
+        EXPECT_FALSE(CommandRules::IsEnabled(id, state)) << id;
+    for (const int id : {ID_KRIGE, ID_ESTIMATE_BY_SCRIPT})
+        EXPECT_TRUE(CommandRules::IsEnabled(id, state)) << id;
+    EXPECT_FALSE(CommandRules::IsEnabled(ID_CLASSIFY_BY_SCRIPT, state));
+
+    std::vector<bool> krigingFlags, scriptFlags;
+    std::int32_t selected = -2;
+    EstimatorSheets& sheets = theEstimatorSheets();
+    sheets.kriging = [&](GeoKriging& kriging, const EstimatorSheets::KrigingFlags& flags) {
+        krigingFlags.assign(flags.begin(), flags.end());
+        selected = kriging.getAssayToEstimate();
+        EXPECT_EQ(kriging.getGrid().getXMaxGridIndex(), 5);
+        EXPECT_EQ(kriging.getGrid().getZMaxGridIndex(), 3);
+        return true;
+    };
+    sheets.estimation = [&](GeoEstimationByScript& e, const EstimatorSheets::ScriptFlags& flags) {
+        scriptFlags.assign(flags.begin(), flags.end());
+        selected = e.getAssayToEstimate();
+        return false;
+    };
+    sheets.classification = [&](GeoClassificationByScript&, const EstimatorSheets::ScriptFlags&) { return false; };
+    state = CommandState::current();
+    EXPECT_TRUE(state.krigingSheet && state.estimationSheet && state.classificationSheet);
+    state.project = true;
+    for (const int id : {ID_KRIGE_SETTINGS, ID_SCRIPT_ESTIMATION_SETTINGS, ID_SCRIPT_CLASSIFICATION_SETTINGS})
+        EXPECT_TRUE(CommandRules::IsEnabled(id, state)) << id;
+
+    // No assay chosen: the first loaded variable is; OK marks the project.
+    theKrigingObject().setAssayToEstimate("");
+    doc.OnKrigeSettings();
+    EXPECT_EQ(krigingFlags, (std::vector<bool>{false, true, true, true, false, true}));
+    EXPECT_EQ(selected, 0);
+    EXPECT_TRUE(doc.IsModified());
+    // A chosen one stays; Cancel changes nothing.
+    doc.SetModifiedFlag(false);
+    theEstimationByScript().setAssayToEstimate("Cu");
+    doc.OnEstimationByScriptSettings();
+    EXPECT_EQ(scriptFlags, (std::vector<bool>{false, true, true, true}));
+    EXPECT_EQ(selected, 1);
+    EXPECT_FALSE(doc.IsModified());
+
+    // Without loaded variables nothing can be selected, and Krige says so.
+    defineVariables(theBlockModel(), {{}, {}, {}, {}, {}});
+    theKrigingObject().setAssayToEstimate("");
+    doc.OnKrigeSettings();
+    EXPECT_EQ(selected, -1);
+    ModalAnswerer answers;
+    doc.OnKrige();
+    EXPECT_EQ(answers.messages, QStringList{"No assay to krige. Make a selection in settings"});
+    EXPECT_EQ(answers.captions, QStringList{"Kriging Error"});
+}
+
+TEST_F(FrameworkCommandTest, TheInstalledSheetsAreTheSharedDialogsAndCancelChangesNothing)
+{
+    InstallEstimatorSheets();
+    QStringList titles;
+    ModalAnswerer answers([&titles](QWidget* window) {
+        titles << window->windowTitle();
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    });
+    doc.OnKrigeSettings();
+    doc.OnEstimationByScriptSettings();
+    doc.OnClassificationByScriptSettings();
+    EXPECT_EQ(titles, (QStringList{"Kriging Parameters", "Estimation By Script Parameters",
+                                   "Classification By Script Parameters"}));
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(FrameworkCommandTest, KrigeWritesIntoTheVariableOfTheChosenName)
+{
+    theEstimatorSheets().kriging = [](GeoKriging& kriging, const EstimatorSheets::KrigingFlags&) {
+        kriging.setAssayToEstimate("Cu");
+        return true;
+    };
+    doc.OnKrigeSettings();
+    // The variables are redefined without the settings: Cu comes first now.
+    defineVariables(theBlockModel(), {{"Cu", "Zn"}, {0, 0}, {-99, -99}, {}, {}});
+    std::vector<Composite> list = benchLayer(10, [](int, int) { return 5.0f; });
+    for (Composite& c : list)
+        c.values.at(1) = 2.0f;
+    setComposites(list);
+    doc.SetModifiedFlag(false);
+
+    FrameworkRunRecorder recorder;
+    ModalAnswerer answers;
+    doc.OnKrige();
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Kriging|0%", "Writing Blocks|"}));
+    const auto blocks = storedBlocks();
+    EXPECT_EQ(blocks.size(), 75u);
+    for (const auto& [n, b] : blocks) {
+        EXPECT_EQ(b.status, Block::kEstimated) << n;
+        EXPECT_NEAR(b.values.at(0).at(0), 5.0, 1e-4) << n;
+        EXPECT_EQ(b.values.at(0).at(1), 0.0f) << n;
+    }
+    EXPECT_EQ(theProjectSettings().m_bBlocksEstimated, 1);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(updates, 1);
+
+    // A name no longer loaded cannot be kriged.
+    defineVariables(theBlockModel(), {{"Zn"}, {0}, {-99}, {}, {}});
+    doc.OnKrige();
+    EXPECT_EQ(answers.messages.last(), "No assay to krige. Make a selection in settings");
+}
+
+TEST_F(FrameworkCommandTest, AStoppedRunChangesNoBlock)
+{
+    theKrigingObject().setAssayToEstimate("Au");
+    {
+        FrameworkRunRecorder recorder("Kriging");
+        ModalAnswerer answers;
+        doc.OnKrige();
+        EXPECT_EQ(answers.messages, QStringList{"Kriging stopped by user."});
+        EXPECT_EQ(answers.captions, QStringList{"Kriging stopped"});
+        EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Kriging|0%"}));
+        EXPECT_EQ(recorder.closed, 1);
+    }
+    {
+        chooseScript(theEstimationByScript(), kEstimateByX);
+        FrameworkRunRecorder recorder("Estimate");
+        ModalAnswerer answers;
+        doc.OnEstimateByScript();
+        EXPECT_EQ(answers.messages, QStringList{"Estimation stopped by user."});
+        EXPECT_EQ(answers.captions, QStringList{"Estimation stopped"});
+    }
+    EXPECT_TRUE(storedBlocks().empty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(theProjectSettings().m_bBlocksEstimated, 0);
+}
+
+TEST_F(FrameworkCommandTest, ScriptRunsNeedTheEstimatedGravityAndRecoveryAssaysInThatOrder)
+{
+    struct Case {
+        const char* selected;
+        const char* gravity;
+        const char* recovery;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "", "No assay to estimate. Make a selection in settings"},
+        {"Gone", "Au", "Au", "No assay to estimate. Make a selection in settings"},
+        {"Au", "", "", "No defined gravity. Make a selection in settings"},
+        {"Au", "Cu", "", "No defined recovery. Make a selection in settings"},
+    };
+    for (const Case& c : cases) {
+        GeoEstimationByScript& e = theEstimationByScript();
+        chooseScript(e, kEstimateByX);
+        e.setAssayToEstimate(c.selected);
+        e.setAssayDensity(c.gravity);
+        e.setAssayRecovery(c.recovery);
+        ModalAnswerer answers;
+        doc.OnEstimateByScript();
+        EXPECT_EQ(answers.messages, QStringList{c.message}) << c.selected << c.gravity << c.recovery;
+        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
+    }
+    GeoClassificationByScript& classifier = theClassificationByScript();
+    classifier.setAssayToEstimate("");
+    ModalAnswerer answers;
+    doc.OnClassifyByScript();
+    EXPECT_EQ(answers.messages, QStringList{"No assay selected to classify. Make a selection in settings"});
+    EXPECT_EQ(answers.captions, QStringList{"Classification Error"});
+    EXPECT_TRUE(storedBlocks().empty());
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(FrameworkCommandTest, EstimateByScriptWritesTheScriptsEstimatesAndPutsTheProjectScriptBack)
+{
+    // A model that does not start at index 0.
+    BlockModel& m = theBlockModel();
+    ASSERT_TRUE(m.SetUpGrid(10, 10, 10, 0, 0, 0, 2, 1, 0, 5, 3, 1));
+    CQuarrixDoc::ProjectScript() = "double twice( double a ) { return 2 * a; }";
+    ASSERT_TRUE(doc.CompileProjectScript());
+    chooseScript(theEstimationByScript(), kEstimateByX);
+
+    FrameworkRunRecorder recorder;
+    ModalAnswerer answers;
+    doc.OnEstimateByScript();
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Estimate|0%", "Writing Blocks|"}));
+    const auto blocks = storedBlocks();
+    EXPECT_EQ(blocks.size(), 24u);
+    Block b(2, 0, 1);
+    for (const auto& [n, stored] : blocks) {
+        ASSERT_TRUE(m.GetBlock(n, b, false, false, false, false, 0));
+        EXPECT_EQ(stored.status, Block::kEstimated);
+        EXPECT_FLOAT_EQ(stored.values[0][0], static_cast<float>(b.x + b.y / 100)) << n;
+    }
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_NE(doc.ScriptModule(), nullptr);
+    EXPECT_NE(doc.ScriptModule()->GetFunctionByName("twice"), nullptr);
+
+    // A script that does not build: its error, and no block changes.
+    doc.SetModifiedFlag(false);
+    chooseScript(theEstimationByScript(), "double EstimateBlock( double cx, double cy, double cz ) { return cx +; }");
+    doc.OnEstimateByScript();
+    EXPECT_EQ(answers.messages, QStringList{GeoEstimationByScript::kCompilationError});
+    EXPECT_EQ(storedBlocks(), blocks);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(FrameworkCommandTest, ClassifyByScriptSelectsNewClassNamesAndKeepsAbsentBlocksAbsent)
+{
+    BlockModel& m = theBlockModel();
+    for (std::int32_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(i, 0, 0), numberedBlock(m, 1.0f, Block::kLoaded)));
+    BlockClassificationSettings& settings = theClassificationSettings();
+    BlockClassification measured;
+    measured.name = "Measured";
+    measured.classLabel = "M";
+    measured.selected = 1;
+    BlockClassification probable;
+    probable.name = "Probable";
+    probable.classLabel = "P";
+    probable.ellipsoidName = "wide";
+    probable.minSamples = 3;
+    settings.definedClasses = {measured, probable};
+    settings.selectedClasses = {measured};
+    chooseScript(theClassificationByScript(),
+                 "string ClassifyBlock( double cx, double cy, double cz ) {"
+                 " if (cx < 15) return 'Measured'; if (cx < 25) return 'Probable'; return 'Brand'; }");
+
+    FrameworkRunRecorder recorder;
+    ModalAnswerer answers;
+    doc.OnClassifyByScript();
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Classify|0%", "Writing Blocks|"}));
+
+    ASSERT_EQ(settings.selectedClasses.size(), 3u);
+    probable.selected = 1;
+    EXPECT_EQ(settings.selectedClasses[1], probable);
+    EXPECT_EQ(settings.selectedClasses[2].name, "Brand");
+    EXPECT_EQ(settings.selectedClasses[2].classLabel, "Brand");
+    EXPECT_EQ(settings.selectedClasses[2].selected, 1);
+    ASSERT_EQ(settings.definedClasses.size(), 3u);
+    EXPECT_EQ(settings.definedClasses[1], probable);
+    EXPECT_EQ(settings.definedClasses[2], settings.selectedClasses[2]);
+
+    const auto blocks = storedBlocks();
+    ASSERT_EQ(blocks.size(), 5u);
+    const std::int32_t expected[] = {0, 0, 1, 2, 2};
+    for (std::int32_t i = 0; i < 5; ++i) {
+        const StoredBlock& b = blocks.at(m.GetBlockNumber(i, 0, 0));
+        EXPECT_EQ(b.classIndex, expected[i]) << i;
+        EXPECT_EQ(b.status, Block::kLoaded) << i;
+    }
+    EXPECT_EQ(m.classified, 1);
+    EXPECT_TRUE(doc.IsModified());
+
+    // A second run numbers the rules as they stand and adds none.
+    doc.OnClassifyByScript();
+    EXPECT_EQ(settings.selectedClasses.size(), 3u);
+    EXPECT_EQ(storedBlocks(), blocks);
+}
+
+} // namespace

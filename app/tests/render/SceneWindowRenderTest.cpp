@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scene in the main window's centre, drawn by OpenGL: what shows is
+// told by counting the pixels of each colour.
+#include "../model/BlockFixture.h"
+#include "../view/SceneItems.h"
+
+#include "view/SceneWindow.h"
+
+#include "model/ModelSources.h"
+#include "objects/EnvelopeSet.h"
+#include "sections/CSectionSet.h"
+#include "shell/CColorTable.h"
+#include "shell/ProjectLoadSteps.h"
+
+#include <QMainWindow>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// A model of 5 x 5 x 3 blocks of 10 m, bench b in bin b of table 0 (red,
+// green, blue), shaded boxes, seen in plan through bench 2 (elevation 25)
+// with a corridor of 5 m to each side.
+class SceneWindowRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallModelSources();
+        resetCollections();
+        defineVariables(model, {{"Cu"}, {0.0}, {-1.0}, {}, {}});
+        ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, 4, 4, 2));
+        const int colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        CColorTable& table = theColorTable();
+        for (int b = 0; b < 3; ++b) {
+            ColorBin& bin = table.Bin(0, b);
+            std::strcpy(bin.m_szVariable, "Cu");
+            bin.m_dLow = b - 0.5;
+            bin.m_dHigh = b + 0.5;
+            bin.m_red = static_cast<std::uint8_t>(colours[b][0]);
+            bin.m_green = static_cast<std::uint8_t>(colours[b][1]);
+            bin.m_blue = static_cast<std::uint8_t>(colours[b][2]);
+        }
+        CProjectSettings& ps = theProjectSettings();
+        ps.m_nColourTable = 0;
+        ps.m_ptOrigin = {25.0, 25.0, 15.0};
+        ps.m_bProjectInitialised = 1;
+        for (std::int64_t n = 0; n < 75; ++n) {
+            Block b = numberedBlock(model, static_cast<float>(n / 25));
+            model.GetBlockCoordinates(static_cast<std::int32_t>(n % 5), static_cast<std::int32_t>(n / 5 % 5),
+                                      static_cast<std::int32_t>(n / 25), b.x, b.y, b.z);
+            ASSERT_TRUE(model.PutBlock(n, b));
+        }
+        ps.m_bBlocksLoaded = 1;
+        CSection& section = theSectionSet().currentSection;
+        section = CSection{};
+        section.anchorX = section.viewCentreX = 25.0f;
+        section.anchorY = section.viewCentreY = 25.0f;
+        section.anchorZ = section.viewCentreZ = 25.0f;
+        section.corridorMinus = section.corridorPlus = 5.0f;
+        section.viewWidth = section.viewHeight = 60.0f;
+
+        theScene().reset();
+        InstallSceneWindow(frame);
+        GetProjectLoadSteps().InitializeScene();
+        theViewSettings().blockDisplayMode = 2;
+        frame.resize(400, 300);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        window = dynamic_cast<SceneWindow*>(frame.centralWidget());
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        frame.hide();
+        RemoveSceneWindow();
+        theScene().reset();
+        theSectionSet() = sections;
+    }
+    void redraw() { GetProjectLoadSteps().RedrawProject(); }
+    QImage picture() { return window->grabFramebuffer(); }
+
+    // Pixels of a region that pass a test.
+    static int count(const QImage& image, const QRect& region, const std::function<bool(const QColor&)>& test)
+    {
+        int n = 0;
+        const QRect r = region.intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += test(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    }
+    static bool reddish(const QColor& c) { return c.red() > 60 && c.red() > 2 * (c.green() + c.blue()); }
+    static bool greenish(const QColor& c) { return c.green() > 60 && c.green() > 2 * (c.red() + c.blue()); }
+    static bool bluish(const QColor& c) { return c.blue() > 60 && c.blue() > 2 * (c.red() + c.green()); }
+
+    ProcessWideGuard guard;
+    ProcessBlockModelGuard modelGuard;
+    BlockModel& model = theBlockModel();
+    CSectionSet sections = theSectionSet();
+    QMainWindow frame;
+    SceneWindow* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(SceneWindowRenderTest, PlanThroughABenchShowsOnlyThatBenchsColours)
+{
+    theViewSettings().axisIconVisible = 0; // its midnight blue is no block
+    redraw();
+    const QImage image = picture();
+    const QRect all = image.rect();
+    EXPECT_GT(count(image, all, bluish), 5000);
+    EXPECT_EQ(count(image, all, reddish), 0);
+    EXPECT_EQ(count(image, all, greenish), 0);
+
+    // Without the slab every bench is drawn and the top one hides the rest.
+    CSection& section = theSectionSet().currentSection;
+    section.corridorMinus = section.corridorPlus = 0.0f;
+    section.anchorZ = 100.0f;
+    redraw();
+    EXPECT_GT(count(picture(), all, bluish), 5000);
+    // A plan through bench 0 shows red.
+    section.anchorZ = 5.0f;
+    section.corridorMinus = section.corridorPlus = 5.0f;
+    redraw();
+    const QImage bench0 = picture();
+    EXPECT_GT(count(bench0, all, reddish), 5000);
+    EXPECT_EQ(count(bench0, all, bluish), 0);
+}
+
+TEST_F(SceneWindowRenderTest, AxisIconAndGridAreDrawnOverTheSlab)
+{
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_bGridShown = 1;
+    ps.m_bGridAxis = {1, 1, 0};
+    ps.m_fGridSize = {10.0f, 10.0f, 10.0f};
+    redraw();
+    const QImage image = picture();
+    const int w = image.width(), h = image.height();
+    // Grey grid dots over the blue blocks in the middle.
+    auto grey = [](const QColor& c) {
+        return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 && c.red() > 90 &&
+               c.red() < 200;
+    };
+    EXPECT_GT(count(image, QRect(w / 2 - 60, h / 2 - 60, 120, 120), grey), 50);
+    // The icon's midnight blue arms at the lower right, beside the blocks.
+    auto midnight = [](const QColor& c) { return c.blue() > 70 && c.blue() > c.red() + 40 && c.red() < 80; };
+    EXPECT_GT(count(image, QRect(static_cast<int>(0.9 * w) - 2, static_cast<int>(0.95 * h) - 40, 40, 44), midnight),
+              10);
+    // Switched off, the icon goes.
+    theViewSettings().axisIconVisible = 0;
+    theViewSettings().UpdateVisibility();
+    const QImage without = picture();
+    EXPECT_EQ(count(without, QRect(static_cast<int>(0.9 * w) + 4, static_cast<int>(0.95 * h) - 2, 20, 4), midnight), 0);
+}
+
+TEST_F(SceneWindowRenderTest, HalfTransparentEnvelopeBlendsWithWhatLiesBehind)
+{
+    redraw();
+    // An envelope slab just above bench 2's boxes, red and half seen through.
+    Envelope e;
+    e.red = 255;
+    e.renderMode = 1;
+    e.transparency = 0.5f;
+    theEnvelopeSet().envelopes = {e};
+    scene::Scene& s = theScene();
+    s.openSegment("?Model/envelopes/env0");
+    const scene::Point3f square[4] = {{-20, -20, 14.95f}, {20, -20, 14.95f}, {20, 20, 14.95f}, {-20, 20, 14.95f}};
+    s.insertPolygon(square);
+    s.closeSegment();
+    theViewSettings().UpdateEnvelopeSegments();
+    const QImage image = picture();
+    const QColor centre = image.pixelColor(image.width() / 2 + 3, image.height() / 2 + 3);
+    EXPECT_GT(centre.red(), 60) << centre.name().toStdString();
+    EXPECT_GT(centre.blue(), 30) << centre.name().toStdString();
+}
+
+TEST_F(SceneWindowRenderTest, SearchEllipsoidIsBlue)
+{
+    theProjectSettings().m_bBlocksLoaded = 0;
+    CSection& section = theSectionSet().currentSection;
+    section.corridorMinus = section.corridorPlus = 0.0f;
+    redraw();
+    theViewSettings().ShowEllipsoid(20, 15, 10, 30, 0, 0, 0, 0, 10);
+    const QImage image = picture();
+    EXPECT_TRUE(bluish(image.pixelColor(image.width() / 2, image.height() / 2)))
+        << image.pixelColor(image.width() / 2, image.height() / 2).name().toStdString();
+    EXPECT_EQ(count(image, image.rect(), reddish), 0);
+}

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "view/SceneWindow.h"
+
+#include "view/GeoEnvelopesSetDisplayPeer.h"
+#include "view/ProcessScene.h"
+#include "view/ReferenceGrid.h"
+#include "view/SliceBarActions.h"
+#include "view/ViewSettings.h"
+
+#include "model/BlockModel.h"
+#include "model/FrameworkObjects.h"
+
+#include "shell/CMainFrame.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+#include "shell/ProjectLoadSteps.h"
+
+#include "scene/Scene.h"
+
+#include <QMainWindow>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The window the picture is bound to ("?driver/msw/window1").
+constexpr std::uint32_t kWindowId = 1;
+
+void redrawEnvelopeSet()
+{
+    if (theViewSettings().sceneInitialised == 0)
+        return;
+    GeoEnvelopesSetDisplayPeer peer(&theGeoEnvelopesSet());
+    peer.setGrid(theBlockModel().GetBlocksGrid());
+    const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
+    peer.setModelOrigin(o[0], o[1], o[2]);
+    peer.repaint();
+}
+
+void applyViewSettings()
+{
+    ViewSettings& view = theViewSettings();
+    view.UpdateVisibility();
+    view.ApplySelectability();
+    view.UpdateView();
+}
+
+class SceneSteps : public ProjectLoadSteps {
+public:
+    QPointer<QMainWindow> frame;
+
+    void InitializeScene() override
+    {
+        ShowWindow();
+        theViewSettings().InitializeScene(kWindowId);
+        built = true;
+    }
+    void SetBinColour(int bin, float red, float green, float blue) override
+    {
+        theViewSettings().SetBinColour(bin, red, green, blue);
+    }
+    void ApplyViewSettings() override { applyViewSettings(); }
+    void RedrawEnvelopeSet() override
+    {
+        redrawEnvelopeSet();
+        theScene().updateDisplay();
+    }
+    void ProjectSetUp() override
+    {
+        if (theProjectSettings().m_bProjectInitialised != 1)
+            return;
+        InitializeScene();
+        Redraw();
+    }
+    void RedrawProject() override
+    {
+        // Settings put back after a failed reading may hold the keys of the
+        // scene before it: the tree is built again under "?Model".
+        if (!built)
+            return;
+        ViewSettings& view = theViewSettings();
+        view.sceneInitialised = std::max(view.sceneInitialised, 1);
+        InitializeScene();
+        Redraw();
+    }
+
+private:
+    bool built = false;
+
+    // Everything drawn from the objects into the scene as it stands.
+    void Redraw()
+    {
+        ViewSettings& view = theViewSettings();
+        view.ApplyBinColours();
+        view.ApplyBinVisibility();
+        theBlockModel().ProcessBlocks();
+        applyViewSettings();
+        redrawEnvelopeSet();
+        theScene().updateDisplay();
+    }
+
+    void ShowWindow()
+    {
+        if (!frame || dynamic_cast<SceneWindow*>(frame->centralWidget()) || !SceneWindow::Available())
+            return;
+        frame->setCentralWidget(new SceneWindow(frame));
+    }
+};
+
+SceneSteps& steps()
+{
+    static SceneSteps s;
+    return s;
+}
+
+} // namespace
+
+SceneWindow::SceneWindow(QWidget* parent) : scene::SceneView(theScene(), parent)
+{
+    setObjectName(QStringLiteral("sceneWindow"));
+    setOverlayPainter([this](QPainter& painter) {
+        const CProjectSettings& ps = theProjectSettings();
+        if (ps.m_bProjectInitialised && ps.m_bGridShown && ps.m_bGridGraduations)
+            DrawGridLabels(painter, rect(), -0.14, QColor(100, 100, 100));
+    });
+}
+
+bool SceneWindow::Available()
+{
+    // The offscreen platform makes a GL context over GLX when a display
+    // exists, but its backing store cannot flush a GL widget: no scene there.
+    static const bool available = [] {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return false;
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
+}
+
+void InstallSceneWindow(QMainWindow& frame)
+{
+    steps().frame = &frame;
+    SetProjectLoadSteps(&steps());
+    auto* main = dynamic_cast<CMainFrame*>(&frame);
+    if (!main)
+        return;
+    main->m_planeSection = [](int plane, const QString& planeText, const QString& numberText) {
+        ShowPlaneSection(plane, planeText.toStdString(), numberText.toStdString());
+    };
+    main->m_sectionChosen = [](const QString& name) { ShowNamedSection(name.toStdString()); };
+    main->m_colourTableApplied = [] { ApplyColourTable(); };
+    main->SetCommandHandler(CommandIds::ID_BIN_VISIBILITY, [main] {
+        if (RunBinVisibility(main) && main->document())
+            main->document()->SetModifiedFlag(true);
+    });
+}
+
+void RemoveSceneWindow()
+{
+    SetProjectLoadSteps(nullptr);
+    steps().frame = nullptr;
+}

@@ -224,7 +224,7 @@ TEST_F(DigFiles, exportWritesTheEnvelopeInTheDefaultLayouts)
     const fs::path target = folder / "out.dig";
     std::vector<std::string> entries;
     prompts.modals.push_back([&](QDialog& dialog) {
-        auto& files = static_cast<CFileExportDialog&>(dialog);
+        auto& files = static_cast<dialtrix::CFileExportDialog&>(dialog);
         entries = files.entryTexts();
         files.setDirectory(QString::fromStdString(folder.string()));
         files.fileNameEdit()->setText(QStringLiteral("out.dig"));

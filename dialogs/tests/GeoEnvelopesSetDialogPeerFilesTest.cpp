@@ -30,8 +30,6 @@
 #include <string>
 #include <vector>
 
-using dialtrix::CFileExportDialog;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,7 +90,7 @@ protected:
 };
 
 // Types the path into the export dialog as a user would.
-void chooseExportFile(CFileExportDialog& dialog, const std::string& path)
+void chooseExportFile(dialtrix::CFileExportDialog& dialog, const std::string& path)
 {
     dialog.setDirectory(QString::fromStdString(fs::path(path).parent_path().string()));
     dialog.fileNameEdit()->setText(QString::fromStdString(fs::path(path).filename().string()));
@@ -279,7 +277,7 @@ TEST_F(EnvelopeFiles, exportWritesAFacesEnvelopeInTheChosenFormat)
     const std::string target = (folder / "out.stl").string();
     std::vector<std::string> entries;
     prompts.modals.push_back([&](QDialog& dialog) {
-        auto& files = static_cast<CFileExportDialog&>(dialog);
+        auto& files = static_cast<dialtrix::CFileExportDialog&>(dialog);
         EXPECT_EQ(files.windowTitle().toStdString(), "Export Envelope");
         entries = files.entryTexts();
         chooseExportFile(files, target);
@@ -302,7 +300,7 @@ TEST_F(EnvelopeFiles, exportWritesAFacesEnvelopeInTheChosenFormat)
     const std::string unwritable = (folder / "taken.stl").string();
     fs::create_directory(unwritable);
     prompts.modals.push_back([&](QDialog& dialog) {
-        auto& files = static_cast<CFileExportDialog&>(dialog);
+        auto& files = static_cast<dialtrix::CFileExportDialog&>(dialog);
         chooseExportFile(files, unwritable);
         dialog.done(QDialog::Accepted);
         return files.result();
@@ -546,7 +544,7 @@ TEST_F(EnvelopeFiles, surfacesAndBlocksExportInTheChosenFormat)
         const std::string target = (folder / c.file).string();
         std::vector<std::string> entries;
         prompts.modals.push_back([&](QDialog& dialog) {
-            auto& files = static_cast<CFileExportDialog&>(dialog);
+            auto& files = static_cast<dialtrix::CFileExportDialog&>(dialog);
             entries = files.entryTexts();
             chooseExportFile(files, target);
             files.selectNameFilter(files.nameFilters().at(c.choice - 1));

@@ -92,11 +92,14 @@ void GeoEnvelopesSetDialogPeer::refreshAndSelect(const std::vector<std::string>&
 
 // ---- copies and generated envelopes ---------------------------------------------------------
 
+GeoEnvelope* GeoEnvelopesSetDialogPeer::sourceEnvelope(const std::string* name)
+{
+    return name ? envelopeSet->getEnvelope(*name) : nullptr;
+}
+
 bool GeoEnvelopesSetDialogPeer::createCopy(std::string* name)
 {
-    if (!name)
-        return false;
-    GeoEnvelope* source = envelopeSet->getEnvelope(*name);
+    GeoEnvelope* source = sourceEnvelope(name);
     if (!source)
         return false;
     std::unique_ptr<GeoStream> clone(source->clone());
@@ -111,9 +114,7 @@ bool GeoEnvelopesSetDialogPeer::createCopy(std::string* name)
 
 bool GeoEnvelopesSetDialogPeer::createRasterFacesEnvelope(std::string* name)
 {
-    if (!name)
-        return false;
-    GeoEnvelope* source = envelopeSet->getEnvelope(*name);
+    GeoEnvelope* source = sourceEnvelope(name);
     if (!source)
         return false;
     const GeoBlocksGrid model = envelopeSet->getGridModel();
@@ -128,9 +129,7 @@ bool GeoEnvelopesSetDialogPeer::createRasterFacesEnvelope(std::string* name)
 
 bool GeoEnvelopesSetDialogPeer::createBlocksEnvelope(std::string* name)
 {
-    if (!name)
-        return false;
-    GeoEnvelope* source = envelopeSet->getEnvelope(*name);
+    GeoEnvelope* source = sourceEnvelope(name);
     if (!source)
         return false;
     // The set's own grid model stays as it was.
@@ -144,9 +143,7 @@ bool GeoEnvelopesSetDialogPeer::createBlocksEnvelope(std::string* name)
 
 bool GeoEnvelopesSetDialogPeer::createDigEnvelope(std::string* name)
 {
-    if (!name)
-        return false;
-    GeoEnvelope* source = envelopeSet->getEnvelope(*name);
+    GeoEnvelope* source = sourceEnvelope(name);
     if (!source)
         return false;
     const GeoBlocksGrid model = envelopeSet->getGridModel();

@@ -217,6 +217,9 @@ protected:
     // Reads the envelope again from the source its record describes; null
     // when it cannot be read.
     GeoEnvelope* reread(const std::string& name, const std::string& kind, const std::string& path);
+    // The envelope a generation starts from; null without a name or for
+    // one the set does not hold.
+    GeoEnvelope* sourceEnvelope(const std::string* name);
     // Runs a generation command on the first selected envelope and selects
     // what it left in the name.
     void generateFromFirst(bool (GeoEnvelopesSetDialogPeer::*create)(std::string*));

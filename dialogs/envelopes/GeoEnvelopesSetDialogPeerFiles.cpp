@@ -7,6 +7,7 @@
 #include "dialogs/CFileExportDialog.h"
 #include "dialogs/CPersistentWaitCursor.h"
 #include "dialogs/DialogList.h"
+#include "dialogs/envelopes/ColumnDialogWatch.h"
 
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoDigEnvelope.h"
@@ -21,8 +22,6 @@
 #include <filesystem>
 #include <memory>
 #include <utility>
-
-using dialtrix::CFileExportDialog;
 
 namespace {
 
@@ -153,6 +152,7 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
     m_cancelled = false;
     {
         const CPersistentWaitCursor wait;
+        const dialtrix::ColumnDialogWatch columns;
         if (index >= 1 && index <= 3) {
             done = envelopeSet->insert(path.c_str(), index - 1, &added);
         } else if (index == 4) {
@@ -167,6 +167,7 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
                 done = true;
             }
         }
+        m_cancelled = m_cancelled || columns.cancelled();
     }
     // The readers tell nothing themselves: a file refused is told here, once.
     if (!done && !m_cancelled)
@@ -326,7 +327,7 @@ void GeoEnvelopesSetDialogPeer::exportEnvelope(std::string name)
         formats = kSectionsFormats;
     else
         return;
-    CFileExportDialog dialog(formats, "Export Envelope", "");
+    dialtrix::CFileExportDialog dialog(formats, "Export Envelope", "");
     if (m_prompts->runModal(dialog) != QDialog::Accepted)
         return;
     const std::string path = dialog.GetPathName();
@@ -335,6 +336,7 @@ void GeoEnvelopesSetDialogPeer::exportEnvelope(std::string name)
     m_cancelled = false;
     {
         const CPersistentWaitCursor wait;
+        const dialtrix::ColumnDialogWatch columns;
         if (auto* surface = dynamic_cast<GeoSurfaceEnvelope*>(envelope)) {
             written = choice <= 2 ? surface->saveXYZ(path, choice) : surface->saveTo(path);
         } else if (auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(envelope)) {
@@ -344,6 +346,7 @@ void GeoEnvelopesSetDialogPeer::exportEnvelope(std::string name)
         } else {
             written = exportDig(name, path, envelope);
         }
+        m_cancelled = m_cancelled || columns.cancelled();
     }
     if (!written && !m_cancelled)
         error("Unable to write the file:\n" + path, dialtrix::MessageOwner::ActiveWindow);

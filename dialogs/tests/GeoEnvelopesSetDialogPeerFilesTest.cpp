@@ -562,3 +562,29 @@ TEST_F(EnvelopeFiles, surfacesAndBlocksExportInTheChosenFormat)
     EXPECT_EQ(back.sizeFaces(), 2);
     EXPECT_TRUE(prompts.messages.empty());
 }
+
+TEST_F(EnvelopeFiles, aCancelledColumnChoiceIsSilentAndARefusedPointFileIsTold)
+{
+    std::ofstream(folder / "few.xyz") << "       0       0      10\n      10       0      10\n";
+    struct Case {
+        int width;  // 0: the column choice is cancelled
+        std::size_t messages;
+    };
+    for (const Case& c : {Case{0, 0}, Case{8, 1}}) {
+        SCOPED_TRACE(c.width);
+        prompts.messages.clear();
+        const FixedColumns columns(c.width);
+        answerFile((folder / "few.xyz").string(), 8);
+        std::vector<std::string> names;
+        EXPECT_FALSE(peer.importEnvelope(&names));
+        EXPECT_EQ(prompts.messages.size(), c.messages);
+        EXPECT_EQ(set.size(), 0);
+    }
+    // The watch is gone: the dialogs installed before answer again.
+    const FixedColumns columns(8);
+    std::ofstream(folder / "few.xyz") << points();
+    answerFile((folder / "few.xyz").string(), 8);
+    std::vector<std::string> names;
+    EXPECT_TRUE(peer.importEnvelope(&names));
+    EXPECT_EQ(&FlatFileDialogs::current(), &columns);
+}

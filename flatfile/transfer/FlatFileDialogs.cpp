@@ -58,3 +58,8 @@ void FlatFileDialogs::install(FlatFileDialogs* dialogs)
 {
     g_installed = dialogs;
 }
+
+FlatFileDialogs* FlatFileDialogs::installed()
+{
+    return g_installed;
+}

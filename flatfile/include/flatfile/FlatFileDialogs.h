@@ -48,4 +48,6 @@ public:
     // ownership of what it installs; nullptr restores the built-in ones.
     static FlatFileDialogs& current();
     static void install(FlatFileDialogs* dialogs);
+    // What is installed; null for the built-in ones.
+    static FlatFileDialogs* installed();
 };

@@ -3,23 +3,52 @@
 
 #include "model/Rpns.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// The settings of the Whittle export that the block model's value formulas
-// read: the bounding surfaces, the costs of mining and processing and, per
-// variable (loaded first, then calculated), whether it is a commodity, its
-// price and its recovery. Per-envelope tables are indexed by envelope. Filled
-// by code until the settings sheet and the record exist.
+namespace platform { class CArchive; }
+
+// Everything the hand-over of the block model to Whittle needs and the
+// import of its results: the kind of file, the bounding surfaces, the export
+// extents, the unit costs (fixed, by formula, by envelope, per bench), per
+// variable (loaded first, then calculated) whether it is a commodity with
+// its price and recovery, and the parameters of the result imports.
+// Per-envelope tables are indexed by envelope. Each formula is kept as its
+// text, its display form and its compiled record.
 struct WhittleExportSettings {
+    // A formula of constant value: text "c#", display "c  ENTER  ".
+    static Rpns ConstantFormula(double value);
+
+    // Every field to the defaults of a model of that many variables and
+    // envelopes; the variable names are left to the caller and the export
+    // extents become the block model's index extents.
+    void ResetForModel(std::size_t variableCount, std::size_t envelopeCount);
+
+    // The record of the project file; gated items that the loaded version
+    // does not carry keep their values, placeholders are read and dropped.
+    // A damaged record raises the archive's error and leaves the settings
+    // as they were. Returns 1.
+    int Serialize(platform::CArchive& ar);
+
+    std::string reservedText;
+    std::int32_t whittleType = 0; // 0 3D, 1 4X single, 2 4X multi
+    std::int32_t oreByEnvelope = 0;
     std::int32_t topSurface = -1;
     std::int32_t overburdenSurface = -1;
     std::int32_t bottomSurface = -1;
+    std::int32_t exportEmptyBlocks = 0;
+    std::string defaultOreName = "OREA";
 
     std::vector<double> envMiningCost;
     std::vector<std::int32_t> envProcessUsesFormula;
     std::vector<double> envProcessCost;
+    std::vector<std::string> envProcessFormula;
+    std::vector<std::string> envProcessFormulaDisplay;
     std::vector<Rpns> envProcessRpn;
+    std::string processFormula;
+    std::string processFormulaDisplay;
     Rpns processRpn{};
     std::int32_t miningCostMode = 0;   // 0 fixed, 1 by envelope
     std::int32_t processCostMode = 0;  // 0 fixed, 1 formula, 2 by envelope
@@ -27,18 +56,44 @@ struct WhittleExportSettings {
     double fixedProcessCost = 15.0;
     double overburdenMiningCost = 2.0;
     std::int32_t referenceBench = 0;   // 1-based
+    std::string reservedFormulaBText;
+    std::string reservedFormulaBDisplay;
+    Rpns reservedFormulaB{};
+    std::string reservedFormulaCText;
+    std::string reservedFormulaCDisplay;
+    Rpns reservedFormulaC{};
     std::int32_t benchCostsEnabled = 0;
+    std::int32_t reservedInt1 = 0;
+    std::int32_t reservedInt2 = 0;
     double costPerBenchBelow = 0.0;
     double costPerBenchAbove = 0.0;
 
+    std::vector<std::string> variableNames;
     std::vector<std::int32_t> useAsCommodity;
     std::vector<double> unitPrice;
     std::vector<double> fixedRecovery;
     std::vector<std::int32_t> recoveryMode; // 0 fixed, 1 formula, 2 by envelope
+    std::vector<std::string> recoveryFormula;
+    std::vector<std::string> recoveryFormulaDisplay;
     std::vector<Rpns> recoveryRpn;
     std::vector<std::vector<std::int32_t>> envRecoveryUsesFormula;
     std::vector<std::vector<double>> envRecovery;
+    std::vector<std::vector<std::string>> envRecoveryFormula;
+    std::vector<std::vector<std::string>> envRecoveryFormulaDisplay;
     std::vector<std::vector<Rpns>> envRecoveryRpn;
+
+    // Column, row and bench numerators, then denominators.
+    std::array<std::int32_t, 6> combineFactors{1, 1, 1, 1, 1, 1};
+    std::int32_t importTopSurface = -1;
+    std::int32_t importPhase = 1;
+    std::int32_t yearVariable = 0;
+    std::int32_t exportMaxColumn = 0, exportMaxRow = 0, exportMaxBench = 0;
+    std::int32_t exportMinColumn = 0, exportMinRow = 0, exportMinBench = 0;
+    std::int32_t reservedInt3 = -1, reservedInt4 = -1, reservedInt5 = -1;
+
+private:
+    void Store(platform::CArchive& ar);
+    void Load(platform::CArchive& ar);
 };
 
 // The process-wide Whittle export settings.

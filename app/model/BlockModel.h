@@ -125,6 +125,13 @@ public:
 
     GeoGridValues& Store() { return *blockStore; }
 
+    // While the document reads a project it sets the model aside whole, its
+    // blocks moved and never copied: this model keeps its fields over an
+    // empty store of its grid. PutBack restores the model set aside when the
+    // project cannot be read.
+    std::unique_ptr<BlockModel> SetAside();
+    void PutBack(std::unique_ptr<BlockModel> saved);
+
     std::int32_t reserved = 0;       // carried in the project record
     std::int32_t gridDefined = 0;
     std::int32_t displaySeam = 0;

@@ -23,6 +23,7 @@
 using namespace AngelScript;
 
 bool projectScriptDisabled = false;
+bool projectScriptTrusted = true;
 bool reportScriptErrors = false;
 
 namespace {
@@ -192,6 +193,11 @@ double EvaluateCalculatedField(double defaultValue, const std::vector<std::strin
 
 void CompileProjectScript()
 {
+    if (!projectScriptTrusted) {
+        projectScriptDisabled = true;
+        reportScriptErrors = false;
+        return;
+    }
     projectScriptDisabled = false;
     reportScriptErrors = true;
     if (CompileScript(g_engine, &CQuarrixDoc::ProjectScript()) == 0) {

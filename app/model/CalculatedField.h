@@ -15,6 +15,10 @@ class asIScriptContext;
 // failed while errors were reported: script-function formulas are then not
 // run until the project script compiles again.
 extern bool projectScriptDisabled;
+// Cleared while the project's script is not trusted by the user: it is then
+// never compiled, and script-function formulas answer as when the script
+// is disabled.
+extern bool projectScriptTrusted;
 // Set by CompileProjectScript: the next failing script function is reported
 // with a message. Every caller of EvaluateCalculatedField clears it when its
 // evaluation (or its loop of evaluations) is done, so that a failure is

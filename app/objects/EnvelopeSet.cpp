@@ -1,12 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/EnvelopeSet.h"
 
+#include "shell/ArchiveCounts.h"
+#include "shell/CProjectSettings.h"
+
+#include "view/ViewSettings.h"
+
+#include "platform/CArchive.h"
+
 #include <algorithm>
+
+namespace {
+
+// Files up to this version carry two work lists that are read and dropped.
+constexpr std::int32_t kVersionLastWorkLists = 1055;
+constexpr std::int32_t kVersionLimitsFlag = 537;
+constexpr std::int32_t kVersionWhittle = 1052;
+constexpr std::int32_t kVersionRotations = 1082;
+
+// The smallest envelope record: counts, name length, numbers and switches.
+constexpr std::size_t kMinEnvelopeBytes = 4 + 1 + 4 + 3 + 6 * 8 + 3 * 4 + 4 * 4 + 4 + 4;
+
+} // namespace
 
 EnvelopeSet& theEnvelopeSet()
 {
     static EnvelopeSet set;
     return set;
+}
+
+EnvelopeSet::EnvelopeSet()
+    : digColumns({"Envelope Name", "X Coordinate", "Y Coordinate", "Z Coordinate"}, 0, 10, 2)
+{
+    digColumns.starts = {1, 2, 12, 22};
+    digColumns.widths = {1, 10, 10, 10};
+    digColumns.decimals = {0, 2, 2, 2};
+    exportRotation.SetInverse(1);
 }
 
 void EnvelopeSet::Reset()
@@ -16,6 +45,77 @@ void EnvelopeSet::Reset()
     envelopes.clear();
     outsideRuns.clear();
     priority.clear();
+    whittleOutside = 0;
+}
+
+int EnvelopeSet::Serialize(platform::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        Store(ar);
+        return 1;
+    }
+    // Read into a copy that replaces the collection once the record is whole.
+    EnvelopeSet read(*this);
+    read.Load(ar);
+    *this = std::move(read);
+    theViewSettings().UpdateEnvelopeSegments();
+    return 1;
+}
+
+void EnvelopeSet::Store(platform::CArchive& ar)
+{
+    count = static_cast<std::int32_t>(envelopes.size());
+    if (priority.size() < envelopes.size()) {
+        std::vector<std::int32_t> completed;
+        CompletedPriority(completed);
+        priority.swap(completed);
+    }
+    // The limits are computed, never stored: a project always reads with
+    // them out of date.
+    limitsValid = 0;
+
+    ar << count << estimationOutsideTagSelected << classificationOutsideTagSelected << estimateOutside
+       << classifyOutside;
+    digColumns.SerializeEntries(ar, ColumnLayout::Order::NameLast);
+    for (Envelope& envelope : envelopes)
+        envelope.Serialize(ar);
+    for (std::size_t i = 0; i < envelopes.size(); ++i)
+        ar << priority[i];
+    ar << limitsValid << whittleOutside;
+    importRotation.Serialize(ar);
+    exportRotation.Serialize(ar);
+}
+
+void EnvelopeSet::Load(platform::CArchive& ar)
+{
+    const std::int32_t version = theProjectSettings().m_nFileVersion;
+    ar >> count;
+    std::int32_t dropped = 0;
+    if (version <= kVersionLastWorkLists)
+        ar >> dropped;
+    ar >> estimationOutsideTagSelected >> classificationOutsideTagSelected >> estimateOutside >> classifyOutside;
+    digColumns.Resize(4);
+    digColumns.SerializeEntries(ar, ColumnLayout::Order::NameLast);
+    CheckStoredCount(ar, count, kMinEnvelopeBytes);
+    envelopes.assign(static_cast<std::size_t>(count), Envelope{});
+    for (Envelope& envelope : envelopes)
+        envelope.Serialize(ar);
+    priority.assign(static_cast<std::size_t>(count), 0);
+    for (std::int32_t& p : priority)
+        ar >> p;
+    if (version <= kVersionLastWorkLists) {
+        const std::int32_t n = ReadStoredCount(ar, sizeof(std::int32_t));
+        for (std::int32_t i = 0; i < n; ++i)
+            ar >> dropped;
+    }
+    if (version >= kVersionLimitsFlag)
+        ar >> limitsValid;
+    if (version >= kVersionWhittle)
+        ar >> whittleOutside;
+    if (version >= kVersionRotations) {
+        importRotation.Serialize(ar);
+        exportRotation.Serialize(ar);
+    }
 }
 
 std::int32_t EnvelopeSet::ComputeBenchEstimationLimits()

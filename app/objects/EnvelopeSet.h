@@ -1,19 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "objects/ColumnLayout.h"
 #include "objects/Envelope.h"
+
+#include "shell/CParamsRotation.h"
 
 #include <cstdint>
 #include <vector>
 
+namespace platform { class CArchive; }
+
 // The process-wide collection of the program's own envelopes: the envelopes
 // in creation order, the one priority order that estimation and
-// classification share, the switches of the runs and the bench estimation
-// limits.
+// classification share, the selections outside all envelopes, the switches
+// of the runs and the bench estimation limits, the column layout and
+// rotations of envelope dataset files.
 class EnvelopeSet {
 public:
-    // New project: no envelopes, no priority, limits out of date.
+    EnvelopeSet();
+
+    // New project: no envelopes, no priority, limits out of date, the Whittle
+    // selection outside all envelopes off; the other selections, the column
+    // layout and the rotations stay.
     void Reset();
+
+    // The collection's record of the project file. Writing completes the
+    // priority order and marks the limits out of date (they are not stored);
+    // a damaged record raises the archive's error and leaves the collection
+    // as it was. Returns 1.
+    int Serialize(platform::CArchive& ar);
 
     // Brings the per-bench runs up to date; returns at once while they are.
     // The runs of contour envelopes are filled by whoever adds the contours.
@@ -26,14 +42,30 @@ public:
     std::int32_t count = 0;
     std::vector<Envelope> envelopes;
     std::vector<std::int32_t> priority;
+    // Work lists of the estimator and the classifier; not stored.
+    std::vector<std::int32_t> estimationList;
+    std::vector<std::int32_t> classificationList;
+    std::int32_t editEnvelope = 0;
+    std::int32_t editContour = 0;
+    std::int32_t estimationDomainCount = 0;
     std::int32_t limitsValid = 0;
-    std::int32_t estimateOutside = 0;
-    std::int32_t classifyOutside = 0;
     std::int32_t estimationOutsideTagSelected = 0;
     std::int32_t classificationOutsideTagSelected = 0;
+    std::int32_t estimateOutside = 0;
+    std::int32_t classifyOutside = 0;
+    std::int32_t whittleOutside = 0;
+    ColumnLayout digColumns;
     BlockRuns outsideRuns;
+    CParamsRotation importRotation;
+    CParamsRotation exportRotation;
+    std::int32_t rotateOnImport = 0; // not stored
+    std::int32_t rotateOnExport = 0; // not stored
     // How often the limits were brought up to date (they are costly).
     std::int32_t limitComputations = 0;
+
+private:
+    void Store(platform::CArchive& ar);
+    void Load(platform::CArchive& ar);
 };
 
 // The process-wide envelope collection.

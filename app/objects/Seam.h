@@ -4,8 +4,13 @@
 #include <cstdint>
 #include <string>
 
+namespace platform { class CArchive; }
+
 // A layer of the deposit between two surfaces, with its own density.
 struct Seam {
+    // The seam's record of the project file (no version gates).
+    int Serialize(platform::CArchive& ar);
+
     std::string name;
     std::int32_t estimate = 0;
     std::int32_t classify = 0;

@@ -1,7 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/SeamSet.h"
 
+#include "shell/ArchiveCounts.h"
+#include "shell/CProjectSettings.h"
+
+#include "platform/CArchive.h"
+
 #include <algorithm>
+
+namespace {
+
+// Files up to this version carry a work list that is read and dropped.
+constexpr std::int32_t kVersionLastWorkList = 1055;
+
+// The smallest seam record: an empty name and the numbers.
+constexpr std::size_t kMinSeamBytes = 1 + 2 * 4 + 8 + 5 * 4;
+
+} // namespace
+
+int Seam::Serialize(platform::CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << name << topSurface << bottomSurface << specificGravity << estimate << classify << estimateMark
+           << classifyMark << report;
+    else
+        ar >> name >> topSurface >> bottomSurface >> specificGravity >> estimate >> classify >> estimateMark >>
+            classifyMark >> report;
+    return 1;
+}
 
 SeamSet& theSeamSet()
 {
@@ -32,4 +58,41 @@ void SeamSet::CompletedPriority(std::vector<std::int32_t>& order) const
     for (std::int32_t s = 1; order.size() < n && static_cast<std::size_t>(s) <= n; ++s)
         if (std::find(order.begin(), order.end(), s) == order.end())
             order.push_back(s);
+}
+
+int SeamSet::Serialize(platform::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        count = static_cast<std::int32_t>(seams.size());
+        ar << estimateOption << classifyOption << estimateOutside << classifyOutside << count << estimateEntireModel;
+        for (Seam& seam : seams)
+            seam.Serialize(ar);
+        ar << static_cast<std::int32_t>(priorities.size());
+        for (const std::int32_t p : priorities)
+            ar << p;
+        return 1;
+    }
+    const std::int32_t version = theProjectSettings().m_nFileVersion;
+    // Read into a copy that replaces the list once the record is whole.
+    SeamSet read(*this);
+    ar >> read.estimateOption >> read.classifyOption >> read.estimateOutside >> read.classifyOutside >> read.count >>
+        read.estimateEntireModel;
+    CheckStoredCount(ar, read.count, kMinSeamBytes);
+    // "Outside All Seams" always comes first; a list without it is damaged.
+    if (read.count < 1)
+        throw platform::CArchiveException(platform::CArchiveException::badIndex, "The seam list holds no seam");
+    read.seams.assign(static_cast<std::size_t>(read.count), Seam{});
+    for (Seam& seam : read.seams)
+        seam.Serialize(ar);
+    read.priorities.assign(static_cast<std::size_t>(ReadStoredCount(ar, sizeof(std::int32_t))), 0);
+    for (std::int32_t& p : read.priorities)
+        ar >> p;
+    if (version <= kVersionLastWorkList) {
+        const std::int32_t n = ReadStoredCount(ar, sizeof(std::int32_t));
+        std::int32_t dropped = 0;
+        for (std::int32_t i = 0; i < n; ++i)
+            ar >> dropped;
+    }
+    *this = std::move(read);
+    return 1;
 }

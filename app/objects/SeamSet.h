@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform { class CArchive; }
+
 // The process-wide seam list. Entry 0 is always "Outside All Seams", the
 // part of the model that lies in no seam.
 class SeamSet {
@@ -14,8 +16,13 @@ public:
 
     SeamSet();
 
-    // New project: only "Outside All Seams" is left, with no priority order.
+    // New project: only "Outside All Seams" is left, with no priority order;
+    // the settings stay.
     void Reset();
+
+    // The list's record of the project file. A damaged record raises the
+    // archive's error and leaves the list as it was. Returns 1.
+    int Serialize(platform::CArchive& ar);
 
     // The seams in priority order, as many as there are seams after entry 0:
     // the first entries of priorities, completed by every seam from 1 on that
@@ -24,7 +31,9 @@ public:
 
     std::int32_t count = 1;
     std::int32_t estimateEntireModel = 0;
-    std::int32_t classifyEntireModel = 0;
+    std::int32_t classifyEntireModel = 0; // not stored
+    std::int32_t estimateOption = 0;
+    std::int32_t classifyOption = 0;
     std::int32_t estimateOutside = 0;
     std::int32_t classifyOutside = 0;
     std::vector<Seam> seams;

@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "objects/ColumnLayout.h"
 #include "objects/SurfaceStd.h"
+
+#include "shell/CParamsRotation.h"
 
 #include <cstdint>
 #include <vector>
 
-// The process-wide collection of topographic surfaces.
+namespace platform { class CArchive; }
+
+// The process-wide collection of topographic surfaces, with the column
+// layouts of point and gridded surface files and their rotations.
 class SurfaceSet {
 public:
-    // New project: no surfaces, none current.
+    SurfaceSet();
+
+    // New project: no surfaces, none current; layouts and rotations stay.
     void Reset();
 
     // Makes the surface current. False, with nothing changed, for an index
@@ -17,9 +25,20 @@ public:
     // an elevation grid. Elevations are read from the grid as it stands.
     bool ActivateSurface(std::int32_t index, bool buildPlanes);
 
+    // The collection's record of the project file; reading rebuilds nothing.
+    // A damaged record raises the archive's error and leaves the collection
+    // as it was. Returns 1.
+    int Serialize(platform::CArchive& ar);
+
     std::int32_t current = -1;
     std::int32_t count = 0;
     std::vector<SurfaceStd> surfaces;
+    ColumnLayout xyzColumns;
+    ColumnLayout gridColumns;
+    CParamsRotation importRotation;
+    std::int32_t rotateOnImport = 0; // not stored
+    CParamsRotation exportRotation;
+    std::int32_t rotateOnExport = 0; // not stored
 };
 
 // The process-wide surface collection.

@@ -182,6 +182,11 @@ void CMainFrame::OnCreate()
     if (m_pDocument) {
         connect(m_pDocument, &CQuarrixDoc::titleChanged, this, [this] { UpdateTitle(); });
         connect(m_pDocument, &CQuarrixDoc::viewsUpdated, this, [this] { UpdateCommandUI(); FillColourTableList(); });
+        connect(m_pDocument, &CQuarrixDoc::colourDisplaysChanged, this, [this] {
+            FillColourTableList();
+            if (m_pLegend)
+                m_pLegend->UpdateLegend();
+        });
         m_pDocument->m_pMessageParent = this;
     }
     UpdateTitle();
@@ -282,6 +287,8 @@ void CMainFrame::CreateActions()
     SetCommandHandler(ID_CHECK_FOR_UPDATE, [] { CUpdateCheck().Check(true, true); });
     if (m_pDocument) {
         SetCommandHandler(ID_FILE_NEW, [this] { m_pDocument->NewProject(); });
+        SetCommandHandler(ID_FILE_SAVE, [this] { m_pDocument->OnFileSave(); });
+        SetCommandHandler(ID_FILE_SAVE_AS, [this] { m_pDocument->OnFileSaveAs(); });
         SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
         SetCommandHandler(ID_OPEN_DEBUG_LOG, [this] { m_pDocument->OnOpenDebugLog(); });
     }

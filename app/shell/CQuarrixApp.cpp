@@ -90,6 +90,8 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_pMainFrame->m_openFile = [this](const QString& path) { OpenDocumentFile(path); };
+    m_pMainFrame->SetCommandHandler(CommandIds::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    connect(m_pDocument.get(), &CQuarrixDoc::fileRecorded, this, [this](const QString& path) { AddRecentFile(path); });
     m_pMainFrame->SetRecentFiles(m_recentFiles.files());
     m_pMainFrame->ShowStartUpScreen(options);
 
@@ -112,11 +114,24 @@ bool CQuarrixApp::OpenDocumentFile(const QString& path)
     if (!m_pDocument->OnOpenDocument(path))
         return false;
     m_pDocument->SetPathName(QFileInfo(path).absoluteFilePath());
-    m_recentFiles.Add(m_pDocument->GetPathName());
+    AddRecentFile(m_pDocument->GetPathName());
+    m_pMainFrame->UpdateCommandUI();
+    return true;
+}
+
+void CQuarrixApp::OnFileOpen()
+{
+    const QString path = m_pDocument->PromptFileName(false);
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CQuarrixApp::AddRecentFile(const QString& path)
+{
+    m_recentFiles.Add(path);
     auto store = OpenAppSettings();
     m_recentFiles.WriteList(*store);
     m_pMainFrame->SetRecentFiles(m_recentFiles.files());
-    return true;
 }
 
 int CQuarrixApp::ExitInstance(int code)

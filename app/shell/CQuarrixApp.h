@@ -39,8 +39,16 @@ public:
     CQuarrixDoc* document() const { return m_pDocument.get(); }
     CRecentFileList& recentFiles() { return m_recentFiles; }
 
-private:
+    // "&Open...": the file dialog, then the project.
+    void OnFileOpen();
+    // Opens a project file: the save question, then the file; false when
+    // either stops.
     bool OpenDocumentFile(const QString& path);
+
+private:
+    // A file opened or saved goes first in the recent files.
+    void AddRecentFile(const QString& path);
+
 
     std::unique_ptr<CQuarrixDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;

@@ -13,12 +13,19 @@
 #include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
+#include "model/CookieStores.h"
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
 
+#include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
+
+#include "sections/CSectionSet.h"
+
+#include "view/ViewSettings.h"
 
 #include "flatfile/FlatFileWriter.h"
 
@@ -96,8 +103,18 @@ CQuarrixDoc::~CQuarrixDoc()
     m_script.Release();
 }
 
+bool CQuarrixDoc::ScriptTrusted()
+{
+    return projectScriptTrusted;
+}
+
 bool CQuarrixDoc::CompileProjectScript()
 {
+    // A script the user does not trust is kept, never compiled.
+    if (!projectScriptTrusted) {
+        projectScriptDisabled = true;
+        return false;
+    }
     // The calculated fields' compilation: it also decides whether their
     // script functions may run.
     if (!m_script.engine() || ProjectScriptEngine() != m_script.engine())
@@ -112,31 +129,6 @@ bool CQuarrixDoc::OnNewDocument()
     SetModifiedFlag(false);
     m_bObjectSelected = 0;
     return true;
-}
-
-bool CQuarrixDoc::OnOpenDocument(const QString& path)
-{
-    QMessageBox::warning(m_pMessageParent, appTitle(),
-                         QStringLiteral("Cannot open the project file %1.\nReading project files is not available in this build.")
-                             .arg(QFileInfo(path).fileName()));
-    return false;
-}
-
-bool CQuarrixDoc::SaveModified()
-{
-    if (!IsModified())
-        return true;
-    const QString name = m_strTitle.isEmpty() ? QStringLiteral("[Untitled]") : m_strTitle;
-    // The project file cannot be written in this build: offering Yes would
-    // only keep the program from ending. The user discards the changes or
-    // stays; staying is the default.
-    const auto answer = QMessageBox::question(
-        m_pMessageParent, appTitle(),
-        QStringLiteral("Save changes to %1?\n\nSaving project files is not available in this build; "
-                       "the changes can only be discarded.")
-            .arg(name),
-        QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
-    return answer == QMessageBox::Discard;
 }
 
 void CQuarrixDoc::SetModifiedFlag(bool modified)
@@ -212,23 +204,39 @@ void CQuarrixDoc::ProjectSetup()
     ReadDefaultScript();
 
     theProjectSettings().Reset();
+    theViewSettings().Reset();
     theCompositeModel().Reset();
     theCompositeModel().compiledFormulas.clear();
     theBlockModel().Reset();
     theEnvelopeSet().Reset();
-    theSeamSet().Reset();
     theSurfaceSet().Reset();
     theColorTable().Reset();
+    theSectionSet().Reset();
+    theSeamSet().Reset();
     theCompositeTags().Reset();
+    theFigureSet().Reset();
+    theConeSet().Reset();
     theResourceReport().Reset();
     theClassificationSettings().Clear();
     theEstimationSettings().Reset();
     ResetSectionMapChoices();
+    // No project's cookies may land in another's file.
+    theCookieStores().Clear();
+    // A new project holds no embedded items and runs the default script.
+    m_strItemBytes.assign(4, '\0');
+    m_keptStorage = {};
+    if (!projectScriptTrusted) {
+        projectScriptTrusted = true;
+        CompileProjectScript();
+    }
 
     CProjectSetupWizard wizard(m_pMessageParent);
     const bool finished = m_runWizard ? m_runWizard(wizard) : wizard.exec() == QDialog::Accepted;
     if (finished) {
         ApplyProjectSetup(wizard.values());
+        theSectionSet().AddPresetSections();
+        theFigureSet().Reset();
+        theConeSet().Reset();
         SetModifiedFlag(true);
     } else {
         theProjectSettings().m_bProjectInitialised = 0;
@@ -277,12 +285,21 @@ void CQuarrixDoc::UpdateLogName()
 {
     if (m_strPathName.isEmpty())
         return;
+    MoveLogTo(LogNameFor(m_strPathName));
+}
+
+std::string CQuarrixDoc::LogNameFor(const QString& projectPath)
+{
+    return CProjectLog::LogNameForProject(projectPath.toStdString()).string();
+}
+
+void CQuarrixDoc::MoveLogTo(const std::string& wanted)
+{
     CProjectSettings& ps = theProjectSettings();
-    const std::filesystem::path wanted = CProjectLog::LogNameForProject(m_strPathName.toStdString());
     const std::filesystem::path current = CProjectLog::LocalLogPath(ps.m_strLogFile);
-    if (wanted != current)
+    if (std::filesystem::path(wanted) != current)
         CProjectLog::MoveLog(current, wanted); // failure: the old file stays where it is
-    ps.m_strLogFile = wanted.string();
+    ps.m_strLogFile = wanted;
 }
 
 bool CQuarrixDoc::AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines)

@@ -4,6 +4,8 @@
 #include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectSetupValues.h"
 
+#include "platform/CompoundFile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,7 +16,9 @@
 #include <string>
 
 class CProjectSetupWizard;
+class ProjectSnapshot;
 class QWidget;
+namespace platform { class CArchive; }
 
 // The one project document of the process. The project's content lives in
 // the process-wide objects; the document binds them together: the script
@@ -29,12 +33,34 @@ public:
     explicit CQuarrixDoc(QObject* parent = nullptr);
     ~CQuarrixDoc() override;
 
+    // The project file's extension and the filter of its file dialogs.
+    static const QString& FileFilter();
+
     // The framework's new-document step; clears the object-selected flag.
     bool OnNewDocument();
-    // Opening a project file; false (with a message) when it cannot be read.
+    // Opening a project file; false (with a message naming the file, the
+    // record and the cause) when it cannot be read, and the project then
+    // stays exactly as it was.
     bool OnOpenDocument(const QString& path);
-    // Asks to save changes; false when the user cancelled (the close stops).
+    // Saving the project to a file, through a temporary file renamed over
+    // it; false (with a message) when it cannot be written, and the file on
+    // the disk then stays as it was.
+    bool OnSaveDocument(const QString& path);
+    // "&Save": to the document's file, or as a new one when it has none.
+    bool OnFileSave();
+    // "Save &As": asks for the file first.
+    bool OnFileSaveAs();
+    // The file dialog of Open (save false) and Save As; empty on Cancel.
+    QString PromptFileName(bool save);
+    // Asks to save changes (Yes saves, No discards); false when the user
+    // cancelled or the save failed (the close stops).
     bool SaveModified();
+
+    // The record sequence of the project file, in the archive's direction.
+    // A damaged record raises the archive's error; CurrentRecord() then
+    // names it.
+    void Serialize(platform::CArchive& ar);
+    const std::string& CurrentRecord() const { return m_strRecord; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true);
     QString GetTitle() const { return m_strTitle; }
@@ -50,6 +76,9 @@ public:
     // engine; false when there is no engine or the script does not build.
     bool CompileProjectScript();
 
+    // The main frame's colour-table list and the floating legend refilled.
+    void RefreshColourDisplays();
+
     // The view's New command: project set-up, then the views are updated.
     void NewProject();
     // The new-project wizard; resets every project object first.
@@ -62,6 +91,11 @@ public:
     // Called when the project is stored, before the first record: the log
     // follows the project file's name (moved, never over an existing file).
     void UpdateLogName();
+    // The log name that follows a project file's name.
+    static std::string LogNameFor(const QString& projectPath);
+    // Moves the current log file to the name and keeps the name; a failed
+    // move keeps the old file where it is.
+    void MoveLogTo(const std::string& wanted);
     // Appends an entry to the project log; false when the log could not be
     // written (the command goes on).
     bool AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines = {});
@@ -85,6 +119,20 @@ public:
 
     // Runs the wizard modally; true on Finish. Tests replace it.
     std::function<bool(CProjectSetupWizard&)> m_runWizard;
+    // The file dialogs; tests replace them (save, the suggested name).
+    std::function<QString(bool save, const QString& suggested)> m_askFileName;
+    // Whether the user trusts the script of a project just read (the file,
+    // the script); asked once per project and script. Tests replace it.
+    std::function<bool(const QString& path, const std::string& script)> m_askTrust;
+    // Whether the project's script may run: false while the script of the
+    // project read last is not trusted.
+    static bool ScriptTrusted();
+
+    // What the project file holds beside the record sequence: the bytes of
+    // the main stream after the sequence (the embedded items) and every
+    // other stream and storage. Kept as read, written back unchanged.
+    const std::string& ItemBytes() const { return m_strItemBytes; }
+    const platform::CompoundStorage& KeptStorage() const { return m_keptStorage; }
     // The window that owns the document's message boxes.
     QWidget* m_pMessageParent = nullptr;
 
@@ -97,13 +145,35 @@ signals:
     void titleChanged(const QString& title);
     // The views should redraw (UpdateAllViews).
     void viewsUpdated();
+    // The colour-table list and the floating legend should be refilled.
+    void colourDisplaysChanged();
+    // A project file was opened or saved under this name.
+    void fileRecorded(const QString& path);
 
 private:
     void OpenLogWithShell(const std::string& stored);
+    // Text of the project's default script, or empty.
+    std::string DefaultScriptText();
+    // The trust question for the script just read; compiles a trusted one.
+    void SettleProjectScript(const QString& path);
+    // The record that is read or written next, for messages.
+    void Record(const char* name) { m_strRecord = name; }
+    // Steps of the sequence.
+    void SerializeScriptAndCookies(platform::CArchive& ar);
+    void SerializeSectionMaps(platform::CArchive& ar);
+    void RefreshAfterObjects();
+    void RebuildAfterBlocks();
+    void FixSurfaceIndices();
 
     bool m_bModified = false;
     QString m_strTitle;
     QString m_strPathName;
+    std::string m_strRecord;
+    std::string m_strItemBytes = std::string(4, '\0');
+    platform::CompoundStorage m_keptStorage;
+    // While a project is read: what it was before, and the progress window.
+    ProjectSnapshot* m_pLoadSnapshot = nullptr;
+    class ProjectFileProgress* m_pProgress = nullptr;
 
     static std::string s_strProgramFolder;
     static std::string s_strHelpFile;

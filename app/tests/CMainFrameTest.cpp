@@ -137,15 +137,16 @@ TEST_F(CMainFrameTest, withoutAProjectOnlyTheCommandsThatNeedNoDataAreEnabled)
     withoutAbout.erase(ID_APP_ABOUT);
     EXPECT_EQ(enabled, withoutAbout);
 
-    // A project set up enables the project log command, and the debug log's
-    // once one is named; commands whose work comes with the models and the
-    // view stay off.
+    // A project set up enables the project log command, the debug log's
+    // once one is named, and saving; commands whose work comes with the
+    // models and the view stay off.
     theProjectSettings().m_bProjectInitialised = 1;
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.action(ID_OPEN_PROJECT_LOG)->isEnabled());
     EXPECT_FALSE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
     EXPECT_FALSE(frame.action(ID_LOAD_COMPOSITES)->isEnabled());
-    EXPECT_FALSE(frame.action(ID_FILE_SAVE)->isEnabled());
+    EXPECT_TRUE(frame.action(ID_FILE_SAVE)->isEnabled());
+    EXPECT_TRUE(frame.action(ID_FILE_SAVE_AS)->isEnabled());
     theProjectSettings().m_strDebugLogFile = "debug.txt";
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
@@ -539,8 +540,8 @@ TEST_F(CMainFrameTest, withoutAProjectTheBarsChangeNothingAndExitEnds)
         EXPECT_FALSE(frame.isVisible());
     }
 
-    // With a changed project the question comes; staying is the default,
-    // and discarding the changes always ends.
+    // With a changed project the question comes; Cancel stays, and not
+    // saving the changes ends.
     theProjectSettings().m_bProjectInitialised = 1;
     frame.show();
     frame.UpdateCommandUI();
@@ -552,12 +553,11 @@ TEST_F(CMainFrameTest, withoutAProjectTheBarsChangeNothingAndExitEnds)
         frame.action(ID_APP_EXIT)->trigger();
         ASSERT_TRUE(box.seen);
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("Save changes to ")));
-        EXPECT_EQ(box.buttons, QMessageBox::Discard | QMessageBox::Cancel);
-        EXPECT_EQ(box.defaultButton, QMessageBox::Cancel);
+        EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         EXPECT_TRUE(frame.isVisible());
     }
     {
-        BoxAnswer box(QMessageBox::Discard);
+        BoxAnswer box(QMessageBox::No);
         frame.action(ID_APP_EXIT)->trigger();
         EXPECT_TRUE(box.seen);
         EXPECT_FALSE(frame.isVisible());

@@ -4,7 +4,11 @@
 #include "model/Block.h"
 #include "model/BlockModel.h"
 
+#include "shell/ArchiveCounts.h"
 #include "shell/CColorTable.h"
+#include "shell/CProjectSettings.h"
+
+#include "platform/CArchive.h"
 
 #include <iterator>
 #include <vector>
@@ -14,6 +18,16 @@ namespace {
 // Segment keys until the scene hands out its own.
 constexpr std::int32_t kFirstBinKey = 1000;
 constexpr std::int32_t kBlocksKey = 999;
+
+constexpr std::int32_t kVersionCones = 1064;
+constexpr std::int32_t kVersionDxf = 1068;
+constexpr std::int32_t kVersionAllTables = 1079;
+
+void allShown(std::array<ViewSettings::BinFlags, ViewSettings::kTables>& tables)
+{
+    for (ViewSettings::BinFlags& table : tables)
+        table.fill(1);
+}
 
 } // namespace
 
@@ -28,6 +42,92 @@ ViewSettings::ViewSettings()
     blocksSegmentKey = kBlocksKey;
     for (int b = 0; b < kBins; ++b)
         blockBinKeys[static_cast<std::size_t>(b)] = kFirstBinKey + b;
+    allShown(binVisibility);
+}
+
+void ViewSettings::Reset()
+{
+    // Emptying the scene itself belongs to the scene's own code.
+    ambientLevel = 0.5f;
+    reservedReals = {0.0f, 0.0f};
+    reservedFlags = {1, 1};
+    hiddenSurfaces = 1;
+    zBuffer = 1;
+    compositesVisible = 1;
+    compositesSelectable = 0;
+    blocksVisible = 1;
+    blocksSelectable = 0;
+    blockDisplayMode = 1;
+    envelopesVisible = 1;
+    envelopesSelectable = 0;
+    figuresVisible = 1;
+    figuresSelectable = 0;
+    surfacesVisible = 1;
+    surfacesSelectable = 0;
+    dxfVisible = 1;
+    axisIconVisible = 1;
+    conesSelectable = 0;
+    conesVisible = 1;
+    allShown(binVisibility);
+}
+
+int ViewSettings::Serialize(platform::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        Store(ar);
+        return 1;
+    }
+    // Read into a copy that replaces the settings once the record is whole;
+    // the scene's items are not part of the record and stay.
+    ViewSettings read(*this);
+    read.blockItems.clear();
+    read.Load(ar);
+    read.blockItems.swap(blockItems);
+    *this = std::move(read);
+    return 1;
+}
+
+void ViewSettings::Store(platform::CArchive& ar)
+{
+    ar << compositesVisible << compositesSelectable << blocksVisible << blocksSelectable << blockDisplayMode;
+    ar << envelopesVisible << envelopesSelectable << figuresVisible << figuresSelectable;
+    ar << surfacesVisible << surfacesSelectable;
+    ar << reservedReals[0] << reservedReals[1] << ambientLevel;
+    ar << reservedFlags[0] << reservedFlags[1] << hiddenSurfaces << zBuffer << axisIconVisible;
+    ar << conesSelectable << conesVisible;
+    ar << dxfVisible << dxfTreeSegmentKey;
+    ar << static_cast<std::int32_t>(keptList.size());
+    for (const std::int32_t v : keptList)
+        ar << v;
+    for (const BinFlags& table : binVisibility)
+        for (const std::int32_t v : table)
+            ar << v;
+}
+
+void ViewSettings::Load(platform::CArchive& ar)
+{
+    const std::int32_t version = theProjectSettings().m_nFileVersion;
+    // Older files carry the one table they knew at the head of the record.
+    if (version < kVersionAllTables)
+        for (std::int32_t& v : binVisibility[0])
+            ar >> v;
+    ar >> compositesVisible >> compositesSelectable >> blocksVisible >> blocksSelectable >> blockDisplayMode;
+    ar >> envelopesVisible >> envelopesSelectable >> figuresVisible >> figuresSelectable;
+    ar >> surfacesVisible >> surfacesSelectable;
+    ar >> reservedReals[0] >> reservedReals[1] >> ambientLevel;
+    ar >> reservedFlags[0] >> reservedFlags[1] >> hiddenSurfaces >> zBuffer >> axisIconVisible;
+    if (version >= kVersionCones)
+        ar >> conesSelectable >> conesVisible;
+    if (version >= kVersionDxf) {
+        ar >> dxfVisible >> dxfTreeSegmentKey;
+        keptList.assign(static_cast<std::size_t>(ReadStoredCount(ar, sizeof(std::int32_t))), 0);
+        for (std::int32_t& v : keptList)
+            ar >> v;
+    }
+    if (version >= kVersionAllTables)
+        for (BinFlags& table : binVisibility)
+            for (std::int32_t& v : table)
+                ar >> v;
 }
 
 void ViewSettings::ApplyBinVisibility()

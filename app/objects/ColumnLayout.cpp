@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/ColumnLayout.h"
+
+#include "shell/ArchiveCounts.h"
+
+#include "platform/CArchive.h"
+
+ColumnLayout::ColumnLayout(const std::vector<std::string>& fieldNames, std::int32_t start, std::int32_t width,
+                           std::int32_t decimal)
+    : names(fieldNames), starts(fieldNames.size(), start), widths(fieldNames.size(), width),
+      decimals(fieldNames.size(), decimal)
+{
+}
+
+void ColumnLayout::Resize(std::size_t n, std::int32_t start, std::int32_t width, std::int32_t decimal)
+{
+    names.resize(n);
+    starts.resize(n, start);
+    widths.resize(n, width);
+    decimals.resize(n, decimal);
+}
+
+void ColumnLayout::SerializeEntry(platform::CArchive& ar, std::size_t i, Order order)
+{
+    if (ar.IsStoring()) {
+        if (order == Order::NameFirst)
+            ar << names.at(i);
+        ar << widths.at(i) << starts.at(i) << decimals.at(i);
+        if (order == Order::NameLast)
+            ar << names.at(i);
+        return;
+    }
+    if (order == Order::NameFirst)
+        ar >> names.at(i);
+    ar >> widths.at(i) >> starts.at(i) >> decimals.at(i);
+    if (order == Order::NameLast)
+        ar >> names.at(i);
+}
+
+void ColumnLayout::SerializeEntries(platform::CArchive& ar, Order order)
+{
+    for (std::size_t i = 0; i < size(); ++i)
+        SerializeEntry(ar, i, order);
+}
+
+void ColumnLayout::SerializeCounted(platform::CArchive& ar, Order order)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<std::int32_t>(size());
+    } else {
+        // An entry takes three numbers and at least the length of its name.
+        const std::int32_t n = ReadStoredCount(ar, 3 * sizeof(std::int32_t) + 1);
+        Resize(static_cast<std::size_t>(n));
+    }
+    SerializeEntries(ar, order);
+}

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/ConeSet.h"
+
+#include "model/CompositeModel.h"
+
+#include "shell/ArchiveCounts.h"
+#include "shell/CProjectSettings.h"
+
+#include "platform/CArchive.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr std::int32_t kVersionLayouts = 1073;
+constexpr std::int32_t kVersionRotations = 1082;
+constexpr std::int32_t kVersionTemplate = 1088;
+
+// The smallest cone record: an empty name, eight numbers of 4 bytes, seven
+// of 8 and four empty lists.
+constexpr std::size_t kMinConeBytes = 1 + 8 * 4 + 7 * 8 + 4 * 4;
+
+const std::vector<std::string>& vertexNames()
+{
+    static const std::vector<std::string> names{"Name", "X Coordinate", "Y Coordinate", "Z Coordinate"};
+    return names;
+}
+
+const std::vector<std::string>& reserveNames()
+{
+    static const std::vector<std::string> names{"Name", "Volume", "Ore Tonnage", "Waste Tonnage",
+                                                "Coverage (% Ore)"};
+    return names;
+}
+
+std::string levelSegment(std::size_t cone, std::size_t level)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "?Model/cones/cone%d/level%d", static_cast<int>(cone + 1),
+                  static_cast<int>(level));
+    return text;
+}
+
+} // namespace
+
+ConeSet& theConeSet()
+{
+    static ConeSet set;
+    return set;
+}
+
+ConeSet::ConeSet()
+{
+    vertexColumns = ColumnLayout(vertexNames(), 0, 0, 2);
+    reserveColumns = ColumnLayout(reserveNames(), 0, 0, 2);
+    Reset();
+    reserveColumns.decimals.assign(reserveColumns.size(), 2);
+    exportRotation.SetInverse(1);
+}
+
+void ConeSet::Reset()
+{
+    cones.clear();
+    count = 0;
+    vertexColumns.Resize(vertexNames().size());
+    vertexColumns.names = vertexNames();
+    const CompositeModel& composites = theCompositeModel();
+    const auto loaded = static_cast<std::size_t>(std::max(0, composites.loadedCount));
+    reserveColumns.Resize(reserveNames().size() + loaded);
+    for (std::size_t i = 0; i < reserveColumns.size(); ++i) {
+        if (i < reserveNames().size())
+            reserveColumns.names[i] = reserveNames()[i];
+        else
+            reserveColumns.names[i] = i + 5 - reserveNames().size() < composites.fieldNames.size()
+                                          ? composites.fieldNames[i + 5 - reserveNames().size()]
+                                          : std::string();
+    }
+    calculatedColumns.Resize(static_cast<std::size_t>(std::max(0, composites.calculatedCount)));
+}
+
+int ConeSet::Serialize(platform::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        Store(ar);
+        return 1;
+    }
+    // Read into a copy that replaces the collection once the record is whole.
+    ConeSet read(*this);
+    read.Load(ar);
+    *this = std::move(read);
+    return 1;
+}
+
+void ConeSet::Store(platform::CArchive& ar)
+{
+    count = static_cast<std::int32_t>(cones.size());
+    ar << count;
+    for (FigureCone& cone : cones)
+        cone.Serialize(ar);
+    vertexColumns.SerializeEntries(ar, ColumnLayout::Order::NameLast);
+    reserveColumns.SerializeCounted(ar, ColumnLayout::Order::NameLast);
+    calculatedColumns.SerializeCounted(ar, ColumnLayout::Order::NameFirst);
+    importRotation.Serialize(ar);
+    exportRotation.Serialize(ar);
+    templateCone.Serialize(ar);
+}
+
+void ConeSet::Load(platform::CArchive& ar)
+{
+    const std::int32_t version = theProjectSettings().m_nFileVersion;
+    Reset();
+    count = ReadStoredCount(ar, kMinConeBytes);
+    cones.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < cones.size(); ++i) {
+        cones[i].Serialize(ar);
+        // The level segments are the scene's; each level knows its path.
+        for (std::size_t j = 0; j < cones[i].levels.size(); ++j)
+            cones[i].levels[j].segmentPath = levelSegment(i, j);
+    }
+    if (version >= kVersionLayouts) {
+        vertexColumns.SerializeEntries(ar, ColumnLayout::Order::NameLast);
+        reserveColumns.SerializeCounted(ar, ColumnLayout::Order::NameLast);
+        calculatedColumns.SerializeCounted(ar, ColumnLayout::Order::NameFirst);
+    }
+    if (version >= kVersionRotations) {
+        importRotation.Serialize(ar);
+        exportRotation.Serialize(ar);
+    }
+    if (version >= kVersionTemplate)
+        templateCone.Serialize(ar);
+}

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/DPoint3D.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform { class CArchive; }
+
+// A reserve figure: a named closed outline on a plan, north-south or
+// east-west plane with a thickness across it, and what it measured against
+// the block model (area, volume, tonnages, specific gravity, coverage and
+// mean grades). Cones use the same record for their levels, crests and toes.
+class Figure {
+public:
+    // Sized for the composite model's current variables.
+    Figure();
+    // Grades sized for the given number of loaded variables.
+    explicit Figure(std::int32_t loadedCount);
+    Figure(const Figure&) = default;
+    Figure& operator=(const Figure&) = default;
+    Figure(Figure&&) noexcept = default;
+    Figure& operator=(Figure&&) noexcept = default;
+    virtual ~Figure() = default;
+
+    // The figure's record of the project file (no version gates). Reading
+    // sizes the grade lists to at least the current variable counts and
+    // drops near-duplicate outline points. Returns 1.
+    int Serialize(platform::CArchive& ar);
+
+    // Removes every outline point that lies closer than a hundredth of the
+    // smallest block size to its predecessor (the first point always
+    // stays); returns how many went.
+    std::int32_t RemoveDuplicatePoints();
+
+    std::string name;
+    std::string group;
+    std::uint8_t red = 0, green = 0, blue = 0;
+    std::int32_t renderMode = 0;
+    std::int32_t visible = 1;
+    std::int32_t zoneFlag = 0;
+    std::int32_t level = 0;        // 0-based block index along the plane's normal
+    std::int32_t orientation = -1; // 0 plan, 1 north-south, 2 east-west
+    std::int32_t pointCount = 0;
+    double specificGravity = 0.0;
+    double area = 0.0;
+    double totalTonnage = 0.0;
+    double volume = 0.0;
+    double coverage = 0.0;
+    double oreTonnage = 0.0;
+    double wasteTonnage = 0.0;
+    double overburdenTonnage = 0.0;
+    double thickness = 0.0;
+    double minX = 999999999.9, minY = 999999999.9, minZ = 999999999.9;
+    double maxX = -999999999.9, maxY = -999999999.9, maxZ = -999999999.9;
+    std::int32_t sceneNumber = -1;
+    std::string segmentPath;
+    float reserved = 0.0f; // stored and copied; no other use
+    // Working plane a, b, c, d, set by the drawing and the calculation.
+    std::array<double, 4> plane{};
+    std::vector<DPoint3D> outline;
+    std::vector<double> grades;
+    std::vector<double> calculatedValues;
+};

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/ColumnLayout.h"
+#include "objects/Figure.h"
+
+#include "shell/CParamsRotation.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform { class CArchive; }
+
+// The process-wide collection of reserve figures with the settings that all
+// figure calculations share (dilution, surfaces, cutoffs and default grades
+// per variable, groups), the column layouts and rotations of figure
+// datasets and the names of the figures in the current blend.
+class FigureSet {
+public:
+    static constexpr std::size_t kReserveFixedFields = 9;
+
+    FigureSet();
+    virtual ~FigureSet() = default;
+    FigureSet(const FigureSet&) = default;
+    FigureSet& operator=(const FigureSet&) = default;
+    FigureSet(FigureSet&&) noexcept = default;
+    FigureSet& operator=(FigureSet&&) noexcept = default;
+
+    // New project: no figures, no surfaces, no blend; the per-variable lists
+    // and layouts sized to the current variables (their values kept); the
+    // groups, the outline layout and the rotations stay.
+    void Reset();
+
+    // Appends a copy and makes it current; returns 1.
+    std::int32_t AddFigure(const Figure& figure);
+    // Index of the first figure of that name (case-sensitive), or -1.
+    std::int32_t FindFigure(const std::string& name);
+    // Draws the figure of that name: its number in the scene and the
+    // collection's default thickness follow it; 0 when no figure has it.
+    std::int32_t DrawFigure(const std::string& name);
+    // Colours every figure from the current colour table by its values; a
+    // figure that falls in no bin keeps its colour.
+    void ApplyColourTable();
+
+    // The collection's record of the project file. Reading draws and colours
+    // the figures and drops blend names of figures that are gone; a damaged
+    // record raises the archive's error and leaves the collection as it was.
+    // Returns 1.
+    int Serialize(platform::CArchive& ar);
+
+    std::int32_t currentFigure = -1;
+    std::int32_t figureCount = 0;
+    std::int32_t useDilution = 0;
+    std::int32_t bottomSurface = -1;
+    std::int32_t topSurface = -1;
+    std::int32_t overburdenSurface = -1;
+    double defaultThickness = 1.0;
+    std::vector<Figure> figures;
+    std::vector<std::string> groups;
+    std::vector<float> highCutoffs;
+    std::vector<float> lowCutoffs;
+    std::vector<float> calculatedHighCutoffs;
+    std::vector<float> calculatedLowCutoffs;
+    std::vector<float> defaultGrades;
+    ColumnLayout vertexColumns;
+    ColumnLayout reserveColumns;
+    ColumnLayout calculatedColumns;
+    std::vector<std::string> blendAdded;
+    std::vector<std::string> blendSubtracted;
+    CParamsRotation importRotation;
+    std::int32_t rotateOnImport = 0; // not stored
+    CParamsRotation exportRotation;
+    std::int32_t rotateOnExport = 0; // not stored
+
+private:
+    // The fixed names of the reserve fields, then the loaded variables'.
+    void NameReserveColumns();
+    void Store(platform::CArchive& ar);
+    void Load(platform::CArchive& ar);
+};
+
+// The process-wide figure collection.
+FigureSet& theFigureSet();

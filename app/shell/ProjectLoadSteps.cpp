@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/ProjectLoadSteps.h"
+
+namespace {
+
+ProjectLoadSteps* g_steps = nullptr;
+
+} // namespace
+
+void SetProjectLoadSteps(ProjectLoadSteps* steps)
+{
+    g_steps = steps;
+}
+
+ProjectLoadSteps& GetProjectLoadSteps()
+{
+    static ProjectLoadSteps none;
+    return g_steps ? *g_steps : none;
+}

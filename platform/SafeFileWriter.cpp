@@ -56,13 +56,16 @@ SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(followLi
     const std::string refused = "Cannot create " + m_target.string() + ": ";
     if (m_target.empty() || !m_target.has_filename())
         throw std::runtime_error(refused + "no file name");
-    // An existing target must be a file that may be replaced: a folder or a
-    // read-only file is left alone, whoever runs the program.
+    // An existing target must be a file that may be replaced: a folder, a
+    // device or a read-only file is left alone, whoever runs the program.
     struct stat existing {};
     const bool exists = ::stat(m_target.c_str(), &existing) == 0;
     if (exists) {
         if (S_ISDIR(existing.st_mode))
             throw std::runtime_error(refused + "it is a folder");
+        // A device or a pipe would be replaced by a plain file.
+        if (!S_ISREG(existing.st_mode))
+            throw std::runtime_error(refused + "it is not a regular file");
         if (::access(m_target.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)
             throw std::runtime_error(refused + "the file is read-only");
     }

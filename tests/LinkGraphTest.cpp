@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,10 +23,10 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"Bindora", {"Tabulix", "Colvista"}},
 };
 
-// The deliverables named in the file's dynamic section.
-std::set<std::string> linkedDeliverables(const std::string& file)
+// The NEEDED lines of the file's dynamic section.
+std::vector<std::string> neededLines(const std::string& file)
 {
-    std::set<std::string> out;
+    std::vector<std::string> out;
     const std::string command = "readelf -d '" + file + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -33,15 +34,23 @@ std::set<std::string> linkedDeliverables(const std::string& file)
     char line[4096];
     while (std::fgets(line, sizeof line, pipe)) {
         const std::string text(line);
-        if (text.find("(NEEDED)") == std::string::npos)
-            continue;
+        if (text.find("(NEEDED)") != std::string::npos)
+            out.push_back(text);
+    }
+    ::pclose(pipe);
+    return out;
+}
+
+// The deliverables named in the file's dynamic section.
+std::set<std::string> linkedDeliverables(const std::string& file)
+{
+    std::set<std::string> out;
+    for (const std::string& text : neededLines(file))
         for (const auto& [name, path] : kFiles) {
             (void)path;
             if (text.find("[lib" + name + ".so") != std::string::npos)
                 out.insert(name);
         }
-    }
-    ::pclose(pipe);
     return out;
 }
 
@@ -72,4 +81,13 @@ TEST(LinkGraphTest, theProgramLinksTheFiveLibraries)
     // Guards the test itself: an empty answer from readelf would pass the others.
     EXPECT_EQ(linkedDeliverables(kFiles.at("quarrix")),
               (std::set<std::string>{"Domarin", "Tabulix", "Dialtrix", "Colvista", "Scriptel"}));
+}
+
+TEST(LinkGraphTest, theFrameworkReachesTheScriptEngineThroughItsInterfacesOnly)
+{
+    // The script estimators call the engine objects the program hands them.
+    const auto needed = neededLines(kFiles.at("Domarin"));
+    ASSERT_FALSE(needed.empty());
+    for (const std::string& line : needed)
+        EXPECT_EQ(line.find("libangelscript"), std::string::npos) << line;
 }

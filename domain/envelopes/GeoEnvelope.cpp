@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelope.h"
 
-#include "domain/framework/GeoGridValues.h"
+#include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/envelopes/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
@@ -55,6 +56,8 @@ GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
     // other code gives a plain envelope. The multi-part kind is built too,
     // so that a deque holding one reads its whole record and what follows.
     switch (code) {
+    case GEO_TYPE_BOOL_ENVELOPE:
+        return new GeoBoolEnvelope();
     case GEO_TYPE_FACES_ENVELOPE:
         return new GeoFacesEnvelope();
     case GEO_TYPE_POLY_FACES_ENVELOPE:
@@ -84,6 +87,12 @@ std::vector<double> GeoEnvelope::crossByYZ(double const&, double const&)
 bool GeoEnvelope::load(char const*)
 {
     return false;
+}
+
+GeoFacesEnvelope* GeoEnvelope::getBlockLimitsEnvelope(GeoBlocksGrid, GeoL3d*)
+{
+    // No block-limit solid is built from crossings here.
+    return nullptr;
 }
 
 bool GeoEnvelope::isInside(GeoPoint3D const& point)

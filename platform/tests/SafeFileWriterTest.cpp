@@ -101,7 +101,11 @@ TEST(SafeFileWriterTest, onlyAWritableFileIsReplaced)
     const fs::path readOnly = dir.path / "locked.txt";
     platform::writeFileAtomically(readOnly, "kept\n");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    for (const fs::path& target : {folder, readOnly}) {
+    // A device or a pipe is no file to replace: renaming over it would put
+    // a plain file in its place (as root, even over /dev/full).
+    const fs::path pipe = dir.path / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    for (const fs::path& target : {folder, readOnly, pipe}) {
         SCOPED_TRACE(target.string());
         try {
             platform::SafeFileWriter w(target);
@@ -113,7 +117,8 @@ TEST(SafeFileWriterTest, onlyAWritableFileIsReplaced)
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(readAll(readOnly), "kept\n");
     EXPECT_EQ(modeOf(readOnly), 0444u);
-    EXPECT_EQ(dir.entries(), 2u);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(dir.entries(), 3u);
 }
 
 TEST(SafeFileWriterTest, aReplacedFileKeepsItsModeAndALinkIsFollowed)

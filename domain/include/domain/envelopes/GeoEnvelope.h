@@ -9,6 +9,7 @@
 #include <vector>
 
 class GeoGridValues;
+class GeoFacesEnvelope;
 class GeoL3d;
 class GeoPoint3D;
 
@@ -41,6 +42,10 @@ public:
     virtual bool isInside(GeoPoint3D const& point);
     virtual bool isInside(double const& x, double const& y, double const& z);
     virtual bool getL3d(GeoL3d* runs);
+    // The closed blocky solid around the envelope's blocks on the grid, from
+    // the runs given (its own when null), as a new object the caller owns;
+    // null when none can be built.
+    virtual GeoFacesEnvelope* getBlockLimitsEnvelope(GeoBlocksGrid grid, GeoL3d* runs);
     virtual double getVolume();
 
     // The mirror image across x = y, as a new object owned by the caller.

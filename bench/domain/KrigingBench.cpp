@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Kriging: 2,000 composites spread over 1000 x 1000 x 200 m, 200,000 blocks
+// of 10 m, a distance search whose ellipsoid holds about 32 composites and
+// the 24 nearest kriged, one rotated spherical structure. Ordinary kriging
+// at point support and with a 2 x 2 x 2 discretisation, on 1 to 8 workers;
+// then the output file of the kriged blocks, read back from the store block
+// by block in grid order. Every run goes the program's way: composites
+// added, the progress pump installed, the calling thread polling.
+//
+// Besides the blocks a second, the figures give the peak of the resident
+// memory during the run above what the process held before it.
+#include "domain/estimation/GeoKrigingThreaded.h"
+#include "domain/framework/GeoGridValues.h"
+#include "domain/framework/GeoProgressBlock.h"
+#include "estimation/KrigingFixtures.h"
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+struct Composite {
+    double x, y, z, value;
+    std::string hole;
+};
+
+std::vector<Composite> makeComposites()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> across(0, 1000), down(0, 200), grade(0, 8);
+    std::vector<Composite> out;
+    for (int n = 0; n < 2000; ++n)
+        out.push_back({across(random), across(random), down(random), grade(random), "DH" + std::to_string(n / 20)});
+    return out;
+}
+
+void setUp(GeoKrigingThreaded& kriging, const std::vector<Composite>& composites, std::int32_t discretisation)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 100, 100, 20);
+    grid.setDiscretization(discretisation, discretisation, discretisation);
+    kriging.setGrid(grid);
+    kriging.setEllipsoid(searchEllipsoid(132, 88, 66, 30, 10));
+    kriging.setSearchParameters(0, 1, 24, 0, 0, 0);
+    setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1.5, 150, 100, 70, 30, 10, 0)});
+    kriging.clearComposite();
+    for (const Composite& c : composites)
+        kriging.addComposite(c.x, c.y, c.z, c.value, c.hole, 1, 1);
+}
+
+std::int64_t g_pumps = 0;
+
+void countPump()
+{
+    ++g_pumps;
+}
+
+// Resident memory in bytes: now, or at its peak since the last reset.
+std::int64_t residentBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::string(field).size())) * 1024;
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void runKriging(benchmark::State& state, std::int32_t discretisation)
+{
+    const auto workers = static_cast<std::int32_t>(state.range(0));
+    const std::vector<Composite> composites = makeComposites();
+    GeoProgressBlock::setPumpHook(countPump);
+    std::int64_t blocks = 0, kriged = 0, polls = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GeoKrigingThreaded kriging;
+        setUp(kriging, composites, discretisation);
+        kriging.setWorkerCount(workers);
+        kriging.setPollCallback([&polls] { ++polls; });
+        kriging.setProgressTitle("Kriging");
+        auto store = std::make_unique<GeoGridValues>(kriging.getGrid());
+        // What earlier iterations freed goes back first, so that the peak
+        // counts this run's memory.
+        ::malloc_trim(0);
+        resetPeak();
+        const std::int64_t before = residentBytes("VmRSS:");
+        state.ResumeTiming();
+        if (!kriging.run(store.get()))
+            state.SkipWithError("the run was broken off");
+        store->flush();
+        state.PauseTiming();
+        peak = std::max(peak, residentBytes("VmHWM:") - before);
+        blocks += kriging.getGrid().getNumberOfBlocks();
+        kriged += kriging.getNbKrigedBlocks();
+        store.reset();
+        state.ResumeTiming();
+    }
+    GeoProgressBlock::setPumpHook(nullptr);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(blocks);
+    state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
+    state.counters["kriged"] = static_cast<double>(kriged) / iterations;
+    state.counters["polls"] = static_cast<double>(polls) / iterations;
+    state.counters["peakMiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+void BM_KrigingPoint(benchmark::State& state)
+{
+    runKriging(state, 1);
+}
+
+void BM_KrigingBlock2x2x2(benchmark::State& state)
+{
+    runKriging(state, 2);
+}
+
+// The output file of the 200,000 kriged blocks: every block looked up in
+// the store by its indices and written as a row.
+void BM_KrigingOutputFile(benchmark::State& state)
+{
+    GeoKrigingThreaded kriging;
+    setUp(kriging, makeComposites(), 1);
+    GeoGridValues store(kriging.getGrid());
+    kriging.run(&store);
+    store.flush();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kriging-bench-" + std::to_string(::getpid()) + ".csv");
+    kriging.getOutputFile()->setFullPath(path.string());
+    kriging.getOutputFile()->setFileType(GeoUserFlatFile::TypeDelimited);
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        if (!kriging.writeBlock(&store))
+            state.SkipWithError("the output file was not written");
+        rows += store.size();
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(rows);
+}
+
+} // namespace
+
+BENCHMARK(BM_KrigingPoint)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KrigingBlock2x2x2)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KrigingOutputFile)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

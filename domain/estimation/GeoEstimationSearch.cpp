@@ -1,0 +1,399 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The estimator's preparation of the composites (screening, bench and row
+// windows, ellipsoid-frame coordinates) and the sample search.
+#include "domain/estimation/GeoEstimationAlgorithm.h"
+
+#include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoL3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The octant search never takes a composite at this distance or beyond.
+constexpr double kNoDistance = 1e38;
+
+void sortByDistance(std::vector<SearchHit>& hits)
+{
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const SearchHit& a, const SearchHit& b) { return a.distance < b.distance; });
+}
+
+// The octant of a frame offset from the signs of its three parts.
+int octantOf(double dx, double dy, double dz)
+{
+    const bool px = dx >= 0, py = dy >= 0, pz = dz >= 0;
+    if (px && py)
+        return pz ? 0 : 1;
+    if (px)
+        return pz ? 2 : 6;
+    if (py)
+        return pz ? 3 : 5;
+    return pz ? 4 : 7;
+}
+
+// Whether the 1-based column lies in one of the row's runs (first/last pairs).
+bool inRuns(const std::vector<std::int32_t>& runs, std::int32_t column)
+{
+    for (std::size_t p = 0; p + 1 < runs.size(); p += 2)
+        if (column >= runs[p] && column <= runs[p + 1])
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- screening ------------------------------------------------------------------------
+
+void GeoEstimationAlgorithm::screenComposites()
+{
+    screenCompositesByModelAndCutoff();
+    screenCompositesByEnvelope();
+    compositesScreened = true;
+}
+
+void GeoEstimationAlgorithm::screenCompositesByModelAndCutoff()
+{
+    // The box the search can reach from the centres of the grid's blocks.
+    double hx = 0, hy = 0, hz = 0;
+    theEllipsoid.getRotBox(&hx, &hy, &hz);
+    const double xLow = theGrid.getXMinGridExtent() - hx, xHigh = theGrid.getXMaxGridExtent() + hx;
+    const double yLow = theGrid.getYMinGridExtent() - hy, yHigh = theGrid.getYMaxGridExtent() + hy;
+    const double zLow = theGrid.getZMinGridExtent() - hz, zHigh = theGrid.getZMaxGridExtent() + hz;
+    const bool window = assayMinValue != assayMaxValue;
+
+    std::vector<EstimationComposite> kept;
+    kept.reserve(composites.size());
+    m_unboxedComposites.clear();
+    for (EstimationComposite& composite : composites) {
+        if (window && !(composite.value >= assayMinValue && composite.value <= assayMaxValue))
+            continue;
+        if (bEstimateLogNormal && composite.value < 1e-6)
+            continue;
+        if (bEstimateByIndicator)
+            composite.value = cutOff <= composite.value ? 1.0 : 0.0;
+        if (bEstimateLogNormal)
+            composite.value = std::log(composite.value);
+        // The enlarged search is not held to the box.
+        m_unboxedComposites.push_back(composite);
+        if (composite.x >= xLow && composite.x <= xHigh && composite.y >= yLow && composite.y <= yHigh
+            && composite.z >= zLow && composite.z <= zHigh)
+            kept.push_back(std::move(composite));
+    }
+    composites = std::move(kept);
+}
+
+void GeoEstimationAlgorithm::screenCompositesByEnvelope()
+{
+    bool named = false;
+    GeoEnvelope* envelope = resolveEnvelope(m_screeningEnvelope, &named);
+    if (!named)
+        return;
+    // An envelope that is named but not found holds nothing.
+    GeoL3d runs(theGrid);
+    if (envelope && !envelope->getL3d(&runs))
+        runs.clear();
+    auto outside = [&](const EstimationComposite& composite) {
+        std::int32_t i = 0, j = 0, k = 0;
+        theGrid.getBlockIndex(composite.x, composite.y, composite.z, &i, &j, &k);
+        return !inRuns(runs.getX(j, k), i);
+    };
+    std::erase_if(composites, outside);
+    std::erase_if(m_unboxedComposites, outside);
+}
+
+// ---- windows ----------------------------------------------------------------------------
+
+bool GeoEstimationAlgorithm::rotationNeeded() const
+{
+    return !(theEllipsoid.getAzimuth() == 90 && theEllipsoid.getDip() == 0.0 && theEllipsoid.getSpin() == 0.0);
+}
+
+void GeoEstimationAlgorithm::toEllipsoidFrame(double* x, double* y, double* z) const
+{
+    if (rotationNeeded())
+        theEllipsoid.rotXYZ(x, y, z);
+}
+
+namespace {
+
+// The window of a bench in a list sorted by z: from the first composite at
+// or above the bench centre less the half height, to the first at or above
+// the centre plus it (or the last composite). Empty for an empty list.
+void benchWindow(const std::vector<EstimationComposite>& list, double centre, double half, std::int32_t* first,
+                 std::int32_t* last)
+{
+    const auto n = static_cast<std::int32_t>(list.size());
+    if (n == 0) {
+        *first = 0;
+        *last = -1;
+        return;
+    }
+    const double low = centre - half, high = centre + half;
+    std::int32_t f = 0;
+    while (f < n - 1 && list[f].z < low)
+        ++f;
+    std::int32_t l = f;
+    while (l < n - 1 && list[l].z < high)
+        ++l;
+    *first = f;
+    *last = l;
+}
+
+void sortByZ(std::vector<EstimationComposite>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const EstimationComposite& a, const EstimationComposite& b) { return a.z < b.z; });
+}
+
+} // namespace
+
+void GeoEstimationAlgorithm::CalcCompositeRangeForAllBenches()
+{
+    if (!compositesScreened)
+        screenComposites();
+    sortByZ(composites);
+    sortByZ(m_unboxedComposites);
+    theEllipsoid.getRotBox(&boxHalfX, &boxHalfY, &boxHalfZ);
+
+    benchLastIndex.clear();
+    benchFirstIndex.clear();
+    const std::int32_t lastBench = theGrid.getZMaxGridIndex() - 1;
+    for (std::int32_t k = 0; k <= lastBench; ++k) {
+        std::int32_t first = 0, last = -1;
+        benchWindow(composites, k * theGrid.getZBlockSize() + theGrid.getZGridOrigin(), boxHalfZ, &first, &last);
+        benchLastIndex.push_back(last);
+        benchFirstIndex.push_back(first);
+    }
+
+    for (std::vector<EstimationComposite>* list : {&composites, &m_unboxedComposites})
+        for (EstimationComposite& composite : *list) {
+            composite.rotX = composite.x;
+            composite.rotY = composite.y;
+            composite.rotZ = composite.z;
+            toEllipsoidFrame(&composite.rotX, &composite.rotY, &composite.rotZ);
+        }
+    allComposites = composites;
+}
+
+void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
+{
+    std::int32_t first = 0, last = -1;
+    if (bench >= 0 && static_cast<std::size_t>(bench) < benchFirstIndex.size()) {
+        first = benchFirstIndex[static_cast<std::size_t>(bench)];
+        last = benchLastIndex[static_cast<std::size_t>(bench)];
+    } else {
+        // A bench below index 0 has no entry of its own.
+        benchWindow(allComposites, bench * theGrid.getZBlockSize() + theGrid.getZGridOrigin(), boxHalfZ, &first,
+                    &last);
+    }
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<std::int32_t>(allComposites.size()) - 1);
+    if (first <= last)
+        composites.assign(allComposites.begin() + first, allComposites.begin() + last + 1);
+    else
+        composites.clear();
+    std::stable_sort(composites.begin(), composites.end(),
+                     [](const EstimationComposite& a, const EstimationComposite& b) { return a.y < b.y; });
+    benchFirst = 0;
+    benchLast = static_cast<std::int32_t>(composites.size()) - 1;
+
+    rowRuns.clear();
+    for (std::int32_t row = theGrid.getYMinGridIndex(); row <= theGrid.getYMaxGridIndex(); ++row)
+        rowRuns.push_back(blockRuns ? blockRuns->getX(row, bench + 1) : std::vector<std::int32_t>());
+}
+
+void GeoEstimationAlgorithm::CalcCompositeRangeForColumn(std::int32_t row)
+{
+    const auto count = static_cast<std::int32_t>(composites.size());
+    benchLast = std::min(benchLast, count - 1);
+    windowFirst = std::max(benchFirst, 0);
+    if (count == 0 || benchLast < windowFirst) {
+        windowLast = windowFirst - 1;
+        return;
+    }
+    const double centre = row * theGrid.getYBlockSize() + theGrid.getYGridOrigin();
+    const double low = centre - boxHalfY, high = centre + boxHalfY;
+    // A composite on the lower edge may lie on the ellipsoid: it stays in.
+    while (composites[windowFirst].y < low && windowFirst < benchLast)
+        ++windowFirst;
+    windowLast = windowFirst;
+    while (composites[windowLast].y <= high && windowLast < benchLast)
+        ++windowLast;
+}
+
+// ---- search ------------------------------------------------------------------------------
+
+template <typename Hit>
+void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite>& list, std::int32_t first,
+                                           std::int32_t last, double x, double y, double z, const double* box,
+                                           Hit&& hit) const
+{
+    const double cx = x, cy = y;
+    toEllipsoidFrame(&x, &y, &z);
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<std::int32_t>(list.size()) - 1);
+    for (std::int32_t i = first; i <= last; ++i) {
+        const EstimationComposite& composite = list[static_cast<std::size_t>(i)];
+        if (box && (std::abs(composite.x - cx) > box[0] || std::abs(composite.y - cy) > box[1]))
+            continue;
+        const double dx = composite.rotX - x;
+        const double dy = composite.rotY - y;
+        const double dz = composite.rotZ - z;
+        double distance = 0;
+        if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
+            hit(i, distance, dx, dy, dz);
+    }
+}
+
+std::int32_t GeoEstimationAlgorithm::distanceSearchIn(const std::vector<EstimationComposite>& list,
+                                                      std::int32_t first, std::int32_t last, double x, double y,
+                                                      double z, const double* box)
+{
+    m_searchList = &list;
+    searchResult.clear();
+    forEachInside(list, first, last, x, y, z, box,
+                  [this](std::int32_t i, double d, double, double, double) { searchResult.push_back({i, d}); });
+    sortByDistance(searchResult);
+    // Every composite inside is taken: the most samples do not cap it.
+    return LimitNbSamplesPerDrillhole(static_cast<std::int32_t>(searchResult.size()));
+}
+
+std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<EstimationComposite>& list,
+                                                    std::int32_t first, std::int32_t last, double x, double y,
+                                                    double z, const double* box)
+{
+    m_searchList = &list;
+    searchResult.clear();
+    for (std::vector<SearchHit>& queue : m_octants)
+        queue.clear();
+    std::int32_t found = 0;
+    forEachInside(list, first, last, x, y, z, box, [&](std::int32_t i, double d, double dx, double dy, double dz) {
+        ++found;
+        m_octants[static_cast<std::size_t>(octantOf(dx, dy, dz))].push_back({i, d});
+    });
+    const auto occupied = std::count_if(m_octants.begin(), m_octants.end(),
+                                        [](const std::vector<SearchHit>& queue) { return !queue.empty(); });
+    if (occupied < nMinNbPerOctantSamples)
+        return 0;
+    for (std::vector<SearchHit>& queue : m_octants)
+        sortByDistance(queue);
+
+    // The nearest first entry of the octants not yet full, lowest octant
+    // first among equal distances, until enough are taken.
+    const std::int32_t take = std::min(found, nMaxNbGlobalSamples);
+    std::array<std::size_t, 8> next{};
+    std::array<std::int32_t, 8> taken{};
+    std::int32_t total = 0;
+    while (total < take) {
+        int best = -1;
+        double bestDistance = kNoDistance;
+        for (int q = 0; q < 8; ++q) {
+            const std::vector<SearchHit>& queue = m_octants[static_cast<std::size_t>(q)];
+            if (next[q] >= queue.size() || taken[q] >= nMaxNbPerOctantSamples)
+                continue;
+            const double d = queue[next[q]].distance;
+            if (d < bestDistance) {
+                best = q;
+                bestDistance = d;
+            }
+        }
+        if (best < 0)
+            break;
+        searchResult.push_back(m_octants[static_cast<std::size_t>(best)][next[best]++]);
+        ++taken[best];
+        ++total;
+    }
+    sortByDistance(searchResult);
+    return LimitNbSamplesPerDrillhole(total);
+}
+
+std::int32_t GeoEstimationAlgorithm::searchIn(const std::vector<EstimationComposite>& list, std::int32_t first,
+                                              std::int32_t last, double x, double y, double z, const double* box)
+{
+    const std::int32_t found = nSearchType != 0 ? octantSearchIn(list, first, last, x, y, z, box)
+                                                : distanceSearchIn(list, first, last, x, y, z, box);
+    if (found >= nMinNbGlobalSamples)
+        return found;
+    searchResult.clear();
+    return 0;
+}
+
+std::int32_t GeoEstimationAlgorithm::DistanceSearch(double x, double y, double z)
+{
+    return distanceSearchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+}
+
+std::int32_t GeoEstimationAlgorithm::OctantSearch(double x, double y, double z)
+{
+    return octantSearchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+}
+
+std::int32_t GeoEstimationAlgorithm::UserSearch(double x, double y, double z)
+{
+    return searchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+}
+
+std::int32_t GeoEstimationAlgorithm::UserSearchEnlarged(double x, double y, double z)
+{
+    // The candidates are the composites within the ellipsoid's box: its z
+    // range from the z order, then x and y one by one.
+    double box[3] = {0, 0, 0};
+    theEllipsoid.getRotBox(&box[0], &box[1], &box[2]);
+    const std::vector<EstimationComposite>& list = m_unboxedComposites;
+    const auto low = std::lower_bound(list.begin(), list.end(), z - box[2],
+                                      [](const EstimationComposite& c, double v) { return c.z < v; });
+    const auto high = std::upper_bound(list.begin(), list.end(), z + box[2],
+                                       [](double v, const EstimationComposite& c) { return v < c.z; });
+    return searchIn(list, static_cast<std::int32_t>(low - list.begin()),
+                    static_cast<std::int32_t>(high - list.begin()) - 1, x, y, z, box);
+}
+
+std::int32_t GeoEstimationAlgorithm::LimitNbSamplesPerDrillhole(std::int32_t count)
+{
+    if (!bLimitNbSamplesPerDrillhole || !m_searchList)
+        return count;
+    const std::vector<EstimationComposite>& list = *m_searchList;
+    const std::size_t walked = std::min(static_cast<std::size_t>(std::max(count, 0)), searchResult.size());
+    m_holeCounts.clear();
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < walked; ++n) {
+        const std::string& hole = list[static_cast<std::size_t>(searchResult[n].index)].holeName;
+        auto seen = std::find_if(m_holeCounts.begin(), m_holeCounts.end(),
+                                 [&hole](const auto& entry) { return *entry.first == hole; });
+        if (seen == m_holeCounts.end()) {
+            // The first sample of a hole always stays.
+            m_holeCounts.emplace_back(&hole, 1);
+        } else if (seen->second < nNbSamplesPerDrillhole) {
+            ++seen->second;
+        } else {
+            continue;
+        }
+        searchResult[kept++] = searchResult[n];
+    }
+    searchResult.resize(kept);
+    return static_cast<std::int32_t>(kept);
+}
+
+bool GeoEstimationAlgorithm::GetSample(std::int32_t n, std::int32_t* index, double* distance) const
+{
+    if (n < 0 || static_cast<std::size_t>(n) >= searchResult.size())
+        return false;
+    if (index)
+        *index = searchResult[static_cast<std::size_t>(n)].index;
+    if (distance)
+        *distance = searchResult[static_cast<std::size_t>(n)].distance;
+    return true;
+}
+
+const EstimationComposite* GeoEstimationAlgorithm::getSearchComposite(std::int32_t n) const
+{
+    if (n < 0 || static_cast<std::size_t>(n) >= searchResult.size())
+        return nullptr;
+    const std::vector<EstimationComposite>& list = m_searchList ? *m_searchList : composites;
+    const std::int32_t index = searchResult[static_cast<std::size_t>(n)].index;
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return nullptr;
+    return &list[static_cast<std::size_t>(index)];
+}

@@ -1,0 +1,432 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/envelopes/GeoEnvelopesSet.h"
+
+#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/sql/SqlQuery.h"
+#include "domain/sql/Sqlite3Context.h"
+#include "envelopes/EnvelopesSetSupport.h"
+#include "envelopes/TestFacesEnvelopes.h"
+#include "tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <typeinfo>
+
+using envelopes_test::addBool;
+using envelopes_test::addEnvelope;
+using envelopes_test::addPlain;
+using envelopes_test::ExposedSet;
+using tabulix_test::readAll;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+namespace {
+
+const std::int32_t kModes[] = {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED};
+
+std::vector<std::string> namesOf(const GeoEnvelopesSet& set)
+{
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < set.size(); ++i)
+        names.push_back(set.getNameByIndex(i));
+    return names;
+}
+
+std::vector<std::int32_t> allOf(const GeoEnvelopesSet& set)
+{
+    std::vector<std::int32_t> indices;
+    for (std::int32_t i = 0; i < set.size(); ++i)
+        indices.push_back(i);
+    return indices;
+}
+
+// One tagged field as the stream writes it.
+std::string field(const std::string& tag, const std::string& value)
+{
+    return "<" + tag + ">\n" + value + "\n</" + tag + ">\n";
+}
+
+std::string objectPart(const std::string& type, const std::string& version, const std::string& name)
+{
+    return "<GeoObject>\n<serializeMode>\nC\n</serializeMode>\n" + field("geoId", "ID") + field("geoType", type) +
+        field("geoVersion", version) + field("geoName", name) + "</GeoObject>\n";
+}
+
+// Object ids depend on what else lives in the process.
+std::string withoutIds(std::string text)
+{
+    const std::string tag = "<geoId>\n";
+    for (std::size_t p = text.find(tag); p != std::string::npos; p = text.find(tag, p + 1)) {
+        const std::size_t value = p + tag.size();
+        text.replace(value, text.find('\n', value) - value, "ID");
+    }
+    return text;
+}
+
+// A set of pit and ore (plain envelopes, which every stream reads back)
+// and zone = pit /\ ore.
+struct PitOreZone {
+    PitOreZone()
+    {
+        GeoEnvelopesSet::getMaster(&set);
+        addPlain(set, "pit");
+        addPlain(set, "ore");
+        addBool(set, "zone", "pit /\\ ore");
+    }
+    ExposedSet set;
+    TempFolder dir;
+};
+
+// One envelope of every kind the set streams know: a plain envelope, a
+// faces envelope (the unit cube), a multi-part envelope (two cubes beside
+// x 0.5 to 1.5 and x 3 to 4) and zone = cube /\ parts.
+struct EveryKind {
+    EveryKind()
+    {
+        GeoEnvelopesSet::getMaster(&set);
+        addPlain(set, "plain");
+        auto* cube = new GeoFacesEnvelope();
+        addCube(*cube, 0, 0, 0);
+        addEnvelope(set, cube, "cube");
+        auto* parts = new GeoPolyFacesEnvelope();
+        for (double x : {0.5, 3.0}) {
+            auto* part = new GeoFacesEnvelope();
+            addCube(*part, x, 0, 0);
+            parts->addEnvelope(part);
+        }
+        addEnvelope(set, parts, "parts");
+        addBool(set, "zone", "cube /\\ parts");
+    }
+    ExposedSet set;
+    TempFolder dir;
+};
+
+} // namespace
+
+TEST(GeoEnvelopesSetFilesTest, aTaggedFileIsTheSetStreamOfTheSelection)
+{
+    PitOreZone f;
+    GeoEnvelopesSetInfo& pit = f.set.record("pit");
+    pit.extension = "dxf";
+    pit.path = "/data";
+    pit.filename = "pit.dxf";
+    pit.comment = "final pit";
+    pit.red = 255;
+    pit.display = 3;
+    pit.timeStamp = 1236262020;
+    f.set.record("ore").timeStamp = 4000000000;  // beyond 2038
+    std::int32_t* colors = nullptr;
+    f.set.getCustomColorsPtr(&colors);
+    colors[1] = 65280;
+
+    const std::string path = f.dir.file("two.xenv");
+    ASSERT_TRUE(f.set.saveToFile(path.c_str(), {0, 1}, GEO_SERIAL_TAGGED, false));
+
+    std::string expected = "<GeoEnvelopesSet>\n" + objectPart("107", "0", "");
+    for (int k = 0; k < 16; ++k)
+        expected += field("customColors" + std::to_string(k), "0");  // the file's own set
+    expected += field("len", "2") + "<informations>\n";
+    const char* names[] = {"pit", "ore"};
+    const char* extensions[] = {"dxf", ""};
+    const char* paths[] = {"/data", ""};
+    const char* files[] = {"pit.dxf", ""};
+    const char* comments[] = {"final pit", ""};
+    const char* reds[] = {"255", "100"};
+    const char* displays[] = {"3", "0"};
+    const char* stamps[] = {"1236262020", "-294967296"};
+    // Mode 0: "A\n*", id, type, version (4 + 4 + 8 bytes), name and line feed.
+    const char* sizes[] = {"32", "32"};
+    for (int i = 0; i < 2; ++i) {
+        expected += "<information>\n" + field("name", names[i]) + field("extension", extensions[i]) +
+            field("path", paths[i]) + field("filename", files[i]) + field("comment", comments[i]) +
+            field("type", "0") + field("size", sizes[i]) + field("key", f.set.geKeyByIndex(i)) +
+            field("r", reds[i]) + field("g", "100") + field("b", "100") + field("display", displays[i]) +
+            field("rendering", "0") + field("transparency", "0") + field("timestamp", stamps[i]) +
+            "</information>\n";
+    }
+    expected += "</informations>\n<list>\n<GeoDeque>\n" + objectPart("11", "1", "") + field("len", "2") +
+        field("isSorted", "0");
+    for (int i = 0; i < 2; ++i)
+        expected += field("theType", "0") + objectPart("0", "0", std::string(names[i]) + " geometry");
+    expected += "</GeoDeque>\n</list>\n</GeoEnvelopesSet>\n";
+    EXPECT_EQ(withoutIds(readAll(path)), expected);
+
+    // Read back: records as written, time stamps unsigned, density anew.
+    f.set.setDensity("pit", 1.5);
+    ExposedSet other;
+    std::vector<std::string> inserted;
+    ASSERT_TRUE(other.insert(path.c_str(), GEO_SERIAL_TAGGED, &inserted));
+    EXPECT_EQ(inserted, (std::vector<std::string>{"pit", "ore"}));
+    const GeoEnvelopesSetInfo& back = other.record("pit");
+    EXPECT_EQ((std::vector<std::string>{back.extension, back.path, back.filename, back.comment}),
+              (std::vector<std::string>{"dxf", "/data", "pit.dxf", "final pit"}));
+    EXPECT_EQ(back.red, 255);
+    EXPECT_EQ(back.display, 3);
+    EXPECT_EQ(back.timeStamp, 1236262020);
+    EXPECT_EQ(other.record("ore").timeStamp, 4000000000);
+    EXPECT_DOUBLE_EQ(back.density, 2.7);
+    EXPECT_TRUE(back.loaded);
+    EXPECT_EQ(back.size, 32);
+    EXPECT_EQ(std::string(other.getEnvelope("pit")->getName()), "pit geometry");
+}
+
+TEST(GeoEnvelopesSetFilesTest, everyKindComesBackEqualInEveryMode)
+{
+    EveryKind f;
+    for (std::int32_t mode : kModes) {
+        const std::string path = f.dir.file("all." + std::to_string(mode));
+        ASSERT_TRUE(f.set.saveToFile(path.c_str(), allOf(f.set), mode, false));
+        GeoEnvelopesSet other;
+        std::vector<std::string> names;
+        ASSERT_TRUE(other.insert(path.c_str(), mode, &names)) << mode;
+        ASSERT_EQ(names, namesOf(f.set));
+        EXPECT_EQ(GeoEnvelopesSet::getMaster(nullptr), &other);
+        for (std::int32_t i = 0; i < f.set.size(); ++i) {
+            GeoEnvelope* original = f.set.getEnvelope(i);
+            GeoEnvelope* copy = other.getEnvelope(i);
+            ASSERT_EQ(typeid(*copy), typeid(*original)) << mode << " " << i;
+            if (auto* boolean = dynamic_cast<GeoBoolEnvelope*>(copy)) {
+                EXPECT_EQ(boolean->getFormula(), "cube /\\ parts");
+                EXPECT_EQ(boolean->getMaster(), &other);
+                EXPECT_EQ(boolean->crossByYZ(0.5, 0.5), (std::vector<double>{0.5, 1}));
+            } else {
+                EXPECT_TRUE(original->equals(*copy)) << mode << " " << i;
+            }
+        }
+        EXPECT_EQ(other.getDependences("parts"), std::vector<std::string>{"zone"});
+        GeoEnvelopesSet::getMaster(&f.set);
+    }
+}
+
+TEST(GeoEnvelopesSetFilesTest, insertedNamesBecomeUniqueAndFormulasFollowThem)
+{
+    PitOreZone f;
+    const std::string path = f.dir.file("set.benv");
+    ASSERT_TRUE(f.set.saveToFile(path.c_str(), allOf(f.set), GEO_SERIAL_BINARY, false));
+
+    ExposedSet target;
+    addPlain(target, "PIT");
+    addBool(target, "own", "PIT");
+    std::vector<std::string> names;
+    ASSERT_TRUE(target.insert(path.c_str(), GEO_SERIAL_BINARY, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"pit_1", "ore", "zone"}));
+    // Twice in a row, within the same second too.
+    ASSERT_TRUE(target.insert(path.c_str(), GEO_SERIAL_BINARY, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"pit_1", "ore", "zone", "pit_2", "ore_1", "zone_1"}));
+    EXPECT_EQ(namesOf(target), (std::vector<std::string>{"PIT", "own", "pit_1", "ore", "zone", "pit_2", "ore_1",
+                                                          "zone_1"}));
+    EXPECT_EQ(GeoEnvelopesSet::getMaster(nullptr), &target);
+
+    auto formula = [&](const std::string& name) {
+        return dynamic_cast<GeoBoolEnvelope*>(target.getEnvelope(name))->getFormula();
+    };
+    EXPECT_EQ(formula("own"), "PIT");
+    EXPECT_EQ(formula("zone"), "pit_1 /\\ ore");
+    EXPECT_EQ(formula("zone_1"), "pit_2 /\\ ore_1");
+    EXPECT_EQ(target.getDependences("pit_2"), std::vector<std::string>{"zone_1"});
+    for (std::int32_t i = 0; i < target.size(); ++i)
+        EXPECT_EQ(target.findKey(target.geKeyByIndex(i)), i) << "key of " << target.getNameByIndex(i);
+}
+
+TEST(GeoEnvelopesSetFilesTest, aSelectionIsWrittenInItsOrderAndRenewsTheKeys)
+{
+    PitOreZone f;
+    f.set.record(0).key = "stale";
+    const std::string path = f.dir.file("sel.tenv");
+    ASSERT_TRUE(f.set.saveToFile(path.c_str(), {2, 0}, GEO_SERIAL_TEXT, false));
+    EXPECT_NE(f.set.geKeyByIndex(0), "stale");
+    EXPECT_EQ(f.set.getSerialMode(), GEO_SERIAL_BINARY);
+
+    ExposedSet other;
+    std::vector<std::string> names;
+    ASSERT_TRUE(other.insert(path.c_str(), GEO_SERIAL_TEXT, &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"zone", "pit"}));
+    // ore was not written: the formula keeps naming it.
+    EXPECT_EQ(dynamic_cast<GeoBoolEnvelope*>(other.getEnvelope("zone"))->getFormula(), "pit /\\ ore");
+}
+
+TEST(GeoEnvelopesSetFilesTest, unresolvedBooleanEnvelopesOfASelection)
+{
+    PitOreZone f;
+    addBool(f.set, "rest", "!ore");
+    struct Case {
+        std::vector<std::int32_t> indices;
+        std::vector<std::string> unresolved;
+    };
+    const Case cases[] = {
+        {{0, 2}, {"zone"}},
+        {{2, 0, 1}, {}},
+        {{2, 3}, {"zone", "rest"}},
+        {{3, 2, 3}, {"rest", "zone"}},
+        {{0, 1}, {}},
+        {{7, 2}, {"zone"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(f.set.getUnnresolved(c.indices), c.unresolved);
+}
+
+TEST(GeoEnvelopesSetFilesTest, aFailedWriteLeavesTheFileAsItWas)
+{
+    PitOreZone f;
+    const std::string path = f.dir.file("kept.xenv");
+    writeAll(path, "previous");
+    const std::string key = f.set.geKeyByIndex(0);
+    EXPECT_FALSE(f.set.saveToFile(path.c_str(), {0, 3}, GEO_SERIAL_TAGGED, false));
+    EXPECT_FALSE(f.set.saveToFile(path.c_str(), {-1}, GEO_SERIAL_TAGGED, false));
+    EXPECT_EQ(f.set.geKeyByIndex(0), key);  // nothing was renewed
+    EXPECT_FALSE(f.set.saveToFile(f.dir.file("no/such/folder.xenv").c_str(), {0}, GEO_SERIAL_TAGGED, false));
+    EXPECT_FALSE(f.set.saveToFile("", {0}, GEO_SERIAL_TAGGED, false));
+    {
+        tabulix_test::FileSizeLimit limit(300);
+        EXPECT_FALSE(f.set.saveToFile(path.c_str(), {0, 1, 2}, GEO_SERIAL_TAGGED, false));
+    }
+    EXPECT_EQ(readAll(path), "previous");
+    EXPECT_TRUE(f.set.saveToFile(path.c_str(), {0}, GEO_SERIAL_TAGGED, false));
+    EXPECT_NE(readAll(path), "previous");
+}
+
+TEST(GeoEnvelopesSetFilesTest, aShortDamagedOrForeignFileChangesNothing)
+{
+    PitOreZone f;
+    ExposedSet target;
+    addPlain(target, "pit");
+    GeoEnvelopesSet::getMaster(&f.set);
+
+    auto expectUnchanged = [&](const std::string& path, std::int32_t mode, const std::string& what) {
+        std::vector<std::string> names{"before"};
+        EXPECT_FALSE(target.insert(path.c_str(), mode, &names)) << what;
+        EXPECT_EQ(names, std::vector<std::string>{"before"}) << what;
+        EXPECT_EQ(namesOf(target), std::vector<std::string>{"pit"}) << what;
+        EXPECT_EQ(GeoEnvelopesSet::getMaster(nullptr), &f.set) << what;
+    };
+    for (std::int32_t mode : kModes) {
+        const std::string path = f.dir.file("whole");
+        ASSERT_TRUE(f.set.saveToFile(path.c_str(), allOf(f.set), mode, false));
+        const std::string whole = readAll(path);
+        // Cut inside the records, inside the envelopes, and in the last
+        // envelope's last field.
+        const std::size_t last = whole.rfind("geometry");
+        ASSERT_NE(last, std::string::npos);
+        for (std::size_t keep : {whole.size() / 4, whole.size() / 2, last + 3}) {
+            const std::string cut = f.dir.file("cut");
+            writeAll(cut, whole.substr(0, keep));
+            expectUnchanged(cut, mode, "mode " + std::to_string(mode) + " cut at " + std::to_string(keep));
+        }
+    }
+    // A count far beyond what follows.
+    const std::string text = f.dir.file("count.tenv");
+    ASSERT_TRUE(f.set.saveToFile(text.c_str(), {0}, GEO_SERIAL_TEXT, false));
+    std::string damaged = readAll(text);
+    const std::size_t zeros = damaged.find("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 ");
+    ASSERT_NE(zeros, std::string::npos) << damaged;
+    damaged.replace(zeros + 32, 1, "2000000000");
+    writeAll(text, damaged);
+    expectUnchanged(text, GEO_SERIAL_TEXT, "a huge count");
+    // Another object's stream, and no file at all.
+    GeoBoolEnvelope alone;
+    alone.setSerialMode(GEO_SERIAL_TAGGED);
+    const std::string foreign = f.dir.file("foreign.xenv");
+    ASSERT_TRUE(alone.saveToFile(foreign.c_str()));
+    expectUnchanged(foreign, GEO_SERIAL_TAGGED, "a boolean envelope's file");
+    expectUnchanged(f.dir.file("missing.benv"), GEO_SERIAL_BINARY, "no file");
+}
+
+TEST(GeoEnvelopesSetFilesTest, textFilesReadWithCarriageReturns)
+{
+    PitOreZone f;
+    f.set.setComment("pit", "two words");
+    for (std::int32_t mode : {GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+        const std::string path = f.dir.file("crlf");
+        ASSERT_TRUE(f.set.saveToFile(path.c_str(), allOf(f.set), mode, false));
+        std::string text = readAll(path);
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        std::string crlf;
+        for (char c : text)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        writeAll(path, crlf);
+        ExposedSet other;
+        std::vector<std::string> names;
+        ASSERT_TRUE(other.insert(path.c_str(), mode, &names)) << mode;
+        EXPECT_EQ(names, namesOf(f.set));
+        EXPECT_EQ(other.record("pit").comment, "two words");
+        EXPECT_EQ(std::string(other.getEnvelope("ore")->getName()), "ore geometry");
+        EXPECT_EQ(dynamic_cast<GeoBoolEnvelope*>(other.getEnvelope("zone"))->getFormula(), "pit /\\ ore");
+        GeoEnvelopesSet::getMaster(&f.set);
+    }
+}
+
+TEST(GeoEnvelopesSetFilesTest, theSetStreamRoundTripsFramedAndReplacesTheContents)
+{
+    PitOreZone f;
+    f.set.setDisplay("ore", 1, 2, 3, 2, 1, 50);
+    for (std::int32_t mode : kModes) {
+        for (bool framed : {false, true}) {
+            f.set.setSerialMode(mode);
+            std::stringstream stream;
+            f.set.serialize(&stream, false, framed);
+            stream << "after";
+            ExposedSet other;
+            addPlain(other, "leftover");
+            other.setSerialMode(mode);
+            other.serialize(&stream, true, framed);
+            ASSERT_FALSE(stream.fail()) << mode << framed;
+            EXPECT_EQ(namesOf(other), namesOf(f.set));
+            EXPECT_EQ(other.geKeyByIndex(1), f.set.geKeyByIndex(1));
+            int v[6] = {};
+            other.getDisplay("ore", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+            EXPECT_EQ(std::vector<int>(v, v + 6), (std::vector<int>{1, 2, 3, 2, 1, 50}));
+            std::string rest;
+            stream >> rest;
+            EXPECT_EQ(rest, "after") << mode << framed;
+        }
+    }
+}
+
+TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
+{
+    EveryKind f;
+    auto* foreign = new GeoEnvelope();
+    foreign->setType(999);
+    addEnvelope(f.set, foreign, "foreign");
+    addBool(f.set, "rest", "!cube");
+    f.set.setDensity("rest", 1.25);
+    f.set.setComment("zone", "inside");
+    const std::string path = f.dir.file("set.db");
+    f.set.saveToDB(new Sqlite3Context(path));
+
+    ExposedSet loaded;
+    GeoEnvelopesSet::getMaster(&loaded);
+    loaded.loadFromDB(new Sqlite3Context(path));
+    // Rows of kinds that are no envelope (the plain one's 0, 999) are passed
+    // over whole.
+    EXPECT_EQ(namesOf(loaded), (std::vector<std::string>{"cube", "parts", "zone", "rest"}));
+    for (std::int32_t i = 0; i < loaded.size(); ++i)
+        EXPECT_FALSE(loaded.record(i).loaded) << i;
+    EXPECT_EQ(loaded.record("zone").comment, "inside");
+    EXPECT_DOUBLE_EQ(loaded.record("rest").density, 1.25);
+    EXPECT_EQ(loaded.record("zone").key, f.set.getKeyByName("zone"));
+
+    auto* zone = dynamic_cast<GeoBoolEnvelope*>(loaded.getEnvelope("zone"));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(loaded.record("zone").loaded);
+    EXPECT_FALSE(loaded.record("cube").loaded);
+    EXPECT_EQ(zone->getFormula(), "cube /\\ parts");
+    // The operands come from the table as the formula asks for them.
+    EXPECT_EQ(zone->crossByYZ(0.5, 0.5), (std::vector<double>{0.5, 1}));
+    EXPECT_TRUE(loaded.record("cube").loaded);
+    for (const char* name : {"cube", "parts"}) {
+        GeoEnvelope* envelope = loaded.getEnvelope(name);
+        EXPECT_EQ(typeid(*envelope), typeid(*f.set.getEnvelope(name))) << name;
+        EXPECT_TRUE(envelope->equals(*f.set.getEnvelope(name))) << name;
+    }
+    EXPECT_DOUBLE_EQ(loaded.getEnvelope("rest")->getRelativeDensity(), 1.25);
+
+    // A database without the table leaves the set empty.
+    ExposedSet empty;
+    addPlain(empty, "x");
+    empty.loadFromDB(new Sqlite3Context(f.dir.file("other.db")));
+    EXPECT_EQ(empty.size(), 0);
+    EXPECT_NE(empty.getError(), "");
+}

@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/estimation/GeoKrigingThreaded.h"
+
+#include "KrigingFixtures.h"
+#include "domain/estimation/GeoKrigingThread.h"
+#include "flatfile/GeoUserFlatFile.h"
+#include "tests/RecordingPrompts.h"
+#include "tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A run whose workers the test makes.
+class TestThreaded : public GeoKrigingThreaded {
+public:
+    using Maker = std::function<std::unique_ptr<GeoKrigingThread>(const GeoKrigingThreaded&, int)>;
+    Maker make;
+    int made = 0;
+
+protected:
+    std::unique_ptr<GeoKrigingThread> createWorker() override
+    {
+        const int n = made++;
+        return make ? make(*this, n) : GeoKrigingThreaded::createWorker();
+    }
+};
+
+// A worker whose thread never starts.
+class RefusedThread : public GeoKrigingThread {
+public:
+    using GeoKrigingThread::GeoKrigingThread;
+    int Start() override { return 0; }
+};
+
+// A slow worker that counts the runs under way.
+class CountedThread : public GeoKrigingThread {
+public:
+    CountedThread(const GeoKrigingThreaded& settings, std::atomic<int>* live, std::atomic<int>* ended)
+        : GeoKrigingThread(settings), m_live(live), m_ended(ended)
+    {
+    }
+    bool run(GeoGridValues* values) override
+    {
+        ++*m_live;
+        const bool result = GeoKrigingThread::run(values);
+        --*m_live;
+        ++*m_ended;
+        return result;
+    }
+
+protected:
+    void addBlock(std::int32_t i, std::int32_t j, std::int32_t k, bool defaultGrade) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        GeoKrigingThread::addBlock(i, j, k, defaultGrade);
+    }
+
+private:
+    std::atomic<int>* m_live;
+    std::atomic<int>* m_ended;
+};
+
+struct RunResult {
+    bool result = false;
+    StoredValues stored;
+    std::string summary;
+    double sum = 0;
+};
+
+RunResult krige(GeoKrigingThreaded& kriging)
+{
+    RunResult out;
+    GeoGridValues store(kriging.getGrid());
+    out.result = kriging.run(&store);
+    out.stored = storedValues(store);
+    kriging.LogSummaryToString(out.summary, "run");
+    out.sum = kriging.getBlockGradeSum();
+    return out;
+}
+
+} // namespace
+
+// However many workers share the benches, the store and the summary are the
+// same, and the blocks those of a single solver.
+TEST(GeoKrigingThreaded, sameResultForAnyNumberOfWorkers)
+{
+    GeoKrigingLegacy single;
+    spreadModel(single);
+    single.setMinGlobalSample(12);
+    single.setAlgoPrefs(false, false, true);
+    single.setAssayDefaultValue(-1);
+    GeoGridValues reference(single.getGrid());
+    ASSERT_TRUE(single.run(&reference));
+    const StoredValues expected = storedValues(reference);
+    ASSERT_GT(single.getNbKrigedBlocks(), 300);
+    ASSERT_GT(single.getNbBlocksDefaultGrade(), 0);
+
+    RunResult first;
+    for (std::int32_t workers : {1, 2, 8}) {
+        SCOPED_TRACE(workers);
+        GeoKrigingThreaded kriging;
+        spreadModel(kriging);
+        kriging.setMinGlobalSample(12);
+        kriging.setAlgoPrefs(false, false, true);
+        kriging.setAssayDefaultValue(-1);
+        kriging.setWorkerCount(workers);
+        const RunResult result = krige(kriging);
+        EXPECT_TRUE(result.result);
+        EXPECT_EQ(result.stored, expected);
+        EXPECT_EQ(kriging.getNbKrigedBlocks(), single.getNbKrigedBlocks());
+        EXPECT_EQ(kriging.getNbBlocksDefaultGrade(), single.getNbBlocksDefaultGrade());
+        EXPECT_EQ(kriging.getVARPBL(), single.getVARPBL());
+        EXPECT_EQ(kriging.getProgressValue(), 1000);
+        EXPECT_EQ(kriging.getProgressText(), "100 %");
+        if (workers == 1) {
+            first = result;
+            continue;
+        }
+        EXPECT_EQ(result.sum, first.sum);
+        EXPECT_EQ(result.summary, first.summary);
+    }
+}
+
+// The composites are screened once for all the workers: lognormal kriging
+// takes the logarithm of the values once, as a single solver does. An
+// estimation envelope that the envelope set does not hold leaves no block.
+TEST(GeoKrigingThreaded, compositesScreenedOnceAndEnvelopesResolved)
+{
+    GeoKrigingLegacy single;
+    spreadModel(single);
+    single.setType(GEO_KRIGING_LOGNORMAL);
+    GeoGridValues reference(single.getGrid());
+    ASSERT_TRUE(single.run(&reference));
+    ASSERT_GT(reference.size(), 300);
+
+    GeoKrigingThreaded kriging;
+    spreadModel(kriging);
+    kriging.setType(GEO_KRIGING_LOGNORMAL);
+    kriging.setWorkerCount(3);
+    EXPECT_EQ(krige(kriging).stored, storedValues(reference));
+    EXPECT_EQ(kriging.getNbSamplesLoaded(), 300);
+    EXPECT_EQ(kriging.getNbCompositesCounted(), kriging.getNbSampleUsed());
+
+    GeoKrigingThreaded limited;
+    spreadModel(limited);
+    limited.setEstimationEnvelope("no such envelope");
+    const RunResult none = krige(limited);
+    EXPECT_TRUE(none.result);
+    EXPECT_TRUE(none.stored.empty());
+
+    // An envelope of the set: its blocks only, on every worker.
+    MasterEnvelopes envelopes;
+    envelopes.addBox("pit", 15, 45, -5, 25, 5, 35);
+    GeoKrigingThreaded inside;
+    spreadModel(inside);
+    inside.setEstimationEnvelope("pit");
+    inside.setWorkerCount(4);
+    const RunResult pit = krige(inside);
+    std::set<std::array<std::int32_t, 3>> blocks;
+    for (const auto& [index, values] : pit.stored)
+        blocks.insert(index);
+    std::set<std::array<std::int32_t, 3>> expected;
+    for (std::int32_t k = 1; k <= 3; ++k)
+        for (std::int32_t j = 0; j <= 2; ++j)
+            for (std::int32_t i = 2; i <= 4; ++i)
+                expected.insert({i, j, k});
+    EXPECT_EQ(blocks, expected);
+}
+
+// Benches handed out from a counter: a grid whose benches start at 5 is
+// kriged whole.
+TEST(GeoKrigingThreaded, benchesAboveZeroAreAllKriged)
+{
+    GeoKrigingThreaded kriging;
+    spreadModel(kriging, 300, 6);
+    kriging.setWorkerCount(3);
+    GeoGridValues store(kriging.getGrid());
+    ASSERT_TRUE(kriging.run(&store));
+    std::set<std::int32_t> benches;
+    for (const auto& [index, values] : storedValues(store))
+        benches.insert(index[2]);
+    EXPECT_EQ(benches, (std::set<std::int32_t>{5, 6, 7, 8, 9, 10, 11, 12}));
+}
+
+// The break flag set while the workers run: the run answers false once
+// every worker has ended, with part of the blocks stored.
+TEST(GeoKrigingThreaded, breakStopsEveryWorker)
+{
+    std::atomic<int> live{0}, ended{0};
+    TestThreaded kriging;
+    spreadModel(kriging);
+    kriging.setWorkerCount(4);
+    kriging.make = [&](const GeoKrigingThreaded& settings, int) {
+        return std::make_unique<CountedThread>(settings, &live, &ended);
+    };
+    int polls = 0;
+    kriging.setPollCallback([&] {
+        ++polls;
+        kriging.setBreakFlag(true);
+    });
+    GeoGridValues store(kriging.getGrid());
+    EXPECT_FALSE(kriging.run(&store));
+    EXPECT_GE(polls, 1);
+    EXPECT_EQ(live.load(), 0);
+    EXPECT_EQ(ended.load(), 4);
+    EXPECT_GT(store.size(), 0);
+    EXPECT_LT(store.size(), 12 * 10 * 8);
+    EXPECT_EQ(kriging.getNbKrigedBlocks(), store.size());
+}
+
+TEST(GeoKrigingThreaded, progressText)
+{
+    const struct {
+        std::int32_t perMille;
+        const char* text;
+    } cases[] = {{0, "0 %"}, {9, "0 %"}, {375, "37 %"}, {999, "99 %"}, {1000, "100 %"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GeoKriging::progressText(c.perMille), c.text);
+}
+
+// Workers whose threads cannot start take no bench: the others, or the
+// calling thread when none starts, krige every block.
+TEST(GeoKrigingThreaded, refusedThreadsLoseNoBlock)
+{
+    GeoKrigingThreaded plain;
+    spreadModel(plain);
+    plain.setWorkerCount(2);
+    const RunResult expected = krige(plain);
+
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all refused" : "first refused");
+        TestThreaded kriging;
+        spreadModel(kriging);
+        kriging.setWorkerCount(3);
+        kriging.make = [all](const GeoKrigingThreaded& settings, int n) -> std::unique_ptr<GeoKrigingThread> {
+            if (all || n == 0)
+                return std::make_unique<RefusedThread>(settings);
+            return std::make_unique<GeoKrigingThread>(settings);
+        };
+        const RunResult result = krige(kriging);
+        EXPECT_TRUE(result.result);
+        EXPECT_EQ(kriging.made, 3);
+        EXPECT_EQ(result.stored, expected.stored);
+        EXPECT_EQ(result.summary, expected.summary);
+    }
+}
+
+// Simple kriging with a fixed mean shares the benches; without one, a single
+// worker walks the blocks of the local-mean file with their means and
+// stores the mean after the other values. Rows cut short or damaged, or outside
+// the grid, are passed over.
+TEST(GeoKrigingThreaded, localMeanFileWalk)
+{
+    tabulix_test::RecordingPrompts prompts;
+    tabulix_test::TempFolder temp;
+    const std::string rows = "ix,iy,iz,localMean\n"
+                             "1,1,1,4.5\n"
+                             "3,2,2,5\n"
+                             "13,1,1,4\n"
+                             "x,2,1,3\n"
+                             "2,2,1,3.5\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::set<std::array<std::int32_t, 3>> blocks;
+    } cases[] = {
+        {"whole", rows, {{0, 0, 0}, {2, 1, 1}, {1, 1, 0}}},
+        {"cut short", rows.substr(0, rows.size() - 6), {{0, 0, 0}, {2, 1, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("means.csv");
+        tabulix_test::writeAll(path, c.text);
+        TestThreaded kriging;
+        spreadModel(kriging);
+        kriging.setWorkerCount(4);
+        kriging.setUseSimpleKriging(true);
+        kriging.setUseFixedLocalMean(false);
+        GeoUserFlatFile* file = kriging.getLocalMeanFile();
+        file->setFullPath(path);
+        file->setFileType(GeoUserFlatFile::TypeDelimited);
+        file->setHeader(true);
+        const RunResult result = krige(kriging);
+        EXPECT_TRUE(result.result);
+        EXPECT_EQ(kriging.made, 1);
+        std::set<std::array<std::int32_t, 3>> blocks;
+        for (const auto& [index, values] : result.stored) {
+            blocks.insert(index);
+            ASSERT_EQ(values.size(), 4u);
+        }
+        EXPECT_EQ(blocks, c.blocks);
+        EXPECT_FLOAT_EQ(result.stored.at({0, 0, 0})[3], 4.5);
+        EXPECT_FLOAT_EQ(result.stored.at({2, 1, 1})[3], 5);
+    }
+
+    // With a fixed mean every worker takes benches.
+    TestThreaded fixed;
+    spreadModel(fixed);
+    fixed.setWorkerCount(4);
+    fixed.setUseSimpleKriging(true);
+    const RunResult shared = krige(fixed);
+    EXPECT_EQ(fixed.made, 4);
+    EXPECT_EQ(shared.stored.begin()->second.size(), 3u);
+
+    // A file that cannot be read: nothing is kriged and the run says so.
+    TestThreaded missing;
+    spreadModel(missing);
+    missing.setUseSimpleKriging(true);
+    missing.setUseFixedLocalMean(false);
+    missing.getLocalMeanFile()->setFullPath(temp.file("none.csv"));
+    missing.getLocalMeanFile()->setFileType(GeoUserFlatFile::TypeDelimited);
+    const RunResult none = krige(missing);
+    EXPECT_FALSE(none.result);
+    EXPECT_TRUE(none.stored.empty());
+    EXPECT_EQ(missing.made, 0);
+    EXPECT_FALSE(prompts.errors.empty());
+}

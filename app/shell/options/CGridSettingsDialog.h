@@ -38,7 +38,7 @@ public:
     void TakeControls();
     void ShowGrid();
 
-protected:
+    // OK: refused with the first failed check, the dialog staying open.
     void accept() override;
 
 private:

@@ -108,17 +108,30 @@ std::string CEditList::columnTitle(int column) const
 
 int CEditList::InsertItem(const std::string& text)
 {
-    const QString label = QString::fromStdString(text);
-    int row = 0;
-    const int count = topLevelItemCount();
-    while (row < count && QString::compare(topLevelItem(row)->text(0), label, Qt::CaseInsensitive) <= 0)
-        ++row;
+    return InsertItem(std::vector<std::string>{text});
+}
+
+int CEditList::InsertItem(const std::vector<std::string>& texts)
+{
+    const QString label = texts.empty() ? QString() : QString::fromStdString(texts.front());
+    // After every row whose name sorts before or equal to it: the rows are
+    // kept in that order, so the place is found by halving.
+    int low = 0;
+    int high = topLevelItemCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (QString::compare(topLevelItem(middle)->text(0), label, Qt::CaseInsensitive) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
     auto* item = new QTreeWidgetItem;
-    item->setText(0, label);
+    for (std::size_t c = 0; c < texts.size() && static_cast<int>(c) < std::max(1, columnCount()); ++c)
+        item->setText(static_cast<int>(c), QString::fromStdString(texts[c]));
     for (int c = 0; c < columnCount(); ++c)
         item->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
-    insertTopLevelItem(row, item);
-    return row;
+    insertTopLevelItem(low, item);
+    return low;
 }
 
 std::string CEditList::GetItemText(int row, int column) const

@@ -2,10 +2,13 @@
 #include "dialogs/CFileExportDialog.h"
 
 #include "dialogs/DialtrixResources.h"
+#include "dialogs/FileFilters.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+
+namespace dialtrix {
 
 namespace {
 
@@ -45,20 +48,10 @@ std::string patternOf(const std::string& entry)
     return entry.substr(open + 1, (close == std::string::npos ? entry.size() : close) - open - 1);
 }
 
-// The entry as the file dialog's filter: its patterns are separated by
-// blanks there, where the specification may use ";" or ",".
+// The entry as the file dialog's filter.
 QString qtFilter(const std::string& entry)
 {
-    const std::string pattern = patternOf(entry);
-    if (pattern.find_first_of(";,") == std::string::npos && !pattern.empty())
-        return QString::fromStdString(entry);
-    const std::string label = entry.substr(0, entry.find('('));
-    QString patterns = QString::fromStdString(pattern);
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char(' '));
-    patterns = patterns.simplified();
-    if (patterns.isEmpty())
-        patterns = QStringLiteral("*");
-    return QString::fromStdString(label).trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    return QString::fromStdString(dialtrix::nameFilter(entry, patternOf(entry)));
 }
 
 } // namespace
@@ -151,3 +144,5 @@ void CFileExportDialog::OnTypeChange()
         edit->setText(QString::fromStdString(changed));
     m_chosenType = index + 1;
 }
+
+} // namespace dialtrix

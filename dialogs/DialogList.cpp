@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QItemSelection>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <unordered_set>
 
 namespace {
 
@@ -204,15 +207,23 @@ void DialogList::insertFormulaToken(const std::string& token)
 
 void DialogList::selectNames(const std::vector<std::string>& names)
 {
-    for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        const std::string name = m_list->GetItemText(row, 0);
-        for (const std::string& wanted : names) {
-            if (name == wanted) {
-                m_list->setRowSelected(row, true);
-                break;
-            }
+    // One change of the selection for all the rows, so that the list tells
+    // it once, and the names by hash: a manager may preselect thousands.
+    const std::unordered_set<std::string> wanted(names.begin(), names.end());
+    QItemSelection selection;
+    const int count = m_list->GetItemCount();
+    for (int row = 0; row < count;) {
+        if (!wanted.count(m_list->GetItemText(row, 0))) {
+            ++row;
+            continue;
         }
+        const int first = row;
+        while (row < count && wanted.count(m_list->GetItemText(row, 0)))
+            ++row;
+        selection.select(m_list->model()->index(first, 0), m_list->model()->index(row - 1, 0));
     }
+    if (!selection.isEmpty())
+        m_list->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_list->setFocus();
 }
 

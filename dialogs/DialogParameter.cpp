@@ -50,15 +50,7 @@ bool DialogParameter::UpdateData(bool save)
     } else {
         exchange.bind(platform::editControl(m_edit), m_result);
     }
-    if (!save) {
-        exchange.toControls();
-        return true;
-    }
-    std::string message;
-    if (exchange.fromControls(message))
-        return true;
-    dialtrix::showValidationMessage(this, message);
-    return false;
+    return dialtrix::exchangeData(this, exchange, save);
 }
 
 void DialogParameter::showEvent(QShowEvent* event)

@@ -9,12 +9,13 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string_view>
@@ -306,26 +307,50 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
 {
     initGsf();
     const std::string where = path.string();
-    // The file is built in memory and then written through our own safe
-    // writer: the library's file output reports success from every call on a
-    // full disk, so the old file would be replaced by a broken one.
-    GRef<GsfOutput> sink(gsf_output_memory_new());
-    {
-        GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.ptr));
-        if (!outfile.ptr)
-            throw CompoundFileError("Cannot create a compound file in " + where);
-        writeStorage(outfile.ptr, root, where);
-        const bool closedOutfile = gsf_output_close(GSF_OUTPUT(outfile.ptr));
-        const bool closedSink = gsf_output_is_closed(sink.ptr) || gsf_output_close(sink.ptr);
-        if (!closedOutfile || !closedSink || !written(GSF_OUTPUT(outfile.ptr)) || !written(sink.ptr))
-            throw CompoundFileError("Cannot finish writing " + where);
-    }
-    const gsf_off_t size = gsf_output_size(sink.ptr);
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.ptr));
-    if (size <= 0 || !bytes)
-        throw CompoundFileError("Cannot finish writing " + where);
+    // The file goes straight into the safe writer's temporary file, which is
+    // renamed over the target once complete; a large project is never held
+    // a second time in memory. The library's own file output reports success
+    // on a full disk, so it writes to a stream of ours whose every error is
+    // checked, and the size it reached is compared with the file's.
     try {
-        writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+        SafeFileWriter file(path);
+        std::FILE* stream = std::fopen(file.temporaryPath().c_str(), "wb");
+        if (!stream)
+            throw CompoundFileError("Cannot create a compound file in " + where);
+        // Closed after the library's objects are gone, on every path.
+        struct CloseAtEnd {
+            std::FILE*& stream;
+            ~CloseAtEnd()
+            {
+                if (stream)
+                    std::fclose(stream);
+            }
+        } closeAtEnd{stream};
+        gsf_off_t size = 0;
+        bool complete = false;
+        {
+            GRef<GsfOutput> sink(gsf_output_stdio_new_FILE(file.temporaryPath().c_str(), stream, TRUE));
+            if (sink.ptr) {
+                GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.ptr));
+                if (!outfile.ptr)
+                    throw CompoundFileError("Cannot create a compound file in " + where);
+                writeStorage(outfile.ptr, root, where);
+                const bool closedOutfile = gsf_output_close(GSF_OUTPUT(outfile.ptr));
+                const bool closedSink = gsf_output_is_closed(sink.ptr) || gsf_output_close(sink.ptr);
+                complete = closedOutfile && closedSink && written(GSF_OUTPUT(outfile.ptr)) && written(sink.ptr);
+                size = gsf_output_size(sink.ptr);
+            }
+        }
+        const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+        const bool closed = std::fclose(stream) == 0;
+        stream = nullptr;
+        std::error_code ec;
+        const auto onDisk = std::filesystem::file_size(file.temporaryPath(), ec);
+        if (!complete || !flushed || !closed || size <= 0 || ec || onDisk != static_cast<std::uintmax_t>(size))
+            throw CompoundFileError("Cannot finish writing " + where);
+        file.commit();
+    } catch (const CompoundFileError&) {
+        throw;
     } catch (const std::runtime_error& e) {
         throw CompoundFileError(e.what());
     }

@@ -33,31 +33,9 @@ std::size_t offset(std::int64_t index, std::int64_t first)
 
 std::int32_t BlockModel::FindBlockEnvelope(Block& block)
 {
-    block.envelope = -1;
-    const EnvelopeSet& set = theEnvelopeSet();
-    const std::int64_t bench = std::int64_t{block.iz} - minIndexZ;
-    const std::int64_t row = std::int64_t{block.iy} - minIndexY;
-    if (bench < 0 || row < 0 || set.count <= 0)
-        return -1;
-    set.CompletedPriority(m_order);
-    for (const std::int32_t e : m_order) {
-        const BlockRuns& runs = set.envelopes.at(static_cast<std::size_t>(e)).Runs();
-        if (static_cast<std::size_t>(bench) >= runs.size())
-            continue;
-        const auto& rows = runs[static_cast<std::size_t>(bench)];
-        if (static_cast<std::size_t>(row) >= rows.size())
-            continue;
-        const std::vector<std::int32_t>& pairs = rows[static_cast<std::size_t>(row)];
-        if (pairs.size() % 2 != 0)
-            throw std::out_of_range("A run list of an envelope has an odd length");
-        for (std::size_t k = 0; k < pairs.size(); k += 2) {
-            if (pairs[k] <= block.ix && block.ix <= pairs[k + 1]) {
-                block.envelope = e;
-                return e;
-            }
-        }
-    }
-    return -1;
+    block.envelope = theEnvelopeSet().EnvelopeAt(std::int64_t{block.iz} - minIndexZ,
+                                                 std::int64_t{block.iy} - minIndexY, block.ix, m_order);
+    return block.envelope;
 }
 
 bool BlockModel::SurfaceElevation(std::int32_t surface, const Block& block, float& elevation) const

@@ -88,6 +88,42 @@ public:
     // All variable names, loaded first (flag false), then calculated (flag true).
     void GetVariableNames(std::vector<std::string>& names, std::vector<bool>& calculated) const;
 
+    // ---- tagging, processing and deletion ----
+    // The names that stand for no envelope, no seam and no user tag.
+    static constexpr const char* kOutsideEnvelopes = "Outside Envelopes";
+    static constexpr const char* kOutsideSeams = "Outside Seams";
+    static constexpr const char* kNoUserTag = "No User Tag";
+
+    // The first envelope in priority order that holds the composite (-1
+    // none), also kept as its envelope tag.
+    std::int32_t FindCompositeEnvelope(Composite& composite) const;
+    // Every envelope tag anew (all -1 without a block grid); returns 1.
+    int TagCompositesByEnvelope();
+    // The composites in envelope e (-1: in none), after retagging.
+    std::int32_t CountCompositesInEnvelope(std::int32_t envelope);
+    // The first seam in priority order whose surfaces bracket the composite
+    // (0 none), also kept as its seam tag.
+    std::int32_t FindCompositeSeam(Composite& composite) const;
+    // Every seam tag anew, after the seams' surfaces are activated; returns 1.
+    int TagCompositesBySeam();
+    // Every between-surfaces flag anew (-1: no surface); returns 1.
+    int TagCompositesBetweenSurfaces(std::int32_t topSurface, std::int32_t bottomSurface);
+    // Shell sort of composites first to last by coordinate 0 X, 1 Y, 2 Z;
+    // 0 with the message "Invalid sort indices" for a range that is not one.
+    int SortComposites(std::int32_t first, std::int32_t last, int coordinate, bool ascending);
+    // The calculated values of one composite, in definition order.
+    void CalculateCompositeValues(Composite& composite);
+    // Recalculates, bins and redraws every composite.
+    void ProcessComposites();
+    // Remove the composites of an envelope, a seam or a user tag by name;
+    // return the composites left. An unknown name removes nothing.
+    std::int32_t DeleteCompositesInEnvelope(const std::string& name);
+    std::int32_t DeleteCompositesInSeam(const std::string& name);
+    std::int32_t DeleteCompositesWithUserTag(const std::string& name);
+    // Moves the composites of one user tag to another; returns -1. A name
+    // that is neither a tag nor "No User Tag" changes nothing.
+    int RetagUserTag(const std::string& oldName, const std::string& newName);
+
     // The record of the project file; the gates read the loaded version of
     // the project settings. Stored counts are checked against the data that
     // follows them; a damaged record raises the archive's error and leaves

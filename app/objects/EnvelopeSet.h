@@ -7,8 +7,22 @@
 #include "shell/CParamsRotation.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+class GeoEnvelope;
+
+// An envelope of the project's framework envelope set chosen for a run: the
+// switch, the name and the envelope the name refers to.
+struct FrameworkEnvelopeChoice {
+    std::uint8_t selected = 0;
+    std::string name;
+    std::shared_ptr<GeoEnvelope> envelope;
+
+    // Null when the reference does not resolve.
+    GeoEnvelope* getEnvelope() const { return envelope.get(); }
+};
 namespace platform { class CArchive; }
 
 // The process-wide collection of the program's own envelopes: the envelopes
@@ -39,6 +53,17 @@ public:
     // entries, completed by every envelope it does not list, in index order.
     void CompletedPriority(std::vector<std::int32_t>& order) const;
 
+    // The runs and the name of an entry of a run's envelope list: an
+    // envelope index, or -1 for the blocks outside all envelopes (no name).
+    const BlockRuns& EntryRuns(std::int32_t entry) const;
+    std::string EntryName(std::int32_t entry) const;
+
+    // The first envelope of the priority order whose runs hold the column
+    // at the bench and row positions (counted from the block model's lowest
+    // bench and row); -1 when none does. order is scratch for the order.
+    std::int32_t EnvelopeAt(std::int64_t bench, std::int64_t row, std::int32_t column,
+                            std::vector<std::int32_t>& order) const;
+
     std::int32_t count = 0;
     std::vector<Envelope> envelopes;
     std::vector<std::int32_t> priority;
@@ -56,6 +81,16 @@ public:
     std::int32_t whittleOutside = 0;
     ColumnLayout digColumns;
     BlockRuns outsideRuns;
+    // The envelopes the estimation and the classification visit, in
+    // envelope order, -1 last for the blocks outside all envelopes; rebuilt
+    // by the runs. The estimation's count is written by its command.
+    std::int32_t estimationEntryCount = 0;
+    std::vector<std::int32_t> estimationEntries;
+    std::vector<std::int32_t> classificationEntries;
+    // The estimation's framework envelopes: one limits the blocks estimated,
+    // the other the composites used.
+    FrameworkEnvelopeChoice estimationLimit;
+    FrameworkEnvelopeChoice estimationScreen;
     CParamsRotation importRotation;
     CParamsRotation exportRotation;
     std::int32_t rotateOnImport = 0; // not stored

@@ -48,6 +48,9 @@ void SeamSet::Reset()
     seams.push_back(outside);
     count = 1;
     priorities.clear();
+    estimationSeamCount = 0;
+    estimationSeams.clear();
+    classificationSeams.clear();
 }
 
 void SeamSet::CompletedPriority(std::vector<std::int32_t>& order) const

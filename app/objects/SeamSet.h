@@ -34,8 +34,17 @@ public:
     std::int32_t classifyEntireModel = 0; // not stored
     std::int32_t estimateOption = 0;
     std::int32_t classifyOption = 0;
+    // Blocks outside all seams are estimated, classified.
     std::int32_t estimateOutside = 0;
     std::int32_t classifyOutside = 0;
+    // Composites in no seam are used by the estimation, the classification.
+    std::int32_t estimationOutsideTagSelected = 0;
+    std::int32_t classificationOutsideTagSelected = 0;
+    // The seams the estimation and the classification process, rebuilt by
+    // the runs; the estimation's count is written by its command.
+    std::int32_t estimationSeamCount = 0;
+    std::vector<std::int32_t> estimationSeams;
+    std::vector<std::int32_t> classificationSeams;
     std::vector<Seam> seams;
     std::vector<std::int32_t> priorities;
 };

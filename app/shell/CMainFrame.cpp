@@ -304,6 +304,11 @@ void CMainFrame::CreateActions()
         static std::unique_ptr<QtLoaderUi> loaderUi;
         loaderUi = std::make_unique<QtLoaderUi>(this);
         LoaderUi::Install(loaderUi.get());
+        SetCommandHandler(ID_VIEW_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
+        SetCommandHandler(ID_EXPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
+        SetCommandHandler(ID_IMPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnImportExternalEnvelope(); });
+        SetCommandHandler(ID_ESTIMATE_BLOCKS, [this] { m_pDocument->OnEstimateBlocks(); });
+        SetCommandHandler(ID_CLASSIFY_BLOCKS, [this] { m_pDocument->OnClassifyBlocks(); });
     }
 }
 

@@ -22,8 +22,7 @@ std::string upperCase(std::string text)
 
 } // namespace
 
-std::string CProjectLog::FormatEntry(std::time_t when, const std::string& title, const std::string& fileName,
-                                     const std::string& moreLines)
+std::string CProjectLog::FormatHeading(std::time_t when, const std::string& title)
 {
     std::tm local{};
     localtime_r(&when, &local);
@@ -31,18 +30,28 @@ std::string CProjectLog::FormatEntry(std::time_t when, const std::string& title,
     std::strftime(stamp, sizeof stamp, "%d/%m/%Y, %Hh%M", &local);
     char head[96];
     std::snprintf(head, sizeof head, "\n\n%-24s  ", stamp);
-    return std::string(head) + upperCase(title) + "\n    File Name: " + fileName + moreLines;
+    return std::string(head) + title;
+}
+
+std::string CProjectLog::FormatEntry(std::time_t when, const std::string& title, const std::string& fileName,
+                                     const std::string& moreLines)
+{
+    return FormatHeading(when, upperCase(title)) + "\n    File Name: " + fileName + moreLines;
+}
+
+bool CProjectLog::AppendText(const std::filesystem::path& log, const std::string& text)
+{
+    std::FILE* file = std::fopen(log.c_str(), "ab");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
 }
 
 bool CProjectLog::AppendEntry(const std::filesystem::path& log, const std::string& title,
                               const std::string& fileName, const std::string& moreLines)
 {
-    const std::string entry = FormatEntry(std::time(nullptr), title, fileName, moreLines);
-    std::FILE* file = std::fopen(log.c_str(), "ab");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(entry.data(), 1, entry.size(), file) == entry.size();
-    return std::fclose(file) == 0 && written;
+    return AppendText(log, FormatEntry(std::time(nullptr), title, fileName, moreLines));
 }
 
 std::filesystem::path CProjectLog::LogNameForProject(const std::filesystem::path& projectFile)

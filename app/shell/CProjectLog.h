@@ -16,6 +16,11 @@ public:
     static std::string FormatEntry(std::time_t when, const std::string& title, const std::string& fileName,
                                    const std::string& moreLines = {});
 
+    // "\n\n<%d/%m/%Y, %Hh%M left-aligned in 24>  TITLE", the title as it stands.
+    static std::string FormatHeading(std::time_t when, const std::string& title);
+    // Appends text as it stands; false when the log could not be written.
+    static bool AppendText(const std::filesystem::path& log, const std::string& text);
+
     // Appends an entry stamped with the current local time; false when the
     // log could not be written.
     static bool AppendEntry(const std::filesystem::path& log, const std::string& title,

@@ -14,6 +14,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/CookieStores.h"
+#include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
 
@@ -26,6 +27,10 @@
 #include "sections/CSectionSet.h"
 
 #include "view/ViewSettings.h"
+
+#include "dialogs/GeoEnvelopesSetDialogPeer.h"
+
+#include "domain/envelopes/GeoEnvelopesSet.h"
 
 #include "flatfile/FlatFileWriter.h"
 
@@ -53,8 +58,16 @@ QString appTitle()
 
 } // namespace
 
+GeoEnvelopesSet* CQuarrixDoc::GetEnvelopesSet() const
+{
+    return &theGeoEnvelopesSet();
+}
+
 CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
 {
+    // Made before anything else builds a set, so that it is the master in
+    // which envelope references resolve.
+    theGeoEnvelopesSet();
     s_strProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     FlatFileWriter::setTemplatePath((std::filesystem::path(s_strProgramFolder) / "templates").string());
     s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "quarrix.chm").string();
@@ -387,4 +400,23 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath())))
         QMessageBox::warning(m_pMessageParent, appTitle(),
                              QStringLiteral("There is no program associated with the file ") + name);
+}
+
+void CQuarrixDoc::OnViewExternalEnvelope()
+{
+    GeoEnvelopesSetDialogPeer peer(&theGeoEnvelopesSet());
+    peer.setPrompts(m_pEnvelopePrompts);
+    peer.edit(0);
+    emit viewsUpdated();
+}
+
+void CQuarrixDoc::OnImportExternalEnvelope()
+{
+    GeoEnvelopesSetDialogPeer peer(&theGeoEnvelopesSet());
+    peer.setPrompts(m_pEnvelopePrompts);
+    std::vector<std::string> names;
+    if (!peer.importEnvelope(&names))
+        return;
+    peer.edit(names, 0);
+    emit viewsUpdated();
 }

@@ -13,13 +13,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CProjectSetupWizard;
 class ProjectSnapshot;
+class GeoEnvelopesSet;
 class QWidget;
 namespace platform { class CArchive; }
 namespace propsheet { class CPropertySheet; }
+
+namespace dialtrix {
+class EnvelopeSetPrompts;
+}
 
 // The one project document of the process. The project's content lives in
 // the process-wide objects; the document binds them together: the script
@@ -121,10 +127,26 @@ public:
     // replace them.
     std::function<bool(class CGridSettingsDialog&)> m_runGridSettings;
     std::function<bool(propsheet::CPropertySheet&)> m_runProjectStatus;
+    // "Estimate Blocks": the program's own estimator over the blocks the
+    // settings choose, then a "MODEL ESTIMATION" entry in the project log.
+    void OnEstimateBlocks();
+    // "Classify Blocks": the classification rules over the blocks, then a
+    // "MODEL CLASSIFICATION" entry in the project log.
+    void OnClassifyBlocks();
 
     // "Open Project Log" and "Open Debug Log".
     void OnOpenProjectLog();
     void OnOpenDebugLog();
+
+    // View and Export "External Envelope": the envelope-set manager on the
+    // project's envelope set. Import "External Envelope": a file into it,
+    // then the manager with the new envelopes selected.
+    void OnViewExternalEnvelope();
+    void OnImportExternalEnvelope();
+    // The project's envelope set, the process's master set.
+    GeoEnvelopesSet* GetEnvelopesSet() const;
+    // The windows of the envelope-set manager; null for the standard ones.
+    dialtrix::EnvelopeSetPrompts* m_pEnvelopePrompts = nullptr;
 
     // Process-wide values set up by the constructor.
     static const std::string& ProgramFolder() { return s_strProgramFolder; }
@@ -181,17 +203,22 @@ private:
     // The record that is read or written next, for messages.
     void Record(const char* name) { m_strRecord = name; }
     // Steps of the sequence.
+    void SerializeFrameworkObjects(platform::CArchive& ar);
     void SerializeScriptAndCookies(platform::CArchive& ar);
     void SerializeSectionMaps(platform::CArchive& ar);
     void RefreshAfterObjects();
     void RebuildAfterBlocks();
     void FixSurfaceIndices();
+    // Bytes the main stream of a save is expected to take.
+    std::size_t EstimatedContentsSize();
 
     bool m_bModified = false;
     QString m_strTitle;
     QString m_strPathName;
     std::string m_strRecord;
     std::string m_strItemBytes = std::string(4, '\0');
+    // The size of the main stream read or written last.
+    std::size_t m_nLastContentsSize = 0;
     platform::CompoundStorage m_keptStorage;
     // While a project is read: what it was before, and the progress window.
     ProjectSnapshot* m_pLoadSnapshot = nullptr;

@@ -13,12 +13,14 @@
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 
+#include "model/Block.h"
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/CookieStores.h"
+#include "model/FrameworkObjects.h"
 #include "model/ResourceReport.h"
 
 #include "objects/ConeSet.h"
@@ -34,6 +36,11 @@
 
 #include "view/ViewSettings.h"
 
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+
 #include "platform/CArchive.h"
 #include "platform/CompoundFile.h"
 #include "platform/SettingsStore.h"
@@ -45,6 +52,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <memory>
@@ -61,6 +69,7 @@ constexpr std::int32_t kVersionWhittle = 1052;
 constexpr std::int32_t kVersionTags = 1054;
 constexpr std::int32_t kVersionMapExtra = 1057;
 constexpr std::int32_t kVersionCones = 1064;
+constexpr std::int32_t kVersionEnvelopesSet = 1090;
 constexpr std::int32_t kVersionScript = 1095;
 
 // The smallest map profile of the counted layout: empty names and lists,
@@ -263,10 +272,12 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
         theConeSet().Serialize(ar);
         theViewSettings().UpdateConeSegments();
     }
+    SerializeFrameworkObjects(ar);
     SerializeScriptAndCookies(ar);
 
     // The tail.
     Record("end of the project");
+    theGeoEnvelopesSet().setGridModel(blocks.GetBlocksGrid());
     GetProjectLoadSteps().RedrawEnvelopeSet();
     FixSurfaceIndices();
     progress.Close();
@@ -326,6 +337,35 @@ void CQuarrixDoc::SerializeSectionMaps(platform::CArchive& ar)
             else
                 ar >> choice;
         }
+}
+
+void CQuarrixDoc::SerializeFrameworkObjects(platform::CArchive& ar)
+{
+    const std::int32_t version = theProjectSettings().m_nFileVersion;
+    const bool storing = ar.IsStoring();
+    GeoEnvelopesSet& set = theGeoEnvelopesSet();
+    set.setSerialMode(GEO_SERIAL_BINARY);
+    if (!storing) {
+        // A file without these records leaves them empty and at their
+        // defaults, never with the previous project's.
+        set.clear();
+        ResetToDefaults(set);
+        ResetToDefaults(theKrigingObject());
+        ResetToDefaults(theEstimationByScript());
+        ResetToDefaults(theClassificationByScript());
+    }
+    if (storing || version >= kVersionEnvelopesSet) {
+        Record("Envelope Set");
+        SerializeFrameworkObject(ar, set);
+    }
+    if (storing || version >= kVersionScript) {
+        Record("Kriging Settings");
+        SerializeFrameworkObject(ar, theKrigingObject());
+        Record("Script Estimation");
+        SerializeFrameworkObject(ar, theEstimationByScript());
+        Record("Script Classification");
+        SerializeFrameworkObject(ar, theClassificationByScript());
+    }
 }
 
 void CQuarrixDoc::SerializeScriptAndCookies(platform::CArchive& ar)
@@ -394,39 +434,31 @@ void CQuarrixDoc::FixSurfaceIndices()
         if (index >= count)
             index = -1;
     };
+    // Each holder names a top, a bottom and an overburden surface.
+    auto fixThree = [&fix](std::int32_t& top, std::int32_t& bottom, std::int32_t& overburden) {
+        fix(top);
+        fix(bottom);
+        fix(overburden);
+    };
     fix(theSurfaceSet().current);
     for (Seam& seam : theSeamSet().seams) {
         fix(seam.topSurface);
         fix(seam.bottomSurface);
     }
     FigureSet& figures = theFigureSet();
-    fix(figures.topSurface);
-    fix(figures.bottomSurface);
-    fix(figures.overburdenSurface);
+    fixThree(figures.topSurface, figures.bottomSurface, figures.overburdenSurface);
     BlockModel& blocks = theBlockModel();
-    fix(blocks.exportTopSurface);
-    fix(blocks.exportBottomSurface);
-    fix(blocks.exportOverburdenSurface);
+    fixThree(blocks.exportTopSurface, blocks.exportBottomSurface, blocks.exportOverburdenSurface);
     ResourceReport& report = theResourceReport();
-    fix(report.topSurface);
-    fix(report.bottomSurface);
-    fix(report.overburdenSurface);
+    fixThree(report.topSurface, report.bottomSurface, report.overburdenSurface);
     WhittleExportSettings& whittle = theWhittleExportSettings();
-    fix(whittle.topSurface);
-    fix(whittle.bottomSurface);
-    fix(whittle.overburdenSurface);
+    fixThree(whittle.topSurface, whittle.bottomSurface, whittle.overburdenSurface);
     CProjectSettings& ps = theProjectSettings();
-    fix(ps.m_nTopSurface);
-    fix(ps.m_nBottomSurface);
-    fix(ps.m_nOverburdenSurface);
+    fixThree(ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
     CEstimationSettings& estimation = theEstimationSettings();
-    fix(estimation.m_topSurface);
-    fix(estimation.m_bottomSurface);
-    fix(estimation.m_overburdenSurface);
+    fixThree(estimation.m_topSurface, estimation.m_bottomSurface, estimation.m_overburdenSurface);
     BlockClassificationSettings& classification = theClassificationSettings();
-    fix(classification.topSurface);
-    fix(classification.bottomSurface);
-    fix(classification.overburdenSurface);
+    fixThree(classification.topSurface, classification.bottomSurface, classification.overburdenSurface);
 }
 
 void CQuarrixDoc::RefreshColourDisplays()
@@ -448,9 +480,17 @@ std::string CQuarrixDoc::DefaultScriptText()
 void CQuarrixDoc::SettleProjectScript(const QString& path)
 {
     const std::string& script = s_strProjectScript;
+    const bool own = !script.empty() && script != DefaultScriptText();
+    // A file without a script of its own compiles nothing; a script it did
+    // not bring keeps the trust it had.
+    if (theProjectSettings().m_nFileVersion < kVersionScript) {
+        if (!own)
+            projectScriptTrusted = true;
+        return;
+    }
     bool trusted = true;
     // The program's own default script, or none, runs without a question.
-    if (!script.empty() && script != DefaultScriptText()) {
+    if (own) {
         const QString file = QFileInfo(path).absoluteFilePath();
         const std::string key = sha256(file.toUtf8()).toStdString();
         const std::string hash = sha256(QByteArray::fromStdString(script)).toStdString();
@@ -479,9 +519,10 @@ void CQuarrixDoc::SettleProjectScript(const QString& path)
         }
     }
     projectScriptTrusted = trusted;
-    if (trusted)
+    // An empty script has nothing to compile (and would only report that).
+    if (trusted && !script.empty())
         CompileProjectScript();
-    else
+    else if (!trusted)
         projectScriptDisabled = true;
 }
 
@@ -504,6 +545,7 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     if (contents == root.streams.end())
         return refuse(QStringLiteral("It holds no Quarrix project (there is no stream \"Contents\")."));
     // The archive takes the main stream's bytes; nothing else copies them.
+    const std::size_t contentsSize = contents->second.size();
     platform::CArchive ar(std::move(contents->second));
     root.streams.erase(contents);
 
@@ -535,6 +577,7 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                           .arg(QString::fromStdString(m_strRecord), failure));
     }
     m_keptStorage = std::move(root);
+    m_nLastContentsSize = contentsSize;
 
     const std::int32_t version = theProjectSettings().m_nFileVersion;
     if (version > kVersion)
@@ -557,6 +600,22 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
+std::size_t CQuarrixDoc::EstimatedContentsSize()
+{
+    BlockModel& blocks = theBlockModel();
+    const CompositeModel& composites = theCompositeModel();
+    const auto loaded = static_cast<std::size_t>(std::max(composites.loadedCount, 0));
+    const auto blockCount = static_cast<std::size_t>(std::max(blocks.Store().size(), 0));
+    const auto seams = static_cast<std::size_t>(std::max(blocks.seamEntryCount, 1));
+    // A composite: a short name, three doubles, four tags and its values.
+    const std::size_t compositeBytes = 16 + 3 * 8 + 4 * 4 + 4 * loaded;
+    const std::size_t estimate = blockCount * Block::RecordBytes(seams, loaded) +
+                                 composites.composites.size() * compositeBytes + m_strItemBytes.size() +
+                                 (std::size_t{4} << 20);
+    // What the file held last time, with some room to grow.
+    return std::max(estimate, m_nLastContentsSize + m_nLastContentsSize / 16);
+}
+
 bool CQuarrixDoc::OnSaveDocument(const QString& path)
 {
     CProjectSettings& ps = theProjectSettings();
@@ -566,9 +625,13 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path)
     const std::string wantedLog = LogNameFor(path);
     ps.m_strLogFile = wantedLog;
     platform::CArchive ar;
+    // Room for the whole main stream at once: a buffer that grows while the
+    // blocks are written holds them twice as it is copied.
+    ar.Reserve(EstimatedContentsSize());
     try {
         Serialize(ar);
         platform::CompoundStorage root = m_keptStorage;
+        m_nLastContentsSize = ar.buffer().size();
         root.streams[platform::kContentsStreamName] = ar.takeBuffer();
         platform::writeCompoundFile(path.toStdString(), root);
     } catch (const std::exception& e) {

@@ -40,6 +40,16 @@ public:
     // Position of the tag with this name, or -1.
     int Find(const std::string& name) const;
 
+    // The switches of the estimation, classification and export selections:
+    // composites without a manual tag are used, and the copies of the
+    // envelope and seam collections' switches that use composites in no
+    // envelope and in no seam; the export's between-surfaces switch.
+    enum Switch : int {
+        kEstimationNoManualTag, kEstimationNotInEnvelope, kEstimationNotInSeam,
+        kClassificationNoManualTag, kClassificationNotInEnvelope, kClassificationNotInSeam,
+        kExportNoManualTag, kExportNotInEnvelope, kExportNotInSeam, kExportBetweenSurfaces,
+    };
+
     std::vector<Tag> m_aTags;
     std::int32_t m_nTagCount = 0;
     // Switch 1 is m_nSwitch[0].

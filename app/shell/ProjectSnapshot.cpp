@@ -12,6 +12,7 @@
 #include "model/CEstimationSettings.h"
 #include "model/CompositeModel.h"
 #include "model/CookieStores.h"
+#include "model/FrameworkObjects.h"
 #include "model/ResourceReport.h"
 
 #include "objects/ConeSet.h"
@@ -82,6 +83,7 @@ struct ProjectSnapshot::State {
     std::int32_t mapProfile = lastMapProfile();
     CookieStores cookies = theCookieStores();
     std::string script = CQuarrixDoc::ProjectScript();
+    FrameworkObjectsSnapshot framework;
 };
 
 ProjectSnapshot::ProjectSnapshot() : m_state(std::make_unique<State>())
@@ -139,6 +141,7 @@ void ProjectSnapshot::Restore()
     lastMapProfile() = s.mapProfile;
     theCookieStores() = std::move(s.cookies);
     CQuarrixDoc::ProjectScript() = s.script;
+    s.framework.Restore();
     m_state.reset();
     GetProjectLoadSteps().RedrawProject();
 }

@@ -20,6 +20,12 @@ public:
     // Name, kind and the three reserved integers.
     int Serialize(platform::CArchive& ar);
 
+    // The three integers after the kind are the selection flags of the
+    // estimation, the classification and the export.
+    bool SelectedForEstimation() const { return m_nReserved1 != 0; }
+    bool SelectedForClassification() const { return m_nReserved2 != 0; }
+    bool SelectedForExport() const { return m_nReserved3 != 0; }
+
     std::string m_strName;
     std::int32_t m_nKind = kUnset;
     std::int32_t m_nReserved1 = 0;

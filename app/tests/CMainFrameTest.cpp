@@ -425,34 +425,6 @@ QImage picture(QWidget* widget)
     return widget->grab().toImage();
 }
 
-// Answers the message box that comes up while it lives with the given
-// button, noting its text, its buttons and its default button.
-class BoxAnswer {
-public:
-    explicit BoxAnswer(QMessageBox::StandardButton answer)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || seen)
-                return;
-            seen = true;
-            text = box->text();
-            buttons = box->standardButtons();
-            defaultButton = box->standardButton(box->defaultButton());
-            box->button(answer)->click();
-        });
-        m_timer.start(10);
-    }
-
-    bool seen = false;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 TEST_F(CMainFrameTest, statusBarShowsReadyAndTheCommandHintsInItsFirstPane)

@@ -72,6 +72,18 @@ TEST(CProjectLogTest, entriesAreAppendedAndAnUnwritableLogOnlyLosesTheEntry)
                                           "BLOCK LOAD", "a.blk"));
 }
 
+TEST(CProjectLogTest, headingsAndTextAsTheyStandAndAFullDiskFails)
+{
+    EXPECT_EQ(CProjectLog::FormatHeading(localTime(2009, 3, 7, 14, 5), "MODEL CLASSIFICATION"),
+              "\n\n07/03/2009, 14h05         MODEL CLASSIFICATION");
+    // The text goes out as it stands; a full disk shows when the file closes.
+    EXPECT_FALSE(CProjectLog::AppendText("/dev/full", "\n\nentry"));
+    QTemporaryDir dir;
+    const std::filesystem::path log = std::filesystem::path(dir.path().toStdString()) / "pit.txt";
+    ASSERT_TRUE(CProjectLog::AppendText(log, "\n\nMODEL Estimation\n"));
+    EXPECT_EQ(readFile(log), "\n\nMODEL Estimation\n");
+}
+
 TEST(CProjectLogTest, logFollowsTheProjectNameWithoutEverReplacingAFile)
 {
     EXPECT_EQ(CProjectLog::LogNameForProject("/data/pit.qrd"), std::filesystem::path("/data/pit.txt"));

@@ -9,6 +9,8 @@
 #include "shell/CommandIds.h"
 #include "shell/CompositeTagSet.h"
 
+#include "model/CookieStores.h"
+
 #include "ModalHelper.h"
 
 #include "flatfile/FlatFileWriter.h"
@@ -202,9 +204,12 @@ TEST_F(CQuarrixDocTest, cancelledSetUpLeavesTheProjectNotInitialisedAndSaysSo)
     CQuarrixDoc doc;
     theProjectSettings().m_bProjectInitialised = 1;
     theProjectSettings().m_bSurfacesLoaded = 1;
+    theCookieStores().strings["previous project"] = "kept?";
     doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
     ModalAnswerer answer;
     doc.ProjectSetup();
+    // The previous project's cookies never reach the next project's file.
+    EXPECT_TRUE(theCookieStores().Empty());
     EXPECT_EQ(theProjectSettings().m_bProjectInitialised, 0);
     EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 0);
     EXPECT_EQ(answer.messages, QStringList{QStringLiteral("Project Settings Not Initialized.\n\nA New Project Must Be "

@@ -101,10 +101,15 @@ TEST_F(ProjectStatus, ListsAreFilledOnceEachTimeAndCountComposites)
     page->m_userTag->setCurrentIndex(0);
     page->OnUserTag();
     EXPECT_EQ(page->m_nUserTagCount, 2);
-    page->m_compositeSeam->setCurrentIndex(0); // "Outside Seams": seam tag 0
+    // The composites are retagged first: a seam without surfaces holds
+    // none, so every composite counts under "Outside Seams" (tag 0).
+    page->m_compositeSeam->setCurrentIndex(0);
     page->OnCompositeSeam();
-    EXPECT_EQ(page->m_nCompositeSeamCount, 1);
-    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("1196"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->m_nCompositeSeamCount, 3);
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("1196"))->text(), QStringLiteral("3"));
+    page->m_compositeSeam->setCurrentIndex(1);
+    page->OnCompositeSeam();
+    EXPECT_EQ(page->m_nCompositeSeamCount, 0);
 }
 
 TEST_F(ProjectStatus, LoggingOffClearsEveryFlagAndRenamesNeverReplace)

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixApp.h"
+#include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+
+#include "model/CookieStores.h"
 
 #include "ModalHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <clocale>
@@ -65,4 +71,63 @@ TEST(StartupTest, embeddingStartsShowNoWindowAndAnUnreadableProjectEndsStartUp)
     ASSERT_EQ(answer.messages.size(), 1);
     EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot open the project file pit.qrd")));
     EXPECT_FALSE(app->mainFrame()->isVisible());
+}
+
+TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    const CMainFrame::StartUpOptions quiet{false, false, 0};
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.qrd"));
+    const QString second = dir.filePath(QStringLiteral("second.qrd"));
+    // A project set up, so that the commands that save are enabled.
+    theProjectSettings().m_bProjectInitialised = 1;
+    {
+        CQuarrixDoc writer;
+        ASSERT_TRUE(writer.OnSaveDocument(first));
+    }
+
+    // A project named on the command line opens and leads the recent files.
+    CQuarrixApp::closeAllWindows();
+    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix", first}, quiet));
+    CQuarrixDoc* doc = app->document();
+    CMainFrame* frame = app->mainFrame();
+    EXPECT_EQ(doc->GetPathName(), QFileInfo(first).absoluteFilePath());
+    EXPECT_EQ(app->recentFiles().files().value(0), doc->GetPathName());
+    EXPECT_FALSE(doc->IsModified());
+
+    // "Save As" asks for the name, writes the file and makes it the project's.
+    QString asked = second;
+    doc->m_askFileName = [&asked](bool, const QString&) { return asked; };
+    theCookieStores().integers["mark"] = 42;
+    doc->SetModifiedFlag();
+    frame->action(CommandIds::ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(doc->GetPathName(), QFileInfo(second).absoluteFilePath());
+    EXPECT_EQ(app->recentFiles().files().value(0), doc->GetPathName());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(QFileInfo::exists(second));
+
+    // "Open" of a changed project asks first; Yes saves it, then the other
+    // project replaces it (its stores empty).
+    theCookieStores().integers["mark"] = 43;
+    doc->SetModifiedFlag();
+    asked = first;
+    {
+        BoxAnswer box(QMessageBox::Yes);
+        frame->action(CommandIds::ID_FILE_OPEN)->trigger();
+        EXPECT_TRUE(box.seen);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Save changes to "))) << box.text.toStdString();
+    }
+    EXPECT_EQ(doc->GetPathName(), QFileInfo(first).absoluteFilePath());
+    EXPECT_TRUE(theCookieStores().Empty());
+    EXPECT_EQ(app->recentFiles().files().mid(0, 2),
+              (QStringList{QFileInfo(first).absoluteFilePath(), QFileInfo(second).absoluteFilePath()}));
+
+    // The saved project held the change.
+    asked = second;
+    frame->action(CommandIds::ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(theCookieStores().integers["mark"], 43);
+    CQuarrixApp::closeAllWindows();
+    theProjectSettings() = CProjectSettings();
+    theCookieStores().Clear();
 }

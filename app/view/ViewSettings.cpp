@@ -18,6 +18,7 @@ namespace {
 // Segment keys until the scene hands out its own.
 constexpr std::int32_t kFirstBinKey = 1000;
 constexpr std::int32_t kBlocksKey = 999;
+constexpr std::int32_t kFirstCompositeBinKey = 1100;
 
 constexpr std::int32_t kVersionCones = 1064;
 constexpr std::int32_t kVersionDxf = 1068;
@@ -42,6 +43,8 @@ ViewSettings::ViewSettings()
     blocksSegmentKey = kBlocksKey;
     for (int b = 0; b < kBins; ++b)
         blockBinKeys[static_cast<std::size_t>(b)] = kFirstBinKey + b;
+    for (int b = 0; b < kBins; ++b)
+        compositeBinKeys[static_cast<std::size_t>(b)] = kFirstCompositeBinKey + b;
     allShown(binVisibility);
 }
 
@@ -174,14 +177,21 @@ void ViewSettings::InsertBlockFace(std::int64_t number, const Block& block, int 
     Insert(number, block, ItemKind::Face, plane);
 }
 
+void ViewSettings::InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z)
+{
+    compositeItems[index] = CompositeItem{bin, x, y, z};
+}
+
 void ViewSettings::FlushSegment(std::int32_t key)
 {
     ++flushCount;
     for (int b = 0; b < kBins; ++b) {
-        if (blockBinKeys[static_cast<std::size_t>(b)] != key)
-            continue;
-        for (auto it = blockItems.begin(); it != blockItems.end();)
-            it = it->second.bin == b ? blockItems.erase(it) : std::next(it);
+        if (blockBinKeys[static_cast<std::size_t>(b)] == key)
+            for (auto it = blockItems.begin(); it != blockItems.end();)
+                it = it->second.bin == b ? blockItems.erase(it) : std::next(it);
+        if (compositeBinKeys[static_cast<std::size_t>(b)] == key)
+            for (auto it = compositeItems.begin(); it != compositeItems.end();)
+                it = it->second.bin == b ? compositeItems.erase(it) : std::next(it);
     }
 }
 

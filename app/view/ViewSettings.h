@@ -58,6 +58,10 @@ public:
     void InsertBlockMarker(std::int64_t number, const Block& block);
     void InsertBlockFace(std::int64_t number, const Block& block, int plane);
 
+    // Inserts a marker at a composite's local position into the composite
+    // bin segment, under the composite's index (how a pick finds it again).
+    void InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z);
+
     // Scene operations by segment key.
     void FlushSegment(std::int32_t key);
     void SetSegmentSelectability(std::int32_t key, const std::string& options);
@@ -119,6 +123,11 @@ public:
     // What the scene holds: the block items by number, the selectability of
     // each segment, and how many times bins were flushed and shown.
     std::map<std::int64_t, BlockItem> blockItems;
+    struct CompositeItem {
+        int bin = kBins - 1;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+    };
+    std::map<std::int32_t, CompositeItem> compositeItems;
     std::map<std::int32_t, std::string> selectability;
     std::int32_t flushCount = 0;
     std::int32_t binVisibilityCount = 0;

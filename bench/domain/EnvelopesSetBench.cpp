@@ -7,7 +7,7 @@
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/envelopes/GeoL3d.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "envelopes/TestFacesEnvelopes.h"
 
 #include <benchmark/benchmark.h>

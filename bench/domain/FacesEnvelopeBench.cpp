@@ -7,7 +7,7 @@
 //   (target: under 10 s each);
 // - writing and reading a 1,000,000-triangle solid in mode 0 through a file
 //   (target: under 5 s each way).
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "envelopes/TestFacesEnvelopes.h"
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using dialtrix::CFileExportDialog;
+
 namespace {
 
 const char* const kDigAndDxf = "Envelope Dataset Files (*.dig)|AutoCAD DXF file (*.dxf)|";

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelope.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/envelopes/GeoL3d.h"
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
+#include "domain/solids/GeoSurfaceEnvelope.h"
 
 #include <algorithm>
 
@@ -41,6 +44,7 @@ void GeoEnvelope::copyEnvelopePart(const GeoEnvelope& other)
     m_fractionRunCache.reset();
     m_fractionValueCache.reset();
     m_fractionCacheDiscretization = -1;
+    m_blockLimitSolid.reset();
 }
 
 GeoEnvelope::~GeoEnvelope() = default;
@@ -60,6 +64,12 @@ GeoStream* GeoEnvelope::createInstance(std::int32_t code) const
         return new GeoBoolEnvelope();
     case GEO_TYPE_FACES_ENVELOPE:
         return new GeoFacesEnvelope();
+    case GEO_TYPE_SURFACE_ENVELOPE:
+        return new GeoSurfaceEnvelope();
+    case GEO_TYPE_BLOCKS_ENVELOPE:
+        return new GeoBlocksEnvelope();
+    case GEO_TYPE_DIG_ENVELOPE:
+        return new GeoDigEnvelope();
     case GEO_TYPE_POLY_FACES_ENVELOPE:
         return new GeoPolyFacesEnvelope();
     default:
@@ -87,12 +97,6 @@ std::vector<double> GeoEnvelope::crossByYZ(double const&, double const&)
 bool GeoEnvelope::load(char const*)
 {
     return false;
-}
-
-GeoFacesEnvelope* GeoEnvelope::getBlockLimitsEnvelope(GeoBlocksGrid, GeoL3d*)
-{
-    // No block-limit solid is built from crossings here.
-    return nullptr;
 }
 
 bool GeoEnvelope::isInside(GeoPoint3D const& point)
@@ -147,6 +151,7 @@ void GeoEnvelope::invalidateCaches()
     m_fractionValueCache.reset();
     m_volumeGrid.reset();
     m_volume = -1.0;
+    m_blockLimitSolid.reset();
 }
 
 std::vector<double> GeoEnvelope::setnegate(std::vector<double> a)

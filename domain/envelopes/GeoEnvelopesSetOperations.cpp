@@ -4,9 +4,11 @@
 // repaint tracking for the display.
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 
 #include <memory>
@@ -70,6 +72,28 @@ bool GeoEnvelopesSet::addDerived(std::string* name, GeoEnvelope* derived, const 
     if (name)
         *name = derivedName;
     return true;
+}
+
+bool GeoEnvelopesSet::createBlocksEnvelope(std::string* name, GeoBlocksGrid& grid)
+{
+    GeoEnvelope* envelope = name ? getEnvelope(*name) : nullptr;
+    if (!envelope)
+        return false;
+    // The envelope's own runs, not the set's cache; an envelope that fills
+    // none gives an empty blocks envelope.
+    GeoL3d runs(grid);
+    envelope->getL3d(&runs);
+    return addDerived(name, new GeoBlocksEnvelope(runs), "_blocks");
+}
+
+bool GeoEnvelopesSet::createDigEnvelope(std::string* name, long axis, double spacing, double step, long* count,
+                                        double xmin, double xmax, double ymin, double ymax, double zmin, double zmax)
+{
+    GeoEnvelope* envelope = name ? getEnvelope(*name) : nullptr;
+    if (!envelope)
+        return false;
+    return addDerived(name, envelope->sliceAll(spacing, axis, step, count, xmin, xmax, ymin, ymax, zmin, zmax),
+                      "_polygons");
 }
 
 bool GeoEnvelopesSet::createRasterFacesEnvelope(std::string* name, GeoBlocksGrid& grid)

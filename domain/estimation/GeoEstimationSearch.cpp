@@ -5,6 +5,7 @@
 
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
+#include "domain/estimation/SearchOctant.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,18 +21,6 @@ void sortByDistance(std::vector<SearchHit>& hits)
                      [](const SearchHit& a, const SearchHit& b) { return a.distance < b.distance; });
 }
 
-// The octant of a frame offset from the signs of its three parts.
-int octantOf(double dx, double dy, double dz)
-{
-    const bool px = dx >= 0, py = dy >= 0, pz = dz >= 0;
-    if (px && py)
-        return pz ? 0 : 1;
-    if (px)
-        return pz ? 2 : 6;
-    if (py)
-        return pz ? 3 : 5;
-    return pz ? 4 : 7;
-}
 
 // Whether the 1-based column lies in one of the row's runs (first/last pairs).
 bool inRuns(const std::vector<std::int32_t>& runs, std::int32_t column)
@@ -271,7 +260,7 @@ std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<Estimation
     std::int32_t found = 0;
     forEachInside(list, first, last, x, y, z, box, [&](std::int32_t i, double d, double dx, double dy, double dz) {
         ++found;
-        m_octants[static_cast<std::size_t>(octantOf(dx, dy, dz))].push_back({i, d});
+        m_octants[static_cast<std::size_t>(searchOctant(dx, dy, dz))].push_back({i, d});
     });
     const auto occupied = std::count_if(m_octants.begin(), m_octants.end(),
                                         [](const std::vector<SearchHit>& queue) { return !queue.empty(); });

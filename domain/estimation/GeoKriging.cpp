@@ -129,6 +129,12 @@ void GeoKriging::setMedianIndicator(std::int32_t indicator, std::int32_t count, 
     }
 }
 
+void GeoKriging::setOutputFile(GeoUserFlatFile* file)
+{
+    if (file != output.get())
+        output.reset(file);
+}
+
 double GeoKriging::getUserCutOff(std::int32_t index) const
 {
     return index >= 0 && index < kMaxCutOffs ? userCutOff[static_cast<std::size_t>(index)] : 0.0;

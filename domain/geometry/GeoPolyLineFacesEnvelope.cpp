@@ -2,7 +2,7 @@
 // A closed triangulated solid from a stack of section outlines.
 #include "domain/geometry/GeoPolyLine.h"
 
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
 #include "domain/geometry/GeoPolygon.h"
 #include "domain/geometry/Geometry.h"

@@ -2,12 +2,10 @@
 #include "shell/loaders/CompositeLoader.h"
 
 #include "shell/loaders/ColumnSet.h"
-#include "shell/loaders/LoaderSteps.h"
 #include "shell/loaders/LoaderUi.h"
 
 #include "shell/CProjectSettings.h"
 #include "shell/CompositeTagSet.h"
-#include "shell/ProjectLoadSteps.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -189,7 +187,7 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
                             std::make_move_iterator(read.end()));
     ps.ApplyOriginRule();
     model.compositeCount = static_cast<std::int32_t>(model.composites.size());
-    GetProjectLoadSteps().ProcessComposites();
+    model.ProcessComposites();
     return true;
 }
 
@@ -207,12 +205,8 @@ LoadResult LoadComposites(std::int32_t how)
     ps.m_bTagsFromFile = choice.tagMode == 1 ? 1 : 0;
     model.rotateInput = ui.AskYesNo("Rotate the input coordinates?") ? 1 : 0;
     if (model.rotateInput == 1) {
-        CParamsRotation rotation = model.importRotation;
-        if (!ui.RotationDialog(rotation))
+        if (!AskRotation(model.importRotation))
             return LoadResult::Cancelled;
-        model.importRotation.SetInverse(rotation.IsInverse());
-        model.importRotation.SetAngles(rotation.GetTheta(), rotation.GetPhi(), rotation.GetPsi());
-        model.importRotation.SetCentre(rotation.GetCentre());
     }
     try {
         GeoUserFlatFile& file = *model.importFile;
@@ -232,10 +226,10 @@ LoadResult LoadComposites(std::int32_t how)
     if (choice.tagMode == 0 && theBlockModel().gridDefined) {
         if (!theEnvelopeSet().envelopes.empty()) {
             theEnvelopeSet().ComputeBenchEstimationLimits();
-            GetProjectLoadSteps().TagCompositesByEnvelope();
+            model.TagCompositesByEnvelope();
         }
         if (theSeamSet().seams.size() > 1)
-            GetLoaderSteps().TagCompositesBySeam();
+            model.TagCompositesBySeam();
     }
     ps.m_bCompositesLoaded = 1;
     ui.Message(platform::formatClassic("%d Composites Loaded", model.compositeCount), LoaderUi::Icon::Information);

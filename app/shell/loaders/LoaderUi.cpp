@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/LoaderUi.h"
 
+#include "shell/CParamsRotation.h"
+
 namespace {
 
 LoaderUi silentUi;
@@ -34,21 +36,14 @@ void LoaderUi::Install(LoaderUi* ui)
     installed = ui;
 }
 
-#include "shell/loaders/LoaderSteps.h"
 
-namespace {
-
-LoaderSteps noSteps;
-LoaderSteps* installedSteps = nullptr;
-
-} // namespace
-
-void SetLoaderSteps(LoaderSteps* steps)
+bool AskRotation(CParamsRotation& rotation)
 {
-    installedSteps = steps;
-}
-
-LoaderSteps& GetLoaderSteps()
-{
-    return installedSteps ? *installedSteps : noSteps;
+    CParamsRotation edited = rotation;
+    if (!LoaderUi::Current().RotationDialog(edited))
+        return false;
+    rotation.SetInverse(edited.IsInverse());
+    rotation.SetAngles(edited.GetTheta(), edited.GetPhi(), edited.GetPsi());
+    rotation.SetCentre(edited.GetCentre());
+    return true;
 }

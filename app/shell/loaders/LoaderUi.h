@@ -77,6 +77,10 @@ public:
     static void Install(LoaderUi* ui);
 };
 
+// "Rotation Parameters" on a copy of the rotation; on OK the values go back
+// through its setters (inverse, angles, centre). False on Cancel.
+bool AskRotation(CParamsRotation& rotation);
+
 // Opens the progress text window for a scope; closes it on every way out.
 class LoaderProgress {
 public:

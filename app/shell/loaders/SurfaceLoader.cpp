@@ -137,12 +137,8 @@ LoadResult LoadSurface(std::int32_t how)
     if (!ui.SurfaceWizard(choice, preview, used, theBlockModel().gridDefined != 0))
         return LoadResult::Cancelled;
     if (choice.rotate) {
-        CParamsRotation rotation = set.importRotation;
-        if (!ui.RotationDialog(rotation))
+        if (!AskRotation(set.importRotation))
             return LoadResult::Cancelled;
-        set.importRotation.SetInverse(rotation.IsInverse());
-        set.importRotation.SetAngles(rotation.GetTheta(), rotation.GetPhi(), rotation.GetPsi());
-        set.importRotation.SetCentre(rotation.GetCentre());
     }
     set.rotateOnImport = choice.rotate ? 1 : 0;
     // The positions and lengths are kept for the next load.

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsStatusPage.h"
 
-#include "shell/loaders/LoaderSteps.h"
 #include "shell/options/StatusCounts.h"
 
 #include "shell/CompositeTagSet.h"
-#include "shell/ProjectLoadSteps.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -196,9 +194,9 @@ void COptionsStatusPage::OnCompositeEnvelope()
     if (entry < 0) {
         m_nCompositeEnvelopeCount = 0;
     } else {
+        // Retags every composite and counts the tag.
         theEnvelopeSet().ComputeBenchEstimationLimits();
-        GetProjectLoadSteps().TagCompositesByEnvelope();
-        m_nCompositeEnvelopeCount = CountComposites([entry](const Composite& c) { return c.envelopeTag == entry - 1; });
+        m_nCompositeEnvelopeCount = theCompositeModel().CountCompositesInEnvelope(entry - 1);
     }
     UpdateData(false);
 }
@@ -211,7 +209,7 @@ void COptionsStatusPage::OnCompositeSeam()
     if (entry < 0) {
         m_nCompositeSeamCount = 0;
     } else {
-        GetLoaderSteps().TagCompositesBySeam();
+        theCompositeModel().TagCompositesBySeam();
         m_nCompositeSeamCount = CountComposites([entry](const Composite& c) { return c.seamTag == entry; });
     }
     UpdateData(false);

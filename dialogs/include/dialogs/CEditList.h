@@ -31,6 +31,8 @@ public:
 
     // Rows by 0-based index.
     int InsertItem(const std::string& text);
+    // A row with the texts of its first columns at once.
+    int InsertItem(const std::vector<std::string>& texts);
     int GetItemCount() const { return topLevelItemCount(); }
     std::string GetItemText(int row, int column) const;
     void SetItemText(int row, int column, const std::string& text);

@@ -9,6 +9,10 @@
 
 class QLineEdit;
 
+// In Dialtrix's namespace: Tabulix has a display-free class of the same name
+// (the save step of its exports), and both libraries load into the program.
+namespace dialtrix {
+
 // The save dialog of a one-envelope export. The filter specification is
 // "Text (*.ext)|Text (*.ext)|..." (at most 30 entries); the dialog starts
 // with the initial name or "*" and the first entry's extension, and with the
@@ -47,3 +51,5 @@ private:
     std::string m_fileName;
     std::int32_t m_chosenType = 1;
 };
+
+} // namespace dialtrix

@@ -5,9 +5,17 @@
 
 class QWidget;
 
+namespace platform {
+class DataExchange;
+}
+
 namespace dialtrix {
 
 // A refused entry's message, as the dialogs of the library show it.
 void showValidationMessage(QWidget* parent, const std::string& message);
+
+// A dialog's data exchange in one direction: into the controls, or out of
+// them with a refused entry's message shown; false after a refusal.
+bool exchangeData(QWidget* dialog, platform::DataExchange& exchange, bool save);
 
 } // namespace dialtrix

@@ -2,8 +2,8 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include "TestEnvelopes.h"
-#include "domain/envelopes/GeoFacesEnvelope.h"
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/geometry/GeoPoint3D.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
-#include "domain/envelopes/GeoPolyFacesEnvelope.h"
+#include "domain/envelopes/GeoBlocksEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/solids/GeoPolyFacesEnvelope.h"
+#include "domain/solids/GeoSurfaceEnvelope.h"
 #include "domain/sql/SqlQuery.h"
 #include "domain/sql/Sqlite3Context.h"
 #include "envelopes/EnvelopesSetSupport.h"
@@ -97,6 +100,20 @@ struct EveryKind {
             parts->addEnvelope(part);
         }
         addEnvelope(set, parts, "parts");
+        auto* surface = new GeoSurfaceEnvelope();
+        for (double x : {0.0, 2.0})
+            for (double y : {0.0, 2.0})
+                surface->addPoint(x, y, x + y);
+        surface->triangulate();
+        addEnvelope(set, surface, "surface");
+        GeoBlocksGrid grid;
+        grid.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 4, 4, 4);
+        GeoL3d runs(grid);
+        TestRunsWriter::add(&runs, 2, 3, {1, 2, 4, 4});
+        addEnvelope(set, new GeoBlocksEnvelope(runs), "blocks");
+        auto* sections = new GeoDigEnvelope();
+        sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5);
+        addEnvelope(set, sections, "sections");
         addBool(set, "zone", "cube /\\ parts");
     }
     ExposedSet set;
@@ -401,7 +418,8 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
     loaded.loadFromDB(new Sqlite3Context(path));
     // Rows of kinds that are no envelope (the plain one's 0, 999) are passed
     // over whole.
-    EXPECT_EQ(namesOf(loaded), (std::vector<std::string>{"cube", "parts", "zone", "rest"}));
+    EXPECT_EQ(namesOf(loaded),
+              (std::vector<std::string>{"cube", "parts", "surface", "blocks", "sections", "zone", "rest"}));
     for (std::int32_t i = 0; i < loaded.size(); ++i)
         EXPECT_FALSE(loaded.record(i).loaded) << i;
     EXPECT_EQ(loaded.record("zone").comment, "inside");
@@ -416,7 +434,7 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
     // The operands come from the table as the formula asks for them.
     EXPECT_EQ(zone->crossByYZ(0.5, 0.5), (std::vector<double>{0.5, 1}));
     EXPECT_TRUE(loaded.record("cube").loaded);
-    for (const char* name : {"cube", "parts"}) {
+    for (const char* name : {"cube", "parts", "surface", "blocks", "sections"}) {
         GeoEnvelope* envelope = loaded.getEnvelope(name);
         EXPECT_EQ(typeid(*envelope), typeid(*f.set.getEnvelope(name))) << name;
         EXPECT_TRUE(envelope->equals(*f.set.getEnvelope(name))) << name;

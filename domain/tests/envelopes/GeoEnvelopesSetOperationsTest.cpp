@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/envelopes/GeoBlocksEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "envelopes/EnvelopesSetSupport.h"
 #include "envelopes/TestFacesEnvelopes.h"
@@ -95,6 +97,41 @@ TEST(GeoEnvelopesSetOperationsTest, blockLimitFacesAreAddedUnderTheSourceName)
     EXPECT_FALSE(set.createRasterFacesEnvelope(&name, g));
     EXPECT_EQ(name, "pit");
     EXPECT_EQ(set.size(), 3);
+}
+
+TEST(GeoEnvelopesSetOperationsTest, blocksAndSectionsAreAddedUnderTheSourceName)
+{
+    OrePitZone f;
+    addEnvelope(f.set, new TestBoxEnvelope(), "ore_blocks");
+    GeoBlocksGrid g = grid(1);
+    std::string name = "ore";
+    ASSERT_TRUE(f.set.createBlocksEnvelope(&name, g));
+    EXPECT_EQ(name, "ore_blocks_1");
+    auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(f.set.getEnvelope(name));
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_EQ(f.set.getEnvelopeType(name), GEO_TYPE_BLOCKS_ENVELOPE);
+    EXPECT_TRUE(blocks->getGrid().equals(g));
+    EXPECT_TRUE(blocks->isInside(9.5, 4.5, 4.5));
+    EXPECT_FALSE(blocks->isInside(11.5, 4.5, 4.5));
+    name = "nothing";
+    EXPECT_FALSE(f.set.createBlocksEnvelope(&name, g));
+    EXPECT_EQ(name, "nothing");
+
+    // Sections of the pit every 5 along Z, rows 1 apart.
+    name = "pit";
+    long count = 3;
+    ASSERT_TRUE(f.set.createDigEnvelope(&name, 1, 5.0, 1.0, &count, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(name, "pit_polygons");
+    EXPECT_EQ(count, 0);
+    auto* sections = dynamic_cast<GeoDigEnvelope*>(f.set.getEnvelope(name));
+    ASSERT_NE(sections, nullptr);
+    EXPECT_EQ(sections->size(), 3);
+    EXPECT_EQ(sections->crossByYZ(5, 5), (std::vector<double>{5, 20}));
+    const std::int32_t size = f.set.size();
+    name = "pit";
+    EXPECT_FALSE(f.set.createDigEnvelope(&name, 7, 5.0, 1.0, &count, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(name, "pit");
+    EXPECT_EQ(f.set.size(), size);
 }
 
 TEST(GeoEnvelopesSetOperationsTest, blockLimitFacesComeFromTheCachedRuns)

@@ -5,7 +5,7 @@
 // benchmarks: cubes with each square side split along a diagonal, and
 // spheres, every face turning its (B - A) x (C - A) normal outwards.
 
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 
 #include <algorithm>
 #include <array>

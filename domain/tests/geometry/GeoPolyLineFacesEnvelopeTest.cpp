@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/geometry/GeoPolyLine.h"
 
-#include "domain/envelopes/GeoFacesEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "envelopes/TestFacesEnvelopes.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+class GeoDigEnvelope;
 class GeoGridValues;
 class GeoFacesEnvelope;
+class GeoPolygon;
 class GeoL3d;
 class GeoPoint3D;
 
@@ -46,10 +48,23 @@ public:
     // the runs given (its own when null), as a new object the caller owns;
     // null when none can be built.
     virtual GeoFacesEnvelope* getBlockLimitsEnvelope(GeoBlocksGrid grid, GeoL3d* runs);
+    // The closed section polygons where the plane at the position cuts the
+    // solid, rows step apart: axis 1 the plane of constant Z (points x, y),
+    // 2 of constant Y (x, z), 3 of constant X (y, z). An empty range of the
+    // box takes the envelope's own box. The count is not used. New polygons
+    // owned by the caller.
+    virtual std::vector<GeoPolygon*> slice(double position, long axis, double step, long* count, double xmin,
+                                           double xmax, double ymin, double ymax, double zmin, double zmax);
+    // Slices spacing apart from the minimum of the axis's range towards its
+    // maximum (downward when the maximum is below it), each a slab of the
+    // spacing, as a new digitised-section envelope owned by the caller; null
+    // when broken off or for an axis other than 1, 2 or 3.
+    virtual GeoDigEnvelope* sliceAll(double spacing, long axis, double step, long* count, double xmin, double xmax,
+                                     double ymin, double ymax, double zmin, double zmax);
     virtual double getVolume();
 
     // The mirror image across x = y, as a new object owned by the caller.
-    GeoEnvelope* invertXY();
+    virtual GeoEnvelope* invertXY();
     virtual void setSwapXY(bool swap);
     bool getSwapXY() const { return m_swapXY; }
 
@@ -80,7 +95,43 @@ public:
     // fractions and the volume no longer hold.
     void invalidateCaches();
 
+    // One interval of one row of a slice, linked to the intervals of the
+    // neighbouring rows that its ends continue into.
+    struct SEGMENT
+    {
+        double start = 0.0;
+        double end = 0.0;
+        double position = 0.0;
+        long row = 0;
+        bool startUsed = false;
+        bool endUsed = false;
+        SEGMENT* previous = nullptr;
+        SEGMENT* next = nullptr;
+        SEGMENT* belowStart = nullptr;
+        SEGMENT* aboveEnd = nullptr;
+    };
+    using SegmentList = std::vector<std::unique_ptr<SEGMENT>>;
+
 protected:
+    // The segments of the rows' crossing lists (row r at origin + r x step),
+    // chained in creation order and linked across rows.
+    static SegmentList makeSliceDB(const std::vector<std::vector<double>>& rows, double origin, double step);
+    // Walks one outline through unused segment ends; null when every segment
+    // has a used end.
+    static GeoPolygon* makeAslice(SegmentList& segments);
+    // The boxes of the block-limit solid on row (j, k): X values in pairs and
+    // the mask of the sides each pair shows (1 +X, 2 -X, 4 +Y, 8 -Y, 16 +Z,
+    // 32 -Z).
+    static void getAllFaces(long j, long k, GeoL3d* runs, std::vector<unsigned char>& masks,
+                            std::vector<double>& xs);
+    // Adds the box's eight corners and the two triangles of every side in
+    // the mask; the X margin is not applied.
+    static void insertBox(double x1, double y1, double z1, double x2, double y2, double z2, double mx, double my,
+                          double mz, unsigned char mask, GeoFacesEnvelope* target);
+
+    // The volume that getVolume() answers.
+    void setVolume(double volume) { m_volume = volume; }
+
     // Whether the block's eight corners are neither all inside nor all
     // outside. The fractions do not rely on it: a surface can pass through
     // a block whose corners all agree.
@@ -115,6 +166,8 @@ private:
     std::unique_ptr<GeoL3d> m_runCache;
     std::unique_ptr<GeoL3d> m_fractionRunCache;
     std::unique_ptr<GeoGridValues> m_fractionValueCache;
+    // The last block-limit solid, built on m_blockLimitGrid.
+    std::unique_ptr<GeoFacesEnvelope> m_blockLimitSolid;
     // The grid the volume was computed on; the volume is recomputed for another.
     std::unique_ptr<GeoBlocksGrid> m_volumeGrid;
     std::int32_t m_fractionCacheDiscretization = -1;

@@ -140,6 +140,16 @@ public:
     std::vector<std::string> getUnnresolved(const std::vector<std::int32_t>& indices);
 
     // ---- operations ----
+    // Adds a blocks envelope of the named envelope's runs on the grid, named
+    // after it with "_blocks" (made unique, written back). False, with
+    // nothing added, for a name not in the set.
+    bool createBlocksEnvelope(std::string* name, GeoBlocksGrid& grid);
+    // Adds the digitised-section envelope that the named envelope's sliceAll
+    // gives with these arguments, named after it with "_polygons". False,
+    // with nothing added, for a name not in the set or when slicing gives
+    // nothing.
+    bool createDigEnvelope(std::string* name, long axis, double spacing, double step, long* count, double xmin,
+                           double xmax, double ymin, double ymax, double zmin, double zmax);
     // Adds the block-limit faces of the named envelope on the grid, named
     // after it with "_faces" (made unique, written back). False, with
     // nothing added, for a name not in the set or when no faces come.

@@ -40,6 +40,7 @@ public:
     double getSpin() const { return spin; }
     // The semi-axes as they were set (the getters above truncate).
     void getAxes(double* major, double* inter, double* minor) const;
+    double getAzimuthDegrees() const { return azimuth; }
 
     // Plain values kept for the callers; nothing here reads them.
     void setxExtent(double value) { xExtent = value; }

@@ -109,6 +109,7 @@ public:
     // The same six in the same order (the count, not the flag); null skips.
     void getSearchParameters(std::int32_t* searchType, std::int32_t* minSamples, std::int32_t* maxSamples,
                              std::int32_t* minOctants, std::int32_t* maxPerOctant, std::int32_t* perHole) const;
+    bool getLimitPerDrillhole() const { return bLimitNbSamplesPerDrillhole; }
 
     void setCutOff(std::int32_t cutOffValue) { cutOff = static_cast<double>(cutOffValue); }
     double getCutOff() const { return cutOff; }
@@ -134,6 +135,11 @@ public:
     std::int32_t getAssayDensity() const { return assayPosition(sAssayDensity); }
     std::int32_t getAssayRecovery() const { return assayPosition(sAssayRecovery); }
     void addAssay(const std::string& name) { assayNames.push_back(name); }
+    // The names as the parameter sheets show them.
+    const std::vector<std::string>& getAssayNames() const { return assayNames; }
+    const std::string& getAssayToEstimateName() const { return sAssayToEstimate; }
+    const std::string& getAssayDensityName() const { return sAssayDensity; }
+    const std::string& getAssayRecoveryName() const { return sAssayRecovery; }
     void clearAssay() { assayNames.clear(); }
 
     void addComposite(double x, double y, double z, double value, const std::string& holeName, double gravity,

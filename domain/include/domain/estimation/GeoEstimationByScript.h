@@ -73,6 +73,8 @@ public:
     // engine.
     void setMachine(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
                     const std::string& moduleName);
+    AngelScript::asIScriptEngine* getEngine() const { return scriptEngine; }
+    AngelScript::asIScriptContext* getContext() const { return scriptContext; }
 
     // With an estimator, makes it current and returns it; with null returns
     // the current one (null when there is none).

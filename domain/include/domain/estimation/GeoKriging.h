@@ -86,6 +86,8 @@ public:
     bool getUseFixedLocalMean() const { return FixedLocalMean; }
     // Stores the whole number as the real local mean.
     void setLocalMean(std::int32_t mean) { localMean = static_cast<double>(mean); }
+    // The local mean as typed, fraction kept.
+    void setFixedLocalMean(double mean) { localMean = mean; }
     double getLocalMean() const { return localMean; }
     // Printed by the summary for indicator kriging.
     void setIndicatorValue(double value) { indicatorValue = value; }
@@ -97,6 +99,9 @@ public:
     std::int32_t getIndicatorType() const { return indicatorType; }
     // 0 the user's cut-offs, 1 derived from the data.
     std::int32_t getCutOffType() const { return cutOffType; }
+    // After setMedianIndicator, where the user's choice is kept apart from
+    // the count (the parameter sheet keeps both).
+    void setCutOffType(std::int32_t type) { cutOffType = type; }
     std::int32_t getNbUserCutOff() const { return nbUserCutOff; }
     // 0 out of range.
     double getUserCutOff(std::int32_t index) const;
@@ -111,6 +116,9 @@ public:
     // "stdError", "RelStdError", "localMean"), owned by this object.
     GeoUserFlatFile* getLocalMeanFile() { return guff.get(); }
     GeoUserFlatFile* getOutputFile() { return output.get(); }
+    // Takes the description over and frees the one it replaces (not the
+    // same one twice).
+    void setOutputFile(GeoUserFlatFile* file);
 
     // ---- statistics of the last run ----
     std::int32_t getNbKrigedBlocks() const { return NbKrigedBlocks; }

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/BlockClassificationRun.h"
+
+#include "model/BlockClassification.h"
+#include "model/BlockEstimation.h"
+#include "model/BlockModel.h"
+#include "model/FormatText.h"
+#include "model/CEstimationSettings.h"
+#include "model/Ellipsoid.h"
+#include "model/BlockRowWalk.h"
+#include "model/RunProgress.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/UserBreak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+ClassificationRunStats g_lastRun;
+
+constexpr double kSmall = 1e-6;
+
+
+} // namespace
+
+std::int32_t FindRuleEllipsoid(const BlockClassification& rule)
+{
+    const std::vector<Ellipsoid>& list = theEstimationSettings().m_ellipsoids;
+    for (std::size_t e = 0; e < list.size(); ++e)
+        if (list[e].name == rule.ellipsoidName)
+            return static_cast<std::int32_t>(e);
+    return -1;
+}
+
+ClassificationCount::ClassificationCount()
+    : m_composites(theCompositeModel(), theCompositeModel().classificationFilter,
+                   theCompositeModel().classificationTagCounts, theClassificationSettings().betweenSurfacesOnly == 1)
+{
+    for (const ::Ellipsoid& e : theEstimationSettings().m_ellipsoids)
+        m_ellipsoids.emplace_back(e, e.rotated != 0);
+}
+
+std::int32_t ClassificationCount::Count(std::size_t ellipsoid, std::int32_t maxSameName, std::int32_t first,
+                                        std::int32_t last, const double centre[3], Scratch& scratch) const
+{
+    m_composites.RowCandidates(first, last, centre[1], m_ellipsoids.at(ellipsoid).ReachY(), scratch.candidates);
+    return CountCandidates(ellipsoid, maxSameName, scratch.candidates, centre, scratch);
+}
+
+std::int32_t ClassificationCount::CountCandidates(std::size_t ellipsoid, std::int32_t maxSameName,
+                                                  const SearchComposites::Candidates& candidates,
+                                                  const double centre[3], Scratch& scratch) const
+{
+    const bool limited = maxSameName >= 1;
+    if (limited && scratch.perName.size() < static_cast<std::size_t>(m_composites.NameCount()))
+        scratch.perName.assign(static_cast<std::size_t>(m_composites.NameCount()), 0);
+    std::int32_t count = 0;
+    ForEachInside(m_ellipsoids.at(ellipsoid), candidates, centre, [&](std::size_t k, double, double, double, double) {
+        if (!limited) {
+            ++count;
+            return;
+        }
+        const auto name = static_cast<std::size_t>(m_composites.nameId[static_cast<std::size_t>(candidates.index[k])]);
+        std::int32_t& seen = scratch.perName[name];
+        if (seen >= maxSameName)
+            return;
+        if (seen == 0)
+            scratch.touched.push_back(static_cast<std::int32_t>(name));
+        ++seen;
+        ++count;
+    });
+    for (const std::int32_t name : scratch.touched)
+        scratch.perName[static_cast<std::size_t>(name)] = 0;
+    scratch.touched.clear();
+    return count;
+}
+
+std::int32_t CountSamplesInEllipsoid(std::int32_t ellipsoidIndex, std::int32_t maxSameName, std::int32_t first,
+                                     std::int32_t last, double x, double y, double z, std::int32_t& count)
+{
+    const ClassificationCount counting;
+    ClassificationCount::Scratch scratch;
+    const double centre[3] = {x, y, z};
+    count = counting.Count(static_cast<std::size_t>(ellipsoidIndex), maxSameName, first, last, centre, scratch);
+    return count;
+}
+
+namespace {
+
+// One row of blocks between its reading and its commit.
+struct ClassRow : BlockRowSlot {
+    std::vector<std::int32_t> classes;
+};
+
+class ClassificationRun {
+public:
+    int Run();
+
+private:
+    void SetUp();
+    bool ReadAndCheck(std::int64_t number, Block& block);
+    void RowCandidates(const ClassRow& slot, ClassificationCount::Scratch& scratch) const;
+    std::int32_t Classify(const Block& block, ClassificationCount::Scratch& scratch) const;
+    void ComputeRow(ClassRow& slot, ClassificationCount::Scratch& scratch) const;
+    void CommitRow(ClassRow& slot);
+    void Store(Block& block, std::int64_t number, std::int32_t classIndex);
+    void Walk(RunProgress& progress, bool stepPerBench, const std::function<std::string(std::int32_t, std::int32_t)>& text,
+              const BlockRuns* runs);
+
+    BlockModel& m_blocks = theBlockModel();
+    BlockClassificationSettings& m_settings = theClassificationSettings();
+    RowExtents m_ext;
+    bool m_seamFractions = true;
+    std::vector<std::int32_t> m_seams; // the seams a block must be in; empty: any
+    std::vector<std::int32_t> m_ruleEllipsoid; // -1: the rule gives no class
+    double m_reachY = 0.0;
+    std::optional<ClassificationCount> m_count;
+    std::unique_ptr<BlockRowWalk<ClassRow, ClassificationCount::Scratch>> m_walk;
+    Block m_prototype;
+    Block m_inlineBlock;
+    ClassificationRunStats m_stats;
+};
+
+void ClassificationRun::SetUp()
+{
+    const CompositeModel& model = theCompositeModel();
+    m_prototype = Block(model.loadedCount, model.calculatedCount, m_blocks.seamEntryCount);
+    m_inlineBlock = m_prototype;
+    // A rule whose ellipsoid is gone keeps its index and gives no class.
+    m_ruleEllipsoid.clear();
+    for (BlockClassification& rule : m_settings.selectedClasses) {
+        const std::int32_t e = FindRuleEllipsoid(rule);
+        if (e >= 0)
+            rule.ellipsoidIndex = e;
+        m_ruleEllipsoid.push_back(e);
+    }
+    g_bUserBreak = 0;
+    PrepareClassificationSearch();
+
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    envelopes.ComputeBenchEstimationLimits();
+    CompositeModel& composites = theCompositeModel();
+    composites.TagCompositesByEnvelope();
+    composites.TagCompositesBySeam();
+    m_blocks.classified = 0;
+
+    SurfaceSet& surfaces = theSurfaceSet();
+    for (std::int32_t s = 0; s < surfaces.count; ++s)
+        if (s == m_settings.topSurface || s == m_settings.bottomSurface || s == m_settings.overburdenSurface)
+            surfaces.ActivateSurface(s, true);
+    composites.TagCompositesBetweenSurfaces(m_settings.topSurface, m_settings.bottomSurface);
+
+    envelopes.classificationEntries.clear();
+    CompositeFilter& filter = composites.classificationFilter;
+    filter.envelopeTags.clear();
+    for (std::size_t e = 0; e < envelopes.envelopes.size(); ++e) {
+        if (envelopes.envelopes[e].classificationSelected == 1)
+            envelopes.classificationEntries.push_back(static_cast<std::int32_t>(e));
+        if (envelopes.envelopes[e].classificationTagSelected == 1)
+            filter.envelopeTags.push_back(static_cast<std::int32_t>(e));
+    }
+    if (envelopes.classifyOutside == 1)
+        envelopes.classificationEntries.push_back(-1);
+    if (envelopes.classificationOutsideTagSelected == 1)
+        filter.envelopeTags.push_back(-1);
+    SeamSet& seams = theSeamSet();
+    seams.classificationSeams.clear();
+    filter.seamTags.clear();
+    for (std::size_t s = 0; s < seams.seams.size() && static_cast<std::int32_t>(s) < seams.count; ++s) {
+        if (seams.seams[s].classify == 1)
+            seams.classificationSeams.push_back(static_cast<std::int32_t>(s));
+        if (seams.seams[s].classifyMark == 1)
+            filter.seamTags.push_back(static_cast<std::int32_t>(s));
+    }
+    if (seams.classificationOutsideTagSelected == 1)
+        filter.seamTags.push_back(0);
+    m_seamFractions = seams.classifyEntireModel != 1;
+    if (m_seamFractions)
+        m_seams = seams.classificationSeams;
+
+    m_count.emplace();
+    m_reachY = 0.0;
+    for (const std::int32_t e : m_ruleEllipsoid)
+        if (e >= 0)
+            m_reachY = std::max(m_reachY, m_count->Ellipsoid(static_cast<std::size_t>(e)).ReachY());
+    m_ext = {m_settings.startIx, m_settings.endIx, m_settings.startIy,
+             m_settings.endIy,   m_settings.startIz, m_settings.endIz};
+    ClampToModel(m_ext);
+}
+
+bool ClassificationRun::ReadAndCheck(std::int64_t number, Block& block)
+{
+    if (!m_blocks.GetBlock(number, block, false, true, true, m_seamFractions, 0))
+        return false;
+    // The part of the block between the classification's own surfaces.
+    block.fracBetweenTopos = m_blocks.FractionBetweenSurfaces(block, m_settings.topSurface, m_settings.bottomSurface,
+                                                              false);
+    if (!(block.fracBetweenTopos > 0.0f))
+        return false;
+    if (m_seams.empty())
+        return true;
+    for (const std::int32_t s : m_seams)
+        if (block.seamFraction.at(static_cast<std::size_t>(s)) > kSmall)
+            return true;
+    return false;
+}
+
+void ClassificationRun::RowCandidates(const ClassRow& slot, ClassificationCount::Scratch& scratch) const
+{
+    const CompositeModel& model = theCompositeModel();
+    const auto b = static_cast<std::size_t>(slot.bench - m_blocks.minIndexZ);
+    const double rowY = slot.row * m_blocks.blockSizeY + m_blocks.originY;
+    m_count->Composites().RowCandidates(model.windowFirst.at(b), model.windowLast.at(b), rowY, m_reachY,
+                                        scratch.candidates);
+}
+
+std::int32_t ClassificationRun::Classify(const Block& block, ClassificationCount::Scratch& scratch) const
+{
+    const double centre[3] = {block.x, block.y, block.z};
+    const std::vector<BlockClassification>& rules = m_settings.selectedClasses;
+    for (std::size_t k = 0; k < rules.size(); ++k) {
+        if (m_ruleEllipsoid[k] < 0)
+            continue;
+        const BlockClassification& rule = rules[k];
+        // Every count holds at least no sample.
+        if (rule.minSamples <= 0
+            || m_count->CountCandidates(static_cast<std::size_t>(m_ruleEllipsoid[k]), rule.maxSameName,
+                                        scratch.candidates, centre, scratch)
+                   >= rule.minSamples)
+            return static_cast<std::int32_t>(k);
+    }
+    return -1;
+}
+
+void ClassificationRun::ComputeRow(ClassRow& slot, ClassificationCount::Scratch& scratch) const
+{
+    if (slot.count == 0)
+        return;
+    RowCandidates(slot, scratch);
+    slot.classes.resize(slot.count);
+    for (std::size_t k = 0; k < slot.count; ++k)
+        if (!slot.repeat[k])
+            slot.classes[k] = Classify(slot.blocks[k], scratch);
+}
+
+void ClassificationRun::Store(Block& block, std::int64_t number, std::int32_t classIndex)
+{
+    block.classIndex = classIndex;
+    if (m_blocks.PutBlock(number, block)) {
+        ++m_stats.stored;
+        if (classIndex >= 0)
+            ++m_stats.classified;
+    }
+}
+
+void ClassificationRun::CommitRow(ClassRow& slot)
+{
+    for (std::size_t k = 0; k < slot.count; ++k) {
+        if (!slot.repeat[k]) {
+            Store(slot.blocks[k], slot.numbers[k], slot.classes[k]);
+            continue;
+        }
+        // Met again in its row: read now that the first visit is stored.
+        if (!ReadAndCheck(slot.numbers[k], m_inlineBlock))
+            continue;
+        ClassificationCount::Scratch& scratch = m_walk->ReaderScratch();
+        RowCandidates(slot, scratch);
+        Store(m_inlineBlock, slot.numbers[k], Classify(m_inlineBlock, scratch));
+    }
+    ++m_stats.rows;
+    m_stats.visited += slot.visited;
+}
+
+void ClassificationRun::Walk(RunProgress& progress, bool stepPerBench,
+                             const std::function<std::string(std::int32_t, std::int32_t)>& text, const BlockRuns* runs)
+{
+    const bool walked = m_walk->Walk(
+        progress, m_ext, stepPerBench, text,
+        [&](std::int32_t bench, std::int32_t row, ColumnRanges& ranges) {
+            if (runs)
+                AppendBlockRuns(*runs, bench, row, ranges);
+            else
+                ranges.emplace_back(m_ext.firstX, m_ext.lastX);
+        },
+        [&](ClassRow& slot, const ColumnRanges& ranges) {
+            m_walk->ReadColumns(slot, ranges, m_ext, runs != nullptr, m_prototype,
+                                [this](std::int64_t number, Block& block) { return ReadAndCheck(number, block); });
+        },
+        [this](ClassRow& slot, ClassificationCount::Scratch& scratch) { ComputeRow(slot, scratch); },
+        [this](ClassRow& slot) { CommitRow(slot); });
+    if (!walked)
+        m_stats.stopped = true;
+}
+
+int ClassificationRun::Run()
+{
+    {
+        RunProgressScope progress("Classifying Blocks");
+        SetUp();
+        m_walk = std::make_unique<BlockRowWalk<ClassRow, ClassificationCount::Scratch>>();
+
+        const EnvelopeSet& envelopes = theEnvelopeSet();
+        const std::vector<std::int32_t>& entries = envelopes.classificationEntries;
+        if (!entries.empty()) {
+            progress->SetRange(static_cast<int>(entries.size()));
+            const auto total = static_cast<int>(entries.size());
+            for (std::size_t n = 0; n < entries.size() && !g_bUserBreak; ++n) {
+                const std::int32_t e = entries[n];
+                // The last entry, -1, is a pass over the blocks outside all envelopes.
+                const BlockRuns& runs = envelopes.EntryRuns(e);
+                const std::string name = envelopes.EntryName(e);
+                const int number = static_cast<int>(n) + 1;
+                const std::int32_t lowest = m_blocks.minIndexZ;
+                Walk(progress.get(), false,
+                     [&](std::int32_t bench, std::int32_t) {
+                         if (e < 0)
+                             return FormatText("Classifying Blocks Outside Envelopes (%d of %d) - Bench #%d", number, total,
+                                           bench - lowest + 1);
+                         return FormatText("Classifying Envelope %s (%d of %d) - Bench #%d", name.c_str(), number, total,
+                                       bench - lowest + 1);
+                     },
+                     &runs);
+                progress->StepIt();
+            }
+        } else {
+            progress->SetRange(std::max(0, m_settings.endIz - m_settings.startIz + 1));
+            Walk(progress.get(), true,
+                 [](std::int32_t bench, std::int32_t row) {
+                     return FormatText("Classifying Blocks - Bench #%d  Row #%d", bench + 1, row + 1);
+                 },
+                 nullptr);
+        }
+        m_stats.stopped = m_stats.stopped || g_bUserBreak != 0;
+        // Set also when stopped: the stored classes are the model's.
+        m_blocks.classified = 1;
+    }
+    g_lastRun = m_stats;
+    return 1;
+}
+
+} // namespace
+
+int ClassifyBlocks()
+{
+    return ClassificationRun().Run();
+}
+
+const ClassificationRunStats& LastClassificationRun()
+{
+    return g_lastRun;
+}

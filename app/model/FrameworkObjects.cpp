@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/FrameworkObjects.h"
+
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+
+#include "platform/CArchive.h"
+
+#include <array>
+#include <map>
+#include <sstream>
+#include <typeindex>
+#include <typeinfo>
+
+GeoEnvelopesSet& theGeoEnvelopesSet()
+{
+    // Built before any other set of the program, and made the master in
+    // case a test or a library built one earlier.
+    static GeoEnvelopesSet* set = [] {
+        static GeoEnvelopesSet project;
+        GeoEnvelopesSet::getMaster(&project);
+        return &project;
+    }();
+    return *set;
+}
+
+GeoKrigingThreaded& theKrigingObject()
+{
+    static GeoKrigingThreaded kriging;
+    return kriging;
+}
+
+GeoEstimationByScript& theEstimationByScript()
+{
+    static GeoEstimationByScript estimation;
+    return estimation;
+}
+
+GeoClassificationByScript& theClassificationByScript()
+{
+    static GeoClassificationByScript classification;
+    return classification;
+}
+
+void ResetToDefaults(GeoObject& object)
+{
+    // One new object per class is kept as the pattern, so that every reset
+    // object of a class writes the same bytes (the ids of a new object and
+    // of the objects it owns would differ from one reset to the next).
+    static std::map<std::type_index, std::unique_ptr<GeoStream>> patterns;
+    std::unique_ptr<GeoStream>& pattern = patterns[std::type_index(typeid(object))];
+    if (!pattern)
+        pattern.reset(object.createInstance());
+    const std::int32_t mode = object.getSerialMode();
+    object.reset();
+    if (pattern)
+        pattern->copyTo(&object);
+    object.setSerialMode(mode);
+}
+
+void SerializeFrameworkObject(platform::CArchive& ar, GeoStream& object)
+{
+    if (ar.IsStoring()) {
+        object.Serialize(ar);
+        return;
+    }
+    std::uint32_t count = 0;
+    ar >> count;
+    if (count > ar.remaining())
+        throw platform::CArchiveException(platform::CArchiveException::endOfFile,
+                                          "the object's bytes run past the end of the file");
+    std::string bytes(count, '\0');
+    ar.Read(bytes.data(), count);
+    object.setSerialMode(object.getSerialMode());
+    std::stringstream in(std::move(bytes), std::ios::in | std::ios::out | std::ios::binary);
+    bool read = false;
+    try {
+        object.serialize(&in, true, false);
+        read = !in.fail();
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read)
+        throw platform::CArchiveException(platform::CArchiveException::badSchema,
+                                          "the object's bytes do not hold an object of its kind");
+}
+
+struct FrameworkObjectsSnapshot::State {
+    std::array<GeoStream*, 4> objects{&theGeoEnvelopesSet(), &theKrigingObject(), &theEstimationByScript(),
+                                      &theClassificationByScript()};
+    std::array<std::int32_t, 4> modes{};
+    std::array<std::string, 4> bytes;
+};
+
+FrameworkObjectsSnapshot::FrameworkObjectsSnapshot() : m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
+    for (std::size_t i = 0; i < s.objects.size(); ++i) {
+        s.modes[i] = s.objects[i]->getSerialMode();
+        s.objects[i]->setSerialMode(GEO_SERIAL_BINARY);
+        s.bytes[i] = s.objects[i]->getStream();
+        s.objects[i]->setSerialMode(s.modes[i]);
+    }
+}
+
+FrameworkObjectsSnapshot::~FrameworkObjectsSnapshot() = default;
+
+void FrameworkObjectsSnapshot::Restore()
+{
+    if (!m_state)
+        return;
+    State& s = *m_state;
+    for (std::size_t i = 0; i < s.objects.size(); ++i) {
+        s.objects[i]->setSerialMode(GEO_SERIAL_BINARY);
+        s.objects[i]->setStream(s.bytes[i]);
+        s.objects[i]->setSerialMode(s.modes[i]);
+    }
+    m_state.reset();
+}

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+#include <string>
+
+class GeoClassificationByScript;
+class GeoEnvelopesSet;
+class GeoEstimationByScript;
+class GeoKrigingThreaded;
+class GeoObject;
+class GeoStream;
+namespace platform { class CArchive; }
+
+// The framework objects that the program keeps for the whole process and
+// saves with the project: the project's envelope set (the master set, in
+// which envelope references resolve) and the three estimators that hold the
+// kriging, script estimation and script classification settings.
+GeoEnvelopesSet& theGeoEnvelopesSet();
+GeoKrigingThreaded& theKrigingObject();
+GeoEstimationByScript& theEstimationByScript();
+GeoClassificationByScript& theClassificationByScript();
+
+// A framework object back at the defaults of a newly built one of its class
+// (GeoObject::reset clears only the name, type and version); every object
+// of a class so reset writes the same bytes. The serial mode stays.
+void ResetToDefaults(GeoObject& object);
+
+
+// One framework object as a record of the project file: a 32-bit byte count,
+// then the object's own stored form in its serial mode. Reading checks what
+// the object makes of those bytes: a form it cannot read raises the
+// archive's error instead of leaving the object half read unnoticed.
+void SerializeFrameworkObject(platform::CArchive& ar, GeoStream& object);
+
+// The stored form of the four objects, kept while a project is read so that
+// a project that cannot be read puts them back as they were.
+class FrameworkObjectsSnapshot {
+public:
+    FrameworkObjectsSnapshot();
+    ~FrameworkObjectsSnapshot();
+    FrameworkObjectsSnapshot(const FrameworkObjectsSnapshot&) = delete;
+    FrameworkObjectsSnapshot& operator=(const FrameworkObjectsSnapshot&) = delete;
+
+    void Restore();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

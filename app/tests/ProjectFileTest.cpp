@@ -1,0 +1,642 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CColorTable.h"
+#include "shell/CProgressBar.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CompositeTagSet.h"
+#include "shell/ProjectLoadSteps.h"
+#include "shell/ProjectSnapshot.h"
+
+#include "model/BlockClassification.h"
+#include "model/BlockModel.h"
+#include "model/CEstimationSettings.h"
+#include "model/CalculatedField.h"
+#include "model/CompositeModel.h"
+#include "model/CookieStores.h"
+#include "model/FrameworkObjects.h"
+#include "model/ResourceReport.h"
+
+#include "objects/ConeSet.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+
+#include "sections/CSectionSet.h"
+#include "sections/MapProfileDef.h"
+
+#include "exchange/WhittleExportSettings.h"
+
+#include "view/ViewSettings.h"
+
+#include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+#include "platform/CArchive.h"
+#include "platform/CompoundFile.h"
+
+#include "FileSizeLimit.h"
+#include "ModalHelper.h"
+#include "ProjectFixture.h"
+#include "model/RecordChecks.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace fx = project_fixture;
+using fx::Layout;
+
+namespace {
+
+std::string flatFileBytes()
+{
+    GeoUserFlatFile file;
+    return storedBytes(file);
+}
+
+// An object's stored form in the binary mode, without its byte count.
+std::string binaryForm(GeoStream& object)
+{
+    object.setSerialMode(GEO_SERIAL_BINARY);
+    return object.getStream();
+}
+
+// What an object of the class writes once reset to its defaults.
+template <typename T>
+std::string defaultForm()
+{
+    T object;
+    ResetToDefaults(object);
+    return binaryForm(object);
+}
+
+// The framework objects of the file: a set with one boolean envelope and
+// estimators away from their defaults.
+std::array<std::string, 4> frameworkForms()
+{
+    GeoEnvelopesSet set;
+    std::string name = "pit";
+    set.newBool(&name);
+    GeoKrigingThreaded kriging;
+    kriging.setType(1);
+    kriging.setMinGlobalSample(5);
+    GeoEstimationByScript estimation;
+    estimation.setScript("double EstimateBlock( double cx, double cy, double cz ) { return 1; }");
+    estimation.setMethod(0, 3.0, 2.0, 0.0);
+    GeoClassificationByScript classification;
+    classification.setMethod(1, 2.5, 0.0, 0.0);
+    return {binaryForm(set), binaryForm(kriging), binaryForm(estimation), binaryForm(classification)};
+}
+
+std::array<std::string, 4> defaultForms()
+{
+    return {defaultForm<GeoEnvelopesSet>(), defaultForm<GeoKrigingThreaded>(), defaultForm<GeoEstimationByScript>(),
+            defaultForm<GeoClassificationByScript>()};
+}
+
+// Every process-wide object as a new program has it.
+void freshProject()
+{
+    theProjectSettings() = CProjectSettings();
+    theEstimationSettings() = CEstimationSettings();
+    theClassificationSettings() = BlockClassificationSettings();
+    theViewSettings() = ViewSettings();
+    theSectionSet() = CSectionSet();
+    theColorTable() = CColorTable();
+    theCompositeModel() = CompositeModel();
+    theEnvelopeSet() = EnvelopeSet();
+    theFigureSet() = FigureSet();
+    theSurfaceSet() = SurfaceSet();
+    theSeamSet() = SeamSet();
+    theBlockModel().Reset();
+    theResourceReport() = ResourceReport();
+    theWhittleExportSettings() = WhittleExportSettings();
+    theCompositeTags() = CompositeTagSet();
+    theConeSet() = ConeSet();
+    MapProfiles().clear();
+    CurrentMapProfile() = MapProfileDef();
+    lastMapFolder().clear();
+    lastMapProfile() = 0;
+    theCookieStores().Clear();
+    CQuarrixDoc::ProjectScript().clear();
+    ResetToDefaults(theGeoEnvelopesSet());
+    ResetToDefaults(theKrigingObject());
+    ResetToDefaults(theEstimationByScript());
+    ResetToDefaults(theClassificationByScript());
+}
+
+// What the document would write now: a fingerprint of the whole project.
+std::string projectBytes(CQuarrixDoc& doc)
+{
+    platform::CArchive out;
+    doc.Serialize(out);
+    return out.buffer();
+}
+
+void writeProject(const std::filesystem::path& file, const std::string& contents,
+                  platform::CompoundStorage root = {})
+{
+    root.streams[platform::kContentsStreamName] = contents;
+    platform::writeCompoundFile(file, root);
+}
+
+std::string savedContents(const std::filesystem::path& file)
+{
+    return platform::readCompoundFile(file).streams.at(platform::kContentsStreamName);
+}
+
+// Compares two byte strings and tells where they part, not the whole.
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
+    auto around = [i](const std::string& s) {
+        std::string hex;
+        for (std::size_t k = i; k < s.size() && k < i + 16; ++k) {
+            char b[4];
+            std::snprintf(b, sizeof b, "%02x ", static_cast<unsigned char>(s[k]));
+            hex += b;
+        }
+        return hex;
+    };
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << ", first difference at " << i << ": " << around(actual) << "| "
+                                         << around(expected);
+}
+
+int progressWindowsShown()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<CProgressBar*>(w) && w->isVisible())
+            ++shown;
+    return shown;
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = std::make_unique<ProjectSnapshot>();
+        freshProject();
+        doc = std::make_unique<CQuarrixDoc>();
+        doc->m_askTrust = [this](const QString&, const std::string&) {
+            ++trustAsked;
+            return trustAnswer;
+        };
+        objects.flatFile = flatFileBytes();
+        objects.framework = frameworkForms();
+        objects.defaults = defaultForms();
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        projectScriptTrusted = true;
+        projectScriptDisabled = false;
+        saved->Restore();
+    }
+
+    std::filesystem::path file(const std::string& name) const { return std::filesystem::path(dir.path().toStdString()) / name; }
+    QString qfile(const std::string& name) const { return QString::fromStdString(file(name).string()); }
+    std::string logFor(const std::string& name) const { return file(name).replace_extension(".txt").string(); }
+
+    // The main stream of a file of that version, stored as name.
+    std::string fileOf(std::int32_t version, const std::string& name, std::vector<fx::Mark>* marks = nullptr)
+    {
+        const std::string bytes = fx::contents(Layout::File(version), version, logFor(name), objects, marks);
+        writeProject(file(name), bytes);
+        return bytes;
+    }
+    // What the program saves after reading a file of that version.
+    std::string savedOf(std::int32_t version, const std::string& name) const
+    {
+        return fx::contents(Layout::Saved(version), 1095, logFor(name), objects);
+    }
+
+    std::unique_ptr<ProjectSnapshot> saved;
+    std::unique_ptr<CQuarrixDoc> doc;
+    QTemporaryDir dir;
+    fx::Objects objects;
+    int trustAsked = 0;
+    bool trustAnswer = true;
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, everyVersionReadsIntoTheObjectsAndSavesInTheNewestLayout)
+{
+    struct Case {
+        std::int32_t version;
+        std::size_t cones;
+        std::int32_t whittleType;
+        std::size_t tags;
+        const char* mapFolder;
+        bool script;
+    };
+    const Case cases[] = {{1095, 1, 2, 2, "/maps", true}, {1200, 1, 2, 2, "/maps", true},
+                          {1090, 1, 2, 2, "/maps", false}, {1064, 1, 2, 2, "/maps", false},
+                          {1057, 0, 2, 2, "/maps", false}, {1054, 0, 2, 2, "/maps", false},
+                          {1053, 0, 2, 4, "/maps", false}, {1052, 0, 2, 4, "/maps", false},
+                          {534, 0, 0, 4, "/maps", false},  {529, 0, 0, 4, "/maps", false},
+                          {527, 0, 0, 4, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        freshProject();
+        doc->ResetSectionMapChoices();
+        const std::string name = "v" + std::to_string(c.version) + ".qrd";
+        fileOf(c.version, name);
+        {
+            ModalAnswerer answer;
+            ASSERT_TRUE(doc->OnOpenDocument(qfile(name)));
+            // Only a newer file says anything.
+            EXPECT_EQ(answer.messages.size(), c.version > 1095 ? 1 : 0);
+        }
+        EXPECT_EQ(theProjectSettings().m_nFileVersion, c.version);
+        EXPECT_EQ(theEnvelopeSet().envelopes.size(), 2u);
+        EXPECT_EQ(theEnvelopeSet().envelopes[0].contours[1].size(), 3u);
+        EXPECT_EQ(theFigureSet().figures.at(0).outline.size(), 4u);
+        EXPECT_EQ(theSurfaceSet().surfaces.at(0).grid.at(1).at(0), -99999.0f);
+        EXPECT_EQ(theSeamSet().seams.at(1).name, "S1");
+        EXPECT_EQ(theSectionSet().sections.at(1).name, "NS-100");
+        EXPECT_EQ(theConeSet().cones.size(), c.cones);
+        EXPECT_EQ(theWhittleExportSettings().whittleType, c.whittleType);
+        EXPECT_EQ(theCompositeTags().m_aTags.size(), c.tags);
+        EXPECT_EQ(MapProfiles().size(), c.version >= 527 ? 2u : 0u);
+        EXPECT_EQ(lastMapFolder(), c.mapFolder);
+        EXPECT_EQ(CQuarrixDoc::ProjectScript(), c.script ? fx::script() : std::string());
+        // The framework objects from 1090 and 1095 on; before, empty and at
+        // their defaults.
+        EXPECT_EQ(theGeoEnvelopesSet().size(), c.version >= 1090 ? 1 : 0);
+        EXPECT_EQ(theKrigingObject().getType(), c.script ? 1 : GeoKrigingThreaded().getType());
+        EXPECT_EQ(theEstimationByScript().getScript().empty(), !c.script);
+        EXPECT_EQ(theProjectSettings().m_ptOrigin, (CProjectSettings::Point{25, 100, 10}));
+        EXPECT_FALSE(doc->IsModified());
+
+        const std::string savedName = "saved" + std::to_string(c.version) + ".qrd";
+        ASSERT_TRUE(doc->OnSaveDocument(qfile(savedName)));
+        EXPECT_TRUE(sameBytes(savedContents(file(savedName)), savedOf(c.version, savedName)));
+    }
+    EXPECT_EQ(progressWindowsShown(), 0);
+}
+
+TEST_F(ProjectFileTest, everyRecordReadsOnBothSidesOfEachOfItsGates)
+{
+    // The gates of every record of the file, each with the version just
+    // below it: the record read in either layout, every byte taken, and the
+    // project saved in the newest layout.
+    const std::int32_t gates[] = {524,  525,  526,  527,  529,  530,  531,  532,  533,  534,  535,  536,  537,
+                                  538,  540,  541,  543,  544,  545,  546,  548,  549,  550,  551,  552,  1051,
+                                  1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061, 1062, 1064, 1065,
+                                  1066, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1075, 1076, 1077, 1078, 1079,
+                                  1081, 1082, 1083, 1084, 1085, 1086, 1087, 1088, 1089, 1090, 1095};
+    for (const std::int32_t gate : gates)
+        for (const std::int32_t version : {gate - 1, gate}) {
+            SCOPED_TRACE(version);
+            freshProject();
+            doc->ResetSectionMapChoices();
+            fileOf(version, "g.qrd");
+            ASSERT_TRUE(doc->OnOpenDocument(qfile("g.qrd")));
+            EXPECT_EQ(theProjectSettings().m_nFileVersion, version);
+            ASSERT_TRUE(doc->OnSaveDocument(qfile("s.qrd")));
+            EXPECT_TRUE(sameBytes(savedContents(file("s.qrd")), savedOf(version, "s.qrd")));
+        }
+}
+
+namespace {
+
+// Notes the progress window shown when the scene is set up and when the
+// envelope set is drawn (both directions).
+class ProgressWatch : public ProjectLoadSteps {
+public:
+    ProgressWatch() { SetProjectLoadSteps(this); }
+    ~ProgressWatch() override { SetProjectLoadSteps(nullptr); }
+    void InitializeScene() override { note(); }
+    void RedrawEnvelopeSet() override { note(); }
+
+    QStringList seen;
+
+private:
+    void note()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* bar = qobject_cast<CProgressBar*>(w); bar && bar->isVisible())
+                seen << bar->windowTitle() + " | " + bar->m_strMessage + " | " +
+                            QString::number(bar->m_ctlProgress->maximum());
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, savingAndLoadingShowTheirProgressWindows)
+{
+    fileOf(1095, "p.qrd");
+    ProgressWatch watch;
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));
+    EXPECT_EQ(watch.seen.join("\n").toStdString(), "Project Load Progress | Loading Project Settings | 140\n"
+                                                    "Project Load Progress | Loading Blocks | 140\n"
+                                                    "Project Save Progress | Saving Blocks | 140");
+    EXPECT_EQ(progressWindowsShown(), 0);
+}
+
+TEST_F(ProjectFileTest, theNewestFileSavesBackToTheSameBytesWithWhatItHoldsBeside)
+{
+    const std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), objects);
+    // Embedded items after the records and storages beside the main stream.
+    const std::string items = fromHex("01 00 00 00 aa bb cc");
+    platform::CompoundStorage root;
+    root.streams["\x01" "CompObj"] = "compobj";
+    root.storages["Embedding 1"].streams["Contents"] = "an item";
+    writeProject(file("p.qrd"), bytes.substr(0, bytes.size() - 4) + items, root);
+    {
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages.first().contains(QStringLiteral("embedded items")));
+    }
+    EXPECT_EQ(doc->ItemBytes(), items);
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));
+    platform::CompoundStorage back = platform::readCompoundFile(file("p.qrd"));
+    EXPECT_EQ(back.streams.at("Contents"), bytes.substr(0, bytes.size() - 4) + items);
+    back.streams.erase("Contents");
+    EXPECT_EQ(back, root);
+
+    // A plain 1095 file saves back byte for byte, and begins with 1095.
+    freshProject();
+    doc->OnNewDocument();
+    const std::string plain = fileOf(1095, "q.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("q.qrd")));
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("q.qrd")));
+    const std::string again = savedContents(file("q.qrd"));
+    EXPECT_TRUE(sameBytes(again, plain));
+    EXPECT_EQ(again.substr(0, 4), fromHex("47 04 00 00"));
+}
+
+TEST_F(ProjectFileTest, aNewProjectWritesEmptyCookieStoresAndNoItems)
+{
+    CQuarrixDoc::ProjectScript() = "x";
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("new.qrd")));
+    const std::string bytes = savedContents(file("new.qrd"));
+    // The script, four empty stores, an empty item list.
+    EXPECT_EQ(bytes.substr(bytes.size() - 22), fromHex("01 78") + std::string(20, '\0'));
+}
+
+TEST_F(ProjectFileTest, theStoresKeepTheirTypesAndNoProjectsCookiesMix)
+{
+    fileOf(1095, "p.qrd");
+    theCookieStores().strings["other project"] = "gone";
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    const CookieStores& c = theCookieStores();
+    EXPECT_EQ(c.integers.at("n"), 7);
+    EXPECT_EQ(c.integers.at("m"), 3);
+    EXPECT_EQ(c.doubles.count("n"), 0u);
+    EXPECT_EQ(c.doubles.at("a"), 1.5);
+    EXPECT_EQ(c.strings.size(), 1u);
+    EXPECT_EQ(c.strings.at("s"), "text");
+}
+
+TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndKeepWhatTheyDoNotHold)
+{
+    // A cone already there stays when the file has no cone record; the tags
+    // are built from the envelopes and seams for a file before tags.
+    fileOf(1057, "p.qrd");
+    theConeSet().cones.resize(1);
+    theConeSet().cones[0].name = "kept";
+    CQuarrixDoc::ProjectScript() = "previous";
+    // The framework objects are the exception: a file without them leaves
+    // them empty and at their defaults.
+    std::string previousName = "previous";
+    theGeoEnvelopesSet().newBool(&previousName);
+    theKrigingObject().setType(3);
+    theEstimationByScript().setScript("previous");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    EXPECT_EQ(theGeoEnvelopesSet().size(), 0);
+    EXPECT_EQ(theKrigingObject().getType(), GeoKrigingThreaded().getType());
+    EXPECT_EQ(theEstimationByScript().getScript(), "");
+    ASSERT_EQ(theConeSet().cones.size(), 1u);
+    EXPECT_EQ(theConeSet().cones[0].name, "kept");
+    EXPECT_EQ(CQuarrixDoc::ProjectScript(), "previous");
+    EXPECT_TRUE(theCookieStores().Empty());
+    EXPECT_EQ(trustAsked, 0);
+
+    // 1092 holds the envelope set, not yet the estimators.
+    theKrigingObject().setType(3);
+    fileOf(1092, "s.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("s.qrd")));
+    EXPECT_EQ(theGeoEnvelopesSet().size(), 1);
+    EXPECT_EQ(theGeoEnvelopesSet().getNameByIndex(0), "pit");
+    EXPECT_EQ(theKrigingObject().getType(), GeoKrigingThreaded().getType());
+
+    freshProject();
+    fileOf(1053, "t.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("t.qrd")));
+    const std::vector<Tag>& tags = theCompositeTags().m_aTags;
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags[1].m_strName, "Blocks B");
+    EXPECT_EQ(tags[1].m_nKind, Tag::kEnvelope);
+    EXPECT_EQ(tags[2].m_strName, "Outside All Seams");
+    EXPECT_EQ(tags[3].m_nKind, Tag::kSeam);
+    EXPECT_EQ(theCompositeTags().m_nTagCount, 4);
+}
+
+TEST_F(ProjectFileTest, aSurfaceIndexPastTheSurfacesBecomesNone)
+{
+    std::string bytes = fx::contents(Layout::File(1095), 1095, logFor("p.qrd"), objects);
+    // Seam "S1" names surface 5 of a project of one surface.
+    const std::string seam = std::string("\x02S1", 3) + std::string(4, '\0');
+    const std::size_t at = bytes.find(seam);
+    ASSERT_NE(at, std::string::npos);
+    bytes = patchedInt32(bytes, at + 3, 5);
+    writeProject(file("p.qrd"), bytes);
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    EXPECT_EQ(theSeamSet().seams.at(1).topSurface, -1);
+    EXPECT_EQ(theProjectSettings().m_nTopSurface, 0);
+}
+
+TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
+{
+    std::vector<fx::Mark> marks;
+    const std::string good = fileOf(1095, "good.qrd", &marks);
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+    const std::string before = projectBytes(*doc);
+    ASSERT_EQ(projectBytes(*doc), before);
+
+    auto refused = [&](const std::string& contents, const std::string& expected) {
+        writeProject(file("bad.qrd"), contents);
+        ModalAnswerer answer;
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("bad.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        const QString& text = answer.messages.first();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot open the project file bad.qrd."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromStdString(expected))) << text.toStdString();
+        EXPECT_EQ(projectBytes(*doc), before);
+        EXPECT_EQ(progressWindowsShown(), 0);
+    };
+    // Cut inside every record.
+    for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
+        SCOPED_TRACE(marks[i].record);
+        refused(good.substr(0, marks[i].offset + 2), "\"" + marks[i].record + "\"");
+        refused(good.substr(0, (marks[i].offset + marks[i + 1].offset) / 2), "damaged or cut short");
+    }
+    // A count no file could hold.
+    const std::size_t envelopes = marks[7].offset;
+    ASSERT_EQ(marks[7].record, "Envelopes");
+    refused(patchedInt32(good, envelopes, std::int32_t{1} << 30), "\"Envelopes\"");
+    // The first count of other records, and of the cookie stores.
+    for (const fx::Mark& m : marks)
+        if (m.record == "Sections" || m.record == "Map Profiles" || m.record == "Composite Tags" ||
+            m.record == "Cones") {
+            SCOPED_TRACE(m.record);
+            refused(patchedInt32(good, m.offset, std::int32_t{1} << 30), "\"" + m.record + "\"");
+        }
+    const std::size_t cookies = good.find(fromHex("01 00 00 00 01 61 00 00 00 00 00 00 f8 3f"));
+    ASSERT_NE(cookies, std::string::npos);
+    refused(patchedInt32(good, cookies, std::int32_t{1} << 30), "\"Script Cookies\"");
+    // A framework object whose bytes are not its kind's: its mode letter
+    // damaged.
+    for (const fx::Mark& m : marks)
+        if (m.record == "Kriging Settings" || m.record == "Envelope Set") {
+            SCOPED_TRACE(m.record);
+            std::string damaged = good;
+            damaged[m.offset + 4] = 'Z';
+            refused(damaged, "\"" + m.record + "\"");
+        }
+    EXPECT_EQ(trustAsked, 1);
+}
+
+TEST_F(ProjectFileTest, foreignFilesAreRefusedByName)
+{
+    {
+        ModalAnswerer answer;
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("missing.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot open the project file missing.qrd.")));
+    }
+    {
+        std::ofstream(file("text.qrd")) << "not a project";
+        ModalAnswerer answer;
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("text.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot open the project file text.qrd.")));
+    }
+    {
+        platform::CompoundStorage root;
+        root.streams["Other"] = "bytes";
+        platform::writeCompoundFile(file("other.qrd"), root);
+        ModalAnswerer answer;
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("other.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages.first().contains(QStringLiteral("no Quarrix project")));
+    }
+}
+
+TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
+{
+    fileOf(1095, "p.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    const std::string onDisk = savedContents(file("p.qrd"));
+    theProjectSettings().m_strLogFile = file("old.txt").string();
+    std::ofstream(file("old.txt")) << "log";
+    const auto wholeFile = static_cast<rlim_t>(std::filesystem::file_size(file("p.qrd")));
+    // The disk full early, at the last bytes (as the file is closed), and a
+    // device that takes nothing.
+    const rlim_t limits[] = {4096, wholeFile - 1, 0};
+    for (const rlim_t limit : limits) {
+        SCOPED_TRACE(limit);
+        const QString target = limit ? qfile("p.qrd") : QStringLiteral("/dev/full");
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (limit)
+                full.emplace(limit);
+            ModalAnswerer answer;
+            EXPECT_FALSE(doc->OnSaveDocument(target));
+            ASSERT_EQ(answer.messages.size(), 1);
+            EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")));
+        }
+        EXPECT_EQ(savedContents(file("p.qrd")), onDisk);
+        EXPECT_EQ(theProjectSettings().m_strLogFile, file("old.txt").string());
+        EXPECT_TRUE(std::filesystem::exists(file("old.txt")));
+        EXPECT_EQ(progressWindowsShown(), 0);
+    }
+
+    // Saved, the log follows the file's name.
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));
+    EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("p.qrd"));
+    EXPECT_TRUE(std::filesystem::exists(logFor("p.qrd")));
+    EXPECT_FALSE(std::filesystem::exists(file("old.txt")));
+}
+
+TEST_F(ProjectFileTest, aProjectsScriptRunsOnlyOnceTheUserTrustsIt)
+{
+    ModalAnswerer answer;
+    fileOf(1095, "p.qrd");
+    trustAnswer = false;
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    EXPECT_EQ(trustAsked, 1);
+    EXPECT_FALSE(CQuarrixDoc::ScriptTrusted());
+    EXPECT_TRUE(projectScriptDisabled);
+    // Kept and saved back unchanged, never compiled.
+    EXPECT_FALSE(doc->CompileProjectScript());
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));
+    EXPECT_NE(savedContents(file("p.qrd")).find(fx::script()), std::string::npos);
+
+    // The answer holds for this project and script.
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    EXPECT_EQ(trustAsked, 1);
+    EXPECT_FALSE(CQuarrixDoc::ScriptTrusted());
+
+    // Another file, or the same file with another script, asks again.
+    fileOf(1095, "copy.qrd");
+    trustAnswer = true;
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("copy.qrd")));
+    EXPECT_EQ(trustAsked, 2);
+    EXPECT_TRUE(CQuarrixDoc::ScriptTrusted());
+    EXPECT_FALSE(projectScriptDisabled);
+    CQuarrixDoc::ProjectScript() = "double other(double a) { return a; }\n";
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    EXPECT_EQ(trustAsked, 3);
+
+    // A project without a script of its own asks nothing.
+    CQuarrixDoc::ProjectScript().clear();
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("none.qrd")));
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("none.qrd")));
+    EXPECT_EQ(trustAsked, 3);
+    EXPECT_TRUE(CQuarrixDoc::ScriptTrusted());
+    EXPECT_EQ(answer.messages, QStringList());
+}
+
+TEST_F(ProjectFileTest, aLargeMainStreamReadsBack)
+{
+    // Over 7 MB of surface points: the file needs more than the header's
+    // own list of allocation sectors.
+    SurfaceStd surface;
+    surface.name = "big";
+    surface.points.resize(700000, CPoint3D(1.0f, 2.0f, 3.0f));
+    surface.points.back() = CPoint3D(4.0f, 5.0f, 6.0f);
+    surface.pointCount = static_cast<std::int32_t>(surface.points.size());
+    theSurfaceSet().surfaces.push_back(surface);
+    theSurfaceSet().count = 1;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("big.qrd")));
+    ASSERT_GT(std::filesystem::file_size(file("big.qrd")), 7u * 1024 * 1024);
+    freshProject();
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("big.qrd")));
+    ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+    EXPECT_EQ(theSurfaceSet().surfaces[0].points.size(), 700000u);
+    EXPECT_EQ(theSurfaceSet().surfaces[0].points.back(), CPoint3D(4.0f, 5.0f, 6.0f));
+}

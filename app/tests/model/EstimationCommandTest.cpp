@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EstimationFixture.h"
+
+#include "../ModalHelper.h"
+
+#include "model/EstimationLog.h"
+
+#include "shell/CQuarrixDoc.h"
+
+#include <regex>
+
+namespace {
+
+// The estimation and classification commands of the document on the model
+// of the fixture, with composites at the centres of the blocks of bench 1.
+class EstimationCommandTest : public EstimationFixture {
+protected:
+    void SetUp() override
+    {
+        EstimationFixture::SetUp();
+        setComposites(benchLayer(10, [](int i, int j) { return static_cast<float>(i + j); }));
+        QObject::connect(&doc, &CQuarrixDoc::viewsUpdated, [this] { ++updates; });
+        doc.SetModifiedFlag(false);
+    }
+
+    // The entry after its heading, which must carry the stamp and the title.
+    static std::string body(const std::string& entry, const std::string& title)
+    {
+        const std::regex heading("\n\n[0-9]{2}/[0-9]{2}/[0-9]{4}, [0-9]{2}h[0-9]{2}         " + title);
+        std::smatch m;
+        if (!std::regex_search(entry, m, heading) || m.position(0) != 0)
+            return "no heading: " + entry;
+        return entry.substr(static_cast<std::size_t>(m.length(0)));
+    }
+
+    static constexpr const char* kEstimationBody =
+        "\n    Assays Estimated      :  Au=> IPD Power: 2.00 "
+        "\n    Block Extents (X/Y/Z) : 1-5 / 1-5 / 1-3"
+        "\n    Block Size (X/Y/Z)    : 10.0 / 10.0 / 10.0"
+        "\n    Discretization (X/Y/Z): 1 / 1 / 1"
+        "\n    Block Model Origin    : 0.0 / 0.0 / 0.0"
+        "\n    Min/Max #Samples      : 1 / 24"
+        "\n    Ellipsoid             : default (major:10.5 median:10.5 minor:10.5 azi:90.0 dip:0.0 spin:0.0)"
+        "\n    Composites Selected   : All Composites Used"
+        "\n    Surfaces Used         : No Top Surface   No Bottom Surface  "
+        "\n    Envelopes Used        : None";
+
+    CQuarrixDoc doc;
+    int updates = 0;
+};
+
+TEST_F(EstimationCommandTest, EstimateBlocksRunsAndLogs)
+{
+    RecordingProgress progress;
+    doc.OnEstimateBlocks();
+    EXPECT_EQ(storedBlocks().size(), 75u);
+    EXPECT_EQ(body(logText(), "MODEL ESTIMATION"), kEstimationBody);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(updates, 1);
+    // A second entry is appended.
+    doc.OnEstimateBlocks();
+    EXPECT_EQ(logText().size(), 2 * (28 + std::string("MODEL ESTIMATION").size() + std::string(kEstimationBody).size()));
+}
+
+TEST_F(EstimationCommandTest, EstimationLogTexts)
+{
+    const std::time_t when = 0;
+    EXPECT_EQ(body(FormatEstimationLog(when), "MODEL ESTIMATION"), kEstimationBody);
+
+    // Two assays, cutoffs, envelopes and surfaces in a 3-D model.
+    defineVariables(theBlockModel(), {{"Au", "Cu"}, {0, 0}, {-99, -99}, {}, {}});
+    CompositeModel& model = theCompositeModel();
+    model.powers = {2, 1};
+    model.minCutoffs = {0.5, 0};
+    model.maxCutoffs = {2, 0};
+    CEstimationSettings& s = theEstimationSettings();
+    s.m_assays = {0, 1};
+    s.m_betweenSurfaces = 1;
+    s.m_topSurface = 0;
+    setSurfaces({flatSurface(theBlockModel(), 1)});
+    theSurfaceSet().surfaces[0].name = "Topo";
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes.resize(2);
+    set.envelopes[0].name = "Ore";
+    set.envelopes[1].name = "Waste";
+    set.envelopes[0].estimationTagSelected = 1;
+    set.envelopes[1].estimationSelected = 1;
+    set.estimationOutsideTagSelected = 1;
+    set.estimateOutside = 1;
+    const std::string text = body(FormatEstimationLog(when), "MODEL ESTIMATION");
+    EXPECT_NE(text.find("\n    Assays Estimated      :  Au=> IPD Power: 2.00 => Cutoffs (Min/Max): 0.50 / 2.00"
+                        "\n                             Cu=> IPD Power: 1.00 \n    Block Extents"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n    Composites Selected   : Composites Bounded by Envelopes -  , Composites from Outside of "
+                        "All Envelopes   Ore  \n                          : Composites Bounded by Top Surface "
+                        "\n    Surfaces Used         : Top Surface - Topo   No Bottom Surface  "
+                        "\n    Envelopes Used        : Outside All Envelopes   Waste  "),
+              std::string::npos)
+        << text;
+
+    // A 2-D model: the two-axis lines, no surfaces; kriging: no power.
+    theProjectSettings().m_nModelType = 1;
+    s.m_method = 1;
+    s.m_assays = {1};
+    set.envelopes[1].estimationSelected = 0;
+    EXPECT_EQ(body(FormatEstimationLog(when), "MODEL ESTIMATION"),
+              "\n    Assays Estimated      :  Cu"
+              "\n    Block Extents (X/Y) : 1-5 / 1-5"
+              "\n    Block Size (X/Y/Z)    : 10.0 / 10.0"
+              "\n    Discretization (X/Y/Z): 1 / 1"
+              "\n    Block Model Origin    : 0.0 / 0.0"
+              "\n    Min/Max #Samples      : 1 / 24"
+              "\n    Ellipsoid             : default (major:10.5 minor:10.5 azi:90.0 spin:0.0)"
+              "\n    Composites Selected   : Composites Bounded by Envelopes -  , Composites from Outside of All "
+              "Envelopes   Ore  "
+              "\n    Envelopes Used        : None");
+}
+
+TEST_F(EstimationCommandTest, EstimateBlocksRefusals)
+{
+    ModalAnswerer answerer;
+    RecordingProgress progress;
+    // No composites chosen: a warning, no run, no entry.
+    theCompositeTags().m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 0;
+    doc.OnEstimateBlocks();
+    // A radius of 0 stops before any block changes.
+    theCompositeTags().m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = 1;
+    Ellipsoid& e = theEstimationSettings().m_ellipsoids.at(0);
+    e.name = "flat";
+    e.minorAxis = 0.0;
+    doc.OnEstimateBlocks();
+    e.minorAxis = 10.5;
+    ASSERT_EQ(answerer.messages.size(), 2);
+    EXPECT_EQ(answerer.messages[0],
+              QStringLiteral("No composites were selected for estimation.\nPlease correct the estimation settings"));
+    EXPECT_TRUE(answerer.messages[1].contains(QStringLiteral("\"flat\"")));
+    EXPECT_TRUE(storedBlocks().empty());
+    EXPECT_TRUE(logText().empty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(progress.opened, 0);
+
+    // A selected manual tag that the filter does not list: the error ends
+    // the command with a message.
+    CompositeTagSet& tags = theCompositeTags();
+    tags.m_aTags = {Tag("Mine", Tag::kManual)};
+    tags.m_aTags[0].m_nReserved1 = 1;
+    tags.m_nTagCount = 1;
+    doc.OnEstimateBlocks();
+    ASSERT_EQ(answerer.messages.size(), 3);
+    EXPECT_TRUE(answerer.messages[2].startsWith(QStringLiteral("The estimation stopped: ")));
+    EXPECT_EQ(theCompositeModel().estimationTagCounts, (std::array<std::int32_t, 3>{0, 0, 2}));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(progress.closed, progress.opened);
+}
+
+TEST_F(EstimationCommandTest, EstimateBlocksCountsTheSelections)
+{
+    RecordingProgress progress;
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    envelopes.envelopes.resize(3);
+    envelopes.envelopes[0].estimationTagSelected = envelopes.envelopes[2].estimationTagSelected = 1;
+    envelopes.estimationOutsideTagSelected = 1;
+    envelopes.estimateOutside = 1;
+    const BlockModel& m = theBlockModel();
+    setSurfaces({flatSurface(m, 30), flatSurface(m, 0)});
+    setSeams({{0, 1}, {0, 1}});
+    SeamSet& seams = theSeamSet();
+    seams.seams[1].estimate = 1;
+    seams.seams[2].estimateMark = 1;
+    theProjectSettings().m_bIgnoreSeams = 1;
+    // The log cannot be written: the blocks are estimated all the same.
+    theProjectSettings().m_strLogFile = (std::filesystem::path(dir.path().toStdString()) / "no" / "log.txt").string();
+    doc.OnEstimateBlocks();
+    EXPECT_EQ(theCompositeModel().estimationTagCounts, (std::array<std::int32_t, 3>{3, 1, 1}));
+    EXPECT_EQ(envelopes.estimationEntryCount, 1);
+    EXPECT_EQ(seams.estimationSeamCount, 1);
+    EXPECT_EQ(theProjectSettings().m_bIgnoreSeams, 0);
+    // Only the blocks outside all envelopes: the run by envelopes.
+    EXPECT_EQ(envelopes.estimationEntries, (std::vector<std::int32_t>{-1}));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
+{
+    ModalAnswerer answerer;
+    RecordingProgress progress;
+    // Nothing stored: nothing happens.
+    doc.OnClassifyBlocks();
+    EXPECT_EQ(progress.opened, 0);
+    EXPECT_FALSE(doc.IsModified());
+
+    doc.OnEstimateBlocks();
+    std::filesystem::remove(theProjectSettings().m_strLogFile);
+    BlockClassificationSettings& c = theClassificationSettings();
+    c.Clear();
+    c.endIx = c.endIy = 4;
+    c.endIz = 2;
+    doc.OnClassifyBlocks();
+    for (const auto& [number, block] : storedBlocks())
+        EXPECT_EQ(block.classIndex, -1);
+    EXPECT_EQ(body(logText(), "MODEL CLASSIFICATION"), "\n    Classifications"
+                                                       "\n    Block Extents (X/Y/Z) : 1-5 / 1-5 / 1-3"
+                                                       "\n    Composites Selected   : All Composites Used"
+                                                       "\n    Surfaces Used         : No Top Surface   No Bottom Surface  "
+                                                       "\n    Envelopes Used        : None");
+    // One tagged envelope and those in none: two envelope tags pass.
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    envelopes.envelopes.resize(1);
+    envelopes.envelopes[0].classificationTagSelected = 1;
+    envelopes.classificationOutsideTagSelected = 1;
+    doc.OnClassifyBlocks();
+    EXPECT_EQ(theCompositeModel().classificationTagCounts, (std::array<std::int32_t, 3>{2, 0, 0}));
+    EXPECT_EQ(theCompositeModel().classificationFilter.envelopeTags, (std::vector<std::int32_t>{0, -1}));
+    envelopes.envelopes[0].classificationTagSelected = 0;
+    envelopes.classificationOutsideTagSelected = 0;
+
+    // A rule whose ellipsoid is gone is left out of the entry; a label that
+    // names a bin of the current table redraws the blocks.
+    BlockClassification gone, measured;
+    gone.name = "Old";
+    gone.classLabel = "Lost";
+    gone.ellipsoidName = "gone";
+    measured.name = "M";
+    measured.classLabel = "Measured";
+    measured.ellipsoidName = "default";
+    measured.minSamples = 5;
+    c.selectedClasses = {gone, measured};
+    theColorTable().Bin(theProjectSettings().m_nColourTable, 4).SetVariableName("measured");
+    theViewSettings().insertCount = 0;
+    doc.OnClassifyBlocks();
+    EXPECT_EQ(theViewSettings().insertCount, 0) << "names are compared exactly";
+    theColorTable().Bin(theProjectSettings().m_nColourTable, 4).SetVariableName("Measured");
+    std::filesystem::remove(theProjectSettings().m_strLogFile);
+    doc.OnClassifyBlocks();
+    EXPECT_GT(theViewSettings().insertCount, 0);
+    EXPECT_EQ(body(logText(), "MODEL CLASSIFICATION"),
+              "\n    Classifications"
+              "\n          [2] Measured [M]:"
+              "\n                 Ellipsoid    - default (major:10.5 median:10.5 minor:10.5 azi:90.0 dip:0.0 spin:0.0)"
+              "\n                 Min #Samples - 5"
+              "\n    Block Extents (X/Y/Z) : 1-5 / 1-5 / 1-3"
+              "\n    Composites Selected   : All Composites Used"
+              "\n    Surfaces Used         : No Top Surface   No Bottom Surface  "
+              "\n    Envelopes Used        : None");
+    EXPECT_EQ(gradeAt(2, 2, 1), 4.0f);
+    EXPECT_TRUE(answerer.messages.isEmpty());
+
+    // A rule's ellipsoid without room for a sample stops the command first.
+    theEstimationSettings().m_ellipsoids[0].majorAxis = -1;
+    c.selectedClasses = {measured};
+    const auto before = storedBlocks();
+    doc.OnClassifyBlocks();
+    ASSERT_EQ(answerer.messages.size(), 1);
+    EXPECT_TRUE(answerer.messages[0].contains(QStringLiteral("\"default\"")));
+    EXPECT_EQ(storedBlocks(), before);
+}
+
+} // namespace

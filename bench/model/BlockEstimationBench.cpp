@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's own estimator and the block classification as the commands
+// run them, with the progress window, its row-by-row events and the wait
+// cursor: 200,000 blocks estimated from 2,000 composites (at most 24
+// samples, one assay, no discretisation) into an empty store and again over
+// the stored blocks, on 1 to 8 threads; the same from 20,000 composites of a
+// flat deposit; 10^6 stored blocks classified by 3 rules from 50,000
+// composites. "blocks/s" is the walk over the blocks; "process ms" the
+// reprocessing of every block that ends a run (the same whatever the
+// threads). On a machine that others keep busy the wall clock says little
+// about the threads: "walk cpu ms" is the processor time of all threads per
+// walk, "caller cpu ms" that of the calling thread, which reads and commits
+// the rows alone; their ratio bounds the speed-up on an idle machine.
+#include "model/BlockClassification.h"
+#include "model/BlockClassificationRun.h"
+#include "model/BlockEstimation.h"
+#include "model/BlockModel.h"
+#include "model/CEstimationSettings.h"
+#include "model/CompositeModel.h"
+#include "model/RowPipeline.h"
+
+#include "objects/SeamSet.h"
+#include "shell/CProjectSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void application()
+{
+    static int argc = 1;
+    static char name[] = "EstimationBench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
+// A model of columns x rows x benches blocks of 10 m and composites spread
+// over it (or over a layer 10 m thick around z = 100 when flat).
+void buildModel(std::int32_t columns, std::int32_t rows, std::int32_t benches, int composites, bool flat,
+                unsigned seed)
+{
+    application();
+    CompositeModel& model = theCompositeModel();
+    model.Reset();
+    model.compiledFormulas.clear();
+    model.UpdateLoadedVariables({"Au"});
+    model.powers = {2.0};
+    model.minCutoffs = {0.0};
+    model.maxCutoffs = {0.0};
+    model.defaultValues = {0.0};
+    model.missingValues = {-99.0};
+    model.estimationFilter = {};
+    model.estimationTagCounts = {0, 0, 0};
+    BlockModel& blocks = theBlockModel();
+    blocks.RemoveVariableFields({"Au"}, 0);
+    blocks.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, columns - 1, rows - 1, benches - 1);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> x(0.0, 10.0 * columns), y(0.0, 10.0 * rows);
+    std::uniform_real_distribution<double> z(flat ? 95.0 : 0.0, flat ? 105.0 : 10.0 * benches);
+    std::uniform_real_distribution<float> grade(0.1f, 5.0f);
+    model.composites.clear();
+    for (int i = 0; i < composites; ++i) {
+        Composite c(1, 0);
+        c.name = "DH" + std::to_string(i / 20);
+        c.x = x(random);
+        c.y = y(random);
+        c.z = z(random);
+        c.values[0] = grade(random);
+        model.composites.push_back(std::move(c));
+    }
+    model.compositeCount = composites;
+    model.sortedByElevation = 0;
+    theSeamSet().Reset();
+    theSeamSet().seams[0].estimate = 1;
+    theSeamSet().estimateEntireModel = 1;
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nModelType = 0;
+    ps.m_nThicknessVariable = -1;
+    ps.m_bVariableSG = 0;
+    ps.m_nDebugLogFlags = 0;
+}
+
+void estimationSettings(double radius, std::int32_t columns, std::int32_t rows, std::int32_t benches)
+{
+    CEstimationSettings& s = theEstimationSettings();
+    s.Reset();
+    s.m_assays = {0};
+    s.m_maxSamples = 24;
+    s.m_minSamples = 1;
+    Ellipsoid& e = s.m_ellipsoids.at(0);
+    e.majorAxis = e.medianAxis = e.minorAxis = radius;
+    e.azimuth = 90.0;
+    s.m_lastX = columns - 1;
+    s.m_lastY = rows - 1;
+    s.m_lastZ = benches - 1;
+}
+
+double millisecondsOf(const auto& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double cpuMilliseconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The processor time of the calling thread and of the whole process that
+// work takes.
+struct CpuTimes {
+    double caller = 0.0, all = 0.0;
+};
+CpuTimes cpuOf(const auto& work)
+{
+    const double caller = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID), all = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    work();
+    return {cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - caller, cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - all};
+}
+
+// One run over every block; "again" first estimates once, then measures a
+// run over the stored blocks.
+void estimate(benchmark::State& state, int composites, bool flat, bool again)
+{
+    constexpr std::int32_t kColumns = 100, kRows = 100, kBenches = 20;
+    buildModel(kColumns, kRows, kBenches, composites, flat, 11);
+    estimationSettings(100.0, kColumns, kRows, kBenches);
+    RowPipeline::SetThreads(static_cast<int>(state.range(0)));
+    EstimateBlocksInExtents(); // sorts the composites once, as the first run of a project does
+    double process = 0.0;
+    const CpuTimes processCpu = cpuOf([&] { process = millisecondsOf([] { theBlockModel().ProcessBlocks(); }); });
+    double walk = 0.0;
+    CpuTimes walkCpu;
+    for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            theBlockModel().InitializeBlocks();
+            state.ResumeTiming();
+        }
+        const CpuTimes cpu = cpuOf([&] { walk += millisecondsOf([] { EstimateBlocksInExtents(); }) - process; });
+        walkCpu.caller += cpu.caller - processCpu.caller;
+        walkCpu.all += cpu.all - processCpu.all;
+    }
+    const double blocks = static_cast<double>(theBlockModel().BlockCount());
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["blocks/s"] = blocks * runs / (walk / 1000.0);
+    state.counters["process ms"] = process;
+    state.counters["walk cpu ms"] = walkCpu.all / runs;
+    state.counters["caller cpu ms"] = walkCpu.caller / runs;
+    state.counters["stored"] = static_cast<double>(LastEstimationRun().stored);
+    RowPipeline::SetThreads(0);
+}
+
+void BM_EstimateEmptyStore(benchmark::State& state)
+{
+    estimate(state, 2000, false, false);
+}
+
+void BM_EstimateStoredBlocks(benchmark::State& state)
+{
+    estimate(state, 2000, false, true);
+}
+
+void BM_EstimateFlatDeposit(benchmark::State& state)
+{
+    estimate(state, 20000, true, false);
+}
+
+void BM_ClassifyMillionBlocks(benchmark::State& state)
+{
+    constexpr std::int32_t kSide = 100;
+    static bool built = false;
+    if (!built) {
+        buildModel(kSide, kSide, kSide, 50000, false, 5);
+        BlockModel& blocks = theBlockModel();
+        Block b(1, 0, blocks.seamEntryCount);
+        b.status = Block::kLoaded;
+        for (std::int64_t n = 0; n < blocks.BlockCount(); ++n)
+            blocks.AppendBlock(n, b);
+        built = true;
+    }
+    estimationSettings(30.0, kSide, kSide, kSide);
+    CEstimationSettings& s = theEstimationSettings();
+    for (const double radius : {60.0, 100.0}) {
+        Ellipsoid e = s.m_ellipsoids[0];
+        e.name = "r" + std::to_string(static_cast<int>(radius));
+        e.majorAxis = e.medianAxis = e.minorAxis = radius;
+        s.m_ellipsoids.push_back(e);
+    }
+    BlockClassificationSettings& c = theClassificationSettings();
+    c.Clear();
+    c.endIx = c.endIy = c.endIz = kSide - 1;
+    auto rule = [](const char* label, const std::string& ellipsoid, std::int32_t minSamples) {
+        BlockClassification r;
+        r.name = r.classLabel = label;
+        r.ellipsoidName = ellipsoid;
+        r.minSamples = minSamples;
+        r.maxSameName = 3;
+        r.selected = 1;
+        return r;
+    };
+    c.selectedClasses = {rule("Measured", "default", 4), rule("Indicated", "r60", 20), rule("Inferred", "r100", 60)};
+    theCompositeModel().classificationTagCounts = {0, 0, 0};
+    RowPipeline::SetThreads(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        ClassifyBlocks();
+    state.SetItemsProcessed(state.iterations() * theBlockModel().BlockCount());
+    state.counters["classified"] = static_cast<double>(LastClassificationRun().classified);
+    RowPipeline::SetThreads(0);
+}
+
+} // namespace
+
+BENCHMARK(BM_EstimateEmptyStore)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_EstimateStoredBlocks)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EstimateFlatDeposit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClassifyMillionBlocks)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

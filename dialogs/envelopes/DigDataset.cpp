@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/envelopes/DigDataset.h"
+
+#include "platform/ClassicFormat.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace dialtrix {
+
+namespace {
+
+constexpr std::size_t kRulerWidth = 200;
+constexpr int kSampleLines = 100;
+constexpr int kSampleLineSize = 512;
+
+// The item's characters, blanks standing for columns past the line's end.
+std::string item(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+{
+    if (start < 1 || length < 1) {
+        if (error)
+            *error = true;
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(length), ' ');
+    const std::size_t first = static_cast<std::size_t>(start) - 1;
+    if (first < line.size())
+        text.replace(0, std::min(text.size(), line.size() - first), line, first,
+                     std::min(text.size(), line.size() - first));
+    return text;
+}
+
+std::string rulerLine(const char* ten, std::size_t width)
+{
+    std::string line;
+    while (line.size() < kRulerWidth)
+        line += ten;
+    return line.substr(0, width) + "\r\n";
+}
+
+} // namespace
+
+int ReadLine(char* buffer, int size, std::FILE* file)
+{
+    if (!buffer || size < 1 || !file)
+        return 0;
+    const std::size_t room = static_cast<std::size_t>(size) - 1;
+    std::size_t used = 0;
+    int c = 0;
+    bool any = false;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+        any = true;
+        if (used < room)
+            buffer[used++] = static_cast<char>(c);
+    }
+    if (used > 0 && buffer[used - 1] == '\r' && c == '\n')
+        --used;
+    std::memset(buffer + used, ' ', room - used);
+    buffer[room] = '\0';
+    if (c == EOF && (!any || std::ferror(file)))
+        return 0;
+    return 1;
+}
+
+std::int32_t ReadInt(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+{
+    const std::string text = item(line, start, length, error);
+    return text.empty() ? 0 : static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+std::int32_t ReadLong(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+{
+    return ReadInt(line, start, length, error);
+}
+
+double ReadDouble(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+{
+    const std::string text = item(line, start, length, error);
+    return text.empty() ? 0.0 : platform::parseClassicDouble(text.c_str());
+}
+
+std::string ReadString(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+{
+    return item(line, start, length, error);
+}
+
+std::string trim(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string columnRuler(std::size_t width)
+{
+    return rulerLine("0        1         2         3         4         5         6         7         8         9          ",
+                     width)
+           + rulerLine("1234567890", width);
+}
+
+std::string GetFileSample(const std::string& path)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return std::string();
+    std::string lines;
+    std::size_t firstLength = 0;
+    char buffer[kSampleLineSize];
+    for (int n = 0; n < kSampleLines; ++n) {
+        if (!std::fgets(buffer, sizeof buffer, file.get()))
+            break;
+        std::string line(buffer);
+        // Its line end (and the carriage return before it) is not shown.
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (n == 0)
+            firstLength = line.size();
+        lines += line + "\r\n";
+    }
+    return columnRuler(firstLength < 5 ? 50 : 2 * firstLength) + lines;
+}
+
+} // namespace dialtrix

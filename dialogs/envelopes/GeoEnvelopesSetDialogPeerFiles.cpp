@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Envelope files: import, reimport from the source, export of one envelope
+// and the envelope-set file of a selection.
+#include "dialogs/GeoEnvelopesSetDialogPeer.h"
+
+#include "dialogs/CEditList.h"
+#include "dialogs/CFileExportDialog.h"
+#include "dialogs/CPersistentWaitCursor.h"
+#include "dialogs/DialogList.h"
+
+#include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/solids/GeoFacesEnvelope.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+using dialtrix::CFileExportDialog;
+
+namespace {
+
+// The open dialog's choices, in filter-index order, with the kind code each
+// stores in its envelopes' records.
+const char kImportFilter[] =
+    "Envelope Set Binary File (*.benv)|*.benv|Envelope Set Text File (*.tenv)|*.tenv|"
+    "Envelope Set XML File (*.xenv)|*.xenv|Envelope Dataset Files (*.dig)|*.dig|"
+    "Blocks index file fixed width (*.blk, *.dat)|*.blk;*.dat|Blocks index file delimited (*.blk, *.csv)|*.blk;*.csv|"
+    "L3D Corvane Legacy Format(*.l3d)|*.l3d|Surface xyz dataset fixed width (*.xyz, *.dat)|*.xyz;*.dat|"
+    "Surface xyz dataset delimited (*.xyz, *.csv)|*.xyz;*.csv|"
+    "Surface in AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf|Volume in AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf|"
+    "Volume in AutoCAD 3D Studio Max binary file (*.3ds)|*.3ds|Volume in AutoCAD ASCII export file (*.ase)|*.ase|"
+    "Volume in Autodesk & Alias objects file (*.obj)|*.obj|Volume in Simple text triangle format (*.tri)|*.tri|"
+    "Volume in Simple binary triangle format (*.trib)|*.trib|Volume in Text Stereolithography file (*.stl)|*.stl|"
+    "Volume in Binary Stereolithography file (*.stlb)|*.stlb|Volume in Movie Surface geometry file (*.byu)|*.byu|"
+    "Volume in SoftImage hierarchical file (*.hrc)|*.hrc|Volume in SGI Inventor file (*.iv)|*.iv|"
+    "Volume in Geomview file (*.off)|*.off|Volume in E&S Digistar II file for planetariums (*.vla)|*.vla||";
+
+constexpr std::array<const char*, 23> kKindCodes = {
+    "benv",   "tenv",       "xenv",      "dig",    "blkdat", "blkcsv", "l3d",    "xyzdat",
+    "xyzcsv", "surfacedxf", "volumedxf", "volume", "volume", "volume", "volume", "volume",
+    "volume", "volume",     "volume",    "volume", "volume", "volume", "volume"};
+
+// The relocation dialog's filter for a kind code or a file extension; empty
+// for any other.
+const std::pair<const char*, const char*> kRelocationFilters[] = {
+    {"xyzcsv", "Surface xyz dataset delimited (*.csv)|*.csv||"},
+    {"xyzdat", "Surface xyz dataset fixed width (*.xyz)|*.xyz||"},
+    {"blkcsv", "Blocks index file delimited (*.csv)|*.csv||"},
+    {"blkdat", "Blocks index file fixed width (*.blk)|*.blk||"},
+    {"l3d", "L3D Corvane Legacy Format(*.l3d)|*.l3d||"},
+    {"dig", "Envelope Dataset Files (*.dig)|*.dig|*.dig||"},
+    {"dxf", "AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf||"},
+    {"3ds", "AutoCAD 3D Studio Max binary file (*.3ds)|*.3ds||"},
+    {"ase", "AutoCAD ASCII export file (*.ase)|*.ase||"},
+    {"obj", "Autodesk & Alias objects file (*.obj)|*.obj||"},
+    {"tri", "Simple text triangle format (*.tri)|*.tri||"},
+    {"trib", "Simple binary triangle format (*.trib)|*.trib||"},
+    {"stl", "Text Stereolithography file (*.stl)|*.stl||"},
+    {"stlb", "Binary Stereolithography file (*.stlb)|*.stlb||"},
+    {"byu", "Movie Surface geometry file (*.byu)|*.byu||"},
+    {"hrc", "SoftImage hierarchical file (*.hrc)|*.hrc||"},
+    {"iv", "SGI Inventor file (*.iv)|*.iv||"},
+    {"off", "Geomview file (*.off)|*.off||"},
+    {"vla", "E&S Digistar II file for planetariums (*.vla)|*.vla||"},
+};
+
+const char kFacesFormats[] =
+    "AutoCAD DXF file (*.dxf)|AutoCAD 3D Studio Max binary file (*.3ds)|AutoCAD ASCII export file (*.ase)|"
+    "Autodesk & Alias objects file (*.obj)|Persistence of Vision file (*.pov)|Simple text triangle format (*.tri)|"
+    "Simple binary triangle format (*.trib)|Virtual Reality Modeling Language file (*.wrl)|"
+    "XGL format, XML and OpenGL (*.xgl)|Text Stereolithography file (*.stl)|Binary Stereolithography file (*.stlb)|"
+    "Movie Surface geometry file (*.byu)|SoftImage hierarchical file (*.hrc)|SGI Inventor file (*.iv)|"
+    "Geomview file (*.off)|AVS Unstructured Cell Data (*.ucd)|E&S Digistar II file for planetariums (*.vla)|";
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// Without the dot, in lower case.
+std::string extensionOf(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return lowered(extension.empty() ? extension : extension.substr(1));
+}
+
+// The file the relocation dialog asks for: of the reader's own kind, or for
+// the DXF and converter kinds of the stored file's extension.
+std::string relocationFilter(const std::string& kind, const std::string& storedPath)
+{
+    std::string key = lowered(kind);
+    if (key == "volumedxf" || key == "surfacedxf" || key == "volume")
+        key = extensionOf(storedPath);
+    for (const auto& [code, filter] : kRelocationFilters)
+        if (key == code)
+            return filter;
+    return std::string();
+}
+
+} // namespace
+
+// ---- dialogs and messages --------------------------------------------------------------------
+
+std::optional<dialtrix::FileAnswer> GeoEnvelopesSetDialogPeer::askFile(bool save, const std::string& title,
+                                                                        const std::string& filter,
+                                                                        const std::string& defaultExtension)
+{
+    dialtrix::FileRequest request;
+    request.save = save;
+    request.title = title;
+    request.filter = filter;
+    request.defaultExtension = defaultExtension;
+    return m_prompts->askFile(request);
+}
+
+void GeoEnvelopesSetDialogPeer::error(const std::string& text, dialtrix::MessageOwner owner)
+{
+    message("Error", text, dialtrix::MessageIcon::Error, dialtrix::MessageButtons::Ok, owner);
+}
+
+// ---- import -----------------------------------------------------------------------------------
+
+bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
+{
+    std::vector<std::string> added;
+    if (names)
+        names->clear();
+    const std::optional<dialtrix::FileAnswer> answer = askFile(false, "Open Envelope Datafile", kImportFilter, "");
+    if (!answer)
+        return false;
+    const std::string& path = answer->path;
+    const int index = answer->filterIndex;
+    bool done = false;
+    {
+        const CPersistentWaitCursor wait;
+        if (index >= 1 && index <= 3) {
+            done = envelopeSet->insert(path.c_str(), index - 1, &added);
+        } else if (index >= 5 && index <= static_cast<int>(kKindCodes.size())) {
+            const std::string kind = kKindCodes[static_cast<std::size_t>(index - 1)];
+            if (GeoEnvelope* envelope = load(path, kind)) {
+                std::string name = fileNameOf(path);
+                envelopeSet->add(envelope, kind, &name, path, fileNameOf(path), std::string());
+                envelopeSet->setDisplay(name, 200, 200, 200, 0, 0, 0);
+                added.push_back(name);
+                done = true;
+            }
+        }
+    }
+    // The readers tell nothing themselves: a file refused is told here, once.
+    if (!done)
+        error("Unable to read the file:\n" + path, dialtrix::MessageOwner::ActiveWindow);
+    if (names)
+        *names = std::move(added);
+    return done;
+}
+
+GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
+{
+    const CPersistentWaitCursor wait;
+    kind = lowered(kind);
+    if (kind == "volumedxf" || kind == "surfacedxf") {
+        // A surface is made of the faces when they form one; faces that do
+        // not stay the envelope, under the surface's kind code.
+        auto faces = std::make_unique<GeoFacesEnvelope>();
+        return faces->loadDXF(path.c_str()) ? faces.release() : nullptr;
+    }
+    if (kind == "volume") {
+        auto faces = std::make_unique<GeoFacesEnvelope>();
+        return faces->loadFrom(path) ? faces.release() : nullptr;
+    }
+    return nullptr;
+}
+
+void GeoEnvelopesSetDialogPeer::onImport()
+{
+    std::vector<std::string> names;
+    if (importEnvelope(&names))
+        pendingNames = names;
+    updateCtrlTree();
+    OnUpdateAll();
+}
+
+// ---- reimport -----------------------------------------------------------------------------------
+
+bool GeoEnvelopesSetDialogPeer::reimportFile(std::string name)
+{
+    const CPersistentWaitCursor wait;
+    const std::int32_t index = envelopeSet->findName(name);
+    if (index < 0)
+        return false;
+    name = envelopeSet->getNameByIndex(index);
+    if (envelopeSet->getEnvelopeType(index) == kBoolean)
+        return true;
+    for (;;) {
+        std::string kind;
+        std::string path;
+        std::string fileName;
+        std::string comment;
+        envelopeSet->getStringInfo(name, &kind, &path, &fileName, &comment);
+        if (GeoEnvelope* envelope = load(path, kind)) {
+            const std::string key = envelopeSet->getKeyByName(name);
+            envelopeSet->remove(name, false);
+            envelopeSet->add(envelope, kind, &name, path, fileName, key);
+            envelopeSet->setComment(name, comment);
+            return true;
+        }
+        error("Unable to load envelope \"" + name + "\". File not found:\n" + path,
+              dialtrix::MessageOwner::ActiveWindow);
+        const std::optional<dialtrix::FileAnswer> answer =
+            askFile(false, "Open Envelope Datafile", relocationFilter(kind, path), "");
+        if (!answer)
+            return false;
+        // The kind code stays: it names the reader of the source.
+        envelopeSet->setFileInfo(name, kind, answer->path, fileNameOf(answer->path));
+    }
+}
+
+void GeoEnvelopesSetDialogPeer::onReimport()
+{
+    const std::vector<std::string> names = selectedNames();
+    for (const std::string& name : names) {
+        const DisplayValues kept = displayOf(name);
+        reimportFile(name);
+        setDisplayOf(name, kept);
+    }
+    refreshAndSelect(names);
+    if (listDialog)
+        listDialog->list()->setFocus();
+}
+
+// ---- export -------------------------------------------------------------------------------------
+
+void GeoEnvelopesSetDialogPeer::exportEnvelope(std::string name)
+{
+    auto* faces = dynamic_cast<GeoFacesEnvelope*>(envelopeSet->getEnvelope(name));
+    if (!faces || envelopeSet->getEnvelopeType(envelopeSet->findName(name)) != kFaces)
+        return;
+    CFileExportDialog dialog(kFacesFormats, "Export Envelope", "");
+    if (m_prompts->runModal(dialog) != QDialog::Accepted)
+        return;
+    const std::string path = dialog.GetPathName();
+    bool written = false;
+    {
+        const CPersistentWaitCursor wait;
+        written = faces->saveTo(path);
+    }
+    if (!written)
+        error("Unable to write the file:\n" + path, dialtrix::MessageOwner::ActiveWindow);
+}
+
+void GeoEnvelopesSetDialogPeer::onExport()
+{
+    const std::vector<std::string> names = selectedNames();
+    if (!names.empty())
+        exportEnvelope(names.front());
+    if (listDialog)
+        listDialog->list()->setFocus();
+}
+
+void GeoEnvelopesSetDialogPeer::onSave()
+{
+    const std::vector<std::int32_t> indices = getSelected();
+    if (!indices.empty()) {
+        const std::vector<std::string> unresolved = envelopeSet->getUnnresolved(indices);
+        if (!unresolved.empty()) {
+            std::string text = "This set include boolean envelopes with no resolved dependences:\n";
+            for (std::size_t i = 0; i < unresolved.size(); ++i)
+                text += (i ? ", " : "") + unresolved[i];
+            error(text, dialtrix::MessageOwner::MainWindow);
+            return;
+        }
+    }
+    saveToFile(indices);
+    if (listDialog)
+        listDialog->list()->setFocus();
+}
+
+bool GeoEnvelopesSetDialogPeer::saveToFile(std::vector<std::int32_t> indices)
+{
+    std::string filter = "Envelope Binary File (*.benv)|*.benv|Envelope Text File (*.tenv)|*.tenv|"
+                         "Envelope XML File (*.xenv)|*.xenv|";
+    const bool allSections = std::all_of(indices.begin(), indices.end(), [this](std::int32_t index) {
+        return envelopeSet->getEnvelopeType(index) == kSections;
+    });
+    if (allSections)
+        filter += "Envelope Dataset Files (*.dig)|*.dig|";
+    const std::optional<dialtrix::FileAnswer> answer = askFile(true, "Save Envelope Set", filter, "benv");
+    if (!answer)
+        return false;
+    bool written = false;
+    {
+        const CPersistentWaitCursor wait;
+        if (answer->filterIndex >= 1 && answer->filterIndex <= 3)
+            written = envelopeSet->saveToFile(answer->path.c_str(), indices, answer->filterIndex - 1, false);
+    }
+    if (!written)
+        error("Unable to write the file:\n" + answer->path, dialtrix::MessageOwner::MainWindow);
+    return written;
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/estimation/ExchangePage.h"
+
+#include "dialogs/ValidationMessage.h"
+
+bool ExchangePage::UpdateData(bool save)
+{
+    if (!isCreated())
+        return true;
+    platform::DataExchange exchange;
+    if (save)
+        exchangeOthers(true);
+    bindNumbers(exchange);
+    if (!save) {
+        exchange.toControls();
+        exchangeOthers(false);
+        return true;
+    }
+    std::string message;
+    if (exchange.fromControls(message))
+        return true;
+    if (!m_quiet)
+        dialtrix::showValidationMessage(this, message);
+    return false;
+}
+
+void ExchangePage::bindNumbers(platform::DataExchange&)
+{
+}
+
+void ExchangePage::exchangeOthers(bool)
+{
+}
+
+platform::DataExchange::Control ExchangePage::edit(int id) const
+{
+    return platform::editControl(control<QLineEdit>(id));
+}
+
+bool ExchangePage::readQuietly()
+{
+    m_quiet = true;
+    const bool read = UpdateData(true);
+    m_quiet = false;
+    return read;
+}
+
+void ExchangePage::refuse(const std::string& message, int focusId)
+{
+    dialtrix::showValidationMessage(this, message);
+    if (QWidget* widget = control(focusId))
+        widget->setFocus();
+}

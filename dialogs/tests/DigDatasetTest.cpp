@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EnvelopeSetTestSupport.h"
+
+#include "dialogs/envelopes/DImportSpec.h"
+#include "dialogs/envelopes/DigDataset.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path writeTemporary(const std::string& name, const std::string& content)
+{
+    const fs::path path = fs::temp_directory_path() / (name + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+} // namespace
+
+TEST(DigDatasetTest, linesReadWithoutTheirEndsAndPaddedWithBlanks)
+{
+    const fs::path path = writeTemporary("lines.dig", "1PIT\r\n2  10.5\n" + std::string(12, 'x') + "\nlast");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    ASSERT_TRUE(file);
+    char buffer[9];
+    std::vector<std::string> lines;
+    while (dialtrix::ReadLine(buffer, sizeof buffer, file.get()))
+        lines.push_back(buffer);
+    // The last line counts though no line feed ends it.
+    EXPECT_EQ(lines, (std::vector<std::string>{"1PIT    ", "2  10.5 ", "xxxxxxxx", "last    "}));
+    fs::remove(path);
+}
+
+TEST(DigDatasetTest, itemsReadByColumnsAsTheCLibraryConverts)
+{
+    struct Case {
+        const char* line;
+        int start;
+        int length;
+        int asInt;
+        double asDouble;
+        const char* asString;
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"1PIT", 1, 1, 1, 1.0, "1", false},
+        {"2   1234.50", 2, 10, 1234, 1234.5, "   1234.50", false},
+        {"2  12x4", 2, 6, 12, 12.0, "  12x4", false},
+        {"3", 1, 1, 3, 3.0, "3", false},
+        {"1", 2, 5, 0, 0.0, "     ", false}, // past the line's end: blanks
+        {"1PIT", 0, 1, 0, 0.0, "", true},
+        {"1PIT", 2, 0, 0, 0.0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " " + std::to_string(c.start) + "," + std::to_string(c.length));
+        bool error = false;
+        EXPECT_EQ(dialtrix::ReadInt(c.line, c.start, c.length, &error), c.asInt);
+        EXPECT_EQ(error, c.error);
+        error = false;
+        EXPECT_DOUBLE_EQ(dialtrix::ReadDouble(c.line, c.start, c.length, &error), c.asDouble);
+        EXPECT_EQ(dialtrix::ReadString(c.line, c.start, c.length, &error), c.asString);
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(dialtrix::trim("  pit 2  "), "pit 2");
+    EXPECT_EQ(dialtrix::trim("   "), "");
+}
+
+TEST(DigDatasetTest, theSampleStandsUnderARulerAsWideAsTwiceTheFirstLine)
+{
+    struct Case {
+        std::string content;
+        std::size_t width;
+    };
+    const std::vector<Case> cases = {
+        {"1PIT\n2 1 2 3\n", 50},
+        {std::string(30, 'a') + "\r\nb\n", 60},
+        {std::string(150, 'a') + "\n", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const fs::path path = writeTemporary("sample.dig", c.content);
+        const std::string sample = dialtrix::GetFileSample(path.string());
+        const std::size_t firstEnd = sample.find("\r\n");
+        EXPECT_EQ(firstEnd, c.width);
+        EXPECT_EQ(sample.substr(0, 21), "0        1         2 ");
+        const std::size_t secondEnd = sample.find("\r\n", firstEnd + 2);
+        EXPECT_EQ(sample.substr(firstEnd + 2, 12), "123456789012");
+        EXPECT_EQ(secondEnd - firstEnd - 2, c.width);
+        std::string body = c.content;
+        for (std::size_t p = 0; (p = body.find('\n', p)) != std::string::npos; p += 2)
+            if (p == 0 || body[p - 1] != '\r')
+                body.insert(p, "\r");
+        EXPECT_EQ(sample.substr(secondEnd + 2), body);
+        fs::remove(path);
+    }
+    EXPECT_EQ(dialtrix::GetFileSample("/no/such/file.dig"), "");
+}
+
+namespace {
+
+std::vector<dialtrix::DigRecordKind> defaultKinds()
+{
+    return {{"Header records", 1, {{"Record ID", 1, 1, 0}, {"Name", 2, 20, 0}, {"Color", 42, 0, 0}}},
+            {"Vertex records", 2, {{"Record ID", 1, 1, 0}, {"Easting", 2, 10, 2}}}};
+}
+
+} // namespace
+
+TEST(DigDatasetTest, theLayoutDialogEditsCopiesAndSelectTakesTheSamplesColumns)
+{
+    TestPrompts prompts;
+    std::vector<dialtrix::DigRecordKind> kinds = defaultKinds();
+    std::int32_t mode = 0;
+    double thickness = -2.5;
+
+    // Cancel changes nothing.
+    prompts.modals.push_back([](QDialog& dialog) {
+        auto& spec = static_cast<DImportSpec&>(dialog);
+        spec.positionEdit()->setText(QStringLiteral("7"));
+        spec.positionEdit()->editingFinished();
+        spec.reject();
+        return spec.result();
+    });
+    EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, &mode, &thickness), 0);
+    EXPECT_EQ(kinds[0].items[0].start, 1);
+    EXPECT_EQ(thickness, -2.5);
+
+    prompts.modals.push_back([](QDialog& dialog) {
+        auto& spec = static_cast<DImportSpec&>(dialog);
+        EXPECT_EQ(spec.windowTitle().toStdString(), "Dig File Format");
+        EXPECT_FALSE(spec.decimalsEdit()->isEnabled());
+        EXPECT_EQ(spec.thicknessEdit()->text().toStdString(), "2.5");
+        // Columns 2 to 21 of the first sample line: start 1, end 21.
+        spec.itemList()->setCurrentIndex(1);
+        spec.itemList()->activated(1);
+        QTextCursor cursor = spec.sampleEdit()->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(21, QTextCursor::KeepAnchor);
+        spec.sampleEdit()->setTextCursor(cursor);
+        spec.selectButton()->click();
+        EXPECT_EQ(spec.positionEdit()->text().toStdString(), "2");
+        EXPECT_EQ(spec.lengthEdit()->text().toStdString(), "20");
+        // The second kind's items; loaded thickness leaves no fixed value.
+        spec.kindList()->setCurrentIndex(1);
+        spec.kindList()->activated(1);
+        EXPECT_EQ(spec.itemList()->count(), 2);
+        EXPECT_EQ(spec.positionEdit()->text().toStdString(), "1");
+        spec.thicknessButton(1)->click();
+        EXPECT_FALSE(spec.thicknessEdit()->isEnabled());
+        spec.accept();
+        return spec.result();
+    });
+    kinds[0].items[1] = {"Name", 5, 3, 0};
+    const std::string sample = "1PIT-ONE            A\r\n";
+    EXPECT_EQ(dialtrix::AnalyseDataset(prompts, sample, "Dig File Format", kinds, false, &mode, &thickness), 1);
+    EXPECT_EQ(kinds[0].items[1].start, 2);
+    EXPECT_EQ(kinds[0].items[1].length, 20);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(thickness, 2.5);
+
+    // Without a thickness the group is hidden.
+    prompts.modals.push_back([](QDialog& dialog) {
+        auto& spec = static_cast<DImportSpec&>(dialog);
+        EXPECT_TRUE(spec.thicknessGroup()->isHidden());
+        spec.accept();
+        return spec.result();
+    });
+    EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, nullptr, nullptr), 1);
+}

@@ -1,0 +1,387 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/envelopes/GeoBlocksEnvelope.h"
+
+#include "domain/envelopes/GeoL3d.h"
+#include "domain/framework/FlatFileNumbers.h"
+#include "domain/solids/GeoFacesEnvelope.h"
+#include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/UserFlatFileFunctions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <istream>
+#include <string>
+
+namespace {
+
+constexpr int kL3dLineSize = 512;
+// The default of the block file's columns.
+constexpr long kMissing = -999;
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+GeoBlocksEnvelope::GeoBlocksEnvelope()
+    : GeoBlocksEnvelope(GeoBlocksGrid())
+{
+}
+
+GeoBlocksEnvelope::GeoBlocksEnvelope(GeoBlocksGrid const& grid)
+    : m_runs(std::make_unique<GeoL3d>(grid))
+{
+    setType(GEO_TYPE_BLOCKS_ENVELOPE);
+    createDescription();
+}
+
+GeoBlocksEnvelope::GeoBlocksEnvelope(GeoL3d& runs)
+    : m_runs(std::make_unique<GeoL3d>(runs))
+{
+    setType(GEO_TYPE_BLOCKS_ENVELOPE);
+    createDescription();
+    m_runs->discretize();
+    m_runsValid = true;
+}
+
+GeoBlocksEnvelope::GeoBlocksEnvelope(const GeoBlocksEnvelope& other)
+    : GeoEnvelope(other)
+    , m_runs(std::make_unique<GeoL3d>(*other.m_runs))
+{
+    createDescription();
+    copyBlocksPart(other);
+}
+
+GeoBlocksEnvelope& GeoBlocksEnvelope::operator=(const GeoBlocksEnvelope& other)
+{
+    if (this != &other) {
+        GeoEnvelope::operator=(other);
+        *m_runs = *other.m_runs;
+        copyBlocksPart(other);
+    }
+    return *this;
+}
+
+GeoBlocksEnvelope::~GeoBlocksEnvelope() = default;
+
+void GeoBlocksEnvelope::createDescription()
+{
+    const std::string names[3] = {"ix", "iy", "iz"};
+    const long types[3] = {2, 2, 2};
+    const double defaults[3] = {kMissing, kMissing, kMissing};
+    m_blockFile.reset(UserFlatFileFactory(names, types, defaults, 3));
+    m_blockFile->setFormat(0, 0, 3, 0, 0);
+    m_blockFile->setMembers(names, types, defaults, 3);
+}
+
+void GeoBlocksEnvelope::copyBlocksPart(const GeoBlocksEnvelope& other)
+{
+    *m_blockFile = *other.m_blockFile;
+    m_blocks = other.m_blocks;
+    m_runsValid = other.m_runsValid;
+    m_blocksPending = other.m_blocksPending;
+}
+
+void GeoBlocksEnvelope::setSerialMode(std::int32_t mode)
+{
+    GeoEnvelope::setSerialMode(mode);
+    m_blockFile->setSerialMode(mode);
+    m_runs->setSerialMode(mode);
+}
+
+GeoStream* GeoBlocksEnvelope::createInstance() const
+{
+    return new GeoBlocksEnvelope(m_runs->getGrid());
+}
+
+void GeoBlocksEnvelope::setGrid(GeoBlocksGrid const& grid)
+{
+    m_runs = std::make_unique<GeoL3d>(grid);
+    m_runs->setSerialMode(getSerialMode());
+    setIsModified(true);
+    invalidateCaches();
+}
+
+GeoBlocksGrid GeoBlocksEnvelope::getGrid() const
+{
+    return m_runs->getGrid();
+}
+
+std::pair<std::int32_t, std::int32_t> GeoBlocksEnvelope::rowKey(double y, double z) const
+{
+    // The grid's own indices: centres that differ only beyond six digits
+    // stay apart.
+    std::int32_t i = 0, j = 0, k = 0;
+    m_runs->getGrid().getBlockIndex(0.0, y, z, &i, &j, &k);
+    return {j, k};
+}
+
+void GeoBlocksEnvelope::addBlock(double x, double y, double z)
+{
+    setIsModified(true);
+    m_blocks[rowKey(y, z)].push_back(x);
+    m_runsValid = false;
+    invalidateCaches();
+}
+
+void GeoBlocksEnvelope::addBlock(long i, long j, long k)
+{
+    double x = 0, y = 0, z = 0;
+    m_runs->getGrid().getBlockCenter(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j),
+                                     static_cast<std::int32_t>(k), &x, &y, &z);
+    addBlock(x, y, z);
+}
+
+bool GeoBlocksEnvelope::getBox(double* xmin, double* xmax, double* ymin, double* ymax, double* zmin, double* zmax)
+{
+    const GeoBlocksGrid grid = m_runs->getGrid();
+    *xmin = grid.getXMinGridExtent() - grid.getXBlockSize() / 2.0;
+    *xmax = grid.getXMaxGridExtent() + grid.getXBlockSize() / 2.0;
+    *ymin = grid.getYMinGridExtent() - grid.getYBlockSize() / 2.0;
+    *ymax = grid.getYMaxGridExtent() + grid.getYBlockSize() / 2.0;
+    *zmin = grid.getZMinGridExtent() - grid.getZBlockSize() / 2.0;
+    *zmax = grid.getZMaxGridExtent() + grid.getZBlockSize() / 2.0;
+    return true;
+}
+
+std::vector<double> GeoBlocksEnvelope::crossByYZ(double const& y, double const& z)
+{
+    const auto [j, k] = rowKey(y, z);
+    if (m_runsValid)
+        return m_runs->getExactX(j, k);
+    if (!m_blocksPending)
+        return {};
+    const auto found = m_blocks.find({j, k});
+    if (found == m_blocks.end() || found->second.empty())
+        return {};
+    std::vector<double> xs = found->second;
+    std::sort(xs.begin(), xs.end());
+    const double dx = m_runs->getGrid().getXBlockSize();
+    std::vector<double> result;
+    result.push_back(xs.front());
+    for (std::size_t p = 1; p < xs.size(); ++p)
+        if (xs[p - 1] + dx != xs[p]) {
+            result.push_back(xs[p - 1]);
+            result.push_back(xs[p]);
+        }
+    result.push_back(xs.back());
+    for (std::size_t p = 0; p + 1 < result.size(); p += 2) {
+        result[p] = result[p] - dx / 2.0 + kFaceInset;
+        result[p + 1] = result[p + 1] + dx / 2.0 - kFaceInset;
+    }
+    return result;
+}
+
+bool GeoBlocksEnvelope::getL3d(GeoL3d* runs)
+{
+    if (m_runsValid || !m_blocksPending) {
+        *runs = *m_runs;
+        return true;
+    }
+    if (!GeoEnvelope::getL3d(runs))
+        return false;
+    runs->discretize();
+    *m_runs = *runs;
+    m_runsValid = true;
+    m_blocksPending = false;
+    m_blocks.clear();
+    return true;
+}
+
+void GeoBlocksEnvelope::settleBlocks()
+{
+    if (m_blocksPending && !m_runsValid) {
+        GeoL3d runs(m_runs->getGrid());
+        getL3d(&runs);
+    }
+}
+
+GeoFacesEnvelope* GeoBlocksEnvelope::createFace()
+{
+    // Blocks read but not yet rasterised would give an empty solid.
+    settleBlocks();
+    return getBlockLimitsEnvelope(m_runs->getGrid(), m_runs.get());
+}
+
+GeoEnvelope* GeoBlocksEnvelope::invertXY()
+{
+    std::unique_ptr<GeoStream> copy(clone());
+    auto* mirror = dynamic_cast<GeoBlocksEnvelope*>(copy.get());
+    if (!mirror)
+        return nullptr;
+    copy.release();
+    const GeoBlocksGrid grid = m_runs->getGrid();
+    mirror->m_blocks.clear();
+    mirror->m_runs = std::make_unique<GeoL3d>(grid);
+    mirror->m_runs->setSerialMode(getSerialMode());
+    for (std::int32_t k = grid.getZMinGridIndex(); k <= grid.getZMaxGridIndex(); ++k)
+        for (std::int32_t j = grid.getYMinGridIndex(); j <= grid.getYMaxGridIndex(); ++j) {
+            const std::vector<std::int32_t> runs = m_runs->getX(j, k);
+            for (std::size_t p = 0; p + 1 < runs.size(); p += 2)
+                for (std::int32_t i = runs[p]; i <= runs[p + 1]; ++i) {
+                    double x = 0, y = 0, z = 0;
+                    grid.getBlockCenter(i, j, k, &x, &y, &z);
+                    mirror->addBlock(y, x, z);
+                }
+        }
+    mirror->m_runsValid = false;
+    mirror->m_blocksPending = true;
+    return mirror;
+}
+
+// ---- files ----
+
+bool GeoBlocksEnvelope::load(char const* path)
+{
+    std::string name = std::filesystem::path(path ? path : "").filename().string();
+    const std::size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool result = extension == ".l3d" ? loadL3d(path) : loadBlk(path, 1);
+    setIsModified(true);
+    return result;
+}
+
+bool GeoBlocksEnvelope::loadBlk(char const* path, long fileType)
+{
+    m_blocks.clear();
+    m_runs = std::make_unique<GeoL3d>(m_runs->getGrid());
+    m_runs->setSerialMode(getSerialMode());
+    bool read = false;
+    GeoUserFlatFile* description = m_blockFile.get();
+    if (UserFlatFileImportSelect(&description, path ? path : "", fileType) && m_blockFile->openForReading()) {
+        while (m_blockFile->readLine()) {
+            long index[3] = {0, 0, 0};
+            bool good = true;
+            for (long& value : index)
+                good = flatfile_numbers::readNumber(*m_blockFile, &value) && good;
+            // A row without three whole numbers (a title, a blank line, a
+            // row cut short) is no block.
+            if (!good)
+                continue;
+            addBlock(index[0], index[1], index[2]);
+            read = true;
+        }
+    }
+    m_blockFile->close();
+    m_blocksPending = read;
+    m_runsValid = false;
+    setIsModified(true);
+    invalidateCaches();
+    return m_blocksPending;
+}
+
+int GeoBlocksEnvelope::ReadLine(char* buffer, int capacity, FILE* file)
+{
+    int c = std::fgetc(file);
+    if (c == EOF || c == 0xFF)
+        return 0;
+    int n = 0;
+    while (c != EOF && c != '\n' && c != 0xFF) {
+        if (n < capacity - 1)
+            buffer[n++] = static_cast<char>(c);
+        c = std::fgetc(file);
+    }
+    if (n > 0 && buffer[n - 1] == '\r')
+        --n;
+    while (n < capacity - 1)
+        buffer[n++] = ' ';
+    buffer[capacity - 1] = '\0';
+    return 1;
+}
+
+long GeoBlocksEnvelope::ReadLong(char* line, int position, int width)
+{
+    char field[16] = {};
+    std::memcpy(field, line + position - 1, static_cast<std::size_t>(std::min(width, 15)));
+    long value = 0;
+    if (std::sscanf(field, "%ld", &value) != 1)
+        return 0;
+    return value;
+}
+
+bool GeoBlocksEnvelope::loadL3d(char const* path)
+{
+    setIsModified(true);
+    invalidateCaches();
+    m_blocks.clear();
+    const GeoBlocksGrid grid = m_runs->getGrid();
+    m_runs = std::make_unique<GeoL3d>(grid);
+    m_runs->setSerialMode(getSerialMode());
+    m_blocksPending = false;
+    m_runsValid = true;
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path ? path : "", "rb"));
+    if (!file)
+        return false;
+
+    const double dx = grid.getXBlockSize();
+    char line[kL3dLineSize];
+    while (ReadLine(line, kL3dLineSize, file.get())) {
+        const auto z = static_cast<std::int32_t>(ReadLong(line, 3, 3));
+        const auto y = static_cast<std::int32_t>(ReadLong(line, 6, 3));
+        std::vector<std::int32_t> runs;
+        std::vector<double> crossings;
+        for (int c = 9; c + 5 <= kL3dLineSize - 1; c += 6) {
+            const auto from = static_cast<std::int32_t>(ReadLong(line, c, 3));
+            const auto to = static_cast<std::int32_t>(ReadLong(line, c + 3, 3));
+            if (from < 1 || to < 1)
+                break;
+            runs.push_back(from);
+            runs.push_back(to);
+            double cx = 0, cy = 0, cz = 0;
+            // A whole block beyond the end centres, as GeoL3d::discretize
+            // places them.
+            grid.getBlockCenter(from, y, z, &cx, &cy, &cz);
+            crossings.push_back(cx - dx);
+            grid.getBlockCenter(to, y, z, &cx, &cy, &cz);
+            crossings.push_back(cx + dx);
+            for (std::int32_t i = from; i <= to; ++i)
+                if (grid.isInLimits(i, y, z)) {
+                    grid.getBlockCenter(i, y, z, &cx, &cy, &cz);
+                    m_blocks[{y, z}].push_back(cx);
+                }
+        }
+        addL3dRow(m_runs.get(), y, z, runs, crossings);
+    }
+    m_runsValid = true;
+    m_blocksPending = true;
+    return true;
+}
+
+bool GeoBlocksEnvelope::saveBlk(char const* path, long fileType)
+{
+    settleBlocks();
+    return m_runs->saveBlk(path ? path : "", static_cast<std::int32_t>(fileType));
+}
+
+bool GeoBlocksEnvelope::saveL3d(char const* path)
+{
+    settleBlocks();
+    return m_runs->saveL3d(path ? path : "");
+}
+
+// ---- stored form ----
+
+void GeoBlocksEnvelope::serialize(std::iostream* stream, bool reading, bool framed)
+{
+    std::int32_t length = 0;
+    const std::int64_t start = serializeStart(stream, reading, framed, length);
+    if (!reading)
+        settleBlocks();
+    XmlHeader(stream, "GeoBlocksEnvelope", reading);
+    GeoEnvelope::serialize(stream, reading, framed);
+    m_blockFile->serialize(stream, reading, framed);
+    m_runs->serialize(stream, reading, framed);
+    XmlFooter(stream, "GeoBlocksEnvelope", reading);
+    m_runsValid = true;
+    m_blocks.clear();
+    m_blocksPending = false;
+    if (reading)
+        setIsModified(false);
+    serializeEnd(stream, reading, framed, start, length);
+}

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stream form of a faces envelope, its DXF 3DFACE reader and the
+// triangle files of the converter.
+#include "domain/solids/GeoFacesEnvelope.h"
+
+#include "domain/geometry/MeshCleaner.h"
+#include "ivcon/Ivcon.h"
+
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+// ---- stream form -------------------------------------------------------------
+
+void GeoFacesEnvelope::serialize(std::iostream* stream, bool reading, bool framed)
+{
+    // Kept as it always was: the record holds the cleaned mesh, so writing
+    // first replaces the envelope itself by its merged and oriented form.
+    if (!reading)
+        validateNormals();
+    std::int32_t length = 0;
+    const std::int64_t start = serializeStart(stream, reading, framed, length);
+    XmlHeader(stream, "GeoFacesEnvelope", reading);
+    GeoEnvelope::serialize(stream, reading, framed);
+    if (reading && typeid(*this) == typeid(GeoFacesEnvelope)) {
+        // What serialize2 and then validateNormals would build, in one pass:
+        // the stored lists go straight to the mesh cleaner.
+        clear();
+        std::vector<POINT3D> points;
+        std::vector<FACE3D> faces;
+        readLists(stream, points, faces);
+        cleanStoredLists(points, faces);
+        sendEvent(GEO_EVENT_CHANGED);
+    } else {
+        serialize2(stream, reading);
+        if (reading)
+            validateNormals();
+    }
+    serializeEnd(stream, reading, framed, start, length);
+    // What was just read is what the stream holds.
+    if (reading)
+        setIsModified(false);
+}
+
+void GeoFacesEnvelope::readLists(std::iostream* stream, std::vector<POINT3D>& points, std::vector<FACE3D>& faces)
+{
+    // The counts come from the stream: nothing is reserved from them, and a
+    // stream that runs short ends the lists where it ends.
+    const bool swap = getSwapXY();
+    XmlHeader(stream, "thePoints", true);
+    long count = 0;
+    inout(stream, count, "len", true);
+    for (long i = 0; i < count && !stream->fail(); ++i) {
+        POINT3D p;
+        inout(stream, swap ? p.y : p.x, "X", true);
+        inout(stream, swap ? p.x : p.y, "Y", true);
+        inout(stream, p.z, "Z", true);
+        if (!stream->fail())
+            points.push_back(p);
+    }
+    XmlFooter(stream, "thePoints", true);
+    XmlHeader(stream, "theFaces", true);
+    count = 0;
+    inout(stream, count, "len", true);
+    for (long i = 0; i < count && !stream->fail(); ++i) {
+        FACE3D f;
+        inout(stream, f.A, "A", true);
+        inout(stream, f.B, "B", true);
+        inout(stream, f.C, "C", true);
+        inout(stream, f.N, "N", true);
+        if (!stream->fail())
+            faces.push_back(f);
+    }
+    XmlFooter(stream, "theFaces", true);
+    XmlFooter(stream, "GeoFacesEnvelope", true);
+}
+
+void GeoFacesEnvelope::cleanStoredLists(const std::vector<POINT3D>& points, const std::vector<FACE3D>& faces)
+{
+    // The faces serialize2 keeps: indices among the points read, and no two
+    // corners exactly equal (addPoint would have made them one point).
+    // Repeated faces need no test: the cleaner drops them as addFace would.
+    MeshCleaner cleaner;
+    cleaner.reserve(static_cast<long>(points.size()), static_cast<long>(faces.size()));
+    std::vector<long> merged(points.size(), -1);
+    const auto stored = static_cast<std::int64_t>(points.size());
+    for (const FACE3D& f : faces) {
+        if (f.A < 0 || f.B < 0 || f.C < 0 || f.A >= stored || f.B >= stored || f.C >= stored)
+            continue;
+        const POINT3D& a = points[static_cast<std::size_t>(f.A)];
+        const POINT3D& b = points[static_cast<std::size_t>(f.B)];
+        const POINT3D& c = points[static_cast<std::size_t>(f.C)];
+        const auto same = [](const POINT3D& p, const POINT3D& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+        if (same(a, b) || same(b, c) || same(a, c))
+            continue;
+        long v[3] = {f.A, f.B, f.C};
+        for (long& k : v) {
+            long& target = merged[static_cast<std::size_t>(k)];
+            if (target < 0) {
+                const POINT3D& p = points[static_cast<std::size_t>(k)];
+                target = cleaner.addPoint(p.x, p.y, p.z);
+            }
+            k = target;
+        }
+        cleaner.addFace(v[0], v[1], v[2], 1);
+    }
+    cleaner.orientFaces(true);
+    fromMeshCleaner(cleaner);
+}
+
+void GeoFacesEnvelope::serialize2(std::iostream* stream, bool reading)
+{
+    const bool swap = getSwapXY();
+    if (!reading) {
+        XmlHeader(stream, "thePoints", false);
+        long count = sizePoints();
+        inout(stream, count, "len", false);
+        for (POINT3D p : m_points) {
+            // With the swap flag, y goes out first under "X".
+            inout(stream, swap ? p.y : p.x, "X", false);
+            inout(stream, swap ? p.x : p.y, "Y", false);
+            inout(stream, p.z, "Z", false);
+        }
+        XmlFooter(stream, "thePoints", false);
+        XmlHeader(stream, "theFaces", false);
+        count = sizeFaces();
+        inout(stream, count, "len", false);
+        for (FACE3D f : m_faces) {
+            inout(stream, f.A, "A", false);
+            inout(stream, f.B, "B", false);
+            inout(stream, f.C, "C", false);
+            inout(stream, f.N, "N", false);
+        }
+        XmlFooter(stream, "theFaces", false);
+        XmlFooter(stream, "GeoFacesEnvelope", false);
+        return;
+    }
+
+    clear();
+    std::vector<POINT3D> points;
+    std::vector<FACE3D> faces;
+    readLists(stream, points, faces);
+
+    // Equal stored points become one, and the faces follow them.
+    reserve(points.size(), faces.size());
+    std::vector<long> index(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        index[i] = addPoint(points[i].x, points[i].y, points[i].z);
+    const auto stored = static_cast<std::int64_t>(points.size());
+    for (const FACE3D& f : faces) {
+        if (f.A < 0 || f.B < 0 || f.C < 0 || f.A >= stored || f.B >= stored || f.C >= stored)
+            continue;
+        addFace(index[static_cast<std::size_t>(f.A)], index[static_cast<std::size_t>(f.B)],
+                index[static_cast<std::size_t>(f.C)], f.N);
+    }
+    sendEvent(GEO_EVENT_CHANGED);
+    setIsModified(false);
+}
+
+// ---- DXF 3DFACE entities ---------------------------------------------------------
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// Reads a line without its line end (LF or CR LF); false at end of file.
+bool readLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+// The leading number of a line, as "%d" and "%lf" read it; false when the
+// line does not start with one.
+template <class T>
+bool leadingNumber(std::string_view line, T& value)
+{
+    std::string_view text = trimmed(line);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    T parsed{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end == text.data())
+        return false;
+    value = parsed;
+    return true;
+}
+
+using Corner = std::array<double, 3>;
+
+// One entity's group codes and values, up to the next group code 0 (whose
+// value line, the next entity's name, is left unread) or the end of the
+// file. The corners are complete with all four (codes 10-13, 20-23, 30-33)
+// or the first three, the fourth then repeating the first.
+bool readFaceEntity(std::istream& in, std::array<Corner, 4>& corners, bool* endedAtCodeZero)
+{
+    *endedAtCodeZero = false;
+    unsigned found = 0;
+    // Before the first code line the code is 1, which is skipped.
+    int code = 1;
+    std::string line;
+    while (readLine(in, line)) {
+        int parsed = 0;
+        // A code line that is not a number leaves the previous code in force.
+        if (leadingNumber(line, parsed))
+            code = parsed;
+        if (code == 0) {
+            *endedAtCodeZero = true;
+            break;
+        }
+        if (!readLine(in, line))
+            break;
+        const int axis = code / 10 - 1;
+        const int corner = code % 10;
+        if (code < 10 || code > 33 || corner > 3)
+            continue;
+        double value = 0.0;
+        if (!leadingNumber(line, value))
+            continue;
+        corners[static_cast<std::size_t>(corner)][static_cast<std::size_t>(axis)] = value;
+        found |= 1u << (3 * corner + axis);
+    }
+    if (found == 0xFFFu)
+        return true;
+    if (found == 0x1FFu) {
+        corners[3] = corners[0];
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool GeoFacesEnvelope::load(char const* path)
+{
+    markChanged();
+    return loadDXF(path);
+}
+
+bool GeoFacesEnvelope::loadDXF(char const* path)
+{
+    markChanged();
+    // A folder opens as a stream that reads nothing: it is no DXF file.
+    std::error_code error;
+    if (!path || std::filesystem::is_directory(path, error))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    clear();
+
+    const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
+    std::string line;
+    bool afterCodeZero = false;
+    while (readLine(in, line)) {
+        // An entity begins at the value "3DFACE" of a group code 0 only: a
+        // layer or a text holding the word does not start one.
+        if (!afterCodeZero || trimmed(line) != "3DFACE") {
+            int code = -1;
+            afterCodeZero = leadingNumber(line, code) && code == 0;
+            continue;
+        }
+        std::array<Corner, 4> p{};
+        const bool complete = readFaceEntity(in, p, &afterCodeZero);
+        if (!complete)
+            continue;
+        if (p[0] != p[1] && p[1] != p[2] && p[2] != p[3] && p[3] != p[0]) {
+            const long a = add(p[0]), b = add(p[1]), c = add(p[2]), d = add(p[3]);
+            addFace(a, b, c, -1);
+            addFace(a, c, d, -1);
+            continue;
+        }
+        // A repeated corner: the others in order, each corner equal to the
+        // one just before it skipped, the first three make the triangle.
+        std::vector<const Corner*> taken{&p[0]};
+        for (std::size_t k = 1; k < 4 && taken.size() < 3; ++k)
+            if (p[k] != p[k - 1])
+                taken.push_back(&p[k]);
+        if (taken.size() == 3) {
+            const long a = add(*taken[0]), b = add(*taken[1]), c = add(*taken[2]);
+            addFace(a, b, c, -1);
+        }
+    }
+    return true;
+}
+
+// ---- triangle files ----------------------------------------------------------------
+
+namespace {
+
+// Hands every face's nine coordinates to the converter, in index order.
+void fillConverter(const GeoFacesEnvelope& envelope, Ivcon& converter)
+{
+    converter.clear();
+    const long faces = envelope.sizeFaces();
+    for (long f = 0; f < faces; ++f) {
+        long v[3] = {0, 0, 0};
+        envelope.getFace(f, &v[0], &v[1], &v[2], nullptr);
+        double corners[9] = {};
+        for (int k = 0; k < 3; ++k)
+            envelope.getPoint(v[k], &corners[3 * k], &corners[3 * k + 1], &corners[3 * k + 2]);
+        converter.addFace(corners);
+    }
+}
+
+// Adds the converter's first count triangles to the envelope.
+void takeTriangles(GeoFacesEnvelope& envelope, const Ivcon& converter, long count, long tag)
+{
+    for (long i = 0; i < count; ++i) {
+        double c[9] = {};
+        converter.getFace(c, i);
+        const long a = envelope.addPoint(c[0], c[1], c[2]);
+        const long b = envelope.addPoint(c[3], c[4], c[5]);
+        const long d = envelope.addPoint(c[6], c[7], c[8]);
+        envelope.addFace(a, b, d, tag);
+    }
+}
+
+} // namespace
+
+bool GeoFacesEnvelope::loadFrom(std::string path)
+{
+    markChanged();
+    Ivcon converter;
+    // A file the converter cannot read leaves the envelope as it was.
+    if (!converter.loadFrom(path))
+        return false;
+    clear();
+    takeTriangles(*this, converter, converter.size(), -1);
+    return true;
+}
+
+bool GeoFacesEnvelope::saveTo(std::string path)
+{
+    Ivcon converter;
+    fillConverter(*this, converter);
+    return converter.saveTo(path);
+}
+
+void GeoFacesEnvelope::updateAll()
+{
+    Ivcon converter;
+    fillConverter(*this, converter);
+    converter.update_all();
+    clear();
+    takeTriangles(*this, converter, converter.getFace_Num(), 1);
+}

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Envelopes made of whole blocks: pending blocks, runs, block files, the
+// mirror image and the stored form.
+#include "domain/envelopes/GeoBlocksEnvelope.h"
+
+#include "domain/envelopes/GeoL3d.h"
+#include "domain/solids/GeoFacesEnvelope.h"
+#include "tests/ScriptedDialogs.h"
+#include "tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using tabulix_test::ScriptedDialogs;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+// Blocks of 10 x 10 x 10 with centres 0, 10 ... 90 on every axis: block i
+// has its centre at 10 (i - 1).
+GeoBlocksGrid grid10()
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 10, 10, 15);
+    return grid;
+}
+
+// Answers the fixed-width column step with ix, iy, iz five characters wide
+// from column 1.
+struct BlockColumns : ScriptedDialogs {
+    BlockColumns()
+    {
+        col = [](DialogImportCol& d) {
+            for (int i = 0; i < 3; ++i) {
+                d.selectField(i);
+                d.leaveEdits(1 + 5 * i, 5);
+            }
+            std::string message;
+            return d.onOk(message);
+        };
+    }
+};
+
+std::string blkRow(int i, int j, int k)
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "%5d%5d%5d\n", i, j, k);
+    return line;
+}
+
+} // namespace
+
+TEST(GeoBlocksEnvelopeTest, pendingBlocksCrossAsRunsOfTouchingBlocks)
+{
+    struct Case {
+        std::vector<long> xs;  // X indices of blocks in row (j 3, k 2)
+        std::vector<double> crossings;
+    };
+    const Case cases[] = {
+        {{5}, {35.01, 44.99}},
+        {{5, 6}, {35.01, 54.99}},
+        {{5, 7}, {35.01, 44.99, 55.01, 64.99}},
+        {{5, 5}, {35.01, 44.99, 35.01, 44.99}},  // listed twice: not merged
+        {{7, 5, 6}, {35.01, 64.99}},
+    };
+    for (const Case& c : cases) {
+        GeoBlocksEnvelope blocks(grid10());
+        for (long i : c.xs)
+            blocks.addBlock(i, 3, 2);
+        // Blocks added by hand stay unused until a load declares them pending.
+        EXPECT_TRUE(blocks.crossByYZ(20, 10).empty());
+    }
+    // Pending through a block file.
+    TempFolder folder;
+    BlockColumns dialogs;
+    for (const Case& c : cases) {
+        std::string text;
+        for (long i : c.xs)
+            text += blkRow(static_cast<int>(i), 3, 2);
+        writeAll(folder.file("row.blk"), text);
+        GeoBlocksEnvelope blocks(grid10());
+        ASSERT_TRUE(blocks.loadBlk(folder.file("row.blk").c_str(), 1));
+        const std::vector<double> v = blocks.crossByYZ(20, 10);
+        ASSERT_EQ(v.size(), c.crossings.size());
+        for (std::size_t p = 0; p < v.size(); ++p)
+            EXPECT_NEAR(v[p], c.crossings[p], 1e-9) << p;
+        EXPECT_TRUE(blocks.crossByYZ(30, 10).empty());
+    }
+}
+
+TEST(GeoBlocksEnvelopeTest, rowsAreKeptApartByTheirGridIndices)
+{
+    // Seven-digit northings one metre apart: as six-digit text they were
+    // one row.
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 500000, 1234560, 100, 1, 1, 1, 10, 20, 5);
+    TempFolder folder;
+    BlockColumns dialogs;
+    writeAll(folder.file("n.blk"), blkRow(2, 8, 1) + blkRow(3, 9, 1));
+    GeoBlocksEnvelope blocks(grid);
+    ASSERT_TRUE(blocks.loadBlk(folder.file("n.blk").c_str(), 1));
+    EXPECT_EQ(blocks.crossByYZ(1234567, 100).size(), 2u);
+    EXPECT_EQ(blocks.crossByYZ(1234568, 100).size(), 2u);
+    EXPECT_NEAR(blocks.crossByYZ(1234567, 100)[0], 500000.51, 1e-6);
+    EXPECT_NEAR(blocks.crossByYZ(1234568, 100)[0], 500001.51, 1e-6);
+}
+
+TEST(GeoBlocksEnvelopeTest, blockFilesSkipRowsWithoutThreeWholeNumbers)
+{
+    TempFolder folder;
+    BlockColumns dialogs;
+    const std::string path = folder.file("pit.blk");
+    writeAll(path, "   ix   iy   iz\n" + blkRow(2, 3, 4) + blkRow(3, 3, 4) + "\n" + blkRow(9, 1, 1) + "    \n");
+    GeoBlocksEnvelope blocks(grid10());
+    ASSERT_TRUE(blocks.loadBlk(path.c_str(), 1));
+    EXPECT_TRUE(blocks.hasPendingBlocks());
+    EXPECT_EQ(blocks.crossByYZ(20, 30), (std::vector<double>{5.01, 24.99}));
+    // No block from the title line (once made of zeros, at -10) nor from
+    // the blank line.
+    EXPECT_EQ(blocks.crossByYZ(0, 0), (std::vector<double>{75.01, 84.99}));
+    GeoL3d runs(grid10());
+    ASSERT_TRUE(blocks.getL3d(&runs));
+    EXPECT_EQ(runs.getX(3, 4), (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(runs.getX(1, 1), (std::vector<std::int32_t>{9, 9}));
+    EXPECT_TRUE(blocks.hasValidRuns());
+    EXPECT_FALSE(blocks.hasPendingBlocks());
+
+    // A file of no block, a missing file and a cancelled choice fail.
+    writeAll(path, "title\n\n");
+    EXPECT_FALSE(blocks.loadBlk(path.c_str(), 1));
+    EXPECT_TRUE(blocks.crossByYZ(20, 30).empty());
+    EXPECT_FALSE(blocks.loadBlk(folder.file("none.blk").c_str(), 1));
+    dialogs.col = nullptr;
+    writeAll(path, blkRow(2, 3, 4));
+    EXPECT_FALSE(blocks.loadBlk(path.c_str(), 1));
+    // A damaged row (letters for a number) is skipped; a truncated last row
+    // without its third number too.
+    BlockColumns again;
+    writeAll(path, blkRow(2, 3, 4) + "    x    3    4\n" + "    5    3");
+    ASSERT_TRUE(blocks.loadBlk(path.c_str(), 1));
+    EXPECT_EQ(blocks.crossByYZ(20, 30), (std::vector<double>{5.01, 14.99}));
+}
+
+TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
+{
+    TempFolder folder;
+    // Z 12 and Y 7 (columns 3 to 5 and 6 to 8), runs 3-5 and 9-9; a row
+    // outside the grid; a malformed line; a blank line.
+    const std::string path = folder.file("pit.l3d");
+    writeAll(path, "  012007003005009009\r\n  099001001002\nxx\n\n");
+    GeoBlocksEnvelope blocks(grid10());
+    ASSERT_TRUE(blocks.loadL3d(path.c_str()));
+    EXPECT_TRUE(blocks.hasValidRuns());
+    EXPECT_TRUE(blocks.hasPendingBlocks());
+    GeoL3d runs(grid10());
+    ASSERT_TRUE(blocks.getL3d(&runs));
+    EXPECT_EQ(runs.getX(7, 12), (std::vector<std::int32_t>{3, 5, 9, 9}));
+    // Crossings a whole block beyond the end centres.
+    EXPECT_EQ(blocks.crossByYZ(60, 110), (std::vector<double>{10, 50, 70, 90}));
+    EXPECT_FALSE(blocks.loadL3d(folder.file("none.l3d").c_str()));
+    EXPECT_TRUE(blocks.crossByYZ(60, 110).empty());
+    // A truncated line keeps its whole pairs.
+    writeAll(path, "  012007003005009");
+    ASSERT_TRUE(blocks.loadL3d(path.c_str()));
+    EXPECT_EQ(blocks.crossByYZ(60, 110), (std::vector<double>{10, 50}));
+}
+
+TEST(GeoBlocksEnvelopeTest, loadChoosesTheReaderByTheFileNamesExtension)
+{
+    TempFolder folder;
+    const std::filesystem::path dotted = folder.dir() / "mine.v2";
+    std::filesystem::create_directories(dotted);
+    writeAll(dotted / "PIT.L3D", "  012007003005\n");
+    GeoBlocksEnvelope blocks(grid10());
+    ASSERT_TRUE(blocks.load((dotted / "PIT.L3D").string().c_str()));
+    EXPECT_TRUE(blocks.getIsModified());
+    EXPECT_EQ(blocks.crossByYZ(60, 110), (std::vector<double>{10, 50}));
+    // Any other name is a fixed-width block file.
+    BlockColumns dialogs;
+    writeAll(dotted / "pit", blkRow(1, 1, 1));
+    ASSERT_TRUE(blocks.load((dotted / "pit").string().c_str()));
+    EXPECT_EQ(blocks.crossByYZ(0, 0), (std::vector<double>{-4.99, 4.99}));
+}
+
+TEST(GeoBlocksEnvelopeTest, theMirrorImageExchangesXAndY)
+{
+    GeoBlocksGrid grid = grid10();
+    GeoL3d runs(grid);
+    GeoBlocksEnvelope source(grid);
+    TempFolder folder;
+    BlockColumns dialogs;
+    writeAll(folder.file("one.blk"), blkRow(2, 5, 1));
+    ASSERT_TRUE(source.loadBlk(folder.file("one.blk").c_str(), 1));
+    std::unique_ptr<GeoEnvelope> mirror(source.invertXY());
+    auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(mirror.get());
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_TRUE(blocks->hasPendingBlocks());
+    EXPECT_FALSE(blocks->hasValidRuns());
+    // Block (2, 5, 1) at (10, 40, 0) becomes the block at (40, 10, 0).
+    EXPECT_EQ(blocks->crossByYZ(10, 0), (std::vector<double>{35.01, 44.99}));
+    EXPECT_TRUE(blocks->crossByYZ(40, 0).empty());
+    EXPECT_TRUE(source.isInside(10, 40, 0));
+}
+
+TEST(GeoBlocksEnvelopeTest, pendingBlocksAreStoredAsRuns)
+{
+    TempFolder folder;
+    BlockColumns dialogs;
+    writeAll(folder.file("b.blk"), blkRow(2, 3, 4) + blkRow(3, 3, 4) + blkRow(7, 3, 4));
+    GeoBlocksEnvelope blocks(grid10());
+    ASSERT_TRUE(blocks.loadBlk(folder.file("b.blk").c_str(), 1));
+    for (std::int32_t mode : {0, 1, 2}) {
+        blocks.setSerialMode(mode);
+        GeoBlocksEnvelope read;
+        read.setSerialMode(mode);
+        read.setStream(blocks.getStream());
+        EXPECT_TRUE(read.hasValidRuns()) << mode;
+        EXPECT_FALSE(read.hasPendingBlocks());
+        EXPECT_FALSE(read.getIsModified());
+        EXPECT_TRUE(read.getGrid().equals(grid10()));
+        GeoL3d runs(grid10());
+        ASSERT_TRUE(read.getL3d(&runs));
+        EXPECT_EQ(runs.getX(3, 4), (std::vector<std::int32_t>{2, 3, 7, 7})) << mode;
+        EXPECT_EQ(read.crossByYZ(20, 30), blocks.crossByYZ(20, 30));
+    }
+    EXPECT_FALSE(blocks.hasPendingBlocks());  // writing settled them
+}
+
+TEST(GeoBlocksEnvelopeTest, theBoxIsTheGridsAndTheFaceIsTheBlockLimitSolid)
+{
+    GeoL3d runs(grid10());
+    GeoBlocksEnvelope one(grid10());
+    TempFolder folder;
+    BlockColumns dialogs;
+    writeAll(folder.file("one.blk"), blkRow(4, 4, 4));
+    ASSERT_TRUE(one.loadBlk(folder.file("one.blk").c_str(), 1));
+    double b[6];
+    ASSERT_TRUE(one.getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]));
+    const double expected[6] = {-5, 95, -5, 95, -5, 145};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(b[i], expected[i]) << i;
+    std::unique_ptr<GeoFacesEnvelope> face(one.createFace());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->sizePoints(), 8);
+    EXPECT_EQ(face->sizeFaces(), 12);
+    ASSERT_TRUE(face->getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]));
+    // A whole block beyond the centre in X (the runs' crossings), the
+    // block's faces in Y and Z.
+    EXPECT_EQ(b[0], 20.0);
+    EXPECT_EQ(b[1], 40.0);
+    EXPECT_EQ(b[2], 25.0);
+    EXPECT_EQ(b[3], 35.0);
+}
+
+TEST(GeoBlocksEnvelopeTest, runsOfAnotherEnvelopeAndCopies)
+{
+    GeoL3d runs(grid10());
+    runs.loadL3d([] {
+        static TempFolder folder;
+        writeAll(folder.file("r.l3d"), "  002003004006\n");
+        return folder.file("r.l3d");
+    }());
+    GeoBlocksEnvelope blocks(runs);
+    EXPECT_TRUE(blocks.hasValidRuns());
+    EXPECT_EQ(blocks.crossByYZ(20, 10), (std::vector<double>{20, 60}));
+    GeoBlocksEnvelope copy(blocks);
+    GeoBlocksEnvelope assigned;
+    assigned = blocks;
+    blocks.setGrid(grid10());
+    EXPECT_TRUE(blocks.crossByYZ(20, 10).empty());
+    EXPECT_EQ(copy.crossByYZ(20, 10), (std::vector<double>{20, 60}));
+    EXPECT_EQ(assigned.crossByYZ(20, 10), (std::vector<double>{20, 60}));
+}
+
+TEST(GeoBlocksEnvelopeTest, savingWritesThePendingBlocksAsRuns)
+{
+    TempFolder folder;
+    BlockColumns dialogs;
+    writeAll(folder.file("in.blk"), blkRow(2, 3, 4) + blkRow(3, 3, 4));
+    GeoBlocksEnvelope blocks(grid10());
+    ASSERT_TRUE(blocks.loadBlk(folder.file("in.blk").c_str(), 1));
+    ASSERT_TRUE(blocks.saveL3d(folder.file("out.l3d").c_str()));
+    GeoBlocksEnvelope read(grid10());
+    ASSERT_TRUE(read.loadL3d(folder.file("out.l3d").c_str()));
+    GeoL3d runs(grid10());
+    read.getL3d(&runs);
+    EXPECT_EQ(runs.getX(3, 4), (std::vector<std::int32_t>{2, 3}));
+}

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ".dig" dataset files of digitised-section envelopes.
+#include "domain/envelopes/GeoDigEnvelope.h"
+
+#include "FileSizeLimit.h"
+#include "domain/geometry/GeoPolygon.h"
+#include "tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using tabulix_test::readAll;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+using Layout = GeoDigEnvelope::DataFile;
+
+Layout layout(std::initializer_list<std::array<long, 3>> items)
+{
+    Layout l;
+    for (const auto& item : items) {
+        l.Pos[l.NbItem] = item[0];
+        l.Len[l.NbItem] = item[1];
+        l.Dec[l.NbItem] = item[2];
+        ++l.NbItem;
+    }
+    return l;
+}
+
+// Record ID at 1 (1), Name at 2 (20), back at 22 (10), front at 32 (10),
+// colour at 42 (8).
+Layout headerLayout()
+{
+    return layout({{1, 1, 0}, {2, 20, 0}, {22, 10, 0}, {32, 10, 0}, {42, 8, 0}});
+}
+
+// Record ID at 1 (1), then easting, northing, elevation of width 10 with
+// two decimals from column 2.
+Layout vertexLayout()
+{
+    return layout({{1, 1, 0}, {2, 10, 2}, {12, 10, 2}, {22, 10, 2}});
+}
+
+std::string header(const std::string& name, const std::string& back = "", const std::string& front = "")
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "1%-20.20s%-10.10s%-10.10s", name.c_str(), back.c_str(), front.c_str());
+    return line;
+}
+
+std::string vertex(double x, double y, double z)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "2%10.2f%10.2f%10.2f", x, y, z);
+    return line;
+}
+
+std::string plan(const std::string& name, double z, double size = 10, const std::string& back = "",
+                 const std::string& front = "")
+{
+    return header(name, back, front) + "\n" + vertex(0, 0, z) + "\n" + vertex(size, 0, z) + "\n" +
+           vertex(size, size, z) + "\n" + vertex(0, size, z) + "\n";
+}
+
+bool load(GeoDigEnvelope& dig, const std::string& path, const std::string& name, long rule, double fixed = 0,
+          Layout h = headerLayout())
+{
+    dig.setDigFormat(name, h, vertexLayout(), rule, fixed);
+    dig.setFilePath(path);
+    return dig.loadFromDig();
+}
+
+std::vector<std::array<double, 3>> slabs(const GeoDigEnvelope& dig)
+{
+    std::vector<std::array<double, 3>> result;
+    for (long i = 0; i < dig.size(); ++i) {
+        double p = 0, b = 0, f = 0;
+        dig.getPolygon(i, nullptr, &p, &b, &f, nullptr);
+        result.push_back({p, b, f});
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(GeoDigEnvelopeFilesTest, aHeaderIsWrittenInItsColumns)
+{
+    TempFolder folder;
+    GeoDigEnvelope dig;
+    ASSERT_TRUE(dig.addPolygon({0, 0, 5, 1234.5, 0, 5, 1234.5, 10, 5}, 2.5, 1));
+    const std::string path = folder.file("one.dig");
+    ASSERT_TRUE(dig.saveToDig(path, "ore", headerLayout(), vertexLayout(), 255));
+    const std::string text = readAll(path);
+    const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_EQ(first, "1ore                 2.500000001.00000000""00000255");
+    EXPECT_EQ(first.size(), 49u);
+    EXPECT_EQ(first.substr(21, 10), "2.50000000");
+    // Vertex fields right-aligned with two decimals.
+    EXPECT_NE(text.find("\n2   1234.50      0.00      5.00\n"), std::string::npos) << text;
+}
+
+TEST(GeoDigEnvelopeFilesTest, onlyTheNamedOutlinesAreRead)
+{
+    TempFolder folder;
+    const std::string path = folder.file("ab.dig");
+    // A and B interleaved; the A header's name carries blanks around it.
+    writeAll(path, plan(" A", 0) + plan("B", 5, 4) + plan("A  ", 10, 6) + "3 a line of another kind\n");
+    GeoDigEnvelope dig;
+    ASSERT_TRUE(load(dig, path, "A", 0, 1.5));
+    EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 1.5, 1.5}, {10, 1.5, 1.5}}));
+    EXPECT_DOUBLE_EQ(dig.getVolume(), 100 * 3 + 36 * 3);
+
+    // Two identical vertex lines give one control point.
+    writeAll(path, header("A") + "\n" + vertex(0, 0, 0) + "\n" + vertex(0, 0, 0) + "\n" + vertex(5, 0, 0) + "\n" +
+                       vertex(5, 5, 0) + "\n");
+    ASSERT_TRUE(load(dig, path, "A", 0, 1));
+    GeoPolygon polygon;
+    ASSERT_TRUE(dig.getPolygon(0, &polygon, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(polygon.getControlPointsCount(), 3);
+
+    // CR LF line ends read the same.
+    writeAll(path, header("A") + "\r\n" + vertex(0, 0, 0) + "\r\n" + vertex(5, 0, 0) + "\r\n" + vertex(5, 5, 0) + "\r\n");
+    ASSERT_TRUE(load(dig, path, "A", 0, 1));
+    EXPECT_EQ(dig.size(), 1);
+}
+
+TEST(GeoDigEnvelopeFilesTest, thicknessesComeFromTheRule)
+{
+    TempFolder folder;
+    const std::string path = folder.file("rules.dig");
+    writeAll(path, plan("A", 0, 10, "2", "3") + plan("A", 10, 10, "", "4"));
+    GeoDigEnvelope dig;
+    // Rule 1 reads each side where its item is; a blank reads as 0.
+    ASSERT_TRUE(load(dig, path, "A", 1));
+    EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 2, 3}, {10, 0, 4}}));
+    // A width of 0 keeps the last value read for that side.
+    Layout noBack = headerLayout();
+    noBack.Len[2] = 0;
+    ASSERT_TRUE(load(dig, path, "A", 1, 0, noBack));
+    EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 0, 3}, {10, 0, 4}}));
+
+    // Rule 2: two overlapping plans at 0 and 10 meet half way.
+    ASSERT_TRUE(load(dig, path, "A", 2));
+    EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 0, 5}, {10, 5, 0}}));
+    // Plans at 0, 10 and 30: the nearer pair is joined first.
+    writeAll(path, plan("A", 0) + plan("A", 10) + plan("A", 30));
+    ASSERT_TRUE(load(dig, path, "A", 2));
+    EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 0, 5}, {10, 5, 10}, {30, 10, 0}}));
+    // Plans that do not overlap in plan are no neighbours.
+    writeAll(path, plan("A", 0, 4) + header("A") + "\n" + vertex(20, 20, 10) + "\n" + vertex(30, 20, 10) + "\n" +
+                       vertex(30, 30, 10) + "\n");
+    ASSERT_TRUE(load(dig, path, "A", 2));
+    EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{0, 0, 0}, {10, 0, 0}}));
+}
+
+TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
+{
+    TempFolder folder;
+    const std::string path = folder.file("bad.dig");
+    writeAll(path, plan("A", 0) + plan("A", 5));
+    GeoDigEnvelope dig;
+    Layout noName = headerLayout();
+    noName.Len[1] = 0;
+    EXPECT_FALSE(load(dig, path, "A", 0, 1, noName));
+    EXPECT_EQ(dig.size(), 0);
+    EXPECT_FALSE(load(dig, folder.file("missing.dig"), "A", 0, 1));
+
+    // A section after a plan: the first outline stays.
+    writeAll(path, plan("A", 0) + header("A") + "\n" + vertex(0, 0, 0) + "\n" + vertex(0, 5, 0) + "\n" +
+                       vertex(0, 5, 5) + "\n");
+    EXPECT_FALSE(load(dig, path, "A", 0, 1));
+    EXPECT_EQ(dig.size(), 1);
+
+    // A truncated file (cut inside a vertex line) still reads its outlines;
+    // a damaged one (letters for numbers) reads 0 and is refused as a line.
+    const std::string whole = plan("A", 0) + plan("A", 5);
+    writeAll(path, whole.substr(0, whole.size() - 4));
+    EXPECT_TRUE(load(dig, path, "A", 0, 1));
+    EXPECT_EQ(dig.size(), 2);
+    writeAll(path, header("A") + "\n2 abc       def       ghi\n2 xyz\n" + vertex(0, 0, 0) + "\n");
+    EXPECT_FALSE(load(dig, path, "A", 0, 1));
+    // An over-long line and an over-long name are cut, never overrun.
+    writeAll(path, "1" + std::string(3000, 'N') + "\n" + std::string(5000, '2') + "\n");
+    EXPECT_TRUE(load(dig, path, "A", 0, 1, layout({{1, 1, 0}, {2, 2000, 0}})));
+    EXPECT_EQ(dig.size(), 0);
+}
+
+TEST(GeoDigEnvelopeFilesTest, writtenFilesReadBack)
+{
+    TempFolder folder;
+    GeoDigEnvelope dig;
+    ASSERT_TRUE(dig.addPolygon({0, 0, 5, 10, 0, 5, 10, 10, 5, 0, 10, 5}, 2.5, 1.25));
+    ASSERT_TRUE(dig.addPolygon({1, 1, 9, 8, 1, 9, 8, 7, 9}, 0.5, 0.75));
+    const std::string path = folder.file("round.dig");
+    ASSERT_TRUE(dig.saveToDig(path, "body", headerLayout(), vertexLayout(), 3));
+    // A second envelope appended to the same file.
+    FILE* file = std::fopen(path.c_str(), "a");
+    ASSERT_NE(file, nullptr);
+    GeoDigEnvelope other;
+    ASSERT_TRUE(other.addPolygon({0, 0, 50, 3, 0, 50, 3, 3, 50}, 1, 1));
+    EXPECT_TRUE(other.saveToDig(file, "other", headerLayout(), vertexLayout(), 4));
+    std::fclose(file);
+
+    GeoDigEnvelope read;
+    ASSERT_TRUE(load(read, path, "body", 1));
+    EXPECT_EQ(slabs(read), slabs(dig));
+    for (long i = 0; i < dig.size(); ++i) {
+        GeoPolygon a, b;
+        dig.getPolygon(i, &a, nullptr, nullptr, nullptr, nullptr);
+        read.getPolygon(i, &b, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(a.getControlPointsCount(), b.getControlPointsCount());
+        for (long c = 0; c < a.getControlPointsCount(); ++c) {
+            double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+            a.getControlPoint(c, &ax, &ay, &az);
+            b.getControlPoint(c, &bx, &by, &bz);
+            EXPECT_EQ(ax, bx);
+            EXPECT_EQ(ay, by);
+        }
+    }
+    GeoDigEnvelope second;
+    ASSERT_TRUE(load(second, path, "other", 0, 1));
+    EXPECT_EQ(second.size(), 1);
+}
+
+TEST(GeoDigEnvelopeFilesTest, writingRefusesItemsBeyondTheLineAndReportsFailures)
+{
+    TempFolder folder;
+    GeoDigEnvelope dig;
+    ASSERT_TRUE(dig.addPolygon({0, 0, 5, 10, 0, 5, 10, 10, 5}, 1, 1));
+    const std::string path = folder.file("kept.dig");
+    writeAll(path, "previous\n");
+    Layout wide = headerLayout();
+    wide.Pos[4] = 250;  // ends at column 257
+    EXPECT_FALSE(dig.saveToDig(path, "ore", wide, vertexLayout(), 1));
+    EXPECT_EQ(readAll(path), "previous\n");
+
+    // A full disk, at a write and at the close, leaves the old file.
+    for (rlim_t limit : {rlim_t{0}, rlim_t{40}, rlim_t{100}}) {
+        {
+            quarrix_test::FileSizeLimit full(limit);
+            EXPECT_FALSE(dig.saveToDig(path, "ore", headerLayout(), vertexLayout(), 1)) << limit;
+        }
+        EXPECT_EQ(readAll(path), "previous\n");
+    }
+    EXPECT_FALSE(dig.saveToDig(folder.file("no/such/folder/x.dig"), "ore", headerLayout(), vertexLayout(), 1));
+
+    // Without a valid orientation only the headers go out.
+    GeoDigEnvelope invalid;
+    ASSERT_TRUE(invalid.addPolygon({0, 0, 5, 10, 0, 5, 10, 10, 5}, 1, 1));
+    EXPECT_FALSE(invalid.addPolygon({0, 0, 0, 0, 5, 0, 0, 5, 5}, 1, 1));
+    ASSERT_TRUE(invalid.saveToDig(path, "ore", headerLayout(), vertexLayout(), 1));
+    EXPECT_EQ(readAll(path), "1ore                 1.000000001.00000000""00000001\n");
+}

@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/solids/GeoFacesEnvelope.h"
+
+#include "envelopes/TestFacesEnvelopes.h"
+#include "tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tabulix_test::TempFolder;
+
+std::string le32(std::int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int k = 0; k < 4; ++k)
+        bytes[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * k)) & 0xFF);
+    return bytes;
+}
+
+std::string le64(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    std::string bytes(8, '\0');
+    for (int k = 0; k < 8; ++k)
+        bytes[static_cast<std::size_t>(k)] = static_cast<char>((bits >> (8 * k)) & 0xFF);
+    return bytes;
+}
+
+// The object part of a faces envelope in mode 0: mode letter, id, type,
+// version and name.
+std::string objectPart(std::int32_t id, const std::string& name = "")
+{
+    return "A\n*" + le32(id) + le32(GEO_TYPE_FACES_ENVELOPE) + le64(1.0) + name + "\n";
+}
+
+std::string points(std::initializer_list<std::array<double, 3>> list)
+{
+    std::string bytes = le32(static_cast<std::int32_t>(list.size()));
+    for (const auto& p : list)
+        bytes += le64(p[0]) + le64(p[1]) + le64(p[2]);
+    return bytes;
+}
+
+std::string faces(std::initializer_list<std::array<std::int32_t, 4>> list)
+{
+    std::string bytes = le32(static_cast<std::int32_t>(list.size()));
+    for (const auto& f : list)
+        bytes += le32(f[0]) + le32(f[1]) + le32(f[2]) + le32(f[3]);
+    return bytes;
+}
+
+std::array<double, 3> pointOf(const GeoFacesEnvelope& e, long i)
+{
+    std::array<double, 3> p{};
+    e.getPoint(i, &p[0], &p[1], &p[2]);
+    return p;
+}
+
+// A unit square at z = 0 in two faces turned upwards: its cleaned form is
+// itself, tags 1.
+void addSquare(GeoFacesEnvelope& e)
+{
+    const long a = e.addPoint(0, 0, 0), b = e.addPoint(1, 0, 0), c = e.addPoint(1, 1, 0), d = e.addPoint(0, 1, 0);
+    e.addFace(a, b, c, 7);
+    e.addFace(a, c, d, 7);
+}
+
+} // namespace
+
+TEST(GeoFacesEnvelopeFilesTest, BinaryRecordMatchesTheHandBuiltBytes)
+{
+    GeoFacesEnvelope e;
+    addSquare(e);
+    const std::string expected = objectPart(e.getId()) + points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
+                                 faces({{0, 1, 2, 1}, {0, 2, 3, 1}});
+    EXPECT_EQ(e.getStream(), expected);
+
+    GeoFacesEnvelope back;
+    back.setIsModified(true);
+    back.setStream(expected);
+    EXPECT_EQ(back.sizePoints(), 4);
+    EXPECT_EQ(back.sizeFaces(), 2);
+    EXPECT_EQ(pointOf(back, 2), (std::array<double, 3>{1, 1, 0}));
+    EXPECT_FALSE(back.getIsModified());
+}
+
+TEST(GeoFacesEnvelopeFilesTest, StoredDuplicatePointReadsBackOnce)
+{
+    // A tetrahedron whose apex (0, 0, 0) is stored twice, once for each of
+    // two faces.
+    const std::string bytes = objectPart(1) +
+                              points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}}) +
+                              faces({{0, 2, 1, 1}, {0, 1, 4, 1}, {1, 2, 4, 1}, {3, 4, 2, 1}, {9, 1, 2, 1}});
+    GeoFacesEnvelope e;
+    e.setStream(bytes);
+    EXPECT_EQ(e.sizePoints(), 4);
+    EXPECT_EQ(e.sizeFaces(), 4);  // the face with index 9 is skipped
+    EXPECT_TRUE(consistentlyOriented(e));
+    EXPECT_NEAR(std::fabs(enclosedVolume(e)), 1.0 / 6, 1e-12);
+}
+
+TEST(GeoFacesEnvelopeFilesTest, ReadingCleansAsAddingAndValidatingWould)
+{
+    // Repeated points, points a hair apart, an unused point, a face with two
+    // equal corners, a face repeated in another order and one out of range.
+    const std::string bytes =
+        objectPart(1) +
+        points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 1e-5}, {5, 5, 5}, {0, 0, 1}}) +
+        faces({{0, 2, 1, 4}, {0, 4, 3, 4}, {1, 5, 3, 4}, {2, 0, 7, 4}, {3, 7, 1, 4}, {1, 2, 0, 4}, {0, 1, 8, 4},
+               {4, 2, 3, 4}});
+    GeoFacesEnvelope read;
+    read.setStream(bytes);
+
+    GeoFacesEnvelope stepwise;
+    std::stringstream in(bytes, std::ios::in | std::ios::out | std::ios::binary);
+    stepwise.GeoEnvelope::serialize(&in, true, false);
+    stepwise.serialize2(&in, true);
+    stepwise.validateNormals();
+
+    ASSERT_EQ(read.sizePoints(), stepwise.sizePoints());
+    ASSERT_EQ(read.sizeFaces(), stepwise.sizeFaces());
+    EXPECT_EQ(read.sizeFaces(), 4);
+    for (long i = 0; i < read.sizePoints(); ++i)
+        EXPECT_EQ(pointOf(read, i), pointOf(stepwise, i)) << i;
+    for (long f = 0; f < read.sizeFaces(); ++f) {
+        long a[4], b[4];
+        read.getFace(f, &a[0], &a[1], &a[2], &a[3]);
+        stepwise.getFace(f, &b[0], &b[1], &b[2], &b[3]);
+        EXPECT_EQ(std::vector<long>(a, a + 4), std::vector<long>(b, b + 4)) << f;
+    }
+}
+
+TEST(GeoFacesEnvelopeFilesTest, SwapFlagPutsYUnderXInTheTaggedForm)
+{
+    GeoFacesEnvelope e;
+    const long a = e.addPoint(1, 2, 3), b = e.addPoint(4, 5, 6), c = e.addPoint(7, 8, 10);
+    e.addFace(a, b, c, 1);
+    e.setSerialMode(GEO_SERIAL_TAGGED);
+    e.setSwapXY(true);
+    const std::string text = e.getStream();
+    EXPECT_NE(text.find("<GeoFacesEnvelope>\n"), std::string::npos);
+    EXPECT_NE(text.find("<thePoints>\n<len>\n3\n</len>\n<X>\n2\n</X>\n<Y>\n1\n</Y>\n<Z>\n3\n</Z>\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("</theFaces>\n</GeoFacesEnvelope>\n"), std::string::npos);
+
+    GeoFacesEnvelope swapped;
+    swapped.setSerialMode(GEO_SERIAL_TAGGED);
+    swapped.setSwapXY(true);
+    swapped.setStream(text);
+    EXPECT_EQ(swapped.findPoint(1, 2, 3) >= 0 && swapped.findPoint(7, 8, 10) >= 0, true);
+    GeoFacesEnvelope plain;
+    plain.setSerialMode(GEO_SERIAL_TAGGED);
+    plain.setStream(text);
+    EXPECT_GE(plain.findPoint(2, 1, 3), 0);
+    EXPECT_EQ(plain.findPoint(1, 2, 3), -1);
+
+    // The mirror image across x = y, through the same flag.
+    std::unique_ptr<GeoEnvelope> mirror(e.invertXY());
+    auto* faces = dynamic_cast<GeoFacesEnvelope*>(mirror.get());
+    ASSERT_NE(faces, nullptr);
+    EXPECT_GE(faces->findPoint(5, 4, 6), 0);
+}
+
+TEST(GeoFacesEnvelopeFilesTest, EveryModeRoundTripsACube)
+{
+    for (std::int32_t mode : {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+        GeoFacesEnvelope cube;
+        addCube(cube, 512000.125, 7012000.5, 300.25, 10);
+        cube.setName("pit 3");
+        cube.setSerialMode(mode);
+        GeoFacesEnvelope back;
+        back.setSerialMode(mode);
+        back.setStream(cube.getStream());
+        EXPECT_STREQ(back.getName(), "pit 3") << mode;
+        EXPECT_EQ(back.sizePoints(), 8) << mode;
+        EXPECT_EQ(back.sizeFaces(), 12) << mode;
+        EXPECT_EQ(back.crossByYZ(7012001.0, 301.0), (std::vector<double>{512000.125, 512010.125})) << mode;
+    }
+}
+
+TEST(GeoFacesEnvelopeFilesTest, TruncatedOrDamagedRecordsFailWithoutHarm)
+{
+    GeoFacesEnvelope cube;
+    addCube(cube, 0, 0, 0);
+    const std::string bytes = cube.getStream();
+    const std::size_t prefix = objectPart(cube.getId()).size();
+    TempFolder folder;
+
+    // Cut inside the points, inside the faces, and just before the end.
+    for (std::size_t cut : {prefix + 2, prefix + 4 + 24 * 3 + 5, prefix + 4 + 24 * 8 + 4 + 16 * 5 + 3,
+                            bytes.size() - 1}) {
+        const std::string path = folder.file("cut.benv");
+        tabulix_test::writeAll(path, bytes.substr(0, cut));
+        GeoFacesEnvelope e;
+        EXPECT_FALSE(e.loadFromFile(path.c_str())) << cut;
+        EXPECT_LE(e.sizeFaces(), 12) << cut;
+    }
+    // A point count of two thousand million promises more than there is.
+    std::string damaged = bytes;
+    damaged.replace(prefix, 4, le32(0x7FFFFFFF));
+    const std::string path = folder.file("count.benv");
+    tabulix_test::writeAll(path, damaged);
+    GeoFacesEnvelope e;
+    EXPECT_FALSE(e.loadFromFile(path.c_str()));
+    EXPECT_EQ(e.sizeFaces(), 0);
+}
+
+// ---- DXF -------------------------------------------------------------------------
+
+namespace {
+
+std::string entity(const std::vector<std::array<double, 3>>& corners, const std::string& layer = "ORE")
+{
+    std::ostringstream out;
+    out << "  0\n3DFACE\n  8\n" << layer << "\n";
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        for (int axis = 0; axis < 3; ++axis)
+            out << " " << (10 * (axis + 1) + static_cast<int>(k)) << "\n" << corners[k][static_cast<std::size_t>(axis)]
+                << "\n";
+    return out.str();
+}
+
+std::string dxf(const std::string& entities)
+{
+    return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+} // namespace
+
+TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
+{
+    using P = std::array<double, 3>;
+    const P p1{0, 0, 0}, p2{10, 0, 0}, p3{10, 10, 0}, p4{0, 10, 0}, p5{20, 0, 0};
+    struct Case {
+        const char* name;
+        std::string text;
+        long points, faces;
+        std::vector<std::array<P, 3>> triangles;
+    } cases[] = {
+        {"three corners only", dxf(entity({p1, p2, p3})), 3, 1, {{p1, p2, p3}}},
+        {"fourth corner repeats the third", dxf(entity({p1, p2, p3, p3})), 3, 1, {{p1, p2, p3}}},
+        {"second corner repeats the first", dxf(entity({p1, p1, p3, p4})), 3, 1, {{p1, p3, p4}}},
+        {"quad", dxf(entity({p1, p2, p3, p4})), 4, 2, {{p1, p2, p3}, {p1, p3, p4}}},
+        {"two faces sharing a corner", dxf(entity({p1, p2, p3, p3}) + entity({p2, p5, p3, p3})), 4, 2,
+         {{p1, p2, p3}, {p2, p5, p3}}},
+        {"end of file inside an entity", "  0\nSECTION\n" + entity({p1, p2, p3}), 3, 1, {{p1, p2, p3}}},
+        // A plane SOLID has four corners under the same codes: on a layer
+        // named 3DFACE it must not be read as a face.
+        {"a layer named 3DFACE starts nothing",
+         dxf(entity({p1, p2, p5, p4}, "3DFACE").replace(4, 6, "SOLID") + entity({p1, p2, p3}, "3DFACE")), 3, 1,
+         {{p1, p2, p3}}},
+        {"CR LF line ends", "  0\r\n3DFACE\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 11\r\n10\r\n 21\r\n0\r\n 31\r\n0\r\n"
+                            " 12\r\n10\r\n 22\r\n10\r\n 32\r\n0\r\n  0\r\nEOF\r\n",
+         3, 1, {{p1, p2, p3}}},
+        {"a corner value missing", dxf("  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 12\n10\n 22\n10\n 32\n0\n"),
+         0, 0, {}},
+        {"a corner value that is no number", dxf(entity({p1, p2, p3}).replace(entity({p1, p2, p3}).find("\n10\n"), 4, "\nten\n")),
+         0, 0, {}},
+        {"no faces", dxf("  0\nLINE\n 10\n0\n"), 0, 0, {}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.file("faces.dxf");
+        tabulix_test::writeAll(path, c.text);
+        GeoFacesEnvelope e;
+        addCube(e, 100, 100, 100);  // replaced by the file
+        ASSERT_TRUE(e.loadDXF(path.c_str())) << c.name;
+        EXPECT_EQ(e.sizePoints(), c.points) << c.name;
+        ASSERT_EQ(e.sizeFaces(), c.faces) << c.name;
+        for (long f = 0; f < e.sizeFaces(); ++f) {
+            long v[4];
+            e.getFace(f, &v[0], &v[1], &v[2], &v[3]);
+            EXPECT_EQ(v[3], -1) << c.name;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(pointOf(e, v[k]), c.triangles[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)])
+                    << c.name << " face " << f;
+        }
+    }
+
+    GeoFacesEnvelope kept;
+    addCube(kept, 0, 0, 0);
+    EXPECT_FALSE(kept.loadDXF(folder.file("missing.dxf").c_str()));
+    EXPECT_FALSE(kept.load(folder.file("missing.dxf").c_str()));
+    EXPECT_FALSE(kept.loadDXF(folder.dir().string().c_str()));
+    EXPECT_EQ(kept.sizeFaces(), 12);
+}
+
+// ---- triangle files -----------------------------------------------------------------
+
+TEST(GeoFacesEnvelopeFilesTest, TriangleFilesRoundTrip)
+{
+    TempFolder folder;
+    GeoFacesEnvelope cube;
+    addCube(cube, 512000.125, 7012000.5, 300.25, 10);
+    for (const char* name : {"cube.stl", "cube.obj", "cube.off"}) {
+        const std::string path = folder.file(name);
+        ASSERT_TRUE(cube.saveTo(path)) << name;
+        GeoFacesEnvelope back;
+        ASSERT_TRUE(back.loadFrom(path)) << name;
+        EXPECT_EQ(back.sizePoints(), 8) << name;
+        EXPECT_EQ(back.sizeFaces(), 12) << name;
+        EXPECT_NEAR(enclosedVolume(back), 1000.0, 1e-6) << name;  // same facing, full precision
+        long n = 0;
+        back.getFace(0, nullptr, nullptr, nullptr, &n);
+        EXPECT_EQ(n, -1) << name;
+    }
+}
+
+TEST(GeoFacesEnvelopeFilesTest, TriangleFileFailuresLeaveTheEnvelopeAlone)
+{
+    TempFolder folder;
+    GeoFacesEnvelope cube;
+    addCube(cube, 0, 0, 0);
+    const std::string good = folder.file("good.off");
+    ASSERT_TRUE(cube.saveTo(good));
+    const std::string text = tabulix_test::readAll(good);
+
+    const std::string truncated = folder.file("truncated.off");
+    tabulix_test::writeAll(truncated, text.substr(0, text.size() / 2));
+    std::string bad = text;
+    bad.replace(bad.find("\n3 ") + 1, 1, "x");
+    const std::string damaged = folder.file("damaged.off");
+    tabulix_test::writeAll(damaged, bad);
+
+    GeoFacesEnvelope e;
+    addCube(e, 5, 5, 5);
+    for (const std::string& path : {truncated, damaged, folder.file("missing.off"), folder.file("cube.unknown")}) {
+        EXPECT_FALSE(e.loadFrom(path)) << path;
+        EXPECT_EQ(e.sizeFaces(), 12) << path;
+        EXPECT_GE(e.findPoint(5, 5, 5), 0) << path;
+    }
+    EXPECT_FALSE(cube.saveTo(folder.file("cube.unknown")));
+
+    // A write cut short by the file-size limit fails and leaves the earlier
+    // file in place.
+    GeoFacesEnvelope sphere;
+    addSphere(sphere, 0, 0, 0, 10, 64, 33);
+    {
+        tabulix_test::FileSizeLimit limit(512);
+        EXPECT_FALSE(sphere.saveTo(good));
+    }
+    EXPECT_EQ(tabulix_test::readAll(good), text);
+}
+
+TEST(GeoFacesEnvelopeFilesTest, UpdateAllDropsTrianglesOfNoArea)
+{
+    GeoFacesEnvelope e;
+    addCube(e, 0, 0, 0);
+    const long a = e.addPoint(0, 0, 5), b = e.addPoint(1, 0, 5), c = e.addPoint(2, 0, 5);
+    e.addFace(a, b, c, 3);  // collinear corners
+    EXPECT_EQ(e.sizeFaces(), 13);
+    e.updateAll();
+    EXPECT_EQ(e.sizeFaces(), 12);
+    EXPECT_EQ(e.sizePoints(), 8);
+    EXPECT_NEAR(enclosedVolume(e), 1.0, 1e-12);
+}

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Surfaces of scattered points: triangulation, outline, crossings, closing,
+// volumes, booleans, point files and the stored form.
+#include "domain/solids/GeoSurfaceEnvelope.h"
+
+#include "FileSizeLimit.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/geometry/GeoTriangulate.h"
+#include "envelopes/TestFacesEnvelopes.h"
+#include "tests/ScriptedDialogs.h"
+#include "tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using tabulix_test::readAll;
+using tabulix_test::ScriptedDialogs;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+// A 3 x 3 grid of points 0, 5, 10 in X and Y, all at the height z, the
+// middle one raised by bump.
+void addGrid(GeoSurfaceEnvelope& surface, double z, double bump = 0.0)
+{
+    for (double y : {0.0, 5.0, 10.0})
+        for (double x : {0.0, 5.0, 10.0})
+            surface.addPoint(x, y, x == 5.0 && y == 5.0 ? z + bump : z);
+}
+
+double volumeOf(const GeoFacesEnvelope& solid)
+{
+    return solid.getVolume();
+}
+
+} // namespace
+
+TEST(GeoTriangulateTest, theDelaunayTrianglesTurnCounterClockwise)
+{
+    const std::vector<double> square = {0, 0, 10, 0, 10, 10, 0, 10, 5, 5};
+    for (const char* switches : {"", "zcQ"}) {
+        std::vector<long> triangles;
+        ASSERT_TRUE(GeoTriangulate::GenerateTriangles(square, {}, switches, triangles));
+        ASSERT_EQ(triangles.size(), 12u) << switches;
+        for (std::size_t t = 0; t < triangles.size(); t += 3) {
+            const double* a = &square[2 * triangles[t]];
+            const double* b = &square[2 * triangles[t + 1]];
+            const double* c = &square[2 * triangles[t + 2]];
+            EXPECT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0);
+        }
+    }
+    std::vector<long> triangles;
+    EXPECT_FALSE(GeoTriangulate::GenerateTriangles({0, 0, 1, 1}, {}, "", triangles));
+    EXPECT_FALSE(GeoTriangulate::GenerateTriangles({0, 0, 1, 1, 2, 2}, {}, "", triangles));
+    EXPECT_TRUE(triangles.empty());
+    EXPECT_FALSE(GeoTriangulate::GenerateTriangles({0, 0, 1, 0, NAN, 1}, {}, "", triangles));
+    EXPECT_FALSE(GeoTriangulate::GenerateTriangles(square, {0, 9}, "pzcQ", triangles));
+    // A segment becomes an edge.
+    const std::vector<double> kite = {0, 0, 10, 1, 20, 0, 10, -1};
+    ASSERT_TRUE(GeoTriangulate::GenerateTriangles(kite, {0, 2}, "pzcQ", triangles));
+    bool found = false;
+    for (std::size_t t = 0; t < triangles.size(); t += 3)
+        for (int e = 0; e < 3; ++e) {
+            const long p = triangles[t + e], q = triangles[t + (e + 1) % 3];
+            found = found || (std::min(p, q) == 0 && std::max(p, q) == 2);
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(GeoSurfaceEnvelopeTest, triangulationDropsRepeatedPointsInPlan)
+{
+    GeoSurfaceEnvelope surface;
+    addGrid(surface, 0, 2);
+    surface.addPoint(5, 5, 99);  // same x and y: the first z wins
+    ASSERT_TRUE(surface.triangulate());
+    EXPECT_EQ(surface.sizePoints(), 9);
+    EXPECT_EQ(surface.sizeFaces(), 8);
+    double x = 0, y = 0, z = 0;
+    for (long i = 0; i < surface.sizePoints(); ++i) {
+        surface.getPoint(i, &x, &y, &z);
+        EXPECT_NE(z, 99.0);
+    }
+    // The outline walks the boundary: the eight border points.
+    EXPECT_EQ(surface.getOutline().getControlPointsCount(), 8);
+    EXPECT_TRUE(surface.getOutline().isClosed());
+
+    GeoSurfaceEnvelope few;
+    few.addPoint(0, 0, 0);
+    few.addPoint(1, 0, 0);
+    EXPECT_FALSE(few.triangulate());
+    EXPECT_EQ(few.sizeFaces(), 0);
+}
+
+TEST(GeoSurfaceEnvelopeTest, aLineBelowTheSurfaceCrossesTheOutline)
+{
+    GeoSurfaceEnvelope surface;
+    addGrid(surface, 10, 2);
+    ASSERT_TRUE(surface.triangulate());
+    // Below the surface everywhere: the outline's two crossings.
+    EXPECT_EQ(surface.crossByYZ(2, 0), (std::vector<double>{0, 10}));
+    EXPECT_TRUE(surface.isInside(5, 5, 11.5));
+    EXPECT_FALSE(surface.isInside(5, 5, 12.5));
+    // Above the surface: nothing.
+    EXPECT_TRUE(surface.crossByYZ(2, 20).empty());
+    // Outside the outline: nothing.
+    EXPECT_TRUE(surface.crossByYZ(12, 0).empty());
+    // Through the bump: the line enters where the faces are crossed.
+    const std::vector<double> v = surface.crossByYZ(5, 11);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0], 2.5, 1e-9);
+    EXPECT_NEAR(v[1], 7.5, 1e-9);
+    // Within 0.1 of the outline's elevation the line is taken 0.1 higher,
+    // where it cuts the bump only.
+    const std::vector<double> near = surface.crossByYZ(5, 9.95);
+    ASSERT_EQ(near.size(), 2u);
+    EXPECT_NEAR(near[0], 0.125, 1e-9);
+    EXPECT_NEAR(near[1], 9.875, 1e-9);
+}
+
+TEST(GeoSurfaceEnvelopeTest, closingDownGivesTheVolumeUnderTheSurface)
+{
+    GeoSurfaceEnvelope surface;
+    addGrid(surface, 10);
+    ASSERT_TRUE(surface.triangulate());
+    GeoFacesEnvelope collector;
+    std::unique_ptr<GeoFacesEnvelope> closed(surface.createFaces(4, &collector));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->sizePoints(), 18);
+    // The collector holds the points closing added: the bottom's nine.
+    EXPECT_EQ(collector.sizePoints(), 9);
+    EXPECT_TRUE(closed->isValidFaces());
+    EXPECT_NEAR(std::fabs(volumeOf(*closed)), 600.0, 1e-6);
+
+    // Volumes at two levels, each cached, and dropped on change.
+    EXPECT_NEAR(std::fabs(surface.getVolume(4)), 600.0, 1e-6);
+    EXPECT_NEAR(std::fabs(surface.getVolume(0)), 1000.0, 1e-6);
+    EXPECT_NEAR(std::fabs(surface.getVolume(4)), 600.0, 1e-6);
+    surface.addPoint(20, 20, 10);
+    ASSERT_TRUE(surface.triangulate());
+    EXPECT_GT(std::fabs(surface.getVolume(4)), 600.0);
+
+    // Up to a level above, and a level at a surface point's height: the
+    // wall point is that point.
+    GeoSurfaceEnvelope flat;
+    addGrid(flat, 10);
+    ASSERT_TRUE(flat.triangulate());
+    std::unique_ptr<GeoFacesEnvelope> up(flat.createFacesUp(13, nullptr));
+    EXPECT_NEAR(std::fabs(volumeOf(*up)), 300.0, 1e-6);
+    EXPECT_TRUE(up->isValidFaces());
+    GeoSurfaceEnvelope bumped;
+    addGrid(bumped, 10, -6);
+    ASSERT_TRUE(bumped.triangulate());
+    std::unique_ptr<GeoFacesEnvelope> level(bumped.createFaces(10, nullptr));
+    EXPECT_EQ(level->sizePoints(), 10);
+}
+
+TEST(GeoSurfaceEnvelopeTest, theStoredFormKeepsPointsWithXAndYExchanged)
+{
+    GeoSurfaceEnvelope surface;
+    surface.addPoint(1, 2, 3);
+    surface.addPoint(11, 2, 3);
+    surface.addPoint(1, 12, 4);
+    ASSERT_TRUE(surface.triangulate());
+    for (std::int32_t mode : {0, 1, 2}) {
+        surface.setSerialMode(mode);
+        GeoSurfaceEnvelope read;
+        read.setSerialMode(mode);
+        read.setStream(surface.getStream());
+        EXPECT_EQ(read.sizePoints(), 3) << mode;
+        EXPECT_EQ(read.sizeFaces(), 1);
+        EXPECT_EQ(read.crossByYZ(4, 0), surface.crossByYZ(4, 0));
+        EXPECT_FALSE(read.getIsModified());
+    }
+    // The tagged form holds y under "X": a hand-built record of one face.
+    surface.setSerialMode(2);
+    const std::string text = surface.getStream();
+    auto point = [](const char* x, const char* y, const char* z) {
+        return std::string("<X>\n") + x + "\n</X>\n<Y>\n" + y + "\n</Y>\n<Z>\n" + z + "\n</Z>\n";
+    };
+    const std::string points = "<thePoints>\n<len>\n3\n</len>\n" + point("2", "11", "3") + point("12", "1", "4") +
+                               point("2", "1", "3") + "</thePoints>\n";
+    EXPECT_NE(text.find(points), std::string::npos) << text;
+    // Read back from that form, the points are where they were.
+    GeoSurfaceEnvelope tagged;
+    tagged.setSerialMode(2);
+    tagged.setStream(text);
+    std::vector<std::vector<double>> read;
+    for (long i = 0; i < tagged.sizePoints(); ++i) {
+        double x = 0, y = 0, z = 0;
+        tagged.getPoint(i, &x, &y, &z);
+        read.push_back({x, y, z});
+    }
+    EXPECT_EQ(read, (std::vector<std::vector<double>>{{11, 2, 3}, {1, 12, 4}, {1, 2, 3}}));
+
+    // The mirror image exchanges X and Y of points and outline.
+    std::unique_ptr<GeoEnvelope> mirror(surface.invertXY());
+    ASSERT_NE(mirror, nullptr);
+    auto* mirrored = dynamic_cast<GeoSurfaceEnvelope*>(mirror.get());
+    ASSERT_NE(mirrored, nullptr);
+    double b[6];
+    mirrored->getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+    EXPECT_EQ(b[0], 2.0);
+    EXPECT_EQ(b[1], 12.0);
+    EXPECT_EQ(b[2], 1.0);
+    EXPECT_EQ(b[3], 11.0);
+    EXPECT_EQ(mirrored->crossByYZ(4, 0), (std::vector<double>{2, 9}));
+}
+
+TEST(GeoSurfaceEnvelopeTest, pointFilesSkipRowsWithoutThreeNumbers)
+{
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    dialogs.col = [](DialogImportCol& d) {
+        for (int i = 0; i < 3; ++i) {
+            d.selectField(i);
+            d.leaveEdits(1 + 8 * i, 8);
+        }
+        std::string message;
+        return d.onOk(message);
+    };
+    const std::string path = folder.file("topo.xyz");
+    writeAll(path, "       x       y       z\n"
+                   "       0       0      10\n"
+                   "      10       0      10\n"
+                   "      10      10      11\n"
+                   "       0      10      12\n"
+                   "       5       5     abc\n"
+                   "       7       7");  // damaged, then cut short
+    GeoSurfaceEnvelope surface;
+    ASSERT_TRUE(surface.loadXYZ(path, true, 1));
+    EXPECT_EQ(surface.sizePoints(), 4);
+    EXPECT_EQ(surface.sizeFaces(), 2);
+    // Too few good points: false, the points kept.
+    writeAll(path, "       0       0      10\n      10       0      10\ntitle\n");
+    EXPECT_FALSE(surface.loadXYZ(path, true, 1));
+    EXPECT_EQ(surface.sizePoints(), 2);
+    // A cancelled column choice reads nothing.
+    dialogs.col = nullptr;
+    EXPECT_FALSE(surface.loadXYZ(path, true, 1));
+    EXPECT_EQ(surface.sizePoints(), 0);
+}
+
+TEST(GeoSurfaceEnvelopeTest, savingPointsAnswersWhetherTheFileWasWritten)
+{
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    dialogs.selector = [](DialogColumnsSelector& d) {
+        std::string warning;
+        return d.onOk(warning);
+    };
+    GeoSurfaceEnvelope surface;
+    addGrid(surface, 1);
+    const std::string path = folder.file("out.csv");
+    ASSERT_TRUE(surface.saveXYZ(path, 2));
+    const std::string text = readAll(path);
+    EXPECT_NE(text.find("\n5.00,5.00,1.00\n"), std::string::npos) << text;
+    writeAll(path, "previous\n");
+    for (rlim_t limit : {rlim_t{0}, rlim_t{30}}) {
+        {
+            quarrix_test::FileSizeLimit full(limit);
+            EXPECT_FALSE(surface.saveXYZ(path, 2)) << limit;
+        }
+        EXPECT_EQ(readAll(path), "previous\n");
+    }
+    dialogs.selector = nullptr;
+    EXPECT_FALSE(surface.saveXYZ(path, 2));
+}
+
+TEST(GeoSurfaceEnvelopeTest, uniteWithACubeRaisesTheSurface)
+{
+    GeoEnvelopesSet master;
+    GeoEnvelopesSet::getMaster(&master);
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0, 0, -20, 1, 1, 1, 10, 10, 10);
+    master.setGridModel(grid);
+
+    GeoSurfaceEnvelope surface;
+    for (double y : {-10.0, 0.0, 10.0, 20.0})
+        for (double x : {-10.0, 0.0, 10.0, 20.0})
+            surface.addPoint(x, y, 0);
+    ASSERT_TRUE(surface.triangulate());
+    auto cube = std::make_unique<GeoFacesEnvelope>();
+    addCube(*cube, 2, 2, -2, 5);
+    auto* result = new GeoSurfaceEnvelope();
+    ASSERT_TRUE(surface.unionFaces(*cube, result));
+    std::unique_ptr<GeoSurfaceEnvelope> owned(result);
+    // The cube's top stands above the old surface, inside its outline.
+    EXPECT_TRUE(owned->isInside(4, 4, 2.5));
+    EXPECT_FALSE(surface.isInside(4, 4, 2.5));
+    // Below the surface the line is inside from one side of the outline to
+    // the other (points below the surface's box are not: the box decides).
+    EXPECT_EQ(owned->crossByYZ(15, -1), (std::vector<double>{-10, 20}));
+    EXPECT_FALSE(owned->isInside(15, 15, 1));
+    GeoEnvelopesSet::getMaster(nullptr);
+}

@@ -168,6 +168,7 @@ public:
     CParamsRotation importRotation;
     CParamsRotation exportRotation;
     std::int32_t rotateOutput = 0; // not stored
+    std::int32_t rotateInput = 0;  // not stored: the loader's last answer
 
 private:
     void Store(platform::CArchive& ar);

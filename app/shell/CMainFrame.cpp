@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CMainFrame.h"
 
+#include "shell/loaders/QtLoaderUi.h"
+
+#include <memory>
+
 #include "shell/AppSettings.h"
 #include "shell/CColorTable.h"
 #include "shell/CFloatingLegend.h"
@@ -291,6 +295,15 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_FILE_SAVE_AS, [this] { m_pDocument->OnFileSaveAs(); });
         SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
         SetCommandHandler(ID_OPEN_DEBUG_LOG, [this] { m_pDocument->OnOpenDebugLog(); });
+        SetCommandHandler(ID_LOAD_COMPOSITES, [this] { m_pDocument->OnLoadComposites(); });
+        SetCommandHandler(ID_LOAD_BLOCKS, [this] { m_pDocument->OnLoadBlocks(); });
+        SetCommandHandler(ID_LOAD_SURFACES, [this] { m_pDocument->OnLoadSurfaces(); });
+        SetCommandHandler(ID_SETUP_BLOCK_MODEL, [this] { m_pDocument->OnSetupBlockModel(); });
+        SetCommandHandler(ID_PROJECT_STATUS, [this] { m_pDocument->OnProjectStatus(); });
+        // The loaders' pages and messages belong to this window.
+        static std::unique_ptr<QtLoaderUi> loaderUi;
+        loaderUi = std::make_unique<QtLoaderUi>(this);
+        LoaderUi::Install(loaderUi.get());
         SetCommandHandler(ID_VIEW_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
         SetCommandHandler(ID_EXPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
         SetCommandHandler(ID_IMPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnImportExternalEnvelope(); });

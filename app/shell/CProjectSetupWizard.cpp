@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CProjectSetupWizard.h"
 
+#include "model/CFormulaDialog.h"
+
+#include "platform/ClassicFormat.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +21,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 
@@ -53,48 +59,232 @@ ProjectSetupValues CProjectSetupWizard::values() const
 
 // ---- Data Fields
 
+namespace {
+
+// A legacy formula names fields by letter ("a" the first); expressions and
+// script functions name them by name.
+bool IsLegacyFormula(const std::string& text)
+{
+    return text.find('#') != std::string::npos;
+}
+
+// Whether the text names the field as a whole word, in any case.
+bool NamesField(const std::string& text, const std::string& name)
+{
+    const QString lower = QString::fromStdString(text).toLower();
+    const QString word = QString::fromStdString(name).toLower();
+    if (word.isEmpty())
+        return false;
+    for (qsizetype at = lower.indexOf(word); at >= 0; at = lower.indexOf(word, at + 1)) {
+        auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+        const bool before = at == 0 || !isWord(lower[at - 1]);
+        const qsizetype after = at + word.size();
+        if (before && (after >= lower.size() || !isWord(lower[after])))
+            return true;
+    }
+    return false;
+}
+
+// Lowers every variable letter from the removed one on, so that the later
+// letters keep naming the same fields.
+void ShiftLetters(char* text, std::size_t size, char removed)
+{
+    for (std::size_t i = 0; i < size && text[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= static_cast<unsigned char>(removed) && c <= 0x7F)
+            text[i] = static_cast<char>(c - 1);
+    }
+}
+
+QString DefaultText(double value)
+{
+    return QString::fromStdString(platform::formatClassic("%lf", value));
+}
+
+} // namespace
+
 CFieldNameEntry::CFieldNameEntry(const ProjectSetupValues& start, QWidget* parent) : QWizardPage(parent)
 {
     setTitle(QStringLiteral("Data Fields"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("   Field Name"), this), 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("   Default"), this), 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("   Formula"), this), 0, 2);
     m_names = new QListWidget(this);
     m_names->setObjectName(QStringLiteral("1002"));
+    m_defaults = new QListWidget(this);
+    m_defaults->setObjectName(QStringLiteral("1152"));
+    m_defaults->setEnabled(false);
+    m_formulas = new QListWidget(this);
+    m_formulas->setObjectName(QStringLiteral("1001"));
+    m_formulas->setEnabled(false);
     layout->addWidget(m_names, 1, 0, 4, 1);
-    m_newName = new QLineEdit(this);
-    m_newName->setPlaceholderText(QStringLiteral("Field Name"));
-    m_newDefault = numberBox(this, -1e12, 1e12, 4, -999.0);
-    m_newDefault->setToolTip(QStringLiteral("Default"));
+    layout->addWidget(m_defaults, 1, 1, 4, 1);
+    layout->addWidget(m_formulas, 1, 2, 4, 1);
     auto* add = new QPushButton(QStringLiteral("&Add"), this);
     add->setObjectName(QStringLiteral("1003"));
-    auto* remove = new QPushButton(QStringLiteral("&Remove"), this);
-    remove->setObjectName(QStringLiteral("1004"));
-    remove->setEnabled(false);
-    layout->addWidget(m_newName, 1, 1);
-    layout->addWidget(m_newDefault, 2, 1);
-    layout->addWidget(add, 3, 1);
-    layout->addWidget(remove, 4, 1);
+    m_edit = new QPushButton(QStringLiteral("&Edit"), this);
+    m_edit->setObjectName(QStringLiteral("1014"));
+    m_remove = new QPushButton(QStringLiteral("&Remove"), this);
+    m_remove->setObjectName(QStringLiteral("1004"));
+    layout->addWidget(add, 1, 3);
+    layout->addWidget(m_edit, 2, 3);
+    layout->addWidget(m_remove, 3, 3);
 
-    for (std::size_t i = 0; i < start.fieldNames.size(); ++i) {
-        m_names->addItem(QString::fromStdString(start.fieldNames[i]));
-        m_defaults.push_back(i < start.fieldDefaults.size() ? start.fieldDefaults[i] : -999.0);
+    m_fields = start;
+    const std::size_t count = start.fieldNames.size();
+    m_fields.fieldDefaults.resize(count, -999.0);
+    m_fields.fieldMissing.resize(count, -1.0);
+    m_fields.fieldFormulas.resize(count);
+    m_fields.fieldCompiled.resize(count, Rpns{});
+    m_fields.fieldShowErrors.resize(count, 0);
+    m_fields.fieldShowSamples.resize(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        m_names->addItem(QString());
+        m_defaults->addItem(QString());
+        m_formulas->addItem(QString());
+        ShowRow(static_cast<int>(i));
     }
-    connect(add, &QPushButton::clicked, this, [this] {
-        const QString name = m_newName->text().trimmed();
-        if (name.isEmpty())
-            return;
-        m_names->addItem(name);
-        m_defaults.push_back(m_newDefault->value());
-        m_newName->clear();
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        const int row = m_names->currentRow();
-        if (row < 0)
-            return;
-        delete m_names->takeItem(row);
-        m_defaults.erase(m_defaults.begin() + row);
-    });
-    connect(m_names, &QListWidget::currentRowChanged, remove, [remove](int row) { remove->setEnabled(row >= 0); });
+    EnableButtons();
+    connect(add, &QPushButton::clicked, this, &CFieldNameEntry::OnAdd);
+    connect(m_edit, &QPushButton::clicked, this, &CFieldNameEntry::OnEdit);
+    connect(m_remove, &QPushButton::clicked, this, &CFieldNameEntry::OnRemove);
+    connect(m_names, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_names, &QListWidget::currentRowChanged, this, [this] { EnableButtons(); });
+}
+
+void CFieldNameEntry::EnableButtons()
+{
+    const bool chosen = m_names->currentRow() >= 0;
+    m_edit->setEnabled(chosen);
+    m_remove->setEnabled(chosen);
+}
+
+void CFieldNameEntry::ShowRow(int row)
+{
+    const auto i = static_cast<std::size_t>(row);
+    const bool calculated = !m_fields.fieldFormulas[i].empty();
+    m_names->item(row)->setText(QString::fromStdString(m_fields.fieldNames[i]));
+    m_defaults->item(row)->setText(calculated ? QString() : DefaultText(m_fields.fieldDefaults[i]));
+    m_formulas->item(row)->setText(QString::fromStdString(m_fields.fieldFormulas[i]));
+}
+
+void CFieldNameEntry::PutField(int row, const CAddFieldEntry& dialog)
+{
+    const auto i = static_cast<std::size_t>(row);
+    if (i == m_fields.fieldNames.size()) {
+        m_fields.fieldNames.emplace_back();
+        m_fields.fieldDefaults.push_back(0.0);
+        m_fields.fieldMissing.push_back(0.0);
+        m_fields.fieldFormulas.emplace_back();
+        m_fields.fieldCompiled.push_back(Rpns{});
+        m_fields.fieldShowErrors.push_back(0);
+        m_fields.fieldShowSamples.push_back(0);
+        m_names->addItem(QString());
+        m_defaults->addItem(QString());
+        m_formulas->addItem(QString());
+    }
+    const bool calculated = dialog.m_bCalculate == 1 && !dialog.m_strFormula.empty();
+    m_fields.fieldNames[i] = QString::fromStdString(dialog.m_strName).trimmed().toStdString();
+    m_fields.fieldDefaults[i] = dialog.m_dDefault;
+    m_fields.fieldMissing[i] = dialog.m_dMissing;
+    m_fields.fieldFormulas[i] = calculated ? dialog.m_strFormula : std::string();
+    m_fields.fieldCompiled[i] = calculated ? dialog.m_record : Rpns{};
+    m_fields.fieldShowErrors[i] = dialog.m_bShowErrors == 1 ? 1 : 0;
+    m_fields.fieldShowSamples[i] = dialog.m_bShowSamples == 1 ? 1 : 0;
+    ShowRow(row);
+}
+
+void CFieldNameEntry::OnAdd()
+{
+    CAddFieldEntry dialog(this);
+    dialog.m_names = m_fields.fieldNames; // a formula may use every field
+    const bool accepted = m_runFieldDialog ? m_runFieldDialog(dialog) : dialog.DoModal() == QDialog::Accepted;
+    if (!accepted || QString::fromStdString(dialog.m_strName).trimmed().isEmpty())
+        return;
+    PutField(m_names->count(), dialog);
+}
+
+void CFieldNameEntry::OnEdit()
+{
+    const int row = m_names->currentRow();
+    if (row < 0)
+        return;
+    const auto i = static_cast<std::size_t>(row);
+    CAddFieldEntry dialog(this);
+    dialog.m_strName = m_fields.fieldNames[i];
+    dialog.m_strFormula = m_fields.fieldFormulas[i];
+    dialog.m_record = m_fields.fieldCompiled[i];
+    dialog.m_dDefault = m_fields.fieldDefaults[i];
+    dialog.m_dMissing = m_fields.fieldMissing[i];
+    dialog.m_bShowErrors = m_fields.fieldShowErrors[i];
+    dialog.m_bShowSamples = m_fields.fieldShowSamples[i];
+    dialog.m_bCalculate = dialog.m_strFormula.empty() ? 0 : 1;
+    // Only the fields before it.
+    dialog.m_names.assign(m_fields.fieldNames.begin(), m_fields.fieldNames.begin() + row);
+    const bool accepted = m_runFieldDialog ? m_runFieldDialog(dialog) : dialog.DoModal() == QDialog::Accepted;
+    if (!accepted || QString::fromStdString(dialog.m_strName).trimmed().isEmpty())
+        return;
+    PutField(row, dialog);
+}
+
+QString CFieldNameEntry::RemovalRefusal(int row) const
+{
+    const auto k = static_cast<std::size_t>(row);
+    const char letter = static_cast<char>('a' + row);
+    for (std::size_t j = k + 1; j < m_fields.fieldNames.size(); ++j) {
+        const std::string& formula = m_fields.fieldFormulas[j];
+        if (formula.empty())
+            continue;
+        const bool uses = IsLegacyFormula(formula)
+            ? std::string(m_fields.fieldCompiled[j].text, strnlen(m_fields.fieldCompiled[j].text, Rpns::kTextSize))
+                      .find(letter)
+                  != std::string::npos
+            : NamesField(formula, m_fields.fieldNames[k]);
+        if (uses)
+            return QStringLiteral("That variable has others dependent upon it.\r\nPlease edit the dependent "
+                                  "variables before deleting");
+    }
+    const auto* params = wizard() ? qobject_cast<const CSpecGravPage*>(wizard()->page(ModelParameters)) : nullptr;
+    if (params && params->m_variableSG->isChecked() && params->m_sgVariable->currentIndex() == row)
+        return QStringLiteral("That variable has Specific Gravity dependent upon it.\r\nPlease edit Specific "
+                              "Gravity before deleting");
+    return {};
+}
+
+void CFieldNameEntry::OnRemove()
+{
+    const int row = m_names->currentRow();
+    if (row < 0)
+        return;
+    const QString refusal = RemovalRefusal(row);
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Project Setup"), refusal);
+        return;
+    }
+    const auto k = static_cast<std::size_t>(row);
+    const char letter = static_cast<char>('a' + row);
+    auto erase = [k](auto& list) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(k)); };
+    erase(m_fields.fieldNames);
+    erase(m_fields.fieldDefaults);
+    erase(m_fields.fieldMissing);
+    erase(m_fields.fieldFormulas);
+    erase(m_fields.fieldCompiled);
+    erase(m_fields.fieldShowErrors);
+    erase(m_fields.fieldShowSamples);
+    delete m_names->takeItem(row);
+    delete m_defaults->takeItem(row);
+    delete m_formulas->takeItem(row);
+    // Legacy formulas after it: their letters move down with the fields.
+    for (std::size_t j = k; j < m_fields.fieldNames.size(); ++j) {
+        std::string& formula = m_fields.fieldFormulas[j];
+        if (!IsLegacyFormula(formula))
+            continue;
+        ShiftLetters(formula.data(), formula.size(), letter);
+        ShiftLetters(m_fields.fieldCompiled[j].text, Rpns::kTextSize, letter);
+        ShowRow(static_cast<int>(j));
+    }
+    EnableButtons();
 }
 
 bool CFieldNameEntry::validatePage()
@@ -116,10 +306,13 @@ QStringList CFieldNameEntry::fieldNames() const
 
 void CFieldNameEntry::store(ProjectSetupValues& v) const
 {
-    v.fieldNames.clear();
-    for (const QString& name : fieldNames())
-        v.fieldNames.push_back(name.toStdString());
-    v.fieldDefaults = m_defaults;
+    v.fieldNames = m_fields.fieldNames;
+    v.fieldDefaults = m_fields.fieldDefaults;
+    v.fieldMissing = m_fields.fieldMissing;
+    v.fieldFormulas = m_fields.fieldFormulas;
+    v.fieldCompiled = m_fields.fieldCompiled;
+    v.fieldShowErrors = m_fields.fieldShowErrors;
+    v.fieldShowSamples = m_fields.fieldShowSamples;
 }
 
 // ---- Model Parameters

@@ -5,6 +5,9 @@
 
 #include <QWizard>
 
+#include <functional>
+
+class CAddFieldEntry;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -12,6 +15,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 // "Project Setup": the new-project wizard with the pages "Data Fields",
@@ -34,12 +38,28 @@ public:
     void store(ProjectSetupValues& v) const;
     QStringList fieldNames() const;
 
-    QListWidget* m_names = nullptr;
-    QLineEdit* m_newName = nullptr;
-    QDoubleSpinBox* m_newDefault = nullptr;
+    // "&Add", "&Edit" (also a double-click on a name) and "&Remove".
+    void OnAdd();
+    void OnEdit();
+    void OnRemove();
+    // Why the field at this row may not be removed, or empty.
+    QString RemovalRefusal(int row) const;
+
+    QListWidget* m_names = nullptr;    // 1002
+    QListWidget* m_defaults = nullptr; // 1152
+    QListWidget* m_formulas = nullptr; // 1001
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_remove = nullptr;
+    // Runs "Add/Edit Field"; tests replace it.
+    std::function<bool(CAddFieldEntry&)> m_runFieldDialog;
 
 private:
-    std::vector<double> m_defaults;
+    // The dialog's field at the row (appended when row is the count).
+    void PutField(int row, const CAddFieldEntry& dialog);
+    void ShowRow(int row);
+    void EnableButtons();
+
+    ProjectSetupValues m_fields;
 };
 
 class CSpecGravPage : public QWizardPage {

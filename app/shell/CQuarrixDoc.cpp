@@ -42,6 +42,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -305,9 +306,63 @@ void CQuarrixDoc::ApplyProjectSetup(const ProjectSetupValues& v)
     ps.m_bOriginFixed = v.originFixed;
     ps.m_bProjectInitialised = 1;
     ps.m_bOriginSet = 1;
-    // One pair of display switches per loaded variable.
-    ps.m_aShowErrors.assign(v.fieldNames.size(), 0);
-    ps.m_aShowSamples.assign(v.fieldNames.size(), 0);
+    theBlockModel().seamEntryCount = std::max(0, v.seams) + 1; // room for "Outside All Seams"
+    ApplySetupFields(v);
+}
+
+void CQuarrixDoc::ApplySetupFields(const ProjectSetupValues& v)
+{
+    CProjectSettings& ps = theProjectSettings();
+    CompositeModel& composites = theCompositeModel();
+    BlockModel& blocks = theBlockModel();
+    // The rows of "Data Fields" become the variables, in row order: those
+    // without a formula the loaded ones, the others the calculated ones.
+    std::vector<std::string> loaded, calculated, formulas;
+    std::vector<double> defaults, missing;
+    std::vector<Rpns> compiled;
+    ps.m_aShowErrors.clear();
+    ps.m_aShowSamples.clear();
+    auto at = [](const auto& list, std::size_t i, auto fallback) { return i < list.size() ? list[i] : fallback; };
+    for (std::size_t i = 0; i < v.fieldNames.size(); ++i) {
+        const std::string formula = at(v.fieldFormulas, i, std::string());
+        if (formula.empty()) {
+            loaded.push_back(v.fieldNames[i]);
+            defaults.push_back(at(v.fieldDefaults, i, -999.0));
+            missing.push_back(at(v.fieldMissing, i, -1.0));
+            ps.m_aShowErrors.push_back(at(v.fieldShowErrors, i, std::int32_t{0}));
+            ps.m_aShowSamples.push_back(at(v.fieldShowSamples, i, std::int32_t{0}));
+        } else {
+            calculated.push_back(v.fieldNames[i]);
+            formulas.push_back(formula);
+            compiled.push_back(at(v.fieldCompiled, i, Rpns{}));
+        }
+    }
+    composites.UpdateLoadedVariables({});
+    composites.UpdateCalculatedVariables({}, {}, {}, {});
+    composites.UpdateLoadedVariables(loaded);
+    composites.UpdateCalculatedVariables(calculated, formulas, formulas, compiled);
+    composites.defaultValues = defaults;
+    composites.missingValues = missing;
+    composites.calcMaxCutoffs.assign(calculated.size(), 100.0);
+    composites.calcMinCutoffs.assign(calculated.size(), 0.0);
+    const auto previous = static_cast<int>((blocks.valueFields.size() - BlockModel::kFixedValueFields) / 3);
+    blocks.RemoveVariableFields(loaded, previous);
+    blocks.AddVariableFields(calculated);
+    // Each calculated variable's value once, from the loaded defaults and
+    // the calculated values before it.
+    std::vector<std::string> names;
+    std::vector<bool> isCalculated;
+    composites.GetVariableNames(names, isCalculated);
+    std::vector<double> values(defaults);
+    values.resize(names.size(), 0.0);
+    composites.calcDefaultValues.assign(calculated.size(), 0.0);
+    for (std::size_t c = 0; c < calculated.size(); ++c) {
+        int status = 0;
+        const double value = EvaluateCalculatedField(0.0, names, isCalculated, values, compiled[c], status);
+        composites.calcDefaultValues[c] = value;
+        values[loaded.size() + c] = value;
+    }
+    reportScriptErrors = false;
 }
 
 void CQuarrixDoc::UpdateLogName()

@@ -21,6 +21,7 @@ class ProjectSnapshot;
 class GeoEnvelopesSet;
 class QWidget;
 namespace platform { class CArchive; }
+namespace propsheet { class CPropertySheet; }
 
 namespace dialtrix {
 class EnvelopeSetPrompts;
@@ -91,6 +92,9 @@ public:
     void ProjectSetup();
     // The values of a finished wizard go to the project settings.
     static void ApplyProjectSetup(const ProjectSetupValues& values);
+    // The rows of "Data Fields" become the composite model's variables and
+    // the block model's fields.
+    static void ApplySetupFields(const ProjectSetupValues& values);
 
     void ResetSectionMapChoices();
 
@@ -106,6 +110,23 @@ public:
     // written (the command goes on).
     bool AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines = {});
 
+    // Import "&Composite Data Set", "&Block Data Set" and "&Surface Data
+    // Set": a load that ends in anything but success logs nothing, changes
+    // no flag and leaves the document unmodified.
+    void OnLoadComposites();
+    void OnLoadBlocks();
+    void OnLoadSurfaces();
+    // "Setup Block &Model...": "Block Grid Settings", then a new block model.
+    void OnSetupBlockModel();
+    // "&Project Status...": the sheet with "Status" and "Log Files".
+    void OnProjectStatus();
+    // "Load Options" before a data set is loaded over one present: 1 append,
+    // 2 cancel, 3 overwrite all. Tests replace it.
+    std::function<int(const QString& text)> m_askLoadOptions;
+    // Run "Block Grid Settings" and "Project Status"; true on OK. Tests
+    // replace them.
+    std::function<bool(class CGridSettingsDialog&)> m_runGridSettings;
+    std::function<bool(propsheet::CPropertySheet&)> m_runProjectStatus;
     // "Estimate Blocks": the program's own estimator over the blocks the
     // settings choose, then a "MODEL ESTIMATION" entry in the project log.
     void OnEstimateBlocks();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/Rpns.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -8,9 +10,15 @@
 
 // What the "Project Setup" wizard hands back on Finish.
 struct ProjectSetupValues {
-    // "Data Fields": the loaded variables in row order.
+    // "Data Fields", one entry per row in each list: a row without a
+    // formula is a loaded variable, one with a formula a calculated one.
     std::vector<std::string> fieldNames;
     std::vector<double> fieldDefaults;
+    std::vector<double> fieldMissing;
+    std::vector<std::string> fieldFormulas;
+    std::vector<Rpns> fieldCompiled;
+    std::vector<std::int32_t> fieldShowErrors;
+    std::vector<std::int32_t> fieldShowSamples;
     // "Model Parameters".
     double defaultSG = 2.5;
     double overburdenSG = 2.5;

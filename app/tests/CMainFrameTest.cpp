@@ -138,13 +138,14 @@ TEST_F(CMainFrameTest, withoutAProjectOnlyTheCommandsThatNeedNoDataAreEnabled)
     EXPECT_EQ(enabled, withoutAbout);
 
     // A project set up enables the project log command, the debug log's
-    // once one is named, and saving; commands whose work comes with the
-    // models and the view stay off.
+    // once one is named, saving and loading composites; commands that need
+    // a block grid, and those whose work comes with the view, stay off.
     theProjectSettings().m_bProjectInitialised = 1;
     frame.UpdateCommandUI();
     EXPECT_TRUE(frame.action(ID_OPEN_PROJECT_LOG)->isEnabled());
     EXPECT_FALSE(frame.action(ID_OPEN_DEBUG_LOG)->isEnabled());
-    EXPECT_FALSE(frame.action(ID_LOAD_COMPOSITES)->isEnabled());
+    EXPECT_TRUE(frame.action(ID_LOAD_COMPOSITES)->isEnabled());
+    EXPECT_FALSE(frame.action(ID_LOAD_BLOCKS)->isEnabled());
     EXPECT_TRUE(frame.action(ID_FILE_SAVE)->isEnabled());
     EXPECT_TRUE(frame.action(ID_FILE_SAVE_AS)->isEnabled());
     theProjectSettings().m_strDebugLogFile = "debug.txt";

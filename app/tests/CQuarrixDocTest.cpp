@@ -3,6 +3,8 @@
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
+
+#include "model/CFormulaDialog.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CompositeTagSet.h"
@@ -262,7 +264,12 @@ TEST_F(CQuarrixDocTest, wizardPagesRefuseNoFieldsAndASpecificGravityOfZero)
     ModalAnswerer answer;
     wizard.show();
     EXPECT_FALSE(wizard.currentPage()->validatePage());
-    wizard.findChild<QLineEdit*>()->setText(QStringLiteral("Au"));
+    auto* fields = qobject_cast<CFieldNameEntry*>(wizard.currentPage());
+    ASSERT_NE(fields, nullptr);
+    fields->m_runFieldDialog = [](CAddFieldEntry& dialog) {
+        dialog.m_strName = " Au ";
+        return true;
+    };
     wizard.currentPage()->findChild<QPushButton*>(QStringLiteral("1003"))->click();
     EXPECT_TRUE(wizard.currentPage()->validatePage());
     wizard.next();

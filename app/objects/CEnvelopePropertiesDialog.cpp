@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/CEnvelopePropertiesDialog.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+CEnvelopePropertiesDialog::CEnvelopePropertiesDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Envelope Properties"));
+    auto* form = new QFormLayout(this);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("1005"));
+    m_name->setMaxLength(32);
+    m_density = new QDoubleSpinBox(this);
+    m_density->setObjectName(QStringLiteral("1006"));
+    m_density->setRange(0.0, 10000000.0);
+    m_density->setDecimals(4);
+    m_select = new QPushButton(QStringLiteral("Select Colour..."), this);
+    m_select->setObjectName(QStringLiteral("1059"));
+    m_swatch = new QLabel(this);
+    m_swatch->setObjectName(QStringLiteral("1066"));
+    m_swatch->setMinimumSize(40, 20);
+    m_swatch->setAutoFillBackground(true);
+    form->addRow(QStringLiteral("Name"), m_name);
+    form->addRow(QStringLiteral("Density"), m_density);
+    form->addRow(m_select, m_swatch);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+    connect(m_select, &QPushButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(QColor(), this);
+        if (chosen.isValid()) {
+            colour = chosen;
+            ShowColour();
+        }
+    });
+}
+
+void CEnvelopePropertiesDialog::ShowColour()
+{
+    QPalette palette = m_swatch->palette();
+    palette.setColor(QPalette::Window, colour);
+    m_swatch->setPalette(palette);
+}
+
+int CEnvelopePropertiesDialog::DoModal()
+{
+    merge = 0;
+    if (colourFixed == 1)
+        colour = QColor(200, 200, 200);
+    m_select->setEnabled(colourFixed != 1);
+    m_swatch->setEnabled(colourFixed != 1);
+    m_name->setText(name);
+    m_density->setValue(static_cast<double>(density));
+    ShowColour();
+    return exec();
+}
+
+void CEnvelopePropertiesDialog::accept()
+{
+    name = m_name->text().trimmed();
+    density = static_cast<float>(m_density->value());
+    if (name.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("The name cannot be blank.\nPlease choose another."));
+        return;
+    }
+    if (existingNames.contains(name)) {
+        if (QMessageBox::question(this, windowTitle(),
+                                  QStringLiteral("That envelope name is in use already.\n\nDo you want this envelope "
+                                                 "merged with the existing one?"))
+            != QMessageBox::Yes)
+            return;
+        merge = 1;
+    }
+    QDialog::accept();
+}

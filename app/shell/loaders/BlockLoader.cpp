@@ -1,0 +1,434 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/BlockLoader.h"
+
+#include "shell/loaders/ColumnSet.h"
+#include "shell/loaders/LoaderUi.h"
+
+#include "shell/CProjectSettings.h"
+
+#include "model/Block.h"
+#include "model/BlockClassification.h"
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SurfaceSet.h"
+
+#include "view/ViewSettings.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+#include "platform/ClassicFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// Block numbers met in this file, one bit each, in pages made on first use:
+// a sparse file over a large grid costs only the pages it touches.
+class SeenBlocks {
+public:
+    // True when the number was met before; marks it.
+    bool TestAndSet(std::int64_t number)
+    {
+        const auto page = static_cast<std::size_t>(number >> kPageBits);
+        if (page >= m_pages.size())
+            m_pages.resize(page + 1);
+        if (!m_pages[page])
+            m_pages[page] = std::make_unique<std::uint64_t[]>(kWords);
+        std::uint64_t& word = m_pages[page][static_cast<std::size_t>(number & kPageMask) >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (number & 63);
+        const bool seen = (word & bit) != 0;
+        word |= bit;
+        return seen;
+    }
+
+private:
+    static constexpr int kPageBits = 16;
+    static constexpr std::int64_t kPageMask = (std::int64_t{1} << kPageBits) - 1;
+    static constexpr std::size_t kWords = (std::size_t{1} << kPageBits) / 64;
+    std::vector<std::unique_ptr<std::uint64_t[]>> m_pages;
+};
+
+// The next column as a whole number: false when it is not one (a reader
+// that looks fields up by title takes 1.5 for an integer, so the value is
+// read as a number and tested).
+bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
+{
+    if (!file.isDouble())
+        return false;
+    const double number = file.getDouble(0);
+    if (!(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
+        return false;
+    value = static_cast<std::int64_t>(number);
+    return true;
+}
+
+// An envelope this load creates, with the cells of its blocks gathered per
+// (bench, row) as the rows arrive.
+struct NewEnvelope {
+    std::string name;
+    std::unordered_map<std::int64_t, std::vector<std::int32_t>> columns;
+};
+
+// One valid row, kept until the whole file has been read.
+struct StagedRow {
+    std::int64_t number = 0;
+    std::int32_t envelope = -1; // among the new envelopes
+    std::int32_t classIndex = -1;
+    bool metBefore = false;     // stored before, or met earlier in the file
+};
+
+class BlockFileRead {
+public:
+    BlockFileRead(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)
+        : m_loadMode(loadMode), m_envelopeMode(envelopeMode), m_tagName(Trimmed(tagName))
+    {
+    }
+
+    int Run();
+
+private:
+    bool ReadRows(GeoUserFlatFile& file, std::int64_t& row);
+    void ClearBlocks();
+    void StoreBlocks();
+    void AddEnvelopes();
+    std::int32_t ClassIndex(const std::string& label);
+    std::int32_t EnvelopeIndex(const std::string& name);
+
+    std::int32_t m_loadMode;
+    std::int32_t m_envelopeMode;
+    std::string m_tagName;
+    std::vector<NewEnvelope> m_envelopes;
+    std::vector<StagedRow> m_rows;
+    std::vector<float> m_values;        // per row: the values, then the errors read
+    std::vector<std::int32_t> m_counts; // per row: the sample counts read
+    std::vector<std::size_t> m_errorVars;
+    std::vector<std::size_t> m_sampleVars;
+    std::unordered_map<std::string, std::int32_t> m_classes;
+    std::int32_t m_outside = 0;
+    std::int32_t m_duplicates = 0;
+    std::int64_t m_rowCount = 0;
+};
+
+std::int32_t BlockFileRead::ClassIndex(const std::string& label)
+{
+    if (label.empty())
+        return -1;
+    const auto known = m_classes.find(label);
+    if (known != m_classes.end())
+        return known->second;
+    // A name that matches no class gives a block without class.
+    std::int32_t index = -1;
+    const auto& classes = theClassificationSettings().selectedClasses;
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        if (classes[i].classLabel == label) {
+            index = static_cast<std::int32_t>(i);
+            break;
+        }
+    m_classes.emplace(label, index);
+    return index;
+}
+
+std::int32_t BlockFileRead::EnvelopeIndex(const std::string& name)
+{
+    // Only the envelopes of this load are looked at.
+    for (std::size_t i = 0; i < m_envelopes.size(); ++i)
+        if (m_envelopes[i].name == name)
+            return static_cast<std::int32_t>(i);
+    m_envelopes.push_back({name, {}});
+    return static_cast<std::int32_t>(m_envelopes.size() - 1);
+}
+
+bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
+{
+    const BlockModel& model = theBlockModel();
+    const CProjectSettings& ps = theProjectSettings();
+    const bool twoD = ps.m_nModelType == 1;
+    const std::size_t loaded = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount));
+    for (std::size_t v = 0; v < loaded; ++v) {
+        if (v < ps.m_aShowErrors.size() && ps.m_aShowErrors[v] == 1)
+            m_errorVars.push_back(v);
+        if (v < ps.m_aShowSamples.size() && ps.m_aShowSamples[v] == 1)
+            m_sampleVars.push_back(v);
+    }
+    if (m_envelopeMode == 1)
+        m_envelopes.push_back({m_tagName, {}});
+    const bool checkStore = m_loadMode != 0;
+    SeenBlocks seen;
+    LoaderUi& ui = LoaderUi::Current();
+    while (file.readLine()) {
+        ++row;
+        if (row % 100 == 0)
+            ui.Progress(platform::formatClassic("%lld Blocks Loaded", static_cast<long long>(row - 1)));
+        std::int64_t index[3] = {0, 0, 0};
+        for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
+            if (!ReadInteger(file, index[axis]))
+                return false;
+            --index[axis];
+        }
+        const std::int64_t ix = index[0], iy = index[1];
+        const std::int64_t iz = twoD ? model.minIndexZ : index[2];
+        if (ix < model.minIndexX || ix > model.maxIndexX || iy < model.minIndexY || iy > model.maxIndexY
+            || iz < model.minIndexZ || iz > model.maxIndexZ) {
+            ++m_outside;
+            continue;
+        }
+        StagedRow staged;
+        staged.number = model.GetBlockNumber(static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy),
+                                             static_cast<std::int32_t>(iz));
+        const bool inFile = seen.TestAndSet(staged.number);
+        staged.metBefore = inFile || (checkStore && theBlockModel().BlockExists(staged.number));
+        if (staged.metBefore) {
+            ++m_duplicates;
+            if (m_loadMode == 1)
+                continue;
+        }
+        if (m_envelopeMode == 0) {
+            const std::string name = Trimmed(file.getString());
+            staged.envelope = name.empty() ? -1 : EnvelopeIndex(name);
+        } else if (m_envelopeMode == 1) {
+            staged.envelope = 0;
+        }
+        if (staged.envelope >= 0) {
+            const std::int64_t key = (iz - model.minIndexZ) * model.rowCount + (iy - model.minIndexY);
+            m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[key].push_back(
+                static_cast<std::int32_t>(ix));
+        }
+        std::size_t nextError = 0, nextSample = 0;
+        std::vector<float> errors;
+        for (std::size_t v = 0; v < loaded; ++v) {
+            if (!file.isDouble())
+                return false;
+            m_values.push_back(static_cast<float>(file.getDouble(0)));
+            if (nextError < m_errorVars.size() && m_errorVars[nextError] == v) {
+                ++nextError;
+                if (!file.isDouble())
+                    return false;
+                errors.push_back(static_cast<float>(file.getDouble(0)));
+            }
+            if (nextSample < m_sampleVars.size() && m_sampleVars[nextSample] == v) {
+                ++nextSample;
+                std::int64_t count = 0;
+                if (!ReadInteger(file, count))
+                    return false;
+                m_counts.push_back(static_cast<std::int32_t>(count));
+            }
+        }
+        m_values.insert(m_values.end(), errors.begin(), errors.end());
+        staged.classIndex = ClassIndex(Trimmed(file.getString()));
+        m_rows.push_back(staged);
+    }
+    // A reader that stopped on a failure has not reached the end.
+    if (file.inError()) {
+        ++row;
+        return false;
+    }
+    m_rowCount = row;
+    return true;
+}
+
+void BlockFileRead::ClearBlocks()
+{
+    CProjectSettings& ps = theProjectSettings();
+    BlockModel& model = theBlockModel();
+    ps.m_bBlocksLoaded = 0;
+    if (!ps.m_bCompositesLoaded && !ps.m_bEnvelopesLoaded && !ps.m_bSurfacesLoaded && !ps.m_bOriginFixed) {
+        ps.m_bOriginSet = 0;
+        ps.m_ptMax.fill(CProjectSettings::kLoaderEmptyMax);
+        ps.m_ptMin.fill(CProjectSettings::kLoaderEmptyMin);
+    }
+    ViewSettings& view = theViewSettings();
+    for (std::int32_t key : view.blockBinKeys)
+        view.FlushSegment(key);
+    ps.m_bBlocksEstimated = 0;
+    model.gridDefined = 1;
+    model.InitializeBlocks();
+    model.visibleMinIndexX = model.minIndexX;
+    model.visibleMinIndexY = model.minIndexY;
+    model.visibleMinIndexZ = model.minIndexZ;
+    model.visibleMaxIndexX = model.maxIndexX;
+    model.visibleMaxIndexY = model.maxIndexY;
+    model.visibleMaxIndexZ = model.maxIndexZ;
+}
+
+void BlockFileRead::StoreBlocks()
+{
+    BlockModel& model = theBlockModel();
+    const CompositeModel& composites = theCompositeModel();
+    const std::size_t loaded = static_cast<std::size_t>(std::max(0, composites.loadedCount));
+    const Block fresh(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
+    Block block = fresh;
+    const auto firstEnvelope = static_cast<std::int32_t>(theEnvelopeSet().envelopes.size() - m_envelopes.size());
+    const std::size_t valueStride = loaded + m_errorVars.size();
+    // Classes read from the file make the model a classified one, so that
+    // processing keeps them.
+    if (std::any_of(m_rows.begin(), m_rows.end(), [](const StagedRow& row) { return row.classIndex >= 0; }))
+        model.classified = 1;
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const StagedRow& row = m_rows[r];
+        if (m_loadMode == 2)
+            model.GetBlock(row.number, block, true, false, false, false, 0);
+        else
+            block = fresh;
+        block.status |= Block::kLoaded;
+        block.envelope = row.envelope >= 0 ? firstEnvelope + row.envelope : -1;
+        block.classIndex = row.classIndex;
+        const float* values = m_values.data() + r * valueStride;
+        std::copy(values, values + loaded, block.values.at(0).begin());
+        for (std::size_t e = 0; e < m_errorVars.size(); ++e)
+            block.errors[0][m_errorVars[e]] = values[loaded + e];
+        for (std::size_t s = 0; s < m_sampleVars.size(); ++s)
+            block.sampleCounts[0][m_sampleVars[s]] = m_counts[r * m_sampleVars.size() + s];
+        const bool stored = m_loadMode == 0 && !row.metBefore ? model.AppendBlock(row.number, block)
+                                                              : model.PutBlock(row.number, block);
+        if (!stored)
+            throw std::runtime_error("the block store refused a block");
+    }
+}
+
+void BlockFileRead::AddEnvelopes()
+{
+    const BlockModel& model = theBlockModel();
+    EnvelopeSet& set = theEnvelopeSet();
+    const float density = static_cast<float>(theProjectSettings().m_dDefaultSG);
+    const std::size_t benches = static_cast<std::size_t>(std::max(0, model.benchCount));
+    const std::size_t rows = static_cast<std::size_t>(std::max(0, model.rowCount));
+    for (NewEnvelope& made : m_envelopes) {
+        Envelope envelope;
+        envelope.name = made.name;
+        envelope.density = density;
+        envelope.blockRuns.assign(benches, std::vector<std::vector<std::int32_t>>(rows));
+        for (auto& [key, columns] : made.columns) {
+            std::sort(columns.begin(), columns.end());
+            std::vector<std::int32_t>& runs =
+                envelope.blockRuns[static_cast<std::size_t>(key) / rows][static_cast<std::size_t>(key) % rows];
+            for (std::size_t i = 0; i < columns.size();) {
+                std::size_t j = i;
+                while (j + 1 < columns.size() && columns[j + 1] <= columns[j] + 1)
+                    ++j;
+                runs.push_back(columns[i]);
+                runs.push_back(columns[j]);
+                i = j + 1;
+            }
+        }
+        made.columns.clear();
+        set.envelopes.push_back(std::move(envelope));
+    }
+    set.count = static_cast<std::int32_t>(set.envelopes.size());
+    // Names of the envelopes already there are compared without blanks.
+    for (Envelope& envelope : set.envelopes)
+        envelope.name = Trimmed(envelope.name);
+    if (!m_envelopes.empty())
+        set.limitsValid = 0;
+}
+
+int BlockFileRead::Run()
+{
+    LoaderProgress progress("Loading Blocks");
+    GeoUserFlatFile& file = *theBlockModel().importFile;
+    if (!file.openForReading()) {
+        file.close();
+        return kBlockFileNotOpened;
+    }
+    std::int64_t row = 0;
+    try {
+        const bool complete = ReadRows(file, row);
+        file.close();
+        if (!complete)
+            return -static_cast<int>(std::min<std::int64_t>(row, 2147483647));
+    } catch (const std::exception&) {
+        file.close();
+        return -static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(row, 1), 2147483647));
+    }
+
+    // The whole file is valid: only now does the project change.
+    if (m_loadMode == 0)
+        ClearBlocks();
+    EnvelopeSet& set = theEnvelopeSet();
+    const std::size_t before = set.envelopes.size();
+    AddEnvelopes();
+    StoreBlocks();
+    LoaderUi& ui = LoaderUi::Current();
+    if (m_loadMode == 0 && m_duplicates > 0)
+        ui.Message(platform::formatClassic("%li duplicated blocks in file.\n%li blocks in file, only %li are unique.",
+                                           static_cast<long>(m_duplicates), static_cast<long>(m_rowCount),
+                                           static_cast<long>(m_rowCount - m_duplicates)),
+                   LoaderUi::Icon::Exclamation);
+    for (std::size_t i = before; i < set.envelopes.size(); ++i) {
+        Envelope& envelope = set.envelopes[i];
+        ui.EnvelopeProperties(envelope.name, envelope.density, envelope.red, envelope.green, envelope.blue);
+    }
+    theViewSettings().ApplyBinVisibility();
+    theProjectSettings().m_bBlocksLoaded = 1;
+    SurfaceSet& surfaces = theSurfaceSet();
+    const std::int32_t current = surfaces.current;
+    for (std::size_t i = 0; i < surfaces.surfaces.size(); ++i)
+        surfaces.ActivateSurface(static_cast<std::int32_t>(i), true);
+    if (current >= 0)
+        surfaces.current = current;
+    theBlockModel().ProcessBlocks();
+    return m_outside;
+}
+
+} // namespace
+
+std::string BlockTagNameRefusal(const BlockLoadChoice& choice)
+{
+    if (choice.envelopeMode != 1)
+        return {};
+    const std::string name = Trimmed(choice.tagName);
+    if (name.empty())
+        return "You must enter a name for the Tag.";
+    for (const Envelope& envelope : theEnvelopeSet().envelopes)
+        if (Trimmed(envelope.name) == name)
+            return "That name is in use already.\nPlease choose another.";
+    return {};
+}
+
+int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)
+{
+    return BlockFileRead(loadMode, envelopeMode, tagName).Run();
+}
+
+LoadResult LoadBlocks()
+{
+    LoaderUi& ui = LoaderUi::Current();
+    CProjectSettings& ps = theProjectSettings();
+    BlockLoadChoice choice;
+    std::vector<std::string> names;
+    for (const Envelope& envelope : theEnvelopeSet().envelopes)
+        names.push_back(envelope.name);
+    if (!ui.BlocksPage(choice, names))
+        return LoadResult::Cancelled;
+    ps.m_bTagsFromFile = choice.envelopeMode == 0 ? 1 : 0;
+    try {
+        GeoUserFlatFile& file = *theBlockModel().importFile;
+        BlockColumns(choice.envelopeMode == 0).DescribeOn(file);
+        if (!ui.ImportFile(file, "blk", "Blocks File"))
+            return LoadResult::Cancelled;
+        ps.m_strBlockFile = file.getFullPath();
+        const int result = ReadBlockFile(choice.loadMode, choice.envelopeMode, choice.tagName);
+        if (result == kBlockFileNotOpened) {
+            ui.Message("Unable To Open The Specified File", LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
+        if (result < 0) {
+            ui.Message(platform::formatClassic(
+                           "An Error Occured At Line #%d While Trying To Load From Specified File", -result),
+                       LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
+        ps.m_bBlocksLoaded = 1;
+        ui.Message(platform::formatClassic("Block Set Loaded.\n%ld Blocks were outside of the defined block model",
+                                           static_cast<long>(result)),
+                   LoaderUi::Icon::Information);
+        return LoadResult::Loaded;
+    } catch (const std::exception&) {
+        ui.Message("An Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
+        return LoadResult::Failed;
+    }
+}

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/CompositeLoader.h"
+
+#include "shell/loaders/ColumnSet.h"
+#include "shell/loaders/LoaderUi.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/CompositeTagSet.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+
+#include "view/ViewSettings.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+#include "platform/ClassicFormat.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The position of the user tag with this name, or -1.
+std::int32_t FindManualTag(const std::string& name)
+{
+    const auto& tags = theCompositeTags().m_aTags;
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        if (tags[i].m_nKind == Tag::kManual && tags[i].m_strName == name)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+std::vector<std::string> ManualTagNames()
+{
+    std::vector<std::string> names;
+    for (const Tag& tag : theCompositeTags().m_aTags)
+        if (tag.m_nKind == Tag::kManual)
+            names.push_back(tag.m_strName);
+    return names;
+}
+
+void ClearComposites()
+{
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_bCompositesLoaded = 0;
+    if (!theBlockModel().gridDefined && !ps.m_bEnvelopesLoaded && !ps.m_bSurfacesLoaded && !ps.m_bOriginFixed) {
+        ps.m_bOriginSet = 0;
+        ps.m_ptMax.fill(CProjectSettings::kLoaderEmptyMax);
+        ps.m_ptMin.fill(CProjectSettings::kLoaderEmptyMin);
+    }
+    CompositeModel& model = theCompositeModel();
+    model.composites.clear();
+    model.composites.reserve(2500);
+    model.compositeCount = 0;
+    ViewSettings& view = theViewSettings();
+    for (std::int32_t key : view.compositeBinKeys)
+        view.FlushSegment(key);
+}
+
+} // namespace
+
+CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice)
+{
+    CompositeTagCheck check;
+    if (choice.tagMode != 2)
+        return check;
+    const std::string name = Trimmed(choice.tagName);
+    if (name.empty())
+        check.refusal = "You must enter a name for the Tag.";
+    else if (FindManualTag(name) >= 0)
+        check.question = "That tag name is in use already.\nDo you want the composites tagged with the existing tag?";
+    return check;
+}
+
+bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
+{
+    LoaderUi& ui = LoaderUi::Current();
+    LoaderProgress progress("Loading Composites");
+    CompositeModel& model = theCompositeModel();
+    CompositeTagSet& tagSet = theCompositeTags();
+    GeoUserFlatFile& file = *model.importFile;
+    if (!file.openForReading()) {
+        file.close();
+        return false;
+    }
+    const bool twoD = theProjectSettings().m_nModelType == 1;
+    const auto firstNewTag = static_cast<std::int32_t>(tagSet.m_aTags.size());
+    std::vector<std::string> newTags;
+    std::int32_t loadTag = -1;
+    if (choice.tagMode == 2) {
+        const std::string name = Trimmed(choice.tagName);
+        loadTag = choice.useExistingTag ? FindManualTag(name) : -1;
+        if (loadTag < 0) {
+            newTags.push_back(name);
+            loadTag = firstNewTag;
+        }
+    }
+    std::vector<Composite> read;
+    CProjectSettings::Point low{CProjectSettings::kLoaderEmptyMin, CProjectSettings::kLoaderEmptyMin,
+                                CProjectSettings::kLoaderEmptyMin};
+    CProjectSettings::Point high{CProjectSettings::kLoaderEmptyMax, CProjectSettings::kLoaderEmptyMax,
+                                 CProjectSettings::kLoaderEmptyMax};
+    const Composite fresh(model.loadedCount, model.calculatedCount);
+    long row = 0;
+    auto fail = [&](const std::string& message) {
+        file.close();
+        ui.Message(message, LoaderUi::Icon::Error);
+        return false;
+    };
+    try {
+        while (file.readLine()) {
+            ++row;
+            if (row % 100 == 0)
+                ui.Progress(platform::formatClassic("%ld Composites Loaded", row));
+            Composite composite = fresh;
+            composite.name = file.getString();
+            double xyz[3] = {0.0, 0.0, 0.0};
+            for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
+                if (!file.isDouble())
+                    return fail(platform::formatClassic(
+                        "Error Occured At Line #%ld While Trying To Load From Specified File", row));
+                xyz[axis] = file.getDouble(0);
+            }
+            if (model.rotateInput == 1) {
+                DPoint3D turned;
+                model.importRotation.Transform(xyz[0], xyz[1], xyz[2], turned);
+                xyz[0] = turned.x;
+                xyz[1] = turned.y;
+                xyz[2] = turned.z;
+            }
+            composite.x = xyz[0];
+            composite.y = xyz[1];
+            composite.z = xyz[2];
+            if (choice.tagMode == 1) {
+                const std::string name = Trimmed(file.getString());
+                if (name.empty()) {
+                    composite.userTag = -1;
+                } else if (const std::int32_t known = FindManualTag(name); known >= 0) {
+                    composite.userTag = known;
+                } else {
+                    const auto added = std::find(newTags.begin(), newTags.end(), name);
+                    composite.userTag = firstNewTag + static_cast<std::int32_t>(added - newTags.begin());
+                    if (added == newTags.end())
+                        newTags.push_back(name);
+                }
+            } else if (choice.tagMode == 2) {
+                composite.userTag = loadTag;
+            } else {
+                composite.envelopeTag = composite.userTag = composite.seamTag = -1;
+            }
+            for (float& value : composite.values) {
+                if (!file.isDouble())
+                    return fail("Error Occured While Trying To Load From Specified File");
+                value = static_cast<float>(file.getDouble(0));
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                low[static_cast<std::size_t>(axis)] = std::min(low[static_cast<std::size_t>(axis)], xyz[axis]);
+                high[static_cast<std::size_t>(axis)] = std::max(high[static_cast<std::size_t>(axis)], xyz[axis]);
+            }
+            read.push_back(std::move(composite));
+        }
+        if (file.inError())
+            return fail(platform::formatClassic(
+                "Error Occured At Line #%ld While Trying To Load From Specified File", row + 1));
+    } catch (const std::exception&) {
+        return fail("Error Occured While Trying To Load From Specified File");
+    }
+    file.close();
+
+    // The whole file is valid: only now does the project change.
+    if (how == 3)
+        ClearComposites();
+    for (const std::string& name : newTags)
+        tagSet.m_aTags.emplace_back(name, Tag::kManual);
+    tagSet.m_nTagCount = static_cast<std::int32_t>(tagSet.m_aTags.size());
+    CProjectSettings& ps = theProjectSettings();
+    if (!read.empty()) {
+        for (std::size_t a = 0; a < 3; ++a) {
+            ps.m_ptMin[a] = std::min(ps.m_ptMin[a], low[a]);
+            ps.m_ptMax[a] = std::max(ps.m_ptMax[a], high[a]);
+        }
+    }
+    model.composites.insert(model.composites.end(), std::make_move_iterator(read.begin()),
+                            std::make_move_iterator(read.end()));
+    ps.ApplyOriginRule();
+    model.compositeCount = static_cast<std::int32_t>(model.composites.size());
+    model.ProcessComposites();
+    return true;
+}
+
+LoadResult LoadComposites(std::int32_t how)
+{
+    LoaderUi& ui = LoaderUi::Current();
+    CProjectSettings& ps = theProjectSettings();
+    CompositeModel& model = theCompositeModel();
+    CompositeLoadChoice choice;
+    if (!ui.CompositesPage(choice, ManualTagNames())) {
+        if (model.composites.empty())
+            ps.m_bCompositesLoaded = 0;
+        return LoadResult::Cancelled;
+    }
+    ps.m_bTagsFromFile = choice.tagMode == 1 ? 1 : 0;
+    model.rotateInput = ui.AskYesNo("Rotate the input coordinates?") ? 1 : 0;
+    if (model.rotateInput == 1) {
+        if (!AskRotation(model.importRotation))
+            return LoadResult::Cancelled;
+    }
+    try {
+        GeoUserFlatFile& file = *model.importFile;
+        CompositeColumns(choice.tagMode == 1).DescribeOn(file);
+        if (!ui.ImportFile(file, "cmp", "Composite File"))
+            return LoadResult::Cancelled;
+        ps.m_strCompositeFile = file.getFullPath();
+        if (!ReadCompositeFile(choice, how)) {
+            if (model.composites.empty())
+                ps.m_bCompositesLoaded = 0;
+            return LoadResult::Failed;
+        }
+    } catch (const std::exception&) {
+        ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
+        return LoadResult::Failed;
+    }
+    if (choice.tagMode == 0 && theBlockModel().gridDefined) {
+        if (!theEnvelopeSet().envelopes.empty()) {
+            theEnvelopeSet().ComputeBenchEstimationLimits();
+            model.TagCompositesByEnvelope();
+        }
+        if (theSeamSet().seams.size() > 1)
+            model.TagCompositesBySeam();
+    }
+    ps.m_bCompositesLoaded = 1;
+    ui.Message(platform::formatClassic("%d Composites Loaded", model.compositeCount), LoaderUi::Icon::Information);
+    return LoadResult::Loaded;
+}

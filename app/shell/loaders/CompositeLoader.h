@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/loaders/LoadResult.h"
+
+#include <cstdint>
+#include <string>
+
+struct CompositeLoadChoice;
+
+// The composite loader: "Load Composites", the rotation question, the
+// flat-file dialogs on the composite model's import description, then the
+// rows. how is the answer of "Load Options" (3 overwrites all composites).
+LoadResult LoadComposites(std::int32_t how);
+
+// Reads every row of the composite model's import file first; only a file
+// read in full replaces (how 3) or joins the composites and adds the tags
+// of the load. False, with the error shown and the project as it was, when
+// the file cannot be read or a row is not valid.
+bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how);
+
+// The page's check of its tag name in tag mode 2: empty when it may be used,
+// else the refusal, or the question whether to use the tag of that name.
+struct CompositeTagCheck {
+    std::string refusal;
+    std::string question;
+};
+CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice);

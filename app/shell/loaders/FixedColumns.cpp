@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/FixedColumns.h"
+
+#include "platform/ClassicFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+namespace {
+
+// The characters from the column on, blank past the line.
+std::string Slice(std::string_view line, int column, int width)
+{
+    width = std::max(width, 0);
+    column = std::max(column, 1);
+    std::string field(static_cast<std::size_t>(width), ' ');
+    const std::size_t start = static_cast<std::size_t>(column - 1);
+    if (start < line.size())
+        line.substr(start, static_cast<std::size_t>(width)).copy(field.data(), field.size());
+    return field;
+}
+
+// The field as the 32-character buffer of the readers holds it.
+std::string Field(std::string_view line, int column, int width)
+{
+    return Slice(line, column, std::min(width, kMaxFieldWidth));
+}
+
+// "%ld": blanks, a sign, digits; 0 when no digit follows.
+long ParseLong(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    bool digits = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        digits = true;
+        if (value < LLONG_MAX / 10)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (!digits)
+        return 0;
+    value = negative ? -value : value;
+    return static_cast<long>(std::clamp<long long>(value, LONG_MIN, LONG_MAX));
+}
+
+} // namespace
+
+char GetColumnChar(std::string_view line, int column)
+{
+    if (column < 1 || static_cast<std::size_t>(column) > line.size())
+        return ' ';
+    return line[static_cast<std::size_t>(column - 1)];
+}
+
+double GetColumnDouble(std::string_view line, int column, int width)
+{
+    return platform::parseClassicDouble(Field(line, column, width).c_str());
+}
+
+float GetColumnFloat(std::string_view line, int column, int width)
+{
+    return static_cast<float>(GetColumnDouble(line, column, width));
+}
+
+int GetColumnInt(std::string_view line, int column, int width)
+{
+    return static_cast<int>(std::clamp<long>(ParseLong(Field(line, column, width)), INT_MIN, INT_MAX));
+}
+
+long GetColumnLong(std::string_view line, int column, int width)
+{
+    return ParseLong(Field(line, column, width));
+}
+
+std::string GetColumnString(std::string_view line, int column, int width)
+{
+    return Slice(line, column, width);
+}
+
+int ReadFixedLine(std::string& line, int width, std::istream& in)
+{
+    const std::size_t keep = static_cast<std::size_t>(std::max(width, 1) - 1);
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            break;
+        }
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() <= keep) // one more than kept, so that a last CR can go
+            line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.size() > keep)
+        line.resize(keep);
+    line.resize(keep, ' ');
+    if (!any)
+        return 0;
+    return in.bad() ? 0 : 1;
+}
+
+std::string BuildColumnPreview(std::istream& in)
+{
+    static const std::string tens =
+        "         1         2         3         4         5         6         7         8         9          ";
+    static const std::string units = [] {
+        std::string s;
+        for (int i = 0; i < 10; ++i)
+            s += "1234567890";
+        return s;
+    }();
+    std::string lines[10];
+    for (std::string& text : lines) {
+        if (!std::getline(in, text))
+            text.clear();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        if (text.size() > 511)
+            text.resize(511);
+    }
+    const std::size_t ruler = std::clamp<std::size_t>(lines[0].size(), 50, tens.size());
+    std::string preview = tens.substr(0, ruler) + "\r\n" + units.substr(0, ruler) + "\r\n";
+    for (const std::string& text : lines)
+        preview += text + "\r\n";
+    return preview;
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdio>
+#include <istream>
+#include <string>
+#include <string_view>
+
+// The fixed-column text helpers of every text reader of the program. Columns
+// are 1-based; a field is the `width` characters that start at `column`.
+// A field is at most kMaxFieldWidth characters wide: a wider one is cut, a
+// column below 1 is taken as 1, and what lies past the end of the line reads
+// as blanks, so a field outside the line parses as 0.
+
+inline constexpr int kMaxFieldWidth = 31;
+// ReadFixedLine's width for lines of up to 511 characters.
+inline constexpr int kFixedLineWidth = 512;
+
+// The character at the column, or a blank past the line.
+char GetColumnChar(std::string_view line, int column);
+// The field parsed as "%lf", "%d" and "%ld" would parse it, in the C locale;
+// 0 when it does not begin with a number.
+double GetColumnDouble(std::string_view line, int column, int width);
+int GetColumnInt(std::string_view line, int column, int width);
+long GetColumnLong(std::string_view line, int column, int width);
+// The field parsed as "%f" (single precision).
+float GetColumnFloat(std::string_view line, int column, int width);
+// The field's text, exactly `width` characters (blank-padded past the line).
+std::string GetColumnString(std::string_view line, int column, int width);
+
+// Reads one line as exactly width - 1 characters: a longer line is cut and
+// the rest of it skipped, a shorter one padded with blanks. A carriage
+// return before the line feed is dropped, so CR LF files read as LF ones.
+// Returns 0 at the end of the file when no character was read, else 1 (0
+// also when the stream fails). The width is at least 1.
+int ReadFixedLine(std::string& line, int width, std::istream& in);
+
+// The preview of a file's first lines for the column dialogs: two rulers
+// cut to the first line's length (at least 50 characters), then 10 lines of
+// at most 511 characters (a missing line is empty), each ended by "\r\n".
+std::string BuildColumnPreview(std::istream& in);

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/LoaderUi.h"
+
+#include "shell/CParamsRotation.h"
+
+namespace {
+
+LoaderUi silentUi;
+LoaderUi* installed = nullptr;
+
+} // namespace
+
+bool LoaderUi::BlocksPage(BlockLoadChoice&, const std::vector<std::string>&) { return false; }
+bool LoaderUi::CompositesPage(CompositeLoadChoice&, const std::vector<std::string>&) { return false; }
+bool LoaderUi::ImportFile(GeoUserFlatFile&, const std::string&, const std::string&) { return false; }
+bool LoaderUi::RotationDialog(CParamsRotation&) { return false; }
+void LoaderUi::EnvelopeProperties(std::string&, float&, std::uint8_t&, std::uint8_t&, std::uint8_t&) {}
+std::string LoaderUi::SurfaceFileName() { return {}; }
+bool LoaderUi::SurfaceWizard(SurfaceLoadChoice&, const std::string&, const std::vector<std::string>&, bool)
+{
+    return false;
+}
+void LoaderUi::Message(const std::string&, Icon) {}
+bool LoaderUi::AskYesNo(const std::string&) { return false; }
+void LoaderUi::BeginProgress(const std::string&) {}
+void LoaderUi::Progress(const std::string&) {}
+void LoaderUi::EndProgress() {}
+
+LoaderUi& LoaderUi::Current()
+{
+    return installed ? *installed : silentUi;
+}
+
+void LoaderUi::Install(LoaderUi* ui)
+{
+    installed = ui;
+}
+
+
+bool AskRotation(CParamsRotation& rotation)
+{
+    CParamsRotation edited = rotation;
+    if (!LoaderUi::Current().RotationDialog(edited))
+        return false;
+    rotation.SetInverse(edited.IsInverse());
+    rotation.SetAngles(edited.GetTheta(), edited.GetPhi(), edited.GetPsi());
+    rotation.SetCentre(edited.GetCentre());
+    return true;
+}

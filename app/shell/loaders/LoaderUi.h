@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/ColumnLayout.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CParamsRotation;
+class GeoUserFlatFile;
+
+// The load pages' choices.
+struct BlockLoadChoice {
+    std::int32_t loadMode = 1;     // 0 clear all, 1 append, 2 append and overwrite
+    std::int32_t envelopeMode = 2; // 0 from the file, 1 one tag envelope, 2 untagged
+    std::string tagName;
+};
+
+struct CompositeLoadChoice {
+    std::int32_t tagMode = 0; // 0 untagged, 1 tags from the file, 2 one tag for all
+    std::string tagName;
+    // Tag mode 2 with a name already in use: tag with that tag.
+    bool useExistingTag = false;
+};
+
+// The surface wizard's choices (the surface page and "File Format").
+struct SurfaceLoadChoice {
+    std::string name;
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool gridded = false;
+    bool rotate = false;
+    // The three fields of each layout: names, 1-based starts, lengths.
+    ColumnLayout points;
+    ColumnLayout grid;
+};
+
+// What the loaders ask of the user: their pages and dialogs, message boxes
+// and the progress text. The program installs the widgets; tests install
+// scripted answers. Without an installation nothing is shown and every
+// dialog answers Cancel.
+class LoaderUi {
+public:
+    enum class Icon { Error, Information, Exclamation, Question };
+
+    virtual ~LoaderUi() = default;
+
+    // "Load Blocks": false on Cancel. The page checks the tag name itself.
+    virtual bool BlocksPage(BlockLoadChoice& choice, const std::vector<std::string>& envelopeNames);
+    // "Load Composites": false on Cancel. manualTags are the user tags in use.
+    virtual bool CompositesPage(CompositeLoadChoice& choice, const std::vector<std::string>& manualTags);
+    // The flat-file library's file and column dialogs on the description.
+    virtual bool ImportFile(GeoUserFlatFile& file, const std::string& extension, const std::string& title);
+    // "Rotation Parameters" on a copy; false on Cancel.
+    virtual bool RotationDialog(CParamsRotation& rotation);
+    // "Envelope Properties": name, density and colour of a new envelope.
+    virtual void EnvelopeProperties(std::string& name, float& density, std::uint8_t& red, std::uint8_t& green,
+                                    std::uint8_t& blue);
+    // "Open Surface Datafile": the chosen path, empty on Cancel.
+    virtual std::string SurfaceFileName();
+    // "Load Surfaces": the surface page and "File Format" on the preview;
+    // false on Cancel. usedNames are the names the surface may not take.
+    virtual bool SurfaceWizard(SurfaceLoadChoice& choice, const std::string& preview,
+                               const std::vector<std::string>& usedNames, bool gridAllowed);
+
+    virtual void Message(const std::string& text, Icon icon);
+    virtual bool AskYesNo(const std::string& text);
+
+    // The progress text window of a load: opened, its text, closed.
+    virtual void BeginProgress(const std::string& title);
+    virtual void Progress(const std::string& text);
+    virtual void EndProgress();
+
+    // The installed interface, or the silent one. The caller keeps
+    // ownership; nullptr restores the silent one.
+    static LoaderUi& Current();
+    static void Install(LoaderUi* ui);
+};
+
+// "Rotation Parameters" on a copy of the rotation; on OK the values go back
+// through its setters (inverse, angles, centre). False on Cancel.
+bool AskRotation(CParamsRotation& rotation);
+
+// Opens the progress text window for a scope; closes it on every way out.
+class LoaderProgress {
+public:
+    explicit LoaderProgress(const std::string& title) { LoaderUi::Current().BeginProgress(title); }
+    ~LoaderProgress() { LoaderUi::Current().EndProgress(); }
+    LoaderProgress(const LoaderProgress&) = delete;
+    LoaderProgress& operator=(const LoaderProgress&) = delete;
+};

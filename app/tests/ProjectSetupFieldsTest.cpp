@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/CProjectSetupWizard.h"
+#include "shell/CQuarrixDoc.h"
+
+#include "model/CFormulaDialog.h"
+
+#include "ModalHelper.h"
+#include "model/BlockFixture.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cstring>
+
+namespace {
+
+// A field as the Add/Edit Field dialog would hand it back.
+struct FieldRow {
+    std::string name;
+    std::string formula; // empty: a loaded field
+};
+
+class ProjectSetupFields : public ::testing::Test {
+protected:
+    // The wizard's Data Fields page with the rows added through "&Add".
+    CFieldNameEntry* Page(CProjectSetupWizard& wizard, const std::vector<FieldRow>& rows)
+    {
+        auto* page = qobject_cast<CFieldNameEntry*>(wizard.page(0));
+        for (const FieldRow& row : rows) {
+            page->m_runFieldDialog = [row, this](CAddFieldEntry& dialog) {
+                m_offered.push_back(dialog.m_names);
+                dialog.m_strName = row.name;
+                dialog.m_dDefault = 1.5;
+                dialog.m_bShowErrors = 1;
+                if (!row.formula.empty()) {
+                    dialog.m_bCalculate = 1;
+                    dialog.m_strFormula = row.formula;
+                    EXPECT_EQ(CFormulaDialog::CheckFormula(row.formula, dialog.m_names, dialog.m_record), "");
+                }
+                return true;
+            };
+            page->findChild<QPushButton*>(QStringLiteral("1003"))->click();
+        }
+        return page;
+    }
+
+    ProcessWideGuard m_guard;
+    ProcessBlockModelGuard m_blocks;
+    std::vector<std::vector<std::string>> m_offered;
+};
+
+} // namespace
+
+TEST_F(ProjectSetupFields, RemovingShiftsLegacyLettersAndRefusesDependants)
+{
+    CProjectSetupWizard wizard;
+    CFieldNameEntry* page =
+        Page(wizard, {{"Au", ""}, {"Cu", ""}, {"Zn", ""}, {"Sum", "a#c+"}, {"Grade", "au * 2 + zn"}});
+    ASSERT_EQ(page->m_names->count(), 5);
+    // Each new field may use every field before it.
+    EXPECT_EQ(m_offered.back(), (std::vector<std::string>{"Au", "Cu", "Zn", "Sum"}));
+
+    ModalAnswerer answer;
+    // "c" (Zn) is used by the legacy formula and named by the expression.
+    page->m_names->setCurrentRow(2);
+    page->OnRemove();
+    // "a" (Au) likewise; any case counts.
+    page->m_names->setCurrentRow(0);
+    page->OnRemove();
+    EXPECT_EQ(answer.messages.size(), 2);
+    EXPECT_EQ(answer.messages.value(0), QStringLiteral("That variable has others dependent upon it.\r\nPlease edit the "
+                                                       "dependent variables before deleting"));
+    EXPECT_EQ(page->m_names->count(), 5);
+
+    // Cu is used by nothing: the later letters move down.
+    page->m_names->setCurrentRow(1);
+    page->OnRemove();
+    ProjectSetupValues v;
+    page->store(v);
+    EXPECT_EQ(v.fieldNames, (std::vector<std::string>{"Au", "Zn", "Sum", "Grade"}));
+    EXPECT_EQ(v.fieldFormulas[2], "a#b+");
+    EXPECT_STREQ(v.fieldCompiled[2].text, "a#b+");
+    EXPECT_EQ(v.fieldFormulas[3], "au * 2 + zn"); // names, not letters
+    EXPECT_EQ(page->m_formulas->item(2)->text(), QStringLiteral("a#b+"));
+    EXPECT_EQ(page->m_defaults->item(0)->text(), QStringLiteral("1.500000"));
+    EXPECT_EQ(page->m_defaults->item(2)->text(), QString());
+
+    // Editing the second field offers only the first.
+    page->m_names->setCurrentRow(1);
+    page->m_runFieldDialog = [this](CAddFieldEntry& dialog) {
+        m_offered.push_back(dialog.m_names);
+        return false;
+    };
+    page->OnEdit();
+    EXPECT_EQ(m_offered.back(), std::vector<std::string>{"Au"});
+}
+
+TEST_F(ProjectSetupFields, FinishMakesTheVariables)
+{
+    CProjectSetupWizard wizard;
+    Page(wizard, {{"Au", ""}, {"Cu", ""}, {"AuEq", "a#b+"}});
+    ProjectSetupValues v = wizard.values();
+    v.seams = 2;
+    CQuarrixDoc::ApplyProjectSetup(v);
+    const CompositeModel& c = theCompositeModel();
+    EXPECT_EQ(c.loadedCount, 2);
+    EXPECT_EQ(c.calculatedCount, 1);
+    EXPECT_EQ(c.fieldNames.at(CompositeModel::kFixedFields + 1), "Cu");
+    EXPECT_EQ(c.calcNames, std::vector<std::string>{"AuEq"});
+    EXPECT_EQ(c.defaultValues, (std::vector<double>{1.5, 1.5}));
+    EXPECT_DOUBLE_EQ(c.calcDefaultValues.at(0), 3.0); // evaluated once from the defaults
+    EXPECT_EQ(theProjectSettings().m_aShowErrors, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(theBlockModel().seamEntryCount, 3);
+}
+
+TEST(FormulaCheck, MessagesOfEachKind)
+{
+    Rpns record{};
+    EXPECT_EQ(CFormulaDialog::CheckFormula("a#b", {}, record), "Error in formula at Element #3");
+    EXPECT_EQ(CFormulaDialog::CheckFormula("double GetZn( double Au )", {}, record), "");
+    EXPECT_EQ(CFormulaDialog::CheckFormula("au + 1", {"au"}, record), "");
+    EXPECT_NE(CFormulaDialog::CheckFormula("cu + 1", {"au"}, record), "");
+}

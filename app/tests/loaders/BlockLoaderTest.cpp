@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/BlockLoader.h"
+#include "shell/loaders/ColumnSet.h"
+
+#include "LoaderFixture.h"
+
+namespace {
+
+constexpr const char* kHeader = "IX (Column),IY (Row),IZ (Bench),Au,Cu,Classification\n";
+
+// The stored block, its envelope found from the envelopes' runs.
+Block StoredBlock(std::int64_t number)
+{
+    const CompositeModel& c = theCompositeModel();
+    Block b(c.loadedCount, c.calculatedCount, theBlockModel().seamEntryCount);
+    EXPECT_TRUE(theBlockModel().GetBlock(number, b, false, true, false, false, 0));
+    return b;
+}
+
+using BlockLoader = LoaderTest;
+
+} // namespace
+
+TEST_F(BlockLoader, ColumnSetFollowsTheModelAndThePage)
+{
+    theProjectSettings().m_aShowErrors = {1, 0};
+    theProjectSettings().m_aShowSamples = {1, 1};
+    EXPECT_EQ(BlockColumns(true).names,
+              (std::vector<std::string>{"IX (Column)", "IY (Row)", "IZ (Bench)", "Envelope", "Au", "Error Au",
+                                        "#Samples Au", "Cu", "#Samples Cu", "Classification"}));
+    EXPECT_EQ(BlockColumns(true).types, (std::vector<long>{2, 2, 2, 1, 3, 3, 2, 3, 2, 1}));
+    theProjectSettings().m_nModelType = 1;
+    EXPECT_EQ(BlockColumns(false).names,
+              (std::vector<std::string>{"IX (Column)", "IY (Row)", "Au", "Error Au", "#Samples Au", "Cu",
+                                        "#Samples Cu", "Classification"}));
+    for (double d : BlockColumns(false).defaults)
+        EXPECT_EQ(d, -999.0);
+}
+
+TEST_F(BlockLoader, DuplicatesPerLoadMode)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(1, 2, 3);
+    m_ui.importPath = File("dup.csv", std::string(kHeader) + "2,3,4,1.5,2.5,\n2,3,4,7.5,8.5,\n");
+
+    // Clear all: the second row is stored, one duplicate is reported.
+    m_ui.blocks = BlockLoadChoice{0, 2, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+    EXPECT_EQ(model.storedBlockCount, 1);
+    EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 7.5f);
+    EXPECT_EQ(StoredBlock(n).status & Block::kLoaded, Block::kLoaded);
+    ASSERT_EQ(m_ui.messages.size(), 2u);
+    EXPECT_EQ(m_ui.messages[0].first, "1 duplicated blocks in file.\n2 blocks in file, only 1 are unique.");
+    EXPECT_EQ(m_ui.messages[1].first, "Block Set Loaded.\n0 Blocks were outside of the defined block model");
+    EXPECT_EQ(theProjectSettings().m_bBlocksLoaded, 1);
+    EXPECT_EQ(theProjectSettings().m_strBlockFile, m_ui.importPath);
+
+    // Append without modifying: the stored block stays, no duplicate message.
+    m_ui.messages.clear();
+    m_ui.importPath = File("again.csv", std::string(kHeader) + "2,3,4,9,9,\n3,3,4,4,4,\n");
+    m_ui.blocks = BlockLoadChoice{1, 2, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+    EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 7.5f);
+    EXPECT_FLOAT_EQ(StoredBlock(model.GetBlockNumber(2, 2, 3)).values[0][0], 4.0f);
+    EXPECT_EQ(model.storedBlockCount, 2);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+}
+
+TEST_F(BlockLoader, OverwriteKeepsWhatTheRowDoesNotCarry)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    Block stored = numberedBlock(model, 1.0f, Block::kEstimated);
+    ASSERT_TRUE(model.PutBlock(n, stored));
+    // Errors are not shown, so the file carries none: the stored ones stay.
+    m_ui.importPath = File("over.csv", std::string(kHeader) + "1,1,1,5,6,\n");
+    m_ui.blocks = BlockLoadChoice{2, 2, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+    const Block b = StoredBlock(n);
+    EXPECT_FLOAT_EQ(b.values[0][0], 5.0f);
+    EXPECT_FLOAT_EQ(b.values[0][1], 6.0f);
+    EXPECT_FLOAT_EQ(b.errors[0][0], stored.errors[0][0]);
+    EXPECT_EQ(b.sampleCounts[0][1], stored.sampleCounts[0][1]);
+    EXPECT_EQ(b.status, Block::kEstimated | Block::kLoaded);
+}
+
+TEST_F(BlockLoader, OutsideRowsAreCountedAndSkipped)
+{
+    m_ui.importPath = File("out.csv", std::string(kHeader) + "0,1,1,1,1,\n11,1,1,1,1,\n1,1,6,1,1,\n1,1,1,1,1,\n");
+    GeoUserFlatFile& file = *theBlockModel().importFile;
+    BlockColumns(false).DescribeOn(file);
+    ASSERT_TRUE(m_ui.ImportFile(file, "blk", "Blocks File"));
+    EXPECT_EQ(ReadBlockFile(0, 2, ""), 3);
+    EXPECT_EQ(theBlockModel().storedBlockCount, 1);
+}
+
+TEST_F(BlockLoader, EnvelopesFromTheFileFormRunsOfTheirColumns)
+{
+    theProjectSettings().m_dDefaultSG = 2.7;
+    m_ui.importPath = File("env.csv", "IX (Column),IY (Row),IZ (Bench),Envelope,Au,Cu,Classification\n"
+                                      "1,1,1, ore ,1,1,\n2,1,1,waste,1,1,\n3,1,1,ore,1,1,\n4,1,1,ore,1,1,\n"
+                                      "7,1,1,ore,1,1,\n5,2,3,ore,1,1,\n");
+    m_ui.blocks = BlockLoadChoice{0, 0, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+    EXPECT_EQ(theProjectSettings().m_bTagsFromFile, 1);
+    const EnvelopeSet& set = theEnvelopeSet();
+    ASSERT_EQ(set.envelopes.size(), 2u);
+    EXPECT_EQ(set.count, 2);
+    const Envelope& ore = set.envelopes[0];
+    EXPECT_EQ(ore.name, "ore");
+    EXPECT_FLOAT_EQ(ore.density, 2.7f);
+    EXPECT_EQ(ore.blockRuns[0][0], (std::vector<std::int32_t>{0, 0, 2, 3, 6, 6}));
+    EXPECT_EQ(ore.blockRuns[2][1], (std::vector<std::int32_t>{4, 4}));
+    EXPECT_TRUE(ore.blockRuns[1][0].empty());
+    EXPECT_EQ(set.envelopes[1].blockRuns[0][0], (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).envelope, 1);
+    EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(6, 0, 0)).envelope, 0);
+    // The properties dialog is shown once per new envelope, in creation order.
+    ASSERT_EQ(m_ui.envelopeDialogs.size(), 2u);
+    EXPECT_EQ(m_ui.envelopeDialogs[0].first, "ore");
+    EXPECT_EQ(m_ui.envelopeDialogs[1].first, "waste");
+}
+
+TEST_F(BlockLoader, TagEnvelopeAndClasses)
+{
+    BlockClassification measured;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
+    m_ui.importPath = File("tag.csv", std::string(kHeader) + "1,1,1,1,1,Measured\n2,1,1,1,1,Unknown\n");
+    BlockLoadChoice choice{1, 1, " lens "};
+    EXPECT_EQ(BlockTagNameRefusal(choice), "");
+    m_ui.blocks = choice;
+    EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+    ASSERT_EQ(theEnvelopeSet().envelopes.size(), 1u);
+    EXPECT_EQ(theEnvelopeSet().envelopes[0].name, "lens");
+    EXPECT_EQ(theEnvelopeSet().envelopes[0].blockRuns[0][0], (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(0, 0, 0)).classIndex, 0);
+    EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).classIndex, -1);
+
+    EXPECT_EQ(BlockTagNameRefusal(choice), "That name is in use already.\nPlease choose another.");
+    EXPECT_EQ(BlockTagNameRefusal({1, 1, "  "}), "You must enter a name for the Tag.");
+    EXPECT_EQ(BlockTagNameRefusal({1, 2, ""}), "");
+}
+
+TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+    theProjectSettings().m_bBlocksLoaded = 1;
+    const struct {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"1,1,1,ore,1,1,\n2,1,x,ore,1,1,\n", 2},     // a bench that is no integer
+        {"1,1,1,ore,1,1,\n2,1,1.5,ore,1,1,\n", 2},   // nor is 1.5
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1,1,\n3,1,1,ore,abc,1,\n", 3}, // a value that is no number
+        {"1,1,1,ore,1,1,\n2,1", 2},                                  // a file cut short
+    };
+    for (const auto& c : cases) {
+        m_ui.messages.clear();
+        m_ui.importPath =
+            File("bad.csv", std::string("IX (Column),IY (Row),IZ (Bench),Envelope,Au,Cu,Classification\n") + c.text);
+        m_ui.blocks = BlockLoadChoice{0, 0, ""};
+        EXPECT_EQ(LoadBlocks(), LoadResult::Failed) << c.text;
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, "An Error Occured At Line #" + std::to_string(c.line)
+                                              + " While Trying To Load From Specified File");
+        EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
+        // Mode 0 has not emptied the store; no envelope was made.
+        EXPECT_EQ(model.storedBlockCount, 1);
+        EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+        EXPECT_TRUE(theEnvelopeSet().envelopes.empty());
+        EXPECT_EQ(theProjectSettings().m_bBlocksLoaded, 1);
+    }
+}
+
+TEST_F(BlockLoader, CancelAndMissingFile)
+{
+    m_ui.blocks.reset();
+    EXPECT_EQ(LoadBlocks(), LoadResult::Cancelled);
+    EXPECT_TRUE(m_ui.imports.empty());
+    m_ui.blocks = BlockLoadChoice{};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Cancelled); // the file dialog cancelled
+    ASSERT_EQ(m_ui.imports.size(), 1u);
+    EXPECT_EQ(m_ui.imports[0], (std::pair<std::string, std::string>("blk", "Blocks File")));
+    m_ui.importPath = m_temp.file("missing.csv");
+    EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+    EXPECT_EQ(m_ui.messages.back().first, "Unable To Open The Specified File");
+    EXPECT_TRUE(m_ui.messages.size() == 1u);
+}
+
+TEST_F(BlockLoader, TwoDimensionalRowsUseTheOnlyBench)
+{
+    theProjectSettings().m_nModelType = 1;
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 10, 1, 0, 0, 0, 0, 0, 0, 9, 9, 0));
+    m_ui.importPath = File("flat.csv", "IX (Column),IY (Row),Au,Cu,Classification\n3,4,1,2,\n");
+    m_ui.blocks = BlockLoadChoice{0, 2, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+    EXPECT_FLOAT_EQ(StoredBlock(model.GetBlockNumber(2, 3, 0)).values[0][1], 2.0f);
+}

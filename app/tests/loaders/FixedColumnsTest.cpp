@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/FixedColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+TEST(FixedColumns, ReadFixedLinePadsCutsAndSkips)
+{
+    std::istringstream in("abc\n12345678901234567890\nx\r\nlast");
+    std::string line;
+    const struct {
+        int result;
+        std::string text;
+    } expected[] = {
+        {1, "abc      "},     // padded to 9
+        {1, "123456789"},     // cut; the rest of the line is skipped
+        {1, "x        "},     // the CR of a CR LF line is no character
+        {1, "last     "},     // a last line without a line feed
+        {0, "         "},     // end of file
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(ReadFixedLine(line, 10, in), e.result);
+        EXPECT_EQ(line, e.text);
+    }
+    std::istringstream one("q\n");
+    EXPECT_EQ(ReadFixedLine(line, 0, one), 1); // width at least 1: no characters kept
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(ReadFixedLine(line, 0, one), 0);
+}
+
+TEST(FixedColumns, FieldsParseLikeTheirFormats)
+{
+    const std::string line = "  12.5 -7  abc 3e2";
+    const struct {
+        int column, width;
+        double asDouble;
+        long asLong;
+    } cases[] = {
+        {3, 4, 12.5, 12},    // columns 3 to 6
+        {1, 2, 0.0, 0},      // blanks
+        {7, 4, -7.0, -7},
+        {11, 3, 0.0, 0},     // no number
+        {16, 3, 300.0, 3},   // "%ld" stops at the exponent
+        {0, 6, 12.5, 12},    // a column below 1 is column 1
+        {40, 5, 0.0, 0},     // past the line: blanks
+        {16, 99, 300.0, 3},  // wider than 31 is cut at the line's end anyway
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(GetColumnDouble(line, c.column, c.width), c.asDouble) << c.column;
+        EXPECT_EQ(GetColumnLong(line, c.column, c.width), c.asLong) << c.column;
+        EXPECT_EQ(GetColumnInt(line, c.column, c.width), static_cast<int>(c.asLong)) << c.column;
+    }
+    // A field is at most 31 characters: the digits past it are not read.
+    const std::string wide = std::string(30, ' ') + "12345";
+    EXPECT_EQ(GetColumnLong(wide, 1, 40), 1);
+    EXPECT_FLOAT_EQ(GetColumnFloat(line, 3, 4), 12.5f);
+    EXPECT_EQ(GetColumnChar(line, 3), '1');
+    EXPECT_EQ(GetColumnChar(line, 0), ' ');
+    EXPECT_EQ(GetColumnChar(line, 99), ' ');
+    EXPECT_EQ(GetColumnString(line, 12, 6), "abc 3e");
+    EXPECT_EQ(GetColumnString(line, 17, 4), "e2  ");
+}
+
+TEST(FixedColumns, PreviewRulersFollowTheFirstLine)
+{
+    const std::string tens =
+        "         1         2         3         4         5         6         7         8         9          ";
+    std::string units;
+    for (int i = 0; i < 10; ++i)
+        units += "1234567890";
+
+    std::istringstream shortFile("123456789012\r\nsecond\n");
+    std::string expected = tens.substr(0, 50) + "\r\n" + units.substr(0, 50) + "\r\n" + "123456789012\r\nsecond\r\n";
+    for (int i = 0; i < 8; ++i)
+        expected += "\r\n";
+    EXPECT_EQ(BuildColumnPreview(shortFile), expected);
+
+    std::istringstream longFile(std::string(70, 'x') + "\n" + std::string(600, 'y'));
+    const std::string preview = BuildColumnPreview(longFile);
+    EXPECT_EQ(preview.substr(0, 72), tens.substr(0, 70) + "\r\n");
+    EXPECT_NE(preview.find(std::string(511, 'y') + "\r\n"), std::string::npos);
+    EXPECT_EQ(preview.find(std::string(512, 'y')), std::string::npos);
+
+    std::istringstream wideFile(std::string(300, 'z'));
+    EXPECT_EQ(BuildColumnPreview(wideFile).substr(0, 102), tens + "\r\n");
+}

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/SurfaceLoader.h"
+
+#include "LoaderFixture.h"
+
+namespace {
+
+class SurfaceLoader : public LoaderTest {
+protected:
+    SurfaceLoadChoice Layout(bool gridded, std::vector<std::int32_t> starts, std::vector<std::int32_t> lengths)
+    {
+        SurfaceLoadChoice c;
+        c.name = "topo";
+        c.gridded = gridded;
+        ColumnLayout& layout = gridded ? c.grid : c.points;
+        layout = DefaultSurfaceLayout(gridded);
+        layout.starts = std::move(starts);
+        layout.widths = std::move(lengths);
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(SurfaceLoader, PointFileWithAShortLine)
+{
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_bOriginSet = 0;
+    ps.m_ptMin.fill(CProjectSettings::kLoaderEmptyMin);
+    ps.m_ptMax.fill(CProjectSettings::kLoaderEmptyMax);
+    theBlockModel().gridDefined = 0;
+    //                                  X in 1-10, Y in 11-20, Z in 21-30
+    m_ui.surfacePath = File("pts.xyz", "     100.0      50.0      10.0\r\n"
+                                       "     200.0      70.0      30.0\n"
+                                       "     150.0\n");
+    m_ui.surface = Layout(false, {1, 11, 21}, {10, 10, 10});
+    m_ui.answers = {true};
+    EXPECT_EQ(LoadSurface(1), LoadResult::Loaded);
+    const SurfaceSet& set = theSurfaceSet();
+    ASSERT_EQ(set.surfaces.size(), 1u);
+    const SurfaceStd& s = set.surfaces[0];
+    ASSERT_EQ(s.points.size(), 3u);
+    // The short line reads blanks for Y and elevation.
+    EXPECT_FLOAT_EQ(s.points[2].y, 0.0f);
+    EXPECT_FLOAT_EQ(s.points[2].z, 0.0f);
+    EXPECT_EQ(s.pointCount, 3);
+    EXPECT_EQ(s.name, "topo");
+    EXPECT_DOUBLE_EQ(s.minY, 0.0);
+    EXPECT_DOUBLE_EQ(s.maxZ, 30.0);
+    EXPECT_DOUBLE_EQ(ps.m_ptOrigin[0], 150.0);
+    EXPECT_EQ(ps.m_bSurfacesLoaded, 1);
+    EXPECT_EQ(set.current, 0);
+    EXPECT_EQ(m_ui.questions, (std::vector<std::string>{"Do you want to grid this surface now?"}));
+    EXPECT_EQ(m_ui.messages.back().first, "1 Surfaces Loaded");
+    // The layout is kept for the next load.
+    EXPECT_EQ(set.xyzColumns.starts, (std::vector<std::int32_t>{1, 11, 21}));
+    EXPECT_EQ(m_ui.preview.substr(0, 50), std::string(9, ' ') + "1" + std::string(9, ' ') + "2" + std::string(9, ' ')
+                                              + "3" + std::string(9, ' ') + "4" + std::string(9, ' ') + "5");
+}
+
+TEST_F(SurfaceLoader, GridFileCellsAtTheCentresOfTheirColumns)
+{
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 20, 10, 1000, 2000, 0, 0, 0, 0, 9, 9, 4));
+    model.gridDefined = 1;
+    m_ui.surfacePath = File("g.grd", "  1  1  55.5\n"
+                                     "  3  2  60\n"
+                                     "  0  1  99\n"    // outside: no point, no change of the box
+                                     " 11  1  99\n"
+                                     " ab  1  99\n");  // does not parse: IX 0
+    m_ui.surface = Layout(true, {1, 4, 7}, {3, 3, 6});
+    EXPECT_EQ(LoadSurface(1), LoadResult::Loaded);
+    const SurfaceStd& s = theSurfaceSet().surfaces.at(0);
+    ASSERT_EQ(s.points.size(), 2u);
+    EXPECT_FLOAT_EQ(s.points[0].x, 1000.0f);
+    EXPECT_FLOAT_EQ(s.points[1].x, 1020.0f);
+    EXPECT_FLOAT_EQ(s.points[1].y, 2020.0f);
+    EXPECT_FLOAT_EQ(s.grid[2][1], 60.0f);
+    EXPECT_FLOAT_EQ(s.grid[0][0], 55.5f);
+    EXPECT_FLOAT_EQ(s.grid[9][0], SurfaceStd::kNoElevation);
+    EXPECT_DOUBLE_EQ(s.maxZ, 60.0);
+    EXPECT_EQ(s.gridded, 1);
+}
+
+TEST_F(SurfaceLoader, CancelsAndFailuresChangeNothing)
+{
+    SurfaceStd kept;
+    kept.name = "old";
+    setSurfaces({kept});
+    theSurfaceSet().current = 0;
+    theProjectSettings().m_bSurfacesLoaded = 1;
+    m_ui.surfacePath = File("p.xyz", "1 2 3\n");
+
+    m_ui.surface.reset(); // the wizard cancelled
+    EXPECT_EQ(LoadSurface(3), LoadResult::Cancelled);
+    EXPECT_EQ(m_ui.usedNames, std::vector<std::string>{}); // overwriting all: every name is free
+    SurfaceLoadChoice rotated = Layout(false, {1, 3, 5}, {1, 1, 1});
+    rotated.rotate = true;
+    m_ui.surface = rotated; // the rotation dialog cancelled
+    EXPECT_EQ(LoadSurface(3), LoadResult::Cancelled);
+    EXPECT_EQ(m_ui.rotationDialogs, 1);
+    m_ui.surfacePath = m_temp.file("missing.xyz");
+    EXPECT_EQ(LoadSurface(3), LoadResult::Failed);
+    EXPECT_EQ(m_ui.messages.back().first, "Unable To Open The Specified File");
+    m_ui.surfacePath.clear(); // the file dialog cancelled
+    EXPECT_EQ(LoadSurface(3), LoadResult::Cancelled);
+
+    ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+    EXPECT_EQ(theSurfaceSet().surfaces[0].name, "old");
+    EXPECT_EQ(theSurfaceSet().current, 0);
+    EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 1);
+
+    // Appending offers the names in use to the surface page.
+    m_ui.surfacePath = File("q.xyz", "1 2 3\n");
+    m_ui.surface = Layout(false, {1, 3, 5}, {1, 1, 1});
+    EXPECT_EQ(LoadSurface(1), LoadResult::Loaded);
+    EXPECT_EQ(m_ui.usedNames, std::vector<std::string>{"old"});
+    EXPECT_EQ(theSurfaceSet().surfaces.size(), 2u);
+    EXPECT_EQ(theSurfaceSet().current, 1);
+}

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The block and composite loaders as the program runs them, with their
+// progress windows and wait cursor on an offscreen display and only the
+// pages and the file dialogs answered: 1,000,000 block rows of five
+// variables over a grid of 100 x 100 x 100 blocks, fixed-width and
+// delimited, in the three load modes (rows in random order, so the store is
+// met at random), and with the envelopes of 10 names read from the file;
+// 100,000 composites. Figures: rows a second (the target is 500,000 block
+// rows a second on one core, store included; composites under a second)
+// and the peak memory of the process.
+#include "shell/loaders/BlockLoader.h"
+#include "shell/loaders/CompositeLoader.h"
+#include "shell/loaders/QtLoaderUi.h"
+
+#include "shell/CProjectSettings.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLoaded = 5;
+constexpr int kSide = 100;
+constexpr std::int64_t kBlockRows = 1'000'000;
+constexpr std::int64_t kComposites = 100'000;
+
+double peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void application()
+{
+    static int argc = 1;
+    static char name[] = "LoaderBench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
+std::filesystem::path folder()
+{
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("quarrix-loader-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// The program's windows, with the pages and the file dialogs answered.
+class BenchUi : public QtLoaderUi {
+public:
+    BenchUi() : QtLoaderUi(nullptr) {}
+    bool BlocksPage(BlockLoadChoice& choice, const std::vector<std::string>&) override
+    {
+        choice = blocks;
+        return true;
+    }
+    bool CompositesPage(CompositeLoadChoice& choice, const std::vector<std::string>&) override
+    {
+        choice = CompositeLoadChoice{};
+        return true;
+    }
+    bool ImportFile(GeoUserFlatFile& file, const std::string&, const std::string&) override
+    {
+        file.setFullPath(path);
+        file.setFileType(fixedWidth ? GeoUserFlatFile::TypeFixedWidth : GeoUserFlatFile::TypeDelimited);
+        file.setHeader(!fixedWidth);
+        file.setLoadType(0);
+        for (long i = 0; i < file.getColumnCount(); ++i)
+            file.column(i)->peer = file.column(i)->name;
+        return true;
+    }
+    void EnvelopeProperties(std::string&, float&, std::uint8_t&, std::uint8_t&, std::uint8_t&) override {}
+    void Message(const std::string& text, Icon) override { last = text; }
+    bool AskYesNo(const std::string&) override { return false; }
+
+    BlockLoadChoice blocks;
+    std::string path;
+    bool fixedWidth = false;
+    std::string last;
+};
+
+void setUpProject()
+{
+    application();
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    CompositeModel& composites = theCompositeModel();
+    composites.Reset();
+    std::vector<std::string> names;
+    for (int v = 0; v < kLoaded; ++v)
+        names.push_back("Assay" + std::to_string(v));
+    composites.UpdateLoadedVariables(names);
+    composites.defaultValues.assign(kLoaded, 0.0);
+    composites.missingValues.assign(kLoaded, -999.0);
+    BlockModel& model = theBlockModel();
+    model.RemoveVariableFields(names, 0);
+    model.AddVariableFields({});
+    model.seamEntryCount = 1;
+    model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
+    model.gridDefined = 1;
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_bProjectInitialised = 1;
+    ps.m_aShowErrors.assign(kLoaded, 0);
+    ps.m_aShowSamples.assign(kLoaded, 0);
+    theEnvelopeSet().Reset();
+    theSeamSet().Reset();
+    theSurfaceSet().Reset();
+}
+
+// Every block of the grid once, in random order; envelope names "env0" to
+// "env9" by column band when asked.
+std::string blockFile(bool fixedWidth, bool envelopes)
+{
+    const std::string name = std::string("blocks") + (fixedWidth ? "-fixed" : "-delimited")
+        + (envelopes ? "-env" : "") + (fixedWidth ? ".dat" : ".csv");
+    const std::filesystem::path path = folder() / name;
+    if (std::filesystem::exists(path))
+        return path.string();
+    std::vector<std::int32_t> order(static_cast<std::size_t>(kBlockRows));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (!fixedWidth) {
+        std::fputs("IX (Column),IY (Row),IZ (Bench),", out);
+        if (envelopes)
+            std::fputs("Envelope,", out);
+        for (int v = 0; v < kLoaded; ++v)
+            std::fprintf(out, "Assay%d,", v);
+        std::fputs("Classification\n", out);
+    }
+    for (const std::int32_t n : order) {
+        const int ix = n % kSide + 1, iy = n / kSide % kSide + 1, iz = n / (kSide * kSide) + 1;
+        if (fixedWidth)
+            std::fprintf(out, "%10d%10d%10d", ix, iy, iz);
+        else
+            std::fprintf(out, "%d,%d,%d,", ix, iy, iz);
+        if (envelopes)
+            std::fprintf(out, fixedWidth ? "%-14s" : "%s,", ("env" + std::to_string((ix - 1) / 10)).c_str());
+        for (int v = 0; v < kLoaded; ++v)
+            std::fprintf(out, fixedWidth ? "%10.3f" : "%.3f,", (n % 1000 + v) * 0.01);
+        std::fputs(fixedWidth ? "              \n" : "\n", out);
+    }
+    std::fclose(out);
+    return path.string();
+}
+
+// Args: fixed width (0, 1), load mode (0 to 2), envelope mode (0 or 2).
+void BM_LoadBlocks(benchmark::State& state)
+{
+    setUpProject();
+    BenchUi ui;
+    LoaderUi::Install(&ui);
+    ui.fixedWidth = state.range(0) == 1;
+    ui.blocks = BlockLoadChoice{static_cast<std::int32_t>(state.range(1)), static_cast<std::int32_t>(state.range(2)),
+                                ""};
+    ui.path = blockFile(ui.fixedWidth, ui.blocks.envelopeMode == 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        theEnvelopeSet().Reset();
+        // Modes 1 and 2 load over a full store; mode 0 empties it first.
+        if (ui.blocks.loadMode != 0) {
+            BlockLoadChoice first = ui.blocks;
+            ui.blocks = BlockLoadChoice{0, 2, ""};
+            const std::string kept = ui.path;
+            ui.path = blockFile(ui.fixedWidth, false);
+            LoadBlocks();
+            ui.path = kept;
+            ui.blocks = first;
+        }
+        state.ResumeTiming();
+        const LoadResult result = LoadBlocks();
+        benchmark::DoNotOptimize(result);
+        if (result != LoadResult::Loaded)
+            state.SkipWithError(ui.last.c_str());
+    }
+    LoaderUi::Install(nullptr);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(kBlockRows) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["envelopes"] = static_cast<double>(theEnvelopeSet().envelopes.size());
+    state.counters["peak MB"] = peakMegabytes();
+}
+
+void BM_LoadComposites(benchmark::State& state)
+{
+    setUpProject();
+    BenchUi ui;
+    LoaderUi::Install(&ui);
+    const std::filesystem::path path = folder() / "composites.csv";
+    if (!std::filesystem::exists(path)) {
+        std::FILE* out = std::fopen(path.string().c_str(), "wb");
+        std::fputs("Name,X Coordinate,Y Coordinate,Z Coordinate,Assay0,Assay1,Assay2,Assay3,Assay4\n", out);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> where(0.0, 1000.0);
+        for (std::int64_t i = 0; i < kComposites; ++i)
+            std::fprintf(out, "DH%lld,%.3f,%.3f,%.3f,%.2f,%.2f,%.2f,%.2f,%.2f\n", static_cast<long long>(i / 50),
+                         where(random), where(random), where(random) / 2, i % 7 * 0.1, i % 5 * 0.2, 1.0, 2.0, 3.0);
+        std::fclose(out);
+    }
+    ui.path = path.string();
+    for (auto _ : state) {
+        const LoadResult result = LoadComposites(3);
+        benchmark::DoNotOptimize(result);
+        if (result != LoadResult::Loaded)
+            state.SkipWithError(ui.last.c_str());
+    }
+    LoaderUi::Install(nullptr);
+    state.counters["composites"] = static_cast<double>(theCompositeModel().composites.size());
+    state.counters["peak MB"] = peakMegabytes();
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadBlocks)
+    ->ArgNames({"fixed", "mode", "envelopes"})
+    ->Args({0, 0, 2})
+    ->Args({1, 0, 2})
+    ->Args({0, 1, 2})
+    ->Args({0, 2, 2})
+    ->Args({1, 2, 2})
+    ->Args({0, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_LoadComposites)->Unit(benchmark::kMillisecond)->Iterations(3);

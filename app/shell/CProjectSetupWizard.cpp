@@ -275,6 +275,8 @@ void CFieldNameEntry::OnRemove()
     delete m_names->takeItem(row);
     delete m_defaults->takeItem(row);
     delete m_formulas->takeItem(row);
+    if (auto* params = wizard() ? qobject_cast<CSpecGravPage*>(wizard()->page(ModelParameters)) : nullptr)
+        params->FieldRemoved(row);
     // Legacy formulas after it: their letters move down with the fields.
     for (std::size_t j = k; j < m_fields.fieldNames.size(); ++j) {
         std::string& formula = m_fields.fieldFormulas[j];
@@ -417,9 +419,21 @@ void CSpecGravPage::initializePage()
         if (keep >= 0 && keep < list->count())
             list->setCurrentIndex(keep);
     }
-    if (m_startSGVariable >= 0 && m_startSGVariable < m_sgVariable->count())
+    // The stored variable is shown once; later visits keep the user's choice.
+    if (m_startSGVariable >= 0 && m_startSGVariable < m_sgVariable->count()) {
         m_sgVariable->setCurrentIndex(m_startSGVariable);
+        m_startSGVariable = -1;
+    }
     applyEnabling();
+}
+
+void CSpecGravPage::FieldRemoved(int row)
+{
+    for (QComboBox* list : {m_sgVariable, m_recoveryVariable, m_thickness})
+        if (list->currentIndex() > row)
+            list->setCurrentIndex(list->currentIndex() - 1);
+    if (m_startSGVariable > row)
+        --m_startSGVariable;
 }
 
 void CSpecGravPage::applyEnabling()

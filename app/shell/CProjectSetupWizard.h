@@ -70,6 +70,9 @@ public:
     bool validatePage() override;
     void store(ProjectSetupValues& v) const;
     bool isTwoDimensional() const;
+    // The variables are chosen by position: those after a removed field
+    // move down with it, so that each keeps naming its field.
+    void FieldRemoved(int row);
 
     QDoubleSpinBox* m_defaultSG = nullptr;
     QDoubleSpinBox* m_overburdenSG = nullptr;

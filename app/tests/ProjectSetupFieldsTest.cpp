@@ -7,6 +7,8 @@
 #include "ModalHelper.h"
 #include "model/BlockFixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -93,6 +95,73 @@ TEST_F(ProjectSetupFields, RemovingShiftsLegacyLettersAndRefusesDependants)
     };
     page->OnEdit();
     EXPECT_EQ(m_offered.back(), std::vector<std::string>{"Au"});
+}
+
+TEST_F(ProjectSetupFields, RemovingRefusesTheSpecificGravityVariable)
+{
+    const QString refusal = QStringLiteral("That variable has Specific Gravity dependent upon it.\r\nPlease edit "
+                                           "Specific Gravity before deleting");
+    struct Case {
+        bool variableSG;
+        int sgRow;
+        int removed;
+        bool refused;
+    } cases[] = {
+        {true, 1, 1, true},
+        {true, 0, 0, true},
+        {true, 1, 2, false},
+        {false, 1, 1, false}, // specific gravity not taken from a variable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        CProjectSetupWizard wizard;
+        CFieldNameEntry* page = Page(wizard, {{"Au", ""}, {"SG", ""}, {"Cu", ""}});
+        auto* params = qobject_cast<CSpecGravPage*>(wizard.page(1));
+        ASSERT_NE(params, nullptr);
+        params->initializePage();
+        params->m_variableSG->setChecked(c.variableSG);
+        params->m_sgVariable->setCurrentIndex(c.sgRow);
+        EXPECT_EQ(page->RemovalRefusal(c.removed), c.refused ? refusal : QString());
+        ModalAnswerer answer;
+        page->m_names->setCurrentRow(c.removed);
+        page->OnRemove();
+        EXPECT_EQ(answer.messages, c.refused ? QStringList{refusal} : QStringList{});
+        EXPECT_EQ(page->m_names->count(), c.refused ? 3 : 2);
+    }
+}
+
+TEST_F(ProjectSetupFields, ChosenVariablesKeepTheirFields)
+{
+    ProjectSetupValues start;
+    start.variableSG = 1;
+    start.sgVariable = 0;
+    CProjectSetupWizard wizard(nullptr, start);
+    CFieldNameEntry* page = Page(wizard, {{"Au", ""}, {"SG", ""}, {"Cu", ""}, {"Th", ""}});
+    auto* params = qobject_cast<CSpecGravPage*>(wizard.page(1));
+    ASSERT_NE(params, nullptr);
+    params->initializePage();
+    EXPECT_EQ(params->m_sgVariable->currentIndex(), 0); // the stored variable
+    params->m_sgVariable->setCurrentIndex(1);
+    params->m_recoveryVariable->setCurrentIndex(2);
+    params->m_thickness->setCurrentIndex(3);
+    // Back to the fields and on again: the choices stay.
+    params->initializePage();
+    EXPECT_EQ(params->m_sgVariable->currentText(), QStringLiteral("SG"));
+
+    // A field before them goes: each still names its field.
+    page->m_names->setCurrentRow(0);
+    page->OnRemove();
+    params->initializePage();
+    EXPECT_EQ(params->m_sgVariable->currentText(), QStringLiteral("SG"));
+    EXPECT_EQ(params->m_recoveryVariable->currentText(), QStringLiteral("Cu"));
+    EXPECT_EQ(params->m_thickness->currentText(), QStringLiteral("Th"));
+    EXPECT_EQ(wizard.values().sgVariable, 0);
+    // A field after them changes nothing.
+    page->m_names->setCurrentRow(2);
+    page->OnRemove();
+    params->initializePage();
+    EXPECT_EQ(params->m_sgVariable->currentText(), QStringLiteral("SG"));
+    EXPECT_EQ(params->m_recoveryVariable->currentText(), QStringLiteral("Cu"));
 }
 
 TEST_F(ProjectSetupFields, FinishMakesTheVariables)

@@ -14,24 +14,24 @@ namespace {
 
 // The entries of a "|"-separated specification: empty ones skipped, one that
 // starts with a quote running to the matching quote (the quotes removed).
-std::vector<std::string> splitEntries(const std::string& spec)
+std::vector<std::string> splitEntries(const std::string& entriesText)
 {
     std::vector<std::string> entries;
     std::size_t pos = 0;
-    while (pos < spec.size() && entries.size() < static_cast<std::size_t>(CFileExportDialog::kMaxEntries)) {
+    while (pos < entriesText.size() && entries.size() < static_cast<std::size_t>(CFileExportDialog::kMaxEntries)) {
         std::string entry;
-        if (spec[pos] == '"' || spec[pos] == '\'') {
-            const std::size_t close = spec.find(spec[pos], pos + 1);
-            const std::size_t end = close == std::string::npos ? spec.size() : close;
-            entry = spec.substr(pos + 1, end - pos - 1);
-            pos = end == spec.size() ? end : end + 1;
-            const std::size_t bar = spec.find('|', pos);
-            pos = bar == std::string::npos ? spec.size() : bar + 1;
+        if (entriesText[pos] == '"' || entriesText[pos] == '\'') {
+            const std::size_t close = entriesText.find(entriesText[pos], pos + 1);
+            const std::size_t end = close == std::string::npos ? entriesText.size() : close;
+            entry = entriesText.substr(pos + 1, end - pos - 1);
+            pos = end == entriesText.size() ? end : end + 1;
+            const std::size_t bar = entriesText.find('|', pos);
+            pos = bar == std::string::npos ? entriesText.size() : bar + 1;
         } else {
-            const std::size_t bar = spec.find('|', pos);
-            const std::size_t end = bar == std::string::npos ? spec.size() : bar;
-            entry = spec.substr(pos, end - pos);
-            pos = end == spec.size() ? end : end + 1;
+            const std::size_t bar = entriesText.find('|', pos);
+            const std::size_t end = bar == std::string::npos ? entriesText.size() : bar;
+            entry = entriesText.substr(pos, end - pos);
+            pos = end == entriesText.size() ? end : end + 1;
         }
         if (!entry.empty())
             entries.push_back(entry);

@@ -134,40 +134,40 @@ TEST(DigDatasetTest, theLayoutDialogEditsCopiesAndSelectTakesTheSamplesColumns)
 
     // Cancel changes nothing.
     prompts.modals.push_back([](QDialog& dialog) {
-        auto& spec = static_cast<DImportSpec&>(dialog);
-        spec.positionEdit()->setText(QStringLiteral("7"));
-        spec.positionEdit()->editingFinished();
-        spec.reject();
-        return spec.result();
+        auto& layout = static_cast<DImportSpec&>(dialog);
+        layout.positionEdit()->setText(QStringLiteral("7"));
+        layout.positionEdit()->editingFinished();
+        layout.reject();
+        return layout.result();
     });
     EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, &mode, &thickness), 0);
     EXPECT_EQ(kinds[0].items[0].start, 1);
     EXPECT_EQ(thickness, -2.5);
 
     prompts.modals.push_back([](QDialog& dialog) {
-        auto& spec = static_cast<DImportSpec&>(dialog);
-        EXPECT_EQ(spec.windowTitle().toStdString(), "Dig File Format");
-        EXPECT_FALSE(spec.decimalsEdit()->isEnabled());
-        EXPECT_EQ(spec.thicknessEdit()->text().toStdString(), "2.5");
+        auto& layout = static_cast<DImportSpec&>(dialog);
+        EXPECT_EQ(layout.windowTitle().toStdString(), "Dig File Format");
+        EXPECT_FALSE(layout.decimalsEdit()->isEnabled());
+        EXPECT_EQ(layout.thicknessEdit()->text().toStdString(), "2.5");
         // Columns 2 to 21 of the first sample line: start 1, end 21.
-        spec.itemList()->setCurrentIndex(1);
-        spec.itemList()->activated(1);
-        QTextCursor cursor = spec.sampleEdit()->textCursor();
+        layout.itemList()->setCurrentIndex(1);
+        layout.itemList()->activated(1);
+        QTextCursor cursor = layout.sampleEdit()->textCursor();
         cursor.setPosition(1);
         cursor.setPosition(21, QTextCursor::KeepAnchor);
-        spec.sampleEdit()->setTextCursor(cursor);
-        spec.selectButton()->click();
-        EXPECT_EQ(spec.positionEdit()->text().toStdString(), "2");
-        EXPECT_EQ(spec.lengthEdit()->text().toStdString(), "20");
+        layout.sampleEdit()->setTextCursor(cursor);
+        layout.selectButton()->click();
+        EXPECT_EQ(layout.positionEdit()->text().toStdString(), "2");
+        EXPECT_EQ(layout.lengthEdit()->text().toStdString(), "20");
         // The second kind's items; loaded thickness leaves no fixed value.
-        spec.kindList()->setCurrentIndex(1);
-        spec.kindList()->activated(1);
-        EXPECT_EQ(spec.itemList()->count(), 2);
-        EXPECT_EQ(spec.positionEdit()->text().toStdString(), "1");
-        spec.thicknessButton(1)->click();
-        EXPECT_FALSE(spec.thicknessEdit()->isEnabled());
-        spec.accept();
-        return spec.result();
+        layout.kindList()->setCurrentIndex(1);
+        layout.kindList()->activated(1);
+        EXPECT_EQ(layout.itemList()->count(), 2);
+        EXPECT_EQ(layout.positionEdit()->text().toStdString(), "1");
+        layout.thicknessButton(1)->click();
+        EXPECT_FALSE(layout.thicknessEdit()->isEnabled());
+        layout.accept();
+        return layout.result();
     });
     kinds[0].items[1] = {"Name", 5, 3, 0};
     const std::string sample = "1PIT-ONE            A\r\n";
@@ -179,10 +179,10 @@ TEST(DigDatasetTest, theLayoutDialogEditsCopiesAndSelectTakesTheSamplesColumns)
 
     // Without a thickness the group is hidden.
     prompts.modals.push_back([](QDialog& dialog) {
-        auto& spec = static_cast<DImportSpec&>(dialog);
-        EXPECT_TRUE(spec.thicknessGroup()->isHidden());
-        spec.accept();
-        return spec.result();
+        auto& layout = static_cast<DImportSpec&>(dialog);
+        EXPECT_TRUE(layout.thicknessGroup()->isHidden());
+        layout.accept();
+        return layout.result();
     });
     EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, nullptr, nullptr), 1);
 }

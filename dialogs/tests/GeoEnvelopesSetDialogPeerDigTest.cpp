@@ -83,16 +83,16 @@ protected:
     void answerLayout(int colourLength = 0)
     {
         prompts.modals.push_back([colourLength](QDialog& dialog) {
-            auto& spec = static_cast<DImportSpec&>(dialog);
-            EXPECT_EQ(spec.windowTitle().toStdString(), "Dig File Format");
+            auto& layout = static_cast<DImportSpec&>(dialog);
+            EXPECT_EQ(layout.windowTitle().toStdString(), "Dig File Format");
             if (colourLength > 0) {
-                spec.itemList()->setCurrentIndex(4);
-                spec.itemList()->activated(4);
-                spec.lengthEdit()->setText(QString::number(colourLength));
-                spec.lengthEdit()->editingFinished();
+                layout.itemList()->setCurrentIndex(4);
+                layout.itemList()->activated(4);
+                layout.lengthEdit()->setText(QString::number(colourLength));
+                layout.lengthEdit()->editingFinished();
             }
-            spec.accept();
-            return spec.result();
+            layout.accept();
+            return layout.result();
         });
     }
     void cancelLayout()

@@ -190,12 +190,29 @@ void CQuarrixView::SetBand(const QRect& rect, const QLine& line)
     // The picture as it stands is kept once, when a band starts; the drag
     // then repaints only the kept image and the band over it.
     if (starting && isValid() && isVisible())
-        m_snapshot = grabFramebuffer();
+        m_snapshot = KeptFrame();
     m_bandRect = rect;
     m_bandLine = line;
     if (m_bandRect.isNull() && m_bandLine.isNull())
         m_snapshot = QImage();
     update();
+}
+
+QImage CQuarrixView::KeptFrame()
+{
+    // The window's framebuffer still holds the last frame drawn: read it
+    // back rather than draw the scene again.
+    makeCurrent();
+    const qreal ratio = devicePixelRatioF();
+    const int w = qRound(width() * ratio);
+    const int h = qRound(height() * ratio);
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    doneCurrent();
+    image.setDevicePixelRatio(ratio);
+    return image.mirrored();
 }
 
 void CQuarrixView::UpdateCursor()

@@ -123,6 +123,7 @@ private:
     // The band over the kept image; an empty band ends it.
     void SetBand(const QRect& rect, const QLine& line);
     void BuildContextMenu();
+    QImage KeptFrame();
     void StatusText(const QString& text);
 
     CMainFrame* m_frame = nullptr;

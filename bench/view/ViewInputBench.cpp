@@ -68,6 +68,8 @@ struct Window {
         composites.defaultValues.assign(1, 0.0);
         composites.missingValues.assign(1, -999.0);
         BlockModel& model = theBlockModel();
+        model.RemoveVariableFields({"Cu"}, 0);
+        model.AddVariableFields({});
         model.SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
         CColorTable& table = theColorTable();
         for (int b = 0; b < CColorTable::kBinsPerTable; ++b) {
@@ -328,3 +330,14 @@ void BM_AutoSpin(benchmark::State& state)
 BENCHMARK(BM_AutoSpin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    application();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window and its GL context go before the display does.
+    window().reset();
+    return 0;
+}

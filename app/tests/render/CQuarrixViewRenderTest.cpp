@@ -54,9 +54,9 @@ TEST(CQuarrixViewRenderTest, ZoomDragPaintsTheBandOverTheKeptPictureWithoutDrawi
         QApplication::sendEvent(view, &e);
     };
     view->OnZoom();
-    mouse(QEvent::MouseButtonPress, 50, 50);
-    mouse(QEvent::MouseMove, 100, 80); // the picture is kept here
     const int scenes = view->sceneFrames();
+    mouse(QEvent::MouseButtonPress, 50, 50);
+    mouse(QEvent::MouseMove, 100, 80); // the picture is kept here, read back
     QImage banded;
     for (int x = 120; x <= 300; x += 20) {
         mouse(QEvent::MouseMove, x, 200);

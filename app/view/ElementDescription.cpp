@@ -183,6 +183,16 @@ std::string describeEnvelope(std::int32_t id)
         return {};
     std::string text;
     append(text, "Envelope: %s  Contour: %ld\r\n", name.c_str(), static_cast<long>(id / 100));
+    // The blocks inside, when the envelope's bench runs cover the model's benches.
+    const BlockRuns& runs = theEnvelopeSet().envelopes[static_cast<std::size_t>(index)].Runs();
+    if (!runs.empty() && static_cast<std::int32_t>(runs.size()) == theBlockModel().benchCount) {
+        long blocks = 0;
+        for (const auto& bench : runs)
+            for (const auto& row : bench)
+                for (std::size_t i = 0; i + 1 < row.size(); i += 2)
+                    blocks += row[i + 1] - row[i] + 1;
+        append(text, "#Blocks in Envelope L3D: %ld", blocks);
+    }
     return text;
 }
 

@@ -693,8 +693,13 @@ TEST_F(CQuarrixViewTest, DescriptionsOfFiguresConesAndEnvelopes)
     theConeSet().count = 1;
     Envelope envelope;
     envelope.name = "E1";
-    theEnvelopeSet().envelopes = {envelope};
-    theEnvelopeSet().count = 1;
+    Envelope blocks;
+    blocks.name = "F2";
+    theBlockModel().benchCount = 2;
+    // Bench 0: columns 1-3 and 5-6 of row 0; bench 1: column 4 of row 1 and 0-1 of row 2.
+    blocks.blockRuns = {{{1, 3, 5, 6}}, {{}, {4, 4}, {0, 1}}};
+    theEnvelopeSet().envelopes = {envelope, blocks};
+    theEnvelopeSet().count = 2;
     CProjectSettings& ps = theProjectSettings();
     ps.m_bEnvelopesLoaded = 1;
     ps.m_nModelType = 1; // 2-D
@@ -712,6 +717,9 @@ TEST_F(CQuarrixViewTest, DescriptionsOfFiguresConesAndEnvelopes)
         {"cone", &ViewSettings::conesSelectable, 201,
          "Cone: C1\r\nTotal Tonnage: 10.0   Percent Ore: 100.0   Total Volume: 4.0\r\nCu:     2.0000     "},
         {"envelope contour", &ViewSettings::envelopesSelectable, 300, "Envelope: E1  Contour: 3\r\n"},
+        {"envelope with its blocks", &ViewSettings::envelopesSelectable, 101,
+         "Envelope: F2  Contour: 1\r\n#Blocks in Envelope L3D: 8"},
+        {"envelope beyond", &ViewSettings::envelopesSelectable, 2, ""},
         {"nothing selectable", nullptr, 0, ""},
     };
     for (const Case& c : cases) {

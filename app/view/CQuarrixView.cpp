@@ -22,6 +22,8 @@
 
 #include "dialogs/CPersistentWaitCursor.h"
 
+#include "platform/ClassicFormat.h"
+
 #include "scene/Scene.h"
 
 #include <QAction>
@@ -35,7 +37,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 using scene::Point3;
 using namespace InteractionModes;
@@ -383,37 +385,30 @@ void CQuarrixView::timerEvent(QTimerEvent* event)
 
 // --- commands -------------------------------------------------------------
 
-void CQuarrixView::OnZoom()
+void CQuarrixView::EnterMode(std::int32_t mode, std::int32_t& cursorFlag)
 {
     ViewInteraction& vi = theViewInteraction();
     if (!vi.idle())
         return;
-    vi.InteractionMode = kZoomBox;
-    zoomCursor = 1;
+    vi.InteractionMode = mode;
+    cursorFlag = 1;
     UpdateCursor();
     setFocus(); // Escape and the spin keys come here
+}
+
+void CQuarrixView::OnZoom()
+{
+    EnterMode(kZoomBox, zoomCursor);
 }
 
 void CQuarrixView::OnPan()
 {
-    ViewInteraction& vi = theViewInteraction();
-    if (!vi.idle())
-        return;
-    vi.InteractionMode = kPan;
-    panCursor = 1;
-    UpdateCursor();
-    setFocus(); // Escape and the spin keys come here
+    EnterMode(kPan, panCursor);
 }
 
 void CQuarrixView::OnMeasure()
 {
-    ViewInteraction& vi = theViewInteraction();
-    if (!vi.idle())
-        return;
-    vi.InteractionMode = kMeasure;
-    measureCursor = 1;
-    UpdateCursor();
-    setFocus(); // Escape and the spin keys come here
+    EnterMode(kMeasure, measureCursor);
 }
 
 void CQuarrixView::OnSpin()
@@ -499,19 +494,18 @@ void CQuarrixView::OnPanStep(int id)
 
 void CQuarrixView::OnUndoZoom()
 {
-    if (!theSectionSet().Undo())
-        return;
-    theViewSettings().UpdateView();
-    if (m_frame)
-        m_frame->RefreshSectionList(1);
-    update();
-    Modified();
+    StepHistory(&CSectionSet::Undo);
 }
 
 void CQuarrixView::OnRedoZoom()
 {
-    if (!theSectionSet().Redo())
-        return;
+    StepHistory(&CSectionSet::Redo);
+}
+
+void CQuarrixView::StepHistory(bool (CSectionSet::*step)())
+{
+    if (!(theSectionSet().*step)())
+        return; // nothing that way
     theViewSettings().UpdateView();
     if (m_frame)
         m_frame->RefreshSectionList(1);
@@ -653,12 +647,12 @@ void CQuarrixView::MeasureTool(Message message, int x, int y, int key)
         const double dip = h > 0.0 ? std::atan(dz / h) * 180.0 / 3.141592654 : dz > 0.0 ? 90.0 : dz < 0.0 ? -90.0 : 0.0;
         if (!m.first)
             return;
-        char text[512];
-        std::snprintf(text, sizeof text, "Distance %.2lf (%.2lf(X), %.2lf(Y), %.2lf(Z)), Azimuth: %.2lf, Dip: %.2lf",
-                      distance, std::abs(dx), std::abs(dy), std::abs(dz), azimuth, dip);
+        const std::string text = platform::formatClassic(
+            "Distance %.2lf (%.2lf(X), %.2lf(Y), %.2lf(Z)), Azimuth: %.2lf, Dip: %.2lf", distance, std::abs(dx),
+            std::abs(dy), std::abs(dz), azimuth, dip);
         CProjectSettings& ps = theProjectSettings();
         if (m_frame) {
-            m_frame->ShowPrompt(QString::fromLatin1(text)); // the prompt text, shown at once
+            m_frame->ShowPrompt(QString::fromStdString(text)); // the prompt text, shown at once
         } else {
             ps.m_strPickPrompt = text;
             ps.m_bPickPromptShown = 1;

@@ -14,6 +14,7 @@
 #include <functional>
 
 class CMainFrame;
+class CSectionSet;
 class CQuarrixDoc;
 class QMenu;
 
@@ -112,6 +113,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void EnterMode(std::int32_t mode, std::int32_t& cursorFlag);
+    void StepHistory(bool (CSectionSet::*step)());
     void Route(Message message, int x, int y, int key = KeyNone, int wheelDelta = 0);
     void TrackPointer(int x, int y);
     void SelectAt(int x, int y);

@@ -15,20 +15,10 @@
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include "platform/ClassicFormat.h"
+
 
 namespace {
-
-void append(std::string& text, const char* format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    text += buffer;
-}
 
 // The loaded variables' names, then the calculated ones'.
 void variableNames(std::vector<std::string>& loaded, std::vector<std::string>& calculated)
@@ -72,16 +62,16 @@ std::string describeComposite(std::int32_t id, CQuarrixView& view, CQuarrixDoc* 
         envelope = "No Envelope";
     std::string text;
     if (twoD)
-        append(text, "Composite: \"%.24s\"  Envelope: \"%.24s\"   X: %.2lf   Y: %.2lf", c.name.c_str(),
+        text += platform::formatClassic("Composite: \"%.24s\"  Envelope: \"%.24s\"   X: %.2lf   Y: %.2lf", c.name.c_str(),
                envelope.c_str(), c.x, c.y);
     else
-        append(text, "Composite: \"%.24s\"  Envelope: \"%.24s\"   X: %.2lf   Y: %.2lf   Z: %.2lf", c.name.c_str(),
+        text += platform::formatClassic("Composite: \"%.24s\"  Envelope: \"%.24s\"   X: %.2lf   Y: %.2lf   Z: %.2lf", c.name.c_str(),
                envelope.c_str(), c.x, c.y, c.z);
     int entry = 0;
     auto value = [&](const std::string& name, double v) {
         if (entry > 0 && entry % 5 == 0)
             text += "\r\n    ";
-        append(text, " %s: %.4lf", name.c_str(), v);
+        text += platform::formatClassic(" %s: %.4lf", name.c_str(), v);
         ++entry;
     };
     std::vector<std::string> loaded, calculated;
@@ -104,16 +94,16 @@ std::string describeBlock(std::int32_t id, CQuarrixView& view, CQuarrixDoc* docu
     const bool twoD = ps.m_nModelType == 1;
     std::string text;
     if (twoD)
-        append(text, "Block  X: %.2lf (%d)   Y: %.2lf (%d)", block.x, block.ix + 1, block.y, block.iy + 1);
+        text += platform::formatClassic("Block  X: %.2lf (%d)   Y: %.2lf (%d)", block.x, block.ix + 1, block.y, block.iy + 1);
     else
-        append(text, "Block  X: %.2lf (%d)   Y: %.2lf (%d)   Z: %.2lf (%d)", block.x, block.ix + 1, block.y,
+        text += platform::formatClassic("Block  X: %.2lf (%d)   Y: %.2lf (%d)   Z: %.2lf (%d)", block.x, block.ix + 1, block.y,
                block.iy + 1, block.z, block.iz + 1);
     const std::string envelope = envelopeName(block.envelope);
-    append(text, "\r\nEnvelope: \"%.24s\"", block.envelope >= 0 && !envelope.empty() ? envelope.c_str() : "None");
+    text += platform::formatClassic("\r\nEnvelope: \"%.24s\"", block.envelope >= 0 && !envelope.empty() ? envelope.c_str() : "None");
     if (ps.m_nTopSurface >= 0 || ps.m_nBottomSurface >= 0)
-        append(text, "   Topo%%: %.2f", static_cast<double>(block.fracBetweenTopos) * 100.0);
+        text += platform::formatClassic("   Topo%%: %.2f", static_cast<double>(block.fracBetweenTopos) * 100.0);
     if (ps.m_nOverburdenSurface >= 0)
-        append(text, "   Overburden%%: %.2f", static_cast<double>(block.fracOverburden) * 100.0);
+        text += platform::formatClassic("   Overburden%%: %.2f", static_cast<double>(block.fracOverburden) * 100.0);
     text += "    ";
     const struct {
         std::int32_t bit;
@@ -126,7 +116,7 @@ std::string describeBlock(std::int32_t id, CQuarrixView& view, CQuarrixDoc* docu
         }
     const std::vector<BlockClassification>& classes = theClassificationSettings().selectedClasses;
     if (block.classIndex >= 0 && block.classIndex < static_cast<std::int32_t>(classes.size()))
-        append(text, "     Classification: %s", classes[static_cast<std::size_t>(block.classIndex)].name.c_str());
+        text += platform::formatClassic("     Classification: %s", classes[static_cast<std::size_t>(block.classIndex)].name.c_str());
     else
         text += "     Classification: UNCLASSIFIED";
 
@@ -136,9 +126,9 @@ std::string describeBlock(std::int32_t id, CQuarrixView& view, CQuarrixDoc* docu
     // The error and sample-count parts of a loaded value of one seam entry.
     auto extras = [&](std::size_t seam, std::size_t v) {
         if (flag(ps.m_aShowErrors, v) && seam < block.errors.size() && v < block.errors[seam].size())
-            append(text, "Error: %.4lf   ", static_cast<double>(block.errors[seam][v]));
+            text += platform::formatClassic("Error: %.4lf   ", static_cast<double>(block.errors[seam][v]));
         if (flag(ps.m_aShowSamples, v) && seam < block.sampleCounts.size() && v < block.sampleCounts[seam].size())
-            append(text, "#Samples: %d", block.sampleCounts[seam][v]);
+            text += platform::formatClassic("#Samples: %d", block.sampleCounts[seam][v]);
     };
     const SeamSet& seams = theSeamSet();
     const bool oneSeam = seams.count <= 1;
@@ -150,28 +140,28 @@ std::string describeBlock(std::int32_t id, CQuarrixView& view, CQuarrixDoc* docu
             else if (seam < seams.seams.size())
                 name = seams.seams[seam].name;
             const double fraction = block.seamFraction[seam];
-            append(text, "\r\n    Seam: %s   Block %% in Seam: %.2f", name.c_str(), fraction * 100.0);
+            text += platform::formatClassic("\r\n    Seam: %s   Block %% in Seam: %.2f", name.c_str(), fraction * 100.0);
             if (fraction < 1e-6)
                 continue;
             for (std::size_t v = 0; v < loaded.size(); ++v) {
                 if (seam < block.values.size() && v < block.values[seam].size())
-                    append(text, "\r\n      %s: %.4lf   ", loaded[v].c_str(), static_cast<double>(block.values[seam][v]));
+                    text += platform::formatClassic("\r\n      %s: %.4lf   ", loaded[v].c_str(), static_cast<double>(block.values[seam][v]));
                 extras(seam, v);
             }
             for (std::size_t c = 0; c < calculated.size(); ++c)
                 if (seam < block.calcValues.size() && c < block.calcValues[seam].size())
-                    append(text, "\r\n      %s: %.4lf   ", calculated[c].c_str(),
+                    text += platform::formatClassic("\r\n      %s: %.4lf   ", calculated[c].c_str(),
                            static_cast<double>(block.calcValues[seam][c]));
         }
         text += "\r\nWeighted Block Grades";
     }
     for (std::size_t v = 0; v < loaded.size() && v < block.blockValues.size(); ++v) {
-        append(text, "\r\n    %s: %.4lf   ", loaded[v].c_str(), static_cast<double>(block.blockValues[v]));
+        text += platform::formatClassic("\r\n    %s: %.4lf   ", loaded[v].c_str(), static_cast<double>(block.blockValues[v]));
         if (oneSeam)
             extras(0, v);
     }
     for (std::size_t c = 0; c < calculated.size() && c < block.blockCalcValues.size(); ++c)
-        append(text, "\r\n    %s: %.4lf   ", calculated[c].c_str(), static_cast<double>(block.blockCalcValues[c]));
+        text += platform::formatClassic("\r\n    %s: %.4lf   ", calculated[c].c_str(), static_cast<double>(block.blockCalcValues[c]));
     return text;
 }
 
@@ -182,7 +172,7 @@ std::string describeEnvelope(std::int32_t id)
     if (name.empty() && index >= static_cast<std::int32_t>(theEnvelopeSet().envelopes.size()))
         return {};
     std::string text;
-    append(text, "Envelope: %s  Contour: %ld\r\n", name.c_str(), static_cast<long>(id / 100));
+    text += platform::formatClassic("Envelope: %s  Contour: %ld\r\n", name.c_str(), static_cast<long>(id / 100));
     // The blocks inside, when the envelope's bench runs cover the model's benches.
     const BlockRuns& runs = theEnvelopeSet().envelopes[static_cast<std::size_t>(index)].Runs();
     if (!runs.empty() && static_cast<std::int32_t>(runs.size()) == theBlockModel().benchCount) {
@@ -191,7 +181,7 @@ std::string describeEnvelope(std::int32_t id)
             for (const auto& row : bench)
                 for (std::size_t i = 0; i + 1 < row.size(); i += 2)
                     blocks += row[i + 1] - row[i] + 1;
-        append(text, "#Blocks in Envelope L3D: %ld", blocks);
+        text += platform::formatClassic("#Blocks in Envelope L3D: %ld", blocks);
     }
     return text;
 }
@@ -210,7 +200,7 @@ void appendGrades(std::string& text, const std::vector<double>& loaded, const st
     auto grade = [&](const std::string& name, double v) {
         if (entry % 3 == 0)
             text += "\r\n";
-        append(text, "%s: %10.4lf     ", name.c_str(), v);
+        text += platform::formatClassic("%s: %10.4lf     ", name.c_str(), v);
         ++entry;
     };
     for (std::size_t i = 0; i < loaded.size() && i < loadedNames.size(); ++i)
@@ -227,11 +217,11 @@ std::string describeCone(std::int32_t id)
         return {};
     const FigureCone& cone = set.cones[static_cast<std::size_t>(number - 1)];
     std::string text;
-    append(text, "Cone: %s", cone.name.c_str());
-    append(text, "\r\nTotal Tonnage: %.1lf   Percent Ore: %.1lf   Total Volume: %.1lf", cone.totalTonnage,
+    text += platform::formatClassic("Cone: %s", cone.name.c_str());
+    text += platform::formatClassic("\r\nTotal Tonnage: %.1lf   Percent Ore: %.1lf   Total Volume: %.1lf", cone.totalTonnage,
            percentOre(cone.oreTonnage, cone.totalTonnage), cone.volume);
     if (theProjectSettings().m_nModelType != 1)
-        append(text, "\r\nOre Tonnage: %.1lf     Waste Tonnage: %.1lf   Overburden Tonnage: %.1lf", cone.oreTonnage,
+        text += platform::formatClassic("\r\nOre Tonnage: %.1lf     Waste Tonnage: %.1lf   Overburden Tonnage: %.1lf", cone.oreTonnage,
                cone.wasteTonnage, cone.overburdenTonnage);
     appendGrades(text, cone.loadedGrades, cone.calculatedGrades);
     return text;
@@ -246,15 +236,15 @@ std::string describeFigure(std::int32_t id)
     const Figure& f = set.figures[static_cast<std::size_t>(index)];
     std::string text;
     if (f.zoneFlag)
-        append(text, "Figure: %s    [Zone Figure] Group: %s", f.name.c_str(), f.group.c_str());
+        text += platform::formatClassic("Figure: %s    [Zone Figure] Group: %s", f.name.c_str(), f.group.c_str());
     else
-        append(text, "Figure: %s    [Normal Figure] Group %s", f.name.c_str(), f.group.c_str());
-    append(text, "\r\nTotal Tonnage: %.1lf   Percent Ore: %.1lf   Surface Area: %.1lf   Total Volume: %.1lf",
+        text += platform::formatClassic("Figure: %s    [Normal Figure] Group %s", f.name.c_str(), f.group.c_str());
+    text += platform::formatClassic("\r\nTotal Tonnage: %.1lf   Percent Ore: %.1lf   Surface Area: %.1lf   Total Volume: %.1lf",
            f.totalTonnage, percentOre(f.oreTonnage, f.totalTonnage), f.area, f.volume);
     if (theProjectSettings().m_nModelType == 1)
-        append(text, "\r\nOre Tonnage: %.1lf     Waste Tonnage: %.1lf", f.oreTonnage, f.wasteTonnage);
+        text += platform::formatClassic("\r\nOre Tonnage: %.1lf     Waste Tonnage: %.1lf", f.oreTonnage, f.wasteTonnage);
     else
-        append(text, "\r\nOre Tonnage: %.1lf     Waste Tonnage: %.1lf   Overburden Tonnage: %.1lf", f.oreTonnage,
+        text += platform::formatClassic("\r\nOre Tonnage: %.1lf     Waste Tonnage: %.1lf   Overburden Tonnage: %.1lf", f.oreTonnage,
                f.wasteTonnage, f.overburdenTonnage);
     appendGrades(text, f.grades, f.calculatedValues);
     return text;

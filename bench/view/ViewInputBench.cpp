@@ -4,6 +4,8 @@
 // should cost one view update and one frame), a double-click selection and
 // auto-spin ticks against frames. The frames need a display: run under
 // xvfb-run -a.
+#include "BlockViewProject.h"
+
 #include "view/CQuarrixView.h"
 #include "view/ProcessScene.h"
 #include "view/SceneWindow.h"
@@ -38,8 +40,6 @@
 
 namespace {
 
-constexpr int kSide = 100; // 10^6 blocks
-
 bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 QApplication* application()
@@ -62,49 +62,19 @@ struct Window {
 
     Window()
     {
-        CompositeModel& composites = theCompositeModel();
-        composites.Reset();
-        composites.UpdateLoadedVariables({"Cu"});
-        composites.defaultValues.assign(1, 0.0);
-        composites.missingValues.assign(1, -999.0);
-        BlockModel& model = theBlockModel();
-        model.RemoveVariableFields({"Cu"}, 0);
-        model.AddVariableFields({});
-        model.SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
-        CColorTable& table = theColorTable();
-        for (int b = 0; b < CColorTable::kBinsPerTable; ++b) {
-            ColorBin& bin = table.Bin(0, b);
-            std::strcpy(bin.m_szVariable, "Cu");
-            bin.m_dLow = b;
-            bin.m_dHigh = b + 1;
-            bin.m_red = static_cast<std::uint8_t>(b * 10);
-            bin.m_green = static_cast<std::uint8_t>(255 - b * 10);
-            bin.m_blue = 128;
-        }
+        SetUpBlockProject();
         CProjectSettings& ps = theProjectSettings();
-        ps.m_nColourTable = 0;
-        ps.m_bProjectInitialised = 1;
         ps.m_bBlocksLoaded = 1;
         ps.m_bOriginSet = 1;
-        ps.m_ptOrigin = {500.0, 500.0, 500.0};
-        ps.m_ptMin = ps.m_ptZoomMin = {0.0, 0.0, 0.0};
-        ps.m_ptMax = ps.m_ptZoomMax = {1000.0, 1000.0, 1000.0};
-        theScene().reset();
+        ps.m_ptZoomMin = ps.m_ptMin;
+        ps.m_ptZoomMax = ps.m_ptMax;
         theViewInteraction().Reset();
         CQuarrixView::ResetToolStates();
         InstallSceneWindow(frame);
         GetProjectLoadSteps().InitializeScene();
         ViewSettings& settings = theViewSettings();
         settings.blockDisplayMode = 2;
-        Block b(composites.loadedCount, composites.calculatedCount, 1);
-        b.status = Block::kEstimated;
-        for (std::int32_t n = 0; n < kSide * kSide * kSide; ++n) {
-            b.x = 5.0 + 10.0 * (n % kSide);
-            b.y = 5.0 + 10.0 * (n / kSide % kSide);
-            b.z = 5.0 + 10.0 * (n / (kSide * kSide));
-            b.blockValues[0] = static_cast<float>(n % 25) + 0.5f;
-            settings.InsertBlockBox(n, b);
-        }
+        InsertBlockBoxes();
         CSection& section = theSectionSet().currentSection;
         section = CSection{};
         section.dip = -60.0f;

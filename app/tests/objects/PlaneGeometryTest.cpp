@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/PlaneGeometry.h"
 
+#include "../ModalHelper.h"
+
 #include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFileDialog>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -172,6 +178,38 @@ TEST(PlaneGeometryTest, Distance3D)
 {
     EXPECT_DOUBLE_EQ(Distance3D(1, 2, 3, 4, 6, 15), 13.0);
     EXPECT_DOUBLE_EQ(Distance3D(-1, -1, -1, -1, -1, -1), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BrowseForFolderTest, ChoosingSetsTheFolderAndCancelKeepsIt)
+{
+    const std::filesystem::path chosen = std::filesystem::temp_directory_path() / "quarrix-browse-folder";
+    std::filesystem::create_directories(chosen);
+    std::string folder = "/nowhere/kept";
+    {
+        ModalAnswerer cancel([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        EXPECT_FALSE(BrowseForFolder("Select Destination Directory", folder));
+    }
+    EXPECT_EQ(folder, "/nowhere/kept");
+    QString title;
+    {
+        ModalAnswerer choose([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+            dialog->setDirectory(QString::fromStdString(chosen.string()));
+            dialog->selectFile(QString::fromStdString(chosen.string()));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_TRUE(BrowseForFolder("Select Destination Directory", folder));
+    }
+    EXPECT_EQ(title, QStringLiteral("Select Destination Directory"));
+    EXPECT_EQ(std::filesystem::path(folder), chosen);
+    std::filesystem::remove(chosen);
 }
 
 } // namespace

@@ -591,6 +591,10 @@ TEST_F(CQuarrixViewTest, IdleLeftClicksGoToTheDigitizedClickAndPickClicksToThePi
     window->pickClick = [&](int, int, int k) { picks.push_back(k); };
     press(12, 34);
     EXPECT_EQ(clicks, (std::vector<QPoint>{{12, 34}}));
+    g_bUserBreak = 0;
+    key(Qt::Key_Escape); // in idle Escape stops a running estimation
+    EXPECT_EQ(g_bUserBreak, 1);
+    EXPECT_EQ(mode(), kIdle);
     theViewInteraction().InteractionMode = kPick;
     press(1, 2);
     key(Qt::Key_Escape);

@@ -4,15 +4,20 @@
 // The project that the view benchmarks draw: 100^3 blocks of 10 m with one
 // loaded variable binned by a colour table of 25 bins.
 #include "view/ProcessScene.h"
+#include "view/SceneWindow.h"
 #include "view/ViewSettings.h"
 
 #include "model/Block.h"
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "sections/CSectionSet.h"
 #include "shell/CColorTable.h"
 #include "shell/CProjectSettings.h"
+#include "shell/ProjectLoadSteps.h"
 
 #include "scene/Scene.h"
+
+#include <QMainWindow>
 
 #include <cstring>
 
@@ -65,4 +70,23 @@ inline void InsertBlockBoxes()
         b.blockValues[0] = static_cast<float>(n % 25) + 0.5f;
         view.InsertBlockBox(n, b);
     }
+}
+
+// The scene window in the frame's centre with every block as a shaded box,
+// seen obliquely from the south-west over the whole model.
+inline void ShowBlocksInFrame(QMainWindow& frame)
+{
+    InstallSceneWindow(frame);
+    GetProjectLoadSteps().InitializeScene();
+    theViewSettings().blockDisplayMode = 2;
+    InsertBlockBoxes();
+    CSection& section = theSectionSet().currentSection;
+    section = CSection{};
+    section.dip = -60.0f;
+    section.azimuth = 30.0f;
+    section.anchorX = section.viewCentreX = 500.0f;
+    section.anchorY = section.viewCentreY = 500.0f;
+    section.anchorZ = section.viewCentreZ = 500.0f;
+    section.viewWidth = section.viewHeight = 1600.0f;
+    GetProjectLoadSteps().ApplyViewSettings();
 }

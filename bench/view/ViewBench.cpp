@@ -123,19 +123,7 @@ struct Window {
     Window()
     {
         setUpProject();
-        InstallSceneWindow(frame);
-        GetProjectLoadSteps().InitializeScene();
-        theViewSettings().blockDisplayMode = 2;
-        insertBoxes();
-        CSection& section = theSectionSet().currentSection;
-        section = CSection{};
-        section.dip = -60.0f;
-        section.azimuth = 30.0f;
-        section.anchorX = section.viewCentreX = 500.0f;
-        section.anchorY = section.viewCentreY = 500.0f;
-        section.anchorZ = section.viewCentreZ = 500.0f;
-        section.viewWidth = section.viewHeight = 1600.0f;
-        GetProjectLoadSteps().ApplyViewSettings();
+        ShowBlocksInFrame(frame);
         frame.resize(800, 600);
         frame.show();
         (void)QTest::qWaitForWindowExposed(&frame);

@@ -340,6 +340,32 @@ TEST_F(CQuarrixViewTest, PanStepsMoveTenXBlocksWhateverTheirOtherSizes)
     }
 }
 
+TEST_F(CQuarrixViewTest, ZoomAllFitsTheVisibleExtentsAndFullExtentsTheProjects)
+{
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_ptZoomMin = {0.0, 0.0, 0.0};
+    ps.m_ptZoomMax = {100.0, 50.0, 10.0};
+    ps.m_ptMin = {-200.0, -100.0, 0.0};
+    ps.m_ptMax = {200.0, 300.0, 10.0};
+    struct Case {
+        int id;
+        float width, height, x, y;
+    } cases[] = {{ID_ZOOM_ALL, 105.0f, 52.5f, 50.0f, 25.0f}, {ID_ZOOM_FULL_EXTENTS, 420.0f, 420.0f, 0.0f, 100.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        show(sectionOf(0.0f, -90.0f));
+        doc.SetModifiedFlag(false);
+        command(c.id);
+        EXPECT_NEAR(current().viewWidth, c.width, 1e-3);
+        EXPECT_NEAR(current().viewHeight, c.height, 1e-3);
+        EXPECT_NEAR(current().viewCentreX, c.x, 1e-3);
+        EXPECT_NEAR(current().viewCentreY, c.y, 1e-3);
+        EXPECT_NEAR(scene().cameraOf("?Picture").fieldWidth, c.width, 1e-3);
+        EXPECT_EQ(theSectionSet().undoStack.size(), 1u);
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
+
 TEST_F(CQuarrixViewTest, UndoAndRedoWalkTheViewHistory)
 {
     frame->UpdateCommandUI();

@@ -220,15 +220,22 @@ QImage CQuarrixView::KeptFrame()
 void CQuarrixView::UpdateCursor()
 {
     const std::int32_t flags[5] = {zoomCursor, panCursor, pickCursor, measureCursor, spinCursor};
-    for (int i = 0; i < 5; ++i) {
-        if (flags[i]) {
-            setCursor(m_cursors[static_cast<std::size_t>(i)]);
-            if (i == 2 && !m_captured)
-                CaptureMouse();
-            return;
-        }
+    int chosen = -1;
+    for (int i = 0; i < 5 && chosen < 0; ++i)
+        if (flags[i])
+            chosen = i;
+    // The pick cursor holds the mouse until the pick ends.
+    if (chosen == 2 && !m_captured) {
+        CaptureMouse();
+        m_pickCapture = true;
+    } else if (chosen != 2 && m_pickCapture) {
+        ReleaseMouse();
+        m_pickCapture = false;
     }
-    unsetCursor();
+    if (chosen >= 0)
+        setCursor(m_cursors[static_cast<std::size_t>(chosen)]);
+    else
+        unsetCursor();
 }
 
 void CQuarrixView::paintGL()

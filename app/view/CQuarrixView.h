@@ -99,7 +99,8 @@ public:
     // The rubber band drawn now: a rectangle or a line, or neither.
     QRect bandRect() const { return m_bandRect; }
     QLine bandLine() const { return m_bandLine; }
-    // Sets the cursor that the flags ask for.
+    // Sets the cursor that the flags ask for; the pick cursor holds the
+    // mouse until its flag is cleared and this runs again.
     void UpdateCursor();
 
 protected:
@@ -131,6 +132,7 @@ private:
 
     CMainFrame* m_frame = nullptr;
     bool m_captured = false;
+    bool m_pickCapture = false;
     int m_timerId = 0;
     int m_sceneFrames = 0;
     QImage m_snapshot;

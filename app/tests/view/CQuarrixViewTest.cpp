@@ -622,10 +622,16 @@ TEST_F(CQuarrixViewTest, IdleLeftClicksGoToTheDigitizedClickAndPickClicksToThePi
     EXPECT_EQ(g_bUserBreak, 1);
     EXPECT_EQ(mode(), kIdle);
     theViewInteraction().InteractionMode = kPick;
+    window->pickCursor = 1;
+    window->UpdateCursor();
+    EXPECT_TRUE(window->mouseCaptured());
     press(1, 2);
     key(Qt::Key_Escape);
     EXPECT_EQ(picks, (std::vector<int>{CQuarrixView::KeyNone, CQuarrixView::KeyEscape}));
     EXPECT_EQ(clicks.size(), 1u);
+    window->pickCursor = 0;
+    window->UpdateCursor();
+    EXPECT_FALSE(window->mouseCaptured());
 }
 
 TEST_F(CQuarrixViewTest, DoubleClickOnACompositeDescribesItAndMakesItTheSpinCentre)

@@ -549,6 +549,13 @@ TEST_F(CQuarrixViewTest, WheelAndRightClickOutsideTheirModesDoNothing)
 {
     wheel(120);
     EXPECT_FALSE(hasModelling("?Model"));
+    // In idle a right click shows the popup of the state.
+    theViewInteraction().digitize.kindChosen = 1;
+    press(200, 200, Qt::RightButton);
+    EXPECT_TRUE(window->contextPopup(1)->isVisible());
+    EXPECT_FALSE(window->contextPopup(0)->isVisible());
+    window->contextPopup(1)->hide();
+    theViewInteraction().digitize.kindChosen = 0;
     command(ID_ZOOM);
     press(200, 200, Qt::RightButton);
     EXPECT_EQ(mode(), kZoomBox);

@@ -5,6 +5,11 @@
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
 
+#include "exchange/DxfSet.h"
+#include "model/CompositeModel.h"
+#include "objects/ConeSet.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
 #include "view/ViewSettings.h"
 
 CommandState CommandState::current()
@@ -20,6 +25,12 @@ CommandState CommandState::current()
     s.envelopes = ps.m_bEnvelopesLoaded == 1;
     s.surfaces = ps.m_bSurfacesLoaded == 1;
     s.twoD = ps.m_nModelType == 1;
+    // The objects that the display and selection commands need.
+    s.compositeExists = !theCompositeModel().composites.empty();
+    s.envelopeExists = !theEnvelopeSet().envelopes.empty();
+    s.figures = !theFigureSet().figures.empty();
+    s.cones = !theConeSet().cones.empty();
+    s.dxfObjects = !theDxfSet().objects.empty();
     const EstimatorSheets& sheets = theEstimatorSheets();
     s.krigingSheet = static_cast<bool>(sheets.kriging);
     s.estimationSheet = static_cast<bool>(sheets.estimation);
@@ -275,6 +286,10 @@ bool IsEnabled(int id, const CommandState& s)
         return I && F && !digitizingRun;
     case ID_SELECT_CONES:
         return I && N && !D && !digitizingRun;
+    case ID_SELECT_SURFACES:
+        return I && S && !D && !digitizingRun;
+    case ID_DISPLAY_DXF:
+        return I && s.dxfObjects;
     case ID_VIEW_SECTIONS:
         return s.anyData() && !digitizingRun;
     case ID_EDIT_COPY:

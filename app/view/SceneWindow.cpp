@@ -5,6 +5,7 @@
 #include "view/ProcessScene.h"
 #include "view/ReferenceGrid.h"
 #include "view/SliceBarActions.h"
+#include "view/ViewCommands.h"
 #include "view/ViewSettings.h"
 
 #include "model/BlockModel.h"
@@ -159,6 +160,7 @@ void InstallSceneWindow(QMainWindow& frame)
         if (RunBinVisibility(main) && main->document())
             main->document()->SetModifiedFlag(true);
     });
+    ViewCommands::InstallViewCommands(*main);
 }
 
 void RemoveSceneWindow()

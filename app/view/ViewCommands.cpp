@@ -51,15 +51,24 @@ void setKindAndShownBins(std::int32_t kindKey, const std::array<std::int32_t, Vi
     }
 }
 
-// Every numbered segment of a kind, from 0 to count - 1, gets the options.
-void hideNumbered(const std::string& prefix, std::size_t count, const char* options)
+// A kind of numbered segments: hiding gives each segment from 0 to count - 1
+// the options; showing restyles them from their objects.
+void toggleNumbered(std::int32_t& shown, const std::string& prefix, std::size_t count, const char* hideOptions,
+                    void (ViewSettings::*restyle)())
 {
-    if (theViewSettings().sceneInitialised == 0)
+    ViewSettings& view = theViewSettings();
+    if (shown == 0) {
+        shown = 1;
+        (view.*restyle)();
+        return;
+    }
+    shown = 0;
+    if (view.sceneInitialised == 0)
         return;
     scene::Scene& s = theScene();
     for (std::size_t i = 0; i < count; ++i) {
         s.openSegment(prefix + std::to_string(i));
-        s.setVisibility(options);
+        s.setVisibility(hideOptions);
         s.closeSegment();
     }
 }
@@ -100,43 +109,23 @@ void OnDisplayComposites()
 
 void OnDisplayEnvelopes()
 {
-    ViewSettings& view = theViewSettings();
-    if (view.envelopesVisible != 0) {
-        view.envelopesVisible = 0;
-        hideNumbered("?Model/envelopes/env", theEnvelopeSet().envelopes.size(),
-                     "markers=off, polygons=off, faces=off, lines=off, lights=off");
-    } else {
-        view.envelopesVisible = 1;
-        view.UpdateEnvelopeSegments();
-    }
+    toggleNumbered(theViewSettings().envelopesVisible, "?Model/envelopes/env", theEnvelopeSet().envelopes.size(),
+                   "markers=off, polygons=off, faces=off, lines=off, lights=off",
+                   &ViewSettings::UpdateEnvelopeSegments);
     invalidate();
 }
 
 void OnDisplaySurfaces()
 {
-    ViewSettings& view = theViewSettings();
-    if (view.surfacesVisible != 0) {
-        view.surfacesVisible = 0;
-        hideNumbered("?Model/surfaces/surface", theSurfaceSet().surfaces.size(),
-                     "polygons=off, faces=off, lines=off, lights=off");
-    } else {
-        view.surfacesVisible = 1;
-        view.UpdateSurfaceSegments();
-    }
+    toggleNumbered(theViewSettings().surfacesVisible, "?Model/surfaces/surface", theSurfaceSet().surfaces.size(),
+                   "polygons=off, faces=off, lines=off, lights=off", &ViewSettings::UpdateSurfaceSegments);
     invalidate();
 }
 
 void OnDisplayFigures()
 {
-    ViewSettings& view = theViewSettings();
-    if (view.figuresVisible != 0) {
-        view.figuresVisible = 0;
-        hideNumbered("?Model/figures/fig", theFigureSet().figures.size(),
-                     "markers=off, polygons=off, faces=off, lines=off, lights=off");
-    } else {
-        view.figuresVisible = 1;
-        view.UpdateFigureSegments();
-    }
+    toggleNumbered(theViewSettings().figuresVisible, "?Model/figures/fig", theFigureSet().figures.size(),
+                   "markers=off, polygons=off, faces=off, lines=off, lights=off", &ViewSettings::UpdateFigureSegments);
     invalidate();
 }
 

@@ -74,14 +74,14 @@ protected:
     void SetUp() override
     {
         ViewSceneTest::SetUp();
-        theEnvelopeSet().envelopes.resize(2);
-        theSurfaceSet().surfaces.resize(2);
-        theFigureSet().figures.resize(2);
+        theEnvelopeSet().envelopes.assign(2, Envelope{});
+        theSurfaceSet().surfaces.assign(2, SurfaceStd{});
+        theFigureSet().figures.assign(2, Figure{});
         view().figureKeys = {scene().createSegment("?Model/figures/fig0"),
                              scene().createSegment("?Model/figures/fig1")};
-        theConeSet().cones.resize(1);
+        theConeSet().cones.assign(1, FigureCone{});
         theConeSet().cones[0].levels.resize(2);
-        theDxfSet().objects.resize(1);
+        theDxfSet().objects.assign(1, DxfObject{});
         // The second of each kind is hidden by its own flag.
         theEnvelopeSet().envelopes[1].visible = 0;
         theSurfaceSet().surfaces[1].visible = 0;

@@ -290,6 +290,7 @@ void CMainFrame::CreateActions()
     SetCommandHandler(ID_VIEW_COLOUR_BAR, [this] { ToggleBar(m_wndColourBar, m_bColourTableShown); });
     SetCommandHandler(ID_FULL_SCREEN, [this] { OnViewFullScreen(); });
     SetCommandHandler(ID_FLOATING_LEGEND, [this] { OnFloatingLegend(); });
+    SetCommandMark(ID_FLOATING_LEGEND, [this](const CommandState&) { return m_pLegend && m_pLegend->m_bShown == 1; });
     SetCommandHandler(ID_CHECK_FOR_UPDATE, [] { CUpdateCheck().Check(true, true); });
     if (m_pDocument) {
         SetCommandHandler(ID_FILE_NEW, [this] { OnNewProject(); });
@@ -568,10 +569,6 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
     m_actions[ID_VIEW_TOOLBAR]->setChecked(m_wndToolBar->isVisibleTo(this));
     m_actions[ID_VIEW_STATUS_BAR]->setChecked(statusBar()->isVisibleTo(this));
     m_actions[ID_FULL_SCREEN]->setChecked(m_bFullScreen);
-    if (m_actions[ID_FLOATING_LEGEND]->isCheckable() || m_pLegend) {
-        m_actions[ID_FLOATING_LEGEND]->setCheckable(true);
-        m_actions[ID_FLOATING_LEGEND]->setChecked(m_pLegend && m_pLegend->m_bShown == 1);
-    }
 
     if (!m_bSliceBarInitialised) {
         // First idle pass: the XY plane with the first bench.

@@ -83,27 +83,19 @@ void invalidate()
 void OnDisplayBlocks()
 {
     ViewSettings& view = theViewSettings();
-    if (view.blocksVisible != 0) {
-        view.blocksVisible = 0;
-        setKindAndShownBins(view.blocksSegmentKey, view.blockBinKeys, "polygons=off, markers=off");
-    } else {
-        view.blocksVisible = 1;
-        setKindAndShownBins(view.blocksSegmentKey, view.blockBinKeys,
-                            ViewSettings::BlockVisibility(view.blockDisplayMode));
-    }
+    view.blocksVisible = view.blocksVisible != 0 ? 0 : 1;
+    setKindAndShownBins(view.blocksSegmentKey, view.blockBinKeys,
+                        view.blocksVisible ? ViewSettings::BlockVisibility(view.blockDisplayMode)
+                                           : "polygons=off, markers=off");
     invalidate();
 }
 
 void OnDisplayComposites()
 {
     ViewSettings& view = theViewSettings();
-    if (view.compositesVisible != 0) {
-        view.compositesVisible = 0;
-        setKindAndShownBins(view.compositesSegmentKey, view.compositeBinKeys, "markers=off");
-    } else {
-        view.compositesVisible = 1;
-        setKindAndShownBins(view.compositesSegmentKey, view.compositeBinKeys, "cutting planes=on, markers=on");
-    }
+    view.compositesVisible = view.compositesVisible != 0 ? 0 : 1;
+    setKindAndShownBins(view.compositesSegmentKey, view.compositeBinKeys,
+                        view.compositesVisible ? "cutting planes=on, markers=on" : "markers=off");
     invalidate();
 }
 

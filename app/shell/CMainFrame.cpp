@@ -20,6 +20,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -288,9 +290,10 @@ void CMainFrame::CreateActions()
     SetCommandHandler(ID_VIEW_COLOUR_BAR, [this] { ToggleBar(m_wndColourBar, m_bColourTableShown); });
     SetCommandHandler(ID_FULL_SCREEN, [this] { OnViewFullScreen(); });
     SetCommandHandler(ID_FLOATING_LEGEND, [this] { OnFloatingLegend(); });
+    SetCommandMark(ID_FLOATING_LEGEND, [this](const CommandState&) { return m_pLegend && m_pLegend->m_bShown == 1; });
     SetCommandHandler(ID_CHECK_FOR_UPDATE, [] { CUpdateCheck().Check(true, true); });
     if (m_pDocument) {
-        SetCommandHandler(ID_FILE_NEW, [this] { m_pDocument->NewProject(); });
+        SetCommandHandler(ID_FILE_NEW, [this] { OnNewProject(); });
         SetCommandHandler(ID_FILE_SAVE, [this] { m_pDocument->OnFileSave(); });
         SetCommandHandler(ID_FILE_SAVE_AS, [this] { m_pDocument->OnFileSaveAs(); });
         SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
@@ -323,6 +326,39 @@ void CMainFrame::CreateActions()
 void CMainFrame::SetCommandHandler(int id, std::function<void()> handler)
 {
     m_handlers.insert(id, std::move(handler));
+}
+
+void CMainFrame::SetCommandMark(int id, std::function<bool(const CommandState&)> marked, int radioGroup)
+{
+    QAction* act = m_actions.value(id, nullptr);
+    if (!act)
+        return; // a command without menu item or button shows no mark
+    act->setCheckable(true);
+    if (radioGroup != 0) {
+        QActionGroup*& group = m_radioGroups[radioGroup];
+        if (!group) {
+            group = new QActionGroup(this);
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        }
+        group->addAction(act);
+    }
+    m_marks.insert(id, std::move(marked));
+}
+
+void CMainFrame::OnNewProject()
+{
+    if (!m_pDocument)
+        return;
+    if (theProjectSettings().m_bProjectInitialised == 1
+        && QMessageBox::question(this, QStringLiteral("Quarrix"),
+                                 QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One."),
+                                 QMessageBox::Ok | QMessageBox::Cancel)
+               != QMessageBox::Ok)
+        return;
+    // The set-up builds the scene on the view's window once a project exists.
+    m_pDocument->NewProject();
+    if (theProjectSettings().m_bProjectInitialised == 1)
+        m_bSliceBarInitialised = 1;
 }
 
 void CMainFrame::CreateMenus()
@@ -512,6 +548,8 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
         const bool available = m_handlers.contains(it.key());
         it.value()->setEnabled(available && CommandRules::IsEnabled(it.key(), state));
     }
+    for (auto it = m_marks.constBegin(); it != m_marks.constEnd(); ++it)
+        m_actions[it.key()]->setChecked(it.value()(state));
     // Bar commands: checked while the bar is visible; while the view is busy
     // they are unchecked and the bar's shown flag is cleared.
     const struct {
@@ -532,10 +570,6 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
     m_actions[ID_VIEW_TOOLBAR]->setChecked(m_wndToolBar->isVisibleTo(this));
     m_actions[ID_VIEW_STATUS_BAR]->setChecked(statusBar()->isVisibleTo(this));
     m_actions[ID_FULL_SCREEN]->setChecked(m_bFullScreen);
-    if (m_actions[ID_FLOATING_LEGEND]->isCheckable() || m_pLegend) {
-        m_actions[ID_FLOATING_LEGEND]->setCheckable(true);
-        m_actions[ID_FLOATING_LEGEND]->setChecked(m_pLegend && m_pLegend->m_bShown == 1);
-    }
 
     if (!m_bSliceBarInitialised) {
         // First idle pass: the XY plane with the first bench.

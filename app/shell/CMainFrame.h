@@ -114,6 +114,13 @@ public:
     QHash<int, QAction*> actions() const { return m_actions; }
     // Sets the handler that runs a command; the command is available from then on.
     void SetCommandHandler(int id, std::function<void()> handler);
+    // Gives a command a check mark that its update rule sets from the
+    // function; commands of one radio group (non-zero) show radio marks.
+    void SetCommandMark(int id, std::function<bool(const CommandState&)> marked, int radioGroup = 0);
+
+    // "New": with a project loaded, asks first; then the project set-up,
+    // after which the "View Slice" bar counts as set up.
+    void OnNewProject();
 
     CQuarrixDoc* document() const { return m_pDocument; }
 
@@ -162,6 +169,8 @@ private:
     CQuarrixDoc* m_pDocument = nullptr;
     QHash<int, QAction*> m_actions;
     QHash<int, std::function<void()>> m_handlers;
+    QHash<int, std::function<bool(const CommandState&)>> m_marks;
+    QHash<int, class QActionGroup*> m_radioGroups;
     QMenu* m_recentMenu = nullptr;
 
     QToolBar* m_wndToolBar = nullptr;

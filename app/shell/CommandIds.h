@@ -46,6 +46,7 @@ enum : int {
     ID_BLOCKS_YZ = 32820,
     ID_REDO_ZOOM = 32821,
     ID_DISPLAY_SURFACES = 32854,
+    ID_SELECT_SURFACES = 32855, // no menu item, button or key
     ID_DISPLAY_FIGURES = 32889,
     ID_SELECT_FIGURES = 32892,
     ID_DISPLAY_GRID = 32901,
@@ -55,6 +56,7 @@ enum : int {
     ID_PAN_DOWN = 32917,
     ID_DISPLAY_CONES = 32946,
     ID_SELECT_CONES = 32947,
+    ID_DISPLAY_DXF = 32951, // no menu item, button or key
     ID_ZOOM_SCALE = 32959,
     ID_ZOOM_FULL_EXTENTS = 32960,
     ID_MEASURE = 32962,

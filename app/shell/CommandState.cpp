@@ -5,6 +5,7 @@
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
 
+#include "exchange/DxfSet.h"
 #include "model/CompositeModel.h"
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
@@ -35,6 +36,7 @@ CommandState CommandState::current()
     s.envelopeExists = theEnvelopeSet().count > 0;
     s.figures = theFigureSet().figureCount > 0;
     s.cones = theConeSet().count > 0;
+    s.dxfObjects = !theDxfSet().objects.empty();
 
     const ViewInteraction& view = theViewInteraction();
     s.idle = view.idle();
@@ -300,6 +302,10 @@ bool IsEnabled(int id, const CommandState& s)
         return I && F && !digitizingRun;
     case ID_SELECT_CONES:
         return I && N && !D && !digitizingRun;
+    case ID_SELECT_SURFACES:
+        return I && S && !D && !digitizingRun;
+    case ID_DISPLAY_DXF:
+        return I && s.dxfObjects;
     case ID_VIEW_SECTIONS:
         return s.anyData() && !digitizingRun;
     case ID_EDIT_COPY:

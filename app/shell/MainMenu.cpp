@@ -280,6 +280,8 @@ const char* toolTip(int id)
         {32917, "Pan the view down\nPan Down (Ctrl+Down)"},
         {32966, "Spin the model\nSpin Model(S)"},
         {32962, "Measure a distance\nMeasure (D)"},
+        {32951, "Show or hide the DXF Objects\nView DXF Objects"},
+        {32855, "Make Surfaces Selectable"},
         {57669, "Display help for clicked on buttons, menus and windows\nHelp"},
     };
     const auto it = tips.find(id);

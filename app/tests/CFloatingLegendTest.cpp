@@ -85,11 +85,17 @@ TEST_F(CFloatingLegendTest, toggleCloseBoxAndTableChangesFollowTheShownFlag)
     QAction* toggle = frame.action(CommandIds::ID_FLOATING_LEGEND);
     ASSERT_TRUE(toggle->isEnabled());
 
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(toggle->isChecked());
     toggle->trigger(); // created and shown
     ASSERT_NE(frame.floatingLegend(), nullptr);
     EXPECT_TRUE(frame.floatingLegend()->isVisible());
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(toggle->isChecked());
     toggle->trigger(); // hidden
     EXPECT_FALSE(frame.floatingLegend()->isVisible());
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(toggle->isChecked());
 
     // A table change refills a hidden legend and shows it; the shown flag
     // stays clear, so the next toggle leaves it shown.
@@ -103,6 +109,8 @@ TEST_F(CFloatingLegendTest, toggleCloseBoxAndTableChangesFollowTheShownFlag)
     // The close box hides it and clears the flag: the next toggle shows it.
     frame.floatingLegend()->close();
     EXPECT_FALSE(frame.floatingLegend()->isVisible());
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(toggle->isChecked());
     toggle->trigger();
     EXPECT_TRUE(frame.floatingLegend()->isVisible());
 }

@@ -479,7 +479,8 @@ TEST_F(CMainFrameTest, placeholderFollowsTheProjectUntilTheViewReplacesIt)
     // A cancelled set-up leaves no project again.
     doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
     {
-        ModalAnswerer answer;
+        BoxAnswers answer({{QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One."),
+                            QMessageBox::Ok}});
         frame.action(ID_FILE_NEW)->trigger();
     }
     EXPECT_TRUE(frame.placeholder()->text().startsWith(QStringLiteral("No project is set up.")));

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 // Answers the modal windows that code under test opens: each one that comes
@@ -76,5 +77,34 @@ public:
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 
 private:
+    QTimer m_timer;
+};
+
+// Answers every message box that comes up while it lives: one whose text is
+// listed with its button, any other by accepting it; notes the texts.
+class BoxAnswers {
+public:
+    explicit BoxAnswers(std::map<QString, QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == m_last)
+                return;
+            m_last = box;
+            messages << box->text();
+            const auto found = m_answers.find(box->text());
+            if (found != m_answers.end() && box->button(found->second))
+                box->button(found->second)->click();
+            else
+                box->accept();
+        });
+        m_timer.start(10);
+    }
+
+    QStringList messages;
+
+private:
+    std::map<QString, QMessageBox::StandardButton> m_answers;
+    QPointer<QMessageBox> m_last;
     QTimer m_timer;
 };

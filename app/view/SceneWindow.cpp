@@ -7,6 +7,7 @@
 #include "view/ProcessScene.h"
 #include "view/ReferenceGrid.h"
 #include "view/SliceBarActions.h"
+#include "view/ViewCommands.h"
 #include "view/ViewSettings.h"
 
 #include "model/BlockModel.h"
@@ -164,6 +165,7 @@ void InstallSceneWindow(QMainWindow& frame)
             main->document()->SetModifiedFlag(true);
     });
     InstallViewCommands(*main);
+    ViewCommands::InstallDisplayCommands(*main);
 }
 
 void InstallViewCommands(CMainFrame& frame)

@@ -91,6 +91,9 @@ public:
     // The colour bin of a block in the current colour table: 25 for a block
     // without status, else the table's lookup of its colour values.
     static int BlockBin(const Block& block);
+    // What shown blocks show in a display mode: markers in mode 1, edges in
+    // mode 3, polygons otherwise; cut by the section slab.
+    static const char* BlockVisibility(std::int32_t mode);
 
     std::array<float, 3> axisIconOrigin{};
     // Calls of UpdateView that reached the scene (never stored; the

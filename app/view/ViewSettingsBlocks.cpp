@@ -187,6 +187,13 @@ void ViewSettings::ApplyBinVisibility()
     }
 }
 
+const char* ViewSettings::BlockVisibility(std::int32_t mode)
+{
+    return mode == 1   ? "cutting planes=on, markers=on, polygons=off"
+           : mode == 3 ? "cutting planes=on, edges=on, faces=off, markers=off"
+                       : "cutting planes=on, polygons=on, markers=off";
+}
+
 void ViewSettings::UpdateVisibility()
 {
     if (sceneInitialised == 0)
@@ -203,9 +210,7 @@ void ViewSettings::UpdateVisibility()
         }
     };
 
-    const char* blockOptions = blockDisplayMode == 1   ? "cutting planes=on, markers=on, polygons=off"
-                               : blockDisplayMode == 3 ? "cutting planes=on, edges=on, faces=off, markers=off"
-                                                       : "cutting planes=on, polygons=on, markers=off";
+    const char* blockOptions = BlockVisibility(blockDisplayMode);
     s.openSegmentByKey(blocksSegmentKey);
     s.setVisibility(blocksVisible ? blockOptions : "lines=off, edges=off, faces=off, polygons=off, markers=off");
     s.closeSegment();

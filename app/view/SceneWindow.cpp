@@ -6,6 +6,7 @@
 #include "view/ReferenceGrid.h"
 #include "view/SliceBarActions.h"
 #include "view/ViewSettings.h"
+#include "view/ViewPicture.h"
 
 #include "model/BlockModel.h"
 #include "model/FrameworkObjects.h"
@@ -159,6 +160,7 @@ void InstallSceneWindow(QMainWindow& frame)
         if (RunBinVisibility(main) && main->document())
             main->document()->SetModifiedFlag(true);
     });
+    InstallViewOutputCommands(*main);
 }
 
 void RemoveSceneWindow()

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPrintDialog>
@@ -21,12 +23,50 @@
 #include <exception>
 #include <memory>
 
+namespace {
+
+// The frame the window shows now, read from the window's frame buffer. A
+// picture of a million blocks takes a second or more to draw again in
+// software; the one on the screen is what the user copies or prints.
+QImage shownFrame(QOpenGLWidget& gl)
+{
+    if (!gl.isVisible() || !gl.isValid() || gl.defaultFramebufferObject() == 0)
+        return {};
+    const qreal ratio = gl.devicePixelRatioF();
+    const int width = qRound(gl.width() * ratio);
+    const int height = qRound(gl.height() * ratio);
+    if (width <= 0 || height <= 0)
+        return {};
+    gl.makeCurrent();
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context) {
+        gl.doneCurrent();
+        return {};
+    }
+    QOpenGLFunctions* f = context->functions();
+    QImage image(width, height, QImage::Format_RGBA8888);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, gl.defaultFramebufferObject());
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    const bool failed = f->glGetError() != GL_NO_ERROR;
+    gl.doneCurrent();
+    if (failed)
+        return {};
+    // OpenGL's rows run from the bottom up.
+    return image.mirrored().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 QImage GrabViewPicture(QWidget* view)
 {
     if (!view)
         return {};
-    if (auto* gl = qobject_cast<QOpenGLWidget*>(view))
-        return gl->grabFramebuffer();
+    if (auto* gl = qobject_cast<QOpenGLWidget*>(view)) {
+        QImage shown = shownFrame(*gl);
+        // A window not drawn yet draws its picture now.
+        return shown.isNull() ? gl->grabFramebuffer() : shown;
+    }
     return view->grab().toImage();
 }
 

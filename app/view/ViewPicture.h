@@ -9,9 +9,9 @@ class QPaintDevice;
 class QPrinter;
 class QWidget;
 
-// The picture of a view window as it shows now, drawn anew: the 3-D view's
-// frame buffer, or what any other widget paints. Null when nothing could
-// be drawn.
+// The picture of a view window as it shows now: the 3-D view's last frame
+// (drawn now when it has none yet), or what any other widget paints. Null
+// when nothing could be drawn.
 QImage GrabViewPicture(QWidget* view);
 
 // "&Copy to Clipboard": the view's picture goes to the clipboard as an

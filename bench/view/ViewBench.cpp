@@ -159,6 +159,8 @@ BENCHMARK(BM_SliceChange)->Unit(benchmark::kMillisecond);
 // --- frames --------------------------------------------------------------------
 
 struct Window {
+    // The application comes before the first widget, whichever benchmark runs first.
+    QApplication* app = application();
     QMainWindow frame;
     SceneWindow* view = nullptr;
     double seconds = 0.0;

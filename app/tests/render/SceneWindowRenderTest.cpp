@@ -16,6 +16,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTest>
 
 #include <cstring>
@@ -218,4 +220,23 @@ TEST_F(SceneWindowRenderTest, ClipboardAndPrintedPageHoldThePictureOfTheView)
     EXPECT_EQ(same, compared);
     EXPECT_EQ(page.pixelColor(0, 2 * view.height() + 2), QColor(Qt::white));
     EXPECT_EQ(page.pixelColor(2 * w - 1, 3 * w - 1), QColor(Qt::white));
+}
+
+TEST_F(SceneWindowRenderTest, CopyTakesTheFrameShownWithoutDrawingItAgain)
+{
+    redraw();
+    (void)picture();
+    // Mark the frame on the screen: a copy that drew the scene again would
+    // not see the mark.
+    window->makeCurrent();
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, window->defaultFramebufferObject());
+    f->glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    window->doneCurrent();
+    ASSERT_TRUE(CopyWindowToClipboard(window));
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), window->size() * window->devicePixelRatio());
+    EXPECT_EQ(copied.pixelColor(0, 0), QColor(255, 0, 255));
+    EXPECT_EQ(copied.pixelColor(copied.width() / 2, copied.height() / 2), QColor(255, 0, 255));
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/CEnvelopePropertiesDialog.h"
 
+#include "view/CStaticColorControl.h"
+
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,10 +24,9 @@ CEnvelopePropertiesDialog::CEnvelopePropertiesDialog(QWidget* parent) : QDialog(
     m_density->setDecimals(4);
     m_select = new QPushButton(QStringLiteral("Select Colour..."), this);
     m_select->setObjectName(QStringLiteral("1059"));
-    m_swatch = new QLabel(this);
+    m_swatch = new CStaticColorControl(this);
     m_swatch->setObjectName(QStringLiteral("1066"));
     m_swatch->setMinimumSize(40, 20);
-    m_swatch->setAutoFillBackground(true);
     form->addRow(QStringLiteral("Name"), m_name);
     form->addRow(QStringLiteral("Density"), m_density);
     form->addRow(m_select, m_swatch);
@@ -45,9 +45,7 @@ CEnvelopePropertiesDialog::CEnvelopePropertiesDialog(QWidget* parent) : QDialog(
 
 void CEnvelopePropertiesDialog::ShowColour()
 {
-    QPalette palette = m_swatch->palette();
-    palette.setColor(QPalette::Window, colour);
-    m_swatch->setPalette(palette);
+    m_swatch->SetColor(colour);
 }
 
 int CEnvelopePropertiesDialog::DoModal()

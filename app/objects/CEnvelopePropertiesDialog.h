@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+class CStaticColorControl;
 class QDoubleSpinBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -34,7 +34,7 @@ public:
     QLineEdit* m_name = nullptr;
     QDoubleSpinBox* m_density = nullptr;
     QPushButton* m_select = nullptr;
-    QLabel* m_swatch = nullptr;
+    CStaticColorControl* m_swatch = nullptr;
 
 protected:
     void accept() override;

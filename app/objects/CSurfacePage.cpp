@@ -2,6 +2,7 @@
 #include "objects/CSurfacePage.h"
 
 #include "shell/loaders/CFileFormat.h"
+#include "view/CStaticColorControl.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -22,7 +23,12 @@ CSurfacePage::CSurfacePage(CFileLoadPropertySheet* sheet, const ColumnLayout& po
     m_name = new QLineEdit(this);
     form->addRow(QStringLiteral("Surface Name"), m_name);
     m_colourButton = new QPushButton(QStringLiteral("Select Colour..."), this);
-    form->addRow(QStringLiteral("Colour"), m_colourButton);
+    m_colourButton->setObjectName(QStringLiteral("1059"));
+    m_swatch = new CStaticColorControl(this);
+    m_swatch->setObjectName(QStringLiteral("1066"));
+    m_swatch->setMinimumSize(40, 20);
+    m_swatch->SetColor(m_colour);
+    form->addRow(m_colourButton, m_swatch);
     m_layout = new QButtonGroup(this);
     auto* pointButton = new QRadioButton(QStringLiteral("Points (X, Y, Elevation)"), this);
     auto* gridButton = new QRadioButton(QStringLiteral("Grid (IX, IY, Elevation)"), this);
@@ -35,8 +41,10 @@ CSurfacePage::CSurfacePage(CFileLoadPropertySheet* sheet, const ColumnLayout& po
     connect(m_layout, &QButtonGroup::idClicked, this, [this](int id) { LayoutChosen(id); });
     connect(m_colourButton, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(m_colour, this);
-        if (chosen.isValid())
+        if (chosen.isValid()) {
             m_colour = chosen;
+            m_swatch->SetColor(m_colour);
+        }
     });
     m_sheet->m_columns[0] = m_layouts[0];
 }

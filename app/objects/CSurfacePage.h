@@ -8,6 +8,7 @@
 #include <QWizardPage>
 
 class CFileLoadPropertySheet;
+class CStaticColorControl;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,7 @@ public:
     QLineEdit* m_name = nullptr;
     QButtonGroup* m_layout = nullptr;
     QPushButton* m_colourButton = nullptr;
+    CStaticColorControl* m_swatch = nullptr;
 
 private:
     void LayoutChosen(int layout);

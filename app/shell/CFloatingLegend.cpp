@@ -2,9 +2,9 @@
 #include "shell/CFloatingLegend.h"
 
 #include "shell/CColorTable.h"
+#include "view/CStaticColorControl.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -20,14 +20,10 @@ CFloatingLegend::CFloatingLegend(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int k = 0; k < kStrips; ++k) {
-        auto* swatch = new QLabel(this);
+        auto* swatch = new CStaticColorControl(this);
         swatch->setObjectName(QString::number(kStripIds[static_cast<std::size_t>(k)]));
-        swatch->setAutoFillBackground(true);
         swatch->setMinimumSize(160, 16);
         swatch->setContentsMargins(4, 0, 4, 0);
-        QPalette pal = swatch->palette();
-        pal.setColor(QPalette::Window, Qt::red); // until set
-        swatch->setPalette(pal);
         layout->addWidget(swatch);
         m_swatches[static_cast<std::size_t>(k)] = swatch;
     }
@@ -50,12 +46,10 @@ void CFloatingLegend::UpdateLegend()
         const ColorBin& bin = tables.Bin(t, k);
         const QColor colour(bin.m_red, bin.m_green, bin.m_blue);
         m_strTexts[static_cast<std::size_t>(k)] = BinText(bin.m_dLow, bin.GetVariableName(), bin.m_dHigh);
-        QLabel* swatch = m_swatches[static_cast<std::size_t>(k)];
-        QPalette pal = swatch->palette();
-        pal.setColor(QPalette::Window, colour);
+        CStaticColorControl* swatch = m_swatches[static_cast<std::size_t>(k)];
         // Keep the range readable on dark and light strips alike.
-        pal.setColor(QPalette::WindowText, colour.lightnessF() < 0.5 ? Qt::white : Qt::black);
-        swatch->setPalette(pal);
+        swatch->SetTextColor(colour.lightnessF() < 0.5 ? CStaticColorControl::MakeColor(255, 255, 255) : 0);
+        swatch->SetColor(colour);
         swatch->setText(m_strTexts[static_cast<std::size_t>(k)]);
     }
     show();

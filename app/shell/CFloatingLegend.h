@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-class QLabel;
+class CStaticColorControl;
 
 // A small modeless, sizable window titled with the current colour table's
 // name that lists its 25 bins top to bottom, each a coloured strip with its
@@ -29,7 +29,7 @@ public:
     // "%.3f<=%s<%.3f" with the low limit, the variable name and the high limit.
     static QString BinText(double low, const std::string& variable, double high);
 
-    QLabel* strip(int bin) const { return m_swatches[static_cast<std::size_t>(bin)]; }
+    CStaticColorControl* strip(int bin) const { return m_swatches[static_cast<std::size_t>(bin)]; }
     QWidget* owner() const { return m_pOwner; }
 
     std::int32_t m_bShown = 0;
@@ -41,7 +41,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::array<QLabel*, kStrips> m_swatches{};
+    std::array<CStaticColorControl*, kStrips> m_swatches{};
     std::array<QString, kStrips> m_strTexts;
     QWidget* m_pOwner = nullptr;
 };

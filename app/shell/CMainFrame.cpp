@@ -320,6 +320,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_SCRIPT_CLASSIFICATION_SETTINGS,
                           [this] { m_pDocument->OnClassificationByScriptSettings(); });
         SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
+        SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
     }
 }
 

@@ -162,6 +162,8 @@ public:
     // then the manager with the new envelopes selected.
     void OnViewExternalEnvelope();
     void OnImportExternalEnvelope();
+    // "&Model Visible Extents...": the part of the block model drawn.
+    void OnModelVisibleExtents();
     // The project's envelope set, the process's master set.
     GeoEnvelopesSet* GetEnvelopesSet() const;
     // The windows of the envelope-set manager; null for the standard ones.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CommandState.h"
 
+#include "model/BlockModel.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
@@ -27,6 +28,7 @@ CommandState CommandState::current()
     s.envelopes = ps.m_bEnvelopesLoaded == 1;
     s.surfaces = ps.m_bSurfacesLoaded == 1;
     s.twoD = ps.m_nModelType == 1;
+    s.blockGrid = theBlockModel().gridDefined != 0;
     const EstimatorSheets& sheets = theEstimatorSheets();
     s.krigingSheet = static_cast<bool>(sheets.kriging);
     s.estimationSheet = static_cast<bool>(sheets.estimation);

@@ -4,6 +4,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CommandIds.h"
+#include "view/CStaticColorControl.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ protected:
     CColorTable savedTables;
 };
 
-QColor stripColour(const QLabel* strip)
+QColor stripColour(const CStaticColorControl* strip)
 {
-    return strip->palette().color(QPalette::Window);
+    return strip->color();
 }
 
 } // namespace

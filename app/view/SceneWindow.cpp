@@ -9,6 +9,7 @@
 #include "view/SliceBarActions.h"
 #include "view/ViewCommands.h"
 #include "view/ViewSettings.h"
+#include "view/ViewPicture.h"
 
 #include "model/BlockModel.h"
 #include "model/FrameworkObjects.h"
@@ -166,6 +167,7 @@ void InstallSceneWindow(QMainWindow& frame)
     });
     InstallViewCommands(*main);
     ViewCommands::InstallDisplayCommands(*main);
+    InstallViewOutputCommands(*main);
 }
 
 void InstallViewCommands(CMainFrame& frame)

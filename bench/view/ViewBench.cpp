@@ -3,7 +3,9 @@
 // their bins as boxes (compare with SceneBench's BM_BuildBlockScene), a
 // slice change of the view over them with the reference grid on, frames
 // still and spinning in the main window's scene window, and the envelope-set
-// display peer repainting many faces envelopes and a large block envelope.
+// display peer repainting many faces envelopes and a large block envelope,
+// and the view's picture of 1920 x 1080 copied to the clipboard and printed
+// to a one-page PDF file.
 // The frames need a display: run under xvfb-run -a.
 #include "BlockViewProject.h"
 
@@ -11,6 +13,7 @@
 #include "view/ProcessScene.h"
 #include "view/ReferenceGrid.h"
 #include "view/SceneWindow.h"
+#include "view/ViewPicture.h"
 #include "view/ViewSettings.h"
 
 #include "model/Block.h"
@@ -30,7 +33,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -115,6 +121,8 @@ BENCHMARK(BM_SliceChange)->Unit(benchmark::kMillisecond);
 // --- frames --------------------------------------------------------------------
 
 struct Window {
+    // The application comes before the first widget, whichever benchmark runs first.
+    QApplication* app = application();
     QMainWindow frame;
     SceneWindow* view = nullptr;
     double seconds = 0.0;
@@ -182,6 +190,56 @@ void BM_FrameSpinning(benchmark::State& state)
     state.counters["geometry_sent_while_spinning"] = uploads;
 }
 BENCHMARK(BM_FrameSpinning)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- clipboard and printing -----------------------------------------------------
+
+// The view at 1920 x 1080, the frame grown around it.
+void fullHd(Window& w)
+{
+    w.view->setFixedSize(1920, 1080);
+    w.frame.adjustSize();
+    QCoreApplication::processEvents();
+}
+
+void BM_CopyToClipboard(benchmark::State& state)
+{
+    if (!haveDisplay()) {
+        state.SkipWithError("frames need a display: run under xvfb-run -a");
+        return;
+    }
+    Window w;
+    fullHd(w);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CopyWindowToClipboard(w.view));
+    state.counters["picture_pixels"] = static_cast<double>(w.view->width()) * w.view->height();
+}
+BENCHMARK(BM_CopyToClipboard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// "&Print" to a PDF file: the snapshot, then the one page written and put
+// in place.
+void BM_PrintPdfPage(benchmark::State& state)
+{
+    if (!haveDisplay()) {
+        state.SkipWithError("frames need a display: run under xvfb-run -a");
+        return;
+    }
+    Window w;
+    fullHd(w);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("view.pdf"));
+    bool printed = true;
+    for (auto _ : state) {
+        ViewPrinter job;
+        job.Snapshot(w.view);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printed = job.Print(printer) && printed;
+    }
+    state.counters["printed"] = printed ? 1 : 0;
+    state.counters["pdf_bytes"] = static_cast<double>(QFile(path).size());
+}
+BENCHMARK(BM_PrintPdfPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // --- the envelope-set display peer ---------------------------------------------------
 

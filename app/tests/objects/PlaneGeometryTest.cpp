@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -186,7 +187,10 @@ namespace {
 
 TEST(BrowseForFolderTest, ChoosingSetsTheFolderAndCancelKeepsIt)
 {
-    const std::filesystem::path chosen = std::filesystem::temp_directory_path() / "quarrix-browse-folder";
+    // A folder of this run's own: another run may choose (and remove) one at the same time.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::filesystem::path chosen = std::filesystem::path(scratch.path().toStdString()) / "chosen";
     std::filesystem::create_directories(chosen);
     std::string folder = "/nowhere/kept";
     {
@@ -203,7 +207,9 @@ TEST(BrowseForFolderTest, ChoosingSetsTheFolderAndCancelKeepsIt)
             EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
             dialog->setDirectory(QString::fromStdString(chosen.string()));
             dialog->selectFile(QString::fromStdString(chosen.string()));
-            QMetaObject::invokeMethod(dialog, "accept");
+            // Ended as accepted without the dialog's own check of the typed
+            // name, which asks a question of its own on some platforms.
+            static_cast<QDialog*>(dialog)->QDialog::accept();
         });
         EXPECT_TRUE(BrowseForFolder("Select Destination Directory", folder));
     }

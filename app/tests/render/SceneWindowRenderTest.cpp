@@ -5,6 +5,7 @@
 #include "../view/SceneItems.h"
 
 #include "view/SceneWindow.h"
+#include "view/ViewPicture.h"
 
 #include "model/ModelSources.h"
 #include "objects/EnvelopeSet.h"
@@ -12,7 +13,11 @@
 #include "shell/CColorTable.h"
 #include "shell/ProjectLoadSteps.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTest>
 
 #include <cstring>
@@ -188,4 +193,50 @@ TEST_F(SceneWindowRenderTest, SearchEllipsoidIsBlue)
     EXPECT_TRUE(bluish(image.pixelColor(image.width() / 2, image.height() / 2)))
         << image.pixelColor(image.width() / 2, image.height() / 2).name().toStdString();
     EXPECT_EQ(count(image, image.rect(), reddish), 0);
+}
+
+TEST_F(SceneWindowRenderTest, ClipboardAndPrintedPageHoldThePictureOfTheView)
+{
+    redraw();
+    const QImage view = picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(CopyWindowToClipboard(window));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), view);
+
+    ViewPrinter job;
+    job.Snapshot(window);
+    EXPECT_EQ(job.snapshot().convertToFormat(QImage::Format_RGB32), view);
+    // A portrait page twice the view's width: its top-left pixels are the
+    // view's, each drawn 2 x 2; below the view the page is white.
+    const int w = view.width();
+    QImage page(2 * w, 3 * w, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    ASSERT_TRUE(job.PrintPage(page));
+    int same = 0, compared = 0;
+    for (int y = 0; y < view.height(); y += 7)
+        for (int x = 0; x < w; x += 7) {
+            ++compared;
+            same += page.pixel(2 * x, 2 * y) == view.pixel(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(same, compared);
+    EXPECT_EQ(page.pixelColor(0, 2 * view.height() + 2), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(2 * w - 1, 3 * w - 1), QColor(Qt::white));
+}
+
+TEST_F(SceneWindowRenderTest, CopyTakesTheFrameShownWithoutDrawingItAgain)
+{
+    redraw();
+    (void)picture();
+    // Mark the frame on the screen: a copy that drew the scene again would
+    // not see the mark.
+    window->makeCurrent();
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, window->defaultFramebufferObject());
+    f->glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    window->doneCurrent();
+    ASSERT_TRUE(CopyWindowToClipboard(window));
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), window->size() * window->devicePixelRatio());
+    EXPECT_EQ(copied.pixelColor(0, 0), QColor(255, 0, 255));
+    EXPECT_EQ(copied.pixelColor(copied.width() / 2, copied.height() / 2), QColor(255, 0, 255));
 }

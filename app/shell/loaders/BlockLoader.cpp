@@ -20,6 +20,7 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -52,6 +53,11 @@ private:
     static constexpr std::size_t kWords = (std::size_t{1} << kPageBits) / 64;
     std::vector<std::unique_ptr<std::uint64_t[]>> m_pages;
 };
+
+// The progress text of every 100th row, shown at most this often: a million
+// rows a second would otherwise spend more time painting the count than
+// reading the rows, and nobody reads it that fast.
+constexpr std::chrono::milliseconds kProgressInterval{50};
 
 // The next column as a whole number: false when it is not one (a reader
 // that looks fields up by title takes 1.5 for an integer, so the value is
@@ -160,10 +166,16 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
     const bool checkStore = m_loadMode != 0;
     SeenBlocks seen;
     LoaderUi& ui = LoaderUi::Current();
+    auto shown = std::chrono::steady_clock::time_point{};
     while (file.readLine()) {
         ++row;
-        if (row % 100 == 0)
-            ui.Progress(platform::formatClassic("%lld Blocks Loaded", static_cast<long long>(row - 1)));
+        if (row % 100 == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown >= kProgressInterval) {
+                shown = now;
+                ui.Progress(platform::formatClassic("%lld Blocks Loaded", static_cast<long long>(row - 1)));
+            }
+        }
         std::int64_t index[3] = {0, 0, 0};
         for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
             if (!ReadInteger(file, index[axis]))
@@ -268,12 +280,17 @@ void BlockFileRead::StoreBlocks()
     // processing keeps them.
     if (std::any_of(m_rows.begin(), m_rows.end(), [](const StagedRow& row) { return row.classIndex >= 0; }))
         model.classified = 1;
+    // The emptied store takes every row at once rather than growing by them.
+    if (m_loadMode == 0)
+        model.Store().reserve(m_rows.size());
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         const StagedRow& row = m_rows[r];
+        // Without a stored block every row sets the same fields over the
+        // fresh block, so the rest of it stays fresh from row to row.
         if (m_loadMode == 2)
             model.GetBlock(row.number, block, true, false, false, false, 0);
         else
-            block = fresh;
+            block.status = fresh.status;
         block.status |= Block::kLoaded;
         block.envelope = row.envelope >= 0 ? firstEnvelope + row.envelope : -1;
         block.classIndex = row.classIndex;

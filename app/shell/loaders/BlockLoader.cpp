@@ -73,11 +73,12 @@ bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
     return true;
 }
 
-// An envelope this load creates, with the cells of its blocks gathered per
-// (bench, row) as the rows arrive.
+// An envelope this load creates, with the columns of its blocks gathered per
+// (bench, row) as the rows arrive: one list per (bench, row) of the model,
+// as many as the envelope's runs will have.
 struct NewEnvelope {
     std::string name;
-    std::unordered_map<std::int64_t, std::vector<std::int32_t>> columns;
+    std::vector<std::vector<std::int32_t>> columns;
 };
 
 // One valid row, kept until the whole file has been read.
@@ -104,6 +105,7 @@ private:
     void AddEnvelopes();
     std::int32_t ClassIndex(const std::string& label);
     std::int32_t EnvelopeIndex(const std::string& name);
+    void AddNewEnvelope(const std::string& name);
 
     std::int32_t m_loadMode;
     std::int32_t m_envelopeMode;
@@ -145,8 +147,16 @@ std::int32_t BlockFileRead::EnvelopeIndex(const std::string& name)
     for (std::size_t i = 0; i < m_envelopes.size(); ++i)
         if (m_envelopes[i].name == name)
             return static_cast<std::int32_t>(i);
-    m_envelopes.push_back({name, {}});
+    AddNewEnvelope(name);
     return static_cast<std::int32_t>(m_envelopes.size() - 1);
+}
+
+void BlockFileRead::AddNewEnvelope(const std::string& name)
+{
+    const BlockModel& model = theBlockModel();
+    m_envelopes.push_back({name, {}});
+    m_envelopes.back().columns.resize(static_cast<std::size_t>(std::max(0, model.benchCount))
+                                      * static_cast<std::size_t>(std::max(0, model.rowCount)));
 }
 
 bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
@@ -162,7 +172,7 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
             m_sampleVars.push_back(v);
     }
     if (m_envelopeMode == 1)
-        m_envelopes.push_back({m_tagName, {}});
+        AddNewEnvelope(m_tagName);
     const bool checkStore = m_loadMode != 0;
     SeenBlocks seen;
     LoaderUi& ui = LoaderUi::Current();
@@ -207,7 +217,7 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
         }
         if (staged.envelope >= 0) {
             const std::int64_t key = (iz - model.minIndexZ) * model.rowCount + (iy - model.minIndexY);
-            m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[key].push_back(
+            m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[static_cast<std::size_t>(key)].push_back(
                 static_cast<std::int32_t>(ix));
         }
         std::size_t nextError = 0, nextSample = 0;
@@ -319,10 +329,12 @@ void BlockFileRead::AddEnvelopes()
         envelope.name = made.name;
         envelope.density = density;
         envelope.blockRuns.assign(benches, std::vector<std::vector<std::int32_t>>(rows));
-        for (auto& [key, columns] : made.columns) {
+        for (std::size_t key = 0; key < made.columns.size(); ++key) {
+            std::vector<std::int32_t>& columns = made.columns[key];
+            if (columns.empty())
+                continue;
             std::sort(columns.begin(), columns.end());
-            std::vector<std::int32_t>& runs =
-                envelope.blockRuns[static_cast<std::size_t>(key) / rows][static_cast<std::size_t>(key) % rows];
+            std::vector<std::int32_t>& runs = envelope.blockRuns[key / rows][key % rows];
             for (std::size_t i = 0; i < columns.size();) {
                 std::size_t j = i;
                 while (j + 1 < columns.size() && columns[j + 1] <= columns[j] + 1)

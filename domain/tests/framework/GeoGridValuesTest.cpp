@@ -622,6 +622,8 @@ TEST(GeoGridValues, aReservedIndexTakesItsBlocksWithoutGrowing)
     ASSERT_TRUE(store.setNext(std::int32_t{0}));
     ASSERT_TRUE(store.setNext(std::int32_t{1}));
     ASSERT_TRUE(store.deleteBlock(std::int32_t{1}));
+    EXPECT_TRUE(store.contains(0));
+    EXPECT_FALSE(store.contains(1));
 
     store.reserve(5000);
     const std::size_t reserved = store.indexMemoryBytes();

@@ -117,6 +117,8 @@ public:
     // not hold the block's key is damaged and sets the error.
     bool getBlock(std::int32_t key);
     bool getBlock(std::int32_t i, std::int32_t j, std::int32_t k);
+    // Whether the block is indexed, without reading its record.
+    bool contains(std::int32_t key) const { return findEntry(key) != nullptr; }
 
     // Marks the record deleted and frees its place.
     bool deleteBlock(std::int32_t key);

@@ -300,6 +300,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_LOAD_SURFACES, [this] { m_pDocument->OnLoadSurfaces(); });
         SetCommandHandler(ID_SETUP_BLOCK_MODEL, [this] { m_pDocument->OnSetupBlockModel(); });
         SetCommandHandler(ID_PROJECT_STATUS, [this] { m_pDocument->OnProjectStatus(); });
+        SetCommandHandler(ID_CALCULATION_SETTINGS, [this] { m_pDocument->OnCalculationSettings(); });
         // The loaders' pages and messages belong to this window.
         static std::unique_ptr<QtLoaderUi> loaderUi;
         loaderUi = std::make_unique<QtLoaderUi>(this);
@@ -602,7 +603,7 @@ void CMainFrame::OnIdleUpdatePanes()
         info = QString::fromStdString(ps.m_strPickPrompt);
     else if (!state.paneData())
         info.clear();
-    else
+    else if (!(m_queriedElement && m_queriedElement(info)))
         info = m_infoEdit->toPlainText(); // a queried element's text stays
     if (m_infoEdit->toPlainText() != info)
         m_infoEdit->setPlainText(info);

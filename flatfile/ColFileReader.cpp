@@ -29,6 +29,7 @@ ColFileReader::~ColFileReader() = default;
 
 bool ColFileReader::readLine()
 {
+    ++m_lineSerial;
     m_cursor = 0;
     if (!m_input->isOpen())
         return false;
@@ -90,16 +91,33 @@ bool ColFileReader::zeroWidth() const
     return m_cursor >= 0 && m_cursor < m_count && m_widths[static_cast<std::size_t>(m_cursor)] <= 0;
 }
 
+const ColFileReader::Tested& ColFileReader::testDouble()
+{
+    if (m_tested.line == m_lineSerial && m_tested.cursor == m_cursor)
+        return m_tested;
+    m_tested = Tested{m_lineSerial, m_cursor};
+    const std::string_view text = column(m_scratch);
+    m_tested.blank = isBlank(text);
+    m_tested.parsed = !m_tested.blank && flatfile_detail::readLeadingDouble(text, m_tested.value);
+    return m_tested;
+}
+
 bool ColFileReader::isDouble()
 {
-    return zeroWidth() || columnIsNumber<double>(column(m_scratch), true);
+    if (zeroWidth())
+        return true;
+    const Tested& tested = testDouble();
+    return tested.blank || tested.parsed;
 }
 
 double ColFileReader::getDouble(double defaultValue)
 {
-    const std::string_view text = column(m_scratch);
+    // Blanks read as 0, text that does not begin with a number as the default.
+    const Tested& tested = testDouble();
     ++m_cursor;
-    return columnNumber(text, defaultValue);
+    if (tested.blank)
+        return 0.0;
+    return tested.parsed ? tested.value : defaultValue;
 }
 
 bool ColFileReader::isLong()

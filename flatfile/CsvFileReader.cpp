@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -128,6 +130,7 @@ char CsvFileReader::getFileDelimiter(const char* path)
 
 bool CsvFileReader::readRawLine()
 {
+    ++m_lineSerial;
     m_pos = 0;
     m_line.clear();
     if (!m_input->isOpen() || !m_input->next(m_line)) {
@@ -337,9 +340,33 @@ bool CsvFileReader::isDouble()
             return false;
         return entry->kind == Kind::Empty || (entry->kind == Kind::Number && std::fabs(entry->value) <= 1e51);
     }
-    std::string field;
-    double value = 0.0;
-    return peek(field) && readsAsNumber(field, value);
+    const Tested& tested = testField();
+    return tested.after != tested.pos && tested.number;
+}
+
+const CsvFileReader::Tested& CsvFileReader::testField()
+{
+    if (m_tested.line == m_lineSerial && m_tested.pos == m_pos)
+        return m_tested;
+    m_tested = Tested{};
+    m_tested.line = m_lineSerial;
+    m_tested.pos = m_pos;
+    std::size_t after = m_pos;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    // Past the last field the position does not move (after == pos).
+    if (!cut(after, begin, end)) {
+        m_tested.after = m_pos;
+        return m_tested;
+    }
+    m_tested.after = after;
+    const std::string_view field(m_line.data() + begin, end - begin);
+    m_tested.empty = field.empty();
+    m_tested.number = strIsDouble(std::string(field));
+    m_tested.parsed = !field.empty() && flatfile_detail::readLeadingDouble(field, m_tested.value);
+    if (m_tested.number && !m_tested.empty && !m_tested.parsed)
+        m_tested.number = false;
+    return m_tested;
 }
 
 bool CsvFileReader::isLong()
@@ -366,6 +393,17 @@ T CsvFileReader::takeNumber(T defaultValue)
             return static_cast<T>(kErrorValue);
         ++m_cursor;
         return entry->kind == Kind::Number && entryValue(entry->value, value) ? value : defaultValue;
+    }
+    if constexpr (std::is_same_v<T, double>) {
+        // The field was most likely just tested: read it from that test.
+        const Tested& tested = testField();
+        if (tested.after == tested.pos) {
+            m_haveField = false;
+            return defaultValue;
+        }
+        m_pos = tested.after;
+        m_haveField = true;
+        return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
     if (!next() || m_field.empty())
         return defaultValue;

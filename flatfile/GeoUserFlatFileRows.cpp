@@ -24,14 +24,23 @@ const char* const kUnableToOpen = "Unable to open this file.";
 const char* const kNoReader = "No file is open for reading.";
 const char* const kNoWriter = "No file is open for writing.";
 
+const char* const kTrimSet = " \t\r\n";
+
 std::string trimmed(const std::string& text)
 {
-    return GeoStream::trimString(text, " \t\r\n");
+    return GeoStream::trimString(text, kTrimSet);
 }
 
+// Asked for every value read: no copy of the name.
 bool isReadColumn(const GeoUserFlatFile::InputColumn& c)
 {
-    return !trimmed(c.peer).empty();
+    return c.peer.find_first_not_of(kTrimSet) != std::string::npos;
+}
+
+bool needsTrim(const std::string& text)
+{
+    const auto isTrim = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+    return !text.empty() && (isTrim(text.front()) || isTrim(text.back()));
 }
 
 long truncatedDefault(double value)
@@ -345,7 +354,8 @@ GeoUserFlatFile::InputColumn* GeoUserFlatFile::takeColumn()
         return nullptr;
     }
     InputColumn& c = m_columns[static_cast<std::size_t>(m_cursor++)];
-    c.peer = trimmed(c.peer);
+    if (needsTrim(c.peer))
+        c.peer = trimmed(c.peer);
     return &c;
 }
 

@@ -387,7 +387,8 @@ bool BlockModel::AppendBlock(std::int64_t number, const Block& block)
 
 bool BlockModel::BlockExists(std::int64_t number)
 {
-    return InsideGrid(number) && blockStore->getBlock(static_cast<std::int32_t>(number));
+    // The index answers: a load asks this for every row it reads.
+    return InsideGrid(number) && blockStore->contains(static_cast<std::int32_t>(number));
 }
 
 void BlockModel::EvaluateSeamCalculations(Block& block)

@@ -296,9 +296,14 @@ const GeoGridValues::IndexEntry* GeoGridValues::findEntry(std::int32_t key) cons
 
 void GeoGridValues::indexGrow()
 {
+    indexRebuild(m_indexCount + 1);
+}
+
+void GeoGridValues::indexRebuild(std::size_t entries)
+{
     std::size_t capacity = m_index.empty() ? 64 : m_index.size();
     // Grow only when live entries fill the table; tombstones alone just rehash.
-    while ((m_indexCount + 1) * 10 > capacity * 7)
+    while (entries * 10 > capacity * 7)
         capacity *= 2;
     std::vector<IndexEntry> old(capacity, IndexEntry{0, 0, 0});
     old.swap(m_index);
@@ -321,6 +326,11 @@ void GeoGridValues::indexInsert(std::int32_t key, std::int64_t position, std::ui
         entry->length = length;
         return;
     }
+    indexInsertNew(key, position, length);
+}
+
+void GeoGridValues::indexInsertNew(std::int32_t key, std::int64_t position, std::uint32_t length)
+{
     if (m_index.empty() || (m_indexCount + m_indexTombstones + 1) * 10 > m_index.size() * 7)
         indexGrow();
     const std::size_t mask = m_index.size() - 1;
@@ -344,6 +354,13 @@ void GeoGridValues::indexErase(IndexEntry* entry)
     entry->length = kTombstone;
     --m_indexCount;
     ++m_indexTombstones;
+}
+
+void GeoGridValues::reserve(std::size_t blocks)
+{
+    // The table only grows: a reserve below what is indexed changes nothing.
+    if (blocks > m_indexCount && (blocks + m_indexTombstones) * 10 > m_index.size() * 7)
+        indexRebuild(blocks);
 }
 
 void GeoGridValues::indexClear()
@@ -530,32 +547,48 @@ bool GeoGridValues::readBlock(std::int64_t position, std::int64_t* length)
     if (count < 0 || count > kMaxValues)
         return false;
     std::int64_t at = position + static_cast<std::int64_t>(kRecordHeader);
+    // Numbers take at most five bytes each: the values are read in one piece
+    // of that size (cut at the end of the file) and only text that runs past
+    // it is read on byte by byte.
+    const std::int64_t bodyStart = at;
+    const auto bodyLength = static_cast<std::size_t>(
+        std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{count} * 5, m_fileEnd - at)));
+    m_body.resize(bodyLength);
+    if (bodyLength > 0 && !readAt(at, m_body.data(), bodyLength))
+        return false;
+    auto take = [&](char* data, std::size_t size) {
+        const auto offset = static_cast<std::size_t>(at - bodyStart);
+        if (offset + size <= bodyLength)
+            std::memcpy(data, m_body.data() + offset, size);
+        else if (!readAt(at, data, size))
+            return false;
+        at += static_cast<std::int64_t>(size);
+        return true;
+    };
     for (std::int16_t n = 0; n < count; ++n) {
         GeoValue& value = m_current.values[static_cast<std::size_t>(n)];
         char type = 0;
-        if (!readAt(at++, &type, 1))
+        if (!take(&type, 1))
             return false;
         switch (static_cast<unsigned char>(type)) {
         case GEO_VALUE_BOOL: {
             char flag = 0;
-            if (!readAt(at++, &flag, 1))
+            if (!take(&flag, 1))
                 return false;
             value.setValue(flag != 0);
             break;
         }
         case GEO_VALUE_LONG: {
             std::int32_t number = 0;
-            if (!readAt(at, reinterpret_cast<char*>(&number), 4))
+            if (!take(reinterpret_cast<char*>(&number), 4))
                 return false;
-            at += 4;
             value.setValue(number);
             break;
         }
         case GEO_VALUE_DOUBLE: {
             float number = 0;
-            if (!readAt(at, reinterpret_cast<char*>(&number), 4))
+            if (!take(reinterpret_cast<char*>(&number), 4))
                 return false;
-            at += 4;
             value.setValue(static_cast<double>(number));
             break;
         }
@@ -563,7 +596,7 @@ bool GeoGridValues::readBlock(std::int64_t position, std::int64_t* length)
             std::string text;
             char c = 0;
             for (;;) {
-                if (!readAt(at++, &c, 1) || text.size() > kMaxStringLength)
+                if (!take(&c, 1) || text.size() > kMaxStringLength)
                     return false;
                 if (c == '\n')
                     break;
@@ -831,7 +864,7 @@ bool GeoGridValues::writeBlock(std::int32_t key, bool reuseFreed, bool* existed)
         // loses its place (sequential reading checks records against the index).
         freePlace(oldPosition, oldLength, true);
     } else {
-        indexInsert(key, position, static_cast<std::uint32_t>(length));
+        indexInsertNew(key, position, static_cast<std::uint32_t>(length));
         m_liveBytes += static_cast<std::int64_t>(length);
     }
     m_current.state = 0;
@@ -878,7 +911,7 @@ bool GeoGridValues::setNext(std::int32_t key)
         entry->length = length;
         freePlace(oldPosition, oldLength, true);
     } else {
-        indexInsert(key, position, length);
+        indexInsertNew(key, position, length);
         m_liveBytes += length;
     }
     m_current.state = 0;

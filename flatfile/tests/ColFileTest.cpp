@@ -85,6 +85,21 @@ TEST(ColFileReader, ReadsColumnsAsTextAndNumbers)
     }
 }
 
+TEST(ColFileReader, ANumberTestHoldsForItsOwnLineOnly)
+{
+    TempFolder temp;
+    const std::string path = temp.file("lines.dat");
+    writeAll(path, "abc \n  5 \n");
+    const long position = 1;
+    const long width = 4;
+    ColFileReader reader(path.c_str(), &position, &width, 1);
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_FALSE(reader.isDouble());
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_TRUE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 5);
+}
+
 TEST(ColFileReader, LineEndsAndLongLines)
 {
     TempFolder temp;

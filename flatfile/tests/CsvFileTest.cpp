@@ -83,6 +83,26 @@ TEST(CsvFileReader, SequentialFields)
     EXPECT_FALSE(reader.readLine());
 }
 
+TEST(CsvFileReader, ANumberTestHoldsForItsOwnLineOnly)
+{
+    TempFolder temp;
+    const std::string path = temp.file("lines.csv");
+    writeAll(path, "abc,1\n5,2\n7x,3\n");
+    CsvFileReader reader(path.c_str(), ',');
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_FALSE(reader.isDouble());
+    // The next line's first field is tested and read anew.
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_TRUE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 5);
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 2);
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_FALSE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 7); // read as its leading number
+    EXPECT_TRUE(reader.isDouble());
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 3);
+}
+
 TEST(CsvFileReader, LongLinesAreReadWhole)
 {
     TempFolder temp;

@@ -20,6 +20,7 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -53,6 +54,11 @@ private:
     std::vector<std::unique_ptr<std::uint64_t[]>> m_pages;
 };
 
+// The progress text of every 100th row, shown at most this often: a million
+// rows a second would otherwise spend more time painting the count than
+// reading the rows, and nobody reads it that fast.
+constexpr std::chrono::milliseconds kProgressInterval{50};
+
 // The next column as a whole number: false when it is not one (a reader
 // that looks fields up by title takes 1.5 for an integer, so the value is
 // read as a number and tested).
@@ -67,11 +73,12 @@ bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
     return true;
 }
 
-// An envelope this load creates, with the cells of its blocks gathered per
-// (bench, row) as the rows arrive.
+// An envelope this load creates, with the columns of its blocks gathered per
+// (bench, row) as the rows arrive: one list per (bench, row) of the model,
+// as many as the envelope's runs will have.
 struct NewEnvelope {
     std::string name;
-    std::unordered_map<std::int64_t, std::vector<std::int32_t>> columns;
+    std::vector<std::vector<std::int32_t>> columns;
 };
 
 // One valid row, kept until the whole file has been read.
@@ -98,6 +105,7 @@ private:
     void AddEnvelopes();
     std::int32_t ClassIndex(const std::string& label);
     std::int32_t EnvelopeIndex(const std::string& name);
+    void AddNewEnvelope(const std::string& name);
 
     std::int32_t m_loadMode;
     std::int32_t m_envelopeMode;
@@ -139,8 +147,16 @@ std::int32_t BlockFileRead::EnvelopeIndex(const std::string& name)
     for (std::size_t i = 0; i < m_envelopes.size(); ++i)
         if (m_envelopes[i].name == name)
             return static_cast<std::int32_t>(i);
-    m_envelopes.push_back({name, {}});
+    AddNewEnvelope(name);
     return static_cast<std::int32_t>(m_envelopes.size() - 1);
+}
+
+void BlockFileRead::AddNewEnvelope(const std::string& name)
+{
+    const BlockModel& model = theBlockModel();
+    m_envelopes.push_back({name, {}});
+    m_envelopes.back().columns.resize(static_cast<std::size_t>(std::max(0, model.benchCount))
+                                      * static_cast<std::size_t>(std::max(0, model.rowCount)));
 }
 
 bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
@@ -156,14 +172,20 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
             m_sampleVars.push_back(v);
     }
     if (m_envelopeMode == 1)
-        m_envelopes.push_back({m_tagName, {}});
+        AddNewEnvelope(m_tagName);
     const bool checkStore = m_loadMode != 0;
     SeenBlocks seen;
     LoaderUi& ui = LoaderUi::Current();
+    auto shown = std::chrono::steady_clock::time_point{};
     while (file.readLine()) {
         ++row;
-        if (row % 100 == 0)
-            ui.Progress(platform::formatClassic("%lld Blocks Loaded", static_cast<long long>(row - 1)));
+        if (row % 100 == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - shown >= kProgressInterval) {
+                shown = now;
+                ui.Progress(platform::formatClassic("%lld Blocks Loaded", static_cast<long long>(row - 1)));
+            }
+        }
         std::int64_t index[3] = {0, 0, 0};
         for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
             if (!ReadInteger(file, index[axis]))
@@ -195,7 +217,7 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
         }
         if (staged.envelope >= 0) {
             const std::int64_t key = (iz - model.minIndexZ) * model.rowCount + (iy - model.minIndexY);
-            m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[key].push_back(
+            m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[static_cast<std::size_t>(key)].push_back(
                 static_cast<std::int32_t>(ix));
         }
         std::size_t nextError = 0, nextSample = 0;
@@ -268,12 +290,17 @@ void BlockFileRead::StoreBlocks()
     // processing keeps them.
     if (std::any_of(m_rows.begin(), m_rows.end(), [](const StagedRow& row) { return row.classIndex >= 0; }))
         model.classified = 1;
+    // The emptied store takes every row at once rather than growing by them.
+    if (m_loadMode == 0)
+        model.Store().reserve(m_rows.size());
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         const StagedRow& row = m_rows[r];
+        // Without a stored block every row sets the same fields over the
+        // fresh block, so the rest of it stays fresh from row to row.
         if (m_loadMode == 2)
             model.GetBlock(row.number, block, true, false, false, false, 0);
         else
-            block = fresh;
+            block.status = fresh.status;
         block.status |= Block::kLoaded;
         block.envelope = row.envelope >= 0 ? firstEnvelope + row.envelope : -1;
         block.classIndex = row.classIndex;
@@ -302,10 +329,12 @@ void BlockFileRead::AddEnvelopes()
         envelope.name = made.name;
         envelope.density = density;
         envelope.blockRuns.assign(benches, std::vector<std::vector<std::int32_t>>(rows));
-        for (auto& [key, columns] : made.columns) {
+        for (std::size_t key = 0; key < made.columns.size(); ++key) {
+            std::vector<std::int32_t>& columns = made.columns[key];
+            if (columns.empty())
+                continue;
             std::sort(columns.begin(), columns.end());
-            std::vector<std::int32_t>& runs =
-                envelope.blockRuns[static_cast<std::size_t>(key) / rows][static_cast<std::size_t>(key) % rows];
+            std::vector<std::int32_t>& runs = envelope.blockRuns[key / rows][key % rows];
             for (std::size_t i = 0; i < columns.size();) {
                 std::size_t j = i;
                 while (j + 1 < columns.size() && columns[j + 1] <= columns[j] + 1)

@@ -94,6 +94,21 @@ TEST_F(BlockLoader, OutsideRowsAreCountedAndSkipped)
     EXPECT_EQ(theBlockModel().storedBlockCount, 1);
 }
 
+TEST_F(BlockLoader, ProgressCountsTheRowsRead)
+{
+    // 250 rows over the 10 x 10 x 5 grid: the first hundredth row is shown.
+    std::string text = kHeader;
+    for (int n = 0; n < 250; ++n)
+        text += std::to_string(n % 10 + 1) + "," + std::to_string(n / 10 % 10 + 1) + "," + std::to_string(n / 100 + 1)
+            + ",1,2,\n";
+    m_ui.importPath = File("many.csv", text);
+    m_ui.blocks = BlockLoadChoice{0, 2, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+    EXPECT_EQ(theBlockModel().storedBlockCount, 250);
+    ASSERT_FALSE(m_ui.progress.empty());
+    EXPECT_EQ(m_ui.progress.front(), "99 Blocks Loaded");
+}
+
 TEST_F(BlockLoader, EnvelopesFromTheFileFormRunsOfTheirColumns)
 {
     theProjectSettings().m_dDefaultSG = 2.7;

@@ -611,3 +611,42 @@ TEST(GeoGridValues, deletingByIndicesNamesTheBlock)
     EXPECT_EQ(store.getCurrentBlock().j, 3);
     EXPECT_EQ(store.getCurrentBlock().k, 1);
 }
+
+TEST(GeoGridValues, aReservedIndexTakesItsBlocksWithoutGrowing)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0, 0, 0, 1, 1, 1, 100, 100, 1);
+    GeoGridValues store(grid);
+    // One live block and one removed before the reserve.
+    putValues(store, {GeoValue(std::int32_t{0}), GeoValue(true), GeoValue("b0")});
+    ASSERT_TRUE(store.setNext(std::int32_t{0}));
+    ASSERT_TRUE(store.setNext(std::int32_t{1}));
+    ASSERT_TRUE(store.deleteBlock(std::int32_t{1}));
+    EXPECT_TRUE(store.contains(0));
+    EXPECT_FALSE(store.contains(1));
+
+    store.reserve(5000);
+    const std::size_t reserved = store.indexMemoryBytes();
+    for (std::int32_t key = 1; key < 5000; ++key) {
+        // Numbers, a flag and a text: records read back in one piece and on.
+        putValues(store, {GeoValue(key), GeoValue(key % 2 == 0), GeoValue("b" + std::to_string(key))});
+        ASSERT_TRUE(store.setNext(key));
+    }
+    EXPECT_EQ(store.indexMemoryBytes(), reserved);
+    store.reserve(10); // fewer than it holds: nothing changes
+    EXPECT_EQ(store.indexMemoryBytes(), reserved);
+    EXPECT_EQ(store.size(), 5000);
+    for (std::int32_t key = 0; key < 5000; ++key) {
+        ASSERT_TRUE(store.getBlock(key)) << key;
+        std::int32_t number = -1;
+        bool flag = false;
+        std::string text;
+        store.getValueAt(0)->getValue(&number);
+        store.getValueAt(1)->getValue(&flag);
+        store.getValueAt(2)->getValue(&text);
+        EXPECT_EQ(number, key);
+        EXPECT_EQ(flag, key % 2 == 0);
+        EXPECT_EQ(text, "b" + std::to_string(key));
+    }
+    EXPECT_FALSE(store.getBlock(std::int32_t{5000}));
+}

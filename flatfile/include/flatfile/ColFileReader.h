@@ -3,6 +3,7 @@
 
 #include "flatfile/FlatFileReader.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,7 +43,20 @@ private:
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
 
+    // The column under the cursor read as a double, once for the test and
+    // the read that follows it: blank, or a leading number and its value.
+    struct Tested {
+        std::uint64_t line = 0;
+        long cursor = -1;
+        bool blank = false;
+        bool parsed = false;
+        double value = 0.0;
+    };
+    const Tested& testDouble();
+
     std::unique_ptr<flatfile_detail::LineInput> m_input;
+    std::uint64_t m_lineSerial = 0;
+    Tested m_tested;
     std::string m_line;
     std::vector<long> m_positions;
     std::vector<long> m_widths;

@@ -3,6 +3,7 @@
 
 #include "flatfile/FlatFileReader.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,23 @@ private:
     std::size_t m_pos = 0;
     std::string m_field;
     bool m_haveField = false;
+
+    // The field last tested as a number in sequential mode, so that the
+    // test and the read that follows it cut and parse it once: the line and
+    // the position it was cut at, the position after it and what it read as.
+    struct Tested {
+        std::uint64_t line = 0;
+        std::size_t pos = 0;
+        std::size_t after = 0;
+        bool number = false; // readsAsNumber
+        bool empty = false;
+        bool parsed = false; // a leading number was read into value
+        double value = 0.0;
+    };
+    // The field under the cursor through the cache.
+    const Tested& testField();
+    std::uint64_t m_lineSerial = 0;
+    Tested m_tested;
 
     bool m_namesMode = false;
     int m_cursor = 0;

@@ -77,6 +77,9 @@ public:
 
     // Empties the file, the index and the freed slots.
     void clearBlocks();
+    // Makes room in the index for this many blocks at once, so that a load
+    // of a known size does not grow it block by block.
+    void reserve(std::size_t blocks);
     bool isEmpty() const { return m_indexCount == 0; }
     std::int32_t size() const { return static_cast<std::int32_t>(m_indexCount); }
 
@@ -114,6 +117,8 @@ public:
     // not hold the block's key is damaged and sets the error.
     bool getBlock(std::int32_t key);
     bool getBlock(std::int32_t i, std::int32_t j, std::int32_t k);
+    // Whether the block is indexed, without reading its record.
+    bool contains(std::int32_t key) const { return findEntry(key) != nullptr; }
 
     // Marks the record deleted and frees its place.
     bool deleteBlock(std::int32_t key);
@@ -167,6 +172,8 @@ protected:
     };
 
     void indexInsert(std::int32_t key, std::int64_t position, std::uint32_t length);
+    // The same for a key known not to be indexed.
+    void indexInsertNew(std::int32_t key, std::int64_t position, std::uint32_t length);
     // The record position, or -1.
     std::int64_t indexLookup(std::int32_t key) const;
     bool readBlock(std::int64_t position, std::int64_t* length);
@@ -186,6 +193,8 @@ private:
     void indexErase(IndexEntry* entry);
     void indexClear();
     void indexGrow();
+    // Rehashes into a table that holds this many entries below its load limit.
+    void indexRebuild(std::size_t entries);
 
     void encodeCurrent(std::int32_t key);
     // pwrite until every byte is written; false (and the error set) on failure.
@@ -243,6 +252,7 @@ private:
     std::size_t m_readLength = 0;
     std::int64_t m_lastKeyedEnd = -1; // where the last keyed read ended
     std::vector<char> m_record;       // the encoded current block
+    std::vector<char> m_body;         // the values of a record being read
 
     std::int64_t m_readPosition = 0;
     std::int64_t m_readLimit = -1; // -1: the end of the file

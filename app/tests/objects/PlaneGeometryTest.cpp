@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -207,6 +208,10 @@ TEST(BrowseForFolderTest, ChoosingSetsTheFolderAndCancelKeepsIt)
             EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
             dialog->setDirectory(QString::fromStdString(chosen.string()));
             dialog->selectFile(QString::fromStdString(chosen.string()));
+            // The name box may still hold the start folder's name, which the
+            // dialog would take over the selection.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QString::fromStdString(chosen.string()));
             // Ended as accepted without the dialog's own check of the typed
             // name, which asks a question of its own on some platforms.
             static_cast<QDialog*>(dialog)->QDialog::accept();

@@ -300,6 +300,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_LOAD_SURFACES, [this] { m_pDocument->OnLoadSurfaces(); });
         SetCommandHandler(ID_SETUP_BLOCK_MODEL, [this] { m_pDocument->OnSetupBlockModel(); });
         SetCommandHandler(ID_PROJECT_STATUS, [this] { m_pDocument->OnProjectStatus(); });
+        SetCommandHandler(ID_CALCULATION_SETTINGS, [this] { m_pDocument->OnCalculationSettings(); });
         // The loaders' pages and messages belong to this window.
         static std::unique_ptr<QtLoaderUi> loaderUi;
         loaderUi = std::make_unique<QtLoaderUi>(this);

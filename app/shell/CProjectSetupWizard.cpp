@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CProjectSetupWizard.h"
 
+#include "shell/SpecificGravityControls.h"
+
 #include "model/CFormulaDialog.h"
 
 #include "platform/ClassicFormat.h"
@@ -326,17 +328,9 @@ CSpecGravPage::CSpecGravPage(const ProjectSetupValues& start, QWidget* parent) :
 
     auto* sg = new QFormLayout;
     m_defaultSG = numberBox(this, 0.0, 1e11, 4, start.defaultSG);
-    m_defaultSG->setObjectName(QStringLiteral("1151"));
     m_overburdenSG = numberBox(this, 0.0, 1e10, 4, start.overburdenSG);
-    m_overburdenSG->setObjectName(QStringLiteral("1152"));
-    sg->addRow(QStringLiteral("Default Model Specific Gravity"), m_defaultSG);
-    sg->addRow(QStringLiteral("Specific Gravity of Overburden"), m_overburdenSG);
-    m_variableSG = new QCheckBox(QStringLiteral("Use Variable SG In Estimation"), this);
-    m_variableSG->setObjectName(QStringLiteral("1304"));
+    AddSpecificGravityRows(this, sg, m_defaultSG, m_overburdenSG, m_variableSG, m_sgVariable);
     m_variableSG->setChecked(start.variableSG != 0);
-    m_sgVariable = new QComboBox(this);
-    m_sgVariable->setObjectName(QStringLiteral("1093"));
-    sg->addRow(m_variableSG, m_sgVariable);
     layout->addLayout(sg);
     m_startSGVariable = start.sgVariable;
 
@@ -362,29 +356,9 @@ CSpecGravPage::CSpecGravPage(const ProjectSetupValues& start, QWidget* parent) :
     typeLayout->addWidget(m_gradeThickness, 2, 0, 1, 3);
     layout->addWidget(typeBox);
 
-    auto* recoveryBox = new QGroupBox(QStringLiteral("Proportion of Recovery Settings"), this);
-    auto* recoveryLayout = new QGridLayout(recoveryBox);
-    auto* none = new QRadioButton(QStringLiteral("Do not use (100% Recovery)"), recoveryBox);
-    none->setObjectName(QStringLiteral("1393"));
-    auto* fixed = new QRadioButton(QStringLiteral("Fixed Recovery (0.00 <-> 1.00)"), recoveryBox);
-    fixed->setObjectName(QStringLiteral("1391"));
-    auto* variable = new QRadioButton(QStringLiteral("Variable Recovery Proportion"), recoveryBox);
-    variable->setObjectName(QStringLiteral("1392"));
-    m_recovery = new QButtonGroup(this);
-    m_recovery->addButton(none, 0);
-    m_recovery->addButton(fixed, 1);
-    m_recovery->addButton(variable, 2);
-    (start.recoveryMode == 1 ? fixed : start.recoveryMode == 2 ? variable : none)->setChecked(true);
-    m_fixedRecovery = numberBox(recoveryBox, 0.0, 1.0, 2, start.fixedRecovery);
-    m_fixedRecovery->setObjectName(QStringLiteral("1394"));
-    m_recoveryVariable = new QComboBox(recoveryBox);
-    m_recoveryVariable->setObjectName(QStringLiteral("1095"));
-    recoveryLayout->addWidget(none, 0, 0);
-    recoveryLayout->addWidget(fixed, 1, 0);
-    recoveryLayout->addWidget(m_fixedRecovery, 1, 1);
-    recoveryLayout->addWidget(variable, 2, 0);
-    recoveryLayout->addWidget(m_recoveryVariable, 2, 1);
-    layout->addWidget(recoveryBox);
+    m_fixedRecovery = numberBox(this, 0.0, 1.0, 2, start.fixedRecovery);
+    layout->addWidget(MakeRecoveryGroup(this, m_fixedRecovery, m_recovery, m_recoveryVariable));
+    m_recovery->button(start.recoveryMode == 1 || start.recoveryMode == 2 ? start.recoveryMode : 0)->setChecked(true);
 
     auto* seamBox = new QGroupBox(QStringLiteral("Model Seams"), this);
     auto* seamLayout = new QFormLayout(seamBox);
@@ -453,16 +427,9 @@ bool CSpecGravPage::isTwoDimensional() const
 
 bool CSpecGravPage::validatePage()
 {
-    if (m_defaultSG->value() <= 0.0) {
-        QMessageBox::warning(this, QStringLiteral("Project Setup"),
-                             QStringLiteral("The default Specific Gravity can not be less than or equal to 0.0.\n"
-                                            "Please enter a valid specific gravity."));
-        return false;
-    }
-    if (m_overburdenSG->value() <= 0.0) {
-        QMessageBox::warning(this, QStringLiteral("Project Setup"),
-                             QStringLiteral("The Overburden Specific Gravity can not be less than or equal to 0.0.\n"
-                                            "Please enter a valid specific gravity."));
+    const QString refusal = SpecificGravityRefusal(m_defaultSG->value(), m_overburdenSG->value());
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Project Setup"), refusal);
         return false;
     }
     return true;

@@ -127,6 +127,12 @@ public:
     // replace them.
     std::function<bool(class CGridSettingsDialog&)> m_runGridSettings;
     std::function<bool(propsheet::CPropertySheet&)> m_runProjectStatus;
+    // "&Calculation Settings...": the sheet "Settings" on a copy of the
+    // specific-gravity, recovery and thickness settings; OK stores them and
+    // shows the scene and the figures' colours anew, Cancel changes nothing.
+    void OnCalculationSettings();
+    // Runs "Settings"; true on OK. Tests replace it.
+    std::function<bool(propsheet::CPropertySheet&)> m_runCalculationSettings;
     // "Estimate Blocks": the program's own estimator over the blocks the
     // settings choose, then a "MODEL ESTIMATION" entry in the project log.
     void OnEstimateBlocks();

@@ -40,6 +40,17 @@ int AskLoadOptions(CQuarrixDoc& doc, const QString& text)
     return dialog.m_nResult;
 }
 
+// The view takes in the project's zoom extents after new data; before the
+// scene exists there is no view to move.
+void FitViewAfterLoad()
+{
+    ViewSettings& view = theViewSettings();
+    if (view.sceneInitialised <= 0)
+        return;
+    FitViewToExtents();
+    view.UpdateView();
+}
+
 } // namespace
 
 void CQuarrixDoc::OnLoadComposites()
@@ -63,6 +74,7 @@ void CQuarrixDoc::OnLoadComposites()
     }
     AppendLogEntry("COMPOSITE LOAD", ps.m_strCompositeFile);
     theSectionSet().PushUndo(theSectionSet().currentSection);
+    FitViewAfterLoad();
     emit viewsUpdated();
     SetModifiedFlag(true);
     ps.ResetExtentsIfEmpty();
@@ -161,6 +173,7 @@ void CQuarrixDoc::OnSetupBlockModel()
     }
     view.blocksVisible = 1;
     theSectionSet().PushUndo(theSectionSet().currentSection);
+    FitViewAfterLoad();
     emit viewsUpdated();
     ps.ResetExtentsIfEmpty();
     GetProjectLoadSteps().RedrawEnvelopeSet();

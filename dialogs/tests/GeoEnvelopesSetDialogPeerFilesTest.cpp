@@ -70,6 +70,13 @@ protected:
         EXPECT_TRUE(static_cast<GeoFacesEnvelope&>(*cube).saveTo(path)) << path;
         return path;
     }
+    // Blocks of 10 m, 10 per axis, the first centred on 5, 5, 5.
+    void useTenMetreModel()
+    {
+        GeoBlocksGrid model;
+        model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
+        set.setGridModel(model);
+    }
     void answerFile(const std::string& path, int index)
     {
         prompts.files.push_back(dialtrix::FileAnswer{path, index});
@@ -429,9 +436,7 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
         EXPECT_EQ(record(first[0]).extension, "xyzdat");
         EXPECT_EQ(record(first[0]).type, GeoEnvelopesSetDialogPeer::kSurface);
     }
-    GeoBlocksGrid model;
-    model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
-    set.setGridModel(model);
+    useTenMetreModel();
     std::ofstream(folder / "pit.blk") << "    2    3    4\n    3    3    4\n";
     std::ofstream(folder / "pit.l3d") << "    4  3  2  3  5  6\n";
     const FixedColumns columns(5);
@@ -477,9 +482,7 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
 
 TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)
 {
-    GeoBlocksGrid model;
-    model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
-    set.setGridModel(model);
+    useTenMetreModel();
     std::ofstream(folder / "pit.blk") << "    2    3    4\n   15    3    4\n";
     const FixedColumns columns(5);
     prompts.gridDialog = true;
@@ -563,9 +566,7 @@ TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)
 
 TEST_F(EnvelopeFiles, aReimportWhoseColumnsAreCancelledIsSilent)
 {
-    GeoBlocksGrid model;
-    model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
-    set.setGridModel(model);
+    useTenMetreModel();
     std::ofstream(folder / "pit.blk") << "    2    3    4\n";
     std::vector<std::string> names;
     {

@@ -21,6 +21,7 @@
 #include "flatfile/DialogImportCol.h"
 #include "flatfile/FlatFileDialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -562,6 +563,33 @@ TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)
     EXPECT_EQ(grid.getZDiscretization(), 3);
     EXPECT_EQ(set.getGridModel().getXBlockSize(), 10);
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(EnvelopeFiles, theGridDialogGivesBackTheGridItWasOpenedOnUnlessEdited)
+{
+    // Benches numbered downwards from the origin, blocks not from 1.
+    GeoBlocksGrid benches;
+    benches.setGridA(10, 20, -5, 100, 200, 500, 2, 3, 1, 8, 9, 12);
+    benches.setDiscretization(2, 3, 4);
+    const auto values = [](const GeoBlocksGrid& g) {
+        return std::vector<double>{g.getXBlockSize(),    g.getYBlockSize(),    g.getZBlockSize(),
+                                   g.getXGridOrigin(),   g.getYGridOrigin(),   g.getZGridOrigin(),
+                                   g.getXMinGridIndex(), g.getYMinGridIndex(), g.getZMinGridIndex(),
+                                   g.getXMaxGridIndex(), g.getYMaxGridIndex(), g.getZMaxGridIndex(),
+                                   double(g.getXDiscretization()), double(g.getYDiscretization()),
+                                   double(g.getZDiscretization())};
+    };
+    for (const int button : {DialogGrid::OkButton, DialogGrid::CancelButton}) {
+        SCOPED_TRACE(button);
+        DialogGrid sheet(benches);
+        sheet.show();
+        QApplication::processEvents();
+        if (button == DialogGrid::CancelButton)
+            sheet.page()->control<QLineEdit>(1057)->setText(QStringLiteral("-10"));
+        sheet.button(static_cast<DialogGrid::Button>(button))->click();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(values(sheet.grid()), values(benches));
+    }
 }
 
 TEST_F(EnvelopeFiles, aReimportWhoseColumnsAreCancelledIsSilent)

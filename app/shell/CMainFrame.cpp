@@ -603,7 +603,7 @@ void CMainFrame::OnIdleUpdatePanes()
         info = QString::fromStdString(ps.m_strPickPrompt);
     else if (!state.paneData())
         info.clear();
-    else
+    else if (!(m_queriedElement && m_queriedElement(info)))
         info = m_infoEdit->toPlainText(); // a queried element's text stays
     if (m_infoEdit->toPlainText() != info)
         m_infoEdit->setPlainText(info);

@@ -95,6 +95,9 @@ public:
     static QString CoordinatePaneText(double x, double y, double z, bool twoD, const std::string& table);
     // The 3-D view's cursor position in world coordinates; false without a view.
     std::function<bool(double& x, double& y, double& z)> m_cursorPosition;
+    // The text of the element that a double-click in the view found, once
+    // after each find; false while there is nothing new.
+    std::function<bool(QString& text)> m_queriedElement;
 
     // Shows a pick or snap prompt in the information bar at once.
     void ShowPrompt(const QString& prompt);

@@ -5,6 +5,12 @@
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
 
+#include "model/CompositeModel.h"
+#include "objects/ConeSet.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
+#include "sections/CSectionSet.h"
+#include "view/ViewInteraction.h"
 #include "view/ViewSettings.h"
 
 CommandState CommandState::current()
@@ -24,6 +30,24 @@ CommandState CommandState::current()
     s.krigingSheet = static_cast<bool>(sheets.kriging);
     s.estimationSheet = static_cast<bool>(sheets.estimation);
     s.classificationSheet = static_cast<bool>(sheets.classification);
+
+    s.compositeExists = theCompositeModel().compositeCount > 0;
+    s.envelopeExists = theEnvelopeSet().count > 0;
+    s.figures = theFigureSet().figureCount > 0;
+    s.cones = theConeSet().count > 0;
+
+    const ViewInteraction& view = theViewInteraction();
+    s.idle = view.idle();
+    s.spinning = view.InteractionMode == InteractionModes::kSpin;
+    const DigitizeState& d = view.digitize;
+    s.digitizing = d.digitizing != 0;
+    s.vertexEditing = d.vertexEditActive != 0;
+    s.creating = d.runOpen();
+    s.editing = d.editing();
+    s.editingContour = d.editingContour != 0;
+    const CSectionSet& sections = theSectionSet();
+    s.undoZoomAvailable = sections.undoTop >= 0;
+    s.redoZoomAvailable = sections.redoTop >= 0;
     return s;
 }
 
@@ -236,6 +260,7 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_PAN_DOWN:
         return I && s.anyData();
     case ID_PAN:
+        return !s.spinning && s.anyData();
     case ID_ZOOM_ALL:
     case ID_ZOOM_FULL_EXTENTS:
     case ID_ZOOM_SCALE:

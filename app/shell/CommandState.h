@@ -6,6 +6,7 @@
 // yet leave their conditions false (no scene, no block model, no figures).
 struct CommandState {
     bool idle = true;             // the view's interaction mode is idle
+    bool spinning = false;        // the view spins the model
     bool scene = false;           // the 3-D scene has been created
     bool project = false;         // m_bProjectInitialised
     bool originSet = false;       // m_bOriginSet

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/SceneWindow.h"
 
+#include "view/CQuarrixView.h"
+#include "view/ElementDescription.h"
 #include "view/GeoEnvelopesSetDisplayPeer.h"
 #include "view/ProcessScene.h"
 #include "view/ReferenceGrid.h"
@@ -18,6 +20,8 @@
 
 #include "scene/Scene.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -106,9 +110,9 @@ private:
 
     void ShowWindow()
     {
-        if (!frame || dynamic_cast<SceneWindow*>(frame->centralWidget()) || !SceneWindow::Available())
+        if (!frame || dynamic_cast<CQuarrixView*>(frame->centralWidget()) || !SceneWindow::Available())
             return;
-        frame->setCentralWidget(new SceneWindow(frame));
+        frame->setCentralWidget(new CQuarrixView(dynamic_cast<CMainFrame*>(frame.data()), frame));
     }
 };
 
@@ -159,6 +163,70 @@ void InstallSceneWindow(QMainWindow& frame)
         if (RunBinVisibility(main) && main->document())
             main->document()->SetModifiedFlag(true);
     });
+    InstallViewCommands(*main);
+}
+
+void InstallViewCommands(CMainFrame& frame)
+{
+    using namespace CommandIds;
+    CMainFrame* main = &frame;
+    // Each command goes to the view the frame shows; without one it does nothing.
+    auto onView = [main](int id, std::function<void(CQuarrixView&)> run) {
+        main->SetCommandHandler(id, [main, run = std::move(run)] {
+            if (CQuarrixView* view = CQuarrixView::Of(main))
+                run(*view);
+        });
+    };
+    onView(ID_ZOOM, [](CQuarrixView& v) { v.OnZoom(); });
+    onView(ID_PAN, [](CQuarrixView& v) { v.OnPan(); });
+    onView(ID_MEASURE, [](CQuarrixView& v) { v.OnMeasure(); });
+    onView(ID_SPIN, [](CQuarrixView& v) { v.OnSpin(); });
+    onView(ID_ZOOM_ALL, [](CQuarrixView& v) { v.OnZoomAll(); });
+    onView(ID_ZOOM_FULL_EXTENTS, [](CQuarrixView& v) { v.OnZoomFullExtents(); });
+    onView(ID_ZOOM_SCALE, [](CQuarrixView& v) { v.OnZoomScale(); });
+    for (int id : {ID_PAN_LEFT, ID_PAN_RIGHT, ID_PAN_UP, ID_PAN_DOWN})
+        onView(id, [id](CQuarrixView& v) { v.OnPanStep(id); });
+    onView(ID_UNDO_ZOOM, [](CQuarrixView& v) { v.OnUndoZoom(); });
+    onView(ID_REDO_ZOOM, [](CQuarrixView& v) { v.OnRedoZoom(); });
+
+    // The view's keys.
+    const std::pair<int, QKeySequence> keys[] = {
+        {ID_ZOOM, QKeySequence(Qt::Key_Z)},
+        {ID_PAN, QKeySequence(Qt::Key_P)},
+        {ID_SPIN, QKeySequence(Qt::Key_S)},
+        {ID_ZOOM_ALL, QKeySequence(Qt::Key_X)},
+        {ID_ZOOM_SCALE, QKeySequence(Qt::SHIFT | Qt::Key_Z)},
+        {ID_MEASURE, QKeySequence(Qt::Key_D)},
+        {ID_PAN_LEFT, QKeySequence(Qt::CTRL | Qt::Key_Left)},
+        {ID_PAN_RIGHT, QKeySequence(Qt::CTRL | Qt::Key_Right)},
+        {ID_PAN_UP, QKeySequence(Qt::CTRL | Qt::Key_Up)},
+        {ID_PAN_DOWN, QKeySequence(Qt::CTRL | Qt::Key_Down)},
+        {ID_UNDO_ZOOM, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {ID_REDO_ZOOM, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+    };
+    for (const auto& [id, key] : keys)
+        if (QAction* act = main->action(id))
+            act->setShortcut(key);
+
+    // The coordinate pane follows the pointer; the information pane
+    // describes what a double-click found.
+    main->m_cursorPosition = [main](double& x, double& y, double& z) {
+        const CQuarrixView* view = CQuarrixView::Of(main);
+        if (!view)
+            return false;
+        x = view->pointerPosition[0];
+        y = view->pointerPosition[1];
+        z = view->pointerPosition[2];
+        return true;
+    };
+    main->m_queriedElement = [main](QString& text) {
+        CQuarrixView* view = CQuarrixView::Of(main);
+        if (!view || view->selectedKey < 0 || view->selectionShown == 0)
+            return false;
+        view->selectionShown = 0;
+        text = QString::fromStdString(DescribeElement(view->selectedKey, *view, main->document()));
+        return true;
+    };
 }
 
 void RemoveSceneWindow()

@@ -3,6 +3,7 @@
 
 #include "scene/view/SceneView.h"
 
+class CMainFrame;
 class QMainWindow;
 
 // The process scene shown in the centre of the main window, with the
@@ -20,5 +21,8 @@ public:
 // is built on the window once a project exists, the window takes the
 // centre of the frame, and the view settings are applied after a load.
 void InstallSceneWindow(QMainWindow& frame);
+// The view's navigation and mode commands, its keys, and the coordinate and
+// information panes' reading of the view (part of InstallSceneWindow).
+void InstallViewCommands(CMainFrame& frame);
 // Removes the steps (the window stays with its frame).
 void RemoveSceneWindow();

@@ -90,9 +90,11 @@ void ViewSettings::CreateManipulationFeedback(const Point3& centre)
         const char* minus;
         Point3 step;
     } axes[3] = {{"x", "E", "W", {1.5 * c, 0, 0}}, {"y", "N", "S", {0, 1.5 * c, 0}}, {"z", "Z", "z", {0, 0, 1.5 * c}}};
-    s.flushContents("bounding box", "everything");
-    for (const Axis& a : axes)
-        s.flushContents(a.name, "everything");
+    // The parts of an earlier feedback, when there is one.
+    const std::string feedback = "?Univers/model/manipulation feedback/";
+    for (const char* part : {"bounding box", "x", "y", "z"})
+        if (s.findSegment(feedback + part) != 0)
+            s.flushContents(part, "everything");
     for (const Axis& a : axes) {
         s.openSegment(a.name);
         s.insertText(centre + a.step, a.plus);

@@ -93,6 +93,9 @@ public:
     static int BlockBin(const Block& block);
 
     std::array<float, 3> axisIconOrigin{};
+    // Calls of UpdateView that reached the scene (never stored; the
+    // benchmarks count them).
+    std::int64_t viewUpdates = 0;
     std::int32_t sceneInitialised = 0;
     std::string compositeMarkerSymbol = "+";
     std::string projection = "Orthographic";

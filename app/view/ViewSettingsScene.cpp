@@ -170,6 +170,7 @@ void ViewSettings::UpdateView()
     if (sceneInitialised == 0)
         return;
     CPersistentWaitCursor wait;
+    ++viewUpdates;
     ApplySectionView();
     DrawAxisIcon();
     UpdateReferenceGrid();

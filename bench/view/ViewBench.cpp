@@ -5,6 +5,8 @@
 // still and spinning in the main window's scene window, and the envelope-set
 // display peer repainting many faces envelopes and a large block envelope.
 // The frames need a display: run under xvfb-run -a.
+#include "BlockViewProject.h"
+
 #include "view/GeoEnvelopesSetDisplayPeer.h"
 #include "view/ProcessScene.h"
 #include "view/ReferenceGrid.h"
@@ -39,7 +41,7 @@
 
 namespace {
 
-constexpr int kSide = 100; // 10^6 blocks
+constexpr int kSide = kBlockSide;
 
 QApplication* application()
 {
@@ -54,55 +56,15 @@ QApplication* application()
 
 bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-// A project of 100^3 blocks of 10 m with one loaded variable binned by a
-// colour table of 25 bins; the scene built anew.
 void setUpProject()
 {
     application();
-    CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    composites.UpdateLoadedVariables({"Cu"});
-    composites.defaultValues.assign(1, 0.0);
-    composites.missingValues.assign(1, -999.0);
-    BlockModel& model = theBlockModel();
-    model.RemoveVariableFields({"Cu"}, 0);
-    model.AddVariableFields({});
-    model.SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
-    CColorTable& table = theColorTable();
-    for (int b = 0; b < CColorTable::kBinsPerTable; ++b) {
-        ColorBin& bin = table.Bin(0, b);
-        std::strcpy(bin.m_szVariable, "Cu");
-        bin.m_dLow = b;
-        bin.m_dHigh = b + 1;
-        bin.m_red = static_cast<std::uint8_t>(b * 10);
-        bin.m_green = static_cast<std::uint8_t>(255 - b * 10);
-        bin.m_blue = 128;
-    }
-    CProjectSettings& ps = theProjectSettings();
-    ps.m_nColourTable = 0;
-    ps.m_bProjectInitialised = 1;
-    ps.m_ptOrigin = {500.0, 500.0, 500.0};
-    ps.m_ptMin = {0.0, 0.0, 0.0};
-    ps.m_ptMax = {1000.0, 1000.0, 1000.0};
-    theScene().reset();
-    theViewSettings().sceneInitialised = 0;
-    theViewSettings().InitializeScene(1);
+    SetUpBlockProject();
 }
 
-// Every block into its bin as a box, as the block model draws it.
 void insertBoxes()
 {
-    const CompositeModel& composites = theCompositeModel();
-    Block b(composites.loadedCount, composites.calculatedCount, 1);
-    b.status = Block::kEstimated;
-    ViewSettings& view = theViewSettings();
-    for (std::int32_t n = 0; n < kSide * kSide * kSide; ++n) {
-        b.x = 5.0 + 10.0 * (n % kSide);
-        b.y = 5.0 + 10.0 * (n / kSide % kSide);
-        b.z = 5.0 + 10.0 * (n / (kSide * kSide));
-        b.blockValues[0] = static_cast<float>(n % 25) + 0.5f;
-        view.InsertBlockBox(n, b);
-    }
+    InsertBlockBoxes();
 }
 
 void BM_InsertBlockBox(benchmark::State& state)
@@ -161,19 +123,7 @@ struct Window {
     Window()
     {
         setUpProject();
-        InstallSceneWindow(frame);
-        GetProjectLoadSteps().InitializeScene();
-        theViewSettings().blockDisplayMode = 2;
-        insertBoxes();
-        CSection& section = theSectionSet().currentSection;
-        section = CSection{};
-        section.dip = -60.0f;
-        section.azimuth = 30.0f;
-        section.anchorX = section.viewCentreX = 500.0f;
-        section.anchorY = section.viewCentreY = 500.0f;
-        section.anchorZ = section.viewCentreZ = 500.0f;
-        section.viewWidth = section.viewHeight = 1600.0f;
-        GetProjectLoadSteps().ApplyViewSettings();
+        ShowBlocksInFrame(frame);
         frame.resize(800, 600);
         frame.show();
         (void)QTest::qWaitForWindowExposed(&frame);

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "view/SceneWindow.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QLine>
+#include <QPointer>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class CMainFrame;
+class CSectionSet;
+class CQuarrixDoc;
+class QMenu;
+
+// The project's 3-D view: the scene's picture, with the mouse, keys and the
+// spin timer routed by the interaction mode to the zoom box, pan, measure
+// and spin tools, the navigation commands, pointer tracking, double-click
+// selection and the context menu. Rubber bands are painted over a kept
+// image of the last frame, so a drag draws no scene.
+class CQuarrixView : public SceneWindow {
+public:
+    explicit CQuarrixView(CMainFrame* frame, QWidget* parent = nullptr);
+    ~CQuarrixView() override;
+
+    // The view that a frame shows, or null.
+    static CQuarrixView* Of(const CMainFrame* frame);
+
+    // The tools' working state lives between messages, one set per tool;
+    // the spin's steps carry over from one spin to the next. Tests start
+    // afresh with this.
+    static void ResetToolStates();
+    // The spin's auto step and step length: dx, dy, length.
+    static std::array<float, 3> SpinSteps();
+
+    // --- commands -----------------------------------------------------------
+    void OnZoom();
+    void OnPan();
+    void OnMeasure();
+    void OnSpin();
+    void OnZoomAll();
+    void OnZoomFullExtents();
+    void OnZoomScale();
+    void OnPanStep(int id); // ID_PAN_LEFT .. ID_PAN_DOWN
+    void OnUndoZoom();
+    void OnRedoZoom();
+
+    // --- messages, in client pixels (the tools' own entry points) ------------
+    enum class Message {
+        LeftDown,
+        LeftUp,
+        LeftDoubleClick,
+        RightDown,
+        RightUp,
+        MiddleDown,
+        MiddleUp,
+        Move,
+        Key,
+        Wheel,
+        Timer
+    };
+    // Keys as the tools know them.
+    enum Key { KeyNone = 0, KeyEscape, KeyEnter, KeyLeft, KeyUp, KeyRight, KeyDown, KeyAdd, KeySubtract };
+    void ZoomBoxTool(Message message, int x, int y, int key = KeyNone);
+    void PanTool(Message message, int x, int y, int key = KeyNone);
+    void MeasureTool(Message message, int x, int y, int key = KeyNone);
+    void SpinTool(Message message, int x, int y, int key = KeyNone, int wheelDelta = 0);
+
+    // The context menu's popup for the state now: 0 "Main", 1
+    // "StartCreateFigure", 2 "CreateVertex", 3 "ModifVertex".
+    static int ContextPopupIndex();
+    QMenu* contextPopup(int index) const;
+
+    // Left clicks in idle (a digitized point) and in pick mode go here.
+    std::function<void(int x, int y)> digitizedClick;
+    std::function<void(int x, int y, int key)> pickClick;
+
+    // --- state that other parts read ----------------------------------------
+    std::array<double, 3> pointerPosition{}; // world coordinates in idle
+    std::int32_t selectedKey = -1;
+    std::int32_t selectionShown = 0;          // a double-click hit waits for the information pane
+    std::array<float, 3> spinCentre{};        // scene coordinates
+    // Cursor wanted: zoom, pan, pick, measure, spin (the first set wins).
+    std::int32_t zoomCursor = 0;
+    std::int32_t panCursor = 0;
+    std::int32_t pickCursor = 0;
+    std::int32_t measureCursor = 0;
+    std::int32_t spinCursor = 0;
+
+    bool mouseCaptured() const { return m_captured; }
+    bool autoSpinTimerRunning() const { return m_timerId != 0; }
+    // Frames in which the scene was drawn (a drag over the kept image draws none).
+    int sceneFrames() const { return m_sceneFrames; }
+    // The rubber band drawn now: a rectangle or a line, or neither.
+    QRect bandRect() const { return m_bandRect; }
+    QLine bandLine() const { return m_bandLine; }
+    // Sets the cursor that the flags ask for; the pick cursor holds the
+    // mouse until its flag is cleared and this runs again.
+    void UpdateCursor();
+
+protected:
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void EnterMode(std::int32_t mode, std::int32_t& cursorFlag);
+    void StepHistory(bool (CSectionSet::*step)());
+    void Route(Message message, int x, int y, int key = KeyNone, int wheelDelta = 0);
+    void TrackPointer(int x, int y);
+    void SelectAt(int x, int y);
+    void ShowContextMenu(int x, int y);
+    void EndSpin();
+    void CaptureMouse();
+    void ReleaseMouse();
+    void Modified();
+    // The band over the kept image; an empty band ends it.
+    void SetBand(const QRect& rect, const QLine& line);
+    void BuildContextMenu();
+    QImage KeptFrame();
+    void StatusText(const QString& text);
+
+    CMainFrame* m_frame = nullptr;
+    bool m_captured = false;
+    bool m_pickCapture = false;
+    int m_timerId = 0;
+    int m_sceneFrames = 0;
+    QImage m_snapshot;
+    QRect m_bandRect;
+    QLine m_bandLine;
+    std::array<QCursor, 5> m_cursors;
+    std::array<QPointer<QMenu>, 4> m_popups;
+};

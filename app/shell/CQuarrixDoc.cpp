@@ -423,6 +423,7 @@ void CQuarrixDoc::OnViewExternalEnvelope()
     GeoEnvelopesSetDialogPeer peer(&theGeoEnvelopesSet());
     peer.setPrompts(m_pEnvelopePrompts);
     peer.edit(0);
+    GetProjectLoadSteps().RedrawEnvelopeSet();
     emit viewsUpdated();
 }
 
@@ -434,5 +435,6 @@ void CQuarrixDoc::OnImportExternalEnvelope()
     if (!peer.importEnvelope(&names))
         return;
     peer.edit(names, 0);
+    GetProjectLoadSteps().RedrawEnvelopeSet();
     emit viewsUpdated();
 }

@@ -5,6 +5,7 @@
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
+#include "shell/ProjectLoadSteps.h"
 
 #include "dialogs/CEditList.h"
 #include "dialogs/DialogList.h"
@@ -58,6 +59,20 @@ public:
     std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> shown;
 };
 
+// Counts the redraws of the envelope set in the scene, with the number of
+// envelopes the set held at each.
+class RedrawCount : public ProjectLoadSteps {
+public:
+    explicit RedrawCount(const GeoEnvelopesSet* set) : m_set(set) { SetProjectLoadSteps(this); }
+    ~RedrawCount() override { SetProjectLoadSteps(nullptr); }
+    void RedrawEnvelopeSet() override { sizes.push_back(m_set->size()); }
+
+    std::vector<int> sizes;
+
+private:
+    const GeoEnvelopesSet* m_set;
+};
+
 // A unit square as one DXF 3DFACE.
 void writeFace(const std::string& path)
 {
@@ -77,14 +92,16 @@ TEST(ExternalEnvelopeCommandsTest, importAddsToTheProjectSetAndOpensTheManagerOn
         RecordingPrompts prompts;
         doc.m_pEnvelopePrompts = &prompts;
         CMainFrame frame(&doc);
+        const RedrawCount redraws(doc.GetEnvelopesSet());
         theProjectSettings().m_bProjectInitialised = 1;
         frame.UpdateCommandUI();
         for (int id : {ID_VIEW_EXTERNAL_ENVELOPE, ID_IMPORT_EXTERNAL_ENVELOPE, ID_EXPORT_EXTERNAL_ENVELOPE})
             EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
 
-        // Cancelled: no manager.
+        // Cancelled: no manager, nothing drawn again.
         frame.action(ID_IMPORT_EXTERNAL_ENVELOPE)->trigger();
         EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_TRUE(redraws.sizes.empty());
 
         QTemporaryDir folder;
         const std::string path = folder.filePath(QStringLiteral("roof.dxf")).toStdString();
@@ -95,12 +112,15 @@ TEST(ExternalEnvelopeCommandsTest, importAddsToTheProjectSetAndOpensTheManagerOn
         ASSERT_EQ(doc.GetEnvelopesSet()->size(), 1);
         const std::string name = doc.GetEnvelopesSet()->getNameByIndex(0);
         EXPECT_EQ(prompts.shown[0].second, std::vector<std::string>{name});
+        EXPECT_EQ(redraws.sizes, std::vector<int>{1});
 
         frame.action(ID_VIEW_EXTERNAL_ENVELOPE)->trigger();
         frame.action(ID_EXPORT_EXTERNAL_ENVELOPE)->trigger();
         ASSERT_EQ(prompts.shown.size(), 3u);
         EXPECT_EQ(prompts.shown[2].first, std::vector<std::string>{name});
         EXPECT_TRUE(prompts.shown[2].second.empty());
+        // The scene shows the set after each manager.
+        EXPECT_EQ(redraws.sizes, std::vector<int>({1, 1, 1}));
     }
     theProjectSettings() = saved;
 }

@@ -3,6 +3,7 @@
 
 #include "dialogs/DialtrixResources.h"
 #include "dialogs/FileFilters.h"
+#include "dialogs/envelopes/DialogGrid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -97,8 +98,12 @@ std::optional<FileAnswer> EnvelopeSetPrompts::askFile(const FileRequest& request
     return answer;
 }
 
-bool EnvelopeSetPrompts::askGrid(GeoBlocksGrid&)
+bool EnvelopeSetPrompts::askGrid(GeoBlocksGrid& grid)
 {
+    DialogGrid dialog(grid, QApplication::activeWindow());
+    if (runModal(dialog) != QDialog::Accepted)
+        return false;
+    grid = dialog.grid();
     return true;
 }
 

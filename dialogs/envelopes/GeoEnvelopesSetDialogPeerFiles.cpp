@@ -273,7 +273,17 @@ bool GeoEnvelopesSetDialogPeer::reimportFile(std::string name)
         std::string fileName;
         std::string comment;
         envelopeSet->getStringInfo(name, &kind, &path, &fileName, &comment);
-        if (GeoEnvelope* envelope = reread(name, kind, path)) {
+        GeoEnvelope* envelope = nullptr;
+        m_cancelled = false;
+        {
+            const dialtrix::ColumnDialogWatch columns;
+            envelope = reread(name, kind, path);
+            m_cancelled = m_cancelled || columns.cancelled();
+        }
+        // A column or grid dialog cancelled: the envelope stays, silently.
+        if (!envelope && m_cancelled)
+            return false;
+        if (envelope) {
             const std::string key = envelopeSet->getKeyByName(name);
             envelopeSet->remove(name, false);
             envelopeSet->add(envelope, kind, &name, path, fileName, key);

@@ -59,6 +59,8 @@ std::optional<dialtrix::FileAnswer> TestPrompts::askFile(const dialtrix::FileReq
 bool TestPrompts::askGrid(GeoBlocksGrid& grid)
 {
     gridsAsked.push_back(grid);
+    if (gridDialog)
+        return EnvelopeSetPrompts::askGrid(grid);
     if (grids.empty()) {
         ADD_FAILURE() << "unexpected grid dialog";
         return false;

@@ -36,8 +36,11 @@ public:
                 dialtrix::MessageButtons buttons, dialtrix::MessageOwner owner) override;
     std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest& request) override;
     // The next answer changes the grid and says OK or Cancel; none left is
-    // a failure.
+    // a failure. With gridDialog set, the standard "Grid Parameters" runs
+    // instead and the modal actions answer it.
     bool askGrid(GeoBlocksGrid& grid) override;
+
+    bool gridDialog = false;
 
     std::deque<std::function<int(QDialog&)>> modals;
     std::deque<int> messageAnswers;

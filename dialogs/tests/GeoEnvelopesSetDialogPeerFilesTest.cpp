@@ -2,10 +2,13 @@
 // The envelope-set manager's files: import by each choice, reimport and
 // relocation, export of one envelope and the set file of a selection.
 #include "EnvelopeSetTestSupport.h"
+#include "ModalDriver.h"
 
 #include "dialogs/CFileExportDialog.h"
 #include "dialogs/DialogList.h"
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
+#include "dialogs/envelopes/DialogGrid.h"
+#include "dialogs/estimation/DialogKrigeGrid.h"
 
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
@@ -18,7 +21,10 @@
 #include "flatfile/DialogImportCol.h"
 #include "flatfile/FlatFileDialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +70,13 @@ protected:
         std::unique_ptr<GeoEnvelope> cube(cubeEnvelope(0, 0, 0, 2));
         EXPECT_TRUE(static_cast<GeoFacesEnvelope&>(*cube).saveTo(path)) << path;
         return path;
+    }
+    // Blocks of 10 m, 10 per axis, the first centred on 5, 5, 5.
+    void useTenMetreModel()
+    {
+        GeoBlocksGrid model;
+        model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
+        set.setGridModel(model);
     }
     void answerFile(const std::string& path, int index)
     {
@@ -424,9 +437,7 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
         EXPECT_EQ(record(first[0]).extension, "xyzdat");
         EXPECT_EQ(record(first[0]).type, GeoEnvelopesSetDialogPeer::kSurface);
     }
-    GeoBlocksGrid model;
-    model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
-    set.setGridModel(model);
+    useTenMetreModel();
     std::ofstream(folder / "pit.blk") << "    2    3    4\n    3    3    4\n";
     std::ofstream(folder / "pit.l3d") << "    4  3  2  3  5  6\n";
     const FixedColumns columns(5);
@@ -467,6 +478,146 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
         EXPECT_EQ(blocks->getGrid().getXBlockSize(), 5);
         EXPECT_EQ(set.getGridModel().getXBlockSize(), 10);
     }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)
+{
+    useTenMetreModel();
+    std::ofstream(folder / "pit.blk") << "    2    3    4\n   15    3    4\n";
+    const FixedColumns columns(5);
+    prompts.gridDialog = true;
+    const auto typeInto = [](DialogGrid& sheet, int id, const char* text) {
+        sheet.page()->control<QLineEdit>(id)->setText(QString::fromLatin1(text));
+    };
+
+    // Cancel: nothing imported, nothing told, the model as it was.
+    prompts.modals.push_back([&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<DialogGrid&>(dialog);
+        EXPECT_EQ(sheet.windowTitle().toStdString(), "Grid Parameters");
+        EXPECT_EQ(sheet.GetPageCount(), 1);
+        EXPECT_FALSE(sheet.button(DialogGrid::HelpButton)->isVisible());
+        EXPECT_FALSE(sheet.button(DialogGrid::ApplyButton)->isVisible());
+        EXPECT_EQ(sheet.page()->control<QLineEdit>(1055)->text(), "10"); // block size X
+        EXPECT_EQ(sheet.page()->control<QLineEdit>(1061)->text(), "5");  // origin X
+        EXPECT_EQ(sheet.page()->control<QLineEdit>(1073)->text(), "10"); // last index X
+        typeInto(sheet, 1055, "5");
+        sheet.button(DialogGrid::CancelButton)->click();
+        return sheet.result();
+    });
+    answerFile((folder / "pit.blk").string(), 5);
+    std::vector<std::string> names;
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(set.size(), 0);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // Bad values keep the sheet open with their message; then OK with the
+    // edited grid builds the blocks on it.
+    std::vector<std::string> refusals;
+    prompts.modals.push_back([&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<DialogGrid&>(dialog);
+        struct Bad {
+            int id;
+            const char* text;
+            const char* good;
+        };
+        const std::vector<Bad> bad = {
+            {1056, "0", "10"},   // a zero block size
+            {1058, "abc", "2"},  // no number
+            {1067, "0", "1"},    // an index below 1
+            {1060, "101", "3"},  // discretisation above 100
+        };
+        for (const Bad& b : bad) {
+            SCOPED_TRACE(b.id);
+            typeInto(sheet, b.id, b.text);
+            whenModal<QMessageBox>([&refusals](QMessageBox* box) {
+                refusals.push_back(box->text().toStdString());
+                box->accept();
+            });
+            sheet.button(DialogGrid::OkButton)->click();
+            EXPECT_TRUE(sheet.isVisible());
+            typeInto(sheet, b.id, b.good);
+        }
+        typeInto(sheet, 1055, "5");   // block size X
+        typeInto(sheet, 1061, "2.5"); // origin X
+        typeInto(sheet, 1073, "20");  // last index X
+        sheet.button(DialogGrid::OkButton)->click();
+        EXPECT_FALSE(sheet.isVisible());
+        return sheet.result();
+    });
+    answerFile((folder / "pit.blk").string(), 5);
+    ASSERT_TRUE(peer.importEnvelope(&names));
+    ASSERT_EQ(refusals.size(), 4u);
+    EXPECT_EQ(refusals[0], "Block Size must not be equal to Zero");
+    for (const std::string& refusal : refusals)
+        EXPECT_FALSE(refusal.empty());
+    auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(set.getEnvelope(names.at(0)));
+    ASSERT_NE(blocks, nullptr);
+    const GeoBlocksGrid grid = blocks->getGrid();
+    EXPECT_EQ(grid.getXBlockSize(), 5);
+    EXPECT_EQ(grid.getXGridOrigin(), 2.5);
+    EXPECT_EQ(grid.getXMaxGridIndex(), 20);
+    EXPECT_EQ(grid.getYBlockSize(), 10);
+    EXPECT_EQ(grid.getXDiscretization(), 2);
+    EXPECT_EQ(grid.getZDiscretization(), 3);
+    EXPECT_EQ(set.getGridModel().getXBlockSize(), 10);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(EnvelopeFiles, theGridDialogGivesBackTheGridItWasOpenedOnUnlessEdited)
+{
+    // Benches numbered downwards from the origin, blocks not from 1.
+    GeoBlocksGrid benches;
+    benches.setGridA(10, 20, -5, 100, 200, 500, 2, 3, 1, 8, 9, 12);
+    benches.setDiscretization(2, 3, 4);
+    const auto values = [](const GeoBlocksGrid& g) {
+        return std::vector<double>{g.getXBlockSize(),    g.getYBlockSize(),    g.getZBlockSize(),
+                                   g.getXGridOrigin(),   g.getYGridOrigin(),   g.getZGridOrigin(),
+                                   g.getXMinGridIndex(), g.getYMinGridIndex(), g.getZMinGridIndex(),
+                                   g.getXMaxGridIndex(), g.getYMaxGridIndex(), g.getZMaxGridIndex(),
+                                   double(g.getXDiscretization()), double(g.getYDiscretization()),
+                                   double(g.getZDiscretization())};
+    };
+    for (const int button : {DialogGrid::OkButton, DialogGrid::CancelButton}) {
+        SCOPED_TRACE(button);
+        DialogGrid sheet(benches);
+        sheet.show();
+        QApplication::processEvents();
+        if (button == DialogGrid::CancelButton)
+            sheet.page()->control<QLineEdit>(1057)->setText(QStringLiteral("-10"));
+        sheet.button(static_cast<DialogGrid::Button>(button))->click();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(values(sheet.grid()), values(benches));
+    }
+}
+
+TEST_F(EnvelopeFiles, aReimportWhoseColumnsAreCancelledIsSilent)
+{
+    useTenMetreModel();
+    std::ofstream(folder / "pit.blk") << "    2    3    4\n";
+    std::vector<std::string> names;
+    {
+        const FixedColumns columns(5);
+        prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+        answerFile((folder / "pit.blk").string(), 5);
+        ASSERT_TRUE(peer.importEnvelope(&names));
+    }
+    const GeoEnvelope* before = set.getEnvelope(names.at(0));
+    const std::size_t asked = prompts.fileRequests.size();
+    {
+        const FixedColumns cancel(0);
+        EXPECT_FALSE(peer.reimportFile(names[0]));
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.fileRequests.size(), asked);
+    EXPECT_EQ(set.getEnvelope(names[0]), before);
+    EXPECT_EQ(record(names[0]).path, (folder / "pit.blk").string());
+
+    // Answered, the same file is read again.
+    const FixedColumns columns(5);
+    EXPECT_TRUE(peer.reimportFile(names[0]));
+    EXPECT_NE(set.getEnvelope(names[0]), before);
     EXPECT_TRUE(prompts.messages.empty());
 }
 

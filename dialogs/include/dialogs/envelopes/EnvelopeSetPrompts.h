@@ -53,9 +53,8 @@ public:
                         MessageButtons buttons, MessageOwner owner);
     // Nothing when the user cancelled.
     virtual std::optional<FileAnswer> askFile(const FileRequest& request);
-    // "Grid Parameters": confirms or changes the block grid; false when the
-    // user cancelled. The standard prompts confirm the grid as it is given
-    // until the block-grid page exists to show.
+    // "Grid Parameters" on the block grid (run through runModal): true with
+    // the grid as confirmed, false when the user cancelled.
     virtual bool askGrid(GeoBlocksGrid& grid);
 
     // The prompts of every peer that is given none.

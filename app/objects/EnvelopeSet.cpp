@@ -134,9 +134,12 @@ std::int32_t EnvelopeSet::ComputeBenchEstimationLimits()
 void EnvelopeSet::CompletedPriority(std::vector<std::int32_t>& order) const
 {
     const auto n = static_cast<std::size_t>(std::max<std::int32_t>(0, count));
-    order.assign(priority.begin(), priority.begin() + static_cast<std::ptrdiff_t>(std::min(priority.size(), n)));
+    const auto given = static_cast<std::ptrdiff_t>(std::min(priority.size(), n));
+    order.assign(priority.begin(), priority.begin() + given);
+    // The envelopes added come in rising order, so only the given ones can
+    // hold one already: each block's lookup stays linear in the envelopes.
     for (std::int32_t e = 0; order.size() < n && static_cast<std::size_t>(e) < n; ++e)
-        if (std::find(order.begin(), order.end(), e) == order.end())
+        if (std::find(order.begin(), order.begin() + given, e) == order.begin() + given)
             order.push_back(e);
 }
 

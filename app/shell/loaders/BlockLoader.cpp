@@ -24,6 +24,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -104,13 +105,14 @@ private:
     void StoreBlocks();
     void AddEnvelopes();
     std::int32_t ClassIndex(const std::string& label);
-    std::int32_t EnvelopeIndex(const std::string& name);
+    std::int32_t EnvelopeIndex(std::string_view name);
     void AddNewEnvelope(const std::string& name);
 
     std::int32_t m_loadMode;
     std::int32_t m_envelopeMode;
     std::string m_tagName;
     std::vector<NewEnvelope> m_envelopes;
+    std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
     std::vector<StagedRow> m_rows;
     std::vector<float> m_values;        // per row: the values, then the errors read
     std::vector<std::int32_t> m_counts; // per row: the sample counts read
@@ -141,14 +143,21 @@ std::int32_t BlockFileRead::ClassIndex(const std::string& label)
     return index;
 }
 
-std::int32_t BlockFileRead::EnvelopeIndex(const std::string& name)
+std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
 {
-    // Only the envelopes of this load are looked at.
-    for (std::size_t i = 0; i < m_envelopes.size(); ++i)
+    // Only the envelopes of this load are looked at; the name is copied only
+    // when it makes a new one.
+    if (m_lastEnvelope >= 0 && m_envelopes[static_cast<std::size_t>(m_lastEnvelope)].name == name)
+        return m_lastEnvelope;
+    m_lastEnvelope = -1;
+    for (std::size_t i = 0; i < m_envelopes.size() && m_lastEnvelope < 0; ++i)
         if (m_envelopes[i].name == name)
-            return static_cast<std::int32_t>(i);
-    AddNewEnvelope(name);
-    return static_cast<std::int32_t>(m_envelopes.size() - 1);
+            m_lastEnvelope = static_cast<std::int32_t>(i);
+    if (m_lastEnvelope < 0) {
+        AddNewEnvelope(std::string(name));
+        m_lastEnvelope = static_cast<std::int32_t>(m_envelopes.size() - 1);
+    }
+    return m_lastEnvelope;
 }
 
 void BlockFileRead::AddNewEnvelope(const std::string& name)
@@ -210,7 +219,7 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
                 continue;
         }
         if (m_envelopeMode == 0) {
-            const std::string name = Trimmed(file.getString());
+            const std::string_view name = TrimmedView(file.getString());
             staged.envelope = name.empty() ? -1 : EnvelopeIndex(name);
         } else if (m_envelopeMode == 1) {
             staged.envelope = 0;

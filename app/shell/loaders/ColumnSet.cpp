@@ -64,11 +64,16 @@ ColumnSet CompositeColumns(bool tagsFromFile)
     return set;
 }
 
-std::string Trimmed(const std::string& text)
+std::string_view TrimmedView(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
+    if (first == std::string_view::npos)
         return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
+}
+
+std::string Trimmed(const std::string& text)
+{
+    return std::string(TrimmedView(text));
 }

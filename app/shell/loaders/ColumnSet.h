@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GeoUserFlatFile;
@@ -39,3 +40,5 @@ ColumnSet CompositeColumns(bool tagsFromFile);
 
 // The text without blanks at either end.
 std::string Trimmed(const std::string& text);
+// The same, as a view into the text, for rows read by the million.
+std::string_view TrimmedView(std::string_view text);

@@ -3,6 +3,7 @@
 // mode to one tool; the tools keep their working state between messages
 // in this file, one set per tool.
 #include "view/CQuarrixView.h"
+#include "view/ViewPicture.h"
 
 #include "view/ProcessScene.h"
 #include "view/ViewInteraction.h"
@@ -204,17 +205,7 @@ QImage CQuarrixView::KeptFrame()
 {
     // The window's framebuffer still holds the last frame drawn: read it
     // back rather than draw the scene again.
-    makeCurrent();
-    const qreal ratio = devicePixelRatioF();
-    const int w = qRound(width() * ratio);
-    const int h = qRound(height() * ratio);
-    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    doneCurrent();
-    image.setDevicePixelRatio(ratio);
-    return image.mirrored();
+    return ShownFrame(*this);
 }
 
 void CQuarrixView::UpdateCursor()

@@ -23,12 +23,9 @@
 #include <exception>
 #include <memory>
 
-namespace {
-
-// The frame the window shows now, read from the window's frame buffer. A
-// picture of a million blocks takes a second or more to draw again in
+// A picture of a million blocks takes a second or more to draw again in
 // software; the one on the screen is what the user copies or prints.
-QImage shownFrame(QOpenGLWidget& gl)
+QImage ShownFrame(QOpenGLWidget& gl)
 {
     if (!gl.isVisible() || !gl.isValid() || gl.defaultFramebufferObject() == 0)
         return {};
@@ -56,14 +53,12 @@ QImage shownFrame(QOpenGLWidget& gl)
     return image.mirrored().convertToFormat(QImage::Format_RGB32);
 }
 
-} // namespace
-
 QImage GrabViewPicture(QWidget* view)
 {
     if (!view)
         return {};
     if (auto* gl = qobject_cast<QOpenGLWidget*>(view)) {
-        QImage shown = shownFrame(*gl);
+        QImage shown = ShownFrame(*gl);
         // A window not drawn yet draws its picture now.
         return shown.isNull() ? gl->grabFramebuffer() : shown;
     }

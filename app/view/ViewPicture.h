@@ -5,9 +5,14 @@
 #include <QString>
 
 class CMainFrame;
+class QOpenGLWidget;
 class QPaintDevice;
 class QPrinter;
 class QWidget;
+
+// The frame a GL window shows now, read back from its frame buffer; null
+// when the window has drawn nothing yet.
+QImage ShownFrame(QOpenGLWidget& gl);
 
 // The picture of a view window as it shows now: the 3-D view's last frame
 // (drawn now when it has none yet), or what any other widget paints. Null

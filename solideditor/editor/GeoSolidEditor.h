@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class GeoMemento;
@@ -90,6 +91,8 @@ public:
     // also sets the handle size.
     SolidViewMapping setupMapping();
     QPoint toLogical(QPoint window) { return setupMapping().toLogical(window); }
+    // The names of the displayed outlines, first to last, joined by "----".
+    std::string displayLabel() const;
     // The last picture drawn (the size of the host's client area).
     const QImage& frame() const { return m_frame; }
     // Draws the current state into an image of the given size.

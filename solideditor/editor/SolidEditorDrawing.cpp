@@ -110,13 +110,11 @@ void GeoSolidEditor::drawPlanes(QPainter& painter, const SolidViewMapping& mappi
     const QPen hoveredSelectedPen = planePen(kBlack, h, Qt::SolidLine, scale);
     const QPen selectedPen = planePen(kBlue, h, Qt::SolidLine, scale);
 
-    std::string label;
     const int n = static_cast<int>(m_displayed.size());
     for (int i = n - 1; i >= 0; --i) {
         const GeoPolygon& polygon = *m_displayed[static_cast<std::size_t>(i)];
         std::vector<tagPOINT> outline;
         polygon.getCurvePoints(outline);
-        label = label.empty() ? std::string(polygon.getName()) : std::string(polygon.getName()) + "----" + label;
 
         const bool selected = m_moveSelection >= 0 && i >= m_moveSelection;
         bool hovered = false;
@@ -138,7 +136,7 @@ void GeoSolidEditor::drawPlanes(QPainter& painter, const SolidViewMapping& mappi
             painter.resetTransform();
             painter.setPen(kBlack);
             const QFontMetrics metrics(painter.font());
-            painter.drawText(corner + QPointF(2, metrics.ascent() + 1), QString::fromStdString(label));
+            painter.drawText(corner + QPointF(2, metrics.ascent() + 1), QString::fromStdString(displayLabel()));
             painter.restore();
         }
     }
@@ -152,6 +150,15 @@ void GeoSolidEditor::drawPlanes(QPainter& painter, const SolidViewMapping& mappi
             painter.drawLine(QPointF(truncateToInt32(x), truncateToInt32(y)), QPointF(m_rubberBand));
         }
     }
+}
+
+std::string GeoSolidEditor::displayLabel() const
+{
+    std::string label;
+    for (auto polygon = m_displayed.rbegin(); polygon != m_displayed.rend(); ++polygon)
+        label = label.empty() ? std::string((*polygon)->getName())
+                              : std::string((*polygon)->getName()) + "----" + label;
+    return label;
 }
 
 void GeoSolidEditor::drawVertices(QPainter& painter, const GeoPolygon& polygon, int index, bool hovered,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -329,9 +330,11 @@ void GeoSolid::compareAndSwap(const GeoPoint3D* pa, const GeoPoint3D* pb, GeoPoi
 
 void GeoSolid::setTag(GeoPolygon* polygon, std::int32_t vertex, std::int32_t tag)
 {
+    // Only z changes: the outline's crossing test (quadratic in its points)
+    // and the box it would send an event for stay as they were.
     double x = 0.0, y = 0.0, z = 0.0;
     if (polygon->getControlPoint(vertex, &x, &y, &z))
-        polygon->modifyControlPoint(vertex, x, y, tag);
+        polygon->setControlPoint(vertex, x, y, tag);
 }
 
 std::int32_t GeoSolid::findTag(const GeoPolygon& polygon, std::int32_t tag)
@@ -397,18 +400,26 @@ void GeoSolid::cleanOrphans(std::int32_t index)
 
 void GeoSolid::cleanOrphans(GeoPolygon* polygon, const GeoPolygon* previous, const GeoPolygon* next)
 {
+    // The neighbours' tags gathered once: a vertex keeps its tag when either
+    // neighbour carries it (only positive tags can be found there).
+    std::unordered_set<std::int32_t> partners;
+    for (const GeoPolygon* neighbour : {previous, next}) {
+        if (!neighbour)
+            continue;
+        const std::int32_t count = static_cast<std::int32_t>(neighbour->getControlPointsCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::int32_t tag = getTag(*neighbour, i);
+            if (tag > 0)
+                partners.insert(tag);
+        }
+    }
     const std::int32_t count = static_cast<std::int32_t>(polygon->getControlPointsCount());
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t tag = getTag(*polygon, i);
-        if (tag == 0)
-            continue;
-        const bool inPrevious = previous && findTag(*previous, tag) >= 0;
-        const bool inNext = next && findTag(*next, tag) >= 0;
-        if (!inPrevious && !inNext) {
-            double x = 0.0, y = 0.0, z = 0.0;
-            polygon->getControlPoint(i, &x, &y, &z);
+        double x = 0.0, y = 0.0, z = 0.0;
+        polygon->getControlPoint(i, &x, &y, &z);
+        const std::int32_t tag = truncateToInt32(z);
+        if (tag != 0 && !partners.count(tag))
             polygon->setControlPoint(i, x, y, 0.0);
-        }
     }
 }
 

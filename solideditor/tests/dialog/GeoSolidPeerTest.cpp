@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's window entered through its peer, as a caller of the library
 // enters it.
+#include "ModalDriver.h"
 #include "SolidFixtures.h"
 
 #include "dialog/CSolidEditorDlg.h"
@@ -10,12 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
-#include <memory>
 
 using namespace solid_test;
 
@@ -24,23 +22,7 @@ namespace {
 // Runs action on the editor's window once it is shown modally.
 void whenEditorShown(std::function<void(CSolidEditorDlg*)> action)
 {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    auto polls = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, polls] {
-        if (++*polls > 500) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        auto* window = dynamic_cast<CSolidEditorDlg*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(window);
-    });
-    timer->start();
+    whenModal<CSolidEditorDlg>(std::move(action));
 }
 
 } // namespace

@@ -255,6 +255,10 @@ private:
     void Finish(float& area);
     // Walks one outline; false on a capacity error.
     bool Walk();
+    // At a vertex of own that lies on the other ring's boundary: whether the
+    // walk keeps to own, or turns onto the other ring at otherVertex.
+    bool KeepsTo(const Ring& own, std::int32_t nOwn, const Pt& ownVertex, const Ring& other, std::int32_t nOther,
+                 const Pt& otherVertex) const;
     std::int32_t Advance(std::int32_t i, std::int32_t n) const { return i + 1 > n + 1 ? 2 : i + 1; }
     bool WrittenNear(const Pt& p) const;
 
@@ -266,7 +270,6 @@ private:
     bool anyCrossing = false;
     bool outside = false;
     Pt S;
-    bool stopped = false; // the walk met S again
 };
 
 bool Intersection::Prepare()
@@ -356,9 +359,17 @@ bool Intersection::WrittenNear(const Pt& p) const
     return false;
 }
 
+bool Intersection::KeepsTo(const Ring& own, std::int32_t nOwn, const Pt& ownVertex, const Ring& other,
+                           std::int32_t nOther, const Pt& otherVertex) const
+{
+    if (otherVertex == ownVertex || pointInRing(own, nOwn, otherVertex) == 0)
+        return true;
+    const Pt last = Last();
+    return pointInRing(other, nOther, {(last.x + ownVertex.x) / 2.0f, (last.y + ownVertex.y) / 2.0f}) >= 1;
+}
+
 bool Intersection::Walk()
 {
-    stopped = false;
     outside = false;
     if (!Reserve())
         return false;
@@ -367,13 +378,10 @@ bool Intersection::Walk()
         return false;
     std::int32_t k = Advance(start, nA);
     std::int32_t l = Advance(indexB, nB);
-    // Appends p; false on a capacity error, with stopped set when p is S.
-    auto put = [this](const Pt& p) {
-        if (!Append(p))
-            return false;
-        stopped = p == S;
-        return true;
-    };
+    // Appends p: -1 on a capacity error, 1 when p is S (the outline is
+    // closed), else 0.
+    auto put = [this](const Pt& p) { return !Append(p) ? -1 : (p == S ? 1 : 0); };
+    // index becomes one past the first vertex of r equal to p, if any.
     auto pastEqual = [](const Ring& r, std::int32_t n, const Pt& p, std::int32_t& index) {
         if (const std::int32_t i = firstEqual(r, n, p))
             index = i + 1 > n + 1 ? 2 : i + 1;
@@ -384,43 +392,24 @@ bool Intersection::Walk()
             const std::int32_t c = pointInRing(B, nB, A[k]);
             if (c == 0) {
                 if (outside)
-                    return put(S);
+                    return put(S) >= 0;
                 outside = true;
                 alongA = false;
                 continue;
             }
             outside = false;
-            bool takeA = c == 1;
-            if (c == 2) {
-                const std::int32_t c2 = pointInRing(A, nA, B[l]);
-                takeA = B[l] == A[k] || c2 == 0;
-                if (!takeA) {
-                    const Pt last = Last();
-                    const Pt mid{(last.x + A[k].x) / 2.0f, (last.y + A[k].y) / 2.0f};
-                    takeA = pointInRing(B, nB, mid) >= 1;
-                }
-                if (takeA) {
-                    if (!put(A[k]))
-                        return false;
-                    if (stopped)
-                        return true;
-                    pastEqual(B, nB, A[k], l);
-                    k = Advance(k, nA);
-                    continue;
-                }
-                if (!put(B[l]))
-                    return false;
-                if (stopped)
-                    return true;
+            if (c == 2 && !KeepsTo(A, nA, A[k], B, nB, B[l])) {
+                if (const int r = put(B[l]))
+                    return r > 0;
                 pastEqual(A, nA, B[l], k);
                 l = Advance(l, nB);
                 alongA = false;
                 continue;
             }
-            if (!put(A[k]))
-                return false;
-            if (stopped)
-                return true;
+            if (const int r = put(A[k]))
+                return r > 0;
+            if (c == 2)
+                pastEqual(B, nB, A[k], l);
             k = Advance(k, nA);
             continue;
         }
@@ -428,43 +417,25 @@ bool Intersection::Walk()
         std::int32_t c = pointInRing(A, nA, B[l]);
         if (c == 0) {
             if (outside)
-                return put(S);
+                return put(S) >= 0;
             outside = true;
             alongA = true;
             continue;
         }
         outside = false;
         for (;;) {
-            if (c == 1) {
-                if (!put(B[l]))
-                    return false;
-                if (stopped)
-                    return true;
-            } else {
-                const std::int32_t c2 = pointInRing(B, nB, A[k]);
-                bool takeB = A[k] == B[l] || c2 == 0;
-                if (!takeB) {
-                    const Pt last = Last();
-                    const Pt mid{(last.x + B[l].x) / 2.0f, (last.y + B[l].y) / 2.0f};
-                    takeB = pointInRing(A, nA, mid) >= 1;
-                }
-                if (takeB) {
-                    if (!put(B[l]))
-                        return false;
-                    if (stopped)
-                        return true;
-                    pastEqual(A, nA, B[l], k);
-                } else {
-                    if (!put(A[k]))
-                        return false;
-                    if (stopped)
-                        return true;
-                    pastEqual(B, nB, A[k], l);
-                    k = Advance(k, nA);
-                    alongA = true;
-                    break;
-                }
+            if (c == 2 && !KeepsTo(B, nB, B[l], A, nA, A[k])) {
+                if (const int r = put(A[k]))
+                    return r > 0;
+                pastEqual(B, nB, A[k], l);
+                k = Advance(k, nA);
+                alongA = true;
+                break;
             }
+            if (const int r = put(B[l]))
+                return r > 0;
+            if (c == 2)
+                pastEqual(A, nA, B[l], k);
             l = Advance(l, nB);
             c = pointInRing(A, nA, B[l]);
             if (c == 0) {

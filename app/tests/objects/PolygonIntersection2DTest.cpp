@@ -91,6 +91,10 @@ TEST(PolygonIntersection2DTest, TableOfOutlines)
         {"anticlockwise first", reversedKeepingFirst(square(0, 0, 10, 10)), square(5, 5, 15, 15), 1, 25.0f,
          {{10, 5, 5, 5, 5, 10, 10, 10, 10, 5}}},
         {"U against the bar", uShape, bar, 2, 100.0f, {}},
+        // A square with a hole reached by a slit from its top, against a
+        // square over the hole: the square less the hole and the slit.
+        {"around a hole", {0, 0, 0, 30, 14, 30, 14, 20, 10, 20, 10, 10, 20, 10, 20, 20, 16, 20, 16, 30, 30, 30, 30, 0},
+         square(5, 5, 25, 25), 1, 290.0f, {}},
         {"degenerate (two vertices)", {0, 0, 10, 10}, square(0, 0, 10, 10), 0, 0.0f, {}},
         {"square in its own hole-free copy", square(0, 0, 10, 10), square(0, 0, 10, 10), 1, 100.0f, {}},
     };

@@ -183,6 +183,21 @@ Points randomConvex(std::mt19937& rng, float cx, float cy, float radius)
     return p;
 }
 
+// A star-shaped (generally not convex) polygon about a centre.
+Points randomStar(std::mt19937& rng, float cx, float cy)
+{
+    std::uniform_real_distribution<float> radius(5.0f, 40.0f);
+    const int n = std::uniform_int_distribution<int>(5, 20)(rng);
+    Points p;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        const float r = radius(rng);
+        p.push_back(cx + r * static_cast<float>(std::cos(a)));
+        p.push_back(cy + r * static_cast<float>(std::sin(a)));
+    }
+    return p;
+}
+
 double clipperArea(const Points& a, const Points& b)
 {
     Bool_Engine engine;
@@ -215,7 +230,7 @@ double clipperArea(const Points& a, const Points& b)
     return area;
 }
 
-TEST(PolygonIntersection2DTest, AreasAgreeWithTheBooleanEngineOverRandomConvexPairs)
+TEST(PolygonIntersection2DTest, AreasAgreeWithTheBooleanEngineOverRandomPairs)
 {
     std::mt19937 rng(46);
     std::uniform_real_distribution<float> centre(0.0f, 60.0f);
@@ -233,6 +248,21 @@ TEST(PolygonIntersection2DTest, AreasAgreeWithTheBooleanEngineOverRandomConvexPa
         ++compared;
         EXPECT_NEAR(r.area, expected, 1e-4 * expected) << "pair " << i;
         EXPECT_EQ(r.count, 1) << "pair " << i;
+    }
+    EXPECT_GT(compared, 100);
+
+    // Outlines that are not convex give one or more pieces.
+    compared = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Points a = randomStar(rng, 5000.0f + centre(rng), 70000.0f + centre(rng));
+        const Points b = randomStar(rng, 5000.0f + centre(rng), 70000.0f + centre(rng));
+        const double expected = clipperArea(a, b);
+        const Result r = intersect(a, b, 400);
+        ASSERT_EQ(r.error, 0) << i;
+        if (expected < 1.0)
+            continue;
+        ++compared;
+        EXPECT_NEAR(r.area, expected, 1e-4 * expected) << "star pair " << i;
     }
     EXPECT_GT(compared, 100);
 }

@@ -2,12 +2,13 @@
 // Surfaces as the program builds them, with the scene in place: a shell of
 // 10^5 and 10^6 points (scattered at random, or a jittered grid listed row
 // by row) beside the triangulator alone on the same points; the elevation
-// grid of a 10^6-point surface on a 1000 x 1000 block model beside writing
-// the same grid once; a project of three 10^6-point surfaces opened (the
-// shells rebuilt after the blocks) beside reading the file's bytes; and one
-// plan intersection of a 200-vertex outline with a block face beside the
-// polygon boolean engine on the same pair. Each figure's floor is measured
-// in the same run; the ratio is the figure to watch.
+// grid of a 10^6-point surface on a 1000 x 1000 block model beside reading its
+// triangles once and writing the same grid once; a project of three 10^6-point
+// surfaces opened (the shells rebuilt after the blocks) beside reading the
+// file's bytes; and one plan intersection of a 200-vertex outline with a
+// block face beside the polygon boolean engine on the same pair. Each
+// figure's floor is measured in the same run; the ratio is the figure to
+// watch.
 #include "OffscreenApplication.h"
 
 #include "objects/PolygonIntersection2D.h"
@@ -140,12 +141,18 @@ void BM_SurfaceGrid(benchmark::State& state)
     for (const CPoint3D& p : s.points)
         local.push_back({static_cast<float>(p.x - o[0]), static_cast<float>(p.y - o[1]), static_cast<float>(p.z - o[2])});
 
-    // Floor: the same grid written once, cell by cell.
+    // Floor: the face list and its points read once, and the same grid
+    // written once.
     const auto start = std::chrono::steady_clock::now();
+    double sum = 0.0;
+    for (std::size_t f = 0; f + 3 < faces.size(); f += 4)
+        sum += local[static_cast<std::size_t>(faces[f + 1])].z + local[static_cast<std::size_t>(faces[f + 2])].z
+             + local[static_cast<std::size_t>(faces[f + 3])].z;
     std::vector<std::vector<float>> grid(1000, std::vector<float>(1000, SurfaceStd::kNoElevation));
     for (std::size_t i = 0; i < grid.size(); ++i)
         for (std::size_t j = 0; j < grid[i].size(); ++j)
             grid[i][j] = static_cast<float>(i + j);
+    benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(grid.data());
     const double floor = seconds(start);
 

@@ -235,36 +235,29 @@ TEST(PolygonIntersection2DTest, AreasAgreeWithTheBooleanEngineOverRandomPairs)
     std::mt19937 rng(46);
     std::uniform_real_distribution<float> centre(0.0f, 60.0f);
     std::uniform_real_distribution<float> radius(10.0f, 50.0f);
-    int compared = 0;
-    for (int i = 0; i < 300; ++i) {
-        // Mine coordinates: the shift to the common corner keeps them exact.
-        const Points a = randomConvex(rng, 5000.0f + centre(rng), 70000.0f + centre(rng), radius(rng));
-        const Points b = randomConvex(rng, 5000.0f + centre(rng), 70000.0f + centre(rng), radius(rng));
-        const double expected = clipperArea(a, b);
-        const Result r = intersect(a, b, 400);
-        ASSERT_EQ(r.error, 0) << i;
-        if (expected < 1.0)
-            continue;
-        ++compared;
-        EXPECT_NEAR(r.area, expected, 1e-4 * expected) << "pair " << i;
-        EXPECT_EQ(r.count, 1) << "pair " << i;
-    }
-    EXPECT_GT(compared, 100);
-
+    // Mine coordinates: the shift to the common corner keeps them exact.
+    const auto convex = [&] { return randomConvex(rng, 5000.0f + centre(rng), 70000.0f + centre(rng), radius(rng)); };
     // Outlines that are not convex give one or more pieces.
-    compared = 0;
-    for (int i = 0; i < 300; ++i) {
-        const Points a = randomStar(rng, 5000.0f + centre(rng), 70000.0f + centre(rng));
-        const Points b = randomStar(rng, 5000.0f + centre(rng), 70000.0f + centre(rng));
-        const double expected = clipperArea(a, b);
-        const Result r = intersect(a, b, 400);
-        ASSERT_EQ(r.error, 0) << i;
-        if (expected < 1.0)
-            continue;
-        ++compared;
-        EXPECT_NEAR(r.area, expected, 1e-4 * expected) << "star pair " << i;
+    const auto star = [&] { return randomStar(rng, 5000.0f + centre(rng), 70000.0f + centre(rng)); };
+    for (const bool convexPairs : {true, false}) {
+        SCOPED_TRACE(convexPairs ? "convex" : "star-shaped");
+        int compared = 0;
+        for (int i = 0; i < 300; ++i) {
+            const Points a = convexPairs ? convex() : star();
+            const Points b = convexPairs ? convex() : star();
+            const double expected = clipperArea(a, b);
+            const Result r = intersect(a, b, 400);
+            ASSERT_EQ(r.error, 0) << i;
+            if (expected < 1.0)
+                continue;
+            ++compared;
+            EXPECT_NEAR(r.area, expected, 1e-4 * expected) << "pair " << i;
+            if (convexPairs) {
+                EXPECT_EQ(r.count, 1) << "pair " << i;
+            }
+        }
+        EXPECT_GT(compared, 100);
     }
-    EXPECT_GT(compared, 100);
 }
 
 } // namespace

@@ -68,8 +68,13 @@ void penLine(QPainter& painter, int x1, int y1, int x2, int y2, uint32_t colour,
     painter.restore();
 }
 
-QImage toRgb32(const QImage& image)
+// The colour channels of a 32-bit image, alpha set opaque; other formats
+// are converted first.
+QImage toRgb32(const QImage& original)
 {
+    const QImage image = original.format() == QImage::Format_ARGB32 || original.format() == QImage::Format_RGB32
+                             ? original
+                             : original.convertToFormat(QImage::Format_ARGB32);
     QImage out(image.size(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
@@ -502,7 +507,7 @@ std::vector<float> CDrawManager::SoftenMask(int width, int height, const QImage&
     const int before = (windowWidth - 1) / 2;
     const int above = (windowHeight - 1) / 2;
     std::vector<uint32_t> grid(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 255u);
-    const QImage source = mask.convertToFormat(QImage::Format_RGB32);
+    const QImage source = toRgb32(mask.convertToFormat(QImage::Format_ARGB32));
     for (int y = 0; y < height && y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
         uint32_t* line = grid.data() + static_cast<std::size_t>(y + above) * static_cast<std::size_t>(columns) +
@@ -541,13 +546,14 @@ void CDrawManager::PaintSoftShadow(QPainter& painter, QPoint position, int width
         const int innerHeight = height - windowHeight;
         if (innerWidth > 0 && innerHeight > 0) {
             QPainter shrink(&section);
-            shrink.drawImage(QRect(windowWidth / 2, windowHeight / 2, innerWidth, innerHeight), shadowMask);
+            shrink.drawImage(QRect(windowWidth / 2, windowHeight / 2, innerWidth, innerHeight), toRgb32(shadowMask));
         }
         fractions = SoftenMask(width, height, section, windowWidth, windowHeight);
     } else {
-        const QImage section = shadowMask.size() == QSize(width, height)
-                                   ? shadowMask.convertToFormat(QImage::Format_RGB32)
-                                   : shadowMask.scaled(width, height).convertToFormat(QImage::Format_RGB32);
+        // The mask's alpha byte plays no part: only its blue is read.
+        const QImage section = toRgb32(shadowMask.size() == QSize(width, height)
+                                           ? shadowMask.convertToFormat(QImage::Format_ARGB32)
+                                           : shadowMask.scaled(width, height).convertToFormat(QImage::Format_ARGB32));
         fractions.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y) {
             const auto* in = reinterpret_cast<const uint32_t*>(section.constScanLine(y));

@@ -481,20 +481,51 @@ void CDrawManager::SumWindows(const uint32_t* values, int rows, int columns, int
             line[c] = sum;
         }
     }
-    const auto cell = [&](uint32_t* base, int row, int column) -> uint32_t& {
-        return base[static_cast<std::size_t>(row) * static_cast<std::size_t>(sumColumns) +
-                    static_cast<std::size_t>(column)];
+    // Down the columns, a whole row of running sums at a time, so that the
+    // rows are read in memory order.
+    const auto row = [&](uint32_t* base, int r) {
+        return base + static_cast<std::size_t>(r) * static_cast<std::size_t>(sumColumns);
     };
-    for (int column = 0; column < sumColumns; ++column) {
-        uint32_t sum = 0;
-        for (int r = 0; r < windowRows; ++r)
-            sum += cell(scratch, r, column);
-        cell(out, 0, column) = sum;
-        for (int r = 1; r < sumRows; ++r) {
-            sum += cell(scratch, r + windowRows - 1, column) - cell(scratch, r - 1, column);
-            cell(out, r, column) = sum;
-        }
+    uint32_t* first = row(out, 0);
+    std::fill(first, first + sumColumns, 0u);
+    for (int r = 0; r < windowRows; ++r) {
+        const uint32_t* in = row(scratch, r);
+        for (int c = 0; c < sumColumns; ++c)
+            first[c] += in[c];
     }
+    for (int r = 1; r < sumRows; ++r) {
+        const uint32_t* previous = row(out, r - 1);
+        const uint32_t* entering = row(scratch, r + windowRows - 1);
+        const uint32_t* leaving = row(scratch, r - 1);
+        uint32_t* line = row(out, r);
+        for (int c = 0; c < sumColumns; ++c)
+            line[c] = previous[c] + entering[c] - leaving[c];
+    }
+}
+
+void CDrawManager::windowSums(const QImage& mask, int width, int height, int windowWidth, int windowHeight,
+                              ShadowBuffers& buffers)
+{
+    const int columns = width + windowWidth - 1;
+    const int rows = height + windowHeight - 1;
+    const int before = (windowWidth - 1) / 2;
+    const int above = (windowHeight - 1) / 2;
+    buffers.grid.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 255u);
+    const QImage source = mask.format() == QImage::Format_RGB32 || mask.format() == QImage::Format_ARGB32
+                              ? mask
+                              : mask.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < height && y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
+        uint32_t* line = buffers.grid.data() +
+                         static_cast<std::size_t>(y + above) * static_cast<std::size_t>(columns) +
+                         static_cast<std::size_t>(before);
+        for (int x = 0; x < width && x < source.width(); ++x)
+            line[x] = in[x] & 0xFF; // blue
+    }
+    buffers.scratch.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width));
+    buffers.sums.resize(static_cast<std::size_t>(height) * static_cast<std::size_t>(width));
+    SumWindows(buffers.grid.data(), rows, columns, windowHeight, windowWidth, buffers.scratch.data(),
+               buffers.sums.data());
 }
 
 std::vector<float> CDrawManager::SoftenMask(int width, int height, const QImage& mask, int windowWidth,
@@ -502,26 +533,12 @@ std::vector<float> CDrawManager::SoftenMask(int width, int height, const QImage&
 {
     if (width <= 0 || height <= 0 || windowWidth <= 0 || windowHeight <= 0)
         return {};
-    const int columns = width + windowWidth - 1;
-    const int rows = height + windowHeight - 1;
-    const int before = (windowWidth - 1) / 2;
-    const int above = (windowHeight - 1) / 2;
-    std::vector<uint32_t> grid(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 255u);
-    const QImage source = toRgb32(mask.convertToFormat(QImage::Format_ARGB32));
-    for (int y = 0; y < height && y < source.height(); ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
-        uint32_t* line = grid.data() + static_cast<std::size_t>(y + above) * static_cast<std::size_t>(columns) +
-                         static_cast<std::size_t>(before);
-        for (int x = 0; x < width && x < source.width(); ++x)
-            line[x] = in[x] & 0xFF; // blue
-    }
-    std::vector<uint32_t> scratch(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width));
-    std::vector<uint32_t> sums(static_cast<std::size_t>(height) * static_cast<std::size_t>(width));
-    SumWindows(grid.data(), rows, columns, windowHeight, windowWidth, scratch.data(), sums.data());
-    std::vector<float> fractions(sums.size());
+    ShadowBuffers buffers;
+    windowSums(mask, width, height, windowWidth, windowHeight, buffers);
+    std::vector<float> fractions(buffers.sums.size());
     const double divisor = static_cast<double>(windowWidth) * windowHeight * 255.0;
-    for (std::size_t i = 0; i < sums.size(); ++i)
-        fractions[i] = static_cast<float>(sums[i] / divisor);
+    for (std::size_t i = 0; i < buffers.sums.size(); ++i)
+        fractions[i] = static_cast<float>(buffers.sums[i] / divisor);
     return fractions;
 }
 
@@ -530,7 +547,17 @@ void CDrawManager::PaintSoftShadow(QPainter& painter, QPoint position, int width
 {
     if (width <= 0 || height <= 0 || shadowMask.isNull())
         return;
-    std::vector<float> fractions;
+    // The buffers stay with the manager: a tool tip shadows every paint,
+    // and fresh pages for each would cost more than the sums.
+    ShadowBuffers& buffers = m_shadow;
+    if (buffers.shade.size() != QSize(width, height)) {
+        buffers.shade = QImage(width, height, QImage::Format_ARGB32);
+        buffers.section = QImage(width, height, QImage::Format_RGB32);
+        if (buffers.shade.isNull() || buffers.section.isNull()) {
+            buffers.shade = buffers.section = QImage();
+            return;
+        }
+    }
     if (soft) {
         windowWidth = std::max(1, windowWidth);
         windowHeight = std::max(1, windowHeight);
@@ -538,47 +565,35 @@ void CDrawManager::PaintSoftShadow(QPainter& painter, QPoint position, int width
             ++windowWidth;
         if (windowHeight % 2 == 0)
             ++windowHeight;
-        QImage section(width, height, QImage::Format_RGB32);
-        if (section.isNull())
-            return;
-        section.fill(Qt::white);
+        buffers.section.fill(Qt::white);
         const int innerWidth = width - windowWidth;
         const int innerHeight = height - windowHeight;
         if (innerWidth > 0 && innerHeight > 0) {
-            QPainter shrink(&section);
+            QPainter shrink(&buffers.section);
             shrink.drawImage(QRect(windowWidth / 2, windowHeight / 2, innerWidth, innerHeight), toRgb32(shadowMask));
         }
-        fractions = SoftenMask(width, height, section, windowWidth, windowHeight);
+        windowSums(buffers.section, width, height, windowWidth, windowHeight, buffers);
     } else {
-        // The mask's alpha byte plays no part: only its blue is read.
-        const QImage section = toRgb32(shadowMask.size() == QSize(width, height)
-                                           ? shadowMask.convertToFormat(QImage::Format_ARGB32)
-                                           : shadowMask.scaled(width, height).convertToFormat(QImage::Format_ARGB32));
-        fractions.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const uint32_t*>(section.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                fractions[static_cast<std::size_t>(y) * width + x] = static_cast<float>((in[x] & 0xFF) / 255.0);
-        }
+        // A hard shadow takes the mask as it is: windows of one pixel.
+        const QImage section = shadowMask.size() == QSize(width, height) ? shadowMask
+                                                                          : shadowMask.scaled(width, height);
+        windowWidth = windowHeight = 1;
+        windowSums(toRgb32(section), width, height, 1, 1, buffers);
     }
-    if (fractions.empty())
-        return;
     // Black drawn over the area with alpha 1 - fraction leaves each pixel
     // dimmed by its fraction, on any device.
-    QImage shade(width, height, QImage::Format_ARGB32);
-    if (shade.isNull())
-        return;
+    const uint32_t window = static_cast<uint32_t>(windowWidth) * static_cast<uint32_t>(windowHeight);
     for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<uint32_t*>(shade.scanLine(y));
+        const uint32_t* sums = buffers.sums.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        auto* line = reinterpret_cast<uint32_t*>(buffers.shade.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const float fraction = std::clamp(fractions[static_cast<std::size_t>(y) * width + x], 0.0f, 1.0f);
-            const auto alpha = static_cast<uint32_t>(255 - static_cast<int>(fraction * 255.0f + 0.5f));
-            line[x] = alpha << 24;
+            const uint32_t level = std::min<uint32_t>(255u, (sums[x] + window / 2) / window);
+            line[x] = (255u - level) << 24;
         }
     }
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(position, shade);
+    painter.drawImage(position, buffers.shade);
     painter.restore();
 }
 

@@ -119,11 +119,22 @@ public:
     bool AlphaSeen() const { return m_alphaSeen; }
 
 private:
+    struct ShadowBuffers {
+        std::vector<uint32_t> grid;
+        std::vector<uint32_t> scratch;
+        std::vector<uint32_t> sums;
+        QImage section;
+        QImage shade;
+    };
+    // The window sums of a mask's blue channel, border cells white.
+    static void windowSums(const QImage& mask, int width, int height, int windowWidth, int windowHeight,
+                           ShadowBuffers& buffers);
     void paintPrepared(QPainter& painter, QPoint position, int width, int height, const QImage& effectImage,
                        const QImage& mask, const QImage& shadowMask, int effects, bool shadowBox,
                        QPoint shadowOffset, int windowWidth, int windowHeight);
 
     CDib m_dib;
+    ShadowBuffers m_shadow;
     bool m_alphaSeen = false;
     uint32_t m_seed;
 };

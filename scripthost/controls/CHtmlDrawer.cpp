@@ -230,37 +230,40 @@ void CHtmlDrawer::outputPass(const Box& rect, int& width, int& height)
     m_painter->save();
     renewFont();
 
-    const std::string& text = m_text;
+    layoutRuns(m_text, rect, width, height);
+
+    m_painter->restore();
+    m_stack.clear();
+    m_metrics.reset();
+}
+
+void CHtmlDrawer::layoutRuns(const std::string& text, const Box& rect, int& width, int& height)
+{
+    // Inline runs and tables in turn, each below the one before.
     std::size_t pos = 0;
     int y = rect.top;
     width = 0;
     while (pos < text.size()) {
         const std::size_t table = FindTag(text, "table", pos);
         const std::size_t inlineEnd = table == std::string::npos ? text.size() : table;
+        int pieceWidth = 0;
+        int pieceHeight = 0;
         if (inlineEnd > pos) {
-            int runWidth = 0;
-            int runHeight = 0;
-            layoutInline(text.substr(pos, inlineEnd - pos), Box{rect.left, y, rect.right, rect.bottom}, runWidth,
-                         runHeight);
-            width = std::max(width, runWidth);
-            y += runHeight;
+            layoutInline(text.substr(pos, inlineEnd - pos), Box{rect.left, y, rect.right, rect.bottom}, pieceWidth,
+                         pieceHeight);
+            width = std::max(width, pieceWidth);
+            y += pieceHeight;
         }
         if (table == std::string::npos)
             break;
         const std::size_t end = TableEnd(text, table);
-        int tableWidth = 0;
-        int tableHeight = 0;
-        layoutTable(text.substr(table, end - table), Box{rect.left, y, rect.right, rect.bottom}, tableWidth,
-                    tableHeight);
-        width = std::max(width, tableWidth);
-        y += tableHeight;
-        pos = end;
+        layoutTable(text.substr(table, end - table), Box{rect.left, y, rect.right, rect.bottom}, pieceWidth,
+                    pieceHeight);
+        width = std::max(width, pieceWidth);
+        y += pieceHeight;
+        pos = std::max(end, table + 6);
     }
     height = y - rect.top;
-
-    m_painter->restore();
-    m_stack.clear();
-    m_metrics.reset();
 }
 
 // Style -------------------------------------------------------------------

@@ -115,24 +115,9 @@ void CHtmlDrawer::readTableAttributes(const std::string& attributes, TableTag ta
         } else if (name == "colspan") {
             colSpan = std::max(1, htmlvalues::Length(value, 1, context));
         } else if (name == "border") {
-            m_style.borderWidth = htmlvalues::Length(value, m_style.borderWidth, context);
-            if (m_style.borderWidth == 0)
-                m_style.borderStyle = HtmlStyle::BorderNone;
-            else if (m_style.borderStyle == HtmlStyle::BorderNone)
-                m_style.borderStyle = HtmlStyle::BorderSolid;
+            htmlvalues::SetBorderWidth(m_style, htmlvalues::Length(value, m_style.borderWidth, context));
         } else if (name == "borderstyle") {
-            if (value.empty() || value == "none")
-                m_style.borderStyle = HtmlStyle::BorderNone;
-            else if (value == "solid")
-                m_style.borderStyle = HtmlStyle::BorderSolid;
-            else if (value == "dotted")
-                m_style.borderStyle = HtmlStyle::BorderDotted;
-            else if (value == "dashed")
-                m_style.borderStyle = HtmlStyle::BorderDashed;
-            else if (value == "double")
-                m_style.borderStyle = HtmlStyle::BorderDouble;
-            if (m_style.borderStyle != HtmlStyle::BorderNone && m_style.borderWidth == 0)
-                m_style.borderWidth = 1;
+            htmlvalues::BorderStyleKeyword(value, m_style);
         } else if (name == "bordercolor") {
             m_style.borderLight = m_style.borderDark = colour(value, m_style.borderLight);
         } else if (name == "bordercolorlight") {
@@ -155,21 +140,9 @@ void CHtmlDrawer::readTableAttributes(const std::string& attributes, TableTag ta
             if (enabled)
                 m_style.backEffect = effectCode(value, m_style.backEffect);
         } else if (name == "align") {
-            if (value.empty() || value == "left")
-                m_style.align = HtmlStyle::AlignLeft;
-            else if (value == "center")
-                m_style.align = HtmlStyle::AlignCentre;
-            else if (value == "right")
-                m_style.align = HtmlStyle::AlignRight;
+            htmlvalues::AlignKeyword(value, m_style.align);
         } else if (name == "valign") {
-            if (value.empty() || value == "baseline")
-                m_style.valign = HtmlStyle::VAlignBaseline;
-            else if (value == "middle" || value == "vcenter")
-                m_style.valign = HtmlStyle::VAlignMiddle;
-            else if (value == "top")
-                m_style.valign = HtmlStyle::VAlignTop;
-            else if (value == "bottom")
-                m_style.valign = HtmlStyle::VAlignBottom;
+            htmlvalues::VAlignKeyword(value, m_style.valign);
         } else if (name == "width") {
             if (tag == TableTag::Cell)
                 m_style.width = htmlvalues::Length(value, m_style.width, context);
@@ -290,62 +263,44 @@ void CHtmlDrawer::layoutTable(const std::string& text, const Box& area, int& wid
     }
 
     if (m_measuring) {
-        // Column widths and row heights from the cells, narrow spans first.
-        for (int span = 1; span <= columns; ++span) {
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < columns; ++c) {
-                    const HtmlCell& cell = work.At(r, c);
-                    if (cell.colSpan != span)
-                        continue;
-                    const int last = std::min(columns, c + span);
-                    if (span == 1) {
-                        int& columnWidth = work.columnWidths[static_cast<std::size_t>(c)];
-                        columnWidth = std::max(columnWidth, cell.width);
-                        if (cell.fixed)
-                            work.fixedColumns[static_cast<std::size_t>(c)] = true;
-                        continue;
-                    }
-                    int total = 0;
-                    for (int k = c; k < last; ++k) {
-                        total += work.columnWidths[static_cast<std::size_t>(k)];
-                        if (cell.fixed)
-                            work.fixedColumns[static_cast<std::size_t>(k)] = true;
-                    }
-                    if (total < cell.width) {
-                        const int difference = cell.width - total;
-                        const int count = last - c;
-                        for (int k = c; k < last; ++k)
-                            work.columnWidths[static_cast<std::size_t>(k)] += difference / count;
-                        work.columnWidths[static_cast<std::size_t>(last - 1)] += difference % count;
-                    }
-                }
-            }
-        }
-        for (int span = 1; span <= rows; ++span) {
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < columns; ++c) {
-                    const HtmlCell& cell = work.At(r, c);
-                    if (cell.rowSpan != span)
-                        continue;
-                    const int last = std::min(rows, r + span);
-                    if (span == 1) {
-                        int& rowHeight = work.rowHeights[static_cast<std::size_t>(r)];
-                        rowHeight = std::max(rowHeight, cell.height);
-                        continue;
-                    }
-                    int total = 0;
-                    for (int k = r; k < last; ++k)
-                        total += work.rowHeights[static_cast<std::size_t>(k)];
-                    if (total < cell.height) {
-                        const int difference = cell.height - total;
-                        const int count = last - r;
-                        for (int k = r; k < last; ++k)
-                            work.rowHeights[static_cast<std::size_t>(k)] += difference / count;
-                        work.rowHeights[static_cast<std::size_t>(r)] += difference % count;
+        // Column widths and row heights from the cells, narrow spans first;
+        // a spanning cell shares what its columns (rows) lack, the rest
+        // going to the last column (the first row).
+        const auto fit = [&](bool acrossColumns) {
+            const int count = acrossColumns ? columns : rows;
+            std::vector<int>& sizes = acrossColumns ? work.columnWidths : work.rowHeights;
+            for (int span = 1; span <= count; ++span) {
+                for (int r = 0; r < rows; ++r) {
+                    for (int c = 0; c < columns; ++c) {
+                        const HtmlCell& cell = work.At(r, c);
+                        if ((acrossColumns ? cell.colSpan : cell.rowSpan) != span)
+                            continue;
+                        const int first = acrossColumns ? c : r;
+                        const int last = std::min(count, first + span);
+                        const int need = acrossColumns ? cell.width : cell.height;
+                        int total = 0;
+                        for (int k = first; k < last; ++k) {
+                            total += sizes[static_cast<std::size_t>(k)];
+                            if (acrossColumns && cell.fixed)
+                                work.fixedColumns[static_cast<std::size_t>(k)] = true;
+                        }
+                        if (total >= need)
+                            continue;
+                        const int difference = need - total;
+                        if (span == 1) {
+                            sizes[static_cast<std::size_t>(first)] = need;
+                            continue;
+                        }
+                        for (int k = first; k < last; ++k)
+                            sizes[static_cast<std::size_t>(k)] += difference / (last - first);
+                        sizes[static_cast<std::size_t>(acrossColumns ? last - 1 : first)] +=
+                            difference % (last - first);
                     }
                 }
             }
-        }
+        };
+        fit(true);
+        fit(false);
         const int border = doubleBorder ? 6 * m_style.borderWidth : 2 * m_style.borderWidth;
         width = sizeOf(work.columnWidths) + border;
         height = sizeOf(work.rowHeights) + border;
@@ -456,30 +411,12 @@ void CHtmlDrawer::layoutCell(const std::string& text, const Box& cellRect, HtmlC
     }
 
     // The content: inline text and nested tables in turn.
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t table = FindTag(text, "table", pos);
-        const std::size_t inlineEnd = table == std::string::npos ? text.size() : table;
-        int pieceWidth = 0;
-        int pieceHeight = 0;
-        if (inlineEnd > pos) {
-            layoutInline(text.substr(pos, inlineEnd - pos), content, pieceWidth, pieceHeight);
-            content.top += pieceHeight;
-            if (m_measuring) {
-                cell.contentHeight += pieceHeight;
-                cell.contentWidth = std::max(cell.contentWidth, pieceWidth);
-            }
-        }
-        if (table == std::string::npos)
-            break;
-        const std::size_t end = TableEnd(text, table);
-        layoutTable(text.substr(table, end - table), content, pieceWidth, pieceHeight);
-        content.top += pieceHeight;
-        if (m_measuring) {
-            cell.contentHeight += pieceHeight;
-            cell.contentWidth = std::max(cell.contentWidth, pieceWidth);
-        }
-        pos = std::max(end, table + 6);
+    int contentWidth = 0;
+    int contentHeight = 0;
+    layoutRuns(text, content, contentWidth, contentHeight);
+    if (m_measuring) {
+        cell.contentHeight = contentHeight;
+        cell.contentWidth = std::max(cell.contentWidth, contentWidth);
     }
 
     if (m_measuring) {

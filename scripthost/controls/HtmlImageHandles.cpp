@@ -55,30 +55,34 @@ void HtmlImageHandles::Remove(uint32_t handle)
     t.entries.erase(handle);
 }
 
-QIcon HtmlImageHandles::Icon(uint32_t handle)
+namespace {
+
+Entry find(uint32_t handle)
 {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     const auto it = t.entries.find(handle);
-    if (it == t.entries.end())
-        return {};
-    if (!it->second.icon.isNull())
-        return it->second.icon;
-    return QIcon(QPixmap::fromImage(it->second.image));
+    return it == t.entries.end() ? Entry() : it->second;
+}
+
+} // namespace
+
+QIcon HtmlImageHandles::Icon(uint32_t handle)
+{
+    const Entry entry = find(handle);
+    if (!entry.icon.isNull() || entry.image.isNull())
+        return entry.icon;
+    return QIcon(QPixmap::fromImage(entry.image));
 }
 
 QImage HtmlImageHandles::Image(uint32_t handle)
 {
-    Table& t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    const auto it = t.entries.find(handle);
-    if (it == t.entries.end())
-        return {};
-    if (!it->second.image.isNull())
-        return it->second.image;
-    const QList<QSize> sizes = it->second.icon.availableSizes();
+    const Entry entry = find(handle);
+    if (!entry.image.isNull() || entry.icon.isNull())
+        return entry.image;
+    const QList<QSize> sizes = entry.icon.availableSizes();
     const QSize size = sizes.isEmpty() ? QSize(32, 32) : sizes.front();
-    return it->second.icon.pixmap(size).toImage();
+    return entry.icon.pixmap(size).toImage();
 }
 
 } // namespace scriptel

@@ -92,17 +92,25 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     text.swap(out);
 }
 
-bool isBlank(char c)
+} // namespace
+
+bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool startsName(char c)
+bool NextName(const std::string& text, std::size_t& pos, char stop, std::string& name)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.';
+    while (pos < text.size() && !(std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '.'))
+        ++pos;
+    if (pos >= text.size())
+        return false;
+    const std::size_t start = pos;
+    while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != stop)
+        ++pos;
+    name = text.substr(start, pos - start);
+    return true;
 }
-
-} // namespace
 
 TagInfo LookupTag(const std::string& name)
 {
@@ -141,24 +149,16 @@ Attributes ParseAttributes(const std::string& text)
     Attributes out;
     std::size_t pos = 0;
     const std::size_t n = text.size();
-    while (pos < n) {
-        while (pos < n && !startsName(text[pos]))
-            ++pos;
-        if (pos >= n)
-            break;
-        std::size_t end = pos;
-        while (end < n && !isBlank(text[end]) && text[end] != '=')
-            ++end;
-        std::string name = text.substr(pos, end - pos);
-        pos = end;
-        while (pos < n && isBlank(text[pos]))
+    std::string name;
+    while (NextName(text, pos, '=', name)) {
+        while (pos < n && IsBlank(text[pos]))
             ++pos;
         if (pos >= n || text[pos] != '=') {
             out.emplace_back(std::move(name), std::string());
             continue;
         }
         ++pos;
-        while (pos < n && isBlank(text[pos]))
+        while (pos < n && IsBlank(text[pos]))
             ++pos;
         std::string value;
         if (pos < n && (text[pos] == '"' || text[pos] == '\'')) {
@@ -169,7 +169,7 @@ Attributes ParseAttributes(const std::string& text)
             pos = close == std::string::npos ? n : close + 1;
         } else {
             std::size_t valueEnd = pos;
-            while (valueEnd < n && !isBlank(text[valueEnd]))
+            while (valueEnd < n && !IsBlank(text[valueEnd]))
                 ++valueEnd;
             value = text.substr(pos, valueEnd - pos);
             pos = valueEnd;

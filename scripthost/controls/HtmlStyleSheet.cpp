@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripthost/controls/HtmlStyleSheet.h"
 
+#include "scripthost/controls/HtmlMarkup.h"
+
 #include <cctype>
 
 namespace scriptel {
@@ -14,34 +16,18 @@ std::string lower(std::string text)
     return text;
 }
 
-bool startsName(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.';
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+using htmlmarkup::IsBlank;
+using htmlmarkup::NextName;
 
 std::string trim(const std::string& text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
+    while (begin < end && IsBlank(text[begin]))
         ++begin;
-    while (end > begin && isBlank(text[end - 1]))
+    while (end > begin && IsBlank(text[end - 1]))
         --end;
     return text.substr(begin, end - begin);
-}
-
-// Border width 0 means no border; a border without style is solid.
-void normaliseAfterWidth(HtmlStyle& style)
-{
-    if (style.borderWidth == 0)
-        style.borderStyle = HtmlStyle::BorderNone;
-    else if (style.borderStyle == HtmlStyle::BorderNone)
-        style.borderStyle = HtmlStyle::BorderSolid;
 }
 
 void applyProperty(const std::string& property, const std::string& value, HtmlStyle& style,
@@ -64,12 +50,7 @@ void applyProperty(const std::string& property, const std::string& value, HtmlSt
     } else if (property == "font-weight") {
         style.fontWeight = Weight(value);
     } else if (property == "text-align") {
-        if (value.empty() || value == "left")
-            style.align = HtmlStyle::AlignLeft;
-        else if (value == "center")
-            style.align = HtmlStyle::AlignCentre;
-        else if (value == "right")
-            style.align = HtmlStyle::AlignRight;
+        AlignKeyword(value, style.align);
     } else if (property == "text-transform") {
         if (value.empty() || value == "none")
             style.transform = HtmlStyle::TransformNone;
@@ -92,10 +73,10 @@ void applyProperty(const std::string& property, const std::string& value, HtmlSt
         const std::string words = value.empty() ? std::string("none") : value;
         std::size_t pos = 0;
         while (pos < words.size()) {
-            while (pos < words.size() && (isBlank(words[pos]) || words[pos] == ','))
+            while (pos < words.size() && (IsBlank(words[pos]) || words[pos] == ','))
                 ++pos;
             std::size_t end = pos;
-            while (end < words.size() && !isBlank(words[end]) && words[end] != ',')
+            while (end < words.size() && !IsBlank(words[end]) && words[end] != ',')
                 ++end;
             const std::string word = words.substr(pos, end - pos);
             if (word == "none") {
@@ -110,37 +91,20 @@ void applyProperty(const std::string& property, const std::string& value, HtmlSt
             pos = end;
         }
     } else if (property == "vertical-align") {
-        if (value.empty() || value == "baseline")
-            style.valign = HtmlStyle::VAlignBaseline;
-        else if (value == "middle" || value == "vcenter")
-            style.valign = HtmlStyle::VAlignMiddle;
-        else if (value == "top")
-            style.valign = HtmlStyle::VAlignTop;
-        else if (value == "bottom")
-            style.valign = HtmlStyle::VAlignBottom;
+        VAlignKeyword(value, style.valign);
     } else if (property == "border-color") {
         style.borderLight = style.borderDark = colour(style.borderLight);
     } else if (property == "border-width" || property == "size") {
+        int width = style.borderWidth;
         if (value == "thin")
-            style.borderWidth = MulDiv(style.borderWidth, 75, 100);
+            width = MulDiv(width, 75, 100);
         else if (value == "thick")
-            style.borderWidth = MulDiv(style.borderWidth, 125, 100);
+            width = MulDiv(width, 125, 100);
         else if (value != "medium")
-            style.borderWidth = Length(value, style.borderWidth, context);
-        normaliseAfterWidth(style);
+            width = Length(value, width, context);
+        SetBorderWidth(style, width);
     } else if (property == "border-style") {
-        if (value.empty() || value == "none")
-            style.borderStyle = HtmlStyle::BorderNone;
-        else if (value == "solid")
-            style.borderStyle = HtmlStyle::BorderSolid;
-        else if (value == "dotted")
-            style.borderStyle = HtmlStyle::BorderDotted;
-        else if (value == "dashed")
-            style.borderStyle = HtmlStyle::BorderDashed;
-        else if (value == "double")
-            style.borderStyle = HtmlStyle::BorderDouble;
-        if (style.borderStyle != HtmlStyle::BorderNone && style.borderWidth == 0)
-            style.borderWidth = 1;
+        BorderStyleKeyword(value, style);
     } else if (property == "margin") {
         // The markup has always read these two the other way round.
         style.cellPadding = Length(value, style.cellPadding, context);
@@ -179,16 +143,9 @@ void HtmlStyleSheet::SetText(const std::string& text)
     m_text = text;
     m_rules.clear();
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && !startsName(text[pos]))
-            ++pos;
-        if (pos >= text.size())
-            break;
-        std::size_t end = pos;
-        while (end < text.size() && !isBlank(text[end]) && text[end] != '{')
-            ++end;
-        const std::string selector = text.substr(pos, end - pos);
-        const std::size_t open = text.find('{', end);
+    std::string selector;
+    while (NextName(text, pos, '{', selector)) {
+        const std::size_t open = text.find('{', pos);
         if (open == std::string::npos)
             break;
         const std::size_t close = text.find('}', open + 1);
@@ -217,20 +174,13 @@ void HtmlStyleSheet::ApplyDeclarations(const std::string& declarations, HtmlStyl
 {
     const std::string text = lower(declarations);
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        while (pos < text.size() && !startsName(text[pos]))
-            ++pos;
-        if (pos >= text.size())
-            break;
-        std::size_t end = pos;
-        while (end < text.size() && !isBlank(text[end]) && text[end] != ':')
-            ++end;
-        const std::string property = text.substr(pos, end - pos);
-        const std::size_t colon = text.find(':', end);
+    std::string property;
+    while (NextName(text, pos, ':', property)) {
+        const std::size_t colon = text.find(':', pos);
         if (colon == std::string::npos)
             break;
         std::size_t valueStart = colon + 1;
-        while (valueStart < text.size() && isBlank(text[valueStart]))
+        while (valueStart < text.size() && IsBlank(text[valueStart]))
             ++valueStart;
         std::string value;
         if (valueStart < text.size() && text[valueStart] == '"') {

@@ -222,6 +222,53 @@ uint32_t Colour(const std::string& value, uint32_t defaultValue, const HtmlValue
     return context.enabled ? named : context.disabledColour;
 }
 
+void AlignKeyword(const std::string& value, int& align)
+{
+    if (value.empty() || value == "left")
+        align = HtmlStyle::AlignLeft;
+    else if (value == "center")
+        align = HtmlStyle::AlignCentre;
+    else if (value == "right")
+        align = HtmlStyle::AlignRight;
+}
+
+void VAlignKeyword(const std::string& value, int& valign)
+{
+    if (value.empty() || value == "baseline")
+        valign = HtmlStyle::VAlignBaseline;
+    else if (value == "middle" || value == "vcenter")
+        valign = HtmlStyle::VAlignMiddle;
+    else if (value == "top")
+        valign = HtmlStyle::VAlignTop;
+    else if (value == "bottom")
+        valign = HtmlStyle::VAlignBottom;
+}
+
+void BorderStyleKeyword(const std::string& value, HtmlStyle& style)
+{
+    if (value.empty() || value == "none")
+        style.borderStyle = HtmlStyle::BorderNone;
+    else if (value == "solid")
+        style.borderStyle = HtmlStyle::BorderSolid;
+    else if (value == "dotted")
+        style.borderStyle = HtmlStyle::BorderDotted;
+    else if (value == "dashed")
+        style.borderStyle = HtmlStyle::BorderDashed;
+    else if (value == "double")
+        style.borderStyle = HtmlStyle::BorderDouble;
+    if (style.borderStyle != HtmlStyle::BorderNone && style.borderWidth == 0)
+        style.borderWidth = 1;
+}
+
+void SetBorderWidth(HtmlStyle& style, int width)
+{
+    style.borderWidth = width;
+    if (width == 0)
+        style.borderStyle = HtmlStyle::BorderNone;
+    else if (style.borderStyle == HtmlStyle::BorderNone)
+        style.borderStyle = HtmlStyle::BorderSolid;
+}
+
 bool NamedColour(const std::string& name, uint32_t& colour)
 {
     for (const NamedEntry& entry : kNames) {

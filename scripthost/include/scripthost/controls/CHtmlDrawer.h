@@ -121,6 +121,7 @@ private:
     enum class TableTag { Table, Row, Cell };
 
     void outputPass(const Box& rect, int& width, int& height);
+    void layoutRuns(const std::string& text, const Box& rect, int& width, int& height);
     void layoutInline(const std::string& run, const Box& rect, int& width, int& height);
     void scanRun(Inline& state, const std::string& run);
     void handleTag(Inline& state, const std::string& inner);

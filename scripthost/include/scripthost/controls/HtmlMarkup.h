@@ -50,6 +50,11 @@ TagInfo LookupTag(const std::string& name);
 // removed when line feeds are not breaks).
 std::string Preprocess(const std::string& text, bool lineFeedsAsBreaks);
 
+// Skips from pos to the next letter, digit or "." and reads a name that
+// ends at a blank or the stop character; false when no name starts.
+bool NextName(const std::string& text, std::size_t& pos, char stop, std::string& name);
+bool IsBlank(char c);
+
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 // The attribute list of a tag's attribute text.
 Attributes ParseAttributes(const std::string& text);

@@ -4,6 +4,8 @@
 // weights and colours (named, system and numeric).
 #pragma once
 
+#include "scripthost/controls/HtmlStyle.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,6 +34,14 @@ int Weight(const std::string& value);
 uint32_t Colour(const std::string& value, uint32_t defaultValue, const HtmlValueContext& context);
 // A named colour (CSS or system name), case-sensitive; false when unknown.
 bool NamedColour(const std::string& name, uint32_t& colour);
+// Keywords shared by style-sheet properties and table attributes; each
+// changes the value only for a word it knows ("" is the first word).
+void AlignKeyword(const std::string& value, int& align);      // left, center, right
+void VAlignKeyword(const std::string& value, int& valign);    // baseline, middle/vcenter, top, bottom
+void BorderStyleKeyword(const std::string& value, HtmlStyle& style);
+// Width 0 means no border; a width without a style is solid.
+void SetBorderWidth(HtmlStyle& style, int width);
+
 // The names of the colour table in its order (the CSS names, then the
 // system ones).
 int NamedColourCount();

@@ -142,6 +142,34 @@ TEST(HtmlDrawer, WrappingAtBreakCharactersAndBetweenCharacters)
         EXPECT_GE(line.width, 1);
 }
 
+TEST(HtmlDrawer, JustifiedLinesSpreadTheirBlanks)
+{
+    // A wrapped line of a justified text reaches the right edge; the last
+    // line, ended by the text, does not.
+    const std::string words = "ab cd ef WWWWWWWWWWWWWW";
+    const auto rightmostInk = [](const QImage& image, int top, int bottom) {
+        for (int x = image.width() - 1; x >= 0; --x)
+            if (count(image, QRect(x, top, 1, bottom - top), htmltest::inked) > 0)
+                return x;
+        return -1;
+    };
+    const int longWord = measure("WWWWWWWWWWWWWW").width() - 1;
+    CHtmlDrawer justified;
+    justified.maxWidth = longWord + 10;
+    CHtmlDrawer left;
+    left.maxWidth = longWord + 10;
+    const QImage spread = render(justified, "<justify>" + words + "</justify>");
+    const QImage ragged = render(left, words);
+    ASSERT_EQ(justified.Lines().size(), 2u);
+    EXPECT_TRUE(justified.Lines()[0].justify);
+    const int line = justified.Lines()[0].height;
+    // The drawing rectangle is as wide as the long word's line.
+    const int measured = measure("<justify>" + words + "</justify>", longWord + 10).width();
+    EXPECT_EQ(measured, longWord + 1);
+    EXPECT_GE(rightmostInk(spread, 0, line), measured - 6);
+    EXPECT_LT(rightmostInk(ragged, 0, line), measured / 2);
+}
+
 TEST(HtmlDrawer, ColoursFontsAndAlignmentAreDrawn)
 {
     const QImage red = render("<font color=#ff0000 size=36px>MMM</font>");

@@ -105,6 +105,12 @@ TEST(HtmlMarkup, StyleSheetRulesAndDeclarations)
     // None of these rules applies to tags: "b" still doubles the weight.
     EXPECT_EQ(styleAfter("<b>", &drawer).fontWeight, 800);
     EXPECT_EQ(styleAfter("<span class=note>", &drawer).fontHeight, 20);
+    // A sheet cut short keeps its whole rules and drops the broken one.
+    drawer.SetStyleSheet("b {color:red} i {font-style:italic");
+    EXPECT_NE(drawer.StyleSheet().Rule("b"), nullptr);
+    EXPECT_EQ(drawer.StyleSheet().Rule("i"), nullptr);
+    drawer.SetStyleSheet("{color:red} } {");
+    EXPECT_TRUE(drawer.StyleSheet().Rules().empty());
     // The sheet replaced the default one; null brings it back.
     EXPECT_EQ(drawer.StyleSheet().Rule("h1"), nullptr);
     drawer.SetStyleSheet(nullptr);

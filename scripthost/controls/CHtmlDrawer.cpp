@@ -138,6 +138,14 @@ int imageEffects(const std::string& letters, bool shadowPossible, bool gradient)
     return effects;
 }
 
+// Counts of breaks and tabs come from the text: positions stay far from
+// the limits of int whatever they say.
+int saturated(long long value)
+{
+    constexpr long long kLimit = 1LL << 28;
+    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
 constexpr int kShadowEffects = CDrawManager::EffectHardShadow | CDrawManager::EffectSoftShadow;
 
 } // namespace
@@ -227,12 +235,15 @@ void CHtmlDrawer::outputPass(const Box& rect, int& width, int& height)
     if (m_dpiY <= 0)
         m_dpiY = 96;
     applyRule("body");
-    m_painter->save();
+    const bool active = m_painter->isActive();
+    if (active)
+        m_painter->save();
     renewFont();
 
     layoutRuns(m_text, rect, width, height);
 
-    m_painter->restore();
+    if (active)
+        m_painter->restore();
     m_stack.clear();
     m_metrics.reset();
 }
@@ -433,7 +444,7 @@ void CHtmlDrawer::endLine(Inline& state, int count, bool justify)
         lineHeight = state.line.height;
         state.width = std::max(state.width, state.x - state.rect.left);
     }
-    state.y += lineHeight * std::max(1, count);
+    state.y = saturated(static_cast<long long>(state.y) + static_cast<long long>(lineHeight) * std::max(1, count));
     ++m_lineIndex;
 }
 
@@ -640,7 +651,8 @@ void CHtmlDrawer::handleTag(Inline& state, const std::string& inner)
         const int count = readCount();
         if (tabStep > 0) {
             const int left = state.rect.left;
-            state.x = left + ((state.x - left) / tabStep + 1) * tabStep + tabStep * std::max(0, count - 1);
+            state.x = saturated(static_cast<long long>(left) + ((state.x - left) / tabStep + 1) * tabStep +
+                                static_cast<long long>(tabStep) * std::max(0, count - 1));
             state.placed = true;
         }
         break;

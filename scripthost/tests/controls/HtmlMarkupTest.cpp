@@ -258,7 +258,7 @@ TEST(HtmlMarkup, DamagedMarkupNeverBreaksTheDrawer)
         "<", "<<", "<b", "</", "<>", "</b></b></table></tr>", "<table", "<table><tr><td",
         "<td>x</td>", "<tr><td>", "<table><table><table>", "<table><tr><td rowspan=999 colspan=999>x",
         "<table cellpadding=-5 cellspacing=-9><tr><td width=-40 height=-3>x</td></tr></table>",
-        "<br=-5>x<t=100000>", "<font size=0>x<font size=-0x7fffffff>y", "<hr width=-50% size=-2>",
+        "<br=-5>x<t=100000>", "<br=4000000000>x<br=2147483647>y<t=2147483647><t=2147483647>z", "<font size=0>x<font size=-0x7fffffff>y", "<hr width=-50% size=-2>",
         "<ilst cx=0 cy=0 speed=3 handle=0x1>", "<a href=\"unclosed>x", "&amp;&amp;lt;&lt;&",
         "\xC3\xA9\xC3", std::string("a\0b", 3), "<table><tr><td><table><tr><td>x</td></tr></table></td></tr>",
     };

@@ -145,6 +145,14 @@ QSize CDrawManager::IconExtent(const QIcon& icon)
     return sizes.isEmpty() ? QSize(32, 32) : sizes.front();
 }
 
+QIcon CDrawManager::ScaleIcon(const QIcon& icon, int width, int height)
+{
+    if (icon.isNull() || width <= 0 || height <= 0)
+        return {};
+    const QPixmap original = icon.pixmap(IconExtent(icon));
+    return QIcon(original.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 int CDrawManager::Random15()
 {
     m_seed = m_seed * 214013u + 2531011u;

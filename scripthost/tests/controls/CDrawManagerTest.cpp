@@ -6,6 +6,9 @@
 #include "scripthost/controls/CDib.h"
 #include "scripthost/controls/CDrawManager.h"
 
+#include <QIcon>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -249,6 +252,36 @@ TEST(CDrawManager, MaskAndAlpha)
     cells.fill(Qt::red);
     manager.PaintListCell(*strip.painter, QPoint(0, 0), 4, 4, cells, 2, 4, 4, false, 0, 0, false, QPoint(), 7, 7, 0);
     EXPECT_EQ(count(strip.Done(), QRect(0, 0, 8, 8), htmltest::inked), 0);
+}
+
+TEST(CDrawManager, BlendingAndTiling)
+{
+    QImage source(4, 4, QImage::Format_RGB32);
+    source.fill(QColor(0, 0, 0));
+    Canvas half(4, 4);
+    CDrawManager::BlendOver(*half.painter, QRect(0, 0, 4, 4), source, QPoint(0, 0), 50);
+    EXPECT_NEAR(htmltest::at(half.Done(), 1, 1).red(), 127, 2);
+    Canvas full(4, 4);
+    CDrawManager::BlendOver(*full.painter, QRect(0, 0, 4, 4), source, QPoint(0, 0), 150);
+    EXPECT_EQ(htmltest::at(full.Done(), 1, 1).red(), 0);
+
+    // Tiles from the top-left corner, the last ones cut to the rectangle.
+    QImage tile(3, 3, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    tile.setPixel(0, 0, qRgb(255, 0, 0));
+    Canvas tiled(10, 10);
+    CDrawManager::RepeatCopy(*tiled.painter, QRect(1, 1, 7, 7), tile, QPoint(0, 0), 3, 3);
+    const QImage& t = tiled.Done();
+    EXPECT_EQ(count(t, t.rect(), htmltest::reddish), 9);
+    EXPECT_TRUE(htmltest::reddish(htmltest::at(t, 7, 7)));
+    EXPECT_FALSE(htmltest::reddish(htmltest::at(t, 10 - 1, 10 - 1)));
+
+    // A scaled icon has the new size.
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    const QIcon scaled = CDrawManager::ScaleIcon(QIcon(pixmap), 20, 12);
+    EXPECT_EQ(CDrawManager::IconExtent(scaled), QSize(20, 12));
+    EXPECT_TRUE(CDrawManager::ScaleIcon(QIcon(), 20, 12).isNull());
 }
 
 TEST(CDrawManager, SoftShadows)

@@ -227,6 +227,10 @@ TEST(HtmlDrawer, HoverNotificationsAndHandCursor)
     EXPECT_FALSE(drawer.HitTestCursor(QPoint(first.right + 21, first.top + 1)));
     EXPECT_EQ(heard, std::vector<int>({0, -2}));
 
+    // Drawing again replaces the areas rather than adding to them.
+    render(drawer, "<a href=\"https://x\">link</a> plain text <a msg=second>two</a>");
+    EXPECT_EQ(drawer.LinkAreas().size(), 2u);
+
     // The hot link is drawn in the "a:hover" style (underlined).
     drawer.HitTestCursor(QPoint(first.left + 1, first.top + 1));
     CHtmlDrawer plain;
@@ -338,6 +342,28 @@ TEST(HtmlDrawer, ImagesFromHandlesAndFiles)
     EXPECT_EQ(flat.Measure(*flatCanvas.painter, text), QSize(41, 41));
     HtmlImageHandles::Remove(largeHandle);
 
+    // Disabled: the image becomes a silhouette in the disabled colour.
+    CHtmlDrawer disabled;
+    disabled.enabled = false;
+    disabled.disabledColour = rgb(0, 0, 255);
+    std::snprintf(text, sizeof text, "<bmp handle=0x%X>", handle);
+    const QImage silhouette = render(disabled, text);
+    EXPECT_EQ(count(silhouette, QRect(0, 0, 10, 10), htmltest::bluish), 100);
+
+    // A grey style turns the red bitmap grey; the hot style applies while
+    // the pointer is over the image's link.
+    CHtmlDrawer styled;
+    std::snprintf(text, sizeof text, "<a href=\"https://x\"><bmp handle=0x%X style=g hotstyle=d></a>", handle);
+    const QImage grey = render(styled, text);
+    const QColor greyPixel = htmltest::at(grey, 5, 5);
+    EXPECT_EQ(greyPixel.red(), greyPixel.green());
+    EXPECT_EQ(greyPixel.red(), 76);
+    ASSERT_EQ(styled.LinkAreas().size(), 1u);
+    styled.HitTestCursor(QPoint(5, 5));
+    const QImage hot = render(styled, text);
+    EXPECT_EQ(htmltest::at(hot, 5, 5).red(), 191);
+    EXPECT_EQ(htmltest::at(hot, 5, 5).green(), 0);
+
     // Images that cannot be loaded draw nothing and take no room.
     EXPECT_EQ(measure("<bmp file=/nonexistent/x.bmp><icon iddll=5><ilst idres=77>"), QSize(1, 1));
     HtmlImageHandles::Remove(handle);
@@ -386,6 +412,23 @@ TEST(HtmlDrawer, AnimatedStripAdvancesItsFrames)
     std::snprintf(text, sizeof text, "<ilst handle=0x%X index=3>", handle);
     EXPECT_EQ(measure(text), QSize(1, 1));
     HtmlImageHandles::Remove(handle);
+}
+
+TEST(HtmlDrawer, VerticalAlignmentOfParts)
+{
+    // In a line raised by a big letter, "sub" text sits lower than "sup".
+    const auto inkTop = [](const QImage& image, int left, int right) {
+        for (int y = 0; y < image.height(); ++y)
+            if (count(image, QRect(left, y, right - left, 1), htmltest::inked) > 0)
+                return y;
+        return -1;
+    };
+    CHtmlDrawer drawer;
+    Canvas canvas;
+    const int bigWidth = drawer.Measure(*canvas.painter, "<font size=40px>M</font>").width() - 1;
+    const QImage sub = render("<font size=40px>M</font><sub>xx</sub>");
+    const QImage sup = render("<font size=40px>M</font><sup>xx</sup>");
+    EXPECT_GT(inkTop(sub, bigWidth + 1, bigWidth + 12), inkTop(sup, bigWidth + 1, bigWidth + 12) + 10);
 }
 
 TEST(HtmlDrawer, TextTransformations)

@@ -64,6 +64,8 @@ public:
 
     static QSize BitmapExtent(const QImage& bitmap);
     static QSize IconExtent(const QIcon& icon);
+    // The icon's image stretched to the size; null for no icon.
+    static QIcon ScaleIcon(const QIcon& icon, int width, int height);
 
     // Patterns draw random terms from a 15-bit generator of the manager's
     // own (0 to 32767), seeded from the clock unless a caller fixes it.

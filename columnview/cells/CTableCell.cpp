@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "columnview/CTableCell.h"
 
+#include "TextDrawing.h"
 #include "columnview/CInPlaceEdit.h"
 #include "columnview/CTableGrid.h"
 
@@ -158,6 +159,20 @@ bool CTableCell::IsDefaultFont() const
 bool CTableCell::IsEditing() const
 {
     return m_attributes && m_attributes->editing;
+}
+
+QSize CTableCell::GetCellExtent(QPainter* dc) const
+{
+    const std::uint32_t format = GetFormat();
+    const CellFont* font = GetFont();
+    const QFont* fontObject = GetFontObject();
+    const bool plainLine = (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE))
+                           && !(font && (font->escapement == 900 || font->escapement == -900));
+    if (!plainLine || !fontObject || !GetGrid())
+        return CTableCellBase::GetCellExtent(dc);
+    const int margin = static_cast<int>(GetMargin());
+    const QSize text = gridtext::extentUtf8(*fontObject, m_text.view());
+    return cellExtentFrom(QSize(text.width() + 2 * margin, text.height() + 2 * margin));
 }
 
 void CTableCell::Reset()

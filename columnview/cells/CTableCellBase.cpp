@@ -271,7 +271,11 @@ QSize CTableCellBase::GetTextExtent(const QString* text, QPainter* dc) const
 QSize CTableCellBase::GetCellExtent(QPainter* dc) const
 {
     const QString text = GetText();
-    const QSize textSize = GetTextExtent(&text, dc);
+    return cellExtentFrom(GetTextExtent(&text, dc));
+}
+
+QSize CTableCellBase::cellExtentFrom(QSize textSize) const
+{
     int extraWidth = 0;
     int boundHeight = 0;
     const CTableGrid* grid = GetGrid();

@@ -21,16 +21,27 @@ struct Advances {
 // of a million rows measures twenty million texts.
 const Advances& advancesOf(const QFont& font)
 {
+    // The last font asked for is nearly always the one asked for again: a
+    // copy of it answers without building its key.
+    thread_local QFont lastFont;
+    thread_local const Advances* lastAdvances = nullptr;
+    if (lastAdvances && font.isCopyOf(lastFont))
+        return *lastAdvances;
     thread_local std::unordered_map<QString, std::unique_ptr<Advances>> cache;
     const QString key = font.key();
     auto found = cache.find(key);
-    if (found != cache.end())
+    if (found != cache.end()) {
+        lastFont = font;
+        lastAdvances = found->second.get();
         return *found->second;
+    }
     auto advances = std::make_unique<Advances>();
     const QFontMetrics metrics(font);
     for (int c = 32; c < 127; ++c)
         advances->widths[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(QChar(c));
     advances->height = metrics.height();
+    lastFont = font;
+    lastAdvances = advances.get();
     return *cache.emplace(key, std::move(advances)).first->second;
 }
 
@@ -87,6 +98,19 @@ QSize extent(const QFont& font, const QString& text)
         const ushort code = c.unicode();
         if (code < 32 || code >= 127)
             return QSize(QFontMetrics(font).horizontalAdvance(text), advances.height);
+        width += advances.widths[code];
+    }
+    return QSize(width, advances.height);
+}
+
+QSize extentUtf8(const QFont& font, std::string_view text)
+{
+    const Advances& advances = advancesOf(font);
+    int width = 0;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code >= 127)
+            return extent(font, QString::fromUtf8(text.data(), static_cast<int>(text.size())));
         width += advances.widths[code];
     }
     return QSize(width, advances.height);

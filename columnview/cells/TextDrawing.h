@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <string_view>
+
 class QPainter;
 
 // The platform's text drawing and measuring over Qt: the flags keep their
@@ -18,6 +20,8 @@ void draw(QPainter& painter, const GridRect& rect, const QString& text, std::uin
 // Width and height of text on one line in font; widths of plain ASCII come
 // from a table of advances kept per font.
 QSize extent(const QFont& font, const QString& text);
+// The same for a UTF-8 text, without making a string of it when it is ASCII.
+QSize extentUtf8(const QFont& font, std::string_view text);
 // The rectangle DrawText with DT_CALCRECT reports for a wrapped text.
 QSize wrappedExtent(const QFont& font, const QString& text, int width, std::uint32_t format);
 // Line height of the font.

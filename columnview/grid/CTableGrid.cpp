@@ -15,7 +15,7 @@ namespace {
 
 enum DefaultCellIndex { kNormal = 0, kHeadingColumn = 1, kHeadingRow = 2, kCorner = 3 };
 
-void destroy(CTableCellBase* cell, bool inBlock)
+void destroyStored(CTableCellBase* cell, bool inBlock)
 {
     if (!cell)
         return;
@@ -134,9 +134,10 @@ void CTableGrid::growRow(Row& row, int rowIndex, int fromCol, int toCol)
 void CTableGrid::destroyCell(Row& row, int col)
 {
     CTableCellBase*& cell = row.cells[static_cast<std::size_t>(col)];
-    destroy(cell, row.inBlock(cell));
+    destroyStored(cell, row.inBlock(cell));
     cell = nullptr;
 }
+
 
 void CTableGrid::DropCell(int row, int col)
 {
@@ -182,7 +183,7 @@ bool CTableGrid::ChangeCellClass(int row, int col, const CellClass* cellClass)
     else
         initialiseCell(made, row, col);
     made->SetPosition(row, col);
-    destroy(old, r.inBlock(old));
+    destroyStored(old, r.inBlock(old));
     r.cells[static_cast<std::size_t>(col)] = made;
     return true;
 }

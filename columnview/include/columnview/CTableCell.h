@@ -46,6 +46,9 @@ public:
     bool IsDefaultFont() const override;
     bool IsEditing() const override;
 
+    // Measured from the UTF-8 text itself when the text is one plain line.
+    QSize GetCellExtent(QPainter* dc) const override;
+
     void Reset() override;
     bool Edit(int row, int col, GridRect rect, QPoint point, int controlId, int firstChar) override;
     void EndEdit() override;

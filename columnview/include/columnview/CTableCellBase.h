@@ -93,6 +93,8 @@ public:
     // The size the text needs in this cell; dc may be null.
     virtual QSize GetTextExtent(const QString* text, QPainter* dc) const;
     virtual QSize GetCellExtent(QPainter* dc) const;
+    // GetCellExtent from a text extent already measured.
+    QSize cellExtentFrom(QSize textSize) const;
     virtual bool Edit(int /*row*/, int /*col*/, GridRect /*rect*/, QPoint /*point*/, int /*controlId*/, int /*firstChar*/)
     {
         return false;

@@ -176,3 +176,48 @@ TEST(CTableGridModel, OwnerDataModeAsksForEveryCellAndBracketsPainting)
     EXPECT_GT(owner.requests, 4);
     grid->SetListener(nullptr);
 }
+
+namespace {
+
+int g_liveCells = 0;
+
+// An ordinary cell that counts itself, made on the heap (no block slot).
+class CountingCell : public CTableCell {
+public:
+    CountingCell() { ++g_liveCells; }
+    ~CountingCell() override { --g_liveCells; }
+    static const CellClass kClass;
+    const CellClass* GetRuntimeClass() const override { return &kClass; }
+};
+const CellClass CountingCell::kClass = {"CountingCell", &CTableCell::kClass, [] { return static_cast<CTableCellBase*>(new CountingCell); },
+                                        nullptr};
+
+} // namespace
+
+TEST(CTableGridModel, CellsThatGoAreDestroyedAndTheWindowStays)
+{
+    g_liveCells = 0;
+    {
+        auto grid = makeGrid(0, 0, 0, 0);
+        grid->SetDefaultCellClass(&CountingCell::kClass);
+        grid->SetRowCount(4);
+        grid->SetColumnCount(3);
+        EXPECT_EQ(12, g_liveCells);
+        grid->SetRowCount(2);
+        EXPECT_EQ(6, g_liveCells);
+        grid->SetColumnCount(2);
+        EXPECT_EQ(4, g_liveCells);
+        grid->DeleteRow(0);
+        EXPECT_EQ(2, g_liveCells);
+        EXPECT_TRUE(grid->ChangeCellClass(0, 0, &CountingCell::kClass));
+        EXPECT_EQ(2, g_liveCells);
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_TRUE(grid->viewport()->isVisible());
+        // Cells made side by side in a row's block go too (and the block with them).
+        grid->SetDefaultCellClass(&CTableCell::kClass);
+        grid->SetColumnCount(40);
+        grid->SetColumnCount(2);
+        EXPECT_EQ(2, g_liveCells);
+    }
+    EXPECT_EQ(0, g_liveCells);
+}

@@ -89,17 +89,28 @@ TEST(CTableGridPaint, OwnBackgroundIsFilledWithoutEraseAndLongTextEndsInAnEllips
     EXPECT_TRUE(samePixel(qRgb(1, 2, 250), image.pixel(25, 10)));
     EXPECT_TRUE(samePixel(qRgb(255, 255, 255), image.pixel(25, 40)));
 
-    // An ellipsis: the long text drawn shorter than itself, ending in dots.
+    // A text too long for its cell ends in an ellipsis: low dots where the
+    // clipped capitals would reach the top of the line.
     grid->SetCellText(1, 1, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"));
-    QImage narrow(50, 20, QImage::Format_RGB32);
-    narrow.fill(Qt::white);
-    QPainter p2(&narrow);
-    grid->CellAt(1, 1)->Draw(&p2, 1, 1, GridRect(0, 0, 49, 19), true);
-    p2.end();
-    const QFontMetrics metrics(*grid->CellAt(1, 1)->GetFontObject());
-    const QString elided = metrics.elidedText(grid->GetCellText(1, 1), Qt::ElideRight,
-                                              50 - 2 * static_cast<int>(grid->CellAt(1, 1)->GetMargin()) + 1);
-    EXPECT_TRUE(elided.endsWith(QChar(0x2026)));
+    grid->CellAt(1, 1)->SetTextColor(RGB(0, 0, 0));
+    auto inkHigh = [&](std::uint32_t format) {
+        grid->CellAt(1, 1)->SetFormat(format);
+        QImage cell(60, 24, QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        QPainter p(&cell);
+        grid->CellAt(1, 1)->Draw(&p, 1, 1, GridRect(0, 0, 59, 23), true);
+        p.end();
+        const int right = 60 - static_cast<int>(grid->CellAt(1, 1)->GetMargin());
+        const QFontMetrics metrics(*grid->CellAt(1, 1)->GetFontObject());
+        const int top = (24 - metrics.height()) / 2 + metrics.ascent() - metrics.capHeight();
+        int ink = 0;
+        for (int y = top; y < top + metrics.capHeight() / 2; ++y)
+            for (int x = right - 5; x < right; ++x)
+                ink += qGray(cell.pixel(x, y)) < 128;
+        return ink;
+    };
+    EXPECT_EQ(0, inkHigh(0x8824));
+    EXPECT_GT(inkHigh(0x8824 & ~DT_END_ELLIPSIS), 0);
 }
 
 TEST(CTableGridPaint, SortMarkNeedsRoomInItsHeading)

@@ -697,27 +697,38 @@ void CTableGrid::AutosizeCells(int scope)
     RedrawAll();
 }
 
+namespace {
+
+// Spreads the difference between the client extent and the sizes' total
+// over the sizes from start on that are not 0: each takes its share, the
+// first ones (hidden ones passed over but counted) one more each.
+void fitSizes(SizeSums& sizes, int start, int count, int client)
+{
+    int counted = 0;
+    for (int i = start; i < count; ++i)
+        if (sizes.at(i) > 0)
+            ++counted;
+    if (counted == 0)
+        return;
+    const std::int64_t d = client - sizes.total();
+    const std::int64_t each = d / counted;
+    for (int i = start; i < count; ++i)
+        if (sizes.at(i) > 0)
+            sizes.set(i, static_cast<std::uint32_t>(std::max<std::int64_t>(0, sizes.at(i) + each)));
+    const std::int64_t remainder = (d < 0 ? -d : d) % counted;
+    for (int i = start; i < start + remainder && i < count; ++i)
+        if (sizes.at(i) > 0)
+            sizes.set(i, static_cast<std::uint32_t>(std::max(0, sizes.at(i) + (d > 0 ? 1 : -1))));
+}
+
+} // namespace
+
 void CTableGrid::FitColumnsToGrid(bool includeFixed)
 {
     if (m_cols == 0 || (!includeFixed && m_fixedCols >= m_cols))
         return;
     SetScrollBarShown(0, false);
-    const int start = includeFixed ? 0 : m_fixedCols;
-    int counted = 0;
-    for (int c = start; c < m_cols; ++c)
-        if (m_widths.at(c) > 0)
-            ++counted;
-    if (counted == 0)
-        return;
-    const std::int64_t d = clientSize().width() - GetTotalWidth();
-    const std::int64_t each = d / counted;
-    for (int c = start; c < m_cols; ++c)
-        if (m_widths.at(c) > 0)
-            m_widths.set(c, static_cast<std::uint32_t>(std::max<std::int64_t>(0, m_widths.at(c) + each)));
-    const std::int64_t remainder = (d < 0 ? -d : d) % counted;
-    for (int c = start; c < start + remainder && c < m_cols; ++c)
-        if (m_widths.at(c) > 0)
-            m_widths.set(c, static_cast<std::uint32_t>(std::max(0, m_widths.at(c) + (d > 0 ? 1 : -1))));
+    fitSizes(m_widths, includeFixed ? 0 : m_fixedCols, m_cols, clientSize().width());
     RedrawAll();
     UpdateScrollBars();
 }
@@ -727,22 +738,7 @@ void CTableGrid::FitRowsToGrid(bool includeFixed)
     if (m_rows == 0 || (!includeFixed && m_fixedRows >= m_rows))
         return;
     SetScrollBarShown(1, false);
-    const int start = includeFixed ? 0 : m_fixedRows;
-    int counted = 0;
-    for (int r = start; r < m_rows; ++r)
-        if (m_heights.at(r) > 0)
-            ++counted;
-    if (counted == 0)
-        return;
-    const std::int64_t d = clientSize().height() - GetTotalHeight();
-    const std::int64_t each = d / counted;
-    for (int r = start; r < m_rows; ++r)
-        if (m_heights.at(r) > 0)
-            m_heights.set(r, static_cast<std::uint32_t>(std::max<std::int64_t>(0, m_heights.at(r) + each)));
-    const std::int64_t remainder = (d < 0 ? -d : d) % counted;
-    for (int r = start; r < start + remainder && r < m_rows; ++r)
-        if (m_heights.at(r) > 0)
-            m_heights.set(r, static_cast<std::uint32_t>(std::max(0, m_heights.at(r) + (d > 0 ? 1 : -1))));
+    fitSizes(m_heights, includeFixed ? 0 : m_fixedRows, m_rows, clientSize().height());
     RedrawAll();
     UpdateScrollBars();
 }

@@ -174,7 +174,19 @@ bool CTableGrid::ChangeCellClass(int row, int col, const CellClass* cellClass)
         || !cellClass->create)
         return false;
     Row& r = m_store[static_cast<std::size_t>(row)];
-    CTableCellBase* old = r.cells[static_cast<std::size_t>(col)];
+    CTableCellBase*& slot = r.cells[static_cast<std::size_t>(col)];
+    CTableCellBase* old = slot;
+    if (old && r.inBlock(old) && cellClass->construct) {
+        // Made again in its own slot of the row's block: the old cell's
+        // attributes pass through a copy on the stack.
+        CTableCell kept;
+        kept.CopyFrom(*old);
+        old->~CTableCellBase();
+        slot = cellClass->construct(static_cast<void*>(old));
+        slot->CopyFrom(kept);
+        slot->SetPosition(row, col);
+        return true;
+    }
     CTableCellBase* made = cellClass->create();
     if (!made)
         return false;
@@ -184,7 +196,7 @@ bool CTableGrid::ChangeCellClass(int row, int col, const CellClass* cellClass)
         initialiseCell(made, row, col);
     made->SetPosition(row, col);
     destroyStored(old, r.inBlock(old));
-    r.cells[static_cast<std::size_t>(col)] = made;
+    slot = made;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "columnview/CTableCell.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -423,6 +424,8 @@ bool CTableGrid::viewportEvent(QEvent* event)
         PaintGrid(&painter, static_cast<QPaintEvent*>(event)->rect());
         return true;
     }
+    if (event->type() == QEvent::MouseButtonPress)
+        return viewportMousePress(static_cast<QMouseEvent*>(event));
     return QAbstractScrollArea::viewportEvent(event);
 }
 

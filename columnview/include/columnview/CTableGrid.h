@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -151,6 +153,35 @@ public:
     bool CellIsSelected(int row, int col) const;
     int GetSelectedCount() const { return static_cast<int>(m_selected.size()); }
     virtual void StopEditing();
+    void SelectAll();
+    virtual void SelectAllCommand();
+    // The smallest area holding every selected cell; (rows, cols, -1, -1),
+    // not a valid area, when none is selected.
+    CCellArea SelectionBounds() const;
+    void SetWholeRowMode(bool on);
+    bool GetWholeRowMode() const { return m_wholeRow; }
+    void SetHeadingClickSelects(bool rows, bool columns)
+    {
+        m_rowHeadingSelects = rows;
+        m_columnHeadingSelects = columns;
+    }
+
+    // --- Clipboard and sorting --------------------------------------------------
+    // The selected cells as text: TAB between the fields of a row, CR LF
+    // between rows; null (empty) when nothing is selected.
+    virtual std::optional<std::string> BuildClipboardData();
+    virtual void CopyToClipboard();
+    using CompareCells = int (*)(const CTableCellBase*, const CTableCellBase*, std::intptr_t);
+    void SetRowComparer(CompareCells compare) { m_compare = compare; }
+    static int CompareCellText(const CTableCellBase* a, const CTableCellBase* b, std::intptr_t user);
+    // The texts read as decimal numbers (fraction and exponent included).
+    static int CompareCellNumbers(const CTableCellBase* a, const CTableCellBase* b, std::intptr_t user);
+    bool SortByColumn(int col, bool ascending, std::intptr_t user = 0);
+    bool SortRows(CompareCells compare, int col, bool ascending, std::intptr_t user, int low, int high);
+    void SetSortOnHeadingClick(bool on) { m_sortOnHeadingClick = on; }
+    bool GetSortOnHeadingClick() const { return m_sortOnHeadingClick; }
+    // A click on a heading cell of a fixed row: sorts when that is on.
+    virtual void OnColumnHeadingClick(CCellID cell);
 
     // --- Geometry, scrolling and painting ------------------------------------------
     CCellID FirstScrolledCell(bool recompute = false) const;
@@ -205,6 +236,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int, int) override {}
@@ -230,6 +263,8 @@ private:
     void invalidate(const QRect& rect);
     void paintCell(QPainter* dc, int row, int col, const GridRect& rect, bool erase);
     void scrollBarAction(bool horizontal, int action);
+    // A press on the cells: the focus, a selection or a heading click.
+    bool viewportMousePress(QMouseEvent* event);
     void onScroll(bool horizontal, int code, int thumb);
     void repaintFocusHeadings(const CCellID& cell, const CCellID& other);
 
@@ -287,5 +322,10 @@ private:
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32) | static_cast<std::uint32_t>(row);
     }
     int m_invalidations = 0;
+    bool m_wholeRow = false;
+    bool m_rowHeadingSelects = true;
+    bool m_columnHeadingSelects = true;
+    bool m_sortOnHeadingClick = false;
+    CompareCells m_compare = nullptr;
     bool m_inScrollUpdate = false;
 };

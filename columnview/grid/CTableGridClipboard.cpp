@@ -198,15 +198,3 @@ bool CTableGrid::viewportMousePress(QMouseEvent* event)
     return true;
 }
 
-void CTableGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Copy)) {
-        CopyToClipboard();
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        SelectAllCommand();
-        return;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
-}

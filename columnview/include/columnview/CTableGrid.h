@@ -166,6 +166,26 @@ public:
         m_columnHeadingSelects = columns;
     }
 
+    // --- Keys and editing ---------------------------------------------------------
+    // The key-down handling (Qt key codes, Qt modifiers); false for a key it
+    // leaves to the default handling.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A typed character on the focus cell opens its editor with it.
+    void OnChar(int character, Qt::KeyboardModifiers modifiers);
+    // The wheel: lines a notch (-1 a page), delta in eighths of a degree.
+    void OnMouseWheel(int delta);
+    void SetWheelLines(int lines) { m_wheelLines = lines; }
+    void SetHandleTab(bool on) { m_handleTab = on; }
+    virtual void BeginCellEdit(int row, int col, QPoint point, int key);
+    virtual void FinishCellEdit(int row, int col, const QString& text);
+    void StoreEditedText(int row, int col, const QString& text);
+    virtual bool ValidateCellText(int row, int col, const QString& text);
+    virtual void ClearSelectedText();
+    // Pastes TAB- or comma-separated text from cell on; false when refused.
+    virtual bool PasteText(CCellID cell, const QString& text, bool selectPasted = true);
+    virtual void PasteFromClipboard();
+    virtual void CutToClipboard();
+
     // --- Clipboard and sorting --------------------------------------------------
     // The selected cells as text: TAB between the fields of a row, CR LF
     // between rows; null (empty) when nothing is selected.
@@ -238,6 +258,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int, int) override {}
@@ -326,6 +348,13 @@ private:
     bool m_rowHeadingSelects = true;
     bool m_columnHeadingSelects = true;
     bool m_sortOnHeadingClick = false;
+    bool m_handleTab = true;
+    CCellID m_selectionStart{-1, -1};
+    // Rows and columns with a size from index on, in a direction; the last
+    // index passed when none is found.
+    int nextVisibleRow(int from, int step, int limit) const;
+    int nextVisibleColumn(int from, int step, int limit) const;
+    int notifyParent(int row, int col, int code) const { return notify(row, col, code); }
     CompareCells m_compare = nullptr;
     bool m_inScrollUpdate = false;
 };

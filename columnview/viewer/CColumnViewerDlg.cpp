@@ -36,6 +36,7 @@ bool askFont(QWidget* parent, QFont& font)
 } // namespace
 
 bool (*CColumnViewerDlg::chooseFont)(QWidget*, QFont&) = askFont;
+QPrinter* CColumnViewerDlg::printer = nullptr;
 
 CColumnViewerDlg::CColumnViewerDlg(bool viewOnly, QWidget* parent) : QDialog(parent), m_viewOnly(viewOnly)
 {
@@ -98,8 +99,10 @@ void CColumnViewerDlg::buildMenus()
         return act;
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    QAction* print = add(file, "&Print...\tCtrl+P", kPrint, [] {});
-    print->setEnabled(false); // printing is not offered yet
+    QAction* print = add(file, "&Print...\tCtrl+P", kPrint, [this] {
+        if (m_grid->PrintGrid(printer) < 0)
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("The printer could not be started."));
+    });
     add(file, "E&xit", kExit, [this] { reject(); });
     file->addSeparator();
     QAction* about = file->addAction(QStringLiteral("&About Column Viewer..."));

@@ -10,6 +10,7 @@
 
 class GeoFlatEditor;
 class QAction;
+class QPrinter;
 class QPushButton;
 class QSizeGrip;
 class QToolBar;
@@ -49,6 +50,8 @@ public:
     static constexpr int kInsertRowAtEnd = 33063;
     static constexpr int kDeleteRow = 33025;
 
+    // The printer Print uses; null asks the print dialog (tests give a PDF).
+    static QPrinter* printer;
     // The font dialog's answer, replaceable by tests; false for Cancel.
     static bool (*chooseFont)(QWidget* parent, QFont& font);
     void changeFont();

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QPainter;
+class QPrinter;
 
 // Row heights or column widths with running sums, so that the offset of a
 // row, the row at an offset and a change of one size never walk every row.
@@ -186,6 +187,19 @@ public:
     virtual void PasteFromClipboard();
     virtual void CutToClipboard();
 
+    // --- Printing -----------------------------------------------------------------
+    // Header, footer and gap in lines of the printer font, left and right
+    // margins in its characters; a negative value keeps a setting.
+    void SetPrintLayout(int header, int footer, int left, int right, int top, int bottom, int gap);
+    void SetPrintPageWidth(bool on) { m_printPageWidth = on; }
+    // Prints the grid on printer, or on the printer the print dialog gives
+    // (null): 1 printed, 0 cancelled, -1 the printer could not start or a
+    // page failed.
+    int PrintGrid(QPrinter* printer = nullptr);
+    // The pages a print on a page of paperSize (device pixels) would take.
+    int PrintPageCount(QSize paperSize) const;
+    static QString PageFooterText(int page, int pages);
+
     // --- Clipboard and sorting --------------------------------------------------
     // The selected cells as text: TAB between the fields of a row, CR LF
     // between rows; null (empty) when nothing is selected.
@@ -349,6 +363,13 @@ private:
     bool m_columnHeadingSelects = true;
     bool m_sortOnHeadingClick = false;
     bool m_handleTab = true;
+    struct PrintJob;
+    struct PrintSettings {
+        int header = 2, footer = 2, left = 4, right = 4, top = 1, bottom = 1, gap = 1;
+    } m_print;
+    bool m_printPageWidth = false;
+    PrintJob beginPrinting(QSize paper, QSize screenDpi, QSize printerDpi) const;
+    void printPage(QPainter& dc, const PrintJob& job, int page) const;
     CCellID m_selectionStart{-1, -1};
     // Rows and columns with a size from index on, in a direction; the last
     // index passed when none is found.

@@ -44,6 +44,8 @@ CTableGrid::CTableGrid(int rows, int cols, int fixedRows, int fixedCols, QWidget
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Borders show their sizing cursor as the mouse passes over them.
+    viewport()->setMouseTracking(true);
 
     m_sysWindowText = sysColour(SysColour::WindowText);
     m_sysWindow = sysColour(SysColour::Window);

@@ -159,42 +159,21 @@ void CTableGrid::OnColumnHeadingClick(CCellID cell)
         QApplication::restoreOverrideCursor();
         RedrawAll();
     }
-    if (m_columnHeadingSelects && cell.col >= m_fixedCols)
-        SelectArea(CCellArea(m_fixedRows, cell.col, m_rows - 1, cell.col));
+    if (m_columnHeadingSelects) {
+        m_mouseState = cell.col < m_fixedCols ? SELECTING_ALL : SELECTING_COLUMNS;
+        ExtendSelection(cell);
+    }
+}
+
+void CTableGrid::OnRowHeadingClick(CCellID cell)
+{
+    if (!IsValidCell(cell) || !m_rowHeadingSelects)
+        return;
+    m_mouseState = cell.row < m_fixedRows ? SELECTING_ALL : SELECTING_ROWS;
+    ExtendSelection(cell);
 }
 
 void CTableGrid::mousePressEvent(QMouseEvent* event)
 {
     QAbstractScrollArea::mousePressEvent(event);
 }
-
-bool CTableGrid::viewportMousePress(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    const CCellID cell = CellAtPoint(event->position().toPoint());
-    if (!IsValidCell(cell))
-        return true;
-    StopEditing();
-    if (event->button() == Qt::RightButton) {
-        notify(cell.row, cell.col, NM_RCLICK);
-        return true;
-    }
-    notify(cell.row, cell.col, GRID_SELECTION_CHANGING);
-    if (cell.row < m_fixedRows)
-        OnColumnHeadingClick(cell);
-    else if (cell.col < m_fixedCols) {
-        if (m_rowHeadingSelects && m_selectionEnabled)
-            SelectArea(CCellArea(cell.row, m_fixedCols, cell.row, m_cols - 1));
-    } else {
-        if (!(event->modifiers() & Qt::ControlModifier))
-            m_previousSelected.clear();
-        else
-            m_previousSelected = m_selected;
-        MoveFocusTo(cell);
-        SelectArea(CCellArea(cell.row, cell.col, cell.row, cell.col));
-    }
-    notify(m_focus.row, m_focus.col, GRID_SELECTION_CHANGED);
-    notify(cell.row, cell.col, NM_CLICK);
-    return true;
-}
-

@@ -424,8 +424,21 @@ bool CTableGrid::viewportEvent(QEvent* event)
         PaintGrid(&painter, static_cast<QPaintEvent*>(event)->rect());
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress)
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
         return viewportMousePress(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove:
+        viewportMouseMove(static_cast<QMouseEvent*>(event));
+        return true;
+    case QEvent::MouseButtonRelease:
+        viewportMouseRelease(static_cast<QMouseEvent*>(event));
+        return true;
+    case QEvent::MouseButtonDblClick:
+        viewportDoubleClick(static_cast<QMouseEvent*>(event));
+        return true;
+    default:
+        break;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

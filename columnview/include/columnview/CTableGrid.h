@@ -216,6 +216,14 @@ public:
     bool GetSortOnHeadingClick() const { return m_sortOnHeadingClick; }
     // A click on a heading cell of a fixed row: sorts when that is on.
     virtual void OnColumnHeadingClick(CCellID cell);
+    virtual void OnRowHeadingClick(CCellID cell);
+    bool OverColumnDivider(QPoint point) const;
+    bool OverRowDivider(QPoint point) const;
+    void SetResizable(bool rows, bool columns) { m_rowsResizable = rows; m_columnsResizable = columns; }
+    void SetDragToZero(bool on) { m_dragToZero = on; }
+    enum MouseState { IDLE, SELECTING_ALL, SELECTING_COLUMNS, SELECTING_ROWS, SELECTING_CELLS, AT_ROW_BORDER,
+                      SIZING_ROW, AT_COLUMN_BORDER, SIZING_COLUMN, EDIT_PENDING, DRAG_PENDING, DRAGGING };
+    MouseState GetMouseState() const { return m_mouseState; }
 
     // --- Geometry, scrolling and painting ------------------------------------------
     CCellID FirstScrolledCell(bool recompute = false) const;
@@ -299,8 +307,11 @@ private:
     void invalidate(const QRect& rect);
     void paintCell(QPainter* dc, int row, int col, const GridRect& rect, bool erase);
     void scrollBarAction(bool horizontal, int action);
-    // A press on the cells: the focus, a selection or a heading click.
+    // The mouse over the cells: selecting, editing, sizing rows and columns.
     bool viewportMousePress(QMouseEvent* event);
+    void viewportMouseMove(QMouseEvent* event);
+    void viewportMouseRelease(QMouseEvent* event);
+    void viewportDoubleClick(QMouseEvent* event);
     void onScroll(bool horizontal, int code, int thumb);
     void repaintFocusHeadings(const CCellID& cell, const CCellID& other);
 
@@ -363,6 +374,16 @@ private:
     bool m_columnHeadingSelects = true;
     bool m_sortOnHeadingClick = false;
     bool m_handleTab = true;
+    MouseState m_mouseState = IDLE;
+    CCellID m_clickDown{-1, -1};
+    QPoint m_clickDownPoint;
+    QPoint m_lastMouse;
+    bool m_leftDown = false;
+    bool m_rowsResizable = true;
+    bool m_columnsResizable = true;
+    bool m_dragToZero = true;
+    int m_resizing = -1; // the row or column being sized
+    void ExtendSelection(CCellID cell);
     struct PrintJob;
     struct PrintSettings {
         int header = 2, footer = 2, left = 4, right = 4, top = 1, bottom = 1, gap = 1;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 void CTableGrid::SelectAll()
@@ -123,10 +124,51 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
     // A stable order of the rows, then the rows and their heights moved.
     std::vector<int> order(static_cast<std::size_t>(high - low + 1));
     std::iota(order.begin(), order.end(), low);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        const int c = compare(CellAt(x, col), CellAt(y, col), user);
-        return ascending ? c < 0 : c > 0;
-    });
+    auto byKeys = [&](const auto& keys, auto three) {
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+            const int c = three(keys[static_cast<std::size_t>(x - low)], keys[static_cast<std::size_t>(y - low)]);
+            return ascending ? c < 0 : c > 0;
+        });
+    };
+    if (compare == CompareCellNumbers || compare == CompareCellText) {
+        // The built-in orders read each text once, not at every comparison.
+        const bool numbers = compare == CompareCellNumbers;
+        std::vector<double> numberKeys;
+        std::vector<QByteArray> textKeys;
+        std::vector<char> present;
+        for (int r = low; r <= high; ++r) {
+            const CTableCellBase* cell = CellAt(r, col);
+            present.push_back(cell != nullptr);
+            const QByteArray text = cell ? cell->GetText().toUtf8() : QByteArray();
+            if (numbers)
+                numberKeys.push_back(std::strtod(text.constData(), nullptr));
+            else
+                textKeys.push_back(text);
+        }
+        std::vector<int> positions(order.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        auto missing = [&](int x, int y) { return !present[static_cast<std::size_t>(x - low)] || !present[static_cast<std::size_t>(y - low)]; };
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+            if (missing(x, y))
+                return false;
+            int c = 0;
+            if (numbers) {
+                const double a = numberKeys[static_cast<std::size_t>(x - low)];
+                const double b = numberKeys[static_cast<std::size_t>(y - low)];
+                c = a < b ? -1 : a > b ? 1 : 0;
+            } else {
+                c = std::strcmp(textKeys[static_cast<std::size_t>(x - low)].constData(),
+                                textKeys[static_cast<std::size_t>(y - low)].constData());
+            }
+            return ascending ? c < 0 : c > 0;
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+            const int c = compare(CellAt(x, col), CellAt(y, col), user);
+            return ascending ? c < 0 : c > 0;
+        });
+    }
+    (void)byKeys;
     std::vector<Row> rows;
     std::vector<std::uint32_t> heights(static_cast<std::size_t>(m_rows));
     for (int r = 0; r < m_rows; ++r)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -190,9 +191,11 @@ std::string GeoFlatEditor::cellText(int row, int col) const
     case 2:
         std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(n->integer));
         return buffer;
-    case 3:
-        std::snprintf(buffer, sizeof buffer, "%lf", n->value);
-        return buffer;
+    case 3: {
+        // "%lf": six decimals, correctly rounded.
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, n->value, std::chars_format::fixed, 6);
+        return error == std::errc() ? std::string(buffer, end) : std::string();
+    }
     default:
         return std::string();
     }

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sample search keeps the answers it has always given: the same samples
+// in the same order (distance, then the order the bench's working list
+// holds them in), and so the same weights, estimates and errors bit for
+// bit. Each data set below is tie-heavy (samples on a lattice, block centres
+// between them) and its fingerprints were recorded from the exhaustive
+// search that sorted every candidate.
+#include "KrigingFixtures.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace {
+
+// FNV-1a over 64-bit words.
+struct Fingerprint {
+    std::uint64_t hash = 1469598103934665603ULL;
+    void add(std::uint64_t word)
+    {
+        for (int b = 0; b < 8; ++b) {
+            hash ^= (word >> (8 * b)) & 0xFF;
+            hash *= 1099511628211ULL;
+        }
+    }
+    void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
+    void add(std::int32_t value) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
+};
+
+// A solver that fingerprints every search (every entry, in order) and every
+// block it stores, before the store rounds the values.
+class FingerprintKriging : public RecordingKriging {
+public:
+    Fingerprint searches;
+    Fingerprint blocksPrint;
+
+    void estimateBlock(std::int32_t i, std::int32_t j, std::int32_t k, GeoGridValues* values) override
+    {
+        RecordingKriging::estimateBlock(i, j, k, values);
+        searches.add(i);
+        searches.add(j);
+        searches.add(k);
+        // The samples a system can take: the nearest, up to the most.
+        std::int32_t index = 0;
+        double distance = 0;
+        for (std::int32_t n = 0; n < nMaxNbGlobalSamples && GetSample(n, &index, &distance); ++n) {
+            const EstimationComposite* c = getSearchComposite(n);
+            searches.add(distance);
+            searches.add(c->x);
+            searches.add(c->y);
+            searches.add(c->z);
+            searches.add(c->value);
+        }
+    }
+
+    std::uint64_t blockPrint()
+    {
+        Fingerprint f;
+        for (const auto& [key, block] : blocks) {
+            for (std::int32_t v : key)
+                f.add(v);
+            f.add(static_cast<std::int32_t>(block.defaultGrade));
+            f.add(block.samples);
+            f.add(block.estimate);
+            f.add(block.error);
+            for (double w : block.weights)
+                f.add(w);
+            f.add(block.lagrange);
+        }
+        f.add(getNbKrigedBlocks());
+        f.add(getNbBlocksDefaultGrade());
+        f.add(getNbEquationErrors());
+        f.add(getNbNegativeVarianceErrors());
+        f.add(getNbNegativeGradeErrors());
+        return f.hash;
+    }
+};
+
+// Samples on a 4 m lattice over 40 x 40 m at two levels, values from their
+// position; 2 m blocks centred between lattice points, so that most blocks
+// see several samples at one distance. Every fifth hole holds two levels.
+void latticeModel(GeoKriging& kriging)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(2, 2, 4, 1, 1, 1, 1, 1, 1, 20, 20, 2);
+    kriging.setGrid(grid);
+    kriging.setEllipsoid(searchEllipsoid(9, 9, 6));
+    setStructures(kriging, {structure(GEO_VARIO_NUGGET, 0.1, 0, 0, 0),
+                            structure(GEO_VARIO_SPHERICAL, 1, 30, 30, 10)});
+    kriging.clearComposite();
+    for (int x = 0; x <= 40; x += 4)
+        for (int y = 0; y <= 40; y += 4)
+            for (int z : {0, 4}) {
+                const double value = 1 + ((x * 7 + y * 3 + z) % 11) * 0.5;
+                kriging.addComposite(x, y, z, value, "H" + std::to_string((x * 41 + y) / 5), 1, 1);
+            }
+}
+
+struct DataSet {
+    const char* name;
+    std::function<void(GeoKriging&)> make;
+    std::uint64_t search;
+    std::uint64_t blocks;
+};
+
+const DataSet kDataSets[] = {
+    {"lattice, distance search, 12 nearest",
+     [](GeoKriging& k) {
+         latticeModel(k);
+         k.setSearchParameters(0, 1, 12, 0, 0, 0);
+     },
+     0x4255c69ffa5d875dULL, 0x14f970011cd4ab8aULL},
+    {"lattice, every sample inside the ellipsoid",
+     [](GeoKriging& k) {
+         latticeModel(k);
+         k.setSearchParameters(0, 1, 1000, 0, 0, 0);
+     },
+     0x9b0000ee30bd361cULL, 0xb6eb8326a44f3925ULL},
+    {"lattice, octant search, 3 per octant",
+     [](GeoKriging& k) {
+         latticeModel(k);
+         k.setSearchParameters(1, 2, 12, 2, 3, 0);
+     },
+     0x746a3556d9e7bfc5ULL, 0x575df13649b6687eULL},
+    {"lattice, 2 samples per hole",
+     [](GeoKriging& k) {
+         latticeModel(k);
+         k.setSearchParameters(0, 1, 10, 0, 0, 2);
+     },
+     0xb345c34cf77fffabULL, 0x91d5c11c318f39feULL},
+    {"lattice, fewest above most, simple kriging",
+     [](GeoKriging& k) {
+         latticeModel(k);
+         k.setSearchParameters(0, 14, 6, 0, 0, 0);
+         k.setUseSimpleKriging(true);
+         k.setLocalMean(3);
+         k.setAlgoPrefs(false, false, true);
+     },
+     0x1d09008397e16bdfULL, 0x0349b7e0517f0b3bULL},
+    {"lattice, regular median indicator",
+     [](GeoKriging& k) {
+         latticeModel(k);
+         k.setSearchParameters(0, 1, 16, 0, 0, 0);
+         k.setType(GEO_KRIGING_REGULAR_MEDIAN_INDICATOR);
+     },
+     0xcea6bbe6a85c9cacULL, 0xa7bbc2205d2be4f8ULL},
+    {"rotated, spread samples, distance search",
+     [](GeoKriging& k) { spreadModel(k); },
+     0x1f4c463d4eed4441ULL, 0x56c7249f67f394e8ULL},
+    {"rotated, spread samples, octant search",
+     [](GeoKriging& k) {
+         spreadModel(k);
+         k.setSearchParameters(1, 2, 16, 3, 4, 0);
+     },
+     0xfff9e4aa29928f23ULL, 0xacde3589dcb648f6ULL},
+};
+
+} // namespace
+
+TEST(GeoEstimationSearch, landedAnswersOnTieHeavyData)
+{
+    for (const DataSet& set : kDataSets) {
+        SCOPED_TRACE(set.name);
+        FingerprintKriging kriging;
+        set.make(kriging);
+        GeoGridValues store(kriging.getGrid());
+        ASSERT_TRUE(kriging.run(&store));
+        EXPECT_GT(kriging.getNbKrigedBlocks(), 0);
+        EXPECT_EQ(kriging.searches.hash, set.search);
+        EXPECT_EQ(kriging.blockPrint(), set.blocks);
+    }
+}

@@ -15,10 +15,27 @@ namespace {
 // The octant search never takes a composite at this distance or beyond.
 constexpr double kNoDistance = 1e38;
 
+// The order of a search's samples: distance, then the place in the list,
+// which is the order a stable sort by distance gives hits found in list
+// order. A total order, so that ranking only the nearest gives the same
+// leading entries as ranking all.
+bool nearer(const SearchHit& a, const SearchHit& b)
+{
+    return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+}
+
 void sortByDistance(std::vector<SearchHit>& hits)
 {
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const SearchHit& a, const SearchHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(), nearer);
+}
+
+// Ranks the first count hits in order; the rest stay behind them unranked.
+void sortNearest(std::vector<SearchHit>& hits, std::size_t count)
+{
+    if (count >= hits.size())
+        std::sort(hits.begin(), hits.end(), nearer);
+    else
+        std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(count), hits.end(), nearer);
 }
 
 
@@ -71,6 +88,7 @@ void GeoEstimationAlgorithm::screenCompositesByModelAndCutoff()
             kept.push_back(std::move(composite));
     }
     composites = std::move(kept);
+    m_indexStale = true;
 }
 
 void GeoEstimationAlgorithm::screenCompositesByEnvelope()
@@ -89,6 +107,7 @@ void GeoEstimationAlgorithm::screenCompositesByEnvelope()
         return !inRuns(runs.getX(j, k), i);
     };
     std::erase_if(composites, outside);
+    m_indexStale = true;
     std::erase_if(m_unboxedComposites, outside);
 }
 
@@ -164,6 +183,7 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForAllBenches()
             toEllipsoidFrame(&composite.rotX, &composite.rotY, &composite.rotZ);
         }
     allComposites = composites;
+    m_indexStale = true;
 }
 
 void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
@@ -187,6 +207,7 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
                      [](const EstimationComposite& a, const EstimationComposite& b) { return a.y < b.y; });
     benchFirst = 0;
     benchLast = static_cast<std::int32_t>(composites.size()) - 1;
+    m_indexStale = true;
 
     rowRuns.clear();
     for (std::int32_t row = theGrid.getYMinGridIndex(); row <= theGrid.getYMaxGridIndex(); ++row)
@@ -214,15 +235,41 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForColumn(std::int32_t row)
 
 // ---- search ------------------------------------------------------------------------------
 
+const SearchIndex& GeoEstimationAlgorithm::benchIndex()
+{
+    if (m_indexStale || !m_index.builtFor(composites)) {
+        m_index.build(composites, theEllipsoid.getInterScale(), theEllipsoid.getMinorScale());
+        m_indexStale = false;
+    }
+    return m_index;
+}
+
 template <typename Hit>
 void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite>& list, std::int32_t first,
                                            std::int32_t last, double x, double y, double z, const double* box,
-                                           Hit&& hit) const
+                                           Hit&& hit)
 {
     const double cx = x, cy = y;
     toEllipsoidFrame(&x, &y, &z);
     first = std::max(first, 0);
     last = std::min(last, static_cast<std::int32_t>(list.size()) - 1);
+    if (first > last)
+        return;
+    if (!box && &list == &composites) {
+        // The row's window of the bench's list: only the cells within reach.
+        benchIndex().forEachNear(x, y, z, std::sqrt(theEllipsoid.getMajorSquared()),
+                                 [&](const SearchIndex::Entry& entry) {
+                                     if (entry.index < first || entry.index > last)
+                                         return;
+                                     const double dx = entry.x - x;
+                                     const double dy = entry.y - y;
+                                     const double dz = entry.z - z;
+                                     double distance = 0;
+                                     if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
+                                         hit(entry.index, distance, dx, dy, dz);
+                                 });
+        return;
+    }
     for (std::int32_t i = first; i <= last; ++i) {
         const EstimationComposite& composite = list[static_cast<std::size_t>(i)];
         if (box && (std::abs(composite.x - cx) > box[0] || std::abs(composite.y - cy) > box[1]))
@@ -234,6 +281,50 @@ void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite
         if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
             hit(i, distance, dx, dy, dz);
     }
+}
+
+std::int32_t GeoEstimationAlgorithm::NearestSearch(double x, double y, double z, std::int32_t need)
+{
+    if (!nearestSearchServes(need))
+        return UserSearch(x, y, z);
+    m_searchList = &composites;
+    searchResult.clear();
+    const std::int32_t first = std::max(windowFirst, 0);
+    const std::int32_t last = std::min(windowLast, static_cast<std::int32_t>(composites.size()) - 1);
+    if (first <= last) {
+        toEllipsoidFrame(&x, &y, &z);
+        const auto wanted = static_cast<std::size_t>(need);
+        const double reach = theEllipsoid.getMajorSquared();
+        // The farthest of the nearest kept so far on top.
+        benchIndex().walkRings(
+            x, y, z,
+            [&](const SearchIndex::Entry& entry) {
+                if (entry.index < first || entry.index > last)
+                    return;
+                double distance = 0;
+                if (!theEllipsoid.isInRoted(entry.x - x, entry.y - y, entry.z - z, &distance))
+                    return;
+                const SearchHit hit{entry.index, distance};
+                if (searchResult.size() < wanted) {
+                    searchResult.push_back(hit);
+                    std::push_heap(searchResult.begin(), searchResult.end(), nearer);
+                } else if (nearer(hit, searchResult.front())) {
+                    std::pop_heap(searchResult.begin(), searchResult.end(), nearer);
+                    searchResult.back() = hit;
+                    std::push_heap(searchResult.begin(), searchResult.end(), nearer);
+                }
+            },
+            [&](double bound) {
+                // Nothing beyond can be inside, or nearer than the farthest kept.
+                return bound > reach || (searchResult.size() >= wanted && bound > searchResult.front().distance);
+            });
+        std::sort_heap(searchResult.begin(), searchResult.end(), nearer);
+    }
+    const auto found = static_cast<std::int32_t>(searchResult.size());
+    if (found >= nMinNbGlobalSamples)
+        return found;
+    searchResult.clear();
+    return 0;
 }
 
 std::int32_t GeoEstimationAlgorithm::distanceSearchIn(const std::vector<EstimationComposite>& list,
@@ -266,12 +357,15 @@ std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<Estimation
                                         [](const std::vector<SearchHit>& queue) { return !queue.empty(); });
     if (occupied < nMinNbPerOctantSamples)
         return 0;
+    // An octant gives no more than its most or than the search takes: only
+    // those are ranked.
+    const std::int32_t take = std::min(found, nMaxNbGlobalSamples);
+    const auto perOctant = static_cast<std::size_t>(std::max(0, std::min(take, nMaxNbPerOctantSamples)));
     for (std::vector<SearchHit>& queue : m_octants)
-        sortByDistance(queue);
+        sortNearest(queue, perOctant);
 
     // The nearest first entry of the octants not yet full, lowest octant
     // first among equal distances, until enough are taken.
-    const std::int32_t take = std::min(found, nMaxNbGlobalSamples);
     std::array<std::size_t, 8> next{};
     std::array<std::int32_t, 8> taken{};
     std::int32_t total = 0;
@@ -294,7 +388,8 @@ std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<Estimation
         ++taken[best];
         ++total;
     }
-    sortByDistance(searchResult);
+    // Taken nearest first already, the lower octant first among equal
+    // distances.
     return LimitNbSamplesPerDrillhole(total);
 }
 

@@ -174,3 +174,88 @@ TEST(GeoEstimationSearch, landedAnswersOnTieHeavyData)
         EXPECT_EQ(kriging.blockPrint(), set.blocks);
     }
 }
+
+namespace {
+
+// The searches of a solver, open to the test.
+class SearchProbe : public GeoKrigingLegacy {
+public:
+    using GeoKrigingLegacy::CalcCompositeRangeForBenches;
+    using GeoKrigingLegacy::CalcCompositeRangeForColumn;
+    using GeoKrigingLegacy::NearestSearch;
+    using GeoKrigingLegacy::UserSearch;
+
+    std::vector<SearchHit> hits() const
+    {
+        std::vector<SearchHit> out;
+        SearchHit hit;
+        for (std::int32_t n = 0; GetSample(n, &hit.index, &hit.distance); ++n)
+            out.push_back(hit);
+        return out;
+    }
+};
+
+} // namespace
+
+static bool operator==(const SearchHit& a, const SearchHit& b)
+{
+    return a.index == b.index && a.distance == b.distance;
+}
+
+// The nearest-first walk of the bucket grid gives the leading samples of
+// the full search, far from the origin (mine coordinates), in flat and
+// rotated ellipsoids, with samples in clusters and at one place, and at
+// centres inside and outside the data.
+TEST(GeoEstimationSearch, nearestSamplesAreTheLeadingSamplesOfTheFullSearch)
+{
+    struct Case {
+        const char* name;
+        double major, inter, minor, azimuth, dip, spin;
+        double flat;
+    };
+    const Case cases[] = {
+        {"upright sphere", 60, 60, 60, 90, 0, 0, 1},
+        {"rotated ellipsoid", 80, 40, 15, 35, 20, 10, 1},
+        {"plan data, search beyond it", 1000, 1000, 50, 90, 0, 0, 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        SearchProbe probe;
+        GeoBlocksGrid grid;
+        grid.setGridA(5, 5, 5, 512000, 7120000, 300, 1, 1, 1, 40, 40, 6);
+        probe.setGrid(grid);
+        probe.setEllipsoid(searchEllipsoid(t.major, t.inter, t.minor, t.azimuth, t.dip, t.spin));
+        probe.setSearchParameters(0, 1, 12, 0, 0, 0);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(511990, 512210), y(7119990, 7120210), z(290, 330), v(0, 5);
+        for (int n = 0; n < 600; ++n) {
+            const double px = x(random), py = y(random), pz = t.flat * z(random) + (1 - t.flat) * 310;
+            probe.addComposite(px, py, pz, v(random), "H", 1, 1);
+            if (n % 50 == 0)
+                probe.addComposite(px, py, pz, v(random), "T", 1, 1);
+            if (n % 97 == 0)
+                probe.addComposite(std::round(px), std::round(py), std::round(pz), 1, "R", 1, 1);
+        }
+        probe.initialize();
+        std::uniform_real_distribution<double> across(511900, 512300);
+        int compared = 0;
+        for (std::int32_t k = 0; k < 6; ++k) {
+            probe.CalcCompositeRangeForBenches(k);
+            for (std::int32_t j = 0; j < 40; j += 3) {
+                probe.CalcCompositeRangeForColumn(j);
+                const double cy = 7120000 + 5.0 * j, cz = 300 + 5.0 * k;
+                for (int b = 0; b < 12; ++b) {
+                    const double cx = b < 6 ? 512000 + 7.0 * b : across(random);
+                    const std::int32_t all = probe.UserSearch(cx, cy, cz);
+                    std::vector<SearchHit> full = probe.hits();
+                    const std::int32_t nearest = probe.NearestSearch(cx, cy, cz, 12);
+                    EXPECT_EQ(nearest, std::min(all, 12));
+                    full.resize(static_cast<std::size_t>(std::min(all, 12)));
+                    EXPECT_EQ(probe.hits(), full) << "block " << cx << " " << cy << " " << cz;
+                    compared += all > 12;
+                }
+            }
+        }
+        EXPECT_GT(compared, 100);
+    }
+}

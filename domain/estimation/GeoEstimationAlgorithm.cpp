@@ -121,6 +121,7 @@ void GeoEstimationAlgorithm::copySettings(const GeoEstimationAlgorithm& other)
     m_limitedToRuns = other.m_limitedToRuns;
     m_unboxedComposites = other.m_unboxedComposites;
     m_indexStale = true;
+    m_exhaustiveSearch = other.m_exhaustiveSearch;
     // The copy's searches name its own lists.
     m_searchList = other.m_searchList == &other.m_unboxedComposites ? &m_unboxedComposites
         : other.m_searchList                                        ? &composites

@@ -29,6 +29,13 @@ void sortByDistance(std::vector<SearchHit>& hits)
     std::sort(hits.begin(), hits.end(), nearer);
 }
 
+// Every hit ranked by distance alone, equal distances in the order found.
+void stableSortByDistance(std::vector<SearchHit>& hits)
+{
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const SearchHit& a, const SearchHit& b) { return a.distance < b.distance; });
+}
+
 // Ranks the first count hits in order; the rest stay behind them unranked.
 void sortNearest(std::vector<SearchHit>& hits, std::size_t count)
 {
@@ -255,7 +262,7 @@ void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite
     last = std::min(last, static_cast<std::int32_t>(list.size()) - 1);
     if (first > last)
         return;
-    if (!box && &list == &composites) {
+    if (!box && &list == &composites && !m_exhaustiveSearch) {
         // The row's window of the bench's list: only the cells within reach.
         benchIndex().forEachNear(x, y, z, std::sqrt(theEllipsoid.getMajorSquared()),
                                  [&](const SearchIndex::Entry& entry) {
@@ -335,7 +342,10 @@ std::int32_t GeoEstimationAlgorithm::distanceSearchIn(const std::vector<Estimati
     searchResult.clear();
     forEachInside(list, first, last, x, y, z, box,
                   [this](std::int32_t i, double d, double, double, double) { searchResult.push_back({i, d}); });
-    sortByDistance(searchResult);
+    if (m_exhaustiveSearch)
+        stableSortByDistance(searchResult);
+    else
+        sortByDistance(searchResult);
     // Every composite inside is taken: the most samples do not cap it.
     return LimitNbSamplesPerDrillhole(static_cast<std::int32_t>(searchResult.size()));
 }
@@ -361,8 +371,12 @@ std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<Estimation
     // those are ranked.
     const std::int32_t take = std::min(found, nMaxNbGlobalSamples);
     const auto perOctant = static_cast<std::size_t>(std::max(0, std::min(take, nMaxNbPerOctantSamples)));
-    for (std::vector<SearchHit>& queue : m_octants)
-        sortNearest(queue, perOctant);
+    for (std::vector<SearchHit>& queue : m_octants) {
+        if (m_exhaustiveSearch)
+            stableSortByDistance(queue);
+        else
+            sortNearest(queue, perOctant);
+    }
 
     // The nearest first entry of the octants not yet full, lowest octant
     // first among equal distances, until enough are taken.

@@ -36,7 +36,8 @@ struct Fingerprint {
 class FingerprintKriging : public RecordingKriging {
 public:
     Fingerprint searches;
-    Fingerprint blocksPrint;
+
+    explicit FingerprintKriging(bool exhaustive) { setExhaustiveSearch(exhaustive); }
 
     void estimateBlock(std::int32_t i, std::int32_t j, std::int32_t k, GeoGridValues* values) override
     {
@@ -163,16 +164,18 @@ const DataSet kDataSets[] = {
 
 TEST(GeoEstimationSearch, landedAnswersOnTieHeavyData)
 {
-    for (const DataSet& set : kDataSets) {
-        SCOPED_TRACE(set.name);
-        FingerprintKriging kriging;
-        set.make(kriging);
-        GeoGridValues store(kriging.getGrid());
-        ASSERT_TRUE(kriging.run(&store));
-        EXPECT_GT(kriging.getNbKrigedBlocks(), 0);
-        EXPECT_EQ(kriging.searches.hash, set.search);
-        EXPECT_EQ(kriging.blockPrint(), set.blocks);
-    }
+    // The bucket grid, and the plain scan that ranks every candidate.
+    for (bool exhaustive : {false, true})
+        for (const DataSet& set : kDataSets) {
+            SCOPED_TRACE(testing::Message() << set.name << (exhaustive ? ", plain scan" : ""));
+            FingerprintKriging kriging(exhaustive);
+            set.make(kriging);
+            GeoGridValues store(kriging.getGrid());
+            ASSERT_TRUE(kriging.run(&store));
+            EXPECT_GT(kriging.getNbKrigedBlocks(), 0);
+            EXPECT_EQ(kriging.searches.hash, set.search);
+            EXPECT_EQ(kriging.blockPrint(), set.blocks);
+        }
 }
 
 namespace {

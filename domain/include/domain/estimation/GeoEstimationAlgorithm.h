@@ -214,8 +214,13 @@ protected:
     // most need samples.
     bool nearestSearchServes(std::int32_t need) const
     {
-        return nSearchType == 0 && !bLimitNbSamplesPerDrillhole && need >= nMinNbGlobalSamples && need > 0;
+        return !m_exhaustiveSearch && nSearchType == 0 && !bLimitNbSamplesPerDrillhole
+            && need >= nMinNbGlobalSamples && need > 0;
     }
+    // Searches scan the whole row window and rank every composite inside by
+    // a stable sort, without the bucket grid: the plain form the grid must
+    // agree with, kept to check and measure it by. Copies take it along.
+    void setExhaustiveSearch(bool exhaustive) { m_exhaustiveSearch = exhaustive; }
     std::int32_t DistanceSearch(double x, double y, double z);
     std::int32_t OctantSearch(double x, double y, double z);
     std::int32_t LimitNbSamplesPerDrillhole(std::int32_t count);
@@ -321,5 +326,6 @@ private:
     std::array<std::vector<SearchHit>, 8> m_octants;
     SearchIndex m_index;
     bool m_indexStale = true;
+    bool m_exhaustiveSearch = false;
     std::vector<std::pair<const std::string*, std::int32_t>> m_holeCounts;
 };

@@ -19,14 +19,48 @@ constexpr double kNoDistance = 1e38;
 // which is the order a stable sort by distance gives hits found in list
 // order. A total order, so that ranking only the nearest gives the same
 // leading entries as ranking all.
-bool nearer(const SearchHit& a, const SearchHit& b)
+struct Nearer {
+    bool operator()(const SearchHit& a, const SearchHit& b) const
+    {
+        return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    }
+};
+constexpr Nearer nearer{};
+
+// Merges the sorted runs of width from one array into the other.
+void mergeRuns(const SearchHit* from, SearchHit* to, std::size_t n, std::size_t width)
 {
-    return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    for (std::size_t left = 0; left < n; left += 2 * width) {
+        const std::size_t middle = std::min(left + width, n), right = std::min(left + 2 * width, n);
+        std::merge(from + left, from + middle, from + middle, from + right, to + left, nearer);
+    }
 }
 
-void sortByDistance(std::vector<SearchHit>& hits)
+// Every hit ranked: a merge sort, quick on hits found nearly in order (a
+// scan of a list sorted by y), through a buffer kept from search to search.
+void sortByDistance(std::vector<SearchHit>& hits, std::vector<SearchHit>& buffer)
 {
-    std::sort(hits.begin(), hits.end(), nearer);
+    constexpr std::size_t kRun = 16;
+    const std::size_t n = hits.size();
+    for (std::size_t first = 0; first < n; first += kRun) {
+        const auto begin = hits.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = hits.begin() + static_cast<std::ptrdiff_t>(std::min(first + kRun, n));
+        for (auto i = begin + (begin != end ? 1 : 0); i < end; ++i)
+            for (auto j = i; j != begin && nearer(*j, *(j - 1)); --j)
+                std::iter_swap(j, j - 1);
+    }
+    if (n <= kRun)
+        return;
+    if (buffer.size() < n)
+        buffer.resize(n);
+    SearchHit* from = hits.data();
+    SearchHit* to = buffer.data();
+    for (std::size_t width = kRun; width < n; width *= 2) {
+        mergeRuns(from, to, n, width);
+        std::swap(from, to);
+    }
+    if (from != hits.data())
+        std::copy(from, from + n, hits.data());
 }
 
 // Every hit ranked by distance alone, equal distances in the order found.
@@ -37,10 +71,10 @@ void stableSortByDistance(std::vector<SearchHit>& hits)
 }
 
 // Ranks the first count hits in order; the rest stay behind them unranked.
-void sortNearest(std::vector<SearchHit>& hits, std::size_t count)
+void sortNearest(std::vector<SearchHit>& hits, std::size_t count, std::vector<SearchHit>& buffer)
 {
     if (count >= hits.size())
-        std::sort(hits.begin(), hits.end(), nearer);
+        sortByDistance(hits, buffer);
     else
         std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(count), hits.end(), nearer);
 }
@@ -262,9 +296,10 @@ void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite
     last = std::min(last, static_cast<std::int32_t>(list.size()) - 1);
     if (first > last)
         return;
-    if (!box && &list == &composites && !m_exhaustiveSearch) {
+    const double reach = std::sqrt(theEllipsoid.getMajorSquared());
+    if (!box && &list == &composites && !m_exhaustiveSearch && benchIndex().shareNear(x, y, z, reach) < 0.5) {
         // The row's window of the bench's list: only the cells within reach.
-        benchIndex().forEachNear(x, y, z, std::sqrt(theEllipsoid.getMajorSquared()),
+        benchIndex().forEachNear(x, y, z, reach,
                                  [&](const SearchIndex::Entry& entry) {
                                      if (entry.index < first || entry.index > last)
                                          return;
@@ -345,7 +380,7 @@ std::int32_t GeoEstimationAlgorithm::distanceSearchIn(const std::vector<Estimati
     if (m_exhaustiveSearch)
         stableSortByDistance(searchResult);
     else
-        sortByDistance(searchResult);
+        sortByDistance(searchResult, m_sortBuffer);
     // Every composite inside is taken: the most samples do not cap it.
     return LimitNbSamplesPerDrillhole(static_cast<std::int32_t>(searchResult.size()));
 }
@@ -375,7 +410,7 @@ std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<Estimation
         if (m_exhaustiveSearch)
             stableSortByDistance(queue);
         else
-            sortNearest(queue, perOctant);
+            sortNearest(queue, perOctant, m_sortBuffer);
     }
 
     // The nearest first entry of the octants not yet full, lowest octant

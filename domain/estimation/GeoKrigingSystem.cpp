@@ -223,6 +223,13 @@ void GeoKrigingLegacy::fillPairsBulk(std::int32_t n)
     std::fill(value, value + pairs, C0);
     for (std::int32_t s = 0; s < m_nbStructures; ++s) {
         const GeoVariogram& structure = m_structures[static_cast<std::size_t>(s)];
+        if (structure.getType() == GEO_VARIO_NUGGET) {
+            // The same at every distance: no geometry to compute.
+            const double sill = structure.getSill();
+            for (std::size_t p = 0; p < pairs; ++p)
+                value[p] -= sill;
+            continue;
+        }
         const std::size_t base = (static_cast<std::size_t>(s) + 1) * capacity;
         const double mid = structure.getScaledMidRange() * structure.getScaledMidRange();
         const double min = structure.getScaledMinRange() * structure.getScaledMinRange();

@@ -326,6 +326,7 @@ private:
     std::array<std::vector<SearchHit>, 8> m_octants;
     SearchIndex m_index;
     bool m_indexStale = true;
+    std::vector<SearchHit> m_sortBuffer;
     bool m_exhaustiveSearch = false;
     std::vector<std::pair<const std::string*, std::int32_t>> m_holeCounts;
 };

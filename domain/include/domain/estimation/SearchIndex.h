@@ -56,6 +56,20 @@ public:
             }
     }
 
+    // The share of the cells (0 to 1) that forEachNear would visit: near 1
+    // the cells save nothing over a scan of the list.
+    double shareNear(double x, double y, double z, double radius) const
+    {
+        if (m_entries.empty())
+            return 0.0;
+        const double q[3] = {x, y * m_scale[1], z * m_scale[2]};
+        double share = 1.0;
+        for (int a = 0; a < 3; ++a)
+            share *= static_cast<double>(cellOf(a, q[a] + radius + m_margin) - cellOf(a, q[a] - radius - m_margin) + 1)
+                / m_cells[a];
+        return share;
+    }
+
     // Visits the cells ring by ring around the point (frame coordinates):
     // ring 0 its own cell, ring r the cells r steps away along some axis.
     // After each ring, enough(bound) is asked with a squared distance below

@@ -17,6 +17,8 @@
 
 #include "scripthost/ScriptHost.h"
 
+#include "MachineLoad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,14 +83,6 @@ void countPump()
     ++g_pumps;
 }
 
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
-}
-
 // The by-script estimator whose searches scan the whole row window and rank
 // every candidate: the search of before, to measure against.
 class PlainByScript : public GeoEstimationByScript {
@@ -133,7 +127,7 @@ void runInverseDistance(benchmark::State& state, bool script, bool plan)
     AngelScript::asIScriptEngine* engine = AngelScript::asCreateScriptEngine(ANGELSCRIPT_VERSION);
     AngelScript::asIScriptContext* context = ConfigureScriptEngine(engine);
     GeoProgressBlock::setPumpHook(countPump);
-    const double load = loadAverage();
+    const double load = machineLoad();
     std::int64_t blocks = 0;
     std::int64_t written = 0;
     double plainSeconds = 0, seconds = 0;

@@ -22,6 +22,8 @@
 #include "estimation/KrigingFixtures.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "MachineLoad.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -114,14 +116,6 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
-}
-
 // The same settings kriged the plain way: every candidate ranked, no more
 // workers than benches.
 class PlainKriging : public GeoKrigingThreaded {
@@ -135,7 +129,7 @@ void runKriging(benchmark::State& state, const std::vector<Composite>& composite
                 std::int32_t discretisation)
 {
     const auto workers = static_cast<std::int32_t>(state.range(0));
-    const double load = loadAverage();
+    const double load = machineLoad();
     GeoProgressBlock::setPumpHook(countPump);
     double plainSeconds = 0;
     {

@@ -296,32 +296,28 @@ void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite
     last = std::min(last, static_cast<std::int32_t>(list.size()) - 1);
     if (first > last)
         return;
+    auto consider = [&](std::int32_t i, double rx, double ry, double rz) {
+        const double dx = rx - x;
+        const double dy = ry - y;
+        const double dz = rz - z;
+        double distance = 0;
+        if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
+            hit(i, distance, dx, dy, dz);
+    };
     const double reach = std::sqrt(theEllipsoid.getMajorSquared());
     if (!box && &list == &composites && !m_exhaustiveSearch && benchIndex().shareNear(x, y, z, reach) < 0.5) {
         // The row's window of the bench's list: only the cells within reach.
-        benchIndex().forEachNear(x, y, z, reach,
-                                 [&](const SearchIndex::Entry& entry) {
-                                     if (entry.index < first || entry.index > last)
-                                         return;
-                                     const double dx = entry.x - x;
-                                     const double dy = entry.y - y;
-                                     const double dz = entry.z - z;
-                                     double distance = 0;
-                                     if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
-                                         hit(entry.index, distance, dx, dy, dz);
-                                 });
+        benchIndex().forEachNear(x, y, z, reach, [&](const SearchIndex::Entry& entry) {
+            if (entry.index >= first && entry.index <= last)
+                consider(entry.index, entry.x, entry.y, entry.z);
+        });
         return;
     }
     for (std::int32_t i = first; i <= last; ++i) {
         const EstimationComposite& composite = list[static_cast<std::size_t>(i)];
         if (box && (std::abs(composite.x - cx) > box[0] || std::abs(composite.y - cy) > box[1]))
             continue;
-        const double dx = composite.rotX - x;
-        const double dy = composite.rotY - y;
-        const double dz = composite.rotZ - z;
-        double distance = 0;
-        if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
-            hit(i, distance, dx, dy, dz);
+        consider(i, composite.rotX, composite.rotY, composite.rotZ);
     }
 }
 

@@ -15,7 +15,8 @@
 // of the machine (one-minute average) when the case began, and "xPlain":
 // how many times faster the run is than the same run, timed once in the
 // same case, with the plain scan that ranks every candidate and no more
-// workers than benches (the search and the work sharing of before).
+// workers than benches (the search and the work sharing of before);
+// "xPlainCpu" the same ratio of the processor time of all threads.
 #include "domain/estimation/GeoKrigingThreaded.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoProgressBlock.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -131,7 +133,7 @@ void runKriging(benchmark::State& state, const std::vector<Composite>& composite
     const auto workers = static_cast<std::int32_t>(state.range(0));
     const double load = machineLoad();
     GeoProgressBlock::setPumpHook(countPump);
-    double plainSeconds = 0;
+    double plainSeconds = 0, plainCpu = 0, cpu = 0;
     {
         PlainKriging plain;
         setUpCase(plain, composites, discretisation);
@@ -139,8 +141,10 @@ void runKriging(benchmark::State& state, const std::vector<Composite>& composite
         plain.setWorkerCount(std::min(workers, benches));
         GeoGridValues store(plain.getGrid());
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         plain.run(&store);
         store.flush();
+        plainCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     std::int64_t blocks = 0, kriged = 0, polls = 0, peak = 0;
@@ -160,9 +164,11 @@ void runKriging(benchmark::State& state, const std::vector<Composite>& composite
         const std::int64_t before = residentBytes("VmRSS:");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         if (!kriging.run(store.get()))
             state.SkipWithError("the run was broken off");
         store->flush();
+        cpu += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         peak = std::max(peak, residentBytes("VmHWM:") - before);
@@ -180,6 +186,9 @@ void runKriging(benchmark::State& state, const std::vector<Composite>& composite
     state.counters["peakMiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     state.counters["load"] = load;
     state.counters["xPlain"] = seconds > 0 ? plainSeconds / (seconds / iterations) : 0.0;
+    // The same from the processor time of every thread: steadier on a
+    // loaded machine, and the work the workers add up to.
+    state.counters["xPlainCpu"] = cpu > 0 ? plainCpu / (cpu / iterations) : 0.0;
 }
 
 void BM_KrigingPoint(benchmark::State& state)

@@ -183,6 +183,7 @@ void GeoKrigingLegacy::allocateWorkSpace()
     m_sampleValue.assign(capacity, 0.0);
     m_mergeSum.assign(capacity, 0.0);
     m_mergeCount.assign(capacity, 0);
+    m_keptRoot.assign(capacity, 0.0);
     const std::size_t pairs = m_vectorised ? capacity * (capacity - 1) / 2 : 0;
     for (std::vector<double>* table : {&m_pairRaw, &m_pairDistance, &m_pairValue, &m_pairX, &m_pairY, &m_pairZ})
         table->assign(pairs, 0.0);
@@ -191,7 +192,7 @@ void GeoKrigingLegacy::allocateWorkSpace()
 void GeoKrigingLegacy::finalize()
 {
     for (std::vector<double>* table : {&m_matrixStorage, &m_rhs, &m_weights, &m_saved, &m_sampleX, &m_sampleY,
-                                       &m_sampleZ, &m_sampleValue, &m_mergeSum, &m_pairRaw, &m_pairDistance, &m_pairValue,
+                                       &m_sampleZ, &m_sampleValue, &m_mergeSum, &m_keptRoot, &m_pairRaw, &m_pairDistance, &m_pairValue,
                                        &m_pairX, &m_pairY, &m_pairZ}) {
         table->clear();
         table->shrink_to_fit();

@@ -114,11 +114,24 @@ std::int32_t GeoKrigingLegacy::gatherSamples(std::int32_t n)
     // with their mean value.
     std::int32_t kept = 0;
     bool merged = false;
+    // The samples come nearest first: two at one place lie at nearly one
+    // distance from the centre (the ellipsoid's scaling stretches their gap
+    // by at most its largest ratio), so only the last kept ones within that
+    // much can be the same place.
+    const double stretch = std::sqrt(std::max({1.0, theEllipsoid.getInterScale(), theEllipsoid.getMinorScale()}));
+    const double reach = std::sqrt(kCoincident) * stretch * (1 + 1e-6);
+    std::int32_t near = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         const EstimationComposite* sample = getSearchComposite(i);
+        std::int32_t index = 0;
+        double distance = 0;
+        GetSample(i, &index, &distance);
+        const double root = std::sqrt(std::max(distance, 0.0));
         const double x = sample->x, y = sample->y, z = sample->z;
+        while (near < kept && m_keptRoot[static_cast<std::size_t>(near)] < root - reach - 1e-9 * root)
+            ++near;
         std::int32_t same = -1;
-        for (std::int32_t j = 0; j < kept && same < 0; ++j) {
+        for (std::int32_t j = near; j < kept && same < 0; ++j) {
             const double dx = x - m_sampleX[static_cast<std::size_t>(j)];
             const double dy = y - m_sampleY[static_cast<std::size_t>(j)];
             const double dz = z - m_sampleZ[static_cast<std::size_t>(j)];
@@ -138,6 +151,7 @@ std::int32_t GeoKrigingLegacy::gatherSamples(std::int32_t n)
         m_sampleValue[at] = sample->value;
         m_mergeSum[at] = sample->value;
         m_mergeCount[at] = 1;
+        m_keptRoot[at] = root;
     }
     if (merged) {
         for (std::size_t j = 0; j < static_cast<std::size_t>(kept); ++j)
@@ -233,6 +247,14 @@ void GeoKrigingLegacy::fillPairsBulk(std::int32_t n)
         const std::size_t base = (static_cast<std::size_t>(s) + 1) * capacity;
         const double mid = structure.getScaledMidRange() * structure.getScaledMidRange();
         const double min = structure.getScaledMinRange() * structure.getScaledMinRange();
+        if (!structure.getRotation() && mid == 1.0 && min == 1.0) {
+            // Unrotated and isotropic: its distances are the raw ones.
+            double* distance = m_pairDistance.data();
+            for (std::size_t p = 0; p < pairs; ++p)
+                distance[p] = std::sqrt(raw[p]);
+            subtractStructure(structure, distance, value, pairs);
+            continue;
+        }
         pairGeometry(&m_sampleX[base], &m_sampleY[base], &m_sampleZ[base], un, mid, min, true, m_pairX.data(),
                      m_pairY.data(), m_pairZ.data(), m_pairDistance.data());
         subtractStructure(structure, m_pairDistance.data(), value, pairs);

@@ -24,7 +24,7 @@ struct SymsolWork {
 };
 
 // row[c] -= other[c] * factor for c from first to end - 1.
-void subtractScaled(double* row, const double* other, double factor, int first, int end)
+[[gnu::always_inline]] inline void subtractScaled(double* row, const double* other, double factor, int first, int end)
 {
     int c = first;
 #if defined(__SSE2__)

@@ -267,6 +267,8 @@ private:
     // Values and counts of the samples merged at one place.
     std::vector<double> m_mergeSum;
     std::vector<std::int32_t> m_mergeCount;
+    // The square roots of the search distances of the samples kept.
+    std::vector<double> m_keptRoot;
     std::int32_t m_compositesUsed = 0;
     std::vector<double> m_saved;
     // The bulk fill's pair tables.

@@ -12,6 +12,10 @@
 
 namespace {
 
+// A nearest search scans a row window of up to this many composites for
+// each it keeps rather than walk the cells.
+constexpr std::int64_t kScanPerSample = 16;
+
 // The octant search never takes a composite at this distance or beyond.
 constexpr double kNoDistance = 1e38;
 
@@ -334,28 +338,38 @@ std::int32_t GeoEstimationAlgorithm::NearestSearch(double x, double y, double z,
         const auto wanted = static_cast<std::size_t>(need);
         const double reach = theEllipsoid.getMajorSquared();
         // The farthest of the nearest kept so far on top.
-        benchIndex().walkRings(
-            x, y, z,
-            [&](const SearchIndex::Entry& entry) {
-                if (entry.index < first || entry.index > last)
-                    return;
-                double distance = 0;
-                if (!theEllipsoid.isInRoted(entry.x - x, entry.y - y, entry.z - z, &distance))
-                    return;
-                const SearchHit hit{entry.index, distance};
-                if (searchResult.size() < wanted) {
-                    searchResult.push_back(hit);
-                    std::push_heap(searchResult.begin(), searchResult.end(), nearer);
-                } else if (nearer(hit, searchResult.front())) {
-                    std::pop_heap(searchResult.begin(), searchResult.end(), nearer);
-                    searchResult.back() = hit;
-                    std::push_heap(searchResult.begin(), searchResult.end(), nearer);
-                }
-            },
-            [&](double bound) {
-                // Nothing beyond can be inside, or nearer than the farthest kept.
-                return bound > reach || (searchResult.size() >= wanted && bound > searchResult.front().distance);
-            });
+        auto keep = [&](std::int32_t index, double rx, double ry, double rz) {
+            double distance = 0;
+            if (!theEllipsoid.isInRoted(rx - x, ry - y, rz - z, &distance))
+                return;
+            const SearchHit hit{index, distance};
+            if (searchResult.size() < wanted) {
+                searchResult.push_back(hit);
+                std::push_heap(searchResult.begin(), searchResult.end(), nearer);
+            } else if (nearer(hit, searchResult.front())) {
+                std::pop_heap(searchResult.begin(), searchResult.end(), nearer);
+                searchResult.back() = hit;
+                std::push_heap(searchResult.begin(), searchResult.end(), nearer);
+            }
+        };
+        if (static_cast<std::int64_t>(last) - first + 1 <= kScanPerSample * std::int64_t{need}) {
+            // A row window this short is scanned faster than walked.
+            for (std::int32_t i = first; i <= last; ++i) {
+                const EstimationComposite& c = composites[static_cast<std::size_t>(i)];
+                keep(i, c.rotX, c.rotY, c.rotZ);
+            }
+        } else {
+            benchIndex().walkRings(
+                x, y, z,
+                [&](const SearchIndex::Entry& entry) {
+                    if (entry.index >= first && entry.index <= last)
+                        keep(entry.index, entry.x, entry.y, entry.z);
+                },
+                [&](double bound) {
+                    // Nothing beyond can be inside, or nearer than the farthest kept.
+                    return bound > reach || (searchResult.size() >= wanted && bound > searchResult.front().distance);
+                });
+        }
         std::sort_heap(searchResult.begin(), searchResult.end(), nearer);
     }
     const auto found = static_cast<std::int32_t>(searchResult.size());

@@ -3,8 +3,8 @@
 // in the same order (distance, then the order the bench's working list
 // holds them in), and so the same weights, estimates and errors bit for
 // bit. Each data set below is tie-heavy (samples on a lattice, block centres
-// between them) and its fingerprints were recorded from the exhaustive
-// search that sorted every candidate.
+// between them) and its fingerprints were recorded from the search that
+// scanned the row window and sorted every candidate.
 #include "KrigingFixtures.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
 
@@ -121,6 +121,13 @@ const DataSet kDataSets[] = {
          k.setSearchParameters(0, 1, 1000, 0, 0, 0);
      },
      0x9b0000ee30bd361cULL, 0xb6eb8326a44f3925ULL},
+    {"lattice, search beyond the data, 12 nearest",
+     [](GeoKriging& k) {
+         latticeModel(k);
+         k.setEllipsoid(searchEllipsoid(100, 100, 100));
+         k.setSearchParameters(0, 1, 12, 0, 0, 0);
+     },
+     0x9303966528b0ff23ULL, 0x3de072b8a46df4eeULL},
     {"lattice, octant search, 3 per octant",
      [](GeoKriging& k) {
          latticeModel(k);

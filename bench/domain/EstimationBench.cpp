@@ -18,6 +18,7 @@
 #include "scripthost/ScriptHost.h"
 
 #include "MachineLoad.h"
+#include "estimation/KrigingFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,10 +108,7 @@ void setUpPlan(GeoEstimationAlgorithm& estimator, const std::vector<Composite>& 
     GeoBlocksGrid grid;
     grid.setGridA(1, 1, 1, 0.5, 0.5, 0, 1, 1, 1, 260, 300, 1);
     estimator.setGrid(grid);
-    GeoEllipsoid ellipsoid;
-    ellipsoid.setEllipsoid(1000, 1000, 1000);
-    ellipsoid.setOrientation(90, 0, 0);
-    estimator.setEllipsoid(ellipsoid);
+    estimator.setEllipsoid(searchEllipsoid(1000, 1000, 1000));
     estimator.setSearchParameters(0, 1, 24, 0, 0, 0);
     estimator.clearComposite();
     for (const Composite& c : composites)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -101,70 +102,57 @@ void latticeModel(GeoKriging& kriging)
             }
 }
 
+// A model, its search parameters (type, fewest, most, fewest octants, most
+// per octant, per hole) and any further setting.
 struct DataSet {
     const char* name;
-    std::function<void(GeoKriging&)> make;
-    std::uint64_t search;
+    void (*model)(GeoKriging&);
+    std::array<std::int32_t, 6> search;
+    std::function<void(GeoKriging&)> more;
+    std::uint64_t searchPrint;
     std::uint64_t blocks;
+
+    void make(GeoKriging& k) const
+    {
+        model(k);
+        if (search[0] >= 0)
+            k.setSearchParameters(search[0], search[1], search[2], search[3], search[4], search[5]);
+        if (more)
+            more(k);
+    }
 };
 
+void spread(GeoKriging& k)
+{
+    spreadModel(k);
+}
+
 const DataSet kDataSets[] = {
-    {"lattice, distance search, 12 nearest",
-     [](GeoKriging& k) {
-         latticeModel(k);
-         k.setSearchParameters(0, 1, 12, 0, 0, 0);
-     },
-     0x4255c69ffa5d875dULL, 0x14f970011cd4ab8aULL},
-    {"lattice, every sample inside the ellipsoid",
-     [](GeoKriging& k) {
-         latticeModel(k);
-         k.setSearchParameters(0, 1, 1000, 0, 0, 0);
-     },
+    {"lattice, distance search, 12 nearest", latticeModel, {0, 1, 12, 0, 0, 0}, nullptr, 0x4255c69ffa5d875dULL,
+     0x14f970011cd4ab8aULL},
+    {"lattice, every sample inside the ellipsoid", latticeModel, {0, 1, 1000, 0, 0, 0}, nullptr,
      0x9b0000ee30bd361cULL, 0xb6eb8326a44f3925ULL},
-    {"lattice, search beyond the data, 12 nearest",
+    {"lattice, search beyond the data, 12 nearest", latticeModel, {0, 1, 12, 0, 0, 0},
+     [](GeoKriging& k) { k.setEllipsoid(searchEllipsoid(100, 100, 100)); }, 0x9303966528b0ff23ULL,
+     0x3de072b8a46df4eeULL},
+    {"lattice, octant search, 3 per octant", latticeModel, {1, 2, 12, 2, 3, 0}, nullptr, 0x746a3556d9e7bfc5ULL,
+     0x575df13649b6687eULL},
+    {"lattice, 2 samples per hole", latticeModel, {0, 1, 10, 0, 0, 2}, nullptr, 0xb345c34cf77fffabULL,
+     0x91d5c11c318f39feULL},
+    {"lattice, fewest above most, simple kriging", latticeModel, {0, 14, 6, 0, 0, 0},
      [](GeoKriging& k) {
-         latticeModel(k);
-         k.setEllipsoid(searchEllipsoid(100, 100, 100));
-         k.setSearchParameters(0, 1, 12, 0, 0, 0);
-     },
-     0x9303966528b0ff23ULL, 0x3de072b8a46df4eeULL},
-    {"lattice, octant search, 3 per octant",
-     [](GeoKriging& k) {
-         latticeModel(k);
-         k.setSearchParameters(1, 2, 12, 2, 3, 0);
-     },
-     0x746a3556d9e7bfc5ULL, 0x575df13649b6687eULL},
-    {"lattice, 2 samples per hole",
-     [](GeoKriging& k) {
-         latticeModel(k);
-         k.setSearchParameters(0, 1, 10, 0, 0, 2);
-     },
-     0xb345c34cf77fffabULL, 0x91d5c11c318f39feULL},
-    {"lattice, fewest above most, simple kriging",
-     [](GeoKriging& k) {
-         latticeModel(k);
-         k.setSearchParameters(0, 14, 6, 0, 0, 0);
          k.setUseSimpleKriging(true);
          k.setLocalMean(3);
          k.setAlgoPrefs(false, false, true);
      },
      0x1d09008397e16bdfULL, 0x0349b7e0517f0b3bULL},
-    {"lattice, regular median indicator",
-     [](GeoKriging& k) {
-         latticeModel(k);
-         k.setSearchParameters(0, 1, 16, 0, 0, 0);
-         k.setType(GEO_KRIGING_REGULAR_MEDIAN_INDICATOR);
-     },
-     0xcea6bbe6a85c9cacULL, 0xa7bbc2205d2be4f8ULL},
-    {"rotated, spread samples, distance search",
-     [](GeoKriging& k) { spreadModel(k); },
-     0x1f4c463d4eed4441ULL, 0x56c7249f67f394e8ULL},
-    {"rotated, spread samples, octant search",
-     [](GeoKriging& k) {
-         spreadModel(k);
-         k.setSearchParameters(1, 2, 16, 3, 4, 0);
-     },
-     0xfff9e4aa29928f23ULL, 0xacde3589dcb648f6ULL},
+    {"lattice, regular median indicator", latticeModel, {0, 1, 16, 0, 0, 0},
+     [](GeoKriging& k) { k.setType(GEO_KRIGING_REGULAR_MEDIAN_INDICATOR); }, 0xcea6bbe6a85c9cacULL,
+     0xa7bbc2205d2be4f8ULL},
+    {"rotated, spread samples, distance search", spread, {-1, 0, 0, 0, 0, 0}, nullptr, 0x1f4c463d4eed4441ULL,
+     0x56c7249f67f394e8ULL},
+    {"rotated, spread samples, octant search", spread, {1, 2, 16, 3, 4, 0}, nullptr, 0xfff9e4aa29928f23ULL,
+     0xacde3589dcb648f6ULL},
 };
 
 } // namespace
@@ -180,7 +168,7 @@ TEST(GeoEstimationSearch, landedAnswersOnTieHeavyData)
             GeoGridValues store(kriging.getGrid());
             ASSERT_TRUE(kriging.run(&store));
             EXPECT_GT(kriging.getNbKrigedBlocks(), 0);
-            EXPECT_EQ(kriging.searches.hash, set.search);
+            EXPECT_EQ(kriging.searches.hash, set.searchPrint);
             EXPECT_EQ(kriging.blockPrint(), set.blocks);
         }
 }

@@ -56,7 +56,7 @@ std::vector<int32_t> buttonSet(uint32_t set)
 // out that means "no harm done".
 bool setAllowsCancel(uint32_t set)
 {
-    return set <= 9 && set != 2 && set != 4 && set != 7;
+    return set != 2 && set != 4 && set != 7; // an unknown set is an OK box
 }
 
 QStyle::StandardPixmap iconOf(uint32_t style)

@@ -230,6 +230,31 @@ TEST(HtmlMessageBox, captionsComeFromTheMapThenTheStringTableThenTheBox)
     EXPECT_EQ(plain.windowTitle(), "Error") << "no caption and no owner";
 }
 
+TEST(HtmlMessageBox, paintsTheAreasTheirEffectsAndSeparators)
+{
+    HtmlMessageBoxParams p = record(0, "<font color=#ff0000><b>RED RED RED</b></font>");
+    p.messageArea.separator = 2; // a black line under the message
+    p.headerHeight = 30;
+    p.headerArea.effect = 0;     // a solid blue header
+    p.headerArea.colours[0] = p.headerArea.colours[1] = p.headerArea.colours[2] = 0xFF0000;
+    CHtmlMessageBoxTemplate box(p);
+    box.show();
+    const QImage picture = box.grab().toImage();
+    const QRect message = box.messageLabel()->geometry();
+    int red = 0;
+    for (int y = message.top(); y <= message.bottom(); ++y)
+        for (int x = message.left(); x <= message.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 30) << "the drawer painted the message";
+    const QColor header = picture.pixelColor(box.width() / 2, 5);
+    EXPECT_TRUE(header.blue() > 200 && header.red() < 50) << header.name().toStdString();
+    const int lineY = message.bottom() + 1;
+    EXPECT_EQ(picture.pixelColor(box.width() / 2, lineY), QColor(Qt::black));
+    EXPECT_NE(picture.pixelColor(2, lineY), QColor(Qt::black)) << "the line keeps its margin";
+}
+
 // The remembered answers in a settings file of the test's own.
 class RememberedAnswers : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // for the shadow, one pass of reading and writing the same 800 x 600
 // pixels; for a hint, drawing the same characters as one plain text.
 // Target: Measure plus Draw of a 2 KB hint with a table under 5 ms.
+#include "BenchClock.h"
 #include "HtmlHints.h"
 #include "OffscreenApplication.h"
 
@@ -28,23 +29,6 @@ using scriptel::CHtmlDrawer;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-template <typename Work>
-double microseconds(int repeats, Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
-        work();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / repeats;
-}
-
-double elapsedMicroseconds(std::chrono::steady_clock::time_point start, const benchmark::State& state)
-{
-    const auto end = std::chrono::steady_clock::now();
-    const double total = std::chrono::duration<double, std::micro>(end - start).count();
-    return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
-}
 
 // A shadow mask: one grey rectangle (sequential) or 200 random blobs.
 QImage shadowMask(bool random)

@@ -8,6 +8,7 @@
 // measured in the same run: the same characters drawn as one plain text
 // into an image of the window's size.
 // Targets: a tip under 20 ms, a box under 50 ms.
+#include "BenchClock.h"
 #include "HtmlHints.h"
 #include "OffscreenApplication.h"
 
@@ -30,23 +31,6 @@ namespace {
 using scriptel::CHtmlMessageBoxTemplate;
 using scriptel::CHtmlToolTip;
 using scriptel::HtmlMessageBoxParams;
-
-template <typename Work>
-double microseconds(int repeats, Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
-        work();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / repeats;
-}
-
-double elapsedMicroseconds(std::chrono::steady_clock::time_point start, const benchmark::State& state)
-{
-    const auto end = std::chrono::steady_clock::now();
-    const double total = std::chrono::duration<double, std::micro>(end - start).count();
-    return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
-}
 
 double plainFloor(const std::string& markup, QSize size)
 {

@@ -274,104 +274,73 @@ void CRuntimeDialog::Build()
     const QRect extent = MapDialogRect(DialogRect{m_x, m_y, m_x + m_cx, m_y + m_cy});
     setFixedSize(extent.size());
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
-        exchangeIn(**it);
+        exchange(**it, false);
 }
 
-void CRuntimeDialog::exchangeIn(CRuntimeDialogItem& item)
+void CRuntimeDialog::exchange(CRuntimeDialogItem& item, bool save)
 {
     const RuntimeBinding& b = item.binding;
     if (!b.bound() || !item.widget)
         return;
+    QWidget* w = item.widget;
     switch (item.exchange()) {
-    case CRuntimeDialogItem::Exchange::Text:
-        if (!b.text())
+    case CRuntimeDialogItem::Exchange::Text: {
+        std::string* text = b.text();
+        if (!text)
             return;
-        if (auto* line = qobject_cast<QLineEdit*>(item.widget))
-            line->setText(qText(*b.text()));
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(item.widget))
-            plain->setPlainText(qText(*b.text()));
-        else if (auto* label = qobject_cast<QLabel*>(item.widget))
-            label->setText(qText(*b.text()));
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            save ? void(*text = line->text().toStdString()) : line->setText(qText(*text));
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            save ? void(*text = plain->toPlainText().toStdString()) : plain->setPlainText(qText(*text));
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            save ? void(*text = label->text().toStdString()) : label->setText(qText(*text));
         return;
-    case CRuntimeDialogItem::Exchange::CheckState:
-        if (auto* check = qobject_cast<QCheckBox*>(item.widget); check && b.integer())
-            check->setCheckState(static_cast<Qt::CheckState>(std::clamp(*b.integer(), 0, 2)));
-        return;
-    case CRuntimeDialogItem::Exchange::RadioIndex:
-        if (b.integer()) {
-            const std::vector<CRuntimeDialogItem*> group = radioGroup(item);
-            for (size_t i = 0; i < group.size(); ++i)
-                if (auto* radio = qobject_cast<QRadioButton*>(group[i]->widget))
-                    radio->setChecked(static_cast<int32_t>(i) == *b.integer());
-        }
-        return;
-    case CRuntimeDialogItem::Exchange::Position:
-        if (auto* slider = qobject_cast<QAbstractSlider*>(item.widget); slider && b.integer())
-            slider->setValue(*b.integer());
-        return;
-    case CRuntimeDialogItem::Exchange::DateTime:
-        if (!b.dateTime())
-            return;
-        if (auto* edit = qobject_cast<QDateTimeEdit*>(item.widget))
-            edit->setDateTime(*b.dateTime());
-        else if (auto* calendar = qobject_cast<QCalendarWidget*>(item.widget))
-            calendar->setSelectedDate(b.dateTime()->date());
-        return;
-    case CRuntimeDialogItem::Exchange::Control: return;
     }
-}
-
-void CRuntimeDialog::exchangeOut(CRuntimeDialogItem& item)
-{
-    const RuntimeBinding& b = item.binding;
-    if (!b.bound() || !item.widget)
-        return;
-    switch (item.exchange()) {
-    case CRuntimeDialogItem::Exchange::Text:
-        if (!b.text())
-            return;
-        if (auto* line = qobject_cast<QLineEdit*>(item.widget))
-            *b.text() = line->text().toStdString();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(item.widget))
-            *b.text() = plain->toPlainText().toStdString();
-        else if (auto* label = qobject_cast<QLabel*>(item.widget))
-            *b.text() = label->text().toStdString();
-        return;
     case CRuntimeDialogItem::Exchange::CheckState:
-        if (auto* check = qobject_cast<QCheckBox*>(item.widget); check && b.integer())
-            *b.integer() = static_cast<int32_t>(check->checkState());
+        if (auto* check = qobject_cast<QCheckBox*>(w); check && b.integer()) {
+            if (save)
+                *b.integer() = static_cast<int32_t>(check->checkState());
+            else
+                check->setCheckState(static_cast<Qt::CheckState>(std::clamp(*b.integer(), 0, 2)));
+        }
         return;
     case CRuntimeDialogItem::Exchange::RadioIndex:
         if (b.integer()) {
+            // The index of the checked button of the group, -1 for none.
             const std::vector<CRuntimeDialogItem*> group = radioGroup(item);
-            *b.integer() = -1;
-            for (size_t i = 0; i < group.size(); ++i)
-                if (auto* radio = qobject_cast<QRadioButton*>(group[i]->widget); radio && radio->isChecked())
+            if (save)
+                *b.integer() = -1;
+            for (size_t i = 0; i < group.size(); ++i) {
+                auto* radio = qobject_cast<QRadioButton*>(group[i]->widget);
+                if (radio && save && radio->isChecked())
                     *b.integer() = static_cast<int32_t>(i);
+                else if (radio && !save)
+                    radio->setChecked(static_cast<int32_t>(i) == *b.integer());
+            }
         }
         return;
     case CRuntimeDialogItem::Exchange::Position:
-        if (auto* slider = qobject_cast<QAbstractSlider*>(item.widget); slider && b.integer())
-            *b.integer() = slider->value();
+        if (auto* slider = qobject_cast<QAbstractSlider*>(w); slider && b.integer())
+            save ? void(*b.integer() = slider->value()) : slider->setValue(*b.integer());
         return;
-    case CRuntimeDialogItem::Exchange::DateTime:
-        if (!b.dateTime())
+    case CRuntimeDialogItem::Exchange::DateTime: {
+        QDateTime* when = b.dateTime();
+        if (!when)
             return;
-        if (auto* edit = qobject_cast<QDateTimeEdit*>(item.widget)) {
-            // A date control keeps the bound time of day; a time control
-            // keeps the bound date.
-            QDateTime value = *b.dateTime();
-            if (qobject_cast<QTimeEdit*>(item.widget))
-                value.setTime(edit->time());
+        // A date control keeps the bound time of day; a time control keeps
+        // the bound date.
+        if (auto* edit = qobject_cast<QDateTimeEdit*>(w)) {
+            if (!save)
+                edit->setDateTime(*when);
+            else if (qobject_cast<QTimeEdit*>(w))
+                when->setTime(edit->time());
             else
-                value.setDate(edit->date());
-            *b.dateTime() = value;
-        } else if (auto* calendar = qobject_cast<QCalendarWidget*>(item.widget)) {
-            QDateTime value = *b.dateTime();
-            value.setDate(calendar->selectedDate());
-            *b.dateTime() = value;
+                when->setDate(edit->date());
+        } else if (auto* calendar = qobject_cast<QCalendarWidget*>(w)) {
+            save ? when->setDate(calendar->selectedDate()) : calendar->setSelectedDate(when->date());
         }
         return;
+    }
     case CRuntimeDialogItem::Exchange::Control: return;
     }
 }
@@ -379,7 +348,7 @@ void CRuntimeDialog::exchangeOut(CRuntimeDialogItem& item)
 void CRuntimeDialog::accept()
 {
     for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
-        exchangeOut(**it);
+        exchange(**it, true);
     done(kIdOk);
 }
 

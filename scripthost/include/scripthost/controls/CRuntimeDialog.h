@@ -73,8 +73,8 @@ private:
     int32_t add(const std::string& className, int kind, const std::string& caption, uint32_t style, uint32_t exStyle,
                 const DialogRect* rect, RuntimeBinding binding, int32_t id, bool inTemplate, int defaultRight);
     QWidget* createControl(CRuntimeDialogItem& item);
-    void exchangeIn(CRuntimeDialogItem& item);
-    void exchangeOut(CRuntimeDialogItem& item);
+    // Into the control, or with save out of it into the bound value.
+    void exchange(CRuntimeDialogItem& item, bool save);
     std::vector<CRuntimeDialogItem*> radioGroup(const CRuntimeDialogItem& first) const;
 
     QWidget* m_parentWindow;

@@ -6,6 +6,7 @@
 #include "scripthost/controls/MessageBoxAnswers.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -255,6 +256,36 @@ TEST(HtmlMessageBox, paintsTheAreasTheirEffectsAndSeparators)
     EXPECT_NE(picture.pixelColor(2, lineY), QColor(Qt::black)) << "the line keeps its margin";
 }
 
+// Records the pages the desktop is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST(HtmlMessageBox, reportAndHelpActWithoutAnswering)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    int reports = 0;
+    HtmlMessageBoxParams p = record(0 | kStyleHelp);
+    p.report = [&] { ++reports; };
+    CHtmlMessageBoxTemplate box(p);
+    box.show();
+    EXPECT_EQ(box.buttonCodes(), std::vector<int32_t>({kButtonOk, kButtonHelp, kButtonReport}));
+    box.button(kButtonReport)->click();
+    EXPECT_EQ(reports, 1);
+    box.button(kButtonHelp)->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(recorder.opened.size(), 1u) << "the manual beside the program";
+    EXPECT_TRUE(recorder.opened[0].toLocalFile().endsWith(QStringLiteral("/scripting_manual/index.html")));
+    EXPECT_TRUE(box.isVisible());
+}
+
 // The remembered answers in a settings file of the test's own.
 class RememberedAnswers : public ::testing::Test {
 protected:
@@ -360,3 +391,5 @@ TEST_F(RememberedAnswers, anUnwritableStoreLosesOnlyTheAnswer)
 }
 
 } // namespace
+
+#include "HtmlMessageBoxTest.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../ScriptTestSupport.h"
 
+#include "FileSizeLimit.h"
 #include "platform/SettingsStore.h"
 #include "scripthost/controls/CHtmlMessageBox.h"
 #include "scripthost/controls/MessageBoxAnswers.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace scriptel;
@@ -388,6 +391,29 @@ TEST_F(RememberedAnswers, anUnwritableStoreLosesOnlyTheAnswer)
         box->button(kButtonNo)->click();
     });
     EXPECT_EQ(HtmlMessageBoxIndirect(remembering()), kButtonNo);
+}
+
+TEST_F(RememberedAnswers, aFullDiskKeepsTheAnswersAlreadyStored)
+{
+    {
+        platform::SettingsStore store(file);
+        for (int i = 0; i < 20; ++i)
+            store.writeProfileInt("HtmlMessageBox", "Other" + std::to_string(i), 6);
+        ASSERT_TRUE(store.sync());
+    }
+    const auto before = std::filesystem::file_size(file);
+    {
+        quarrix_test::FileSizeLimit full(64);
+        MessageBoxAnswers::Write("Ruvo-Corvane", "Scriptel", 12, 7);
+    }
+    // The file as the failed write left it, read before any other store
+    // of this process writes what it still holds.
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("Scriptel12"), std::string::npos) << "only the new answer is lost";
+    EXPECT_NE(text.find("Other0=6"), std::string::npos);
+    EXPECT_NE(text.find("Other19=6"), std::string::npos);
 }
 
 } // namespace

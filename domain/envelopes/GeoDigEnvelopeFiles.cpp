@@ -222,11 +222,11 @@ bool GeoDigEnvelope::readDig()
         int pos = 0, len = 0;
         item(h, 0, &pos, &len);
         const int id = ReadInt(line.data(), pos, len, &error);
-        if (lastLength >= 0 && std::feof(file.get())) {
-            const long needed = id == 1 ? layoutEnd(h, m_thicknessType == 1 ? 4 : 2) : id == 2 ? layoutEnd(v, 4) : 0;
-            if (lastLength < needed)
-                return false;
-        }
+        // The last line cut short of its items, when it may be this
+        // envelope's: a vertex of its outline, or a header whose name, as far
+        // as it goes, could be its name.
+        const bool cut = lastLength >= 0 && std::feof(file.get()) &&
+                         lastLength < (id == 1 ? layoutEnd(h, m_thicknessType == 1 ? 4 : 2) : layoutEnd(v, 4));
         if (id == 1) {
             if (!vertices.empty() && !addPolygon(vertices, back, front))
                 return false;
@@ -235,6 +235,8 @@ bool GeoDigEnvelope::readDig()
             ReadString(line.data(), pos, len, name, &error);
             std::string text(name);
             trim(text);
+            if (cut && m_envelopeName.compare(0, text.size(), text) == 0)
+                return false;
             matching = text == m_envelopeName;
             if (m_thicknessType == 1) {
                 item(h, 2, &pos, &len);
@@ -246,6 +248,8 @@ bool GeoDigEnvelope::readDig()
             }
             vertices.clear();
         } else if (id == 2 && matching) {
+            if (cut)
+                return false;
             double point[3];
             for (int c = 0; c < 3; ++c) {
                 item(v, c + 1, &pos, &len);

@@ -190,8 +190,9 @@ TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
     EXPECT_EQ(dig.size(), 0);
 }
 
-// A file cut at every byte: a cut inside a line is refused and leaves the
-// envelope as it was; a cut at a line's end reads the lines before it.
+// A file cut at every byte: a cut inside a line of the envelope's own is
+// refused and leaves the envelope as it was; a cut at a line's end, or in
+// another envelope's line, reads the lines before it.
 TEST(GeoDigEnvelopeFilesTest, aFileCutAnywhereIsRefusedOrReadUpToTheCut)
 {
     TempFolder folder;
@@ -211,7 +212,17 @@ TEST(GeoDigEnvelopeFilesTest, aFileCutAnywhereIsRefusedOrReadUpToTheCut)
         const bool read = load(dig, path, "A", 1);
         const bool atLineEnd = cut == 0 || whole[cut - 1] == '\n' || whole[cut] == '\n';
         if (!atLineEnd) {
-            EXPECT_FALSE(read);
+            // The line cut, and the name of the section it belongs to (as
+            // far as it goes when the header itself is cut).
+            const std::size_t lineStart = part.rfind('\n') == std::string::npos ? 0 : part.rfind('\n') + 1;
+            std::size_t header = lineStart;
+            while (whole[header] != '1')
+                header = whole.rfind('\n', header - 2) + 1;
+            std::string name = header == lineStart ? part.substr(lineStart + 1) : whole.substr(header + 1, 20);
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (std::string("A").compare(0, name.size(), name) == 0) {
+                EXPECT_FALSE(read);
+            }
         }
         if (!read) {
             EXPECT_EQ(slabs(dig), before);

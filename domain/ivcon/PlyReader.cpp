@@ -117,23 +117,6 @@ private:
     std::size_t m_at = 0;
 };
 
-// The words of a header line.
-std::vector<std::string_view> wordsOf(std::string_view line)
-{
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 bool count(std::string_view word, std::uint64_t& value)
 {
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -154,7 +137,8 @@ bool readHeader(std::string_view bytes, Encoding& encoding, std::vector<Element>
         at = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        const std::vector<std::string_view> words = wordsOf(line);
+        std::vector<std::string_view> words;
+        splitWords(line, words);
         if (first) {
             if (words.size() != 1 || words[0] != "ply")
                 return false;
@@ -279,13 +263,7 @@ bool readPly(std::string_view bytes, std::vector<Face>& faces)
         for (const std::size_t index : polygon)
             if (index >= points.size())
                 return false;
-        for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
-            Face f{};
-            const std::size_t corners[3] = {polygon[0], polygon[k], polygon[k + 1]};
-            for (int c = 0; c < 3; ++c)
-                std::copy(points[corners[c]].begin(), points[corners[c]].end(), f.begin() + 3 * c);
-            read.push_back(f);
-        }
+        addFan(points, polygon, read);
     }
     // A file of no face holds no envelope, whatever its header says.
     if (read.empty())

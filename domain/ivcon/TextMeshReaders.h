@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,12 @@ bool readAsciiStl(std::string_view text, std::vector<Face>& faces);
 // other elements and properties are passed over. A file that yields no face
 // is refused.
 bool readPly(std::string_view bytes, std::vector<Face>& faces);
+
+// Shared by the readers: the blank-separated words of a line, and the fan
+// of triangles of a polygon (corner indices into the points) appended.
+void splitWords(std::string_view line, std::vector<std::string_view>& words);
+void addFan(const std::vector<std::array<double, 3>>& points, const std::vector<std::size_t>& polygon,
+            std::vector<Face>& out);
 
 // Whether an ".stl" file is the binary form: an 80-byte header, a count and
 // 50 bytes per triangle, exactly filling the file.

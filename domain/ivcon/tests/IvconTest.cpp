@@ -171,6 +171,19 @@ const struct
                    "   vertex 2289334.123 7012001.377 312.051\r\n  endloop\r\n endfacet\r\nendsolid\r\n"},
 };
 
+// The reader holds the square's two triangles, to the tolerance.
+void expectSquare(const Ivcon& reader, double tolerance)
+{
+    ASSERT_EQ(reader.size(), 2);
+    for (long t = 0; t < 2; ++t) {
+        double corners[9];
+        reader.getFace(corners, t);
+        const Face& expected = t == 0 ? kFirst : kSecond;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(corners[k], expected[static_cast<std::size_t>(k)], tolerance) << t << " " << k;
+    }
+}
+
 } // namespace
 
 TEST_F(IvconTest, textFormatsAreReadInDoublePrecision)
@@ -180,14 +193,7 @@ TEST_F(IvconTest, textFormatsAreReadInDoublePrecision)
         std::ofstream(path(file.name), std::ios::binary) << file.text;
         Ivcon reader;
         ASSERT_TRUE(reader.loadFrom(path(file.name)));
-        ASSERT_EQ(reader.size(), 2);
-        for (long t = 0; t < 2; ++t) {
-            double corners[9];
-            reader.getFace(corners, t);
-            const Face& expected = t == 0 ? kFirst : kSecond;
-            for (int k = 0; k < 9; ++k)
-                EXPECT_NEAR(corners[k], expected[static_cast<std::size_t>(k)], 1e-9) << t << " " << k;
-        }
+        expectSquare(reader, 1e-9);
     }
     // What this converter writes comes back to the last digit.
     for (const char* name : {"back.off", "back.obj", "back.stl"}) {
@@ -309,12 +315,7 @@ TEST_F(IvconTest, plyIsReadInDoublePrecisionAndCutOrDamagedFilesAreRefused)
         std::ofstream(path(file.name), std::ios::binary | std::ios::trunc) << file.bytes;
         Ivcon reader;
         ASSERT_TRUE(reader.loadFrom(path(file.name)));
-        ASSERT_EQ(reader.size(), 2);
-        for (long t = 0; t < 2; ++t) {
-            double corners[9];
-            reader.getFace(corners, t);
-            EXPECT_EQ(Face(std::to_array(corners)), t == 0 ? kFirst : kSecond);
-        }
+        expectSquare(reader, 0);
         for (std::size_t cut = 0; cut < file.bytes.size(); ++cut) {
             std::ofstream(path("cut.ply"), std::ios::binary | std::ios::trunc) << file.bytes.substr(0, cut);
             Ivcon converter = filled();

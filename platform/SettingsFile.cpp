@@ -57,7 +57,7 @@ void copyValues(QSettings& from, QSettings& to)
 
 // True when the text the library wrote reads back as the values it holds.
 // The library keeps what it wrote for each file name, so the text is read
-// from a copy under a new name; the copy is written and checked by us.
+// from a copy under a new name, written and checked here.
 bool readsBackAs(const std::string& text, QSettings& values)
 {
     const fs::path copy = makeScratch();
@@ -67,10 +67,13 @@ bool readsBackAs(const std::string& text, QSettings& values)
         const fs::path& path;
         ~Remove() { removeScratch(path); }
     } remove{copy};
-    try {
-        writeFileAtomically(copy, text);
-    } catch (const std::runtime_error&) {
-        return false;
+    {
+        // A scratch copy: checked, not synced.
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out)
+            return false;
     }
     QSettings check(qtPath(copy), QSettings::IniFormat);
     if (check.status() != QSettings::NoError)

@@ -116,6 +116,7 @@ function(quarrix_version_blocks)
     "Colvista=Colvista column viewer"
     "Solidara=Solidara solid editor"
     "Bindora=Bindora drill-hole loader"
+    "quarrix-meshread=Quarrix mesh reader"
     "quarrix=Quarrix")
   foreach(item IN LISTS descriptions)
     string(FIND "${item}" "=" at)

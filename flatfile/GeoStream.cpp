@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::size_t kMaxStringLine = 249999;
 constexpr std::size_t kMaxTagLine = 1023;
+// The frame line: ten places for the length and a line feed.
+constexpr std::int32_t kFrameLineBytes = 11;
 const std::string kTrimSet = " \t\r\n";
 
 bool isBlank(int c)
@@ -516,7 +518,9 @@ std::int64_t GeoStream::serializeStart(std::iostream* stream, bool reading, bool
     if (reading) {
         const std::string token = readToken(*stream);
         std::int32_t stored = 0;
-        if (parseLong(token, stored))
+        // A frame holds at least its own line; a shorter or negative length
+        // is damage.
+        if (parseLong(token, stored) && stored >= kFrameLineBytes)
             length = stored;
         else
             stream->setstate(std::ios::failbit);
@@ -541,7 +545,13 @@ void GeoStream::serializeEnd(std::iostream* stream, bool reading, bool framed, s
     if (!framed || m_serialMode == GEO_SERIAL_TAGGED)
         return;
     if (reading) {
-        readStreamBytes(stream, start + length - getStreamPosition(stream, true));
+        // A frame that claims more bytes than the stream holds is damage.
+        const std::int64_t rest = start + length - getStreamPosition(stream, true);
+        if (!stream->fail() && rest > 0) {
+            stream->ignore(static_cast<std::streamsize>(rest));
+            if (stream->gcount() < rest)
+                stream->setstate(std::ios::failbit);
+        }
         return;
     }
     if (!stream->good())

@@ -113,6 +113,7 @@ void writeStorage(GsfOutfile* parent, const CompoundStorage& storage, const std:
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFEu;
 constexpr std::uint32_t kNoStream = 0xFFFFFFFFu;
 constexpr std::size_t kEntrySize = 128;
+constexpr std::uint32_t kMiniSectorSize = 64;
 
 std::uint32_t le32(const char* p)
 {
@@ -149,6 +150,7 @@ public:
             damaged("the sector size is out of range");
         m_sectorSize = std::size_t{1} << shift;
         m_sectors = (m_fileSize + m_sectorSize - 1) / m_sectorSize - 1;
+        m_used.assign(m_sectors, false);
         readFat(header);
         const std::string entries = readChain(le32(header.data() + 0x30));
         m_entryCount = entries.size() / kEntrySize;
@@ -158,7 +160,9 @@ public:
         if (m_rootSize > m_fileSize)
             damaged("the size of the root entry is out of range");
         m_cutoff = le32(header.data() + 0x38);
-        return walk(entries);
+        const std::size_t count = walk(entries);
+        checkChains(header, entries);
+        return count;
     }
 
 private:
@@ -205,21 +209,70 @@ private:
         m_fat.reserve(where.size() * m_sectorSize / 4);
         for (const std::uint32_t sector : where) {
             const std::string bytes = readSector(sector);
+            if (m_used[sector])
+                damaged("a sector of the sector table is listed twice");
+            m_used[sector] = true;
             for (std::size_t i = 0; i < m_sectorSize / 4; ++i)
                 m_fat.push_back(le32(bytes.data() + 4 * i));
         }
     }
 
-    std::string readChain(std::uint32_t sector)
+    std::string readChain(std::uint32_t sector, const char* what = "the directory chain is broken")
     {
         std::string bytes;
         for (std::size_t guard = 0; sector != kEndOfChain; ++guard) {
-            if (guard > m_sectors || sector >= m_fat.size())
-                damaged("the directory chain is broken");
+            if (guard > m_sectors || sector >= m_fat.size() || sector >= m_used.size() || m_used[sector])
+                damaged(what);
+            m_used[sector] = true;
             bytes += readSector(sector);
             sector = m_fat[sector];
         }
         return bytes;
+    }
+
+    // Follows a chain through a sector table, each link taken once in the
+    // whole file; its length must be the one its size asks for.
+    void followChain(std::uint32_t sector, const std::vector<std::uint32_t>& table, std::vector<bool>& used,
+                     std::uint64_t expected, const std::string& what)
+    {
+        std::uint64_t length = 0;
+        for (; sector != kEndOfChain; sector = table[sector]) {
+            if (sector >= table.size() || sector >= used.size() || used[sector] || length >= expected)
+                damaged("the sector chain of " + what + " is broken");
+            used[sector] = true;
+            ++length;
+        }
+        if (length != expected)
+            damaged("the sector chain of " + what + " is shorter than its size");
+    }
+
+    // Every stream's chain, the small streams' container and their table:
+    // of the lengths their sizes ask for, no sector in two of them.
+    void checkChains(const std::string& header, const std::string& entries)
+    {
+        followChain(le32(entries.data() + 116), m_fat, m_used, (m_rootSize + m_sectorSize - 1) / m_sectorSize,
+                    "the small streams");
+        const std::uint32_t miniFatSectors = le32(header.data() + 0x40);
+        if (miniFatSectors > m_sectors)
+            damaged("the small sector table is larger than the file");
+        const std::string miniFatBytes = readChain(le32(header.data() + 0x3C), "the small sector table is broken");
+        if (miniFatBytes.size() != std::size_t{miniFatSectors} * m_sectorSize)
+            damaged("the small sector table is shorter than its count");
+        std::vector<std::uint32_t> miniFat(miniFatBytes.size() / 4);
+        for (std::size_t i = 0; i < miniFat.size(); ++i)
+            miniFat[i] = le32(miniFatBytes.data() + 4 * i);
+        std::vector<bool> miniUsed(m_rootSize / kMiniSectorSize, false);
+        for (const std::uint32_t id : m_streams) {
+            const char* e = entries.data() + std::size_t{id} * kEntrySize;
+            const std::uint32_t size = le32(e + 120);
+            if (size == 0)
+                continue;
+            const std::string what = "directory entry " + std::to_string(id);
+            if (size >= m_cutoff)
+                followChain(le32(e + 116), m_fat, m_used, (size + m_sectorSize - 1) / m_sectorSize, what);
+            else
+                followChain(le32(e + 116), miniFat, miniUsed, (size + kMiniSectorSize - 1) / kMiniSectorSize, what);
+        }
     }
 
     std::size_t walk(const std::string& entries)
@@ -246,12 +299,19 @@ private:
                 const std::uint32_t size = le32(e + 120);
                 if (size >= m_cutoff ? size > m_fileSize : size > m_rootSize)
                     damaged("the size of directory entry " + std::to_string(id) + " is out of range");
+                m_streams.push_back(id);
             }
             ++count;
             pending.push_back(le32(e + 68)); // left
             pending.push_back(le32(e + 72)); // right
             if (type == 1)
                 pending.push_back(le32(e + 76)); // child
+        }
+        // A stream or storage no link reaches was cut off by a damaged link.
+        for (std::size_t id = 1; id < m_entryCount; ++id) {
+            const auto type = static_cast<unsigned char>(entries[id * kEntrySize + 66]);
+            if ((type == 1 || type == 2) && !seen[id])
+                damaged("directory entry " + std::to_string(id) + " is not reached from the root");
         }
         return count;
     }
@@ -265,6 +325,10 @@ private:
     std::size_t m_entryCount = 0;
     std::uint32_t m_rootSize = 0;
     std::uint32_t m_cutoff = 4096;
+    // Sectors of the file taken by a table or a chain so far.
+    std::vector<bool> m_used;
+    // The stream entries the walk reached.
+    std::vector<std::uint32_t> m_streams;
 };
 
 std::size_t countEntries(const CompoundStorage& storage)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RegistryHive.h"
 
+#include "SettingsFile.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QStandardPaths>
@@ -70,12 +72,17 @@ std::vector<std::string> parts(const std::string& path)
     return out;
 }
 
+// The root's file for reading; nothing read through it is ever written.
 std::unique_ptr<QSettings> open(const std::string& root)
 {
     const std::filesystem::path path = RegistryHive::file(root);
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
     return std::make_unique<QSettings>(QString::fromStdString(path.string()), QSettings::IniFormat);
+}
+
+// The root's file for a change, written whole through the safe writer.
+std::unique_ptr<SettingsFile> openForChange(const std::string& root)
+{
+    return std::make_unique<SettingsFile>(RegistryHive::file(root));
 }
 
 // The settings key of a value in the current group: the stored spelling of
@@ -88,12 +95,6 @@ QString storedValueKey(QSettings& settings, const std::string& name)
         if (existing != kKeyMarker && existing != kDefaultValue && RegistryHive::sameName(unescape(existing), name))
             return existing;
     return {};
-}
-
-bool written(QSettings& settings)
-{
-    settings.sync();
-    return settings.status() == QSettings::NoError;
 }
 
 // The stored group of a key path; missing parts keep the spelling given
@@ -201,7 +202,8 @@ bool RegistryHive::findKey(const std::string& root, const std::string& path, std
 
 bool RegistryHive::createKey(const std::string& root, const std::string& path, std::string* stored)
 {
-    const auto settings = open(root);
+    const auto file = openForChange(root);
+    QSettings* const settings = &file->settings();
     bool found = false;
     const QString group = resolve(*settings, path, &found);
     if (stored)
@@ -214,17 +216,18 @@ bool RegistryHive::createKey(const std::string& root, const std::string& path, s
         prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('/') + part;
         settings->setValue(prefix + QLatin1Char('/') + kKeyMarker, QString());
     }
-    return written(*settings);
+    return file->save();
 }
 
 bool RegistryHive::values(const std::string& root, const std::string& storedPath, std::vector<Value>* out)
 {
-    out->clear();
     const auto settings = open(root);
     bool found = false;
     resolve(*settings, storedPath, &found);
     if (!found)
         return false;
+    // The caller's list changes only with a key that was found.
+    std::vector<Value> collected;
     settings->beginGroup(storedGroup(storedPath));
     for (const QString& key : settings->childKeys()) {
         if (key == kKeyMarker)
@@ -232,15 +235,17 @@ bool RegistryHive::values(const std::string& root, const std::string& storedPath
         Value value;
         value.name = key == kDefaultValue ? std::string() : unescape(key);
         if (decode(settings->value(key).toString(), &value))
-            out->push_back(value);
+            collected.push_back(value);
     }
     settings->endGroup();
+    *out = std::move(collected);
     return true;
 }
 
 bool RegistryHive::setValue(const std::string& root, const std::string& storedPath, const Value& value)
 {
-    const auto settings = open(root);
+    const auto file = openForChange(root);
+    QSettings* const settings = &file->settings();
     settings->beginGroup(storedGroup(storedPath));
     QString key = storedValueKey(*settings, value.name);
     if (key.isEmpty())
@@ -248,32 +253,34 @@ bool RegistryHive::setValue(const std::string& root, const std::string& storedPa
     settings->setValue(key, encode(value));
     settings->setValue(kKeyMarker, QString());
     settings->endGroup();
-    return written(*settings);
+    return file->save();
 }
 
 bool RegistryHive::deleteValue(const std::string& root, const std::string& storedPath, const std::string& name)
 {
-    const auto settings = open(root);
+    const auto file = openForChange(root);
+    QSettings* const settings = &file->settings();
     settings->beginGroup(storedGroup(storedPath));
     const QString key = storedValueKey(*settings, name);
     const bool removed = !key.isEmpty();
     if (removed)
         settings->remove(key);
     settings->endGroup();
-    return written(*settings) && removed;
+    return removed && file->save();
 }
 
 bool RegistryHive::deleteKey(const std::string& root, const std::string& storedPath)
 {
     if (parts(storedPath).empty())
         return false;
-    const auto settings = open(root);
+    const auto file = openForChange(root);
+    QSettings* const settings = &file->settings();
     bool found = false;
     resolve(*settings, storedPath, &found);
     if (!found)
         return false;
     settings->remove(storedGroup(storedPath));
-    return written(*settings);
+    return file->save();
 }
 
 bool RegistryHive::subKeys(const std::string& root, const std::string& storedPath, std::vector<std::string>* out)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SettingsStore.h"
 
+#include "SettingsFile.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
@@ -8,7 +10,10 @@
 namespace platform {
 
 struct SettingsStore::Impl {
-    std::unique_ptr<QSettings> settings;
+    explicit Impl(const std::filesystem::path& file) : file(file), settings(&this->file.settings()) {}
+    SettingsFile file;
+    QSettings* settings;
+    bool changed = false;
 };
 
 namespace {
@@ -19,18 +24,20 @@ QString key(const std::string& section, const std::string& entry)
 } // namespace
 
 SettingsStore::SettingsStore(const std::string& organization, const std::string& application)
-    : m_impl(std::make_unique<Impl>())
 {
-    m_impl->settings = std::make_unique<QSettings>(QString::fromStdString(organization),
-                                                   QString::fromStdString(application));
+    // The user's file where the library keeps it, in the library's format.
+    const QSettings native(QString::fromStdString(organization), QString::fromStdString(application));
+    m_impl = std::make_unique<Impl>(std::filesystem::path(native.fileName().toStdString()));
 }
 
-SettingsStore::SettingsStore(const std::filesystem::path& iniFile) : m_impl(std::make_unique<Impl>())
-{
-    m_impl->settings = std::make_unique<QSettings>(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
-}
+SettingsStore::SettingsStore(const std::filesystem::path& iniFile) : m_impl(std::make_unique<Impl>(iniFile)) {}
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore()
+{
+    // Changes not yet written go now, as the library did on its own.
+    if (m_impl->changed)
+        m_impl->file.save();
+}
 
 std::int32_t SettingsStore::getProfileInt(const std::string& section, const std::string& entry,
                                           std::int32_t defaultValue) const
@@ -42,6 +49,7 @@ std::int32_t SettingsStore::getProfileInt(const std::string& section, const std:
 
 void SettingsStore::writeProfileInt(const std::string& section, const std::string& entry, std::int32_t value)
 {
+    m_impl->changed = true;
     m_impl->settings->setValue(key(section, entry), static_cast<int>(value));
 }
 
@@ -55,6 +63,7 @@ std::string SettingsStore::getProfileString(const std::string& section, const st
 void SettingsStore::writeProfileString(const std::string& section, const std::string& entry,
                                        const std::string& value)
 {
+    m_impl->changed = true;
     m_impl->settings->setValue(key(section, entry), QString::fromStdString(value));
 }
 
@@ -67,6 +76,7 @@ std::string SettingsStore::getProfileBinary(const std::string& section, const st
 void SettingsStore::writeProfileBinary(const std::string& section, const std::string& entry,
                                        const std::string& bytes)
 {
+    m_impl->changed = true;
     m_impl->settings->setValue(key(section, entry), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
@@ -77,13 +87,18 @@ bool SettingsStore::contains(const std::string& section, const std::string& entr
 
 void SettingsStore::remove(const std::string& section, const std::string& entry)
 {
+    m_impl->changed = true;
     m_impl->settings->remove(key(section, entry));
 }
 
 bool SettingsStore::sync()
 {
-    m_impl->settings->sync();
-    return m_impl->settings->status() == QSettings::NoError;
+    if (!m_impl->changed)
+        return true;
+    if (!m_impl->file.save())
+        return false;
+    m_impl->changed = false;
+    return true;
 }
 
 } // namespace platform

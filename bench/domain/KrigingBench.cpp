@@ -4,20 +4,33 @@
 // the 24 nearest kriged, one rotated spherical structure. Ordinary kriging
 // at point support and with a 2 x 2 x 2 discretisation, on 1 to 8 workers;
 // then the output file of the kriged blocks, read back from the store block
-// by block in grid order. Every run goes the program's way: composites
-// added, the progress pump installed, the calling thread polling.
+// by block in grid order. The plan case: 500 random composites over 260 x
+// 300 m, 78,000 blocks of 1 m on one bench, the 24 nearest of a search
+// beyond the data, a nugget and a spherical structure. Every run goes the
+// program's way: composites added, the progress pump installed, the calling
+// thread polling.
 //
-// Besides the blocks a second, the figures give the peak of the resident
-// memory during the run above what the process held before it.
+// Beside the blocks a second, the figures give the peak of the resident
+// memory during the run above what the process held before it, the load
+// of the machine (one-minute average) when the case began, and "xPlain":
+// how many times faster the run is than the same run, timed once in the
+// same case, with the plain scan that ranks every candidate and no more
+// workers than benches (the search and the work sharing of before);
+// "xPlainCpu" the same ratio of the processor time of all threads.
 #include "domain/estimation/GeoKrigingThreaded.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoProgressBlock.h"
 #include "estimation/KrigingFixtures.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "MachineLoad.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +56,29 @@ std::vector<Composite> makeComposites()
     for (int n = 0; n < 2000; ++n)
         out.push_back({across(random), across(random), down(random), grade(random), "DH" + std::to_string(n / 20)});
     return out;
+}
+
+std::vector<Composite> makePlanComposites()
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> x(0, 260), y(0, 300), grade(0, 8);
+    std::vector<Composite> out;
+    for (int n = 0; n < 500; ++n)
+        out.push_back({x(random), y(random), 0.0, grade(random), "DH" + std::to_string(n)});
+    return out;
+}
+
+void setUpPlan(GeoKrigingThreaded& kriging, const std::vector<Composite>& composites, std::int32_t)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0.5, 0.5, 0, 1, 1, 1, 260, 300, 1);
+    kriging.setGrid(grid);
+    kriging.setEllipsoid(searchEllipsoid(1000, 1000, 1000));
+    kriging.setSearchParameters(0, 1, 24, 0, 0, 0);
+    setStructures(kriging, {structure(GEO_VARIO_NUGGET, 0.2, 0, 0, 0), structure(GEO_VARIO_SPHERICAL, 1, 80, 80, 80)});
+    kriging.clearComposite();
+    for (const Composite& c : composites)
+        kriging.addComposite(c.x, c.y, c.z, c.value, c.hole, 1, 1);
 }
 
 void setUp(GeoKrigingThreaded& kriging, const std::vector<Composite>& composites, std::int32_t discretisation)
@@ -82,16 +118,41 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void runKriging(benchmark::State& state, std::int32_t discretisation)
+// The same settings kriged the plain way: every candidate ranked, no more
+// workers than benches.
+class PlainKriging : public GeoKrigingThreaded {
+public:
+    PlainKriging() { setExhaustiveSearch(true); }
+};
+
+using SetUp = void (*)(GeoKrigingThreaded&, const std::vector<Composite>&, std::int32_t);
+
+void runKriging(benchmark::State& state, const std::vector<Composite>& composites, SetUp setUpCase,
+                std::int32_t discretisation)
 {
     const auto workers = static_cast<std::int32_t>(state.range(0));
-    const std::vector<Composite> composites = makeComposites();
+    const double load = machineLoad();
     GeoProgressBlock::setPumpHook(countPump);
+    double plainSeconds = 0, plainCpu = 0, cpu = 0;
+    {
+        PlainKriging plain;
+        setUpCase(plain, composites, discretisation);
+        const std::int32_t benches = plain.getGrid().getZMaxGridIndex() - plain.getGrid().getZMinGridIndex() + 1;
+        plain.setWorkerCount(std::min(workers, benches));
+        GeoGridValues store(plain.getGrid());
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
+        plain.run(&store);
+        store.flush();
+        plainCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     std::int64_t blocks = 0, kriged = 0, polls = 0, peak = 0;
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         GeoKrigingThreaded kriging;
-        setUp(kriging, composites, discretisation);
+        setUpCase(kriging, composites, discretisation);
         kriging.setWorkerCount(workers);
         kriging.setPollCallback([&polls] { ++polls; });
         kriging.setProgressTitle("Kriging");
@@ -102,9 +163,13 @@ void runKriging(benchmark::State& state, std::int32_t discretisation)
         resetPeak();
         const std::int64_t before = residentBytes("VmRSS:");
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         if (!kriging.run(store.get()))
             state.SkipWithError("the run was broken off");
         store->flush();
+        cpu += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         peak = std::max(peak, residentBytes("VmHWM:") - before);
         blocks += kriging.getGrid().getNumberOfBlocks();
@@ -119,16 +184,26 @@ void runKriging(benchmark::State& state, std::int32_t discretisation)
     state.counters["kriged"] = static_cast<double>(kriged) / iterations;
     state.counters["polls"] = static_cast<double>(polls) / iterations;
     state.counters["peakMiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["load"] = load;
+    state.counters["xPlain"] = seconds > 0 ? plainSeconds / (seconds / iterations) : 0.0;
+    // The same from the processor time of every thread: steadier on a
+    // loaded machine, and the work the workers add up to.
+    state.counters["xPlainCpu"] = cpu > 0 ? plainCpu / (cpu / iterations) : 0.0;
 }
 
 void BM_KrigingPoint(benchmark::State& state)
 {
-    runKriging(state, 1);
+    runKriging(state, makeComposites(), setUp, 1);
 }
 
 void BM_KrigingBlock2x2x2(benchmark::State& state)
 {
-    runKriging(state, 2);
+    runKriging(state, makeComposites(), setUp, 2);
+}
+
+void BM_KrigingPlan(benchmark::State& state)
+{
+    runKriging(state, makePlanComposites(), setUpPlan, 1);
 }
 
 // The output file of the 200,000 kriged blocks: every block looked up in
@@ -158,6 +233,7 @@ void BM_KrigingOutputFile(benchmark::State& state)
 
 BENCHMARK(BM_KrigingPoint)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KrigingBlock2x2x2)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KrigingPlan)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KrigingOutputFile)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // for the shadow, one pass of reading and writing the same 800 x 600
 // pixels; for a hint, drawing the same characters as one plain text.
 // Target: Measure plus Draw of a 2 KB hint with a table under 5 ms.
+#include "BenchClock.h"
+#include "HtmlHints.h"
 #include "OffscreenApplication.h"
 
 #include "scripthost/controls/CDrawManager.h"
@@ -27,23 +29,6 @@ using scriptel::CHtmlDrawer;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-template <typename Work>
-double microseconds(int repeats, Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
-        work();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / repeats;
-}
-
-double elapsedMicroseconds(std::chrono::steady_clock::time_point start, const benchmark::State& state)
-{
-    const auto end = std::chrono::steady_clock::now();
-    const double total = std::chrono::duration<double, std::micro>(end - start).count();
-    return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
-}
 
 // A shadow mask: one grey rectangle (sequential) or 200 random blobs.
 QImage shadowMask(bool random)
@@ -99,46 +84,6 @@ BENCHMARK(SoftShadow)
     ->ArgsProduct({{7, 31}, {0, 1}})
     ->ArgNames({"window", "random"})
     ->Unit(benchmark::kMillisecond);
-
-// A property's hint as the parameter dialog builds it: title, rule, some
-// 1.7 KB of styled words and a table of values.
-std::string hintText(unsigned seed)
-{
-    static const char* const kWords[] = {"grade", "block", "composite", "envelope", "kriging", "variogram",
-                                         "search", "ellipsoid", "bench", "tonnage", "cut-off", "density"};
-    std::mt19937 generator(seed);
-    std::string text = "<center><h2>Cut-off grade</h2></center><br><hr color=blue><br>";
-    int words = 0;
-    while (text.size() < 1800) {
-        const char* word = kWords[generator() % std::size(kWords)];
-        switch (generator() % 9) {
-        case 0: text += std::string("<b>") + word + "</b>"; break;
-        case 1: text += std::string("<i>") + word + "</i>"; break;
-        case 2: text += std::string("<font color=#990000>") + word + "</font>"; break;
-        default: text += word; break;
-        }
-        text += ++words % 12 == 0 ? "<br>" : " ";
-    }
-    text += "<table border=1 cellpadding=2><tr bgcolor=#fbedbb><td>variable</td><td>value</td></tr>"
-            "<tr><td>Au</td><td align=right>1.25</td></tr><tr><td>Cu</td><td align=right>0.42</td></tr>"
-            "<tr><td colspan=2 bgeffect=hgradient bgcolor=#ff0000 bgendcolor=#0000ff>limits</td></tr></table>";
-    return text;
-}
-
-std::string plainCharacters(const std::string& markup)
-{
-    std::string plain;
-    bool inTag = false;
-    for (char c : markup) {
-        if (c == '<')
-            inTag = true;
-        else if (c == '>')
-            inTag = false;
-        else if (!inTag)
-            plain += c;
-    }
-    return plain;
-}
 
 void HintMeasureAndDraw(benchmark::State& state)
 {

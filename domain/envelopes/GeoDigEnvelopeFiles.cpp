@@ -135,7 +135,68 @@ void GeoDigEnvelope::trim(std::string& text)
 
 bool GeoDigEnvelope::loadFromDig()
 {
+    // The outlines are read into a new envelope and take the place of this
+    // one's only when the whole file was read.
+    GeoDigEnvelope incoming;
+    incoming.m_headerLayout = m_headerLayout;
+    incoming.m_vertexLayout = m_vertexLayout;
+    incoming.m_fileName = m_fileName;
+    incoming.m_envelopeName = m_envelopeName;
+    incoming.m_thicknessType = m_thicknessType;
+    incoming.m_fixedThickness = m_fixedThickness;
+    if (!incoming.readDig())
+        return false;
     setIsModified(true);
+    std::swap(m_polygons, incoming.m_polygons);
+    std::swap(m_position, incoming.m_position);
+    std::swap(m_thickback, incoming.m_thickback);
+    std::swap(m_thickfront, incoming.m_thickfront);
+    m_elevation = incoming.m_elevation;
+    resetBox();
+    invalidateCaches();
+    return true;
+}
+
+namespace {
+
+// The length of the file's last line when no line feed ends it (a file cut
+// in a line), else -1.
+long unendedLastLine(FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const long size = std::ftell(file);
+    long length = -1;
+    if (size > 0) {
+        long at = size;
+        for (length = 0; at > 0; ++length) {
+            std::fseek(file, --at, SEEK_SET);
+            const int c = std::fgetc(file);
+            if (c == '\n')
+                break;
+        }
+        std::fseek(file, size - 1, SEEK_SET);
+        if (std::fgetc(file) == '\n')
+            length = -1;
+    }
+    std::rewind(file);
+    return length;
+}
+
+// The column after the last item of the layout among the first count.
+long layoutEnd(const GeoDigEnvelope::DataFile& layout, int count)
+{
+    long end = 0;
+    for (int i = 0; i < count; ++i)
+        if (layout.Pos[i] > 0 && layout.Len[i] > 0)
+            end = std::max(end, layout.Pos[i] + layout.Len[i] - 1);
+    return end;
+}
+
+} // namespace
+
+bool GeoDigEnvelope::readDig()
+{
     clear();
     double back = m_thicknessType == 0 ? m_fixedThickness : 0.0;
     double front = back;
@@ -150,6 +211,9 @@ bool GeoDigEnvelope::loadFromDig()
         *pos = static_cast<int>(layout.Pos[i]);
         *len = static_cast<int>(layout.Len[i]);
     };
+    // A last line without its line feed is a file cut short: it must still
+    // reach the end of the items its record reads.
+    const long lastLength = unendedLastLine(file.get());
     std::vector<char> line(kLineSize);
     std::vector<double> vertices;
     bool matching = false;
@@ -158,6 +222,11 @@ bool GeoDigEnvelope::loadFromDig()
         int pos = 0, len = 0;
         item(h, 0, &pos, &len);
         const int id = ReadInt(line.data(), pos, len, &error);
+        // The last line cut short of its items, when it may be this
+        // envelope's: a vertex of its outline, or a header whose name, as far
+        // as it goes, could be its name.
+        const bool cut = lastLength >= 0 && std::feof(file.get()) &&
+                         lastLength < (id == 1 ? layoutEnd(h, m_thicknessType == 1 ? 4 : 2) : layoutEnd(v, 4));
         if (id == 1) {
             if (!vertices.empty() && !addPolygon(vertices, back, front))
                 return false;
@@ -166,6 +235,8 @@ bool GeoDigEnvelope::loadFromDig()
             ReadString(line.data(), pos, len, name, &error);
             std::string text(name);
             trim(text);
+            if (cut && m_envelopeName.compare(0, text.size(), text) == 0)
+                return false;
             matching = text == m_envelopeName;
             if (m_thicknessType == 1) {
                 item(h, 2, &pos, &len);
@@ -177,6 +248,8 @@ bool GeoDigEnvelope::loadFromDig()
             }
             vertices.clear();
         } else if (id == 2 && matching) {
+            if (cut)
+                return false;
             double point[3];
             for (int c = 0; c < 3; ++c) {
                 item(v, c + 1, &pos, &len);

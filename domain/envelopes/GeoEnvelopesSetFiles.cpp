@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -194,12 +195,17 @@ std::vector<std::string> GeoEnvelopesSet::getUnnresolved(const std::vector<std::
 
 void GeoEnvelopesSet::loadFromDB(SqlDatabase* db)
 {
-    clear();
     if (!db) {
         setError("Database not open.");
         return;
     }
-    adoptDB(db);
+    // The rows are read beside the live set, which keeps its envelopes and
+    // its connection unless the whole table could be read.
+    SqlDatabase* const previous = getDB();
+    if (previous != db) {
+        releaseDB();
+        adoptDB(db);
+    }
     const GeoEnvelopesSetInfo blank;
     std::vector<std::string> names;
     blank.getNames(&names);
@@ -211,6 +217,7 @@ void GeoEnvelopesSet::loadFromDB(SqlDatabase* db)
         columns.back() = ' ';
     const auto typeAt = static_cast<std::size_t>(std::find(names.begin(), names.end(), "Type") - names.begin());
 
+    std::vector<std::pair<std::unique_ptr<GeoStream>, std::unique_ptr<GeoEnvelopesSetInfo>>> rows;
     try {
         verifyIntegrity(names, defaults, m_tableName);
         SqlResult result;
@@ -233,14 +240,26 @@ void GeoEnvelopesSet::loadFromDB(SqlDatabase* db)
             // whole, so that records and envelopes stay in step.
             if (type < GEO_TYPE_FACES_ENVELOPE || type > GEO_TYPE_POLY_FACES_ENVELOPE)
                 continue;
-            auto* envelope = static_cast<GeoEnvelope*>(m_elements->getPrototype()->createInstance(type));
             auto record = std::make_unique<GeoEnvelopesSetInfo>();
             record->setValues(std::move(values));
             record->loaded = false;
-            append(envelope, std::move(record));
+            rows.emplace_back(std::unique_ptr<GeoStream>(m_elements->getPrototype()->createInstance(type)),
+                              std::move(record));
         }
     } catch (const std::exception& e) {
-        clear();
+        if (previous != db) {
+            releaseDB();
+            delete db;
+            adoptDB(previous);
+        }
         setError(std::string(e.what()) + "\n");
+        return;
     }
+    if (previous && previous != db) {
+        previous->close();
+        delete previous;
+    }
+    clear();
+    for (auto& [envelope, record] : rows)
+        append(static_cast<GeoEnvelope*>(envelope.release()), std::move(record));
 }

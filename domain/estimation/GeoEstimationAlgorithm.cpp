@@ -120,6 +120,8 @@ void GeoEstimationAlgorithm::copySettings(const GeoEstimationAlgorithm& other)
     sAssayRecovery = other.sAssayRecovery;
     m_limitedToRuns = other.m_limitedToRuns;
     m_unboxedComposites = other.m_unboxedComposites;
+    m_indexStale = true;
+    m_exhaustiveSearch = other.m_exhaustiveSearch;
     // The copy's searches name its own lists.
     m_searchList = other.m_searchList == &other.m_unboxedComposites ? &m_unboxedComposites
         : other.m_searchList                                        ? &composites
@@ -248,12 +250,14 @@ void GeoEstimationAlgorithm::addComposite(double x, double y, double z, double v
     composite.recovery = recovery;
     composite.holeName = holeName;
     composites.push_back(std::move(composite));
+    m_indexStale = true;
     compositesScreened = false;
 }
 
 void GeoEstimationAlgorithm::clearComposite()
 {
     composites.clear();
+    m_indexStale = true;
     m_unboxedComposites.clear();
     compositesScreened = false;
 }

@@ -12,13 +12,75 @@
 
 namespace {
 
+// A nearest search scans a row window of up to this many composites for
+// each it keeps rather than walk the cells.
+constexpr std::int64_t kScanPerSample = 16;
+
 // The octant search never takes a composite at this distance or beyond.
 constexpr double kNoDistance = 1e38;
 
-void sortByDistance(std::vector<SearchHit>& hits)
+// The order of a search's samples: distance, then the place in the list,
+// which is the order a stable sort by distance gives hits found in list
+// order. A total order, so that ranking only the nearest gives the same
+// leading entries as ranking all.
+struct Nearer {
+    bool operator()(const SearchHit& a, const SearchHit& b) const
+    {
+        return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    }
+};
+constexpr Nearer nearer{};
+
+// Merges the sorted runs of width from one array into the other.
+void mergeRuns(const SearchHit* from, SearchHit* to, std::size_t n, std::size_t width)
+{
+    for (std::size_t left = 0; left < n; left += 2 * width) {
+        const std::size_t middle = std::min(left + width, n), right = std::min(left + 2 * width, n);
+        std::merge(from + left, from + middle, from + middle, from + right, to + left, nearer);
+    }
+}
+
+// Every hit ranked: a merge sort, quick on hits found nearly in order (a
+// scan of a list sorted by y), through a buffer kept from search to search.
+void sortByDistance(std::vector<SearchHit>& hits, std::vector<SearchHit>& buffer)
+{
+    constexpr std::size_t kRun = 16;
+    const std::size_t n = hits.size();
+    for (std::size_t first = 0; first < n; first += kRun) {
+        const auto begin = hits.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = hits.begin() + static_cast<std::ptrdiff_t>(std::min(first + kRun, n));
+        for (auto i = begin + (begin != end ? 1 : 0); i < end; ++i)
+            for (auto j = i; j != begin && nearer(*j, *(j - 1)); --j)
+                std::iter_swap(j, j - 1);
+    }
+    if (n <= kRun)
+        return;
+    if (buffer.size() < n)
+        buffer.resize(n);
+    SearchHit* from = hits.data();
+    SearchHit* to = buffer.data();
+    for (std::size_t width = kRun; width < n; width *= 2) {
+        mergeRuns(from, to, n, width);
+        std::swap(from, to);
+    }
+    if (from != hits.data())
+        std::copy(from, from + n, hits.data());
+}
+
+// Every hit ranked by distance alone, equal distances in the order found.
+void stableSortByDistance(std::vector<SearchHit>& hits)
 {
     std::stable_sort(hits.begin(), hits.end(),
                      [](const SearchHit& a, const SearchHit& b) { return a.distance < b.distance; });
+}
+
+// Ranks the first count hits in order; the rest stay behind them unranked.
+void sortNearest(std::vector<SearchHit>& hits, std::size_t count, std::vector<SearchHit>& buffer)
+{
+    if (count >= hits.size())
+        sortByDistance(hits, buffer);
+    else
+        std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(count), hits.end(), nearer);
 }
 
 
@@ -71,6 +133,7 @@ void GeoEstimationAlgorithm::screenCompositesByModelAndCutoff()
             kept.push_back(std::move(composite));
     }
     composites = std::move(kept);
+    m_indexStale = true;
 }
 
 void GeoEstimationAlgorithm::screenCompositesByEnvelope()
@@ -89,6 +152,7 @@ void GeoEstimationAlgorithm::screenCompositesByEnvelope()
         return !inRuns(runs.getX(j, k), i);
     };
     std::erase_if(composites, outside);
+    m_indexStale = true;
     std::erase_if(m_unboxedComposites, outside);
 }
 
@@ -164,6 +228,7 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForAllBenches()
             toEllipsoidFrame(&composite.rotX, &composite.rotY, &composite.rotZ);
         }
     allComposites = composites;
+    m_indexStale = true;
 }
 
 void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
@@ -187,6 +252,7 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
                      [](const EstimationComposite& a, const EstimationComposite& b) { return a.y < b.y; });
     benchFirst = 0;
     benchLast = static_cast<std::int32_t>(composites.size()) - 1;
+    m_indexStale = true;
 
     rowRuns.clear();
     for (std::int32_t row = theGrid.getYMinGridIndex(); row <= theGrid.getYMaxGridIndex(); ++row)
@@ -214,26 +280,103 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForColumn(std::int32_t row)
 
 // ---- search ------------------------------------------------------------------------------
 
+const SearchIndex& GeoEstimationAlgorithm::benchIndex()
+{
+    if (m_indexStale || !m_index.builtFor(composites)) {
+        m_index.build(composites, theEllipsoid.getInterScale(), theEllipsoid.getMinorScale());
+        m_indexStale = false;
+    }
+    return m_index;
+}
+
 template <typename Hit>
 void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite>& list, std::int32_t first,
                                            std::int32_t last, double x, double y, double z, const double* box,
-                                           Hit&& hit) const
+                                           Hit&& hit)
 {
     const double cx = x, cy = y;
     toEllipsoidFrame(&x, &y, &z);
     first = std::max(first, 0);
     last = std::min(last, static_cast<std::int32_t>(list.size()) - 1);
+    if (first > last)
+        return;
+    auto consider = [&](std::int32_t i, double rx, double ry, double rz) {
+        const double dx = rx - x;
+        const double dy = ry - y;
+        const double dz = rz - z;
+        double distance = 0;
+        if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
+            hit(i, distance, dx, dy, dz);
+    };
+    const double reach = std::sqrt(theEllipsoid.getMajorSquared());
+    if (!box && &list == &composites && !m_exhaustiveSearch && benchIndex().shareNear(x, y, z, reach) < 0.5) {
+        // The row's window of the bench's list: only the cells within reach.
+        benchIndex().forEachNear(x, y, z, reach, [&](const SearchIndex::Entry& entry) {
+            if (entry.index >= first && entry.index <= last)
+                consider(entry.index, entry.x, entry.y, entry.z);
+        });
+        return;
+    }
     for (std::int32_t i = first; i <= last; ++i) {
         const EstimationComposite& composite = list[static_cast<std::size_t>(i)];
         if (box && (std::abs(composite.x - cx) > box[0] || std::abs(composite.y - cy) > box[1]))
             continue;
-        const double dx = composite.rotX - x;
-        const double dy = composite.rotY - y;
-        const double dz = composite.rotZ - z;
-        double distance = 0;
-        if (theEllipsoid.isInRoted(dx, dy, dz, &distance))
-            hit(i, distance, dx, dy, dz);
+        consider(i, composite.rotX, composite.rotY, composite.rotZ);
     }
+}
+
+std::int32_t GeoEstimationAlgorithm::NearestSearch(double x, double y, double z, std::int32_t need)
+{
+    if (!nearestSearchServes(need))
+        return UserSearch(x, y, z);
+    m_searchList = &composites;
+    searchResult.clear();
+    const std::int32_t first = std::max(windowFirst, 0);
+    const std::int32_t last = std::min(windowLast, static_cast<std::int32_t>(composites.size()) - 1);
+    if (first <= last) {
+        toEllipsoidFrame(&x, &y, &z);
+        const auto wanted = static_cast<std::size_t>(need);
+        const double reach = theEllipsoid.getMajorSquared();
+        // The farthest of the nearest kept so far on top.
+        auto keep = [&](std::int32_t index, double rx, double ry, double rz) {
+            double distance = 0;
+            if (!theEllipsoid.isInRoted(rx - x, ry - y, rz - z, &distance))
+                return;
+            const SearchHit hit{index, distance};
+            if (searchResult.size() < wanted) {
+                searchResult.push_back(hit);
+                std::push_heap(searchResult.begin(), searchResult.end(), nearer);
+            } else if (nearer(hit, searchResult.front())) {
+                std::pop_heap(searchResult.begin(), searchResult.end(), nearer);
+                searchResult.back() = hit;
+                std::push_heap(searchResult.begin(), searchResult.end(), nearer);
+            }
+        };
+        if (static_cast<std::int64_t>(last) - first + 1 <= kScanPerSample * std::int64_t{need}) {
+            // A row window this short is scanned faster than walked.
+            for (std::int32_t i = first; i <= last; ++i) {
+                const EstimationComposite& c = composites[static_cast<std::size_t>(i)];
+                keep(i, c.rotX, c.rotY, c.rotZ);
+            }
+        } else {
+            benchIndex().walkRings(
+                x, y, z,
+                [&](const SearchIndex::Entry& entry) {
+                    if (entry.index >= first && entry.index <= last)
+                        keep(entry.index, entry.x, entry.y, entry.z);
+                },
+                [&](double bound) {
+                    // Nothing beyond can be inside, or nearer than the farthest kept.
+                    return bound > reach || (searchResult.size() >= wanted && bound > searchResult.front().distance);
+                });
+        }
+        std::sort_heap(searchResult.begin(), searchResult.end(), nearer);
+    }
+    const auto found = static_cast<std::int32_t>(searchResult.size());
+    if (found >= nMinNbGlobalSamples)
+        return found;
+    searchResult.clear();
+    return 0;
 }
 
 std::int32_t GeoEstimationAlgorithm::distanceSearchIn(const std::vector<EstimationComposite>& list,
@@ -244,7 +387,10 @@ std::int32_t GeoEstimationAlgorithm::distanceSearchIn(const std::vector<Estimati
     searchResult.clear();
     forEachInside(list, first, last, x, y, z, box,
                   [this](std::int32_t i, double d, double, double, double) { searchResult.push_back({i, d}); });
-    sortByDistance(searchResult);
+    if (m_exhaustiveSearch)
+        stableSortByDistance(searchResult);
+    else
+        sortByDistance(searchResult, m_sortBuffer);
     // Every composite inside is taken: the most samples do not cap it.
     return LimitNbSamplesPerDrillhole(static_cast<std::int32_t>(searchResult.size()));
 }
@@ -266,12 +412,19 @@ std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<Estimation
                                         [](const std::vector<SearchHit>& queue) { return !queue.empty(); });
     if (occupied < nMinNbPerOctantSamples)
         return 0;
-    for (std::vector<SearchHit>& queue : m_octants)
-        sortByDistance(queue);
+    // An octant gives no more than its most or than the search takes: only
+    // those are ranked.
+    const std::int32_t take = std::min(found, nMaxNbGlobalSamples);
+    const auto perOctant = static_cast<std::size_t>(std::max(0, std::min(take, nMaxNbPerOctantSamples)));
+    for (std::vector<SearchHit>& queue : m_octants) {
+        if (m_exhaustiveSearch)
+            stableSortByDistance(queue);
+        else
+            sortNearest(queue, perOctant, m_sortBuffer);
+    }
 
     // The nearest first entry of the octants not yet full, lowest octant
     // first among equal distances, until enough are taken.
-    const std::int32_t take = std::min(found, nMaxNbGlobalSamples);
     std::array<std::size_t, 8> next{};
     std::array<std::int32_t, 8> taken{};
     std::int32_t total = 0;
@@ -294,7 +447,8 @@ std::int32_t GeoEstimationAlgorithm::octantSearchIn(const std::vector<Estimation
         ++taken[best];
         ++total;
     }
-    sortByDistance(searchResult);
+    // Taken nearest first already, the lower octant first among equal
+    // distances.
     return LimitNbSamplesPerDrillhole(total);
 }
 

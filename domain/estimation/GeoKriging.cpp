@@ -98,6 +98,7 @@ void GeoKriging::copyKrigingFields(const GeoKriging& other)
     nbEquationErrors = other.nbEquationErrors;
     nbNegativeVarianceErrors = other.nbNegativeVarianceErrors;
     nbNegativeGradeErrors = other.nbNegativeGradeErrors;
+    nbMergedSamples = other.nbMergedSamples;
     logText = other.logText;
     NbKrigedBlocks = other.NbKrigedBlocks;
     NbBlocksDefaultGrade = other.NbBlocksDefaultGrade;
@@ -167,7 +168,7 @@ void GeoKriging::setVariogram(const GeoDeque* list)
 
 void GeoKriging::resetStatistics()
 {
-    nbEquationErrors = nbNegativeVarianceErrors = nbNegativeGradeErrors = 0;
+    nbEquationErrors = nbNegativeVarianceErrors = nbNegativeGradeErrors = nbMergedSamples = 0;
     logText.clear();
     NbKrigedBlocks = NbBlocksDefaultGrade = 0;
     BlockGradeSum = BlockGradeSumSquared = 0.0;

@@ -181,6 +181,9 @@ void GeoKrigingLegacy::allocateWorkSpace()
     m_sampleY.assign(frames * capacity, 0.0);
     m_sampleZ.assign(frames * capacity, 0.0);
     m_sampleValue.assign(capacity, 0.0);
+    m_mergeSum.assign(capacity, 0.0);
+    m_mergeCount.assign(capacity, 0);
+    m_keptRoot.assign(capacity, 0.0);
     const std::size_t pairs = m_vectorised ? capacity * (capacity - 1) / 2 : 0;
     for (std::vector<double>* table : {&m_pairRaw, &m_pairDistance, &m_pairValue, &m_pairX, &m_pairY, &m_pairZ})
         table->assign(pairs, 0.0);
@@ -189,13 +192,15 @@ void GeoKrigingLegacy::allocateWorkSpace()
 void GeoKrigingLegacy::finalize()
 {
     for (std::vector<double>* table : {&m_matrixStorage, &m_rhs, &m_weights, &m_saved, &m_sampleX, &m_sampleY,
-                                       &m_sampleZ, &m_sampleValue, &m_pairRaw, &m_pairDistance, &m_pairValue,
+                                       &m_sampleZ, &m_sampleValue, &m_mergeSum, &m_keptRoot, &m_pairRaw, &m_pairDistance, &m_pairValue,
                                        &m_pairX, &m_pairY, &m_pairZ}) {
         table->clear();
         table->shrink_to_fit();
     }
     m_matrix.clear();
     m_matrix.shrink_to_fit();
+    m_mergeCount.clear();
+    m_mergeCount.shrink_to_fit();
     m_capacity = 0;
 }
 
@@ -280,13 +285,12 @@ bool GeoKrigingLegacy::run(GeoGridValues* values)
     const bool alone = m_share == nullptr;
     const bool progressOnCallingThread = m_progressOnCallingThread;
     if (alone) {
-        own.firstBench = m_minBench.value_or(theGrid.getZMinGridIndex() - 1);
-        own.lastBench = m_maxBench.value_or(theGrid.getZMaxGridIndex() - 1);
-        own.nextBench = own.firstBench;
-        const std::int64_t benches = std::max<std::int64_t>(0, std::int64_t{own.lastBench} - own.firstBench + 1);
-        own.rowsTotal = std::max<std::int64_t>(1, benches * theGrid.getYNumberOfBlocks());
+        const std::int32_t first = m_minBench.value_or(theGrid.getZMinGridIndex() - 1);
+        const std::int32_t last = m_maxBench.value_or(theGrid.getZMaxGridIndex() - 1);
+        own.divide(first, last, theGrid.getYMaxGridIndex() - theGrid.getYMinGridIndex() + 1, 1);
+        if (fromFile)
+            own.records.assign(1, KrigingBlockStatistics{});
         own.progress = this;
-        own.benches.resize(fromFile ? 1 : static_cast<std::size_t>(benches));
         m_share = &own;
         m_progressOnCallingThread = true;
         setProgressValue(0);
@@ -310,7 +314,7 @@ bool GeoKrigingLegacy::run(GeoGridValues* values)
         ReleaseL3D();
     rowRuns.clear();
     if (alone) {
-        takeStatistics(own.benches);
+        takeStatistics(own.records);
         m_share = nullptr;
         m_progressOnCallingThread = progressOnCallingThread;
     }
@@ -322,27 +326,37 @@ bool GeoKrigingLegacy::run(GeoGridValues* values)
 
 bool GeoKrigingLegacy::walkBenches()
 {
+    std::int32_t prepared = std::numeric_limits<std::int32_t>::min();
     while (!stopRequested()) {
-        const std::int32_t bench = m_share->nextBench.fetch_add(1);
-        if (bench > m_share->lastBench)
+        const std::int64_t unit = m_share->nextUnit.fetch_add(1);
+        if (unit >= m_share->units)
             return true;
-        m_blockStatistics = &m_share->benches[static_cast<std::size_t>(bench - m_share->firstBench)];
-        krigeBench(bench);
+        const auto bench = static_cast<std::int32_t>(m_share->firstBench + unit / m_share->unitsPerBench);
+        const auto firstRow = static_cast<std::int32_t>((unit % m_share->unitsPerBench) * m_share->rowsPerUnit);
+        const std::int32_t lastRow = std::min(firstRow + m_share->rowsPerUnit, m_share->rows) - 1;
+        // Units come in bench order: a bench is prepared once per solver.
+        if (bench != prepared) {
+            CalcCompositeRangeForBenches(bench);
+            prepared = bench;
+        }
+        krigeRows(bench, firstRow, lastRow);
     }
     return false;
 }
 
-void GeoKrigingLegacy::krigeBench(std::int32_t bench)
+void GeoKrigingLegacy::krigeRows(std::int32_t bench, std::int32_t firstRow, std::int32_t lastRow)
 {
-    CalcCompositeRangeForBenches(bench);
     const std::int32_t minX = theGrid.getXMinGridIndex() - 1, maxX = theGrid.getXMaxGridIndex() - 1;
-    const std::int32_t minY = theGrid.getYMinGridIndex() - 1, maxY = theGrid.getYMaxGridIndex() - 1;
+    const std::int32_t minY = theGrid.getYMinGridIndex() - 1;
     // With an estimation envelope named, the blocks are those of its runs
     // (none when it is not found); decided where the runs were made, on the
     // calling thread.
     const bool limited = limitedToRuns();
-    std::size_t r = 0;
-    for (std::int32_t j = minY; j <= maxY; ++j, ++r) {
+    const std::size_t benchRecords =
+        static_cast<std::size_t>(bench - m_share->firstBench) * static_cast<std::size_t>(m_share->rows);
+    for (std::int32_t r = firstRow; r <= lastRow; ++r) {
+        const std::int32_t j = minY + r;
+        m_blockStatistics = &m_share->records[benchRecords + static_cast<std::size_t>(r)];
         CalcCompositeRangeForColumn(j);
         auto estimateRun = [&](std::int32_t first, std::int32_t last) {
             for (std::int32_t i = first; i <= last && !stopRequested(); ++i)
@@ -350,8 +364,8 @@ void GeoKrigingLegacy::krigeBench(std::int32_t bench)
         };
         if (!limited) {
             estimateRun(minX, maxX);
-        } else if (r < rowRuns.size()) {
-            const std::vector<std::int32_t>& runs = rowRuns[r];
+        } else if (static_cast<std::size_t>(r) < rowRuns.size()) {
+            const std::vector<std::int32_t>& runs = rowRuns[static_cast<std::size_t>(r)];
             for (std::size_t p = 0; p + 1 < runs.size(); p += 2)
                 estimateRun(std::max(runs[p] - 1, minX), std::min(runs[p + 1] - 1, maxX));
         }
@@ -392,8 +406,15 @@ void GeoKrigingLegacy::estimateBlock(std::int32_t i, std::int32_t j, std::int32_
     m_centre[0] = i * theGrid.getXBlockSize() + theGrid.getXGridOrigin();
     m_centre[1] = j * theGrid.getYBlockSize() + theGrid.getYGridOrigin();
     m_centre[2] = k * theGrid.getZBlockSize() + theGrid.getZGridOrigin();
-    const std::int32_t found = UserSearch(m_centre[0], m_centre[1], m_centre[2]);
-    krigeSearched(i, j, k, found, localMean);
+    krigeSearched(i, j, k, searchBlock(), localMean);
+}
+
+std::int32_t GeoKrigingLegacy::searchBlock()
+{
+    // A system takes no more than the capacity: the rest need no ranking.
+    if (m_capacity > 0 && nearestSearchServes(m_capacity))
+        return NearestSearch(m_centre[0], m_centre[1], m_centre[2], m_capacity);
+    return UserSearch(m_centre[0], m_centre[1], m_centre[2]);
 }
 
 // ---- the local-mean file --------------------------------------------------------------------
@@ -435,8 +456,8 @@ bool GeoKrigingLegacy::estimateFromFile()
 
 bool GeoKrigingLegacy::estimateFromRows(const std::vector<KrigingLocalMean>& rows)
 {
-    if (m_share && !m_share->benches.empty())
-        m_blockStatistics = &m_share->benches.front();
+    if (m_share && !m_share->records.empty())
+        m_blockStatistics = &m_share->records.front();
     const std::int32_t top = std::max(theGrid.getZMinGridIndex(), theGrid.getZMaxGridIndex());
     std::int32_t bench = std::numeric_limits<std::int32_t>::min();
     std::int32_t row = std::numeric_limits<std::int32_t>::min();
@@ -466,8 +487,7 @@ bool GeoKrigingLegacy::estimateFromRows(const std::vector<KrigingLocalMean>& row
         m_centre[0] = block.i * theGrid.getXBlockSize() + theGrid.getXGridOrigin();
         m_centre[1] = block.j * theGrid.getYBlockSize() + theGrid.getYGridOrigin();
         m_centre[2] = block.k * theGrid.getZBlockSize() + theGrid.getZGridOrigin();
-        const std::int32_t found = UserSearch(m_centre[0], m_centre[1], m_centre[2]);
-        krigeSearched(block.i, block.j, block.k, found, block.mean);
+        krigeSearched(block.i, block.j, block.k, searchBlock(), block.mean);
         if (++walked % 128 == 0)
             rowEnded();
     }
@@ -513,7 +533,7 @@ GeoKrigingLegacy::StoredBlock GeoKrigingLegacy::blockValues(std::int32_t i, std:
             add(0.0);
         return block;
     }
-    block.samples = m_samplesUsed;
+    block.samples = m_compositesUsed;
     add(m_estimate[0]);
     add(m_variance);
     if (storesFourValues())

@@ -117,6 +117,9 @@ void GeoKriging::LogSummaryToString(std::string& out, std::string title)
     appendFormatted(out, "\n    Number of Samples Read        %d", nbSamplesLoaded);
     appendFormatted(out, "\n    Number of Samples Used        %d", nbCompositesCounted);
     appendFormatted(out, "\n    Number of Samples Discarded   %d", nbSamplesLoaded - nbCompositesCounted);
+    // Twinned holes and re-assays: only when there were any.
+    if (nbMergedSamples != 0)
+        appendFormatted(out, "\n    Coincident Samples Merged     %d", nbMergedSamples);
 
     const double mean = total > 0 ? BlockGradeSum / total : 0.0;
     appendFormatted(out, "\n\n    Minimum Block Value           %.4lf", BlockMinimum);

@@ -14,6 +14,8 @@ namespace {
 
 // Lags shorter than this (squared) join two points at one place.
 constexpr double kCoincident = 1e-6;
+// Variances this far below 0, relative to the sill, are round-off.
+constexpr double kRoundOff = 1e-9;
 
 // The differences of the pairs (i, j < i), row by row, of coordinates in one
 // frame, and the pairs' squared distances with the axes weighed by the
@@ -105,17 +107,68 @@ double GeoKrigingLegacy::pointToBlock(double px, double py, double pz) const
     return lognormal ? -std::log(mean) : mean;
 }
 
+std::int32_t GeoKrigingLegacy::gatherSamples(std::int32_t n)
+{
+    // Samples at one place (twinned holes, re-assays) would give the system
+    // two equal rows: they enter it as one sample, at the nearer's place,
+    // with their mean value.
+    std::int32_t kept = 0;
+    bool merged = false;
+    // The samples come nearest first: two at one place lie at nearly one
+    // distance from the centre (the ellipsoid's scaling stretches their gap
+    // by at most its largest ratio), so only the last kept ones within that
+    // much can be the same place.
+    const double stretch = std::sqrt(std::max({1.0, theEllipsoid.getInterScale(), theEllipsoid.getMinorScale()}));
+    const double reach = std::sqrt(kCoincident) * stretch * (1 + 1e-6);
+    std::int32_t near = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const EstimationComposite* sample = getSearchComposite(i);
+        std::int32_t index = 0;
+        double distance = 0;
+        GetSample(i, &index, &distance);
+        const double root = std::sqrt(std::max(distance, 0.0));
+        const double x = sample->x, y = sample->y, z = sample->z;
+        while (near < kept && m_keptRoot[static_cast<std::size_t>(near)] < root - reach - 1e-9 * root)
+            ++near;
+        std::int32_t same = -1;
+        for (std::int32_t j = near; j < kept && same < 0; ++j) {
+            const double dx = x - m_sampleX[static_cast<std::size_t>(j)];
+            const double dy = y - m_sampleY[static_cast<std::size_t>(j)];
+            const double dz = z - m_sampleZ[static_cast<std::size_t>(j)];
+            if (dx * dx + dy * dy + dz * dz < kCoincident)
+                same = j;
+        }
+        if (same >= 0) {
+            m_mergeSum[static_cast<std::size_t>(same)] += sample->value;
+            ++m_mergeCount[static_cast<std::size_t>(same)];
+            merged = true;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(kept++);
+        m_sampleX[at] = x;
+        m_sampleY[at] = y;
+        m_sampleZ[at] = z;
+        m_sampleValue[at] = sample->value;
+        m_mergeSum[at] = sample->value;
+        m_mergeCount[at] = 1;
+        m_keptRoot[at] = root;
+    }
+    if (merged) {
+        for (std::size_t j = 0; j < static_cast<std::size_t>(kept); ++j)
+            if (m_mergeCount[j] > 1)
+                m_sampleValue[j] = m_mergeSum[j] / m_mergeCount[j];
+        nbMergedSamples += n - kept;
+    }
+    return kept;
+}
+
 bool GeoKrigingLegacy::buildAndSolve(std::int32_t n)
 {
     const auto capacity = static_cast<std::size_t>(m_capacity);
     const bool ordinary = !m_bUseSimpleKriging;
     const auto un = static_cast<std::size_t>(n);
     for (std::size_t i = 0; i < un; ++i) {
-        const EstimationComposite* sample = getSearchComposite(static_cast<std::int32_t>(i));
-        const double x = sample->x, y = sample->y, z = sample->z;
-        m_sampleX[i] = x;
-        m_sampleY[i] = y;
-        m_sampleZ[i] = z;
+        const double x = m_sampleX[i], y = m_sampleY[i], z = m_sampleZ[i];
         // Rotated once per block for every pair it takes part in.
         for (std::int32_t s = 0; s < m_nbStructures; ++s) {
             const GeoVariogram& structure = m_structures[static_cast<std::size_t>(s)];
@@ -127,7 +180,6 @@ bool GeoKrigingLegacy::buildAndSolve(std::int32_t n)
             m_sampleY[at] = ry;
             m_sampleZ[at] = rz;
         }
-        m_sampleValue[i] = sample->value;
         const double gamma = pointToBlock(x, y, z);
         m_saved[i] = gamma;
         m_rhs[i] = C0 - gamma;
@@ -185,9 +237,24 @@ void GeoKrigingLegacy::fillPairsBulk(std::int32_t n)
     std::fill(value, value + pairs, C0);
     for (std::int32_t s = 0; s < m_nbStructures; ++s) {
         const GeoVariogram& structure = m_structures[static_cast<std::size_t>(s)];
+        if (structure.getType() == GEO_VARIO_NUGGET) {
+            // The same at every distance: no geometry to compute.
+            const double sill = structure.getSill();
+            for (std::size_t p = 0; p < pairs; ++p)
+                value[p] -= sill;
+            continue;
+        }
         const std::size_t base = (static_cast<std::size_t>(s) + 1) * capacity;
         const double mid = structure.getScaledMidRange() * structure.getScaledMidRange();
         const double min = structure.getScaledMinRange() * structure.getScaledMinRange();
+        if (!structure.getRotation() && mid == 1.0 && min == 1.0) {
+            // Unrotated and isotropic: its distances are the raw ones.
+            double* distance = m_pairDistance.data();
+            for (std::size_t p = 0; p < pairs; ++p)
+                distance[p] = std::sqrt(raw[p]);
+            subtractStructure(structure, distance, value, pairs);
+            continue;
+        }
         pairGeometry(&m_sampleX[base], &m_sampleY[base], &m_sampleZ[base], un, mid, min, true, m_pairX.data(),
                      m_pairY.data(), m_pairZ.data(), m_pairDistance.data());
         subtractStructure(structure, m_pairDistance.data(), value, pairs);
@@ -216,7 +283,8 @@ void GeoKrigingLegacy::krigeSearched(std::int32_t i, std::int32_t j, std::int32_
     m_classSecondMoment = 0.0;
     m_blockLocalMean = blockMean;
     // The nearest samples in search order beyond the most used are left out.
-    const std::int32_t n = std::min(found, m_capacity);
+    m_compositesUsed = std::min(found, m_capacity);
+    const std::int32_t n = gatherSamples(m_compositesUsed);
     m_samplesUsed = n;
     m_systemSize = m_bUseSimpleKriging ? n : n + 1;
     if (!buildAndSolve(n)) {
@@ -246,9 +314,17 @@ bool GeoKrigingLegacy::takesPart(std::int32_t i) const
     return !(removeNegs && !m_bUseSimpleKriging && m_weights[static_cast<std::size_t>(i)] <= 0.0);
 }
 
+double GeoKrigingLegacy::withoutRoundOff(double variance, double sill)
+{
+    // A system that fits its samples exactly leaves a variance of round-off
+    // size on either side of 0.
+    return variance < 0.0 && variance >= -kRoundOff * sill ? 0.0 : variance;
+}
+
 void GeoKrigingLegacy::checkVariance(double variance)
 {
-    // A negative variance is counted and kept as it is.
+    variance = withoutRoundOff(variance, C0);
+    // A negative variance beyond round-off is counted and kept as it is.
     if (variance < 0.0) {
         LogError(GEO_KRIGING_ERROR_NEGATIVE_VARIANCE, 0, *this);
         m_variance = variance;
@@ -319,14 +395,15 @@ bool GeoKrigingLegacy::finishLognormal(std::int32_t n)
         m += mu / 2;
     }
     const double estimate = std::exp(m);
-    g -= VARPBL + mu;
+    g = withoutRoundOff(g - (VARPBL + mu), C0);
     if (g < 0.0) {
         LogError(GEO_KRIGING_ERROR_NEGATIVE_LOG_VARIANCE, 0, *this);
         return false;
     }
     const double scale = std::exp(C0 - VARPBL);
-    const double variance = simple ? scale * (1.0 - std::exp(-g))
-                                   : scale * ((std::exp(-mu) - 2.0) * std::exp(-g - mu) + 1.0);
+    const double variance =
+        withoutRoundOff(simple ? scale * (1.0 - std::exp(-g)) : scale * ((std::exp(-mu) - 2.0) * std::exp(-g - mu) + 1.0),
+                        scale);
     if (variance < 0.0) {
         LogError(GEO_KRIGING_ERROR_NEGATIVE_VARIANCE, 0, *this);
         return false;
@@ -398,6 +475,7 @@ bool GeoKrigingLegacy::finishMedianIndicator(std::int32_t n)
         variance -= getLagrange();
     m_estimate[0] = e;
     // In the data's units: scaled by the data's variance over the sill.
+    variance = withoutRoundOff(variance, C0);
     checkVariance(variance < 0.0 || C0 == 0.0 ? variance : variance * (m_indicatorVariance / C0));
     if (e < 0.0)
         LogError(GEO_KRIGING_ERROR_NEGATIVE_GRADE, 0, *this);

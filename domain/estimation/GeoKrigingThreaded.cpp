@@ -55,14 +55,14 @@ bool GeoKrigingThreaded::run(GeoGridValues* values)
 
     const bool fromFile = m_bUseSimpleKriging && !FixedLocalMean;
     KrigingRunShare share;
-    share.firstBench = theGrid.getZMinGridIndex() - 1;
-    share.lastBench = theGrid.getZMaxGridIndex() - 1;
-    share.nextBench = share.firstBench;
-    const std::int64_t benches = std::int64_t{share.lastBench} - share.firstBench + 1;
-    share.rowsTotal = std::max<std::int64_t>(1, benches * theGrid.getYNumberOfBlocks());
+    const std::int32_t firstBench = theGrid.getZMinGridIndex() - 1;
+    const std::int32_t lastBench = theGrid.getZMaxGridIndex() - 1;
+    share.divide(firstBench, lastBench, theGrid.getYMaxGridIndex() - theGrid.getYMinGridIndex() + 1,
+                 getWorkerCount());
+    if (fromFile)
+        share.records.assign(1, KrigingBlockStatistics{});
     share.progress = this;
     share.breakFlag = &breakFlag;
-    share.benches.resize(fromFile ? 1 : static_cast<std::size_t>(std::max<std::int64_t>(0, benches)));
     // The file's prompts and wait cursor belong to the calling thread.
     std::vector<KrigingLocalMean> localMeans;
     if (fromFile) {
@@ -74,9 +74,9 @@ bool GeoKrigingThreaded::run(GeoGridValues* values)
     CreateL3D();
 
     std::vector<std::unique_ptr<GeoKrigingThread>> workers;
-    // No more workers than benches to share.
+    // No more workers than units of work to share.
     const std::int32_t count =
-        fromFile ? 1 : static_cast<std::int32_t>(std::clamp<std::int64_t>(benches, 1, getWorkerCount()));
+        fromFile ? 1 : static_cast<std::int32_t>(std::clamp<std::int64_t>(share.units, 1, getWorkerCount()));
     for (std::int32_t n = 0; n < count; ++n) {
         std::unique_ptr<GeoKrigingThread> worker = createWorker();
         worker->setGridValues(values);
@@ -114,14 +114,15 @@ bool GeoKrigingThreaded::run(GeoGridValues* values)
     }
     setProgressText(progressText(getProgressValue()));
 
-    // Bench by bench in bench order: the same totals for any number of
+    // Row by row in bench and row order: the same totals for any number of
     // workers.
-    takeStatistics(share.benches);
+    takeStatistics(share.records);
     bool failed = false;
     for (const std::unique_ptr<GeoKrigingThread>& worker : workers) {
         nbEquationErrors += worker->getNbEquationErrors();
         nbNegativeVarianceErrors += worker->getNbNegativeVarianceErrors();
         nbNegativeGradeErrors += worker->getNbNegativeGradeErrors();
+        nbMergedSamples += worker->getNbMergedSamples();
         failed = failed || worker->hasFailed();
     }
     VARPBL = (started.empty() ? workers.front().get() : started.front())->getVARPBL();

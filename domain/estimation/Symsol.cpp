@@ -24,7 +24,7 @@ struct SymsolWork {
 };
 
 // row[c] -= other[c] * factor for c from first to end - 1.
-void subtractScaled(double* row, const double* other, double factor, int first, int end)
+[[gnu::always_inline]] inline void subtractScaled(double* row, const double* other, double factor, int first, int end)
 {
     int c = first;
 #if defined(__SSE2__)
@@ -104,12 +104,11 @@ bool GeoEstimationAlgorithm::Symsol(int n, double** a, const double* b, double* 
     }
 
     // U' y = b, then D U x = y.
-    for (int i = 0; i <= m; ++i) {
-        double s = b[i];
-        for (int k = 0; k < i; ++k)
-            s -= a[k][i] * x[k];
-        x[i] = s;
-    }
+    // Row by row: every x[i] still takes off its terms in the order of k.
+    for (int i = 0; i <= m; ++i)
+        x[i] = b[i];
+    for (int k = 0; k < m; ++k)
+        subtractScaled(x, a[k], x[k], k + 1, m + 1);
     for (int i = m; i >= 0; --i) {
         double s = x[i] * inverse[i];
         const double* row = a[i];

@@ -246,12 +246,16 @@ bool GeoBlocksGrid::getBlockIndex(double x, double y, double z, std::int32_t* i,
     std::int32_t* out[3] = {i, j, k};
     bool inside = true;
     for (int axis = 0; axis < 3; ++axis) {
-        const double steps = (point[axis] - m_origin[axis]) / m_blockSize[axis] + 0.5;
+        const double steps = std::trunc((point[axis] - m_origin[axis]) / m_blockSize[axis] + 0.5);
+        // An axis without blocks (or of blocks without size), or a point so
+        // far out that its index has no number, gives no block: index 0.
+        const bool numbered = axisBlocks(axis) > 0 && std::isfinite(steps)
+            && steps >= std::numeric_limits<std::int32_t>::min() && steps < std::numeric_limits<std::int32_t>::max();
         if (out[axis])
-            *out[axis] = static_cast<std::int32_t>(std::trunc(steps)) + 1;
+            *out[axis] = numbered ? static_cast<std::int32_t>(steps) + 1 : 0;
         const double low = std::min(m_minExtent[axis], m_maxExtent[axis]);
         const double high = std::max(m_minExtent[axis], m_maxExtent[axis]);
-        if (point[axis] < low || point[axis] > high)
+        if (!numbered || point[axis] < low || point[axis] > high)
             inside = false;
     }
     return inside;

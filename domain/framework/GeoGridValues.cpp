@@ -102,8 +102,12 @@ bool GeoGridValues::openFile()
         const std::filesystem::path path = folder / ("blocksdata_" + std::to_string(number) + ".bin");
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            // The name goes at once, so that a process that is killed leaves
+            // no file behind; the file lives as long as it is open and is
+            // reached by the descriptor's own name.
+            ::unlink(path.c_str());
             m_fd = fd;
-            m_filePath = path.string();
+            m_filePath = "/proc/self/fd/" + std::to_string(fd);
             return true;
         }
         if (errno != EEXIST) {
@@ -121,10 +125,7 @@ void GeoGridValues::closeFile()
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_filePath.empty()) {
-        std::error_code error;
-        std::filesystem::remove(m_filePath, error);
-    }
+    m_filePath.clear();
 }
 
 void GeoGridValues::fail(const std::string& message)

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ivcon/Ivcon.h"
 
+#include "MeshReaderProcess.h"
 #include "TextMeshReaders.h"
 
 #include "platform/SafeFileWriter.h"
 
 #include <assimp/Exporter.hpp>
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
@@ -41,7 +40,7 @@ std::string extensionOf(const std::string& path)
 // .glb aborts the process inside the library.
 bool assimpReads(const std::string& ext)
 {
-    static const std::set<std::string> formats = {"stl", "stlb", "3ds", "ase", "xgl", "ply", "dae", "x3d"};
+    static const std::set<std::string> formats = {"stl", "stlb", "3ds", "ase", "xgl", "dae", "x3d"};
     return formats.count(ext) != 0;
 }
 
@@ -165,7 +164,7 @@ bool Ivcon::loadFrom(const std::string& path)
 {
     const std::string ext = extensionOf(path);
     std::string bytes;
-    if (ext == "off" || ext == "obj" || ext == "stl" || ext == "stlb") {
+    if (ext == "off" || ext == "obj" || ext == "stl" || ext == "stlb" || ext == "ply") {
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return false;
@@ -178,6 +177,8 @@ bool Ivcon::loadFrom(const std::string& path)
         return textmesh::readOff(bytes, m_faces);
     if (ext == "obj")
         return textmesh::readObj(bytes, m_faces);
+    if (ext == "ply")
+        return textmesh::readPly(bytes, m_faces);
     if (ext == "stl" && !textmesh::isBinaryStl(bytes)) {
         const std::size_t first = bytes.find_first_not_of(" \t\r\n");
         if (first != std::string::npos && bytes.compare(first, 5, "solid") == 0)
@@ -186,35 +187,22 @@ bool Ivcon::loadFrom(const std::string& path)
 
     if (!assimpReads(ext))
         return false;
-    constexpr unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType;
-    Assimp::Importer importer;
-    const aiScene* scene = nullptr;
-    if (ext == "stl" || ext == "stlb")
-        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "stl");
-    else
-        scene = importer.ReadFile(path, flags);
-    if (!scene)
-        return false;
-
+    // The mesh library runs in a helper process: a damaged file that crashes
+    // or hangs it is refused here instead of taking the program down.
     std::vector<std::array<double, 9>> faces;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const aiMesh* mesh = scene->mMeshes[m];
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
-            if (face.mNumIndices != 3)
-                continue;
-            std::array<double, 9> corners{};
-            for (unsigned k = 0; k < 3; ++k) {
-                const aiVector3D& v = mesh->mVertices[face.mIndices[k]];
-                corners[3 * k] = v.x;
-                corners[3 * k + 1] = v.y;
-                corners[3 * k + 2] = v.z;
-            }
-            faces.push_back(corners);
-        }
-    }
+    std::string reason;
+    if (!meshreader::read(path, ext == "stl" || ext == "stlb" ? "stl" : ext, faces, reason))
+        return false;
+    // A file of no face holds no envelope.
+    if (faces.empty())
+        return false;
     m_faces = std::move(faces);
     return true;
+}
+
+void Ivcon::setMeshReader(const std::string& program, int seconds)
+{
+    meshreader::configure({program, seconds});
 }
 
 bool Ivcon::saveTo(const std::string& path)

@@ -34,17 +34,7 @@ public:
             end = m_text.size();
         std::string_view line = m_text.substr(m_position, end - m_position);
         m_position = end + 1;
-        words.clear();
-        std::size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-                ++i;
-            const std::size_t start = i;
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
-                ++i;
-            if (i > start)
-                words.push_back(line.substr(start, i - start));
-        }
+        splitWords(line, words);
         return true;
     }
 
@@ -99,7 +89,23 @@ bool isEmpty(const std::vector<std::string_view>& words)
     return words.empty() || words.front().front() == '#';
 }
 
-// The polygon's fan of triangles, appended.
+} // namespace
+
+void splitWords(std::string_view line, std::vector<std::string_view>& words)
+{
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+}
+
 void addFan(const std::vector<std::array<double, 3>>& points, const std::vector<std::size_t>& polygon,
             std::vector<Face>& out)
 {
@@ -111,8 +117,6 @@ void addFan(const std::vector<std::array<double, 3>>& points, const std::vector<
         out.push_back(f);
     }
 }
-
-} // namespace
 
 bool readOff(std::string_view text, std::vector<Face>& faces)
 {

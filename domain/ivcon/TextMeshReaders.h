@@ -2,10 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
-// Double-precision readers of the plain text triangle formats: mine
+// Double-precision readers of the plain text triangle formats and of PLY: mine
 // coordinates of several million need more digits than the single
 // precision of assimp's readers keeps. Polygons are cut into fans of
 // triangles. Each reader answers false for a truncated or damaged text,
@@ -24,6 +25,18 @@ bool readOff(std::string_view text, std::vector<Face>& faces);
 bool readObj(std::string_view text, std::vector<Face>& faces);
 // Text STL: one or more "solid" blocks of "facet" ... "endfacet".
 bool readAsciiStl(std::string_view text, std::vector<Face>& faces);
+
+// ".ply", ASCII or binary of either byte order: the "vertex" element's x, y
+// and z and the "face" element's "vertex_indices" (or "vertex_index") list;
+// other elements and properties are passed over. A file that yields no face
+// is refused.
+bool readPly(std::string_view bytes, std::vector<Face>& faces);
+
+// Shared by the readers: the blank-separated words of a line, and the fan
+// of triangles of a polygon (corner indices into the points) appended.
+void splitWords(std::string_view line, std::vector<std::string_view>& words);
+void addFan(const std::vector<std::array<double, 3>>& points, const std::vector<std::size_t>& polygon,
+            std::vector<Face>& out);
 
 // Whether an ".stl" file is the binary form: an 80-byte header, a count and
 // 50 bytes per triangle, exactly filling the file.

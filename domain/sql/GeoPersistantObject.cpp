@@ -79,6 +79,11 @@ bool GeoPersistantObject::commit()
     return execute("COMMIT;");
 }
 
+bool GeoPersistantObject::rollback()
+{
+    return execute("ROLLBACK;");
+}
+
 bool GeoPersistantObject::clearTable(const std::string& table)
 {
     return execute("DELETE FROM " + table + ";");

@@ -200,6 +200,27 @@ bool GeoSet::remove(const std::string& name)
     return true;
 }
 
+bool GeoSet::readStored(GeoElement* element, std::stringstream& stream)
+{
+    element->setSerialMode(GEO_SERIAL_TEXT);
+    // A missing row reads as an empty stream, as an empty element.
+    if (stream.rdbuf()->in_avail() <= 0)
+        return true;
+    // The element as it was, to put back when the stored form is cut or damaged.
+    std::stringstream saved(std::ios::in | std::ios::out | std::ios::binary);
+    element->setSerialMode(GEO_SERIAL_BINARY);
+    element->serialize(&saved, false, false);
+    element->setSerialMode(GEO_SERIAL_TEXT);
+    element->serialize(&stream, true, true);
+    if (!stream.fail())
+        return true;
+    element->setSerialMode(GEO_SERIAL_BINARY);
+    saved.seekg(0);
+    element->serialize(&saved, true, false);
+    element->setSerialMode(GEO_SERIAL_TEXT);
+    return false;
+}
+
 GeoElement* GeoSet::getElement(std::int32_t index)
 {
     GeoSetInfo* info = infoAt(index);
@@ -209,12 +230,13 @@ GeoElement* GeoSet::getElement(std::int32_t index)
     if (!info->loaded && getDB()) {
         std::stringstream stream;
         const int result = getDB()->stdReadBlob(&stream, info->key, m_tableName, "Key", "Value");
-        if (result == 0) {
-            // A missing row reads as an empty stream, as an empty element.
-            element->setSerialMode(GEO_SERIAL_TEXT);
-            element->serialize(&stream, true, true);
+        if (result == 0 && readStored(element, stream)) {
             info->loaded = true;
             element->setIsModified(false);
+        } else if (result == 0) {
+            // As below: a later save must not write the blank element over
+            // the stored one.
+            setError("Failed to read \"" + info->name + "\": the stored element is damaged.\n");
         } else {
             // Left not loaded, so that a later save cannot write the empty
             // element over the stored one.

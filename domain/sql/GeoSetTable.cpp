@@ -45,11 +45,35 @@ void GeoSet::noteWriteFailure()
         m_writeError = getError();
 }
 
-void GeoSet::commitWrites()
+void GeoSet::beginWrites()
 {
-    const bool open = getDB()->inTransaction();
-    if (!commit() && open)
+    if (!getDB()->inTransaction() && !begin())
         noteWriteFailure();
+}
+
+bool GeoSet::writesGoOn()
+{
+    // A full disk can end the transaction by itself: a write after that
+    // would go to the file on its own.
+    if (m_writeError.empty() && !getDB()->inTransaction())
+        m_writeError = "The database ended the transaction: " + getError();
+    return m_writeError.empty();
+}
+
+bool GeoSet::endWrites()
+{
+    if (m_writeError.empty()) {
+        const bool open = getDB()->inTransaction();
+        if (!commit() && open)
+            noteWriteFailure();
+    }
+    if (!m_writeError.empty() && getDB()->inTransaction()) {
+        // The message of the first failure is the one reported.
+        const std::string reported = getError();
+        rollback();
+        setError(reported);
+    }
+    return m_writeError.empty();
 }
 
 void GeoSet::createTable()
@@ -72,7 +96,6 @@ void GeoSet::createTable()
     sql += "Value BLOB);";
     try {
         SqlQuery{db}(sql);
-        commit();
     } catch (const std::exception& e) {
         // The save goes on; the inserts then fail and say so.
         FlatFilePrompts::current().showError(e.what());
@@ -111,19 +134,25 @@ void GeoSet::saveToDB(SqlDatabase* db)
     loadAll();
     adoptDB(db);
     m_writeError.clear();
-    if (size() > 0)
-        createTable();
-    for (std::int32_t i = 0; i < size(); ++i) {
+    if (size() == 0)
+        return;
+    beginWrites();
+    createTable();
+    std::vector<GeoElement*> stored;
+    for (std::int32_t i = 0; i < size() && writesGoOn(); ++i) {
         GeoElement* element = getElement(i);
         saveValuesToDb(i, m_tableName);
         if (element) {
             storeElement(element, *infoAt(i));
-            element->setIsModified(false);
+            stored.push_back(element);
         }
-        commitWrites();
     }
-    if (!m_writeError.empty())
+    if (endWrites()) {
+        for (GeoElement* element : stored)
+            element->setIsModified(false);
+    } else {
         setError(m_writeError);
+    }
 }
 
 void GeoSet::InsertDeleteElementInDb(const std::string& table)
@@ -137,25 +166,23 @@ void GeoSet::InsertDeleteElementInDb(const std::string& table)
             keys.push_back(result.fetch());
     }
     const std::set<std::string> stored(keys.begin(), keys.end());
-    for (std::int32_t i = 0; i < size(); ++i) {
+    for (std::int32_t i = 0; i < size() && writesGoOn(); ++i) {
         if (stored.count(infoAt(i)->key))
             continue;
         saveValuesToDb(i, table);
-        commitWrites();
         if (GeoElement* element = getElement(i)) {
             storeElement(element, *infoAt(i));
             element->setIsModified(false);
         }
-        commitWrites();
     }
     for (const std::string& key : keys)
-        if (findKey(key) < 0)
+        if (findKey(key) < 0 && writesGoOn())
             SqlQuery{db}("DELETE from " + table + " Where Key=?;", std::vector<GeoValue>{GeoValue(key)});
 }
 
 void GeoSet::updateValuesInDb(const std::string& table)
 {
-    for (std::int32_t i = 0; i < size(); ++i) {
+    for (std::int32_t i = 0; i < size() && writesGoOn(); ++i) {
         GeoSetInfo* info = infoAt(i);
         std::vector<std::string> names;
         std::vector<GeoValue> values;
@@ -171,7 +198,6 @@ void GeoSet::updateValuesInDb(const std::string& table)
         }
         if (!updateRecord(table, columns, bound, kKeyColumn, GeoValue(info->key)))
             throw std::runtime_error(getError());
-        commitWrites();
     }
 }
 
@@ -182,17 +208,23 @@ bool GeoSet::updateDB()
         return false;
     }
     m_writeError.clear();
+    beginWrites();
     try {
         InsertDeleteElementInDb(m_tableName);
         updateValuesInDb(m_tableName);
         // Elements are taken as they are: one still in the table is unchanged.
-        for (std::int32_t i = 0; i < size(); ++i) {
+        for (std::int32_t i = 0; i < size() && writesGoOn(); ++i) {
             auto* element = dynamic_cast<GeoElement*>(m_elements->getElementAt(i));
             if (element && element->getIsModified())
                 storeElement(element, *infoAt(i));
         }
+        endWrites();
     } catch (const std::exception&) {
-        // No table yet, or one that no longer takes the rows: write it anew.
+        // No table yet, or one that no longer takes the rows: write it anew,
+        // in a transaction of its own.
+        if (getDB()->inTransaction())
+            rollback();
+        m_writeError.clear();
         saveToDB(getDB());
     }
     if (!m_writeError.empty()) {

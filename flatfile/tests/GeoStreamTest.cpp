@@ -255,6 +255,37 @@ TEST(GeoStream, frameLineHoldsTheObjectLengthInElevenBytes)
               "<Versioned>\n<first>\n1\n</first>\n<second>\nx\n</second>\n</Versioned>\n");
 }
 
+// A frame length below the frame line's own, or beyond the bytes the stream
+// holds, is damage; the exact length and a longer one within the stream read.
+TEST(GeoStream, damagedFrameLengthsAreRefused)
+{
+    for (int mode : {0, 1}) {
+        Versioned writer;
+        writer.setSerialMode(mode);
+        writer.first = 5;
+        writer.second = "abcdefghij";
+        const std::string written = writeFramed(writer);
+        const std::string after = "123456";
+        const auto whole = static_cast<std::int64_t>(written.size());
+        const auto all = whole + static_cast<std::int64_t>(after.size());
+        const std::pair<std::int64_t, bool> cases[] = {
+            {whole, true}, {all, true},  {all + 1, false}, {2147483647, false},
+            {-40, false},  {10, false}, {0, false},       {-2147483648LL, false},
+        };
+        for (const auto& [frame, read] : cases) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " frame " + std::to_string(frame));
+            std::string line = std::to_string(frame);
+            line.resize(std::max<std::size_t>(line.size(), 10), ' ');
+            std::stringstream buffer(line + written.substr(10) + after,
+                                     std::ios::in | std::ios::out | std::ios::binary);
+            Versioned reader;
+            reader.setSerialMode(mode);
+            reader.serialize(&buffer, true, true);
+            EXPECT_EQ(!buffer.fail(), read);
+        }
+    }
+}
+
 TEST(GeoStream, framedReaderSkipsFieldsItDoesNotKnow)
 {
     for (int mode : {0, 1}) {

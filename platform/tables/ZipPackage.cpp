@@ -14,6 +14,9 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
+#include <array>
+#include <cstdint>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,7 +51,97 @@ std::string takeMessage(GError* error)
 // Whole archives above this size are refused rather than read into memory.
 constexpr gsf_off_t kMaxEntrySize = gsf_off_t(1) << 31;
 
-void readFolder(GsfInfile* folder, const std::string& prefix, ZipEntries& out, const std::string& where)
+std::uint32_t crc32Of(const std::string& bytes)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// What the archive's central directory says of a member.
+struct MemberCheck {
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+};
+using MemberChecks = std::map<std::string, MemberCheck>;
+
+std::uint32_t le16(const std::string& b, std::size_t at)
+{
+    return static_cast<unsigned char>(b[at]) | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+
+std::uint32_t le32(const std::string& b, std::size_t at)
+{
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
+
+// The CRC-32 and size of every member from the central directory, which the
+// zip library reads but does not check against the data. Throws for a
+// directory that cannot be found or runs past its end.
+MemberChecks readMemberChecks(const std::filesystem::path& path, const std::string& where)
+{
+    const auto damaged = [&where](const std::string& what) {
+        return TableError(TableError::kCannotOpen, "The file " + where + " is truncated or damaged (" + what + ").");
+    };
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw damaged("cannot be read");
+    // The end record: 22 bytes and a comment of at most 65535.
+    const std::size_t lowest = file.size() > 22 + 65535 ? file.size() - 22 - 65535 : 0;
+    std::size_t end = std::string::npos;
+    for (std::size_t at = file.size() >= 22 ? file.size() - 22 + 1 : 0; at-- > lowest;) {
+        if (le32(file, at) == 0x06054b50u) {
+            end = at;
+            break;
+        }
+    }
+    if (end == std::string::npos)
+        throw damaged("no end of the central directory");
+    std::size_t at = le32(file, end + 16);
+    const std::uint32_t count = le16(file, end + 10);
+    MemberChecks checks;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        if (at > end || end - at < 46 || le32(file, at) != 0x02014b50u)
+            throw damaged("central directory entry " + std::to_string(n + 1));
+        const std::size_t nameLength = le16(file, at + 28);
+        const std::size_t extraLength = le16(file, at + 30);
+        const std::size_t commentLength = le16(file, at + 32);
+        if (end - at - 46 < nameLength + extraLength + commentLength)
+            throw damaged("central directory entry " + std::to_string(n + 1));
+        MemberCheck check;
+        check.crc = le32(file, at + 16);
+        check.size = le32(file, at + 24);
+        if (check.size == 0xFFFFFFFFu) {
+            // Zip64: the real size is the first field of the extra block 1.
+            for (std::size_t e = at + 46 + nameLength; e + 4 <= at + 46 + nameLength + extraLength;) {
+                const std::size_t length = le16(file, e + 2);
+                if (le16(file, e) == 1 && length >= 8 && e + 4 + 8 <= at + 46 + nameLength + extraLength) {
+                    check.size = le32(file, e + 4) | static_cast<std::uint64_t>(le32(file, e + 8)) << 32;
+                    break;
+                }
+                e += 4 + length;
+            }
+        }
+        checks[file.substr(at + 46, nameLength)] = check;
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return checks;
+}
+
+void readFolder(GsfInfile* folder, const std::string& prefix, ZipEntries& out, const std::string& where,
+                const MemberChecks& checks)
 {
     const int n = gsf_infile_num_children(folder);
     for (int i = 0; i < n; ++i) {
@@ -58,7 +151,7 @@ void readFolder(GsfInfile* folder, const std::string& prefix, ZipEntries& out, c
         if (!child)
             throw TableError(TableError::kCannotOpen, "The entry " + name + " of " + where + " cannot be read.");
         if (GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0) {
-            readFolder(GSF_INFILE(child.get()), name + "/", out, where);
+            readFolder(GSF_INFILE(child.get()), name + "/", out, where, checks);
             continue;
         }
         const gsf_off_t size = gsf_input_size(child.get());
@@ -69,6 +162,11 @@ void readFolder(GsfInfile* folder, const std::string& prefix, ZipEntries& out, c
             && !gsf_input_read(child.get(), static_cast<std::size_t>(size), reinterpret_cast<guint8*>(bytes.data())))
             throw TableError(TableError::kCannotOpen,
                              "The file " + where + " is truncated or damaged (entry " + name + ").");
+        // A damaged member would otherwise read as other text.
+        const auto check = checks.find(name);
+        if (check == checks.end() || check->second.size != bytes.size() || check->second.crc != crc32Of(bytes))
+            throw TableError(TableError::kCannotOpen,
+                             "The file " + where + " is damaged: the entry " + name + " fails its check.");
         out.emplace_back(name, std::move(bytes));
     }
 }
@@ -87,8 +185,9 @@ ZipEntries readZip(const std::filesystem::path& path)
     if (!zip)
         throw TableError(TableError::kCannotOpen,
                          "The file " + where + " is not a workbook or is damaged: " + takeMessage(error));
+    const MemberChecks checks = readMemberChecks(path, where);
     ZipEntries entries;
-    readFolder(zip.get(), "", entries, where);
+    readFolder(zip.get(), "", entries, where, checks);
     return entries;
 }
 

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::CompoundFileError;
@@ -27,6 +31,29 @@ CompoundStorage sampleProject()
     item.streams["Contents"] = std::string(5000, '\0');
     item.storages["Nested"].streams["Data"] = "x";
     return root;
+}
+
+// The tree without its names: each storage as its streams and its storages'
+// shapes, in order; a stream as the sectors it takes and the bytes of all
+// but its last sector. A flipped bit in a name, or in a size that stays
+// within the stream's last sector, cannot be told from a real one; a stream
+// moved, cut, lengthened or read from other sectors changes the shape.
+std::string shapeOf(const CompoundStorage& storage)
+{
+    std::vector<std::string> parts;
+    for (const auto& [name, bytes] : storage.streams) {
+        const std::size_t sector = bytes.size() < 4096 ? 64 : 512;
+        const std::size_t sectors = (bytes.size() + sector - 1) / sector;
+        const std::string whole = bytes.substr(0, sectors == 0 ? 0 : (sectors - 1) * sector);
+        parts.push_back("s" + std::to_string(sectors) + ":" + std::to_string(std::hash<std::string>{}(whole)));
+    }
+    for (const auto& [name, sub] : storage.storages)
+        parts.push_back("d(" + shapeOf(sub) + ")");
+    std::sort(parts.begin(), parts.end());
+    std::string out;
+    for (const std::string& part : parts)
+        out += part + ";";
+    return out;
 }
 
 } // namespace
@@ -118,6 +145,50 @@ TEST(CompoundFileTest, aDamagedDirectoryEntryIsAnError)
             EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
         }
     }
+}
+
+// Bits of the header, the sector table, the directory and the small sector
+// table flipped one at a time (two of each byte): the file is refused as damaged or reads as the same tree (names
+// aside), never as streams resized, cut or moved under another storage.
+TEST(CompoundFileTest, flippedBitsAreRefusedOrReadAsTheSameTree)
+{
+    TempDir dir;
+    const fs::path good = dir.path / "good.qrd";
+    CompoundStorage sample = sampleProject();
+    sample.storages["Embedding 1"].streams["Small"] = "a short stream in the small sectors";
+    platform::writeCompoundFile(good, sample);
+    const std::string shape = shapeOf(platform::readCompoundFile(good));
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The header, then the sectors of the sector table, the directory and
+    // the small sector table, as the header names them.
+    std::vector<std::size_t> sectors{0};
+    for (const std::size_t field : {0x4C, 0x30, 0x3C}) {
+        const std::uint32_t sector = static_cast<unsigned char>(bytes[field]) |
+                                     static_cast<unsigned char>(bytes[field + 1]) << 8;
+        sectors.push_back((sector + 1) * 512);
+    }
+    const fs::path file = dir.path / "flipped.qrd";
+    int refused = 0;
+    for (const std::size_t start : sectors) {
+        for (std::size_t at = start; at < start + 512 && at < bytes.size(); ++at) {
+            // One bit of each byte, a different one from byte to byte.
+            for (const int bit : {static_cast<int>((at * 3) % 8), static_cast<int>((at * 3 + 5) % 8)}) {
+                std::string flipped = bytes;
+                flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << flipped;
+                try {
+                    EXPECT_EQ(shapeOf(platform::readCompoundFile(file)), shape) << "bit " << bit << " of byte " << at;
+                } catch (const CompoundFileError& e) {
+                    ++refused;
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // A write that fails leaves the old project file as it was and no temporary

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -91,6 +94,39 @@ TEST(SafeFileWriterTest, aFailedWriteLeavesTheOldFile)
         EXPECT_EQ(readAll(target), "old\n");
         EXPECT_EQ(dir.entries(), 1u);
     }
+}
+
+// A process killed in the middle of a save leaves its temporary file; the
+// next save of the same target removes it, and only it.
+TEST(SafeFileWriterTest, aKilledWritersTemporaryGoesAtTheNextSave)
+{
+    Folder dir;
+    const fs::path target = dir.path / "project.qrd";
+    platform::writeFileAtomically(target, "old\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::SafeFileWriter writer(target);
+        writer.stream() << std::string(4096, 'x') << std::flush;
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(dir.entries(), 2u);
+    // Left alone: another target's, one without a process id, and one of a
+    // process that still runs.
+    const std::string kept[] = {".other.qrd." + std::to_string(child) + ".abcdef", ".project.qrd.abcdef",
+                                ".project.qrd." + std::to_string(::getppid()) + ".abcdef"};
+    for (const std::string& name : kept)
+        std::ofstream(dir.path / name) << "x";
+
+    platform::writeFileAtomically(target, "new\n");
+    EXPECT_EQ(readAll(target), "new\n");
+    EXPECT_EQ(dir.entries(), 4u);
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(dir.path / name)) << name;
 }
 
 TEST(SafeFileWriterTest, onlyAWritableFileIsReplaced)

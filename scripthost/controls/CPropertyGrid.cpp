@@ -2,6 +2,7 @@
 #include "scripthost/controls/CPropertyGrid.h"
 
 #include "scripthost/CColourPopup.h"
+#include "scripthost/controls/CHtmlToolTip.h"
 #include "scripthost/controls/CPropertyGridCombo.h"
 #include "scripthost/controls/CPropertyGridInPlaceEdit.h"
 #include "scripthost/controls/ICustomItem.h"
@@ -15,7 +16,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cstdio>
@@ -568,12 +568,22 @@ void CPropertyGrid::SetShadeColor(uint32_t colour)
 void CPropertyGrid::ShowToolTip(const QPoint& screenPoint, const std::string& text)
 {
     m_lastToolTip = text;
-    QToolTip::showText(screenPoint, QString::fromStdString(text), this);
+    if (!m_toolTip) {
+        m_toolTip = new scriptel::CHtmlToolTip;
+        m_toolTip->Create(this, true);
+        m_toolTip->SetDelayTime(3, 10);
+        m_toolTip->SetDelayTime(2, 25);
+        m_toolTip->SetDelayTime(4, 0);
+        m_toolTip->SetDelayTime(5, 0);
+        m_toolTip->SetDefaultBehaviour(0);
+    }
+    m_toolTip->ShowHelpText(screenPoint, text);
 }
 
 void CPropertyGrid::HideToolTip()
 {
-    QToolTip::hideText();
+    if (m_toolTip)
+        m_toolTip->HideTip();
 }
 
 std::string CPropertyGrid::valueText(const Item& item) const

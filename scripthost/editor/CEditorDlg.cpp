@@ -7,6 +7,7 @@
 #include "scripthost/ScriptHost.h"
 #include "scripthost/ScriptMessageBox.h"
 #include "scripthost/ScriptRunState.h"
+#include "scripthost/ScriptingManual.h"
 #include "scripthost/editor/CFindDlg.h"
 #include "scripthost/editor/CGotoLineDlg.h"
 #include "scripthost/editor/CReplaceDlg.h"
@@ -390,11 +391,7 @@ void CEditorDlg::onExit()
 
 void CEditorDlg::onHelp()
 {
-    const std::filesystem::path page = std::filesystem::path(m_programFolder) / "scripting_manual" / "index.html";
-    std::error_code ec;
-    const bool opened = std::filesystem::is_regular_file(page, ec) && m_openUrl
-        && m_openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
-    if (!opened)
+    if (!OpenScriptingManual(m_programFolder, m_openUrl))
         showScriptMessage("Documentation files not found.", MessageIcon::Error);
 }
 

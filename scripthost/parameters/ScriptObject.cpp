@@ -659,7 +659,7 @@ int32_t ScriptObject::messageBox(const std::string& caption, const std::string& 
     params.caption = translate(caption);
     params.messageText = translate(text);
     params.moreText = translate(extra);
-    params.moreSeparator = 1;
+    params.moreArea.separator = 1;
     params.style = style;
     params.answerName = "Scriptel";
     params.answerCompany = "Ruvo-Corvane";

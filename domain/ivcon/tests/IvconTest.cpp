@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -170,6 +171,19 @@ const struct
                    "   vertex 2289334.123 7012001.377 312.051\r\n  endloop\r\n endfacet\r\nendsolid\r\n"},
 };
 
+// The reader holds the square's two triangles, to the tolerance.
+void expectSquare(const Ivcon& reader, double tolerance)
+{
+    ASSERT_EQ(reader.size(), 2);
+    for (long t = 0; t < 2; ++t) {
+        double corners[9];
+        reader.getFace(corners, t);
+        const Face& expected = t == 0 ? kFirst : kSecond;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(corners[k], expected[static_cast<std::size_t>(k)], tolerance) << t << " " << k;
+    }
+}
+
 } // namespace
 
 TEST_F(IvconTest, textFormatsAreReadInDoublePrecision)
@@ -179,14 +193,7 @@ TEST_F(IvconTest, textFormatsAreReadInDoublePrecision)
         std::ofstream(path(file.name), std::ios::binary) << file.text;
         Ivcon reader;
         ASSERT_TRUE(reader.loadFrom(path(file.name)));
-        ASSERT_EQ(reader.size(), 2);
-        for (long t = 0; t < 2; ++t) {
-            double corners[9];
-            reader.getFace(corners, t);
-            const Face& expected = t == 0 ? kFirst : kSecond;
-            for (int k = 0; k < 9; ++k)
-                EXPECT_NEAR(corners[k], expected[static_cast<std::size_t>(k)], 1e-9) << t << " " << k;
-        }
+        expectSquare(reader, 1e-9);
     }
     // What this converter writes comes back to the last digit.
     for (const char* name : {"back.off", "back.obj", "back.stl"}) {
@@ -242,4 +249,144 @@ TEST_F(IvconTest, truncatedOrDamagedTextFilesAreRefused)
         converter.getFace(corners, 0);
         EXPECT_EQ(corners[0], kFaces[0][0]);
     }
+}
+
+namespace {
+
+// The unit square as PLY: one quad face, with a property and an element the
+// reader passes over.
+const char* const kPlyAscii =
+    "ply\r\nformat ascii 1.0\r\ncomment made by hand\r\nelement vertex 4\r\nproperty double x\r\n"
+    "property double y\r\nproperty double z\r\nproperty uchar red\r\nelement face 1\r\n"
+    "property list uchar int vertex_indices\r\nelement edge 1\r\nproperty int vertex1\r\nproperty int vertex2\r\n"
+    "end_header\r\n2289334.123 7012000.377 312.051 255\r\n2289335.123 7012000.377 312.051 255\r\n"
+    "2.289335123e+06 7012001.377 312.051 0\r\n2289334.123 7012001.377 3.12051e+002 0\r\n4 0 1 2 3\r\n0 1\r\n";
+
+// The same in binary: doubles for the corners, an unsigned byte count and
+// 32-bit indices, in the byte order asked for.
+std::string plyBinary(bool little)
+{
+    std::string out = std::string("ply\nformat ") + (little ? "binary_little_endian" : "binary_big_endian") +
+                      " 1.0\nelement vertex 4\nproperty double x\nproperty double y\nproperty double z\n"
+                      "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    const auto put = [&out, little](std::uint64_t raw, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            out += static_cast<char>((raw >> (8 * (little ? k : bytes - 1 - k))) & 0xFF);
+    };
+    const double corners[4][3] = {{2289334.123, 7012000.377, 312.051},
+                                  {2289335.123, 7012000.377, 312.051},
+                                  {2289335.123, 7012001.377, 312.051},
+                                  {2289334.123, 7012001.377, 312.051}};
+    for (const auto& corner : corners)
+        for (const double c : corner) {
+            std::uint64_t raw = 0;
+            std::memcpy(&raw, &c, sizeof raw);
+            put(raw, 8);
+        }
+    put(4, 1);
+    for (std::uint64_t i = 0; i < 4; ++i)
+        put(i, 4);
+    return out;
+}
+
+} // namespace
+
+// PLY is read here in double precision, ASCII and binary of both byte
+// orders; a file cut anywhere but in its last line end is refused and the
+// list kept; damaged bytes
+// neither crash nor hang the reader, and a refusal keeps the list.
+TEST_F(IvconTest, plyIsReadInDoublePrecisionAndCutOrDamagedFilesAreRefused)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"ascii.ply", kPlyAscii},
+        {"little.ply", plyBinary(true)},
+        {"big.ply", plyBinary(false)},
+    };
+    const auto unchanged = [](const Ivcon& converter) {
+        double corners[9];
+        converter.getFace(corners, 1);
+        return converter.size() == 2 && corners[0] == kFaces[1][0];
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        std::ofstream(path(file.name), std::ios::binary | std::ios::trunc) << file.bytes;
+        Ivcon reader;
+        ASSERT_TRUE(reader.loadFrom(path(file.name)));
+        expectSquare(reader, 0);
+        for (std::size_t cut = 0; cut < file.bytes.size(); ++cut) {
+            std::ofstream(path("cut.ply"), std::ios::binary | std::ios::trunc) << file.bytes.substr(0, cut);
+            Ivcon converter = filled();
+            // Only line ends cut off, and the last number still ended by
+            // one: the file is whole. A number at the very end may be cut.
+            const bool whole = file.bytes.find_first_not_of("\r\n", cut) == std::string::npos && cut > 0 &&
+                               (file.bytes[cut - 1] == '\r' || file.bytes[cut - 1] == '\n');
+            EXPECT_EQ(converter.loadFrom(path("cut.ply")), whole) << "cut at " << cut;
+            EXPECT_EQ(unchanged(converter), !whole) << "cut at " << cut;
+        }
+        for (std::size_t at = 0; at < file.bytes.size(); ++at) {
+            std::string damaged = file.bytes;
+            damaged[at] = static_cast<char>(damaged[at] ^ (1 << (at % 8)));
+            std::ofstream(path("damaged.ply"), std::ios::binary | std::ios::trunc) << damaged;
+            Ivcon converter = filled();
+            if (!converter.loadFrom(path("damaged.ply"))) {
+                EXPECT_TRUE(unchanged(converter)) << "flip at " << at;
+            }
+        }
+    }
+    // Faces none, or corners past the vertices.
+    for (const char* text : {"ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                             "property float z\nelement face 0\nproperty list uchar int vertex_indices\nend_header\n"
+                             "0 0 0\n1 0 0\n0 1 0\n",
+                             "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                             "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                             "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n"}) {
+        std::ofstream(path("none.ply"), std::ios::binary | std::ios::trunc) << text;
+        Ivcon converter = filled();
+        EXPECT_FALSE(converter.loadFrom(path("none.ply")));
+        EXPECT_TRUE(unchanged(converter));
+    }
+}
+
+// The formats read through assimp are read by a helper process: one that
+// crashes, hangs or answers in part is a refused file, with the list kept.
+TEST_F(IvconTest, aHelperThatCrashesHangsOrAnswersInPartIsARefusal)
+{
+    const struct {
+        const char* what;
+        const char* script;
+    } helpers[] = {
+        {"crash", "#!/bin/sh\nkill -SEGV $$\n"},
+        {"hang", "#!/bin/sh\nexec sleep 30\n"},
+        {"answer cut short", "#!/bin/sh\nprintf 'QMR1\\002\\000\\000\\000\\000\\000\\000\\000abc'\n"},
+        {"no answer", "#!/bin/sh\nexit 0\n"},
+        {"failure", "#!/bin/sh\nexit 1\n"},
+    };
+    const Ivcon written = filled();
+    ASSERT_TRUE(Ivcon(written).saveTo(path("model.dae")));
+    for (const auto& helper : helpers) {
+        SCOPED_TRACE(helper.what);
+        const std::string program = path("helper.sh");
+        std::ofstream(program, std::ios::trunc) << helper.script;
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        Ivcon::setMeshReader(program, 1);
+        Ivcon converter = filled();
+        converter.clear();
+        converter.addFace(kFirst.data());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(converter.loadFrom(path("model.dae")));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ASSERT_EQ(converter.size(), 1);
+    }
+    // The helper built with the program reads the file.
+    Ivcon::setMeshReader("", 120);
+    Ivcon converter;
+    ASSERT_TRUE(converter.loadFrom(path("model.dae")));
+    EXPECT_EQ(converter.size(), 2);
+    // A file of no triangle is refused.
+    std::ofstream(path("empty.stl"), std::ios::binary) << std::string(84, '\0');
+    EXPECT_FALSE(converter.loadFrom(path("empty.stl")));
+    EXPECT_EQ(converter.size(), 2);
 }

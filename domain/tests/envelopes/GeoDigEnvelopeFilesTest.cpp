@@ -167,24 +167,73 @@ TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
     EXPECT_EQ(dig.size(), 0);
     EXPECT_FALSE(load(dig, folder.file("missing.dig"), "A", 0, 1));
 
-    // A section after a plan: the first outline stays.
-    writeAll(path, plan("A", 0) + header("A") + "\n" + vertex(0, 0, 0) + "\n" + vertex(0, 5, 0) + "\n" +
-                       vertex(0, 5, 5) + "\n");
-    EXPECT_FALSE(load(dig, path, "A", 0, 1));
-    EXPECT_EQ(dig.size(), 1);
-
-    // A truncated file (cut inside a vertex line) still reads its outlines;
-    // a damaged one (letters for numbers) reads 0 and is refused as a line.
-    const std::string whole = plan("A", 0) + plan("A", 5);
-    writeAll(path, whole.substr(0, whole.size() - 4));
-    EXPECT_TRUE(load(dig, path, "A", 0, 1));
-    EXPECT_EQ(dig.size(), 2);
-    writeAll(path, header("A") + "\n2 abc       def       ghi\n2 xyz\n" + vertex(0, 0, 0) + "\n");
-    EXPECT_FALSE(load(dig, path, "A", 0, 1));
+    // A refused file leaves the envelope as it was: a section after a plan,
+    // a file cut inside a vertex line, letters for numbers (read as 0, and
+    // refused as a line).
+    const std::string whole = plan("A", 0) + plan("A", 5, 4);
+    writeAll(path, whole);
+    ASSERT_TRUE(load(dig, path, "A", 0, 1));
+    const auto before = slabs(dig);
+    const double volume = dig.getVolume();
+    for (const std::string& refused :
+         {plan("A", 7) + header("A") + "\n" + vertex(0, 0, 0) + "\n" + vertex(0, 5, 0) + "\n" + vertex(0, 5, 5) + "\n",
+          plan("A", 7) + whole.substr(0, whole.size() - 4),
+          header("A") + "\n2 abc       def       ghi\n2 xyz\n" + vertex(0, 0, 0) + "\n"}) {
+        writeAll(path, refused);
+        EXPECT_FALSE(load(dig, path, "A", 0, 1)) << refused;
+        EXPECT_EQ(slabs(dig), before);
+        EXPECT_DOUBLE_EQ(dig.getVolume(), volume);
+    }
     // An over-long line and an over-long name are cut, never overrun.
     writeAll(path, "1" + std::string(3000, 'N') + "\n" + std::string(5000, '2') + "\n");
     EXPECT_TRUE(load(dig, path, "A", 0, 1, layout({{1, 1, 0}, {2, 2000, 0}})));
     EXPECT_EQ(dig.size(), 0);
+}
+
+// A file cut at every byte: a cut inside a line of the envelope's own is
+// refused and leaves the envelope as it was; a cut at a line's end, or in
+// another envelope's line, reads the lines before it.
+TEST(GeoDigEnvelopeFilesTest, aFileCutAnywhereIsRefusedOrReadUpToTheCut)
+{
+    TempFolder folder;
+    const std::string path = folder.file("cut.dig");
+    const std::string whole = plan("A", 0) + plan("B", 3) + plan("A", 5, 4, "1", "2");
+    GeoDigEnvelope reference;
+    writeAll(path, plan("A", 20, 8));
+    ASSERT_TRUE(load(reference, path, "A", 1));
+    const auto before = slabs(reference);
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const std::string part = whole.substr(0, cut);
+        GeoDigEnvelope dig;
+        writeAll(path, plan("A", 20, 8));
+        ASSERT_TRUE(load(dig, path, "A", 1));
+        writeAll(path, part);
+        const bool read = load(dig, path, "A", 1);
+        const bool atLineEnd = cut == 0 || whole[cut - 1] == '\n' || whole[cut] == '\n';
+        if (!atLineEnd) {
+            // The line cut, and the name of the section it belongs to (as
+            // far as it goes when the header itself is cut).
+            const std::size_t lineStart = part.rfind('\n') == std::string::npos ? 0 : part.rfind('\n') + 1;
+            std::size_t header = lineStart;
+            while (whole[header] != '1')
+                header = whole.rfind('\n', header - 2) + 1;
+            std::string name = header == lineStart ? part.substr(lineStart + 1) : whole.substr(header + 1, 20);
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (std::string("A").compare(0, name.size(), name) == 0) {
+                EXPECT_FALSE(read);
+            }
+        }
+        if (!read) {
+            EXPECT_EQ(slabs(dig), before);
+            continue;
+        }
+        // What the lines before the cut hold, as a whole file of them reads.
+        GeoDigEnvelope expected;
+        writeAll(path, part + "\n");
+        ASSERT_TRUE(load(expected, path, "A", 1));
+        EXPECT_EQ(slabs(dig), slabs(expected));
+    }
 }
 
 TEST(GeoDigEnvelopeFilesTest, writtenFilesReadBack)

@@ -441,10 +441,13 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
     }
     EXPECT_DOUBLE_EQ(loaded.getEnvelope("rest")->getRelativeDensity(), 1.25);
 
-    // A database without the table leaves the set empty.
-    ExposedSet empty;
-    addPlain(empty, "x");
-    empty.loadFromDB(new Sqlite3Context(f.dir.file("other.db")));
-    EXPECT_EQ(empty.size(), 0);
-    EXPECT_NE(empty.getError(), "");
+    // A database without the table is refused: the set keeps what it held
+    // and the connection it had.
+    ExposedSet kept;
+    addPlain(kept, "x");
+    kept.loadFromDB(new Sqlite3Context(path));
+    kept.loadFromDB(new Sqlite3Context(f.dir.file("other.db")));
+    EXPECT_EQ(namesOf(kept), (std::vector<std::string>{"cube", "parts", "surface", "blocks", "sections", "zone", "rest"}));
+    EXPECT_NE(kept.getError(), "");
+    EXPECT_TRUE(kept.getEnvelope("cube")->equals(*f.set.getEnvelope("cube")));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +26,12 @@ void expectWeights(const KrigedBlock& block, const std::vector<double>& expected
     for (std::size_t n = 0; n < expected.size(); ++n)
         EXPECT_NEAR(block.weights[n], expected[n], 1e-6) << "weight " << n;
 }
+
+// Opens the round-off rule to the test.
+class GeoKrigingLegacyProbe : public GeoKrigingLegacy {
+public:
+    static double roundOff(double variance, double sill) { return withoutRoundOff(variance, sill); }
+};
 
 } // namespace
 
@@ -277,20 +284,140 @@ TEST(GeoKrigingLegacy, removeNegsDropsNegativeWeights)
     EXPECT_NEAR(s.estimate, weighted + (1 - sum) * 3, 1e-12);
 }
 
-// Two samples at one place cannot be solved: the block counts as a singular
-// system and is not stored. One sample alone is solved.
-TEST(GeoKrigingLegacy, coincidentSamplesAndSingleSamples)
-{
-    RecordingKriging twice;
-    threeSamples(twice);
-    twice.addComposite(0, 0, 0.0001, 5, "D", 1, 1);
-    GeoGridValues store(twice.getGrid());
-    EXPECT_TRUE(twice.run(&store));
-    EXPECT_TRUE(twice.blocks.empty());
-    EXPECT_TRUE(store.isEmpty());
-    EXPECT_EQ(twice.getNbEquationErrors(), 1);
-    EXPECT_EQ(twice.getNbKrigedBlocks(), 0);
+struct Sample {
+    double x, y, z, value;
+};
 
+// The block of threeSamples kriged from these samples instead.
+void krigeSamples(RecordingKriging& kriging, const std::vector<Sample>& samples, GeoGridValues* store)
+{
+    threeSamples(kriging);
+    kriging.setSearchParameters(0, 1, 20, 0, 0, 0);
+    kriging.clearComposite();
+    for (const Sample& s : samples)
+        kriging.addComposite(s.x, s.y, s.z, s.value, "H", 1, 1);
+    EXPECT_TRUE(kriging.run(store));
+}
+
+// Samples at one place (twinned holes, re-assays) enter the system as one
+// sample at their mean value: the block is kriged as from that one sample,
+// bit for bit, and stored with the number of composites it used.
+TEST(GeoKrigingLegacy, coincidentSamplesEnterAsOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<Sample> samples;
+        std::vector<Sample> asOne;
+        std::int32_t merged;
+    };
+    const Sample b{10, 0, 0, 3}, c{0, 20, 0, 2};
+    std::vector<Sample> ten{b, c};
+    for (int n = 1; n <= 10; ++n)
+        ten.push_back({0, 0, 0.0001 * n, static_cast<double>(n)});
+    const Case cases[] = {
+        {"two, equal values", {{0, 0, 0, 1}, b, {0, 0, 0, 1}, c}, {{0, 0, 0, 1}, b, c}, 1},
+        {"two, different values", {{0, 0, 0, 1}, b, {0, 0, 0.0001, 5}, c}, {{0, 0, 0, 3}, b, c}, 1},
+        {"three", {{0, 0, 0, 1}, {0, -0.0002, 0, 2}, b, {-0.0003, 0, 0, 6}, c}, {{0, 0, 0, 3}, b, c}, 2},
+        {"ten", ten, {{0, 0, 0.0001, 5.5}, b, c}, 9},
+        {"two pairs", {{0, 0, 0, 1}, {10, 0, 0, 3}, {0, 0, 0, 2}, {10, 0, 0, 5}, c}, {{0, 0, 0, 1.5}, {10, 0, 0, 4}, c}, 2},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        RecordingKriging merged, reference;
+        GeoGridValues store(merged.getGrid()), referenceStore(reference.getGrid());
+        krigeSamples(merged, t.samples, &store);
+        krigeSamples(reference, t.asOne, &referenceStore);
+        ASSERT_EQ(merged.blocks.size(), 1u);
+        ASSERT_EQ(reference.blocks.size(), 1u);
+        const KrigedBlock& got = merged.blocks.begin()->second;
+        const KrigedBlock& want = reference.blocks.begin()->second;
+        EXPECT_EQ(got.estimate, want.estimate);
+        EXPECT_EQ(got.error, want.error);
+        EXPECT_EQ(got.weights, want.weights);
+        EXPECT_EQ(merged.getNbMergedSamples(), t.merged);
+        EXPECT_EQ(merged.getNbEquationErrors(), 0);
+        EXPECT_EQ(merged.getNbKrigedBlocks(), 1);
+        const StoredValues stored = storedValues(store);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored.begin()->second.front(), static_cast<double>(t.samples.size()));
+        std::string summary;
+        merged.LogSummaryToString(summary, "merge");
+        EXPECT_NE(summary.find("Coincident Samples Merged     " + std::to_string(t.merged)), std::string::npos);
+    }
+}
+
+// Inputs that once dropped or miscounted blocks.
+TEST(GeoKrigingLegacy, degenerateSampleSets)
+{
+    const double gamma = 1.5 * std::sqrt(50.0) / 50 - 0.5 * std::pow(std::sqrt(50.0) / 50, 3);
+    struct Case {
+        const char* name;
+        std::vector<Sample> samples;
+        std::int32_t minSamples;
+        std::int32_t kriged;
+        double estimate;
+        double error;
+        std::int32_t merged;
+    };
+    const Case cases[] = {
+        // One sample left: weight 1, Lagrange -gamma, variance 2 gamma.
+        {"all at one point", {{0, 0, 0, 1}, {0, 0, 0, 2}, {0, 0, 0, 3}, {0, 0, 0, 6}}, 1, 1, 3, std::sqrt(2 * gamma), 3},
+        // Kriging honours a sample at the centre: its value, and a variance of
+        // round-off size read as 0.
+        {"block on a sample", {{5, 5, 0, 7}, {10, 0, 0, 3}, {0, 20, 0, 2}}, 1, 1, 7, 0, 0},
+        {"fewer than the fewest", {{5, 5, 0, 7}, {10, 0, 0, 3}}, 3, 0, 0, 0, 0},
+        {"collinear, no nugget", {{0, 0, 0, 1}, {10, 0, 0, 3}, {20, 0, 0, 2}}, 1, 1, -1, -1, 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        RecordingKriging kriging;
+        threeSamples(kriging);
+        kriging.setMinGlobalSample(t.minSamples);
+        kriging.clearComposite();
+        for (const Sample& s : t.samples)
+            kriging.addComposite(s.x, s.y, s.z, s.value, "H", 1, 1);
+        GeoGridValues store(kriging.getGrid());
+        EXPECT_TRUE(kriging.run(&store));
+        EXPECT_EQ(kriging.getNbKrigedBlocks(), t.kriged);
+        EXPECT_EQ(kriging.getNbEquationErrors(), 0);
+        EXPECT_EQ(kriging.getNbNegativeVarianceErrors(), 0);
+        EXPECT_EQ(kriging.getNbMergedSamples(), t.merged);
+        if (t.kriged == 0) {
+            EXPECT_TRUE(store.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(kriging.blocks.size(), 1u);
+        const KrigedBlock& block = kriging.blocks.begin()->second;
+        if (t.estimate >= 0) {
+            EXPECT_NEAR(block.estimate, t.estimate, 1e-9);
+            EXPECT_NEAR(block.error, t.error, 1e-6);
+            EXPECT_GE(block.error, 0.0);
+        } else {
+            EXPECT_GT(block.estimate, 1.0);
+            EXPECT_LT(block.estimate, 3.0);
+            EXPECT_GT(block.error, 0.0);
+        }
+    }
+}
+
+// A negative variance beyond round-off stays an error; round-off is read as
+// 0 and not counted.
+TEST(GeoKrigingLegacy, roundOffVariances)
+{
+    struct Case {
+        double variance;
+        double read;
+    };
+    // The sill (C0) of threeSamples is 1.
+    for (const Case& t : {Case{-4e-26, 0}, Case{-0.9e-9, 0}, Case{-2e-9, -2e-9}, Case{-0.01, -0.01}, Case{0.25, 0.25}}) {
+        SCOPED_TRACE(t.variance);
+        EXPECT_EQ(GeoKrigingLegacyProbe::roundOff(t.variance, 1.0), t.read);
+    }
+}
+
+// One sample alone is solved.
+TEST(GeoKrigingLegacy, singleSamples)
+{
     for (bool simple : {false, true}) {
         SCOPED_TRACE(simple);
         RecordingKriging one;

@@ -86,37 +86,37 @@ RunResult krige(GeoKrigingThreaded& kriging)
     return out;
 }
 
-} // namespace
-
-// However many workers share the benches, the store and the summary are the
-// same, and the blocks those of a single solver.
-TEST(GeoKrigingThreaded, sameResultForAnyNumberOfWorkers)
+// Kriges the model with a single solver, then with 1, 2 and 8 workers: the
+// store, the counters, the sums and the summary are the same every time,
+// and the blocks those of the single solver.
+void expectSameForAnyWorkers(const std::function<void(GeoKriging&)>& model, std::int32_t leastKriged,
+                             bool defaults, std::int32_t leastMerged = 0)
 {
     GeoKrigingLegacy single;
-    spreadModel(single);
-    single.setMinGlobalSample(12);
-    single.setAlgoPrefs(false, false, true);
-    single.setAssayDefaultValue(-1);
+    model(single);
     GeoGridValues reference(single.getGrid());
     ASSERT_TRUE(single.run(&reference));
     const StoredValues expected = storedValues(reference);
-    ASSERT_GT(single.getNbKrigedBlocks(), 300);
-    ASSERT_GT(single.getNbBlocksDefaultGrade(), 0);
+    ASSERT_GT(single.getNbKrigedBlocks(), leastKriged);
+    if (defaults) {
+        ASSERT_GT(single.getNbBlocksDefaultGrade(), 0);
+    }
+    ASSERT_GE(single.getNbMergedSamples(), leastMerged);
 
     RunResult first;
     for (std::int32_t workers : {1, 2, 8}) {
         SCOPED_TRACE(workers);
         GeoKrigingThreaded kriging;
-        spreadModel(kriging);
-        kriging.setMinGlobalSample(12);
-        kriging.setAlgoPrefs(false, false, true);
-        kriging.setAssayDefaultValue(-1);
+        model(kriging);
         kriging.setWorkerCount(workers);
         const RunResult result = krige(kriging);
         EXPECT_TRUE(result.result);
         EXPECT_EQ(result.stored, expected);
         EXPECT_EQ(kriging.getNbKrigedBlocks(), single.getNbKrigedBlocks());
         EXPECT_EQ(kriging.getNbBlocksDefaultGrade(), single.getNbBlocksDefaultGrade());
+        EXPECT_EQ(kriging.getNbMergedSamples(), single.getNbMergedSamples());
+        EXPECT_EQ(kriging.getBlockGradeSum(), single.getBlockGradeSum());
+        EXPECT_EQ(kriging.getBlockGradeSumSquared(), single.getBlockGradeSumSquared());
         EXPECT_EQ(kriging.getVARPBL(), single.getVARPBL());
         EXPECT_EQ(kriging.getProgressValue(), 1000);
         EXPECT_EQ(kriging.getProgressText(), "100 %");
@@ -126,6 +126,45 @@ TEST(GeoKrigingThreaded, sameResultForAnyNumberOfWorkers)
         }
         EXPECT_EQ(result.sum, first.sum);
         EXPECT_EQ(result.summary, first.summary);
+    }
+}
+
+} // namespace
+
+// However many workers share the benches, the store and the summary are the
+// same, and the blocks those of a single solver.
+TEST(GeoKrigingThreaded, sameResultForAnyNumberOfWorkers)
+{
+    expectSameForAnyWorkers(
+        [](GeoKriging& kriging) {
+            spreadModel(kriging);
+            kriging.setMinGlobalSample(12);
+            kriging.setAlgoPrefs(false, false, true);
+            kriging.setAssayDefaultValue(-1);
+        },
+        300, true);
+}
+
+// With fewer benches than workers, the workers share the rows of a bench:
+// one bench and five benches give the same results for 1, 2 and 8 workers.
+TEST(GeoKrigingThreaded, workersShareTheRowsOfFewBenches)
+{
+    for (std::int32_t benches : {1, 5}) {
+        SCOPED_TRACE(benches);
+        expectSameForAnyWorkers(
+            [benches](GeoKriging& kriging) {
+                spreadModel(kriging, 400);
+                GeoBlocksGrid grid;
+                grid.setGridA(2.5, 2.5, 10, 0, 0, 20, 1, 1, 1, 44, 36, benches);
+                kriging.setGrid(grid);
+                kriging.setMinGlobalSample(6);
+                kriging.setAlgoPrefs(false, false, true);
+                kriging.setAssayDefaultValue(-1);
+                // One duplicate pair, merged wherever it is taken.
+                kriging.addComposite(50, 50, 30, 4, "T1", 1, 1);
+                kriging.addComposite(50, 50, 30, 6, "T2", 1, 1);
+            },
+            1000, false, 1);
     }
 }
 

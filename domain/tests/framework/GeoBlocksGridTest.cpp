@@ -99,6 +99,29 @@ TEST(GeoBlocksGrid, blockIndexOfPoints)
     EXPECT_EQ(z, 20);
 }
 
+TEST(GeoBlocksGrid, noBlockIndexWithoutABlock)
+{
+    struct Case {
+        const char* what;
+        double size;
+        double x;
+    };
+    const Case cases[] = {
+        {"blocks of no size, at the origin", 0, 0},
+        {"blocks of no size, beside the origin", 0, 3},
+        {"a point beyond any index", 10, 1e300},
+        {"a point that is no number", 10, std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const Case& c : cases) {
+        GeoBlocksGrid grid;
+        grid.setGridA(c.size, 10, 10, 0, 0, 0, 1, 1, 1, 5, 5, 5);
+        std::int32_t i = -1, j = -1, k = -1;
+        EXPECT_FALSE(grid.getBlockIndex(c.x, 0, 0, &i, &j, &k)) << c.what;
+        EXPECT_EQ(i, 0) << c.what;
+        EXPECT_EQ(j, 1) << c.what;
+    }
+}
+
 TEST(GeoBlocksGrid, swappedStoredRangesStillReportAProperRange)
 {
     // Along X the stored minimum extent and index lie above the maximum ones.

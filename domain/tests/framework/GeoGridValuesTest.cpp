@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,12 +309,10 @@ TEST(GeoGridValues, filesAreOwnedAndRemoved)
 
     // A name held by someone else is never opened: the store takes the next.
     GeoGridValues probe(smallGrid());
-    const std::filesystem::path probePath = probe.getFilePath();
-    const std::string stem = probePath.stem().string(); // blocksdata_<n>
-    const long number = std::stol(stem.substr(stem.find('_') + 1));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
     std::vector<std::filesystem::path> foreign;
-    for (long n = number + 1; n <= number + 40; ++n) {
-        foreign.push_back(probePath.parent_path() / ("blocksdata_" + std::to_string(n) + ".bin"));
+    for (std::int32_t n = probe.getId() + 1; n <= probe.getId() + 40; ++n) {
+        foreign.push_back(folder / ("blocksdata_" + std::to_string(n) + ".bin"));
         if (!std::filesystem::exists(foreign.back()))
             std::ofstream(foreign.back()) << "foreign";
         else
@@ -321,8 +323,8 @@ TEST(GeoGridValues, filesAreOwnedAndRemoved)
         putValues(other, {GeoValue(1.0)});
         other.putBlock(std::int32_t(1));
         other.flush();
+        EXPECT_FALSE(other.hasError()) << other.getError();
         for (const auto& path : foreign) {
-            EXPECT_NE(other.getFilePath(), path.string());
             std::ifstream in(path);
             std::string text;
             in >> text;
@@ -331,6 +333,38 @@ TEST(GeoGridValues, filesAreOwnedAndRemoved)
     }
     for (const auto& path : foreign)
         std::filesystem::remove(path);
+}
+
+// The paging file has no name in the temporary folder from the moment it is
+// open: a process killed while it pages leaves nothing there.
+TEST(GeoGridValues, aKilledProcessLeavesNoPagingFile)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("quarrix-paging-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", folder.c_str(), 1);
+        GeoGridValues store(smallGrid());
+        putValues(store, {GeoValue(1.0)});
+        store.putBlock(std::int32_t(1));
+        const char done = store.flush() && std::filesystem::file_size(store.getFilePath()) > 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &done, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char done = 0;
+    EXPECT_EQ(::read(ready[0], &done, 1), 1);
+    EXPECT_EQ(done, 'y');
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(GeoGridValues, withoutATemporaryFolderNothingIsStored)

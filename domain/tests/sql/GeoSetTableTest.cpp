@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using sql_test::fetchAll;
 using sql_test::SetBox;
@@ -114,11 +121,16 @@ TEST_F(GeoSetTableTest, damagedMissingOrUnreadableValues)
     db().writeBlob(good.data(), static_cast<long>(good.size() / 2), set.geKeyByIndex(0), KRV_SET_ENVELOPE, "Key",
                    "Value");
     db().writeBlob("\x01garbage", 8, set.geKeyByIndex(1), KRV_SET_ENVELOPE, "Key", "Value");
+    // A cut or damaged form is refused: the element stays blank and not
+    // loaded, so that a save cannot write it over the stored one.
     TestSet loaded;
     loaded.loadFromDB(new Sqlite3Context(path));
     for (std::int32_t i = 0; i < 2; ++i) {
         ASSERT_NE(loaded.box(i), nullptr);
-        EXPECT_TRUE(loaded.info(i).loaded);
+        EXPECT_FALSE(loaded.info(i).loaded);
+        EXPECT_EQ(loaded.box(i)->box()[1], 0.0);
+        EXPECT_EQ(loaded.getError(),
+                  "Failed to read \"" + loaded.getNameByIndex(i) + "\": the stored element is damaged.\n");
     }
 
     // A row that is gone reads as an empty element.
@@ -258,7 +270,9 @@ TEST_F(GeoSetTableTest, writesBeyondTheFileLimitAreReported)
         tabulix_test::FileSizeLimit limit(std::filesystem::file_size(path) + 8192);
         EXPECT_FALSE(set.updateDB());
     }
-    EXPECT_EQ(set.getError(), "Failed to store \"Pit_A\": disk I/O error\n");
+    // The update is one transaction: its writes reach the file at its commit.
+    EXPECT_EQ(set.getError(), "An error has occured when processing: COMMIT;\n"
+                              "Sqlite3 message: disk I/O error\n");
     EXPECT_LT(storedValue(db(), set.geKeyByIndex(0)).size(), 1000u);
 
     // In one transaction the writes reach the file at its commit.
@@ -272,4 +286,96 @@ TEST_F(GeoSetTableTest, writesBeyondTheFileLimitAreReported)
     }
     EXPECT_EQ(set.getError(), "An error has occured when processing: COMMIT;\n"
                               "Sqlite3 message: disk I/O error\n");
+}
+
+namespace {
+
+// A set of count boxes named after a letter, with long comments so that its
+// save takes many pages.
+void fill(TestSet& set, char letter, int count)
+{
+    for (int i = 0; i < count; ++i)
+        set.add(new SetBox(i, i + 1, 0, 1, 0, 1), std::string(1, letter) + std::to_string(i)).comment =
+            std::string(4000, letter);
+}
+
+// What the table holds, as "letter count" when every row and element is of
+// one whole set, else "mixed".
+std::string storedSet(const std::string& path)
+{
+    TestSet loaded;
+    loaded.loadFromDB(new Sqlite3Context(path));
+    if (loaded.size() == 0)
+        return "empty";
+    const char letter = loaded.getNameByIndex(0)[0];
+    for (std::int32_t i = 0; i < loaded.size(); ++i) {
+        const std::string name = loaded.getNameByIndex(i);
+        const int n = std::stoi(name.substr(1));
+        if (name[0] != letter || loaded.info(i).comment != std::string(4000, letter) || !loaded.box(i)
+            || loaded.box(i)->box()[0] != n)
+            return "mixed";
+    }
+    return std::string(1, letter) + " " + std::to_string(loaded.size());
+}
+
+} // namespace
+
+// A disk that fills in the middle of a save, or at its end: the table keeps
+// the whole old set and the failure is reported.
+TEST_F(GeoSetTableTest, aSaveThatFailsLeavesTheOldSet)
+{
+    set.openDB(path);
+    fill(set, 'A', 3);
+    set.saveToDB(set.getDB());
+    ASSERT_EQ(set.getError(), "");
+    set.closeDB();
+    ASSERT_EQ(storedSet(path), "A 3");
+    const auto size = std::filesystem::file_size(path);
+    for (const std::uintmax_t extra : {0, 4096, 64 * 1024, 256 * 1024}) {
+        SCOPED_TRACE(extra);
+        TestSet bigger;
+        fill(bigger, 'B', 120);
+        bigger.box(0)->setIsModified(true);
+        ASSERT_TRUE(bigger.openDB(path));
+        {
+            tabulix_test::FileSizeLimit limit(size + extra);
+            bigger.saveToDB(bigger.getDB());
+        }
+        EXPECT_NE(bigger.getError(), "");
+        EXPECT_TRUE(bigger.box(0)->getIsModified());
+        bigger.closeDB();
+        EXPECT_EQ(storedSet(path), "A 3");
+    }
+}
+
+// A process killed while it saves: the database holds the old set or the
+// new one, never a mix, and no file is left beside it once it is read.
+TEST_F(GeoSetTableTest, aSaveKilledMidwayLeavesOneWholeSet)
+{
+    fill(set, 'A', 40);
+    set.saveToDB(new Sqlite3Context(path));
+    set.closeDB();
+    std::mt19937 random(42);
+    for (int run = 0; run < 12; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                TestSet saving;
+                fill(saving, n % 2 ? 'A' : 'B', n % 2 ? 40 : 60);
+                saving.saveToDB(new Sqlite3Context(path));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 60));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string stored = storedSet(path);
+        EXPECT_TRUE(stored == "A 40" || stored == "B 60") << stored;
+    }
+    // The database's own rollback journal may stay until its next write.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.dir())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "set.db" || name == "set.db-journal") << name;
+    }
 }

@@ -31,7 +31,8 @@ public:
     // cannot be written.
     static bool createKey(const std::string& root, const std::string& path, std::string* stored);
     // The values of an existing key, in the order the file keeps them; a
-    // value whose type cannot be read is left out.
+    // value whose type cannot be read is left out. A key that is not found
+    // leaves the list as it was.
     static bool values(const std::string& root, const std::string& storedPath, std::vector<Value>* out);
     static bool setValue(const std::string& root, const std::string& storedPath, const Value& value);
     static bool deleteValue(const std::string& root, const std::string& storedPath, const std::string& name);

@@ -12,6 +12,9 @@ namespace platform {
 // half-written file in place of a good one. Without commit the temporary file
 // is removed and the target is untouched.
 //
+// The temporary name carries the writing process's id: a writer removes the
+// temporary files of its target that a process no longer running left behind.
+//
 // A target that is a symbolic link is followed: the file it names is
 // replaced and the link stays. A file that is replaced keeps its permissions.
 class SafeFileWriter {

@@ -3,6 +3,7 @@
 
 #include "scripthost/CColourPopup.h"
 #include "scripthost/controls/CCheckBoxItem.h"
+#include "scripthost/controls/CHtmlToolTip.h"
 #include "scripthost/controls/CPropertyGrid.h"
 #include "scripthost/controls/CPropertyGridCombo.h"
 #include "scripthost/controls/CPropertyGridInPlaceEdit.h"
@@ -398,6 +399,29 @@ TEST_F(GridFixture, errorsAreRedAndWarningsYellow)
     EXPECT_EQ(colourAt(error), 0xC80000u);
     EXPECT_EQ(colourAt(warning), 0xC8C800u);
     EXPECT_EQ(colourAt(both), 0xC80000u);
+}
+
+TEST_F(GridFixture, aNameClickShowsTheHintInABalloonUntilTheNextKey)
+{
+    const int id = grid.AddStringItem(section, "Density", "2.7");
+    grid.SetItemToolTip(id, "<b>t/m3</b> of the rock");
+    show();
+    EXPECT_EQ(grid.GetToolTipWindow(), nullptr) << "made on first use";
+    const QPoint at = grid.GetNameCell(id).center();
+    click(at);
+    scriptel::CHtmlToolTip* tip = grid.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->ShownTip().text, "<b>t/m3</b> of the rock");
+    EXPECT_EQ(tip->geometry().topLeft() + tip->CurrentPlacement().tip, grid.mapToGlobal(at))
+        << "the anchor touches the click";
+    EXPECT_EQ(tip->CurrentShape().cornerWidth, 16) << "a balloon";
+    EXPECT_EQ(tip->initialDelay, 10);
+    EXPECT_EQ(tip->hideDelay, 25);
+    processEventsFor(60);
+    EXPECT_TRUE(tip->isVisible()) << "the hide delay does not apply to a hint at a point";
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_FALSE(tip->isVisible());
 }
 
 } // namespace

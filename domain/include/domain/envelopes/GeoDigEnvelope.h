@@ -101,9 +101,10 @@ public:
     // ---- dataset files ----
     void setDigFormat(std::string name, DataFile header, DataFile vertex, long thicknessType, double fixedThickness);
     void setFilePath(std::string path);
-    // Reads the outlines named envelopeName from fileName; false when the
-    // file does not open, a needed item is absent or an outline is refused
-    // (outlines read before stay).
+    // Reads the outlines named envelopeName from fileName; false, with the
+    // envelope as it was, when the file does not open, a needed item is
+    // absent, an outline is refused or the last line is cut short of its
+    // items.
     bool loadFromDig();
     // Appends the envelope's header and vertex records under the name.
     // False, with nothing written, when an item of either layout ends beyond
@@ -136,6 +137,8 @@ private:
     void resetBox();
     void copyDigPart(const GeoDigEnvelope& other);
     void serializeLayout(DataFile& layout, std::iostream* stream, bool reading);
+    // Reads the file's outlines into this (blank) envelope.
+    bool readDig();
 
     // Field readers of the dataset reader: the field at columns Pos to
     // Pos + Len - 1; an absent item sets the error flag.

@@ -62,6 +62,10 @@ public:
             *distance = d;
         return d <= m_majorSquared;
     }
+    // The squared major axis and the squared axis ratios of isInRoted.
+    double getMajorSquared() const { return m_majorSquared; }
+    double getInterScale() const { return m_interScale; }
+    double getMinorScale() const { return m_minorScale; }
     // The same test for a world offset.
     bool isIn(double x, double y, double z) const;
     // Half extents along the world axes of the smallest axis-aligned box that

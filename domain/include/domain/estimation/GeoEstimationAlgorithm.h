@@ -3,6 +3,7 @@
 
 #include "domain/envelopes/GeoEnvelopeWrapper.h"
 #include "domain/estimation/GeoEllipsoid.h"
+#include "domain/estimation/SearchIndex.h"
 #include "domain/framework/GeoBlocksGrid.h"
 #include "domain/framework/GeoObject.h"
 
@@ -51,7 +52,9 @@ struct SearchHit {
 //
 // Sorts are stable: composites of equal z, equal y or equal distance keep
 // their previous order, at bottom the order in which they were added, so a
-// result never depends on the sort.
+// result never depends on the sort. A search orders its samples by distance,
+// then by their place in the bench's working list (the octant search by
+// distance, octant and place), whichever way it found them.
 class GeoEstimationAlgorithm : public GeoObject {
 public:
     // Degrees to radians, with the precision the stored ellipsoids were
@@ -202,6 +205,22 @@ protected:
     // row windows and the box of the screening: for an ellipsoid larger than
     // the one the composites were prepared with.
     std::int32_t UserSearchEnlarged(double x, double y, double z);
+    // The nearest samples of the distance search, at most need of them, in
+    // the order UserSearch gives them, without ranking the rest: the count
+    // is the smaller of the samples inside the ellipsoid and need. Only for
+    // the distance search without a per-hole limit (else UserSearch).
+    std::int32_t NearestSearch(double x, double y, double z, std::int32_t need);
+    // Whether NearestSearch stands for UserSearch for a caller that uses at
+    // most need samples.
+    bool nearestSearchServes(std::int32_t need) const
+    {
+        return !m_exhaustiveSearch && nSearchType == 0 && !bLimitNbSamplesPerDrillhole
+            && need >= nMinNbGlobalSamples && need > 0;
+    }
+    // Searches scan the whole row window and rank every composite inside by
+    // a stable sort, without the bucket grid: the plain form the grid must
+    // agree with, kept to check and measure it by. Copies take it along.
+    void setExhaustiveSearch(bool exhaustive) { m_exhaustiveSearch = exhaustive; }
     std::int32_t DistanceSearch(double x, double y, double z);
     std::int32_t OctantSearch(double x, double y, double z);
     std::int32_t LimitNbSamplesPerDrillhole(std::int32_t count);
@@ -287,7 +306,10 @@ private:
     // ellipsoid.
     template <typename Hit>
     void forEachInside(const std::vector<EstimationComposite>& list, std::int32_t first, std::int32_t last, double x,
-                       double y, double z, const double* box, Hit&& hit) const;
+                       double y, double z, const double* box, Hit&& hit);
+    // The bucket grid of the bench's working list, built on the first search
+    // after the list changed.
+    const SearchIndex& benchIndex();
     // Advances the progress once per row.
     void stepProgress(double rowsPerMille, double* accumulator);
 
@@ -302,5 +324,9 @@ private:
     // The list the last search found its composites in.
     const std::vector<EstimationComposite>* m_searchList = nullptr;
     std::array<std::vector<SearchHit>, 8> m_octants;
+    SearchIndex m_index;
+    bool m_indexStale = true;
+    std::vector<SearchHit> m_sortBuffer;
+    bool m_exhaustiveSearch = false;
     std::vector<std::pair<const std::string*, std::int32_t>> m_holeCounts;
 };

@@ -131,6 +131,9 @@ public:
     std::int32_t getNbEquationErrors() const { return nbEquationErrors; }
     std::int32_t getNbNegativeVarianceErrors() const { return nbNegativeVarianceErrors; }
     std::int32_t getNbNegativeGradeErrors() const { return nbNegativeGradeErrors; }
+    // Composites of the last run that entered a block's system merged into
+    // a nearer one at the same place (counted once per block).
+    std::int32_t getNbMergedSamples() const { return nbMergedSamples; }
     // The composites held now.
     std::int32_t getNbSampleUsed() const { return static_cast<std::int32_t>(composites.size()); }
     // The composites at the start and at the end of the last threaded run.
@@ -183,6 +186,7 @@ protected:
     std::int32_t nbEquationErrors = 0;
     std::int32_t nbNegativeVarianceErrors = 0;
     std::int32_t nbNegativeGradeErrors = 0;
+    std::int32_t nbMergedSamples = 0;
     std::string logText;
     std::int32_t NbKrigedBlocks = 0;
     std::int32_t NbBlocksDefaultGrade = 0;

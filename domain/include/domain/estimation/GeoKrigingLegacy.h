@@ -4,6 +4,7 @@
 #include "domain/estimation/GeoKriging.h"
 #include "domain/estimation/GeoVariogram.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -25,24 +26,51 @@ struct KrigingLocalMean {
 };
 
 // What the solvers of one run share: the lock of the block store (and the
-// signal of a solver's end), the counter that hands out the benches, the
-// rows done for the progress, and one statistics record per bench, written
-// only by the solver that took the bench. The local-mean walk has one
-// record and the file's rows, read beforehand.
+// signal of a solver's end), the counter that hands out the work, the rows
+// done for the progress, and one statistics record per row of every bench,
+// written only by the solver that took the row. The work goes out in units
+// of rows of one bench, in bench and row order: whole benches when there
+// are many, else parts of them, so that few benches still keep every worker
+// busy. The records are added up in bench and row order, so the totals do
+// not depend on who did which row. The local-mean walk has one record and
+// the file's rows, read beforehand.
 struct KrigingRunShare {
     std::mutex lock;
     std::condition_variable ended;
-    std::atomic<std::int32_t> nextBench{0};
+    std::atomic<std::int64_t> nextUnit{0};
     std::int32_t firstBench = 0;
     std::int32_t lastBench = -1;
+    std::int32_t rows = 0;
+    std::int32_t rowsPerUnit = 1;
+    std::int64_t unitsPerBench = 0;
+    std::int64_t units = 0;
     std::atomic<std::int64_t> rowsDone{0};
     std::int64_t rowsTotal = 1;
     // The per-mille progress value the solvers advance, and the break flag
     // they watch besides their own stop request.
     GeoProgressBlock* progress = nullptr;
     const std::atomic<bool>* breakFlag = nullptr;
-    std::vector<KrigingBlockStatistics> benches;
+    std::vector<KrigingBlockStatistics> records;
     const std::vector<KrigingLocalMean>* localMeans = nullptr;
+
+    // The benches first to last of rows rows each, for this many workers:
+    // about eight units to a worker.
+    void divide(std::int32_t first, std::int32_t last, std::int32_t rowCount, std::int32_t workers)
+    {
+        firstBench = first;
+        lastBench = last;
+        rows = std::max(rowCount, 0);
+        const std::int64_t benches = std::max<std::int64_t>(0, std::int64_t{last} - first + 1);
+        const std::int64_t wanted = std::max<std::int64_t>(1, std::int64_t{std::max(workers, 1)} * 8);
+        const std::int64_t cells = benches * rows;
+        rowsPerUnit = static_cast<std::int32_t>(std::clamp<std::int64_t>((cells + wanted - 1) / wanted, 1,
+                                                                          std::max(rows, 1)));
+        unitsPerBench = rows > 0 ? (rows + rowsPerUnit - 1) / rowsPerUnit : 0;
+        units = benches * unitsPerBench;
+        nextUnit = 0;
+        rowsTotal = std::max<std::int64_t>(1, cells);
+        records.assign(static_cast<std::size_t>(cells), KrigingBlockStatistics{});
+    }
 };
 
 // The kriging solver. A run visits the benches, rows and blocks of the grid
@@ -63,7 +91,12 @@ struct KrigingRunShare {
 // W the sum of the weights. Ordinary kriging divides by W (the weights of
 // the samples that take part) and subtracts the Lagrange value.
 //
-// A block whose system cannot be solved (two samples at one place), whose
+// Samples at one place (closer than the coincidence distance) enter the
+// system as one sample at their mean value, and are counted as merged. A
+// variance below 0 by no more than 1e-9 of the sill is round-off and read as
+// 0; a larger negative one is an error.
+//
+// A block whose system cannot be solved (a pivot of 0), whose
 // weights sum to 0 where they divide, or whose local mean is not positive in
 // lognormal simple kriging is not stored and counts as a singular system.
 class GeoKrigingLegacy : public GeoKriging {
@@ -139,16 +172,22 @@ protected:
     // The standard error (the variance when it was negative).
     double getStandardError() const { return m_variance; }
 
+    // 0 for a variance below 0 by no more than round-off of the sill.
+    static double withoutRoundOff(double variance, double sill);
+
     // Whether the bulk fill builds the sample pairs' entries.
     bool m_vectorised = false;
 
 private:
     void copySolverSettings(const GeoKrigingLegacy& other);
     bool walkBenches();
-    void krigeBench(std::int32_t bench);
+    // Rows first to last (counted from the grid's first row) of the bench.
+    void krigeRows(std::int32_t bench, std::int32_t firstRow, std::int32_t lastRow);
     bool estimateFromRows(const std::vector<KrigingLocalMean>& rows);
     void rowDone();
     void advanceProgress(std::int32_t perMille);
+    // Searches the samples of the block at the centre; the count found.
+    std::int32_t searchBlock();
     // Kriges the block from the last search's samples with the local mean.
     void krigeSearched(std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t found, double blockMean);
 
@@ -167,6 +206,9 @@ private:
     // The variogram averaged between the point and the block's
     // discretisation points.
     double pointToBlock(double px, double py, double pz) const;
+    // Takes the first n samples of the search into the sample table, those
+    // at one place as one; the number of samples of the system.
+    std::int32_t gatherSamples(std::int32_t n);
     bool buildAndSolve(std::int32_t n);
     void fillPairsPlain(std::int32_t n);
     void fillPairsBulk(std::int32_t n);
@@ -222,6 +264,12 @@ private:
     // variograms.
     std::vector<double> m_sampleX, m_sampleY, m_sampleZ;
     std::vector<double> m_sampleValue;
+    // Values and counts of the samples merged at one place.
+    std::vector<double> m_mergeSum;
+    std::vector<std::int32_t> m_mergeCount;
+    // The square roots of the search distances of the samples kept.
+    std::vector<double> m_keptRoot;
+    std::int32_t m_compositesUsed = 0;
     std::vector<double> m_saved;
     // The bulk fill's pair tables.
     std::vector<double> m_pairRaw, m_pairDistance, m_pairValue, m_pairX, m_pairY, m_pairZ;

@@ -11,14 +11,15 @@ class GeoKrigingThread;
 
 // The program's kriging object: its settings are saved in the project, and
 // its run kriges on worker threads. The composites are screened once; the
-// workers (by default one per processor) take the benches one by one from a
-// shared counter and store their blocks into the caller's store under one
-// lock. The calling thread polls about every 100 ms: it writes the
+// workers (by default one per processor) take the work from a shared
+// counter, whole benches or, with fewer benches than the workers can share,
+// runs of rows of a bench, and store their blocks into the caller's store
+// under one lock. The calling thread polls about every 100 ms: it writes the
 // percentage as the progress text and calls the poll callback (the
 // program's shows the progress and takes Escape); once the break flag is set
 // it tells the workers to stop. It waits for every started worker before it
-// adds up their statistics in bench order, so that the store and the
-// summary do not depend on the number of workers.
+// adds up their statistics in bench and row order, so that the store and
+// the summary do not depend on the number of workers.
 //
 // A worker whose thread cannot start takes no bench; when none starts, the
 // calling thread kriges alone. Simple kriging without a fixed local mean

@@ -87,7 +87,9 @@ public:
     bool getBlockCenter(std::int32_t i, std::int32_t j, std::int32_t k, double* x, double* y,
                         double* z) const;
     // Writes the 1-based indices of the block containing the point; returns
-    // whether the point lies within the extents.
+    // whether the point lies within the extents. An axis with no block for
+    // the point (no blocks at all, blocks of no size, an index beyond any
+    // number) gets index 0 and the answer is false.
     bool getBlockIndex(double x, double y, double z, std::int32_t* i, std::int32_t* j,
                        std::int32_t* k) const;
     // Clamps the point into the extents.

@@ -143,6 +143,8 @@ public:
     // Writes pending records to the file; false (with the error set) when
     // that fails, the records staying readable from memory.
     bool flush() { return flushWrites(); }
+    // The paging file has no name in its folder: this is the name of its
+    // open descriptor, valid while the store holds it.
     const std::string& getFilePath() const { return m_filePath; }
     bool hasError() const { return !m_error.empty(); }
     const std::string& getError() const { return m_error; }

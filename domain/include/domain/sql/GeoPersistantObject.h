@@ -42,6 +42,7 @@ public:
 
     bool begin();
     bool commit();
+    bool rollback();
 
 protected:
     bool clearTable(const std::string& table);

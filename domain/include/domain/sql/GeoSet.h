@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,13 +94,23 @@ private:
     void InsertDeleteElementInDb(const std::string& table);
     // Rewrites every row's fields; throws when a statement fails.
     void updateValuesInDb(const std::string& table);
+    // Reads the element from its row's text form; false, with the element as
+    // it was, when the form is cut or damaged.
+    static bool readStored(GeoElement* element, std::stringstream& stream);
     // Writes the element's text form into the "Value" of its row.
     void storeElement(GeoElement* element, const GeoSetInfo& record);
     // Keeps the first failed write of a save or update.
     void noteWriteFailure();
-    // A commit that fails to end an open transaction lost its writes; one
-    // outside a transaction only leaves its message.
-    void commitWrites();
+    // A whole save or update is one transaction, so that the table holds
+    // either the old set or the new one: a transaction the caller opened is
+    // taken as it and ended here too.
+    void beginWrites();
+    // False once a write failed or the transaction is gone: nothing more is
+    // written.
+    bool writesGoOn();
+    // Commits when every write went through; otherwise, or when the commit
+    // fails, rolls back. False when the writes were not kept.
+    bool endWrites();
 
     std::string m_writeError;
 };

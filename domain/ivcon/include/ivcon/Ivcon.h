@@ -9,11 +9,13 @@
 // follows from the file name's extension. One object serves one call: fill
 // it and save, or load it and read the triangles back.
 //
-// Reading: ".off", ".obj" and text ".stl" here in double precision, so that
-// mine coordinates keep their digits; every other format that assimp reads
-// (binary ".stl", ".stlb" read as STL, ".ply"...) through assimp, with node
-// transforms applied and coordinates in single precision. Polygons are cut
-// into triangles. Writing: ".off", ".obj", ".stl" (text) in full precision
+// Reading: ".off", ".obj", text ".stl" and ".ply" here in double precision,
+// so that mine coordinates keep their digits; the other formats assimp reads
+// (binary ".stl", ".stlb" read as STL, ".3ds", ".dae"...) through assimp in
+// the helper program "quarrix-meshread", started with a time limit, so that a
+// file that crashes or hangs the library is refused; node transforms are
+// applied and coordinates are in single precision. Polygons are cut into
+// triangles; a file that yields no triangle is refused. Writing: ".off", ".obj", ".stl" (text) in full precision
 // and ".stlb" (binary STL) here, ".ply", ".3ds", ".dae", ".x3d" and the other
 // formats that assimp writes by their extension.
 class Ivcon
@@ -28,6 +30,10 @@ public:
     // True when the file was written (through a temporary file renamed over
     // the target).
     bool saveTo(const std::string& path);
+
+    // The helper program the formats read through assimp use (empty: the one
+    // installed beside the library) and the seconds it may take for a file.
+    static void setMeshReader(const std::string& program, int seconds);
 
     long size() const;
     // The number of triangles after update_all.

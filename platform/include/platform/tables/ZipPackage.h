@@ -14,7 +14,9 @@ namespace platform::tables {
 // and the uncompressed bytes. Folders are not entries.
 using ZipEntries = std::vector<std::pair<std::string, std::string>>;
 
-// Throws TableError (kCannotOpen) for a missing, truncated or damaged file.
+// Throws TableError (kCannotOpen) for a missing, truncated or damaged file,
+// and for a member whose bytes or size do not match its CRC-32 and size in the
+// archive's directory (the message names the member).
 ZipEntries readZip(const std::filesystem::path& path);
 
 // Writes the entries, deflated, through a temporary file renamed over the

@@ -20,6 +20,9 @@
 
 class ICustomItem;
 class QScrollBar;
+namespace scriptel {
+class CHtmlToolTip;
+}
 
 class CPropertyGrid : public QWidget {
     Q_OBJECT
@@ -104,6 +107,8 @@ public:
     void ShowToolTip(const QPoint& screenPoint, const std::string& text);
     void HideToolTip();
     const std::string& GetLastToolTip() const { return m_lastToolTip; }
+    // The balloon that shows the hints; null before the first one.
+    scriptel::CHtmlToolTip* GetToolTipWindow() const { return m_toolTip; }
 
     // What the grid shows and holds, for its owner and for checks.
     int GetFocusedItem() const { return m_focusedItem; }
@@ -225,4 +230,6 @@ private:
 
     QScrollBar* m_scrollBar = nullptr;
     std::string m_lastToolTip;
+    // Made on first use; a window owned by the grid.
+    scriptel::CHtmlToolTip* m_toolTip = nullptr;
 };

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sample search keeps the answers it has always given: the same samples
+// in the same order (distance, then the order the bench's working list
+// holds them in), and so the same weights, estimates and errors bit for
+// bit. Each data set below is tie-heavy (samples on a lattice, block centres
+// between them) and its fingerprints were recorded from the search that
+// scanned the row window and sorted every candidate.
+#include "KrigingFixtures.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace {
+
+// FNV-1a over 64-bit words.
+struct Fingerprint {
+    std::uint64_t hash = 1469598103934665603ULL;
+    void add(std::uint64_t word)
+    {
+        for (int b = 0; b < 8; ++b) {
+            hash ^= (word >> (8 * b)) & 0xFF;
+            hash *= 1099511628211ULL;
+        }
+    }
+    void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
+    void add(std::int32_t value) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
+};
+
+// A solver that fingerprints every search (every entry, in order) and every
+// block it stores, before the store rounds the values.
+class FingerprintKriging : public RecordingKriging {
+public:
+    Fingerprint searches;
+
+    explicit FingerprintKriging(bool exhaustive) { setExhaustiveSearch(exhaustive); }
+
+    void estimateBlock(std::int32_t i, std::int32_t j, std::int32_t k, GeoGridValues* values) override
+    {
+        RecordingKriging::estimateBlock(i, j, k, values);
+        searches.add(i);
+        searches.add(j);
+        searches.add(k);
+        // The samples a system can take: the nearest, up to the most.
+        std::int32_t index = 0;
+        double distance = 0;
+        for (std::int32_t n = 0; n < nMaxNbGlobalSamples && GetSample(n, &index, &distance); ++n) {
+            const EstimationComposite* c = getSearchComposite(n);
+            searches.add(distance);
+            searches.add(c->x);
+            searches.add(c->y);
+            searches.add(c->z);
+            searches.add(c->value);
+        }
+    }
+
+    std::uint64_t blockPrint()
+    {
+        Fingerprint f;
+        for (const auto& [key, block] : blocks) {
+            for (std::int32_t v : key)
+                f.add(v);
+            f.add(static_cast<std::int32_t>(block.defaultGrade));
+            f.add(block.samples);
+            f.add(block.estimate);
+            f.add(block.error);
+            for (double w : block.weights)
+                f.add(w);
+            f.add(block.lagrange);
+        }
+        f.add(getNbKrigedBlocks());
+        f.add(getNbBlocksDefaultGrade());
+        f.add(getNbEquationErrors());
+        f.add(getNbNegativeVarianceErrors());
+        f.add(getNbNegativeGradeErrors());
+        return f.hash;
+    }
+};
+
+// Samples on a 4 m lattice over 40 x 40 m at two levels, values from their
+// position; 2 m blocks centred between lattice points, so that most blocks
+// see several samples at one distance. Every fifth hole holds two levels.
+void latticeModel(GeoKriging& kriging)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(2, 2, 4, 1, 1, 1, 1, 1, 1, 20, 20, 2);
+    kriging.setGrid(grid);
+    kriging.setEllipsoid(searchEllipsoid(9, 9, 6));
+    setStructures(kriging, {structure(GEO_VARIO_NUGGET, 0.1, 0, 0, 0),
+                            structure(GEO_VARIO_SPHERICAL, 1, 30, 30, 10)});
+    kriging.clearComposite();
+    for (int x = 0; x <= 40; x += 4)
+        for (int y = 0; y <= 40; y += 4)
+            for (int z : {0, 4}) {
+                const double value = 1 + ((x * 7 + y * 3 + z) % 11) * 0.5;
+                kriging.addComposite(x, y, z, value, "H" + std::to_string((x * 41 + y) / 5), 1, 1);
+            }
+}
+
+// A model, its search parameters (type, fewest, most, fewest octants, most
+// per octant, per hole) and any further setting.
+struct DataSet {
+    const char* name;
+    void (*model)(GeoKriging&);
+    std::array<std::int32_t, 6> search;
+    std::function<void(GeoKriging&)> more;
+    std::uint64_t searchPrint;
+    std::uint64_t blocks;
+
+    void make(GeoKriging& k) const
+    {
+        model(k);
+        if (search[0] >= 0)
+            k.setSearchParameters(search[0], search[1], search[2], search[3], search[4], search[5]);
+        if (more)
+            more(k);
+    }
+};
+
+void spread(GeoKriging& k)
+{
+    spreadModel(k);
+}
+
+const DataSet kDataSets[] = {
+    {"lattice, distance search, 12 nearest", latticeModel, {0, 1, 12, 0, 0, 0}, nullptr, 0x4255c69ffa5d875dULL,
+     0x14f970011cd4ab8aULL},
+    {"lattice, every sample inside the ellipsoid", latticeModel, {0, 1, 1000, 0, 0, 0}, nullptr,
+     0x9b0000ee30bd361cULL, 0xb6eb8326a44f3925ULL},
+    {"lattice, search beyond the data, 12 nearest", latticeModel, {0, 1, 12, 0, 0, 0},
+     [](GeoKriging& k) { k.setEllipsoid(searchEllipsoid(100, 100, 100)); }, 0x9303966528b0ff23ULL,
+     0x3de072b8a46df4eeULL},
+    {"lattice, octant search, 3 per octant", latticeModel, {1, 2, 12, 2, 3, 0}, nullptr, 0x746a3556d9e7bfc5ULL,
+     0x575df13649b6687eULL},
+    {"lattice, 2 samples per hole", latticeModel, {0, 1, 10, 0, 0, 2}, nullptr, 0xb345c34cf77fffabULL,
+     0x91d5c11c318f39feULL},
+    {"lattice, fewest above most, simple kriging", latticeModel, {0, 14, 6, 0, 0, 0},
+     [](GeoKriging& k) {
+         k.setUseSimpleKriging(true);
+         k.setLocalMean(3);
+         k.setAlgoPrefs(false, false, true);
+     },
+     0x1d09008397e16bdfULL, 0x0349b7e0517f0b3bULL},
+    {"lattice, regular median indicator", latticeModel, {0, 1, 16, 0, 0, 0},
+     [](GeoKriging& k) { k.setType(GEO_KRIGING_REGULAR_MEDIAN_INDICATOR); }, 0xcea6bbe6a85c9cacULL,
+     0xa7bbc2205d2be4f8ULL},
+    {"rotated, spread samples, distance search", spread, {-1, 0, 0, 0, 0, 0}, nullptr, 0x1f4c463d4eed4441ULL,
+     0x56c7249f67f394e8ULL},
+    {"rotated, spread samples, octant search", spread, {1, 2, 16, 3, 4, 0}, nullptr, 0xfff9e4aa29928f23ULL,
+     0xacde3589dcb648f6ULL},
+};
+
+} // namespace
+
+TEST(GeoEstimationSearch, landedAnswersOnTieHeavyData)
+{
+    // The bucket grid, and the plain scan that ranks every candidate.
+    for (bool exhaustive : {false, true})
+        for (const DataSet& set : kDataSets) {
+            SCOPED_TRACE(testing::Message() << set.name << (exhaustive ? ", plain scan" : ""));
+            FingerprintKriging kriging(exhaustive);
+            set.make(kriging);
+            GeoGridValues store(kriging.getGrid());
+            ASSERT_TRUE(kriging.run(&store));
+            EXPECT_GT(kriging.getNbKrigedBlocks(), 0);
+            EXPECT_EQ(kriging.searches.hash, set.searchPrint);
+            EXPECT_EQ(kriging.blockPrint(), set.blocks);
+        }
+}
+
+namespace {
+
+// The searches of a solver, open to the test.
+class SearchProbe : public GeoKrigingLegacy {
+public:
+    using GeoKrigingLegacy::CalcCompositeRangeForBenches;
+    using GeoKrigingLegacy::CalcCompositeRangeForColumn;
+    using GeoKrigingLegacy::NearestSearch;
+    using GeoKrigingLegacy::UserSearch;
+
+    std::vector<SearchHit> hits() const
+    {
+        std::vector<SearchHit> out;
+        SearchHit hit;
+        for (std::int32_t n = 0; GetSample(n, &hit.index, &hit.distance); ++n)
+            out.push_back(hit);
+        return out;
+    }
+};
+
+} // namespace
+
+static bool operator==(const SearchHit& a, const SearchHit& b)
+{
+    return a.index == b.index && a.distance == b.distance;
+}
+
+// The nearest-first walk of the bucket grid gives the leading samples of
+// the full search, far from the origin (mine coordinates), in flat and
+// rotated ellipsoids, with samples in clusters and at one place, and at
+// centres inside and outside the data.
+TEST(GeoEstimationSearch, nearestSamplesAreTheLeadingSamplesOfTheFullSearch)
+{
+    struct Case {
+        const char* name;
+        double major, inter, minor, azimuth, dip, spin;
+        double flat;
+    };
+    const Case cases[] = {
+        {"upright sphere", 60, 60, 60, 90, 0, 0, 1},
+        {"rotated ellipsoid", 80, 40, 15, 35, 20, 10, 1},
+        {"plan data, search beyond it", 1000, 1000, 50, 90, 0, 0, 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        SearchProbe probe;
+        GeoBlocksGrid grid;
+        grid.setGridA(5, 5, 5, 512000, 7120000, 300, 1, 1, 1, 40, 40, 6);
+        probe.setGrid(grid);
+        probe.setEllipsoid(searchEllipsoid(t.major, t.inter, t.minor, t.azimuth, t.dip, t.spin));
+        probe.setSearchParameters(0, 1, 12, 0, 0, 0);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(511990, 512210), y(7119990, 7120210), z(290, 330), v(0, 5);
+        for (int n = 0; n < 600; ++n) {
+            const double px = x(random), py = y(random), pz = t.flat * z(random) + (1 - t.flat) * 310;
+            probe.addComposite(px, py, pz, v(random), "H", 1, 1);
+            if (n % 50 == 0)
+                probe.addComposite(px, py, pz, v(random), "T", 1, 1);
+            if (n % 97 == 0)
+                probe.addComposite(std::round(px), std::round(py), std::round(pz), 1, "R", 1, 1);
+        }
+        probe.initialize();
+        std::uniform_real_distribution<double> across(511900, 512300);
+        int compared = 0;
+        for (std::int32_t k = 0; k < 6; ++k) {
+            probe.CalcCompositeRangeForBenches(k);
+            for (std::int32_t j = 0; j < 40; j += 3) {
+                probe.CalcCompositeRangeForColumn(j);
+                const double cy = 7120000 + 5.0 * j, cz = 300 + 5.0 * k;
+                for (int b = 0; b < 12; ++b) {
+                    const double cx = b < 6 ? 512000 + 7.0 * b : across(random);
+                    const std::int32_t all = probe.UserSearch(cx, cy, cz);
+                    std::vector<SearchHit> full = probe.hits();
+                    const std::int32_t nearest = probe.NearestSearch(cx, cy, cz, 12);
+                    EXPECT_EQ(nearest, std::min(all, 12));
+                    full.resize(static_cast<std::size_t>(std::min(all, 12)));
+                    EXPECT_EQ(probe.hits(), full) << "block " << cx << " " << cy << " " << cz;
+                    compared += all > 12;
+                }
+            }
+        }
+        EXPECT_GT(compared, 100);
+    }
+}

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scripting manual beside the program ("scripting_manual/index.html"),
+// opened by the script editor's Help and the message box's Help button.
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+namespace scriptel {
+
+using UrlOpener = std::function<bool(const QUrl& url)>;
+
+// Opens the page of the program folder; false when the page is missing or
+// could not be opened (the caller says "Documentation files not found.").
+bool OpenScriptingManual(const std::string& programFolder, const UrlOpener& open);
+
+// The same for the running program through the desktop, saying so in a
+// message when it fails.
+void OpenScriptingManualOrSay();
+
+} // namespace scriptel

@@ -7,9 +7,10 @@
 #include "columnview/GeoFlatEditor.h"
 #include "viewer/CColumnViewerDlg.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include "OffscreenBenchMain.h"
 
 #include <malloc.h>
 
@@ -171,12 +172,8 @@ BENCHMARK(BM_SortFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_viewer.reset();
-    g_table.reset();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] {
+        g_viewer.reset();
+        g_table.reset();
+    });
 }

@@ -3,6 +3,8 @@
 // selection, typing into a cell, and storing, pasting and clearing texts.
 #include "columnview/CTableGrid.h"
 
+#include "columnview/PlatformKeys.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -12,60 +14,6 @@
 namespace {
 
 enum ScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_TOP = 6, SB_BOTTOM = 7 };
-
-// The platform's codes of the keys that end an edit and go on editing.
-int platformKeyOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    default:
-        return 0;
-    }
-}
-
-int qtKeyOf(int platform)
-{
-    switch (platform) {
-    case 9:
-        return Qt::Key_Tab;
-    case 33:
-        return Qt::Key_PageUp;
-    case 34:
-        return Qt::Key_PageDown;
-    case 35:
-        return Qt::Key_End;
-    case 36:
-        return Qt::Key_Home;
-    case 37:
-        return Qt::Key_Left;
-    case 38:
-        return Qt::Key_Up;
-    case 39:
-        return Qt::Key_Right;
-    case 40:
-        return Qt::Key_Down;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -347,10 +295,12 @@ void CTableGrid::onInPlaceEditEnd(GRID_DISPLAY_REQUEST& request)
     const int row = request.item.row;
     const int col = request.item.col;
     FinishCellEdit(row, col, request.item.text);
-    const int key = qtKeyOf(static_cast<int>(request.item.param));
+    // Keys that move on go on editing in the next cell (not Enter or Escape).
+    const int code = static_cast<int>(request.item.param);
+    const int key = code == 9 || (code >= 33 && code <= 40) ? platformkeys::toQt(code) : 0;
     if (key) {
         OnKeyDown(key, Qt::NoModifier);
-        BeginCellEdit(m_focus.row, m_focus.col, QPoint(-1, -1), platformKeyOf(key));
+        BeginCellEdit(m_focus.row, m_focus.col, QPoint(-1, -1), code);
     }
 }
 

@@ -6,13 +6,14 @@
 // metrics, and a picture of the same size filled and copied.
 #include "columnview/CTableGrid.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
+
+#include "OffscreenBenchMain.h"
 
 #include <malloc.h>
 
@@ -220,11 +221,5 @@ BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    grid.reset();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv, [] { grid.reset(); });
 }

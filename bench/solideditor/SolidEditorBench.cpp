@@ -10,11 +10,12 @@
 
 #include "domain/geometry/GeoPolygon.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+#include "OffscreenBenchMain.h"
 
 #include <cmath>
 #include <cstdio>
@@ -207,10 +208,5 @@ BENCHMARK(BM_SaveAndLoadFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "columnview/CInPlaceEdit.h"
 
+#include "columnview/PlatformKeys.h"
+
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QIntValidator>
@@ -12,33 +14,6 @@ namespace {
 
 // Only one end of an edit runs at a time.
 bool g_ending = false;
-
-int platformKey(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    default:
-        return qtKey;
-    }
-}
 
 } // namespace
 
@@ -107,14 +82,14 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right:
     case Qt::Key_Down:
         if (m_exitOnArrows || (event->modifiers() & Qt::ControlModifier)) {
-            finishWith(platformKey(key));
+            finishWith(platformkeys::fromQt(key));
             return;
         }
         break;
     case Qt::Key_Tab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        finishWith(platformKey(key));
+        finishWith(platformkeys::fromQt(key));
         return;
     case Qt::Key_Escape:
         setText(m_initialText);

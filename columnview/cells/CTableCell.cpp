@@ -48,8 +48,13 @@ void CTableCell::SetData(std::intptr_t data)
 
 void CTableCell::SetFormat(std::uint32_t format)
 {
-    if (format != 0xFFFFFFFFu || m_attributes)
-        attributes().format = format;
+    // A value equal to the inherited one needs no room of its own.
+    if (!m_attributes) {
+        const CTableCellBase* def = GetDefaultCell();
+        if (format == 0xFFFFFFFFu || (def && def != this && def->GetFormat() == format))
+            return;
+    }
+    attributes().format = format;
 }
 
 void CTableCell::SetTextColor(COLORREF colour)
@@ -79,8 +84,12 @@ void CTableCell::SetFont(const CellFont* font)
 
 void CTableCell::SetMargin(std::uint32_t margin)
 {
-    if (margin != 0xFFFFFFFFu || m_attributes)
-        attributes().margin = margin;
+    if (!m_attributes) {
+        const CTableCellBase* def = GetDefaultCell();
+        if (margin == 0xFFFFFFFFu || (def && def != this && def->GetMargin() == margin))
+            return;
+    }
+    attributes().margin = margin;
 }
 
 QString CTableCell::GetText() const

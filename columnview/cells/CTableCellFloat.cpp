@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "columnview/CTableCellFloat.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,22 @@ CTableCellBase* constructNumeric(void* slot) { return new (slot) CTableCellNumer
 // the C locale; 0 when there is none.
 double leadingDouble(std::string_view text)
 {
+    // The common decimal form directly; anything else (hexadecimal, words)
+    // as the C library reads it.
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'
+                                || text[at] == '\f' || text[at] == '\v'))
+        ++at;
+    const char* first = text.data() + at;
+    const char* last = text.data() + text.size();
+    if (first < last && *first == '+' && first + 1 < last && *(first + 1) != '-' && *(first + 1) != '+')
+        ++first;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    const bool plainEnd = end == last || (*end != 'x' && *end != 'X' && *end != 'n' && *end != 'N' && *end != 'i'
+                                          && *end != 'I');
+    if (error == std::errc() && plainEnd && end != first)
+        return value;
     static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
     const std::string copy(text);
     return strtod_l(copy.c_str(), nullptr, c);
@@ -59,14 +76,22 @@ void CTableCellFloat::SetText(const QString& text)
 
 void CTableCellFloat::SetTextUtf8(std::string_view text)
 {
-    // "%15.Nf", in the C locale whatever the user's.
-    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    const locale_t previous = uselocale(c);
-    char buffer[512];
+    // "%15.Nf": the number correctly rounded to N decimals (as printf rounds
+    // it), right-aligned in at least 15 characters, in the C locale.
     const int decimals = g_decimals < 0 ? 0 : (g_decimals > 100 ? 100 : g_decimals);
-    std::snprintf(buffer, sizeof buffer, "%15.*f", decimals, leadingDouble(text));
-    uselocale(previous);
-    CTableCell::SetTextUtf8(buffer);
+    CTableCell::SetTextUtf8(fixedWidth(leadingDouble(text), decimals));
+}
+
+std::string CTableCellFloat::fixedWidth(double value, int decimals)
+{
+    char digits[512];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    std::string_view number(digits, error == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+    std::string text;
+    if (number.size() < 15)
+        text.assign(15 - number.size(), ' ');
+    text.append(number);
+    return text;
 }
 
 bool CTableCellFloat::Edit(int row, int col, GridRect rect, QPoint, int controlId, int firstChar)

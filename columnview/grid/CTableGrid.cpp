@@ -44,6 +44,8 @@ CTableGrid::CTableGrid(int rows, int cols, int fixedRows, int fixedCols, QWidget
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Borders show their sizing cursor as the mouse passes over them.
+    viewport()->setMouseTracking(true);
 
     m_sysWindowText = sysColour(SysColour::WindowText);
     m_sysWindow = sysColour(SysColour::Window);
@@ -174,7 +176,33 @@ bool CTableGrid::ChangeCellClass(int row, int col, const CellClass* cellClass)
         || !cellClass->create)
         return false;
     Row& r = m_store[static_cast<std::size_t>(row)];
-    CTableCellBase* old = r.cells[static_cast<std::size_t>(col)];
+    CTableCellBase*& slot = r.cells[static_cast<std::size_t>(col)];
+    CTableCellBase* old = slot;
+    if (old && r.inBlock(old) && cellClass->construct) {
+        const auto* plain = dynamic_cast<const CTableCell*>(old);
+        if (plain && plain->IsDefaultFont() && plain->GetTextUtf8().empty() && plain->GetImage() == -1
+            && plain->GetData() == 0 && plain->GetTextColor() == CLR_DEFAULT && plain->GetBackColor() == CLR_DEFAULT
+            && plain->GetFormat() == (plain->GetDefaultCell() ? plain->GetDefaultCell()->GetFormat() : 0xFFFFFFFFu)
+            && plain->GetMargin() == (plain->GetDefaultCell() ? plain->GetDefaultCell()->GetMargin() : 0u)) {
+            // A cell with nothing of its own but its state: made again in its
+            // slot with that state, as a copy would give it.
+            const std::uint32_t state = old->GetState();
+            old->~CTableCellBase();
+            slot = cellClass->construct(static_cast<void*>(old));
+            initialiseCell(slot, row, col);
+            slot->SetState(state);
+            return true;
+        }
+        // Made again in its own slot of the row's block: the old cell's
+        // attributes pass through a copy on the stack.
+        CTableCell kept;
+        kept.CopyFrom(*old);
+        old->~CTableCellBase();
+        slot = cellClass->construct(static_cast<void*>(old));
+        slot->CopyFrom(kept);
+        slot->SetPosition(row, col);
+        return true;
+    }
     CTableCellBase* made = cellClass->create();
     if (!made)
         return false;
@@ -184,7 +212,7 @@ bool CTableGrid::ChangeCellClass(int row, int col, const CellClass* cellClass)
         initialiseCell(made, row, col);
     made->SetPosition(row, col);
     destroyStored(old, r.inBlock(old));
-    r.cells[static_cast<std::size_t>(col)] = made;
+    slot = made;
     return true;
 }
 

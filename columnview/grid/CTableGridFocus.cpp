@@ -105,23 +105,6 @@ void CTableGrid::StopEditing()
         cell->EndEdit();
 }
 
-void CTableGrid::onInPlaceEditEnd(GRID_DISPLAY_REQUEST& request)
-{
-    const int row = request.item.row;
-    const int col = request.item.col;
-    CTableCellBase* cell = CellAt(row, col);
-    if (!cell)
-        return;
-    if (cell->GetText() != request.item.text && cell->ValidateEdit(request.item.text)) {
-        const QString before = cell->GetText();
-        SetCellText(row, col, request.item.text);
-        if (m_listener && m_listener->onGridDisplayRequest(*this, request) < 0)
-            SetCellText(row, col, before);
-    }
-    cell->OnEndEdit();
-    InvalidateCell(row, col);
-}
-
 void CTableGrid::SetSortedColumn(int col)
 {
     if (m_sortColumn >= 0)

@@ -7,6 +7,7 @@
 #include "columnview/CTableCell.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -422,6 +423,21 @@ bool CTableGrid::viewportEvent(QEvent* event)
         QPainter painter(viewport());
         PaintGrid(&painter, static_cast<QPaintEvent*>(event)->rect());
         return true;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        return viewportMousePress(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove:
+        viewportMouseMove(static_cast<QMouseEvent*>(event));
+        return true;
+    case QEvent::MouseButtonRelease:
+        viewportMouseRelease(static_cast<QMouseEvent*>(event));
+        return true;
+    case QEvent::MouseButtonDblClick:
+        viewportDoubleClick(static_cast<QMouseEvent*>(event));
+        return true;
+    default:
+        break;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

@@ -3,6 +3,8 @@
 
 #include "columnview/CTableCell.h"
 
+#include <string>
+
 // Number cells of the column viewer: any text given is read as a number and
 // kept fixed-width, at least 15 characters, right-aligned.
 
@@ -18,6 +20,9 @@ public:
     void SetText(const QString& text) override;
     void SetTextUtf8(std::string_view text) override;
     bool Edit(int row, int col, GridRect rect, QPoint point, int controlId, int firstChar) override;
+
+    // value with the decimals, right-aligned in at least 15 characters.
+    static std::string fixedWidth(double value, int decimals);
 };
 
 // Long integers, "%15d".

@@ -11,10 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 class QPainter;
+class QPrinter;
 
 // Row heights or column widths with running sums, so that the offset of a
 // row, the row at an offset and a change of one size never walk every row.
@@ -151,6 +154,76 @@ public:
     bool CellIsSelected(int row, int col) const;
     int GetSelectedCount() const { return static_cast<int>(m_selected.size()); }
     virtual void StopEditing();
+    void SelectAll();
+    virtual void SelectAllCommand();
+    // The smallest area holding every selected cell; (rows, cols, -1, -1),
+    // not a valid area, when none is selected.
+    CCellArea SelectionBounds() const;
+    void SetWholeRowMode(bool on);
+    bool GetWholeRowMode() const { return m_wholeRow; }
+    void SetHeadingClickSelects(bool rows, bool columns)
+    {
+        m_rowHeadingSelects = rows;
+        m_columnHeadingSelects = columns;
+    }
+
+    // --- Keys and editing ---------------------------------------------------------
+    // The key-down handling (Qt key codes, Qt modifiers); false for a key it
+    // leaves to the default handling.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // A typed character on the focus cell opens its editor with it.
+    void OnChar(int character, Qt::KeyboardModifiers modifiers);
+    // The wheel: lines a notch (-1 a page), delta in eighths of a degree.
+    void OnMouseWheel(int delta);
+    void SetWheelLines(int lines) { m_wheelLines = lines; }
+    void SetHandleTab(bool on) { m_handleTab = on; }
+    virtual void BeginCellEdit(int row, int col, QPoint point, int key);
+    virtual void FinishCellEdit(int row, int col, const QString& text);
+    void StoreEditedText(int row, int col, const QString& text);
+    virtual bool ValidateCellText(int row, int col, const QString& text);
+    virtual void ClearSelectedText();
+    // Pastes TAB- or comma-separated text from cell on; false when refused.
+    virtual bool PasteText(CCellID cell, const QString& text, bool selectPasted = true);
+    virtual void PasteFromClipboard();
+    virtual void CutToClipboard();
+
+    // --- Printing -----------------------------------------------------------------
+    // Header, footer and gap in lines of the printer font, left and right
+    // margins in its characters; a negative value keeps a setting.
+    void SetPrintLayout(int header, int footer, int left, int right, int top, int bottom, int gap);
+    void SetPrintPageWidth(bool on) { m_printPageWidth = on; }
+    // Prints the grid on printer, or on the printer the print dialog gives
+    // (null): 1 printed, 0 cancelled, -1 the printer could not start or a
+    // page failed.
+    int PrintGrid(QPrinter* printer = nullptr);
+    // The pages a print on a page of paperSize (device pixels) would take.
+    int PrintPageCount(QSize paperSize) const;
+    static QString PageFooterText(int page, int pages);
+
+    // --- Clipboard and sorting --------------------------------------------------
+    // The selected cells as text: TAB between the fields of a row, CR LF
+    // between rows; null (empty) when nothing is selected.
+    virtual std::optional<std::string> BuildClipboardData();
+    virtual void CopyToClipboard();
+    using CompareCells = int (*)(const CTableCellBase*, const CTableCellBase*, std::intptr_t);
+    void SetRowComparer(CompareCells compare) { m_compare = compare; }
+    static int CompareCellText(const CTableCellBase* a, const CTableCellBase* b, std::intptr_t user);
+    // The texts read as decimal numbers (fraction and exponent included).
+    static int CompareCellNumbers(const CTableCellBase* a, const CTableCellBase* b, std::intptr_t user);
+    bool SortByColumn(int col, bool ascending, std::intptr_t user = 0);
+    bool SortRows(CompareCells compare, int col, bool ascending, std::intptr_t user, int low, int high);
+    void SetSortOnHeadingClick(bool on) { m_sortOnHeadingClick = on; }
+    bool GetSortOnHeadingClick() const { return m_sortOnHeadingClick; }
+    // A click on a heading cell of a fixed row: sorts when that is on.
+    virtual void OnColumnHeadingClick(CCellID cell);
+    virtual void OnRowHeadingClick(CCellID cell);
+    bool OverColumnDivider(QPoint point) const;
+    bool OverRowDivider(QPoint point) const;
+    void SetResizable(bool rows, bool columns) { m_rowsResizable = rows; m_columnsResizable = columns; }
+    void SetDragToZero(bool on) { m_dragToZero = on; }
+    enum MouseState { IDLE, SELECTING_ALL, SELECTING_COLUMNS, SELECTING_ROWS, SELECTING_CELLS, AT_ROW_BORDER,
+                      SIZING_ROW, AT_COLUMN_BORDER, SIZING_COLUMN, EDIT_PENDING, DRAG_PENDING, DRAGGING };
+    MouseState GetMouseState() const { return m_mouseState; }
 
     // --- Geometry, scrolling and painting ------------------------------------------
     CCellID FirstScrolledCell(bool recompute = false) const;
@@ -205,6 +278,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int, int) override {}
@@ -230,6 +307,11 @@ private:
     void invalidate(const QRect& rect);
     void paintCell(QPainter* dc, int row, int col, const GridRect& rect, bool erase);
     void scrollBarAction(bool horizontal, int action);
+    // The mouse over the cells: selecting, editing, sizing rows and columns.
+    bool viewportMousePress(QMouseEvent* event);
+    void viewportMouseMove(QMouseEvent* event);
+    void viewportMouseRelease(QMouseEvent* event);
+    void viewportDoubleClick(QMouseEvent* event);
     void onScroll(bool horizontal, int code, int thumb);
     void repaintFocusHeadings(const CCellID& cell, const CCellID& other);
 
@@ -287,5 +369,34 @@ private:
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32) | static_cast<std::uint32_t>(row);
     }
     int m_invalidations = 0;
+    bool m_wholeRow = false;
+    bool m_rowHeadingSelects = true;
+    bool m_columnHeadingSelects = true;
+    bool m_sortOnHeadingClick = false;
+    bool m_handleTab = true;
+    MouseState m_mouseState = IDLE;
+    CCellID m_clickDown{-1, -1};
+    QPoint m_clickDownPoint;
+    QPoint m_lastMouse;
+    bool m_leftDown = false;
+    bool m_rowsResizable = true;
+    bool m_columnsResizable = true;
+    bool m_dragToZero = true;
+    int m_resizing = -1; // the row or column being sized
+    void ExtendSelection(CCellID cell);
+    struct PrintJob;
+    struct PrintSettings {
+        int header = 2, footer = 2, left = 4, right = 4, top = 1, bottom = 1, gap = 1;
+    } m_print;
+    bool m_printPageWidth = false;
+    PrintJob beginPrinting(QSize paper, QSize screenDpi, QSize printerDpi) const;
+    void printPage(QPainter& dc, const PrintJob& job, int page) const;
+    CCellID m_selectionStart{-1, -1};
+    // Rows and columns with a size from index on, in a direction; the last
+    // index passed when none is found.
+    int nextVisibleRow(int from, int step, int limit) const;
+    int nextVisibleColumn(int from, int step, int limit) const;
+    int notifyParent(int row, int col, int code) const { return notify(row, col, code); }
+    CompareCells m_compare = nullptr;
     bool m_inScrollUpdate = false;
 };

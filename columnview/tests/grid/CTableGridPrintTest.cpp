@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GridFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using namespace grid_test;
+
+namespace {
+
+// Pages of a PDF, counted from its page objects.
+int pdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
+        if (bytes.mid(at + 11, 1) != "s")
+            ++pages;
+    return pages;
+}
+
+std::unique_ptr<CTableGrid> printedGrid(int rows, int cols)
+{
+    auto grid = makeGrid(rows, cols, 1, 1);
+    grid->setWindowTitle(QStringLiteral("Blocks"));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grid->SetCellText(r, c, QStringLiteral("%1").arg(r * c));
+    return grid;
+}
+
+} // namespace
+
+TEST(CTableGridPrint, PagesDownAndNeverAcrossWithoutPageWidth)
+{
+    QTemporaryDir folder;
+    struct Case {
+        int rows, cols;
+        int pages;
+    } const cases[] = {{5, 3, 1}, {5, 60, 1}};
+    for (const Case& c : cases) {
+        auto grid = printedGrid(c.rows, c.cols);
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = folder.filePath(QStringLiteral("grid%1.pdf").arg(c.cols));
+        printer.setOutputFileName(path);
+        EXPECT_EQ(1, grid->PrintGrid(&printer));
+        EXPECT_EQ(c.pages, pdfPages(path)) << c.rows << "x" << c.cols;
+    }
+    // Enough rows for three pages of a portrait sheet.
+    auto grid = printedGrid(2, 3);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+    int rows = 2;
+    while (grid->PrintPageCount(area.size()) < 3)
+        grid->SetRowCount(rows += 10);
+    const QString path = folder.filePath(QStringLiteral("three.pdf"));
+    printer.setOutputFileName(path);
+    EXPECT_EQ(1, grid->PrintGrid(&printer));
+    EXPECT_EQ(3, pdfPages(path));
+    EXPECT_EQ("Page 2 of 3", CTableGrid::PageFooterText(2, 3).toStdString());
+}
+
+TEST(CTableGridPrint, APrinterThatCannotStartIsTold)
+{
+    auto grid = printedGrid(5, 3);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/nonexistent-folder/grid.pdf"));
+    EXPECT_EQ(-1, grid->PrintGrid(&printer));
+}

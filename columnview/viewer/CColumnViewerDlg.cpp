@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CColumnViewerDlg.h"
+
+#include "columnview/GeoFlatEditor.h"
+
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+bool askFont(QWidget* parent, QFont& font)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+    if (ok)
+        font = chosen;
+    return ok;
+}
+
+} // namespace
+
+bool (*CColumnViewerDlg::chooseFont)(QWidget*, QFont&) = askFont;
+QPrinter* CColumnViewerDlg::printer = nullptr;
+
+CColumnViewerDlg::CColumnViewerDlg(bool viewOnly, QWidget* parent) : QDialog(parent), m_viewOnly(viewOnly)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+    m_toolBar = new QToolBar(this);
+    layout->addWidget(m_toolBar);
+    auto* body = new QHBoxLayout;
+    m_grid = new CTableGrid(0, 0, 0, 0, this);
+    m_grid->SetControlId(1004);
+    m_grid->SetListener(this);
+    body->addWidget(m_grid, 1);
+    auto* side = new QVBoxLayout;
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setAutoDefault(false);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    side->addWidget(m_ok);
+    side->addWidget(m_cancel);
+    auto* rows = new QHBoxLayout;
+    m_rowsLabel = new QLabel(QStringLiteral("Rows"), this);
+    auto* spin = new QSpinBox(this);
+    m_rowsEdit = spin;
+    rows->addWidget(m_rowsLabel);
+    rows->addWidget(spin);
+    side->addLayout(rows);
+    side->addStretch(1);
+    m_grip = new QSizeGrip(this);
+    side->addWidget(m_grip, 0, Qt::AlignRight | Qt::AlignBottom);
+    body->addLayout(side);
+    layout->addLayout(body, 1);
+    // 395 x 220 dialog units of the original's 8-point font.
+    resize(600, 360);
+    buildMenus();
+}
+
+CColumnViewerDlg::~CColumnViewerDlg()
+{
+    m_grid->SetListener(nullptr);
+}
+
+QAction* CColumnViewerDlg::action(int command) const
+{
+    const auto found = m_actions.find(command);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CColumnViewerDlg::buildMenus()
+{
+    auto* bar = static_cast<QMenuBar*>(layout()->menuBar());
+    auto add = [this](QMenu* menu, const char* text, int command, std::function<void()> run) {
+        QAction* act = menu->addAction(QString::fromUtf8(text));
+        connect(act, &QAction::triggered, this, [run] { run(); });
+        m_actions[command] = act;
+        return act;
+    };
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QAction* print = add(file, "&Print...\tCtrl+P", kPrint, [this] {
+        if (m_grid->PrintGrid(printer) < 0)
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("The printer could not be started."));
+    });
+    add(file, "E&xit", kExit, [this] { reject(); });
+    file->addSeparator();
+    QAction* about = file->addAction(QStringLiteral("&About Column Viewer..."));
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("About Column Viewer"),
+                           QStringLiteral("Column Viewer\nShows a table of columns in a grid."));
+    });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    add(edit, "Cu&t\tCtrl+X", kCut, [] {});
+    add(edit, "&Copy\tCtrl+C", kCopy, [this] { m_grid->CopyToClipboard(); });
+    add(edit, "&Paste\tCtrl+V", kPaste, [] {});
+    add(edit, "Select All\tCtrl-A", kSelectAll, [this] {
+        m_grid->SelectAllCommand();
+        updateCommandStates();
+    });
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* lines = view->addMenu(QStringLiteral("Grid &Lines"));
+    add(lines, "Show &Horizonal Lines", kHorizontalLines, [this] {
+        m_horizontalLines = !m_horizontalLines;
+        applyGridLines();
+    })->setCheckable(true);
+    add(lines, "Show &Vertical Lines", kVerticalLines, [this] {
+        m_verticalLines = !m_verticalLines;
+        applyGridLines();
+    })->setCheckable(true);
+    QMenu* sizing = view->addMenu(QStringLiteral("Cell &Sizing"));
+    add(sizing, "Auto&size cells", kAutosize, [this] { m_grid->AutosizeCells(); });
+    add(sizing, "&Fit Cells to Grid", kFit, [this] { m_grid->FitCellsToGrid(m_fitUsesFixed); });
+    add(view, "Change &Font...", kChangeFont, [this] { changeFont(); });
+
+    QMenu* sort = bar->addMenu(QStringLiteral("&Sort"));
+    add(sort, "&Sort on Header Click", kSortOnHeaderClick, [this] {
+        m_grid->SetSortOnHeadingClick(!m_grid->GetSortOnHeadingClick());
+        updateCommandStates();
+    })->setCheckable(true);
+
+    QMenu* rows = bar->addMenu(QStringLiteral("&Rows"));
+    add(rows, "Insert &Row at Cursor", kInsertRowAtCursor, [] {});
+    add(rows, "Insert Row at the &End", kInsertRowAtEnd, [] {});
+    add(rows, "&Delete Row at Cursor", kDeleteRow, [] {});
+
+    for (QMenu* menu : {file, edit, view, sort, rows})
+        connect(menu, &QMenu::aboutToShow, this, [this] { updateCommandStates(); });
+
+    m_toolBar->addAction(print);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(action(kCopy));
+    print->setToolTip(QStringLiteral("Print"));
+    action(kCopy)->setToolTip(QStringLiteral("Copy"));
+}
+
+void CColumnViewerDlg::updateCommandStates()
+{
+    const bool selected = m_grid->GetSelectedCount() > 0;
+    action(kCut)->setEnabled(selected && !m_viewOnly);
+    action(kCopy)->setEnabled(selected);
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    action(kPaste)->setEnabled(!m_viewOnly && clip && clip->hasText());
+    for (int command : {kInsertRowAtCursor, kInsertRowAtEnd, kDeleteRow})
+        action(command)->setEnabled(!m_viewOnly);
+    action(kHorizontalLines)->setChecked(m_horizontalLines);
+    action(kVerticalLines)->setChecked(m_verticalLines);
+    action(kSortOnHeaderClick)->setChecked(m_grid->GetSortOnHeadingClick());
+}
+
+void CColumnViewerDlg::applyGridLines()
+{
+    m_grid->SetGridLineMode((m_horizontalLines ? 1 : 0) | (m_verticalLines ? 2 : 0));
+    updateCommandStates();
+}
+
+void CColumnViewerDlg::toggleItalicHeaders()
+{
+    m_italicHeaders = !m_italicHeaders;
+    const CellFont* current = m_grid->GetDefaultCell(false, false)->GetFont();
+    if (!current)
+        return;
+    CellFont font = *current;
+    font.font.setItalic(m_italicHeaders);
+    m_grid->GetDefaultCell(true, false)->SetFont(&font);
+    m_grid->GetDefaultCell(false, true)->SetFont(&font);
+    m_grid->GetDefaultCell(true, true)->SetFont(&font);
+    m_grid->RedrawAll();
+    m_grid->AutosizeColumns(CTableGrid::AUTOSIZE_HEADINGS);
+    updateCommandStates();
+}
+
+void CColumnViewerDlg::changeFont()
+{
+    const CellFont* current = m_grid->GetDefaultCell(false, false)->GetFont();
+    QFont font = current ? current->font : m_grid->font();
+    if (!chooseFont(this, font))
+        return;
+    m_grid->SetGridFont(CellFont{font, 0});
+    toggleItalicHeaders();
+    m_grid->AutosizeCells();
+}
+
+void CColumnViewerDlg::fillGrid()
+{
+    if (m_viewOnly) {
+        m_cancel->hide();
+        m_rowsLabel->hide();
+        m_rowsEdit->hide();
+    }
+    m_grid->RemoveAllCells();
+    if (!m_table)
+        return;
+    setWindowTitle(QString::fromStdString(m_table->title()));
+    const int columns = m_table->columnCount();
+    const int rows = m_table->rowCount();
+    if (!m_grid->SetColumnCount(1) || !m_grid->SetRowCount(rows + 1) || !m_grid->SetFixedRowCount(1)
+        || !m_grid->SetFixedColumnCount(1))
+        return;
+    if (!m_grid->SetColumnCount(columns + 1))
+        return;
+    for (int r = 1; r <= rows; ++r)
+        m_grid->SetCellTextUtf8(r, 0, std::to_string(r));
+    for (int c = 1; c <= columns; ++c) {
+        m_grid->SetCellTextUtf8(0, c, m_table->columnName(c - 1));
+        const CellClass* cellClass = nullptr;
+        switch (m_table->columnType(c - 1)) {
+        case 1:
+            cellClass = &CTableCell::kClass;
+            break;
+        case 2:
+            cellClass = &CTableCellNumeric::kClass;
+            break;
+        case 3:
+            cellClass = &CTableCellFloat::kClass;
+            break;
+        default:
+            break;
+        }
+        for (int r = 1; r <= rows; ++r) {
+            if (m_viewOnly)
+                m_grid->SetCellState(r, c, m_grid->GetCellState(r, c) | CELL_READ_ONLY);
+            if (cellClass)
+                m_grid->ChangeCellClass(r, c, cellClass);
+            // Numbers and floats format the text as it is set.
+            m_grid->SetCellTextUtf8(r, c, m_table->cellText(r - 1, c - 1));
+        }
+    }
+    m_grid->AutosizeCells();
+    updateCommandStates();
+}
+
+void CColumnViewerDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_grid->GetDefaultCell(false, false)->SetBackColor(RGB(255, 255, 224));
+    m_grid->SetEditable(true);
+    fillGrid();
+    m_grid->SetWholeRowMode(false);
+    m_italicHeaders = false;
+    toggleItalicHeaders();
+    m_grid->SetTrackFocusHeadings(true);
+    m_grid->SetFrameFocusCell(true);
+    m_horizontalLines = m_verticalLines = true;
+    applyGridLines();
+    m_grid->SetSelectionEnabled(true);
+    m_grid->SetSortOnHeadingClick(false);
+    m_fitUsesFixed = true;
+    m_grid->SetHeadingClickSelects(true, true);
+    updateCommandStates();
+    m_grid->AutosizeCells();
+    m_grid->SetRowComparer(CTableGrid::CompareCellNumbers);
+    m_lastClient = size();
+    m_grid->setFocus();
+}
+
+void CColumnViewerDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape belong to the grid: neither closes the viewer.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CColumnViewerDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    m_grip->setVisible(!isMaximized());
+}
+
+int CColumnViewerDlg::onGridNotify(CTableGrid&, int code, int, int)
+{
+    if (code == GRID_SELECTION_CHANGED)
+        updateCommandStates();
+    return 0;
+}

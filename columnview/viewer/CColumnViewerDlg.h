@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "columnview/CTableCellFloat.h"
+#include "columnview/CTableGrid.h"
+
+#include <QDialog>
+
+#include <map>
+
+class GeoFlatEditor;
+class QAction;
+class QPrinter;
+class QPushButton;
+class QSizeGrip;
+class QToolBar;
+
+// The modal window in which a column table is shown: a grid with a header
+// row of column names, a header column of row numbers and read-only data
+// cells typed by their columns, with menus and a tool bar for printing,
+// copying, grid lines, sizing, font and sorting. Nothing done here reaches
+// the table.
+class CColumnViewerDlg : public QDialog, public TableGridListener {
+public:
+    explicit CColumnViewerDlg(bool viewOnly, QWidget* parent = nullptr);
+    ~CColumnViewerDlg() override;
+
+    // The table shown by the next exec (null: none).
+    void setTable(const GeoFlatEditor* table) { m_table = table; }
+
+    CTableGrid* grid() const { return m_grid; }
+    QAction* action(int command) const;
+    // Menu states brought up to date, as the window does before a menu opens.
+    void updateCommandStates();
+
+    // The menu and tool-bar commands.
+    static constexpr int kPrint = 1000;
+    static constexpr int kExit = 57665;
+    static constexpr int kCut = 57635;
+    static constexpr int kCopy = 57634;
+    static constexpr int kPaste = 57637;
+    static constexpr int kSelectAll = 32771;
+    static constexpr int kHorizontalLines = 33014;
+    static constexpr int kVerticalLines = 33013;
+    static constexpr int kAutosize = 33030;
+    static constexpr int kFit = 33029;
+    static constexpr int kChangeFont = 1002;
+    static constexpr int kSortOnHeaderClick = 33019;
+    static constexpr int kInsertRowAtCursor = 33024;
+    static constexpr int kInsertRowAtEnd = 33063;
+    static constexpr int kDeleteRow = 33025;
+
+    // The printer Print uses; null asks the print dialog (tests give a PDF).
+    static QPrinter* printer;
+    // The font dialog's answer, replaceable by tests; false for Cancel.
+    static bool (*chooseFont)(QWidget* parent, QFont& font);
+    void changeFont();
+    void toggleItalicHeaders();
+    bool italicHeaders() const { return m_italicHeaders; }
+
+    int onGridNotify(CTableGrid& grid, int code, int row, int col) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void fillGrid();
+    void applyGridLines();
+
+    bool m_viewOnly = true;
+    const GeoFlatEditor* m_table = nullptr;
+    CTableGrid* m_grid = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QWidget* m_rowsLabel = nullptr;
+    QWidget* m_rowsEdit = nullptr;
+    QSizeGrip* m_grip = nullptr;
+    std::map<int, QAction*> m_actions;
+    bool m_horizontalLines = true;
+    bool m_verticalLines = true;
+    bool m_italicHeaders = false;
+    bool m_fitUsesFixed = true;
+    QSize m_lastClient;
+};

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/CEnvelopePropertiesDialog.h"
 
+#include "objects/ColourChoice.h"
+
 #include "view/CStaticColorControl.h"
 
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -35,11 +36,8 @@ CEnvelopePropertiesDialog::CEnvelopePropertiesDialog(QWidget* parent) : QDialog(
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     connect(m_select, &QPushButton::clicked, this, [this] {
-        const QColor chosen = QColorDialog::getColor(QColor(), this);
-        if (chosen.isValid()) {
-            colour = chosen;
+        if (ChooseColour(this, colour))
             ShowColour();
-        }
     });
 }
 
@@ -50,6 +48,12 @@ void CEnvelopePropertiesDialog::ShowColour()
 
 int CEnvelopePropertiesDialog::DoModal()
 {
+    OnInitDialog();
+    return exec();
+}
+
+void CEnvelopePropertiesDialog::OnInitDialog()
+{
     merge = 0;
     if (colourFixed == 1)
         colour = QColor(200, 200, 200);
@@ -58,7 +62,6 @@ int CEnvelopePropertiesDialog::DoModal()
     m_name->setText(name);
     m_density->setValue(static_cast<double>(density));
     ShowColour();
-    return exec();
 }
 
 void CEnvelopePropertiesDialog::accept()

@@ -21,6 +21,8 @@ public:
     explicit CEnvelopePropertiesDialog(QWidget* parent = nullptr);
 
     int DoModal();
+    // Shows the fields; the block loader's colour is fixed light grey.
+    void OnInitDialog();
 
     float density = 0.0f;
     QString name;

@@ -165,12 +165,15 @@ void BM_BlockLimitFile(benchmark::State& state)
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("l3d-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     FilePrompts prompts;
-    prompts.path = (dir / "env0.l3d").string();
+    // The envelope first in the priority order: the one that keeps all its
+    // blocks.
+    const std::string name = theEnvelopeSet().envelopes[static_cast<std::size_t>(theEnvelopeSet().priority[0])].name;
+    prompts.path = (dir / (name + ".l3d")).string();
     BlockLimitPrompts::Install(&prompts);
     double write = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        theEnvelopeSet().SaveBlockLimitFile("env0");
+        theEnvelopeSet().SaveBlockLimitFile(name);
         write = seconds(start);
         state.SetIterationTime(write);
     }

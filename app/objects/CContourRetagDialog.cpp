@@ -44,11 +44,9 @@ CContourRetagDialog::CContourRetagDialog(QWidget* parent) : QDialog(parent)
     m_density->setObjectName(QStringLiteral("1553"));
     m_density->setRange(0.0001, 1e37);
     m_density->setDecimals(4);
-    m_swatch = new CStaticColorControl(this);
-    m_swatch->setObjectName(QStringLiteral("1554"));
-    m_swatch->setMinimumSize(40, 20);
-    m_select = new QPushButton(QStringLiteral("Select Colour..."), this);
-    m_select->setObjectName(QStringLiteral("1555"));
+    const ColourControls controls = MakeColourControls(this, colour, "1555", "1554");
+    m_select = controls.select;
+    m_swatch = controls.swatch;
     QLabel* nameLabel = label(this, "Envelope Name", "1558");
     QLabel* densityLabel = label(this, "Density", "1557");
     QLabel* colourLabel = label(this, "Colour", "1556");
@@ -73,10 +71,6 @@ CContourRetagDialog::CContourRetagDialog(QWidget* parent) : QDialog(parent)
             ReadControls();
             EnableByChoice();
         });
-    connect(m_select, &QPushButton::clicked, this, [this] {
-        if (ChooseColour(this, colour))
-            m_swatch->SetColor(colour);
-    });
 }
 
 void CContourRetagDialog::OnInitDialog()

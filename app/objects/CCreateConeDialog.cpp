@@ -21,11 +21,9 @@ CCreateConeDialog::CCreateConeDialog(QWidget* parent) : QDialog(parent)
     m_name->setMaxLength(32);
     m_byTable = new QCheckBox(QStringLiteral("Colour Cone by Colour Table"), this);
     m_byTable->setObjectName(QStringLiteral("1534"));
-    m_select = new QPushButton(QStringLiteral("Select Colour..."), this);
-    m_select->setObjectName(QStringLiteral("1059"));
-    m_swatch = new CStaticColorControl(this);
-    m_swatch->setObjectName(QStringLiteral("1066"));
-    m_swatch->setMinimumSize(40, 20);
+    const ColourControls controls = MakeColourControls(this, colour, "1059", "1066");
+    m_select = controls.select;
+    m_swatch = controls.swatch;
     form->addRow(QStringLiteral("Cone Name :"), m_name);
     form->addRow(m_byTable);
     form->addRow(m_select, m_swatch);
@@ -36,12 +34,6 @@ CCreateConeDialog::CCreateConeDialog(QWidget* parent) : QDialog(parent)
     connect(m_byTable, &QCheckBox::clicked, this, [this] {
         ReadControls();
         m_select->setEnabled(colourByTable == 0);
-        ShowValues();
-    });
-    connect(m_select, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        if (ChooseColour(this, colour))
-            m_swatch->SetColor(colour);
         ShowValues();
     });
 }

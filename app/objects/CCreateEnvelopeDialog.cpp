@@ -27,11 +27,9 @@ CCreateEnvelopeDialog::CCreateEnvelopeDialog(QWidget* parent) : QDialog(parent)
     m_density->setDecimals(4);
     auto* colourLabel = new QLabel(QStringLiteral("Colour"), this);
     colourLabel->setObjectName(QStringLiteral("1222"));
-    m_select = new QPushButton(QStringLiteral("Select Colour..."), this);
-    m_select->setObjectName(QStringLiteral("1059"));
-    m_swatch = new CStaticColorControl(this);
-    m_swatch->setObjectName(QStringLiteral("1066"));
-    m_swatch->setMinimumSize(40, 20);
+    const ColourControls controls = MakeColourControls(this, colour, "1059", "1066");
+    m_select = controls.select;
+    m_swatch = controls.swatch;
     form->addRow(QStringLiteral("Envelope Name"), m_name);
     form->addRow(QStringLiteral("Density"), m_density);
     form->addRow(colourLabel, m_swatch);
@@ -40,10 +38,6 @@ CCreateEnvelopeDialog::CCreateEnvelopeDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
-    connect(m_select, &QPushButton::clicked, this, [this] {
-        if (ChooseColour(this, colour))
-            m_swatch->SetColor(colour);
-    });
 }
 
 void CCreateEnvelopeDialog::OnInitDialog()

@@ -9,6 +9,7 @@
 
 class CStaticColorControl;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +36,7 @@ public:
 
     QLineEdit* m_name = nullptr;
     QDoubleSpinBox* m_density = nullptr;
+    QLabel* m_colourLabel = nullptr;
     QPushButton* m_select = nullptr;
     CStaticColorControl* m_swatch = nullptr;
 

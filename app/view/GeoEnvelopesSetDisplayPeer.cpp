@@ -258,36 +258,38 @@ std::vector<scene::Point3f> placedPoints(const GeoPolygon& polygon, double h, lo
     return out;
 }
 
+// Calls f(outline, level, distance below, distance above, plane type) for
+// every outline of the envelope.
+template <typename F>
+void forEachOutline(const GeoDigEnvelope& envelope, F f)
+{
+    for (long i = 0; i < envelope.size(); ++i) {
+        GeoPolygon polygon;
+        double level = 0.0, below = 0.0, above = 0.0;
+        long planeType = 0;
+        if (envelope.getPolygon(i, &polygon, &level, &below, &above, &planeType))
+            f(polygon, level, below, above, planeType);
+    }
+}
+
 } // namespace
 
 void GeoEnvelopesSetDisplayPeer::addDigEnvelope(const GeoDigEnvelope& envelope)
 {
-    scene::Scene& s = theScene();
-    for (long i = 0; i < envelope.size(); ++i) {
-        GeoPolygon polygon;
-        double level = 0.0, below = 0.0, above = 0.0;
-        long planeType = 0;
-        if (!envelope.getPolygon(i, &polygon, &level, &below, &above, &planeType))
-            continue;
-        s.restartInk();
-        drawFilledPolygon(polygon, level - below, planeType);
-        drawFilledPolygon(polygon, level + above, planeType);
-        drawPolyTube(polygon, level - below, level + above, planeType);
-    }
+    forEachOutline(envelope, [this](const GeoPolygon& polygon, double level, double below, double above, long plane) {
+        theScene().restartInk();
+        drawFilledPolygon(polygon, level - below, plane);
+        drawFilledPolygon(polygon, level + above, plane);
+        drawPolyTube(polygon, level - below, level + above, plane);
+    });
 }
 
 void GeoEnvelopesSetDisplayPeer::addPolygonalEnvelope(const GeoDigEnvelope& envelope)
 {
-    scene::Scene& s = theScene();
-    for (long i = 0; i < envelope.size(); ++i) {
-        GeoPolygon polygon;
-        double level = 0.0, below = 0.0, above = 0.0;
-        long planeType = 0;
-        if (!envelope.getPolygon(i, &polygon, &level, &below, &above, &planeType))
-            continue;
-        s.restartInk();
-        drawPolygon(polygon, level, planeType);
-    }
+    forEachOutline(envelope, [this](const GeoPolygon& polygon, double level, double, double, long plane) {
+        theScene().restartInk();
+        drawPolygon(polygon, level, plane);
+    });
 }
 
 void GeoEnvelopesSetDisplayPeer::drawPolygon(const GeoPolygon& polygon, double h, long planeType)

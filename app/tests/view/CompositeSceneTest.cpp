@@ -7,7 +7,10 @@
 #include "view/SceneWindow.h"
 #include "view/SliceBarActions.h"
 
+#include "shell/CQuarrixDoc.h"
 #include "shell/ProjectLoadSteps.h"
+
+#include "../ModalHelper.h"
 
 #include <QMainWindow>
 
@@ -72,4 +75,42 @@ TEST_F(CompositeSceneTest, readCompositesTakeTheirBinsAndTagsAndTheTableRecolour
     ApplyColourTable();
     EXPECT_EQ(inBin(3), 15u);
     EXPECT_EQ(inBin(25), 10u);
+}
+
+TEST_F(CompositeSceneTest, anOpenedProjectShowsItsCompositesBinnedAndTagged)
+{
+    setComposites(benchLayer(10, [](int i, int) { return static_cast<float>(i); }));
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_bProjectInitialised = 1;
+    ps.m_bCompositesLoaded = 1;
+    ps.m_bEnvelopesLoaded = 1;
+    ps.m_nColourTable = 1;
+    Envelope a;
+    a.name = "A";
+    a.contours = {{{-4, -4, 10}, {14, -4, 10}, {14, 44, 10}, {-4, 44, 10}}};
+    a.contourCount = 1;
+    theEnvelopeSet().envelopes = {a};
+    theEnvelopeSet().count = 1;
+    ColorBin& bin = theColorTable().Bin(1, 3);
+    std::strncpy(bin.m_szVariable, "Au", ColorBin::kNameSize);
+    bin.m_dLow = 0.0;
+    bin.m_dHigh = 2.5;
+
+    const QString path = dir.path() + QStringLiteral("/composites.qrd");
+    CQuarrixDoc doc;
+    doc.m_askTrust = [](const QString&, const std::string&) { return true; };
+    ModalAnswerer answer;
+    // Stored tags that the reading must not keep.
+    for (Composite& c : theCompositeModel().composites)
+        c.envelopeTag = 7;
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    BuildTestScene();
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << answer.messages.join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(theCompositeModel().composites.size(), 25u);
+    for (const Composite& c : theCompositeModel().composites)
+        EXPECT_EQ(c.envelopeTag, c.x < 15 ? 0 : -1) << c.x;
+    EXPECT_EQ(inBin(3), 15u);
+    EXPECT_EQ(inBin(25), 10u);
+    // The envelope is drawn too.
+    EXPECT_EQ(SceneItems(theScene().findSegment("?Model/envelopes/env0")).size(), 1u);
 }

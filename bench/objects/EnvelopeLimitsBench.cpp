@@ -5,7 +5,8 @@
 //   100 envelopes, each with one 200-vertex contour per bench, from
 //   scratch; envelopes in a regular tiling with the priority in order
 //   (arg 0) or at random places with a shuffled priority (arg 1). Floor:
-//   filling one bench's claim grid and scanning it, for every bench.
+//   one bench's claim grid filled from the runs found and scanned, for
+//   every bench.
 // - one envelope's block-limit file; floor: writing the same bytes.
 // - the display peer repainting 200 digitised-section envelopes of 50
 //   slabs; floor: inserting the same polygons into the scene directly.
@@ -105,16 +106,24 @@ void envelopes(bool random)
         std::shuffle(set.priority.begin(), set.priority.end(), generator);
 }
 
-// One bench's claim grid filled and scanned into runs, for every bench.
+// The least the answer costs: for every bench, the claim grid filled from
+// the runs the limits gave and scanned once.
 double floorSeconds()
 {
+    const EnvelopeSet& set = theEnvelopeSet();
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::int32_t> claims(static_cast<std::size_t>(kColumns) * kRows);
     std::int64_t runs = 0;
-    for (std::int32_t b = 0; b < kBenches; ++b) {
+    for (std::size_t b = 0; b < kBenches; ++b) {
         std::fill(claims.begin(), claims.end(), -1);
-        for (std::size_t i = 0; i < claims.size(); i += 97)
-            claims[i] = b;
+        for (std::size_t e = 0; e < set.envelopes.size(); ++e)
+            for (std::size_t r = 0; r < kRows; ++r) {
+                const std::vector<std::int32_t>& row = set.envelopes[e].benchRuns[b][r];
+                for (std::size_t k = 0; k + 1 < row.size(); k += 2)
+                    std::fill(claims.begin() + static_cast<std::ptrdiff_t>(r * kColumns + row[k]),
+                              claims.begin() + static_cast<std::ptrdiff_t>(r * kColumns + row[k + 1] + 1),
+                              static_cast<std::int32_t>(e));
+            }
         for (std::size_t i = 1; i < claims.size(); ++i)
             runs += claims[i] != claims[i - 1];
         benchmark::DoNotOptimize(runs);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripthost/CColourPopup.h"
+#include "scripthost/controls/SystemColours.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,31 +88,6 @@ CColourPopup::Entry& entryAt(int row, int column)
     return table()[static_cast<std::size_t>(row * CColourPopup::kColumns + column)];
 }
 
-// The platform's system colours stand for the Windows ones of the same role.
-QColor systemColour(int number)
-{
-    const QPalette palette = QApplication::palette();
-    switch (number) {
-    case 5: return palette.color(QPalette::Active, QPalette::Base);
-    case 8: return palette.color(QPalette::Active, QPalette::Text);
-    case 24: return palette.color(QPalette::Active, QPalette::ToolTipBase);
-    case 23: return palette.color(QPalette::Active, QPalette::ToolTipText);
-    case 2: return palette.color(QPalette::Active, QPalette::Highlight);
-    case 9: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case 3: return palette.color(QPalette::Inactive, QPalette::Highlight);
-    case 19: return palette.color(QPalette::Inactive, QPalette::HighlightedText);
-    case 15: return palette.color(QPalette::Active, QPalette::Button);
-    case 18: return palette.color(QPalette::Active, QPalette::ButtonText);
-    case 16: return palette.color(QPalette::Active, QPalette::Dark);
-    case 20: return palette.color(QPalette::Active, QPalette::Light);
-    case 13: return palette.color(QPalette::Active, QPalette::Highlight);
-    case 14: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case 22: return palette.color(QPalette::Active, QPalette::Midlight);
-    case 1: return palette.color(QPalette::Active, QPalette::Window);
-    default: return QColor(192, 192, 192);
-    }
-}
-
 void drawEdge(QPainter& painter, const QRect& rect, bool raised)
 {
     const QPalette palette = QApplication::palette();
@@ -173,7 +149,7 @@ void CColourPopup::build(int x, int y, std::int32_t* customColours, int selected
     for (int column = 0; column < kColumns; ++column) {
         for (int row = 7; row <= 8; ++row) {
             Entry& entry = entryAt(row, column);
-            entry.colour = fromQColor(systemColour(entry.systemColour));
+            entry.colour = scriptel::SystemColours::Colour(entry.systemColour);
         }
     }
     if (customColours) {

@@ -43,14 +43,21 @@ void SurfaceSet::Reset()
     surfaces.clear();
 }
 
-bool SurfaceSet::ActivateSurface(std::int32_t index, bool /*buildPlanes*/)
+bool SurfaceSet::ActivateSurface(std::int32_t index, bool buildPlanes)
 {
     if (index < 0 || index >= count || static_cast<std::size_t>(index) >= surfaces.size())
         return false;
-    const SurfaceStd& surface = surfaces[static_cast<std::size_t>(index)];
-    if (surface.pointCount < 3 && !surface.HasGrid())
+    SurfaceStd& surface = surfaces[static_cast<std::size_t>(index)];
+    if (surface.pointCount < 3)
         return false;
+    // The shell is drawn under the current index; points that give no
+    // triangle leave the current surface as it was.
+    const std::int32_t previous = current;
     current = index;
+    if (surface.BuildShell(current, buildPlanes) == 0) {
+        current = previous;
+        return false;
+    }
     return true;
 }
 

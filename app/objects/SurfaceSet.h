@@ -20,9 +20,11 @@ public:
     // New project: no surfaces, none current; layouts and rotations stay.
     void Reset();
 
-    // Makes the surface current. False, with nothing changed, for an index
-    // outside the collection or a surface that has neither three points nor
-    // an elevation grid. Elevations are read from the grid as it stands.
+    // Makes the surface current and rebuilds its shell; with buildPlanes
+    // also its elevation grid when the block model's grid is not the one it
+    // was built on. False, with nothing changed (current included), for an
+    // index outside the collection or a surface of fewer than three points
+    // or of points that give no triangle.
     bool ActivateSurface(std::int32_t index, bool buildPlanes);
 
     // The collection's record of the project file; reading rebuilds nothing.

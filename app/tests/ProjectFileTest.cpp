@@ -473,6 +473,17 @@ TEST_F(ProjectFileTest, aSurfaceIndexPastTheSurfacesBecomesNone)
     EXPECT_EQ(theProjectSettings().m_nTopSurface, 0);
 }
 
+TEST_F(ProjectFileTest, anOpenedProjectRebuildsItsShellsAndKeepsTheGridItRead)
+{
+    fileOf(1095, "p.qrd");
+    theSurfaceSet().Reset();
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    const SurfaceStd& topo = theSurfaceSet().surfaces.at(0);
+    EXPECT_EQ(topo.triangulation.triangleCount, 1);
+    EXPECT_EQ(theSurfaceSet().current, 0);
+    EXPECT_EQ(topo.grid, (std::vector<std::vector<float>>{{6.0f, 7.0f}, {-99999.0f, 8.0f}}));
+}
+
 TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
 {
     std::vector<fx::Mark> marks;

@@ -5,6 +5,7 @@
 #include "scripthost/controls/CPropertyGridCombo.h"
 #include "scripthost/controls/CPropertyGridInPlaceEdit.h"
 #include "scripthost/controls/ICustomItem.h"
+#include "scripthost/controls/SystemColours.h"
 
 #include "platform/DataExchange.h"
 
@@ -147,9 +148,7 @@ CPropertyGrid::~CPropertyGrid()
 
 uint32_t CPropertyGrid::SystemColour(int role, bool disabled)
 {
-    const QPalette palette = QApplication::palette();
-    return CColourPopup::fromQColor(
-        palette.color(disabled ? QPalette::Disabled : QPalette::Active, static_cast<QPalette::ColorRole>(role)));
+    return scriptel::SystemColours::PaletteColour(role, disabled);
 }
 
 int32_t* CPropertyGrid::SharedCustomColours()

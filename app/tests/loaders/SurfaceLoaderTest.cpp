@@ -118,3 +118,27 @@ TEST_F(SurfaceLoader, CancelsAndFailuresChangeNothing)
     EXPECT_EQ(theSurfaceSet().surfaces.size(), 2u);
     EXPECT_EQ(theSurfaceSet().current, 1);
 }
+
+TEST_F(SurfaceLoader, YesToGriddingGivesEveryColumnItsElevation)
+{
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 1000, 2000, 0, 0, 0, 0, 9, 9, 4));
+    model.gridDefined = 1;
+    theProjectSettings().m_nModelType = 0;
+    // The plane z = 100 + x / 10 over the columns 0 to 4 and the rows 0 to 9.
+    m_ui.surfacePath = File("slope.xyz", "    1000.0    2000.0     200.0\n"
+                                         "    1040.0    2000.0     204.0\n"
+                                         "    1040.0    2090.0     204.0\n"
+                                         "    1000.0    2090.0     200.0\n");
+    m_ui.surface = Layout(false, {1, 11, 21}, {10, 10, 10});
+    m_ui.answers = {true};
+    ASSERT_EQ(LoadSurface(1), LoadResult::Loaded);
+    const SurfaceStd& s = theSurfaceSet().surfaces.at(0);
+    EXPECT_EQ(s.gridded, 1);
+    EXPECT_EQ(s.triangulation.triangleCount, 2);
+    for (std::size_t row : {0u, 9u}) {
+        EXPECT_NEAR(s.grid.at(0).at(row), 200.0f, 1e-3f);
+        EXPECT_NEAR(s.grid.at(3).at(row), 203.0f, 1e-3f);
+        EXPECT_EQ(s.grid.at(5).at(row), SurfaceStd::kNoElevation);
+    }
+}

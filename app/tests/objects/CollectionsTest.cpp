@@ -41,23 +41,21 @@ TEST(CollectionsTest, PriorityOrdersAreCompletedAsTheCollectionsStoreThem)
     EXPECT_EQ(seams.seams.size(), 1u);
 }
 
-TEST(CollectionsTest, SurfaceBecomesCurrentWithPointsOrAGrid)
+TEST(CollectionsTest, SurfaceBecomesCurrentOnlyWithATriangle)
 {
     SurfaceSet set;
     set.surfaces.resize(3);
     set.count = 3;
+    set.surfaces[0].points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     set.surfaces[0].pointCount = 3;
+    set.surfaces[1].points = {{0, 0, 0}, {1, 0, 0}};
     set.surfaces[1].pointCount = 2;
-    set.surfaces[2].grid = {{1.0f}};
-    EXPECT_TRUE(set.ActivateSurface(0, true));
+    set.surfaces[2].grid = {{1.0f}}; // a grid without points draws nothing
+    EXPECT_TRUE(set.ActivateSurface(0, false));
     EXPECT_EQ(set.current, 0);
-    EXPECT_FALSE(set.ActivateSurface(1, true));
+    for (const std::int32_t index : {1, 2, -1, 3})
+        EXPECT_FALSE(set.ActivateSurface(index, false));
     EXPECT_EQ(set.current, 0);
-    EXPECT_TRUE(set.ActivateSurface(2, false));
-    EXPECT_EQ(set.current, 2);
-    for (const std::int32_t index : {-1, 3})
-        EXPECT_FALSE(set.ActivateSurface(index, true));
-    EXPECT_EQ(set.current, 2);
 }
 
 TEST(CollectionsTest, BenchLimitsAreBroughtUpToDateOnlyWhenStale)

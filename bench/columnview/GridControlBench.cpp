@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The grid control on the column viewer's shape: 1,000,001 rows by 21
+// columns, one fixed row and one fixed column, texts of 15 characters.
+// Beside each figure, the floor measured in the same run: the same texts
+// copied into plain strings, the same texts measured with the font's
+// metrics, and a picture of the same size filled and copied.
+#include "columnview/CTableGrid.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstring>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 1000001;
+constexpr int kCols = 21;
+const QSize kView(1920, 1080);
+
+std::string textOf(int row, int col)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%15.4f", row * 0.37 + col * 11.1);
+    return buffer;
+}
+
+// The texts of a column table, made once: the viewer fills the grid from
+// rows already in memory.
+const std::vector<std::string>& texts()
+{
+    static const std::vector<std::string> pool = [] {
+        std::vector<std::string> made;
+        for (int k = 0; k < 4096; ++k)
+            made.push_back(textOf(k, k % kCols));
+        return made;
+    }();
+    return pool;
+}
+
+const std::string& textAt(int row, int col)
+{
+    return texts()[static_cast<std::size_t>(row * kCols + col) & 4095u];
+}
+
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// The grid filled once and shared by the scrolling and autosizing figures;
+// it goes before the application does.
+std::unique_ptr<CTableGrid> grid;
+
+CTableGrid& filledGrid()
+{
+    if (!grid) {
+        grid = std::make_unique<CTableGrid>(kRows, kCols, 1, 1);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                grid->SetCellTextUtf8(r, c, textAt(r, c));
+        grid->resize(kView);
+        grid->show();
+        grid->UpdateScrollBars();
+    }
+    return *grid;
+}
+
+// Filling runs on fresh memory, as a viewer opened for a new table does:
+// the heap is handed back to the system first, so that neither figure reuses
+// pages the other touched (first touches dominate here).
+void BM_FillEveryCell(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        const std::size_t before = heapInUse();
+        auto filled = std::make_unique<CTableGrid>(kRows, kCols, 1, 1);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                filled->SetCellTextUtf8(r, c, textAt(r, c));
+        const std::size_t after = heapInUse();
+        state.counters["bytes/cell"] = static_cast<double>(after - before) / (static_cast<double>(kRows) * kCols);
+        state.PauseTiming();
+        filled.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The floor: the same texts copied into memory allocated as the grid's rows
+// are (a block of cells, a list of them, a list of blocks), on fresh pages.
+void BM_FillFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::vector<std::unique_ptr<void*[]>> lists;
+        std::vector<std::unique_ptr<std::uint64_t[]>> blockLists;
+        blocks.reserve(kRows);
+        lists.reserve(kRows);
+        blockLists.reserve(kRows);
+        for (int r = 0; r < kRows; ++r) {
+            blocks.emplace_back(new char[kCols * 48]);
+            lists.emplace_back(new void*[kCols]);
+            blockLists.emplace_back(new std::uint64_t[3]);
+            for (int c = 0; c < kCols; ++c) {
+                const std::string& text = textAt(r, c);
+                std::memcpy(blocks.back().get() + c * 48, text.data(), text.size());
+                lists.back()[c] = blocks.back().get() + c * 48;
+            }
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        state.PauseTiming();
+        blocks.clear();
+        lists.clear();
+        blockLists.clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel("same bytes, same allocations, fresh pages");
+}
+
+void BM_AutosizeCells(benchmark::State& state)
+{
+    CTableGrid& grid = filledGrid();
+    for (auto _ : state)
+        grid.AutosizeCells();
+    // The widths against each text measured by the font, on a sample.
+    std::mt19937 random(3);
+    int mismatches = 0;
+    for (int k = 0; k < 1000; ++k) {
+        const int c = static_cast<int>(random() % kCols);
+        const CTableCellBase* cell = grid.CellAt(static_cast<int>(random() % kRows), c);
+        const QFontMetrics metrics(*cell->GetFontObject());
+        const int measured = metrics.horizontalAdvance(cell->GetText()) + 2 * static_cast<int>(cell->GetMargin()) + 1
+                             + (cell->IsFixed() ? 1 : 0);
+        if (measured > grid.GetColumnWidth(c))
+            ++mismatches;
+    }
+    state.counters["sample texts wider than their column"] = mismatches;
+}
+
+void BM_AutosizeFloor(benchmark::State& state)
+{
+    CTableGrid& grid = filledGrid();
+    const QFontMetrics metrics(*grid.CellAt(1, 1)->GetFontObject());
+    for (auto _ : state) {
+        int widest = 0;
+        for (int r = 0; r < kRows; r += 21)
+            for (int c = 0; c < kCols; ++c)
+                widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(textAt(r, c).c_str())));
+        benchmark::DoNotOptimize(widest);
+    }
+    state.SetLabel("font metrics of one text in 21 (scale by 21)");
+}
+
+// One scroll step and the repaint of the whole view it causes.
+void BM_ScrollAndRepaint(benchmark::State& state)
+{
+    CTableGrid& grid = filledGrid();
+    QImage view(grid.clientSize(), QImage::Format_RGB32);
+    std::mt19937 random(5);
+    const int kind = static_cast<int>(state.range(0));
+    grid.OnVScroll(6);
+    for (auto _ : state) {
+        switch (kind) {
+        case 0:
+            grid.OnVScroll(1); // line down
+            break;
+        case 1:
+            grid.OnVScroll(3); // page down
+            break;
+        case 2:
+            grid.OnVScroll(5, static_cast<int>(random() % static_cast<unsigned>(grid.verticalScrollBar()->maximum())));
+            break;
+        case 3:
+            grid.OnVScroll(7); // the last row
+            grid.OnHScroll(static_cast<int>(random() % 2));
+            break;
+        }
+        QPainter painter(&view);
+        grid.PaintGrid(&painter, view.rect());
+    }
+    static const char* const labels[] = {"line down", "page down", "thumb at random", "last row, line across"};
+    state.SetLabel(labels[kind]);
+}
+
+void BM_RepaintFloor(benchmark::State& state)
+{
+    QImage view(kView, QImage::Format_RGB32);
+    QImage screen(kView, QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.fill(Qt::white);
+        QPainter painter(&screen);
+        painter.drawImage(0, 0, view);
+    }
+}
+
+BENCHMARK(BM_FillFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FillEveryCell)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutosizeCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutosizeFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollAndRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    grid.reset();
+    return 0;
+}

@@ -8,6 +8,12 @@
 #include "view/SliceBarActions.h"
 
 #include "shell/CQuarrixDoc.h"
+#include "shell/ProjectSnapshot.h"
+
+#include "model/ResourceReport.h"
+#include "objects/ConeSet.h"
+#include "objects/FigureSet.h"
+#include "sections/CSectionSet.h"
 #include "shell/ProjectLoadSteps.h"
 
 #include "../ModalHelper.h"
@@ -79,6 +85,16 @@ TEST_F(CompositeSceneTest, readCompositesTakeTheirBinsAndTagsAndTheTableRecolour
 
 TEST_F(CompositeSceneTest, anOpenedProjectShowsItsCompositesBinnedAndTagged)
 {
+    // The project's other objects new, and put back afterwards.
+    struct Restore {
+        ProjectSnapshot saved;
+        ~Restore() { saved.Restore(); }
+    } restore;
+    theSectionSet() = CSectionSet();
+    theFigureSet() = FigureSet();
+    theConeSet() = ConeSet();
+    theResourceReport() = ResourceReport();
+    theWhittleExportSettings() = WhittleExportSettings();
     setComposites(benchLayer(10, [](int i, int) { return static_cast<float>(i); }));
     CProjectSettings& ps = theProjectSettings();
     ps.m_bProjectInitialised = 1;
@@ -103,7 +119,7 @@ TEST_F(CompositeSceneTest, anOpenedProjectShowsItsCompositesBinnedAndTagged)
     // Stored tags that the reading must not keep.
     for (Composite& c : theCompositeModel().composites)
         c.envelopeTag = 7;
-    ASSERT_TRUE(doc.OnSaveDocument(path));
+    ASSERT_TRUE(doc.OnSaveDocument(path)) << answer.messages.join(QStringLiteral("\n")).toStdString();
     BuildTestScene();
     ASSERT_TRUE(doc.OnOpenDocument(path)) << answer.messages.join(QStringLiteral("\n")).toStdString();
     ASSERT_EQ(theCompositeModel().composites.size(), 25u);

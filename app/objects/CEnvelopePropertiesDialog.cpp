@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/CEnvelopePropertiesDialog.h"
 
+#include "objects/ColourChoice.h"
+
 #include "view/CStaticColorControl.h"
 
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,25 +24,19 @@ CEnvelopePropertiesDialog::CEnvelopePropertiesDialog(QWidget* parent) : QDialog(
     m_density->setObjectName(QStringLiteral("1006"));
     m_density->setRange(0.0, 10000000.0);
     m_density->setDecimals(4);
-    m_select = new QPushButton(QStringLiteral("Select Colour..."), this);
-    m_select->setObjectName(QStringLiteral("1059"));
-    m_swatch = new CStaticColorControl(this);
-    m_swatch->setObjectName(QStringLiteral("1066"));
-    m_swatch->setMinimumSize(40, 20);
+    const ColourControls controls = MakeColourControls(this, colour, "1059", "1066");
+    m_select = controls.select;
+    m_swatch = controls.swatch;
     form->addRow(QStringLiteral("Name"), m_name);
     form->addRow(QStringLiteral("Density"), m_density);
-    form->addRow(m_select, m_swatch);
+    m_colourLabel = new QLabel(QStringLiteral("Colour"), this);
+    m_colourLabel->setObjectName(QStringLiteral("1222"));
+    form->addRow(m_colourLabel, m_swatch);
+    form->addRow(QString(), m_select);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
-    connect(m_select, &QPushButton::clicked, this, [this] {
-        const QColor chosen = QColorDialog::getColor(QColor(), this);
-        if (chosen.isValid()) {
-            colour = chosen;
-            ShowColour();
-        }
-    });
 }
 
 void CEnvelopePropertiesDialog::ShowColour()
@@ -50,15 +46,21 @@ void CEnvelopePropertiesDialog::ShowColour()
 
 int CEnvelopePropertiesDialog::DoModal()
 {
+    OnInitDialog();
+    return exec();
+}
+
+void CEnvelopePropertiesDialog::OnInitDialog()
+{
     merge = 0;
     if (colourFixed == 1)
         colour = QColor(200, 200, 200);
+    m_colourLabel->setEnabled(colourFixed != 1);
     m_select->setEnabled(colourFixed != 1);
     m_swatch->setEnabled(colourFixed != 1);
     m_name->setText(name);
     m_density->setValue(static_cast<double>(density));
     ShowColour();
-    return exec();
 }
 
 void CEnvelopePropertiesDialog::accept()

@@ -9,6 +9,7 @@
 
 class CStaticColorControl;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +22,8 @@ public:
     explicit CEnvelopePropertiesDialog(QWidget* parent = nullptr);
 
     int DoModal();
+    // Shows the fields; the block loader's colour is fixed light grey.
+    void OnInitDialog();
 
     float density = 0.0f;
     QString name;
@@ -33,6 +36,7 @@ public:
 
     QLineEdit* m_name = nullptr;
     QDoubleSpinBox* m_density = nullptr;
+    QLabel* m_colourLabel = nullptr;
     QPushButton* m_select = nullptr;
     CStaticColorControl* m_swatch = nullptr;
 

@@ -4,10 +4,13 @@
 #include "shell/ArchiveCounts.h"
 #include "shell/CProjectSettings.h"
 
+#include "model/BlockModel.h"
+
 #include "platform/CArchive.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -113,4 +116,52 @@ int Envelope::Serialize(platform::CArchive& ar)
     if (version >= kVersionWhittle)
         ar >> whittleSelected;
     return 1;
+}
+
+std::int32_t Envelope::CountBlocks() const
+{
+    const BlockRuns& runs = contourCount > 0 ? benchRuns : blockRuns;
+    std::int64_t total = 0;
+    for (const auto& bench : runs)
+        for (const std::vector<std::int32_t>& row : bench) {
+            if (row.size() % 2 != 0)
+                throw std::out_of_range("A run list of envelope " + name + " has an odd length");
+            for (std::size_t k = 0; k < row.size(); k += 2)
+                total += std::int64_t{row[k + 1]} - row[k] + 1;
+        }
+    return static_cast<std::int32_t>(total);
+}
+
+std::int32_t Envelope::ComputeContourPlane()
+{
+    if (contours.empty())
+        throw std::out_of_range("Envelope " + name + " has no contour");
+    const Contour& c = contours.front();
+    double dx = -1e38, dy = -1e38;
+    for (std::size_t i = 1; i < c.size(); ++i) {
+        dx = std::max(dx, std::fabs(c[i].x - c[i - 1].x));
+        dy = std::max(dy, std::fabs(c[i].y - c[i - 1].y));
+    }
+    // X first: a contour of one point, or of coinciding points, lies at
+    // constant X.
+    contourPlane = dx < 0.0001 ? 1 : dy < 0.0001 ? 2 : 0;
+    return contourPlane;
+}
+
+std::int32_t Envelope::RemoveDuplicatePoints()
+{
+    const BlockModel& m = theBlockModel();
+    const double tolerance =
+        0.01 * std::min({m.blockSizeX, m.blockSizeY, std::fabs(m.blockSizeZ)});
+    std::int32_t removed = 0;
+    for (Contour& contour : contours) {
+        for (std::size_t k = contour.size(); k-- > 1;) {
+            // Point k against its predecessor k - 1: the later one goes.
+            if (contour[k].IsNear(contour[k - 1], tolerance)) {
+                contour.erase(contour.begin() + static_cast<std::ptrdiff_t>(k));
+                ++removed;
+            }
+        }
+    }
+    return removed;
 }

@@ -31,6 +31,20 @@ public:
     // loaded file version does not reach keep their values. Returns 1.
     int Serialize(platform::CArchive& ar);
 
+    // The number of blocks inside: the bench limits' runs of a contour
+    // envelope, else the block runs. A run list of odd length raises
+    // std::out_of_range.
+    std::int32_t CountBlocks() const;
+    // The plane of the first contour from its successive points (the
+    // closing edge left out): 1 when X never changes by 0.0001 or more, else
+    // 2 when Y never does, else 0; stored in contourPlane. An envelope
+    // without contours raises std::out_of_range.
+    std::int32_t ComputeContourPlane();
+    // Drops every point within a hundredth of the smallest block size of its
+    // predecessor (sum of the coordinate differences); the first point of a
+    // contour stays. Returns how many went.
+    std::int32_t RemoveDuplicatePoints();
+
     // The runs that say which blocks the envelope holds.
     const BlockRuns& Runs() const { return contourCount > 0 ? benchRuns : blockRuns; }
 

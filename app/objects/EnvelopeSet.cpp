@@ -45,6 +45,7 @@ void EnvelopeSet::Reset()
     count = 0;
     envelopes.clear();
     outsideRuns.clear();
+    claimRuns.clear();
     priority.clear();
     estimationEntryCount = 0;
     estimationEntries.clear();
@@ -93,6 +94,7 @@ void EnvelopeSet::Store(platform::CArchive& ar)
 void EnvelopeSet::Load(platform::CArchive& ar)
 {
     const std::int32_t version = theProjectSettings().m_nFileVersion;
+    claimRuns.clear();
     ar >> count;
     std::int32_t dropped = 0;
     if (version <= kVersionLastWorkLists)
@@ -122,15 +124,6 @@ void EnvelopeSet::Load(platform::CArchive& ar)
     }
 }
 
-std::int32_t EnvelopeSet::ComputeBenchEstimationLimits()
-{
-    if (limitsValid == 1)
-        return 1;
-    ++limitComputations;
-    limitsValid = 1;
-    return 1;
-}
-
 void EnvelopeSet::CompletedPriority(std::vector<std::int32_t>& order) const
 {
     const auto n = static_cast<std::size_t>(std::max<std::int32_t>(0, count));
@@ -145,7 +138,12 @@ void EnvelopeSet::CompletedPriority(std::vector<std::int32_t>& order) const
 
 const BlockRuns& EnvelopeSet::EntryRuns(std::int32_t entry) const
 {
-    return entry < 0 ? outsideRuns : envelopes.at(static_cast<std::size_t>(entry)).Runs();
+    if (entry < 0)
+        return outsideRuns;
+    // Once the limits are computed an envelope given by blocks visits only
+    // the blocks no envelope before it in the priority order took.
+    const Envelope& e = envelopes.at(static_cast<std::size_t>(entry));
+    return limitsValid == 1 && !e.benchRuns.empty() ? e.benchRuns : e.Runs();
 }
 
 std::string EnvelopeSet::EntryName(std::int32_t entry) const
@@ -158,6 +156,17 @@ std::int32_t EnvelopeSet::EnvelopeAt(std::int64_t bench, std::int64_t row, std::
 {
     if (bench < 0 || row < 0)
         return -1;
+    // The limits' table answers as the scan below would, in a binary search.
+    if (limitsValid == 1 && static_cast<std::uint64_t>(bench) < claimRuns.size()
+        && static_cast<std::uint64_t>(row) < claimRuns[static_cast<std::size_t>(bench)].size()) {
+        const std::vector<ClaimRun>& table = claimRuns[static_cast<std::size_t>(bench)][static_cast<std::size_t>(row)];
+        const auto it = std::upper_bound(table.begin(), table.end(), column,
+                                         [](std::int32_t c, const ClaimRun& run) { return c < run.first; });
+        if (it == table.begin())
+            return -1;
+        const ClaimRun& run = *(it - 1);
+        return column <= run.last ? run.envelope : -1;
+    }
     CompletedPriority(order);
     for (const std::int32_t e : order) {
         if (e < 0)

@@ -46,8 +46,30 @@ public:
     int Serialize(platform::CArchive& ar);
 
     // Brings the per-bench runs up to date; returns at once while they are.
-    // The runs of contour envelopes are filled by whoever adds the contours.
+    // Every block of the grid goes to the first envelope of the priority
+    // order that holds it (its contours on the block's bench, or its block
+    // runs), else to the outside runs. Returns 1.
     std::int32_t ComputeBenchEstimationLimits();
+    // Appends the runs of one contour to the rows of one bench (indexed by
+    // row minus the model's lowest row).
+    void ComputeContourRuns(const Envelope::Contour& contour, std::vector<std::vector<std::int32_t>>& rows) const;
+    // Moves vertex a of the working polygon points[start..end] (closed by
+    // its end point) off a row line by dy, and by up to ten dx sideways,
+    // until its old position lies inside the moved polygon; 1 when a trial
+    // was accepted, else 0 (the vertex stays at the last trial).
+    static std::int32_t NudgeContourVertex(std::vector<DPoint3D>& points, std::int32_t start, std::int32_t end,
+                                           std::int32_t a, double dx, double dy);
+
+    // Draws envelope i into "?Model/envelopes/env<i>": slabs when its
+    // rendering mode is not 0, else closed outlines. An index outside the
+    // collection raises std::out_of_range. Returns 1.
+    std::int32_t DrawEnvelope(std::int32_t i);
+    std::int32_t DrawEnvelopeOutline(std::int32_t i);
+    std::int32_t DrawEnvelopeSolid(std::int32_t i);
+
+    // "Block &Limits (L3D)" for one envelope: asks for the file and writes
+    // the envelope's runs. 1 when written, 0 when cancelled or refused.
+    std::int32_t SaveBlockLimitFile(const std::string& name);
 
     // The priority order as the collection stores it: its first count
     // entries, completed by every envelope it does not list, in index order.
@@ -97,11 +119,22 @@ public:
     std::int32_t rotateOnExport = 0; // not stored
     // How often the limits were brought up to date (they are costly).
     std::int32_t limitComputations = 0;
+    // What the limits gave, per bench and row: the runs of claimed columns
+    // with the envelope that claimed them, ascending. EnvelopeAt reads it
+    // while the limits are valid. Not stored.
+    struct ClaimRun {
+        std::int32_t first, last, envelope;
+    };
+    std::vector<std::vector<std::vector<ClaimRun>>> claimRuns;
 
 private:
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
 };
+
+// 1 when q lies inside the closed polygon of the first n points in plan
+// (even-odd rule; a vertex on q's line counts as above it), else 0.
+std::int32_t PointInContourXY(const DPoint3D* points, std::int32_t n, const DPoint3D& q);
 
 // The process-wide envelope collection.
 EnvelopeSet& theEnvelopeSet();

@@ -3,6 +3,9 @@
 
 #include "shell/loaders/QtLoaderUi.h"
 
+#include "objects/BlockLimitFile.h"
+#include "objects/BlockLimitPrompts.h"
+
 #include <memory>
 
 #include "shell/AppSettings.h"
@@ -321,6 +324,8 @@ void CMainFrame::CreateActions()
                           [this] { m_pDocument->OnClassificationByScriptSettings(); });
         SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
         SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
+        BlockLimitPrompts::SetParent(this);
+        SetCommandHandler(ID_EXPORT_BLOCK_LIMITS, [this] { OnExportBlockLimits(*m_pDocument); });
     }
 }
 

@@ -4,24 +4,44 @@
 #include "view/ProcessScene.h"
 #include "view/SceneText.h"
 
+#include "shell/EstimatorSheets.h"
+
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
+#include "domain/estimation/GeoKrigingLegacy.h"
 #include "domain/framework/GeoObject.h"
+#include "domain/geometry/GeoPolygon.h"
+
+#include "dialogs/KrigeWrapperDialog.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 
 #include "scene/Scene.h"
 #include "scene/ShellTools.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
 const char* const kHidden = "everything=off, polygons=off, faces=off, lines=off, lights=off";
 const char* const kLines = "markers=off, polygons=on, faces=off, lines=on, lights=off, cutting planes=on";
+
+// The digitised-section envelope of a name, or null for another kind.
+const GeoDigEnvelope* sections(GeoEnvelopesSet& set, const std::string& name)
+{
+    const GeoEnvelope* envelope = set.getEnvelope(name);
+    if (!envelope || envelope->getType() != GEO_TYPE_DIG_ENVELOPE)
+        return nullptr;
+    return static_cast<const GeoDigEnvelope*>(envelope);
+}
 
 } // namespace
 
@@ -36,8 +56,27 @@ void GeoEnvelopesSetDisplayPeer::setGrid(const GeoBlocksGrid& grid)
 
 void GeoEnvelopesSetDisplayPeer::showGrid()
 {
-    // The kriging sheet that shows the parameters is not part of the
-    // program yet; nothing is read and nothing is shown.
+    GeoKrigingLegacy kriging;
+    kriging.setSerialMode(2);
+    const std::string path = (std::filesystem::current_path() / "params.xml").string();
+    const bool read = kriging.loadFromFile(path.c_str());
+    kriging.setSerialMode(0);
+    if (!read) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Quarrix"),
+                                 QStringLiteral("The kriging parameters could not be read from\n%1")
+                                     .arg(QString::fromStdString(path)));
+        return;
+    }
+    kriging.setGrid(m_grid);
+    // Only the block grid is offered for writing back; the copy is dropped.
+    const EstimatorSheets::KrigingFlags flags = {true, false, false, false, false, false};
+    if (const auto& sheet = theEstimatorSheets().kriging) {
+        sheet(kriging, flags);
+    } else {
+        EstimatorSheets::KrigingFlags passed = flags;
+        KrigeWrapperDialog(&kriging).edit(passed.data());
+    }
 }
 
 std::int32_t GeoEnvelopesSetDisplayPeer::initHoopsModel()
@@ -88,11 +127,13 @@ void GeoEnvelopesSetDisplayPeer::repaint()
                 setRendering(rendering);
                 break;
             case kSectionSlabs:
-                // Digitised sections are not among the framework's envelope
-                // kinds yet: the segment keeps its colour and rendering.
+                if (const GeoDigEnvelope* dig = sections(*m_set, name))
+                    addDigEnvelope(*dig);
                 setRendering(rendering);
                 break;
             case kSectionLines:
+                if (const GeoDigEnvelope* dig = sections(*m_set, name))
+                    addPolygonalEnvelope(*dig);
                 if (m_visible) {
                     s.setVisibility(kLines);
                     s.setRenderingOptions("no lighting");
@@ -185,4 +226,106 @@ void GeoEnvelopesSetDisplayPeer::addSurfaceEnvelope(const GeoEnvelope& envelope)
     // A surface without faces draws nothing.
     if (const auto* faces = dynamic_cast<const GeoFacesEnvelope*>(&envelope))
         addFacesEnvelope(*faces);
+}
+
+namespace {
+
+// A point of an outline placed at h on its plane.
+scene::Point3 placed(double u, double v, double w, double h, long planeType)
+{
+    switch (planeType) {
+    case 1: return {u, v, h};
+    case 2: return {u, h, v};
+    case 3: return {h, u, v};
+    default: return {u, v, w};
+    }
+}
+
+// The control points of an outline at h, minus the model origin.
+std::vector<scene::Point3f> placedPoints(const GeoPolygon& polygon, double h, long planeType,
+                                         const std::array<double, 3>& origin)
+{
+    std::vector<scene::Point3f> out;
+    const long n = polygon.getControlPointsCount();
+    out.reserve(static_cast<std::size_t>(std::max(0L, n)));
+    for (long i = 0; i < n; ++i) {
+        double u = 0.0, v = 0.0, w = 0.0;
+        polygon.getControlPoint(i, &u, &v, &w);
+        const scene::Point3 p = placed(u, v, w, h, planeType);
+        out.push_back({static_cast<float>(p.x - origin[0]), static_cast<float>(p.y - origin[1]),
+                       static_cast<float>(p.z - origin[2])});
+    }
+    return out;
+}
+
+// Calls f(outline, level, distance below, distance above, plane type) for
+// every outline of the envelope.
+template <typename F>
+void forEachOutline(const GeoDigEnvelope& envelope, F f)
+{
+    for (long i = 0; i < envelope.size(); ++i) {
+        GeoPolygon polygon;
+        double level = 0.0, below = 0.0, above = 0.0;
+        long planeType = 0;
+        if (envelope.getPolygon(i, &polygon, &level, &below, &above, &planeType))
+            f(polygon, level, below, above, planeType);
+    }
+}
+
+} // namespace
+
+void GeoEnvelopesSetDisplayPeer::addDigEnvelope(const GeoDigEnvelope& envelope)
+{
+    forEachOutline(envelope, [this](const GeoPolygon& polygon, double level, double below, double above, long plane) {
+        theScene().restartInk();
+        drawFilledPolygon(polygon, level - below, plane);
+        drawFilledPolygon(polygon, level + above, plane);
+        drawPolyTube(polygon, level - below, level + above, plane);
+    });
+}
+
+void GeoEnvelopesSetDisplayPeer::addPolygonalEnvelope(const GeoDigEnvelope& envelope)
+{
+    forEachOutline(envelope, [this](const GeoPolygon& polygon, double level, double, double, long plane) {
+        theScene().restartInk();
+        drawPolygon(polygon, level, plane);
+    });
+}
+
+void GeoEnvelopesSetDisplayPeer::drawPolygon(const GeoPolygon& polygon, double h, long planeType)
+{
+    scene::Scene& s = theScene();
+    std::vector<scene::Point3f> points = placedPoints(polygon, h, planeType, m_origin);
+    s.restartInk();
+    if (points.empty())
+        return;
+    // An open outline leaves out its last point.
+    const std::size_t n = polygon.isClosed() ? points.size() : points.size() - 1;
+    for (std::size_t k = 0; k < n; ++k)
+        s.insertInk(scene::toPoint3(points[k]));
+    s.insertInk(scene::toPoint3(points.front()));
+    s.restartInk();
+}
+
+void GeoEnvelopesSetDisplayPeer::drawFilledPolygon(const GeoPolygon& polygon, double h, long planeType)
+{
+    const std::vector<scene::Point3f> points = placedPoints(polygon, h, planeType, m_origin);
+    if (!points.empty())
+        theScene().insertPolygon(points);
+}
+
+void GeoEnvelopesSetDisplayPeer::drawPolyTube(const GeoPolygon& polygon, double h1, double h2, long planeType)
+{
+    const std::vector<scene::Point3f> low = placedPoints(polygon, h1, planeType, m_origin);
+    const std::vector<scene::Point3f> high = placedPoints(polygon, h2, planeType, m_origin);
+    if (low.empty())
+        return;
+    scene::Scene& s = theScene();
+    for (std::size_t k = 1; k < low.size(); ++k) {
+        const scene::Point3f wall[4] = {low[k - 1], low[k], high[k], high[k - 1]};
+        s.insertPolygon(wall);
+    }
+    // The wall that closes from the first point back to the last.
+    const scene::Point3f closing[4] = {low.front(), low.back(), high.back(), high.front()};
+    s.insertPolygon(closing);
 }

@@ -12,6 +12,7 @@
 #include "view/ViewPicture.h"
 
 #include "model/BlockModel.h"
+#include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
 
 #include "shell/CMainFrame.h"
@@ -70,7 +71,9 @@ public:
     {
         theViewSettings().SetBinColour(bin, red, green, blue);
     }
+    void ProcessComposites() override { theCompositeModel().ProcessComposites(); }
     void ApplyViewSettings() override { applyViewSettings(); }
+    void TagCompositesByEnvelope() override { theCompositeModel().TagCompositesByEnvelope(); }
     void RedrawEnvelopeSet() override
     {
         redrawEnvelopeSet();

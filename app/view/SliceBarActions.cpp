@@ -5,6 +5,7 @@
 #include "view/ViewSettings.h"
 
 #include "model/BlockModel.h"
+#include "model/CompositeModel.h"
 #include "sections/CSectionSet.h"
 #include "shell/CBinVisDialog.h"
 #include "shell/CColorTable.h"
@@ -76,6 +77,9 @@ void ApplyColourTable()
 {
     if (theBlockModel().gridDefined)
         theBlockModel().ProcessBlocks();
+    // The composites take their bins, and so their markers, from the table.
+    if (theProjectSettings().m_bCompositesLoaded)
+        theCompositeModel().ProcessComposites();
     ViewSettings& view = theViewSettings();
     view.ApplyBinVisibility();
     view.ApplyBinColours();

@@ -16,6 +16,7 @@
 
 #include "scene/Scene.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -66,14 +67,18 @@ std::string linesAndPolygons(const Style& st, const char* separator)
     return "lines=" + rgb + separator + "polygons=" + rgb;
 }
 
-// Styles the open segment: colour (transmission first), then the
-// visibility and rendering of its mode, or hidden.
-void applyStyle(scene::Scene& s, Group group, const Style& st, const std::string& colour)
+// Styles the open segment: colour (transmission first), then, for a visible
+// object, its drawing (where given) and the visibility and rendering of its
+// mode; else hidden.
+void applyStyle(scene::Scene& s, Group group, const Style& st, const std::string& colour,
+                const std::function<void()>& draw = {})
 {
     s.unsetColour();
     if (group != Group::Outlines && st.transparency != 0.0f)
         s.setColour("faces=(transmission=(" + RgbText(st.transparency, st.transparency, st.transparency) + "))");
     s.setColour(colour);
+    if (st.visible && draw)
+        draw();
     if (!st.visible) {
         s.setVisibility(kHidden);
         return;
@@ -114,7 +119,8 @@ void ViewSettings::UpdateEnvelopeSegments()
         const Style st{e.red, e.green, e.blue, e.transparency, e.visible != 0 && envelopesVisible != 0,
                        e.renderMode};
         s.openSegment("?Model/envelopes/env" + std::to_string(i));
-        applyStyle(s, Group::Envelopes, st, linesAndPolygons(st, ","));
+        applyStyle(s, Group::Envelopes, st, linesAndPolygons(st, ","),
+                   [i] { theEnvelopeSet().DrawEnvelope(static_cast<std::int32_t>(i)); });
         s.closeSegment();
     }
     s.updateDisplay();

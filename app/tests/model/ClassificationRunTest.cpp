@@ -202,18 +202,18 @@ TEST_F(ClassificationRunTest, EnvelopesThenOutsideAndTheClassificationSurfaces)
     a.classificationSelected = 1;
     set.envelopes = {a};
     set.count = 1;
-    set.outsideRuns.assign(3, std::vector<std::vector<std::int32_t>>(5));
-    set.outsideRuns[2][0] = {4, 4};
     set.classifyOutside = 1;
     RecordingProgress progress;
     ClassifyBlocks();
     EXPECT_EQ(set.classificationEntries, (std::vector<std::int32_t>{0, -1}));
+    // The limits give A the two columns of bench 1 and every other block to
+    // the outside: each block is classified once.
     std::size_t changed = 0;
     for (const auto& [number, block] : storedBlocks())
         changed += block.classIndex == 0 ? 1 : 0;
-    EXPECT_EQ(changed, 10u + 1);
+    EXPECT_EQ(changed, storedBlocks().size());
     EXPECT_EQ(classAt(4, 0, 2), 0);
-    EXPECT_EQ(LastClassificationRun().visited, 15 + 1);
+    EXPECT_EQ(LastClassificationRun().visited, 5 * 5 * 3);
     EXPECT_EQ(progress.range, 2);
     EXPECT_EQ(progress.steps, 2);
     const std::vector<std::string> expected{"Classifying Envelope A (1 of 2) - Bench #2",

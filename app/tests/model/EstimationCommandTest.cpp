@@ -163,7 +163,11 @@ TEST_F(EstimationCommandTest, EstimateBlocksCountsTheSelections)
     envelopes.envelopes[0].estimationTagSelected = envelopes.envelopes[2].estimationTagSelected = 1;
     envelopes.estimationOutsideTagSelected = 1;
     envelopes.estimateOutside = 1;
-    const BlockModel& m = theBlockModel();
+    BlockModel& m = theBlockModel();
+    // The blocks outside all envelopes are estimated: they carry the three
+    // seam entries.
+    m.seamEntryCount = 3;
+    m.InitializeBlocks();
     setSurfaces({flatSurface(m, 30), flatSurface(m, 0)});
     setSeams({{0, 1}, {0, 1}});
     SeamSet& seams = theSeamSet();

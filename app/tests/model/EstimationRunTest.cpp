@@ -208,6 +208,7 @@ TEST_F(EstimationRunTest, EnvelopesInPriorityOrderThenOutside)
     set.estimateOutside = 1;
     set.count = 3;
     set.priority = {1, 0}; // C is missing from the order
+    set.limitsValid = 1;     // the runs above stand for the computed limits
     RecordingProgress progress;
     EstimateBlocksByEnvelopes();
     EXPECT_EQ(set.estimationEntries, (std::vector<std::int32_t>{0, 1, 2, -1}));

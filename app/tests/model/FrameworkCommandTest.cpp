@@ -177,7 +177,9 @@ TEST_F(FrameworkCommandTest, KrigeWritesIntoTheVariableOfTheChosenName)
     ModalAnswerer answers;
     doc.OnKrige();
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
-    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Kriging|0%", "Writing Blocks|"}));
+    // The blocks written are processed over fresh bench limits.
+    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Kriging|0%", "Writing Blocks|",
+                                                          "Calculating Bench Estimation Limits|"}));
     const auto blocks = storedBlocks();
     EXPECT_EQ(blocks.size(), 75u);
     for (const auto& [n, b] : blocks) {
@@ -268,7 +270,9 @@ TEST_F(FrameworkCommandTest, EstimateByScriptWritesTheScriptsEstimatesAndPutsThe
     ModalAnswerer answers;
     doc.OnEstimateByScript();
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
-    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Estimate|0%", "Writing Blocks|"}));
+    // The blocks written are processed over fresh bench limits.
+    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Estimate|0%", "Writing Blocks|",
+                                                          "Calculating Bench Estimation Limits|"}));
     const auto blocks = storedBlocks();
     EXPECT_EQ(blocks.size(), 24u);
     Block b(2, 0, 1);
@@ -315,7 +319,9 @@ TEST_F(FrameworkCommandTest, ClassifyByScriptSelectsNewClassNamesAndKeepsAbsentB
     ModalAnswerer answers;
     doc.OnClassifyByScript();
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
-    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Classify|0%", "Writing Blocks|"}));
+    // The blocks written are processed over fresh bench limits.
+    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Classify|0%", "Writing Blocks|",
+                                                          "Calculating Bench Estimation Limits|"}));
 
     ASSERT_EQ(settings.selectedClasses.size(), 3u);
     probable.selected = 1;

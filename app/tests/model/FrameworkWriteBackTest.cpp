@@ -70,8 +70,10 @@ TEST_F(FrameworkWriteBackTest, EstimatesGoIntoSeamEntryZeroOfTheAssayAndCreateMi
 
     FrameworkRunRecorder recorder;
     EXPECT_EQ(WriteBackResults(m.GetBlocksGrid(), results, FrameworkResult::Estimate, 1), 2);
-    EXPECT_EQ(recorder.windows, (std::vector<std::string>{"Writing Blocks|"}));
-    EXPECT_EQ(recorder.closed, 1);
+    // The blocks written are processed over fresh bench limits.
+    EXPECT_EQ(recorder.windows,
+              (std::vector<std::string>{"Writing Blocks|", "Calculating Bench Estimation Limits|"}));
+    EXPECT_EQ(recorder.closed, 2);
 
     StoredBlock first = stored(0, 0, 0);
     EXPECT_EQ(first.status, Block::kEstimated);

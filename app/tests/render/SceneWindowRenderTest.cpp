@@ -164,17 +164,15 @@ TEST_F(SceneWindowRenderTest, AxisIconAndGridAreDrawnOverTheSlab)
 TEST_F(SceneWindowRenderTest, HalfTransparentEnvelopeBlendsWithWhatLiesBehind)
 {
     redraw();
-    // An envelope slab just above bench 2's boxes, red and half seen through.
+    // An envelope slab just above bench 2's boxes (its floor at 29.95, the
+    // boxes' tops at 29.9), red and half seen through.
     Envelope e;
     e.red = 255;
     e.renderMode = 1;
     e.transparency = 0.5f;
+    e.contours = {{{5, 5, 34.7}, {45, 5, 34.7}, {45, 45, 34.7}, {5, 45, 34.7}}};
+    e.contourCount = 1;
     theEnvelopeSet().envelopes = {e};
-    scene::Scene& s = theScene();
-    s.openSegment("?Model/envelopes/env0");
-    const scene::Point3f square[4] = {{-20, -20, 14.95f}, {20, -20, 14.95f}, {20, 20, 14.95f}, {-20, 20, 14.95f}};
-    s.insertPolygon(square);
-    s.closeSegment();
     theViewSettings().UpdateEnvelopeSegments();
     const QImage image = picture();
     const QColor centre = image.pixelColor(image.width() / 2 + 3, image.height() / 2 + 3);

@@ -3,7 +3,17 @@
 
 #include "view/GeoEnvelopesSetDisplayPeer.h"
 
+#include "shell/EstimatorSheets.h"
+
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoKrigingLegacy.h"
+
+#include "../ModalHelper.h"
+
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "../../../domain/tests/envelopes/TestFacesEnvelopes.h"
 
@@ -132,4 +142,104 @@ TEST_F(DisplayPeerTest, RenderingModeTransparencyAndVisibilityOfThePeer)
         EXPECT_FALSE(e->attributes.visible(GeometryClass::Lines)) << kind;
         EXPECT_EQ(e->attributes.faceTransmission, 0.0f) << kind;
     }
+}
+
+TEST_F(DisplayPeerTest, DigitisedSectionsDrawAsSlabsOrAsTheirOutlines)
+{
+    // A plan square at z = 5 reaching 1 below and 2 above, drawn with the
+    // model origin at x = 1.
+    auto* dig = new GeoDigEnvelope;
+    ASSERT_TRUE(dig->addPolygon({2, 2, 5, 4, 2, 5, 4, 4, 5, 2, 4, 5}, 1.0, 2.0));
+    std::string name = "sections";
+    set.add(dig, "", &name, "", "", "");
+
+    ASSERT_TRUE(set.setDisplay("sections", 0, 255, 0, 4, 1, 0));
+    repaint(true, 1.0);
+    const auto slab = SceneItems(key("sections"));
+    // Two caps, then one wall per edge, the last closing back to the first.
+    ASSERT_EQ(slab.size(), 6u);
+    for (const SceneItem& i : slab) {
+        EXPECT_EQ(i.kind, ItemKind::Polygon);
+        EXPECT_EQ(i.points.size(), 4u);
+    }
+    for (const scene::Point3f& p : slab[0].points)
+        EXPECT_EQ(p.z, 4.0f);
+    for (const scene::Point3f& p : slab[1].points)
+        EXPECT_EQ(p.z, 7.0f);
+    float lowest = 1e9f;
+    for (const scene::Point3f& p : slab[0].points)
+        lowest = std::min(lowest, p.x);
+    EXPECT_EQ(lowest, 1.0f);
+    for (std::size_t w = 2; w < 6; ++w) {
+        const auto& p = slab[w].points;
+        EXPECT_EQ(p[0].z, 4.0f);
+        EXPECT_EQ(p[1].z, 4.0f);
+        EXPECT_EQ(p[2].z, 7.0f);
+        EXPECT_EQ(p[3].z, 7.0f);
+        EXPECT_EQ(p[1].x, p[2].x);
+        EXPECT_EQ(p[0].y, p[3].y);
+    }
+    EXPECT_EQ(slab[5].points[0], slab[2].points[0]); // from the first point to the last
+    EXPECT_EQ(slab[5].points[1], slab[4].points[1]);
+    const scene::DrawEntry* e = drawn("sections");
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->attributes.visible(GeometryClass::Faces));
+
+    ASSERT_TRUE(set.setDisplay("sections", 0, 255, 0, 5, 1, 0));
+    repaint();
+    const auto outline = SceneItems(key("sections"));
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0].kind, ItemKind::Polyline);
+    ASSERT_EQ(outline[0].points.size(), 5u);
+    EXPECT_EQ(outline[0].points.front(), outline[0].points.back());
+    EXPECT_EQ(outline[0].points[2].z, 5.0f);
+    EXPECT_TRUE(drawn("sections")->attributes.visible(GeometryClass::Lines));
+    // A faces envelope of kind 4 or 5 keeps its segment empty.
+    for (int kind : {4, 5}) {
+        ASSERT_TRUE(set.setDisplay("cube", 0, 0, 0, kind, 1, 0));
+        repaint();
+        EXPECT_TRUE(SceneItems(key("cube")).empty()) << kind;
+    }
+}
+
+TEST_F(DisplayPeerTest, ShowGridOpensTheKrigingSheetOnTheFileOfTheCurrentFolder)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quarrix-peer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    EstimatorSheets saved = theEstimatorSheets();
+    int opened = 0;
+    EstimatorSheets::KrigingFlags seen{};
+    GeoBlocksGrid seenGrid;
+    theEstimatorSheets().kriging = [&](GeoKriging& kriging, const EstimatorSheets::KrigingFlags& flags) {
+        ++opened;
+        seen = flags;
+        seenGrid = kriging.getGrid();
+        return true;
+    };
+    GeoEnvelopesSetDisplayPeer peer(&set);
+    peer.setGrid(grid);
+    {
+        BoxAnswers answers({});
+        peer.showGrid();
+        EXPECT_EQ(opened, 0);
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_TRUE(answers.messages[0].startsWith(QStringLiteral("The kriging parameters could not be read")));
+    }
+    GeoKrigingLegacy stored;
+    stored.setSerialMode(2);
+    ASSERT_TRUE(stored.saveToFile("params.xml"));
+    {
+        BoxAnswers answers({});
+        peer.showGrid();
+        EXPECT_TRUE(answers.messages.isEmpty());
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(seen, (EstimatorSheets::KrigingFlags{true, false, false, false, false, false}));
+    EXPECT_EQ(seenGrid.getXMaxGridIndex(), grid.getXMaxGridIndex());
+    theEstimatorSheets() = saved;
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/CCreateConeDialog.h"
+
+#include "objects/ColourChoice.h"
+
+#include "view/CStaticColorControl.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+CCreateConeDialog::CCreateConeDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Cone Properties"));
+    auto* form = new QFormLayout(this);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("1005"));
+    m_name->setMaxLength(32);
+    m_byTable = new QCheckBox(QStringLiteral("Colour Cone by Colour Table"), this);
+    m_byTable->setObjectName(QStringLiteral("1534"));
+    const ColourControls controls = MakeColourControls(this, colour, "1059", "1066");
+    m_select = controls.select;
+    m_swatch = controls.swatch;
+    form->addRow(QStringLiteral("Cone Name :"), m_name);
+    form->addRow(m_byTable);
+    form->addRow(m_select, m_swatch);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+    connect(m_byTable, &QCheckBox::clicked, this, [this] {
+        ReadControls();
+        m_select->setEnabled(colourByTable == 0);
+        ShowValues();
+    });
+}
+
+void CCreateConeDialog::OnInitDialog()
+{
+    m_swatch->SetColor(colour);
+    m_select->setEnabled(true);
+    ShowValues();
+}
+
+int CCreateConeDialog::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+void CCreateConeDialog::ReadControls()
+{
+    colourByTable = m_byTable->isChecked() ? 1 : 0;
+    name = m_name->text();
+}
+
+void CCreateConeDialog::ShowValues()
+{
+    m_byTable->setChecked(colourByTable != 0);
+    m_name->setText(name);
+}
+
+void CCreateConeDialog::accept()
+{
+    ReadControls();
+    name = name.trimmed();
+    m_name->setText(name);
+    if (name.isEmpty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("You must enter a name for the Cone."));
+        return;
+    }
+    if (existingNames.contains(name)) {
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("That Cone name is already in use.\nPlease enter a unique name."));
+        return;
+    }
+    QDialog::accept();
+}

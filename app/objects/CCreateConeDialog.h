@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QStringList>
+
+#include <cstdint>
+
+class CStaticColorControl;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// "Cone Properties": the name and colour of a cone being stored.
+class CCreateConeDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CCreateConeDialog(QWidget* parent = nullptr);
+
+    int DoModal();
+    // Shows the values; "Select Colour..." starts enabled.
+    void OnInitDialog();
+
+    // 1: the cone takes the colours of the colour table.
+    std::int32_t colourByTable = 0;
+    QString name = QStringLiteral("Cone");
+    QStringList existingNames;
+    QColor colour{0, 0, 0};
+
+    QPushButton* m_select = nullptr;
+    CStaticColorControl* m_swatch = nullptr;
+    QCheckBox* m_byTable = nullptr;
+    QLineEdit* m_name = nullptr;
+
+protected:
+    void accept() override;
+
+private:
+    void ReadControls();
+    void ShowValues();
+};

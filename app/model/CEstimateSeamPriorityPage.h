@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/CEstimatePriorityPage.h"
+
+// "Seam Priorities": the order in which the seams after "Outside All Seams"
+// claim blocks.
+class CEstimateSeamPriorityPage : public CEstimatePriorityPage {
+    Q_OBJECT
+public:
+    CEstimateSeamPriorityPage();
+
+protected:
+    std::vector<std::string> StaleOrder() const override;
+};

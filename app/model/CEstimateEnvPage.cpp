@@ -13,12 +13,7 @@ CEstimateEnvPage::CEstimateEnvPage() : CEstimateSelectionPage("Envelopes", 182) 
 void CEstimateEnvPage::OnInitDialog()
 {
     QVBoxLayout* layout = MakeLists();
-    m_external.Make(this, "Use external envelope");
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_external.check);
-    row->addWidget(m_external.name, 1);
-    row->addWidget(m_external.select);
-    layout->addLayout(row);
+    layout->addLayout(m_external.Make(this, "Use external envelope"));
     connect(m_external.check, &QCheckBox::clicked, this, [this] { OnUseExternal(); });
     connect(m_external.select, &QPushButton::clicked, this, [this] { OnSelectExternal(); });
     CEstimateSelectionPage::OnInitDialog();

@@ -10,19 +10,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+CEstimateEnvPriorityPage::CEstimateEnvPriorityPage() : CEstimatePriorityPage("Envelope Priority", 216, 1196) {}
 
-std::vector<std::string> envelopeNames()
+std::vector<std::string> CEstimateEnvPriorityPage::CollectionNames()
 {
     std::vector<std::string> names;
     for (const Envelope& e : theEnvelopeSet().envelopes)
         names.push_back(e.name);
     return names;
 }
-
-} // namespace
-
-CEstimateEnvPriorityPage::CEstimateEnvPriorityPage() : CEstimatePriorityPage("Envelope Priority", 216, 1196) {}
 
 void CEstimateEnvPriorityPage::OnInitDialog()
 {
@@ -38,7 +34,7 @@ std::vector<std::string> CEstimateEnvPriorityPage::StaleOrder() const
     const EnvelopeSet& set = theEnvelopeSet();
     if (m_order.size() == set.envelopes.size())
         return {};
-    return ShownOrder(set.priority, envelopeNames(), 0);
+    return ShownOrder(set.priority, CollectionNames(), 0);
 }
 
 void CEstimateEnvPriorityPage::Moved()
@@ -53,6 +49,6 @@ void CEstimateEnvPriorityPage::OnResetPriorities()
                               QStringLiteral("Are you sure you want to reset the priorities?"),
                               QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
-        ShowOrder(envelopeNames());
+        ShowOrder(CollectionNames());
     UpdateData(false);
 }

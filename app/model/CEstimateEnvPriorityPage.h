@@ -13,6 +13,9 @@ public:
     void OnInitDialog() override;
     void OnResetPriorities();
 
+    // The envelopes' names in collection order.
+    static std::vector<std::string> CollectionNames();
+
     QPushButton* m_reset = nullptr; // 1194
 
 protected:

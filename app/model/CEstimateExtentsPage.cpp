@@ -180,24 +180,25 @@ void CEstimateExtentsPage::OnEndIndex(int axis)
     UpdateData(false);
 }
 
+// A coordinate kept between the model's limit and the box's other end:
+// rising, it may not lie below the limit and must lie below the other end;
+// falling, the reverse.
+void CEstimateExtentsPage::ClampCoordinate(double& value, double limit, double other, bool rising)
+{
+    if (rising ? value < limit : value > limit)
+        value = limit;
+    if (rising ? !(other > value) : !(other < value))
+        value = other;
+}
+
 void CEstimateExtentsPage::OnStartCoordinate(int axis)
 {
     if (!UpdateData(true))
         return;
-    double& value = m_start[axis];
     // Z runs downwards in a model of negative block height.
-    if (axis == 2 && blockSize(2) < 0.0) {
-        if (value > m_modelStart[axis])
-            value = m_modelStart[axis];
-        if (!(m_end[axis] < value))
-            value = m_end[axis];
-    } else {
-        if (value < m_modelStart[axis])
-            value = m_modelStart[axis];
-        if (!(m_end[axis] > value))
-            value = m_end[axis];
-    }
-    m_startIndex[axis] = IndexFromCoordinate(axis, value);
+    const bool downwards = axis == 2 && blockSize(2) < 0.0;
+    ClampCoordinate(m_start[axis], m_modelStart[axis], m_end[axis], !downwards);
+    m_startIndex[axis] = IndexFromCoordinate(axis, m_start[axis]);
     UpdateData(false);
 }
 
@@ -205,18 +206,8 @@ void CEstimateExtentsPage::OnEndCoordinate(int axis)
 {
     if (!UpdateData(true))
         return;
-    double& value = m_end[axis];
-    if (axis == 2 && blockSize(2) < 0.0) {
-        if (value < m_modelEnd[axis])
-            value = m_modelEnd[axis];
-        if (!(m_start[axis] > value))
-            value = m_start[axis];
-    } else {
-        if (value > m_modelEnd[axis])
-            value = m_modelEnd[axis];
-        if (!(m_start[axis] < value))
-            value = m_start[axis];
-    }
-    m_endIndex[axis] = IndexFromCoordinate(axis, value);
+    const bool downwards = axis == 2 && blockSize(2) < 0.0;
+    ClampCoordinate(m_end[axis], m_modelEnd[axis], m_start[axis], downwards);
+    m_endIndex[axis] = IndexFromCoordinate(axis, m_end[axis]);
     UpdateData(false);
 }

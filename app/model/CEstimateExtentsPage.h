@@ -59,4 +59,7 @@ public:
     QLineEdit* m_endIndexEdit[3] = {};        // 1085..1087
     QLabel* m_zLabels[2] = {};                // 1398, 1399
     QGroupBox* m_box = nullptr;               // 1469
+
+private:
+    static void ClampCoordinate(double& value, double limit, double other, bool rising);
 };

@@ -10,6 +10,9 @@ class CEstimateSeamPriorityPage : public CEstimatePriorityPage {
 public:
     CEstimateSeamPriorityPage();
 
+    // The seams' names in collection order, "Outside All Seams" first.
+    static std::vector<std::string> CollectionNames();
+
 protected:
     std::vector<std::string> StaleOrder() const override;
 };

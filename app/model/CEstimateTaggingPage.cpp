@@ -75,12 +75,7 @@ void CEstimateTaggingPage::OnInitDialog()
     m_betweenSurfacesCheck = MakePageCheck(this, "Only Use Composites From Between Top and Bottom Surfaces", 1120);
     for (QCheckBox* check : {m_notInEnvelopeCheck, m_notInSeamCheck, m_noManualTagCheck, m_betweenSurfacesCheck})
         layout->addWidget(check);
-    m_external.Make(this, "Use composites in an external envelope");
-    auto* external = new QHBoxLayout;
-    external->addWidget(m_external.check);
-    external->addWidget(m_external.name, 1);
-    external->addWidget(m_external.select);
-    layout->addLayout(external);
+    layout->addLayout(m_external.Make(this, "Use composites in an external envelope"));
 
     connect(m_selectButton, &QPushButton::clicked, this, [this] { OnSelect(); });
     connect(m_deselectButton, &QPushButton::clicked, this, [this] { OnDeselect(); });

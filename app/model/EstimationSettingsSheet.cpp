@@ -52,22 +52,6 @@ void pointAt(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::
         choice.envelope.reset(dynamic_cast<GeoEnvelope*>(found->clone()));
 }
 
-std::vector<std::string> envelopeNames()
-{
-    std::vector<std::string> names;
-    for (const Envelope& e : theEnvelopeSet().envelopes)
-        names.push_back(e.name);
-    return names;
-}
-
-std::vector<std::string> seamNames()
-{
-    std::vector<std::string> names;
-    for (const Seam& s : theSeamSet().seams)
-        names.push_back(s.name);
-    return names;
-}
-
 } // namespace
 
 EstimationSettingsSheet::EstimationSettingsSheet(QWidget* parent) : sheet("Estimation Settings", parent, 0)
@@ -177,13 +161,13 @@ void EstimationSettingsSheet::FillEnvelopes()
         (e.estimationSelected == 1 ? envelopes.m_chosen : envelopes.m_other).push_back(e.name);
     envelopes.m_useExternal = set.estimationLimit.selected != 0 ? 1 : 0;
     envelopes.m_externalName = set.estimationLimit.name;
-    envelopePriority.m_order = CEstimatePriorityPage::ShownOrder(set.priority, envelopeNames(), 0);
+    envelopePriority.m_order = CEstimatePriorityPage::ShownOrder(set.priority, CEstimateEnvPriorityPage::CollectionNames(), 0);
 }
 
 void EstimationSettingsSheet::FillSeams()
 {
     const SeamSet& set = theSeamSet();
-    seamPriority.m_order = CEstimatePriorityPage::ShownOrder(set.priorities, seamNames(), 1);
+    seamPriority.m_order = CEstimatePriorityPage::ShownOrder(set.priorities, CEstimateSeamPriorityPage::CollectionNames(), 1);
     seams.m_chosen.clear();
     seams.m_other.clear();
     (set.estimateOutside == 1 ? seams.m_chosen : seams.m_other).push_back(SeamSet::kOutsideAllSeams);

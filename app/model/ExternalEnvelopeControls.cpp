@@ -21,11 +21,16 @@ ExternalEnvelopeChooser& chooser()
 
 } // namespace
 
-void ExternalEnvelopeControls::Make(QWidget* parent, const char* checkText)
+QHBoxLayout* ExternalEnvelopeControls::Make(QWidget* parent, const char* checkText)
 {
     check = MakePageCheck(parent, checkText, 1617);
     name = MakePageEdit(parent, 1618, true);
     select = MakePageButton(parent, "Select...", 1619);
+    auto* row = new QHBoxLayout;
+    row->addWidget(check);
+    row->addWidget(name, 1);
+    row->addWidget(select);
+    return row;
 }
 
 void ExternalEnvelopeControls::Apply(bool show, bool use)

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -14,8 +15,8 @@ class QWidget;
 // check box 1617, the read-only name 1618 and "Select..." 1619, which picks
 // one envelope of the project's framework envelope set.
 struct ExternalEnvelopeControls {
-    // Makes the three controls on the parent; the caller lays them out.
-    void Make(QWidget* parent, const char* checkText);
+    // Makes the three controls on the parent, in one row for its layout.
+    QHBoxLayout* Make(QWidget* parent, const char* checkText);
     // Shown with the option; "Select..." usable while the option is on.
     void Apply(bool show, bool use);
 

@@ -51,6 +51,7 @@ void buildProject()
         Envelope envelope;
         envelope.name = "Zone" + std::to_string(e);
         envelope.contourCount = 1;
+        envelope.contours = {{{10.0 * e, 0, 5}, {10.0 * e + 5, 0, 5}, {10.0 * e, 5, 5}}};
         envelope.estimationSelected = e % 3 == 0 ? 1 : 0;
         envelopes.envelopes.push_back(envelope);
     }

@@ -5,6 +5,7 @@
 #include "../ModalHelper.h"
 
 #include "model/EstimationSettingsSheet.h"
+#include "model/FrameworkObjects.h"
 #include "model/PageControls.h"
 #include "model/ResourceReport.h"
 
@@ -12,6 +13,9 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
+
+#include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -419,4 +423,30 @@ TEST_F(EstimationSettingsSheetTest, CommandFollowsTheRuleAndTheEstimatorReadsWha
     // Columns count fastest in a block's number: five to a row.
     for (const auto& entry : blocks)
         EXPECT_GE(entry.first % 5, 2) << entry.first;
+}
+
+TEST_F(EstimationSettingsSheetTest, ExternalEnvelopesTravelBackHiddenAndResolved)
+{
+    std::string name = "Pit";
+    theGeoEnvelopesSet().newBool(&name);
+    EnvelopeSet& set = theEnvelopeSet();
+    set.estimationScreen = {1, name, nullptr};
+    set.estimationLimit = {0, "Gone", nullptr};
+    Run([](EstimationSettingsSheet& s) {
+        s.sheet.SetActivePage(&s.composites);
+        // This sheet offers no external envelope.
+        EXPECT_TRUE(s.composites.m_external.check->isHidden());
+        // The stored switch still stands in for the tags.
+        EXPECT_TRUE(s.composites.m_tagList->isHidden());
+        return s.sheet.pressOk();
+    });
+    EXPECT_EQ(set.estimationScreen.selected, 1);
+    EXPECT_EQ(set.estimationScreen.name, name);
+    ASSERT_NE(set.estimationScreen.getEnvelope(), nullptr);
+    // The run holds its own copy of the set's envelope.
+    EXPECT_NE(static_cast<GeoElement*>(set.estimationScreen.getEnvelope()), theGeoEnvelopesSet().getElement(name));
+    EXPECT_EQ(set.estimationLimit.selected, 0);
+    EXPECT_EQ(set.estimationLimit.name, "Gone");
+    EXPECT_EQ(set.estimationLimit.getEnvelope(), nullptr);
+    theGeoEnvelopesSet().remove(name, true);
 }

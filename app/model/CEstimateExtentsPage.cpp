@@ -124,10 +124,12 @@ bool CEstimateExtentsPage::UpdateData(bool save)
         index(m_modelEndIndexEdit[a], m_modelEndIndex[a]);
     for (int a = 0; a < 3; ++a)
         index(m_modelStartIndexEdit[a], m_modelStartIndex[a]);
-    for (int a = 0; a < 3; ++a) {
-        index(m_endIndexEdit[a], m_endIndex[a]);
-        index(m_startIndexEdit[a], m_startIndex[a]);
-    }
+    index(m_endIndexEdit[0], m_endIndex[0]);
+    index(m_startIndexEdit[0], m_startIndex[0]);
+    index(m_endIndexEdit[1], m_endIndex[1]);
+    index(m_endIndexEdit[2], m_endIndex[2]);
+    index(m_startIndexEdit[1], m_startIndex[1]);
+    index(m_startIndexEdit[2], m_startIndex[2]);
     if (!save) {
         exchange.toControls();
         return true;

@@ -126,6 +126,11 @@ void EstimationSettingsSheet::Fill()
 
     const CompositeModel& c = theCompositeModel();
     assays.m_names.clear();
+    assays.m_powers.clear();
+    assays.m_minCutoffs.clear();
+    assays.m_maxCutoffs.clear();
+    assays.m_defaults.clear();
+    assays.m_missings.clear();
     for (std::int32_t v = 0; v < c.loadedCount; ++v) {
         const auto field = static_cast<std::size_t>(CompositeModel::kFixedFields + v);
         const auto i = static_cast<std::size_t>(v);

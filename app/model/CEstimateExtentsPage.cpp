@@ -86,11 +86,18 @@ void CEstimateExtentsPage::OnInitDialog()
     m_box->setObjectName(QStringLiteral("1469"));
     layout->addWidget(m_box);
     layout->addStretch();
+    // Leaving an edit, unless a refusal took the focus from it.
+    const auto onLeaving = [this](QLineEdit* edit, void (CEstimateExtentsPage::*handler)(int), int axis) {
+        connect(edit, &QLineEdit::editingFinished, this, [this, handler, axis] {
+            if (!PageMessageOpen())
+                (this->*handler)(axis);
+        });
+    };
     for (int a = 0; a < 3; ++a) {
-        connect(m_startIndexEdit[a], &QLineEdit::editingFinished, this, [this, a] { OnStartIndex(a); });
-        connect(m_endIndexEdit[a], &QLineEdit::editingFinished, this, [this, a] { OnEndIndex(a); });
-        connect(m_startEdit[a], &QLineEdit::editingFinished, this, [this, a] { OnStartCoordinate(a); });
-        connect(m_endEdit[a], &QLineEdit::editingFinished, this, [this, a] { OnEndCoordinate(a); });
+        onLeaving(m_startIndexEdit[a], &CEstimateExtentsPage::OnStartIndex, a);
+        onLeaving(m_endIndexEdit[a], &CEstimateExtentsPage::OnEndIndex, a);
+        onLeaving(m_startEdit[a], &CEstimateExtentsPage::OnStartCoordinate, a);
+        onLeaving(m_endEdit[a], &CEstimateExtentsPage::OnEndCoordinate, a);
     }
     CPropertyPage::OnInitDialog();
     m_box->setTitle(QString::fromStdString(m_title));

@@ -145,8 +145,14 @@ void CEstimatePage::OnInitDialog()
     connect(m_methodGroup, &QButtonGroup::idClicked, this, [this] { OnMethod(); });
     connect(m_searchGroup, &QButtonGroup::idClicked, this, [this] { OnSearchType(); });
     connect(m_limitSameNamesCheck, &QCheckBox::clicked, this, [this] { OnLimitSameNames(); });
-    connect(m_maxSamplesEdit, &QLineEdit::editingFinished, this, [this] { OnKillFocusMaxSamples(); });
-    connect(m_minSamplesEdit, &QLineEdit::editingFinished, this, [this] { OnKillFocusMinSamples(); });
+    connect(m_maxSamplesEdit, &QLineEdit::editingFinished, this, [this] {
+        if (!PageMessageOpen())
+            OnKillFocusMaxSamples();
+    });
+    connect(m_minSamplesEdit, &QLineEdit::editingFinished, this, [this] {
+        if (!PageMessageOpen())
+            OnKillFocusMinSamples();
+    });
     connect(m_ellipsoidList, &QComboBox::activated, this, [this] { OnEllipsoidChanged(); });
 }
 

@@ -51,9 +51,20 @@ QListWidget* MakePageList(QWidget* parent, int id)
     return list;
 }
 
+namespace {
+int openMessages = 0;
+}
+
 void ShowPageMessage(QWidget* page, const QString& text)
 {
+    ++openMessages;
     QMessageBox::warning(page, QStringLiteral("Quarrix"), text);
+    --openMessages;
+}
+
+bool PageMessageOpen()
+{
+    return openMessages > 0;
 }
 
 bool ExchangeFromControls(QWidget* page, platform::DataExchange& exchange)

@@ -25,6 +25,9 @@ QListWidget* MakePageList(QWidget* parent, int id);
 
 // A refusal or a notice of a page (OK button).
 void ShowPageMessage(QWidget* page, const QString& text);
+// True while such a message is up: the edit it took the focus from must not
+// check itself again and stack a second message on the first.
+bool PageMessageOpen();
 // Reads the bound controls; a refused entry shows its message. False then.
 bool ExchangeFromControls(QWidget* page, platform::DataExchange& exchange);
 

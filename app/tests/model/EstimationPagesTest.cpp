@@ -16,6 +16,7 @@
 #include "platform/DataExchange.h"
 #include "propsheet/CPropertySheet.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -521,4 +522,21 @@ TEST_F(EstimationPagesTest, CompositesPageExternalSwitchAndTwoDimensions)
     EXPECT_EQ(page.m_useExternal, 1);
     EXPECT_EQ(page.m_notInSeam, 1);
     EXPECT_EQ(page.m_betweenSurfaces, 1);
+}
+
+TEST_F(EstimationPagesTest, ARefusalTakingTheFocusIsToldOnce)
+{
+    CEstimatePage page;
+    page.m_maxSamples = page.m_minSamples = 1;
+    Show(page);
+    sheet->activateWindow();
+    QApplication::setActiveWindow(sheet.get());
+    page.m_maxSamplesEdit->setFocus();
+    page.m_maxSamplesEdit->setText("abc");
+    QApplication::processEvents();
+    ASSERT_TRUE(page.m_maxSamplesEdit->hasFocus());
+    ModalAnswerer answer;
+    EXPECT_FALSE(page.OnKillActive());
+    QApplication::processEvents();
+    EXPECT_EQ(answer.messages, QStringList{QString::fromStdString(platform::integerMessage())});
 }

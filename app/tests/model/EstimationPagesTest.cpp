@@ -540,3 +540,23 @@ TEST_F(EstimationPagesTest, ARefusalTakingTheFocusIsToldOnce)
     QApplication::processEvents();
     EXPECT_EQ(answer.messages, QStringList{QString::fromStdString(platform::integerMessage())});
 }
+
+TEST_F(EstimationPagesTest, TwoDimensionalExtentsHideTheirZButKeepIt)
+{
+    theProjectSettings().m_nModelType = 1;
+    CEstimateExtentsPage page;
+    for (int a = 0; a < 3; ++a) {
+        page.m_modelStartIndex[a] = page.m_startIndex[a] = 1;
+        page.m_modelEndIndex[a] = page.m_endIndex[a] = 3;
+    }
+    page.m_startIndex[2] = 2;
+    Show(page);
+    for (QWidget* z : {static_cast<QWidget*>(page.m_startIndexEdit[2]), static_cast<QWidget*>(page.m_endEdit[2]),
+                       static_cast<QWidget*>(page.m_modelEndIndexEdit[2]), static_cast<QWidget*>(page.m_zLabels[0]),
+                       static_cast<QWidget*>(page.m_zLabels[1])})
+        EXPECT_TRUE(z->isHidden()) << z->objectName().toStdString();
+    EXPECT_FALSE(page.m_startIndexEdit[1]->isHidden());
+    ASSERT_TRUE(page.OnApply());
+    EXPECT_EQ(page.m_startIndex[2], 2);
+    EXPECT_EQ(page.m_endIndex[2], 3);
+}

@@ -155,8 +155,15 @@ struct NumberBinding : DataExchange::Binding {
     bool check(std::string& message) override
     {
         T value{};
-        if (!parseExchangeNumber(control.read(), value)) {
+        const std::string text = control.read();
+        if (!parseExchangeNumber(text, value)) {
             message = std::is_integral_v<T> ? integerMessage() : numberMessage();
+            // A whole number too large for the member is out of range, not
+            // malformed: the range text says what the field takes.
+            double whole = 0.0;
+            if constexpr (std::is_integral_v<T>)
+                if (range && parseExchangeNumber(text, whole) && std::isfinite(whole) && std::trunc(whole) == whole)
+                    message = integerRangeMessage(range->first, range->second);
             return false;
         }
         if (range && (value < range->first || value > range->second)) {

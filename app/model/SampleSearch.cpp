@@ -354,3 +354,15 @@ void WorldToBlockIndex(double x, double y, double z, std::int32_t& ix, std::int3
     iy = index(y, m.originY, m.blockSizeY, m.maxIndexY);
     iz = index(z, m.originZ, m.blockSizeZ, m.maxIndexZ);
 }
+
+void FindRowWindow(const std::vector<Composite>& composites, std::int32_t first, std::int32_t last, double rowY,
+                   double halfExtentY, std::int32_t& start, std::int32_t& end)
+{
+    const auto y = [&](std::int32_t i) { return composites.at(static_cast<std::size_t>(i)).y; };
+    start = first;
+    while (start < last && y(start) <= rowY - halfExtentY)
+        ++start;
+    end = start;
+    while (end < last && !(y(end) > rowY + halfExtentY))
+        ++end;
+}

@@ -195,5 +195,14 @@ private:
 // index on each axis.
 void WorldToBlockIndex(double x, double y, double z, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz);
 
+// Narrows the composite window first..last (inclusive, composites in
+// ascending Y) to a row: start passes every composite whose Y is at most
+// rowY - halfExtentY, end stops at the first whose Y is above rowY +
+// halfExtentY, or at last. A composite on the lower edge is outside; the
+// window may end on one composite beyond the upper edge, which the
+// distance test removes.
+void FindRowWindow(const std::vector<Composite>& composites, std::int32_t first, std::int32_t last, double rowY,
+                   double halfExtentY, std::int32_t& start, std::int32_t& end);
+
 // The value of variable v (loaded first, then calculated) of a composite.
 float CompositeVariable(const Composite& c, std::int32_t variable);

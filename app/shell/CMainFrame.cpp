@@ -314,6 +314,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_VIEW_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
         SetCommandHandler(ID_EXPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnViewExternalEnvelope(); });
         SetCommandHandler(ID_IMPORT_EXTERNAL_ENVELOPE, [this] { m_pDocument->OnImportExternalEnvelope(); });
+        SetCommandHandler(ID_ESTIMATION_SETTINGS, [this] { m_pDocument->OnEstimationSettings(); });
         SetCommandHandler(ID_ESTIMATE_BLOCKS, [this] { m_pDocument->OnEstimateBlocks(); });
         SetCommandHandler(ID_CLASSIFY_BLOCKS, [this] { m_pDocument->OnClassifyBlocks(); });
         SetCommandHandler(ID_KRIGE_SETTINGS, [this] { m_pDocument->OnKrigeSettings(); });

@@ -17,6 +17,7 @@
 #include <string>
 
 class CProjectSetupWizard;
+class EstimationSettingsSheet;
 class ProjectSnapshot;
 class GeoEnvelopesSet;
 class QWidget;
@@ -136,6 +137,12 @@ public:
     // "Estimate Blocks": the program's own estimator over the blocks the
     // settings choose, then a "MODEL ESTIMATION" entry in the project log.
     void OnEstimateBlocks();
+    // "Estimation &Settings": the sheet "Estimation Settings" on the
+    // estimation settings and the parts of the other project objects that
+    // the estimator reads; OK writes them back, Cancel changes nothing.
+    void OnEstimationSettings();
+    // Runs "Estimation Settings"; true on OK. Tests replace it.
+    std::function<bool(EstimationSettingsSheet&)> m_runEstimationSettings;
     // "Classify Blocks": the classification rules over the blocks, then a
     // "MODEL CLASSIFICATION" entry in the project log.
     void OnClassifyBlocks();

@@ -16,6 +16,7 @@
 #include "model/CompositeModel.h"
 #include "model/Ellipsoid.h"
 #include "model/EstimationLog.h"
+#include "model/EstimationSettingsSheet.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -183,5 +184,18 @@ void CQuarrixDoc::OnClassifyBlocks()
     emit viewsUpdated();
     CProjectLog::AppendText(CProjectLog::LocalLogPath(theProjectSettings().m_strLogFile),
                             FormatClassificationLog(std::time(nullptr)));
+    SetModifiedFlag(true);
+}
+
+void CQuarrixDoc::OnEstimationSettings()
+{
+    EstimationSettingsSheet settings(m_pMessageParent);
+    settings.Fill();
+    const bool accepted = m_runEstimationSettings
+                              ? m_runEstimationSettings(settings)
+                              : settings.sheet.DoModal() == propsheet::CPropertySheet::IDOK;
+    if (!accepted)
+        return;
+    settings.WriteBack();
     SetModifiedFlag(true);
 }

@@ -103,6 +103,7 @@ TEST(DataExchangeTest, controlsAreReadInOrderAndTheFirstRefusalChangesNoMember)
         {"range of the first", {"0.05", "x", "x"}, "Please enter a number between 0.1 and 1000.", 0},
         {"integer", {"12.5", "3.5", "x"}, "Please enter an integer.", 1},
         {"integer range", {"12.5", "11", "x"}, "Please enter an integer between 1 and 10.", 1},
+        {"integer past 32 bits", {"12.5", "3000000000", "x"}, "Please enter an integer between 1 and 10.", 1},
         {"last", {"12.5", "3", "abc"}, "Please enter a number.", 2},
         {"range bound is allowed", {"1000", "10", "-1e30"}, nullptr, -1},
     };

@@ -285,3 +285,30 @@ TEST_F(SampleSearchTest, TheRowPrefilterFindsWhatTheWindowFinds)
 }
 
 } // namespace
+
+TEST_F(SampleSearchTest, FindRowWindowNarrowsASortedWindowToARow)
+{
+    std::vector<Composite> list;
+    for (int i = 0; i < 7; ++i)
+        list.push_back(at(0, 5.0 * i, 0, 1.0f)); // Y 0, 5, ..., 30
+    const struct {
+        std::int32_t first, last;
+        double rowY, half;
+        std::int32_t start, end;
+    } cases[] = {
+        // Y 10 lies on the lower edge and is passed; the window ends on the
+        // first composite above the upper edge.
+        {0, 6, 15, 5, 3, 5},
+        {1, 6, 15, 5, 3, 5},
+        {2, 4, 15, 100, 2, 4},   // the end limit stops the end
+        {0, 6, 100, 5, 6, 6},    // the start stops at the end limit
+        {0, 6, -100, 5, 0, 0},   // the first composite is already above
+        {0, 6, 30, 0, 6, 6},
+    };
+    for (const auto& c : cases) {
+        std::int32_t start = -1, end = -1;
+        FindRowWindow(list, c.first, c.last, c.rowY, c.half, start, end);
+        EXPECT_EQ(start, c.start) << c.first << " " << c.rowY << " " << c.half;
+        EXPECT_EQ(end, c.end) << c.first << " " << c.rowY << " " << c.half;
+    }
+}

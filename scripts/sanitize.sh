@@ -18,6 +18,6 @@ cmake --build "$build" --parallel "$jobs"
 # are listed, with the reason, in the suppression file; nothing of our own.
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:print_suppressions=0"
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize/ubsan.supp"
 cd "$build"
 ctest --output-on-failure --parallel "$jobs"

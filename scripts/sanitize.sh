@@ -20,4 +20,8 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:print_suppre
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize/ubsan.supp"
 cd "$build"
-ctest --output-on-failure --parallel "$jobs"
+ctest --output-on-failure --parallel "$jobs" --exclude-regex 'RenderTests$'
+# The OpenGL tests under Xvfb: the driver is unloaded before the leak check
+# runs, so what it keeps cannot be traced to it or suppressed by name. They
+# run with every check but the leak check.
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure --parallel "$jobs" --tests-regex 'RenderTests$'

@@ -250,8 +250,8 @@ TEST_F(ScriptFixture, inputInAGlobalInitialiserEndsTheBuild)
         "int g = f();\nint f() { int n = 0; Input(n); return n; }\nint main() { return g; }",
         "int g = Prompt('n', 1);\nint main() { return g; }",
         "bool g = Question('q?');\nint main() { return 0; }",
-        "int g = f();\nint f() { Object o; return o.messageBox('c', 't', 'BU_OK', 'IC_ERROR'); }\n"
-        "int main() { return g; }",
+        ("int g = f();\nint f() { Object o; return o.messageBox('c', 't', 'BU_OK', 'IC_ERROR'); }\n"
+         "int main() { return g; }"),
     };
     for (const char* text : scripts) {
         SCOPED_TRACE(text);

@@ -128,6 +128,8 @@ void InputString(std::string& out)
 {
     ScriptRunState& state = runState();
     if (!state.inputFile) {
+        if (RefuseInputWhileInitialising())
+            return;
         InputStateScope input;
         ScriptConsole::instance().readWord(out);
         return;
@@ -162,6 +164,8 @@ void inputNumber(T& out, const char* format, bool (ScriptConsole::*read)(T&))
     out = T{};
     ScriptRunState& state = runState();
     if (!state.inputFile) {
+        if (RefuseInputWhileInitialising())
+            return;
         InputStateScope input;
         (ScriptConsole::instance().*read)(out);
         return;
@@ -196,6 +200,8 @@ void InputInt(int& out)
 
 int Inkey()
 {
+    if (RefuseInputWhileInitialising())
+        return 0;
     InputStateScope input;
     return ScriptConsole::instance().readKey();
 }
@@ -229,48 +235,64 @@ void GoToXY(const int& x, const int& y)
 
 int PromptIntValue(const std::string& label, const int& initial)
 {
+    if (RefuseInputWhileInitialising())
+        return 0;
     InputStateScope input;
     return PromptInt::ask(label, initial);
 }
 
 float PromptFloatValue(const std::string& label, const float& initial)
 {
+    if (RefuseInputWhileInitialising())
+        return 0;
     InputStateScope input;
     return PromptFloat::ask(label, initial);
 }
 
 double PromptDoubleValue(const std::string& label, const double& initial)
 {
+    if (RefuseInputWhileInitialising())
+        return 0;
     InputStateScope input;
     return PromptDouble::ask(label, initial);
 }
 
 std::string PromptStringValue(const std::string& label, const std::string& initial)
 {
+    if (RefuseInputWhileInitialising())
+        return {};
     InputStateScope input;
     return PromptString::ask(label, initial);
 }
 
 bool Question(const std::string& text)
 {
+    if (RefuseInputWhileInitialising())
+        return false;
     InputStateScope input;
     return showScriptMessage(text, MessageIcon::Question);
 }
 
 void Information(const std::string& text)
 {
+    if (RefuseInputWhileInitialising())
+        return;
     InputStateScope input;
     showScriptMessage(text, MessageIcon::Information);
 }
 
 void Warning(const std::string& text)
 {
+    if (RefuseInputWhileInitialising())
+        return;
     InputStateScope input;
     showScriptMessage(text, MessageIcon::Warning);
 }
 
 void Error(const std::string& text)
 {
+    if (RefuseInputWhileInitialising())
+        return;
     InputStateScope input;
     showScriptMessage(text, MessageIcon::Error);
 }

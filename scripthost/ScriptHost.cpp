@@ -82,6 +82,7 @@ void LineCallback(asIScriptContext* context, void*)
 }
 
 const char* const kAbortedText = "The script was aborted before it could finish. Probably it timed out.\n";
+const char* const kInputRefusedText = "A global variable cannot be initialised with the user's input.";
 
 bool ExecuteAndReport(asIScriptContext* context)
 {
@@ -138,21 +139,28 @@ bool initialiseGlobals(asIScriptEngine* engine, asIScriptModule* module)
     const std::set<int32_t> breakpoints = std::move(state.breakpointLines);
     const int32_t stepMode = state.stepMode;
     state.breakpointLines.clear();
-    state.currentContext = context;
+    state.setCurrentContext(context);
     state.stepMode = 0;
     state.lastLine = 0;
     state.inputActive = false;
     state.suspendPending = false;
 
+    // An initialiser that asks the user for anything is aborted as one that
+    // runs too long: the build must not wait for a key nobody was asked for.
+    state.initialisingGlobals = true;
+    state.inputRefused = false;
     const int result = module->ResetGlobalVars(context);
+    state.initialisingGlobals = false;
     if (result < 0 && context->GetState() == asEXECUTION_ABORTED) {
         const int32_t count = state.messageCount;
         const int32_t row = count > 0 ? state.messageRows[count - 1] : 0;
         const int32_t column = count > 0 ? state.messageColumns[count - 1] : 0;
-        state.addMessage(std::string(kAbortedText, std::strlen(kAbortedText) - 1) + " at line " + std::to_string(row)
-                             + " column " + std::to_string(column) + "\n",
-                         row, column);
+        const std::string why =
+            state.inputRefused ? std::string(kInputRefusedText) : std::string(kAbortedText, std::strlen(kAbortedText) - 1);
+        state.addMessage(why + " at line " + std::to_string(row) + " column " + std::to_string(column) + "\n", row,
+                         column);
     }
+    state.inputRefused = false;
     // What an initialiser opened ends with it, as at the end of a run.
     scriptel::ScriptConsole::instance().hide();
     state.closeFiles();
@@ -184,8 +192,10 @@ bool failConfiguration(asIScriptEngine* engine, asIScriptContext* context, const
 void endRun(asIScriptContext* context)
 {
     scriptel::ScriptConsole::instance().hide();
-    if (context->GetState() != asEXECUTION_SUSPENDED)
+    if (context->GetState() != asEXECUTION_SUSPENDED) {
         runState().closeFiles();
+        runState().endRunOf(context);
+    }
     runState().stopProgressWindow();
 }
 
@@ -199,6 +209,7 @@ asIScriptContext* ConfigureScriptEngine(asIScriptEngine* engine)
         return nullptr;
     }
     scriptel::ScriptConsole::instance().setPrepared(false);
+    ScriptRunState::watchContextRelease(engine);
     if (engine->SetMessageCallback(asFUNCTION(MessageCallback), nullptr, asCALL_CDECL) < 0) {
         failConfiguration(engine, nullptr, "The script engine refused the message callback.");
         return nullptr;
@@ -236,6 +247,7 @@ asIScriptContext* ConfigureScriptEngine(asIScriptEngine* engine)
     // The parameter object's boxes and dialogs hold the run-time limit.
     ScriptObject::m_before = scriptel::EnterInputState;
     ScriptObject::m_after = scriptel::LeaveInputState;
+    ScriptObject::m_refuse = scriptel::RefuseInputWhileInitialising;
     if (!scriptel::registerRunControlFunctions(engine, error) || !scriptel::registerMathFunctions(engine, error)
         || !scriptel::registerStringFunctions(engine, error)) {
         failConfiguration(engine, context, error);
@@ -274,7 +286,7 @@ int CompileScript(asIScriptEngine* engine, const std::string* text)
 int RunScript(asIScriptContext* context)
 {
     ScriptRunState& state = runState();
-    state.currentContext = context;
+    state.setCurrentContext(context);
     state.maxRunTime = 1000;
     state.restartLimit();
     state.clearProgressTexts();
@@ -302,15 +314,19 @@ int RunScript(asIScriptContext* context)
     console.hide();
     state.closeFiles();
     state.stopProgressWindow();
+    if (result != asEXECUTION_SUSPENDED)
+        state.endRunOf(context);
     return result;
 }
 
-bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const std::string* text,
+namespace {
+
+bool runApplication(asIScriptEngine* engine, asIScriptContext* context, const std::string* text,
                     const std::vector<int32_t>* breakpointLines)
 {
     fillBreakpoints(breakpointLines);
     ScriptRunState& state = runState();
-    state.currentContext = context;
+    state.setCurrentContext(context);
     state.clearProgressTexts();
     state.closeFiles();
     state.clearMessages();
@@ -350,6 +366,18 @@ bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const st
     }
     const bool result = ExecuteAndReport(context);
     endRun(context);
+    return result;
+}
+
+} // namespace
+
+bool RunApplication(asIScriptEngine* engine, asIScriptContext* context, const std::string* text,
+                    const std::vector<int32_t>* breakpointLines)
+{
+    const bool result = runApplication(engine, context, text, breakpointLines);
+    // Only a suspended run keeps its context current, for the continuation.
+    if (!context || context->GetState() != asEXECUTION_SUSPENDED)
+        runState().endRunOf(context);
     return result;
 }
 

@@ -6,10 +6,42 @@
 
 namespace scriptel {
 
+namespace {
+
+// The user-data slot of the contexts that have been current.
+constexpr AngelScript::asPWORD kRunContextData = 0x51525853;
+
+void forgetReleasedContext(AngelScript::asIScriptContext* context)
+{
+    runState().endRunOf(context);
+}
+
+} // namespace
+
 ScriptRunState& runState()
 {
     static ScriptRunState state;
     return state;
+}
+
+void ScriptRunState::setCurrentContext(AngelScript::asIScriptContext* context)
+{
+    currentContext = context;
+    // Any non-null value: the engine calls the cleanup only for set slots.
+    if (context && !context->GetUserData(kRunContextData))
+        context->SetUserData(&runState(), kRunContextData);
+}
+
+void ScriptRunState::endRunOf(AngelScript::asIScriptContext* context)
+{
+    if (currentContext == context)
+        currentContext = nullptr;
+}
+
+void ScriptRunState::watchContextRelease(AngelScript::asIScriptEngine* engine)
+{
+    if (engine)
+        engine->SetContextUserDataCleanupCallback(forgetReleasedContext, kRunContextData);
 }
 
 void ScriptRunState::restartLimit()
@@ -60,6 +92,17 @@ void ScriptRunState::stopProgressWindow()
     if (progressWindow)
         progressWindow->requestEnd();
     progressWindow = nullptr;
+}
+
+bool RefuseInputWhileInitialising()
+{
+    ScriptRunState& state = runState();
+    if (!state.initialisingGlobals)
+        return false;
+    state.inputRefused = true;
+    if (AngelScript::asIScriptContext* context = AngelScript::asGetActiveContext())
+        context->Abort();
+    return true;
 }
 
 void EnterInputState()

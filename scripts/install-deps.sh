@@ -22,6 +22,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  # the second compiler and its sanitizer run-times (scripts/sanitize.sh)
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

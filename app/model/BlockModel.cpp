@@ -144,7 +144,12 @@ std::int64_t BlockModel::BlockCount() const
     const std::int64_t benches = std::int64_t{maxIndexZ} - minIndexZ + 1;
     if (columns <= 0 || rows <= 0 || benches <= 0)
         return 0;
-    return columns * rows * benches;
+    // Each count reaches 2^32 for indices read from a damaged record: the
+    // product saturates rather than wrapping round to a small number.
+    std::int64_t count = 0;
+    if (__builtin_mul_overflow(columns, rows, &count) || __builtin_mul_overflow(count, benches, &count))
+        return std::numeric_limits<std::int64_t>::max();
+    return count;
 }
 
 void BlockModel::DeriveCounts()

@@ -13,6 +13,7 @@
 
 #include "platform/CArchive.h"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -140,6 +141,11 @@ void BlockModel::Load(platform::CArchive& ar)
     ar >> read.visibleMinIndexZ >> read.minIndexZ >> read.visibleMaxIndexX >> read.maxIndexX;
     ar >> read.visibleMaxIndexY >> read.maxIndexY >> read.visibleMaxIndexZ >> read.maxIndexZ;
     ar >> read.gridBlockCount >> read.seamEntryCount >> read.reserved;
+    // The grid takes the indices 1-based: each must leave room for one more.
+    for (const std::int32_t index : {read.minIndexX, read.minIndexY, read.minIndexZ, read.maxIndexX, read.maxIndexY,
+                                     read.maxIndexZ})
+        if (index == std::numeric_limits<std::int32_t>::max())
+            throw damaged("The block grid of the record is not valid: a block index of " + std::to_string(index));
     const GeoBlocksGrid grid = read.GetBlocksGrid();
     std::string reason;
     if (read.BlockCount() == 0 || !grid.isValid(&reason))

@@ -245,8 +245,10 @@ void InstallDisplayCommands(CMainFrame& frame)
         {ID_DISPLAY_ENVELOPES, &OnDisplayEnvelopes},   {ID_DISPLAY_SURFACES, &OnDisplaySurfaces},
         {ID_DISPLAY_FIGURES, &OnDisplayFigures},       {ID_DISPLAY_CONES, &OnDisplayCones},
         {ID_DISPLAY_DXF, &OnDisplayDxf}};
+    // The handlers copy the bindings by name: clang 14 cannot capture a
+    // structured binding itself.
     for (const auto& [id, toggle] : toggles) {
-        frame.SetCommandHandler(id, [toggle, modified] {
+        frame.SetCommandHandler(id, [toggle = toggle, modified] {
             toggle();
             modified();
         });
@@ -257,7 +259,7 @@ void InstallDisplayCommands(CMainFrame& frame)
                                                   {ID_BLOCKS_WIREFRAME, 3}, {ID_BLOCKS_XY, 4},
                                                   {ID_BLOCKS_XZ, 5},        {ID_BLOCKS_YZ, 6}};
     for (const auto& [id, mode] : modes) {
-        frame.SetCommandHandler(id, [mode, modified] {
+        frame.SetCommandHandler(id, [mode = mode, modified] {
             if (SetBlockDisplayMode(mode))
                 modified();
         });
@@ -269,7 +271,7 @@ void InstallDisplayCommands(CMainFrame& frame)
         {ID_SELECT_ENVELOPES, Selectable::Envelopes},   {ID_SELECT_SURFACES, Selectable::Surfaces},
         {ID_SELECT_FIGURES, Selectable::Figures},       {ID_SELECT_CONES, Selectable::Cones}};
     for (const auto& [id, kind] : selections) {
-        frame.SetCommandHandler(id, [kind, modified] {
+        frame.SetCommandHandler(id, [kind = kind, modified] {
             MakeOnlySelectable(kind);
             modified();
         });

@@ -574,8 +574,9 @@ TEST_F(EnvelopeFiles, theGridDialogGivesBackTheGridItWasOpenedOnUnlessEdited)
     const auto values = [](const GeoBlocksGrid& g) {
         return std::vector<double>{g.getXBlockSize(),    g.getYBlockSize(),    g.getZBlockSize(),
                                    g.getXGridOrigin(),   g.getYGridOrigin(),   g.getZGridOrigin(),
-                                   g.getXMinGridIndex(), g.getYMinGridIndex(), g.getZMinGridIndex(),
-                                   g.getXMaxGridIndex(), g.getYMaxGridIndex(), g.getZMaxGridIndex(),
+                                   double(g.getXMinGridIndex()), double(g.getYMinGridIndex()),
+                                   double(g.getZMinGridIndex()), double(g.getXMaxGridIndex()),
+                                   double(g.getYMaxGridIndex()), double(g.getZMaxGridIndex()),
                                    double(g.getXDiscretization()), double(g.getYDiscretization()),
                                    double(g.getZDiscretization())};
     };

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
 
 namespace {
@@ -37,6 +36,29 @@ bool setError(std::string* error, const std::string& text)
     if (error)
         *error = text;
     return false;
+}
+
+// The bytes between the read position and the end of the stream; -1 when
+// the stream cannot tell.
+std::int64_t bytesLeft(std::iostream* stream)
+{
+    const std::streampos here = stream->tellg();
+    if (here < 0)
+        return -1;
+    stream->seekg(0, std::ios::end);
+    const std::streampos end = stream->tellg();
+    stream->seekg(here);
+    if (end < 0 || !stream->good())
+        return -1;
+    return static_cast<std::int64_t>(end - here);
+}
+
+// Whether count records of at least recordBytes each fit in the bytes left
+// (-1: unknown): a count taken from a damaged stream must not drive the
+// reading past what the stream holds.
+bool countFits(std::int32_t count, std::int64_t left, std::int64_t recordBytes)
+{
+    return count >= 0 && (left < 0 || count <= left / recordBytes);
 }
 
 std::string extensionOf(const std::string& path)
@@ -123,22 +145,33 @@ void GeoL3d::resizeTables(std::int32_t nbIy, std::int32_t nbIz)
 {
     m_nbIy = std::max<std::int32_t>(0, nbIy);
     m_nbIz = std::max<std::int32_t>(0, nbIz);
-    m_rows.assign(static_cast<std::size_t>(m_nbIy) * static_cast<std::size_t>(m_nbIz), Row());
+    m_rows.clear();
     m_rowsSet = 0;
+}
+
+std::int64_t GeoL3d::rowKey(std::int32_t y, std::int32_t z) const
+{
+    const std::int64_t iy = std::int64_t{y} - m_grid.getYMinGridIndex();
+    const std::int64_t iz = std::int64_t{z} - m_grid.getZMinGridIndex();
+    if (iy < 0 || iy >= m_nbIy || iz < 0 || iz >= m_nbIz)
+        return -1;
+    return iz * m_nbIy + iy;
 }
 
 const GeoL3d::Row* GeoL3d::row(std::int32_t y, std::int32_t z) const
 {
-    std::int32_t iy = y - m_grid.getYMinGridIndex();
-    std::int32_t iz = z - m_grid.getZMinGridIndex();
-    if (iy < 0 || iy >= m_nbIy || iz < 0 || iz >= m_nbIz)
+    static const Row kEmpty;
+    const std::int64_t key = rowKey(y, z);
+    if (key < 0)
         return nullptr;
-    return &m_rows[static_cast<std::size_t>(iz) * static_cast<std::size_t>(m_nbIy) + static_cast<std::size_t>(iy)];
+    const auto found = m_rows.find(key);
+    return found == m_rows.end() ? &kEmpty : &found->second;
 }
 
 GeoL3d::Row* GeoL3d::row(std::int32_t y, std::int32_t z)
 {
-    return const_cast<Row*>(static_cast<const GeoL3d*>(this)->row(y, z));
+    const std::int64_t key = rowKey(y, z);
+    return key < 0 ? nullptr : &m_rows[key];
 }
 
 std::vector<std::int32_t> GeoL3d::getX(std::int32_t y, std::int32_t z) const
@@ -168,12 +201,18 @@ std::vector<std::int32_t> GeoL3d::getAllX(std::int32_t y, std::int32_t z) const
 
 void GeoL3d::add(std::int32_t y, std::int32_t z, const std::vector<std::int32_t>& runs, const std::vector<double>& crossings)
 {
-    Row* r = row(y, z);
-    if (!r)
+    const std::int64_t key = rowKey(y, z);
+    if (key < 0)
         return;
-    r->runs = runs;
-    r->exact = crossings;
     ++m_rowsSet;
+    // A row that holds nothing takes no place.
+    if (runs.empty() && crossings.empty()) {
+        m_rows.erase(key);
+        return;
+    }
+    Row& r = m_rows[key];
+    r.runs = runs;
+    r.exact = crossings;
 }
 
 bool GeoL3d::runBoundInGrid(std::int32_t x) const
@@ -184,7 +223,7 @@ bool GeoL3d::runBoundInGrid(std::int32_t x) const
 
 void GeoL3d::clear()
 {
-    for (Row& r : m_rows)
+    for (auto& [key, r] : m_rows)
         r.runs.clear();
     m_rowsSet = 0;
 }
@@ -192,22 +231,19 @@ void GeoL3d::clear()
 void GeoL3d::discretize()
 {
     const double sx = m_grid.getXBlockSize();
-    for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
-        for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
-            Row* r = row(y, z);
-            if (!r)
-                continue;
-            r->exact.clear();
-            for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2) {
-                double cx = 0, cy = 0, cz = 0;
-                m_grid.getBlockCenter(r->runs[p], y, z, &cx, &cy, &cz);
-                // A whole block size from the end centres, so the crossings
-                // lie half a block outside the run's outer faces; stored
-                // files and the blocks envelope rely on this placement.
-                r->exact.push_back(cx - sx);
-                m_grid.getBlockCenter(r->runs[p + 1], y, z, &cx, &cy, &cz);
-                r->exact.push_back(cx + sx);
-            }
+    for (auto& [key, r] : m_rows) {
+        const std::int32_t y = m_grid.getYMinGridIndex() + static_cast<std::int32_t>(key % m_nbIy);
+        const std::int32_t z = m_grid.getZMinGridIndex() + static_cast<std::int32_t>(key / m_nbIy);
+        r.exact.clear();
+        for (std::size_t p = 0; p + 1 < r.runs.size(); p += 2) {
+            double cx = 0, cy = 0, cz = 0;
+            m_grid.getBlockCenter(r.runs[p], y, z, &cx, &cy, &cz);
+            // A whole block size from the end centres, so the crossings
+            // lie half a block outside the run's outer faces; stored
+            // files and the blocks envelope rely on this placement.
+            r.exact.push_back(cx - sx);
+            m_grid.getBlockCenter(r.runs[p + 1], y, z, &cx, &cy, &cz);
+            r.exact.push_back(cx + sx);
         }
     }
 }
@@ -260,9 +296,8 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return setError(error, "Unable to open the block-run file " + path + ".");
-    clear();
-    for (Row& r : m_rows)
-        r.exact.clear();
+    m_rows.clear();
+    m_rowsSet = 0;
     auto field = [](const std::string& line, std::size_t start, std::size_t width, std::int32_t* value) {
         if (line.size() < start)
             return false;
@@ -379,27 +414,30 @@ bool GeoL3d::save(const std::string& path, std::string* error)
 
 std::int32_t GeoL3d::getMidBenchL3d() const
 {
-    std::vector<std::int32_t> perLevel;
-    std::int32_t total = 0;
-    for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
-        std::int32_t count = 0;
-        for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y)
-            count += static_cast<std::int32_t>(getAllX(y, z).size());
-        perLevel.push_back(count);
-        total += count;
+    // Blocks are counted from the run bounds, without listing them, and only
+    // the levels that hold runs are visited; the levels below them still
+    // count among the levels added.
+    std::map<std::int32_t, std::int64_t> perLevel;
+    std::int64_t total = 0;
+    for (const auto& [key, r] : m_rows) {
+        std::int64_t count = 0;
+        for (std::size_t p = 0; p + 1 < r.runs.size(); p += 2)
+            count += std::max<std::int64_t>(0, std::int64_t{r.runs[p + 1]} - r.runs[p] + 1);
+        if (count > 0) {
+            perLevel[static_cast<std::int32_t>(key / m_nbIy)] += count;
+            total += count;
+        }
     }
     if (total < 2)
         return 0;
-    const std::int32_t half = total / 2;
-    std::int32_t sum = 0;
-    std::int32_t levels = 0;
-    for (std::int32_t count : perLevel) {
+    const std::int64_t half = total / 2;
+    std::int64_t sum = 0;
+    for (const auto& [level, count] : perLevel) {
         sum += count;
-        ++levels;
         if (sum >= half)
-            break;
+            return level + 1;
     }
-    return levels;
+    return m_nbIz;
 }
 
 bool GeoL3d::isInEnvelope(double x, double y, double z) const
@@ -454,47 +492,48 @@ void GeoL3d::serialize(std::iostream* stream, bool reading, bool framed)
             nbIy = m_grid.getYNumberOfBlocks();
             nbIz = m_grid.getZNumberOfBlocks();
         }
-        try {
-            resizeTables(nbIy, nbIz);
-        } catch (const std::bad_alloc&) {
-            resizeTables(0, 0);
-            stream->setstate(std::ios::failbit);
-            return;
-        }
+        resizeTables(nbIy, nbIz);
     }
 
     std::int32_t count = 0;
     if (!reading)
-        for (const Row& r : m_rows)
+        for (const auto& [key, r] : m_rows)
             if (!r.runs.empty())
                 ++count;
     inout(stream, count, "NbYZ", reading);
+    // Every stored row takes at least its z, y and run count.
+    const bool binary = getSerialMode() == GEO_SERIAL_BINARY;
+    const std::int64_t left = reading && !stream->fail() ? bytesLeft(stream) : -1;
+    if (reading && (stream->fail() || !countFits(count, left, binary ? 12 : 6))) {
+        stream->setstate(std::ios::failbit);
+        return;
+    }
 
     if (!reading) {
-        for (std::int32_t z = m_grid.getZMinGridIndex(); z <= m_grid.getZMaxGridIndex(); ++z) {
-            for (std::int32_t y = m_grid.getYMinGridIndex(); y <= m_grid.getYMaxGridIndex(); ++y) {
-                Row* r = row(y, z);
-                if (!r || r->runs.empty())
-                    continue;
-                XmlHeader(stream, "coordinate", false);
-                inout(stream, z, "z", false);
-                inout(stream, y, "y", false);
-                XmlHeader(stream, "x", false);
-                std::int32_t nbX = static_cast<std::int32_t>(r->runs.size() / 2);
-                inout(stream, nbX, "NbX", false);
-                for (std::int32_t p = 0; p < nbX; ++p) {
-                    std::int32_t from = r->runs[2 * p];
-                    std::int32_t to = r->runs[2 * p + 1];
-                    double exactFrom = 2 * p < static_cast<std::int32_t>(r->exact.size()) ? r->exact[2 * p] : 0.0;
-                    double exactTo = 2 * p + 1 < static_cast<std::int32_t>(r->exact.size()) ? r->exact[2 * p + 1] : 0.0;
-                    inout(stream, from, "From", false);
-                    inout(stream, to, "To", false);
-                    inout(stream, exactFrom, "Exact From", false);
-                    inout(stream, exactTo, "Exact To", false);
-                }
-                XmlFooter(stream, "x", false);
-                XmlFooter(stream, "coordinate", false);
+        for (const auto& [key, stored] : m_rows) {
+            std::int32_t y = m_grid.getYMinGridIndex() + static_cast<std::int32_t>(key % m_nbIy);
+            std::int32_t z = m_grid.getZMinGridIndex() + static_cast<std::int32_t>(key / m_nbIy);
+            const Row* r = &stored;
+            if (r->runs.empty())
+                continue;
+            XmlHeader(stream, "coordinate", false);
+            inout(stream, z, "z", false);
+            inout(stream, y, "y", false);
+            XmlHeader(stream, "x", false);
+            std::int32_t nbX = static_cast<std::int32_t>(r->runs.size() / 2);
+            inout(stream, nbX, "NbX", false);
+            for (std::int32_t p = 0; p < nbX; ++p) {
+                std::int32_t from = r->runs[2 * p];
+                std::int32_t to = r->runs[2 * p + 1];
+                double exactFrom = 2 * p < static_cast<std::int32_t>(r->exact.size()) ? r->exact[2 * p] : 0.0;
+                double exactTo = 2 * p + 1 < static_cast<std::int32_t>(r->exact.size()) ? r->exact[2 * p + 1] : 0.0;
+                inout(stream, from, "From", false);
+                inout(stream, to, "To", false);
+                inout(stream, exactFrom, "Exact From", false);
+                inout(stream, exactTo, "Exact To", false);
             }
+            XmlFooter(stream, "x", false);
+            XmlFooter(stream, "coordinate", false);
         }
     } else {
         m_rowsSet = 0;
@@ -505,8 +544,11 @@ void GeoL3d::serialize(std::iostream* stream, bool reading, bool framed)
             inout(stream, y, "y", true);
             XmlHeader(stream, "x", true);
             inout(stream, nbX, "NbX", true);
-            if (nbX < 0 || !stream->good())
+            // Every run takes at least its two bounds and two crossings.
+            if (!stream->good() || !countFits(nbX, left, binary ? 24 : 8)) {
+                stream->setstate(std::ios::failbit);
                 break;
+            }
             Row parsed;
             for (std::int32_t p = 0; p < nbX && stream->good(); ++p) {
                 std::int32_t from = 0, to = 0;

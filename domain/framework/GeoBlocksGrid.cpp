@@ -9,6 +9,23 @@
 #include <string>
 #include <utility>
 
+namespace {
+
+// A block index from a count of block sizes. A coordinate far outside the
+// grid (or not a number) would give a number no 32-bit index holds: it is
+// held one block inside the range, so that an index plus or minus one still
+// fits.
+std::int32_t indexFrom(double steps)
+{
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::min() + 1.0;
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max() - 1.0;
+    if (std::isnan(steps))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(steps, kLowest, kHighest));
+}
+
+} // namespace
+
 GeoBlocksGrid::GeoBlocksGrid()
 {
     m_type = GEO_TYPE_BLOCKS_GRID;
@@ -144,10 +161,8 @@ void GeoBlocksGrid::setGridB(double sizeX, double sizeY, double sizeZ, double or
         m_origin[axis] = origins[axis];
         m_minExtent[axis] = mins[axis];
         m_maxExtent[axis] = std::max(maxs[axis], mins[axis]);
-        m_minIndex[axis] = static_cast<std::int32_t>(
-            std::ceil((m_minExtent[axis] - m_origin[axis]) / m_blockSize[axis]));
-        m_maxIndex[axis] = static_cast<std::int32_t>(
-            std::ceil((m_maxExtent[axis] - m_origin[axis]) / m_blockSize[axis]));
+        m_minIndex[axis] = indexFrom(std::ceil((m_minExtent[axis] - m_origin[axis]) / m_blockSize[axis]));
+        m_maxIndex[axis] = indexFrom(std::ceil((m_maxExtent[axis] - m_origin[axis]) / m_blockSize[axis]));
         placeExtentsOnIndices(axis);
     }
 }
@@ -191,13 +206,13 @@ std::int32_t GeoBlocksGrid::getZNumberOfBlocks() const { return countOf(axisBloc
 
 std::int64_t GeoBlocksGrid::getNumberOfBlocks() const
 {
-    // Each axis holds fewer than 2^33 blocks: two of them multiply within 64
-    // bits, and the third only when the product stays in range.
-    const std::int64_t xy = axisBlocks(0) * axisBlocks(1);
-    const std::int64_t z = axisBlocks(2);
-    if (z != 0 && xy > std::numeric_limits<std::int64_t>::max() / z)
-        return std::numeric_limits<std::int64_t>::max();
-    return xy * z;
+    // An axis holds up to 2^32 blocks, so even two of them can pass 2^63:
+    // the product is taken with overflow checks and saturates.
+    std::int64_t product = 1;
+    for (int axis = 0; axis < 3; ++axis)
+        if (__builtin_mul_overflow(product, axisBlocks(axis), &product))
+            return std::numeric_limits<std::int64_t>::max();
+    return product;
 }
 
 bool GeoBlocksGrid::isValid(std::string* reason) const

@@ -71,6 +71,11 @@ bool Bool_Engine::EndPolygonAdd()
 
 bool Bool_Engine::Do_Operation(BOOL_OP operation)
 {
+    return Do_Operation(static_cast<int>(operation));
+}
+
+bool Bool_Engine::Do_Operation(int operation)
+{
     Outlines& o = *m_outlines;
     o.result.clear();
     o.current = -1;

@@ -22,7 +22,10 @@ int SqlResult::columns()
 
 bool SqlResult::nextRow()
 {
+    // The old row goes before the next is read: when reading throws (a
+    // damaged table), the result must not still hold the row it freed.
     delete m_row;
+    m_row = nullptr;
     m_row = m_db ? m_db->getNextRow(this) : nullptr;
     return m_row != nullptr;
 }

@@ -25,7 +25,7 @@ public:
     std::size_t rowCount() const override { return rows.size(); }
     const TableValue& value(std::size_t row, std::size_t field) const override
     {
-        static const TableValue kNull;
+        static const TableValue kNull{};
         const auto& cells = rows[row];
         return field < cells.size() ? cells[field] : kNull;
     }

@@ -10,7 +10,7 @@
 namespace platform::tables {
 namespace {
 
-const TableValue kNull;
+const TableValue kNull{};
 
 bool readLetters(const std::string& text, std::size_t& pos, std::size_t& column)
 {

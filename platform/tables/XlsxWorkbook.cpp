@@ -20,6 +20,7 @@ const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/200
 const char* const kPackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 const char* const kTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
 const char* const kWorksheetRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char* const kContentTypesPart = "[Content_Types].xml";
 const char* const kOfficeDocumentRel =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 const char* const kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
@@ -289,6 +290,8 @@ void XlsxWorkbook::readWorkbook()
         }
     }
     m_workbookRels = relsPartOf(m_workbookPart);
+    // Saving edits the content types; a package without them is no workbook.
+    requirePart(kContentTypesPart);
     std::vector<Relationship> rels;
     try {
         rels = parseRelationships(requirePart(m_workbookRels));
@@ -573,7 +576,7 @@ void XlsxWorkbook::writeEmpty(const std::filesystem::path& path)
     const std::string main = kMainNs;
     const std::string rel = kRelNs;
     ZipEntries entries;
-    entries.emplace_back("[Content_Types].xml",
+    entries.emplace_back(kContentTypesPart,
                          writeContentTypes({{{"rels", "application/vnd.openxmlformats-package.relationships+xml"},
                                              {"xml", "application/xml"}},
                                             {{"/xl/workbook.xml",
@@ -616,14 +619,22 @@ void XlsxWorkbook::save()
                 return &bytes;
         return nullptr;
     };
+    // A damaged package may name one part for two purposes (a sheet's part as
+    // the calculation chain, say): a part removed on the way is written anew.
+    auto putPart = [&](const std::string& name, std::string bytes) {
+        if (std::string* existing = part(name))
+            *existing = std::move(bytes);
+        else
+            entries.emplace_back(name, std::move(bytes));
+    };
     auto removePart = [&](const std::string& name) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [&](const auto& e) { return sameName(e.first, name); }),
                       entries.end());
     };
 
-    std::vector<Relationship> rels = parseRelationships(*part(m_workbookRels));
-    ContentTypes types = parseContentTypes(*part("[Content_Types].xml"));
+    std::vector<Relationship> rels = parseRelationships(requirePart(m_workbookRels));
+    ContentTypes types = parseContentTypes(requirePart(kContentTypesPart));
     auto removeOverride = [&](const std::string& partName) {
         types.overrides.erase(std::remove_if(types.overrides.begin(), types.overrides.end(),
                                              [&](const auto& o) { return sameName(o.first, "/" + partName); }),
@@ -677,7 +688,7 @@ void XlsxWorkbook::save()
         newIndex[i] = kept++;
         if (s.created && !s.isNew) {
             // Replaced in place: new cells, and none of the old sheet's links.
-            *part(s.part) = writeSheetCells(*s.grid);
+            putPart(s.part, writeSheetCells(*s.grid));
             removePart(relsPartOf(s.part));
         } else if (s.created) {
             int n = 1;
@@ -708,7 +719,7 @@ void XlsxWorkbook::save()
 
     // The workbook text: the new sheet list, and the names and views
     // renumbered when a worksheet went away.
-    QString text = workbookText(*part(m_workbookPart));
+    QString text = workbookText(requirePart(m_workbookPart));
     const bool removed = kept < static_cast<long>(m_sheets.size());
     QString names;
     if (removed && m_namesBegin >= 0 && m_namesEnd > m_namesBegin) {
@@ -763,9 +774,9 @@ void XlsxWorkbook::save()
         out += text.mid(last);
         text = out;
     }
-    *part(m_workbookPart) = text.toStdString();
-    *part(m_workbookRels) = writeRelationships(rels);
-    *part("[Content_Types].xml") = writeContentTypes(types);
+    putPart(m_workbookPart, text.toStdString());
+    putPart(m_workbookRels, writeRelationships(rels));
+    putPart(kContentTypesPart, writeContentTypes(types));
 
     writeZip(m_path, entries);
     m_entries = std::move(entries);

@@ -673,6 +673,7 @@ void CEditorDlg::onExecute()
 
     const bool result = RunApplication(m_engine, m_context, &text, &m_savedBreakpoints);
     m_mainReplaced = true;
+    m_executed = true;
     const int32_t line = ScriptLastLine();
     if (result && line != 0) {
         setDebugging(true);
@@ -793,7 +794,9 @@ void CEditorDlg::onStopDebugging()
 void CEditorDlg::onDisplayVariable()
 {
     const std::string word = trimmed(m_editor->selectedText());
-    asIScriptContext* context = runState().currentContext;
+    // The run state forgets the context when the run ends; the editor's own
+    // context lives as long as the editor.
+    asIScriptContext* context = m_executed ? m_context : nullptr;
     if (word.empty() || !context)
         return;
     const std::string description = describeVariable(context, word, m_debugging);

@@ -12,24 +12,30 @@
 int32_t ScriptObject::m_locale = 0;
 void (*ScriptObject::m_before)() = nullptr;
 void (*ScriptObject::m_after)() = nullptr;
+bool (*ScriptObject::m_refuse)() = nullptr;
 
 namespace {
 
-// Calls the hooks around a box or dialog, on every way out.
+// Calls the hooks around a box or dialog, on every way out; a refused wait
+// calls neither.
 class UserWait {
 public:
-    UserWait()
+    UserWait() : m_refused(ScriptObject::m_refuse && ScriptObject::m_refuse())
     {
-        if (ScriptObject::m_before)
+        if (!m_refused && ScriptObject::m_before)
             ScriptObject::m_before();
     }
     ~UserWait()
     {
-        if (ScriptObject::m_after)
+        if (!m_refused && ScriptObject::m_after)
             ScriptObject::m_after();
     }
+    bool refused() const { return m_refused; }
     UserWait(const UserWait&) = delete;
     UserWait& operator=(const UserWait&) = delete;
+
+private:
+    const bool m_refused;
 };
 
 struct NamedValue {
@@ -644,6 +650,8 @@ int32_t ScriptObject::messageBox(const std::string& caption, const std::string& 
                                  int32_t icon, const std::string& extra)
 {
     UserWait wait;
+    if (wait.refused())
+        return ID_CANCEL;
     uint32_t style = buttonStyle(buttons);
     switch (icon) {
     case IC_WARNING: style |= scriptel::kStyleIconWarning; break;
@@ -727,6 +735,8 @@ void ScriptObject::makePage(CListCtrlEx& control, int32_t first, int32_t last) c
 bool ScriptObject::edit()
 {
     UserWait wait;
+    if (wait.refused())
+        return false;
     const std::vector<std::string> classes = translate(m_classes);
     bool accepted = false;
     if (!classes.empty()) {

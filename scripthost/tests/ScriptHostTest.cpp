@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptTestSupport.h"
 
+#include "scripthost/ScriptConsole.h"
 #include "scripthost/ScriptRunState.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <QElapsedTimer>
 
@@ -207,6 +213,93 @@ TEST_F(ScriptFixture, globalInitialisersRunAsAScriptDoes)
                                "}\n";
     EXPECT_EQ(stops(engine, context, script, {1, 4}, {0}), (std::vector<int32_t>{4}));
     EXPECT_EQ(context->GetReturnDWord(), 5u);
+}
+
+// Answers whatever waits for the user while it lives: a modal box or dialog
+// is closed and a shown console is typed "5" and Return.
+class UserStandIn {
+public:
+    UserStandIn()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+                return;
+            }
+            QWidget* console = scriptel::ScriptConsole::instance().window();
+            if (console && console->isVisible()) {
+                QTest::keyClicks(console, QStringLiteral("5"));
+                QTest::keyClick(console, Qt::Key_Return);
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// An initialiser that asks the user ends the build as a timed-out one does.
+// Were the input waited for, the stand-in would answer it and the build
+// would succeed.
+TEST_F(ScriptFixture, inputInAGlobalInitialiserEndsTheBuild)
+{
+    const char* const scripts[] = {
+        "int g = Inkey();\nint main() { return g; }",
+        "int g = f();\nint f() { int n = 0; Input(n); return n; }\nint main() { return g; }",
+        "int g = Prompt('n', 1);\nint main() { return g; }",
+        "bool g = Question('q?');\nint main() { return 0; }",
+        ("int g = f();\nint f() { Object o; return o.messageBox('c', 't', 'BU_OK', 'IC_ERROR'); }\n"
+         "int main() { return g; }"),
+    };
+    for (const char* text : scripts) {
+        SCOPED_TRACE(text);
+        UserStandIn user;
+        const std::string script = text;
+        messages.clear();
+        EXPECT_EQ(CompileScript(engine, &script), 0);
+        std::string all;
+        for (const auto& message : ScriptCompilerMessages())
+            all += message.text;
+        EXPECT_NE(all.find("'g'"), std::string::npos) << all;
+        EXPECT_NE(all.find("A global variable cannot be initialised with the user's input. at line 1"),
+                  std::string::npos)
+            << all;
+        EXPECT_TRUE(messages.empty());
+    }
+    // The refusal ends with the build: a run asks as before.
+    EXPECT_EQ(run("int main() { return Question('q?') ? 7 : 0; }", "int main()"), asEXECUTION_FINISHED);
+    EXPECT_EQ(returnedInt(), 7);
+}
+
+// The run state names the running context only while it runs (or is
+// suspended): a context that ended or was released must not be taken for
+// the one another run executes.
+TEST_F(ScriptFixture, theRunStateForgetsAContextWhenItsRunEndsOrItIsReleased)
+{
+    ASSERT_EQ(run("int main() { return 1; }", "int main()"), asEXECUTION_FINISHED);
+    EXPECT_EQ(scriptel::runState().currentContext, nullptr);
+
+    const std::vector<int32_t> breakpoints{6};
+    ASSERT_TRUE(RunApplication(engine, context, &kLoop, &breakpoints));
+    ASSERT_EQ(context->GetState(), asEXECUTION_SUSPENDED);
+    EXPECT_EQ(scriptel::runState().currentContext, context);
+    context->Release();
+    context = nullptr;
+    EXPECT_EQ(scriptel::runState().currentContext, nullptr);
+
+    // A run continued on another engine's context steps through its own.
+    asIScriptEngine* second = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    asIScriptContext* fresh = ConfigureScriptEngine(second);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(CompileScript(second, &kLoop), 1);
+    ASSERT_GE(fresh->Prepare(second->GetModule("main")->GetFunctionByDecl("int main()")), 0);
+    EXPECT_TRUE(ContinueApplication(second, fresh, nullptr, 0));
+    EXPECT_EQ(fresh->GetState(), asEXECUTION_FINISHED);
+    EXPECT_EQ(fresh->GetReturnDWord(), 1231u);
+    fresh->Release();
+    second->ShutDownAndRelease();
 }
 
 TEST_F(ScriptFixture, breakpointsStopOnEveryPassOfALoopBody)

@@ -9,8 +9,11 @@
 
 #include "model/ModelSources.h"
 
+#include <limits>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -398,6 +401,28 @@ TEST_F(BlockModelRecordTest, DamagedRecordIsRefusedAndBlocksOutsideTheGridAreLef
             damaged = patchedInt32(damaged, minIndexX + 24 + 28, c.value);
             damaged = patchedInt32(damaged, minIndexX + 24 + 36, c.value == 65535 ? 65535 : 1);
         }
+        platform::CArchive in(damaged);
+        EXPECT_THROW(model.Serialize(in), platform::CArchiveException) << c.what;
+        EXPECT_EQ(storedBytes(model), before) << c.what;
+    }
+    // Indices that span the whole 32-bit range along two axes: the block
+    // count passes 2^63 and must not wrap round into a small one; an index
+    // at the top of the range leaves no room for its 1-based form.
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
+    const std::size_t second = minIndexX + 24;  // the indices as read the second time
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::size_t, std::int32_t>> patches;
+    } ranges[] = {
+        {"2^64 blocks", {{second + 4, kLowest}, {second + 12, kLowest}, {second + 28, kHighest - 1},
+                         {second + 36, kHighest - 1}}},
+        {"a bench at the top of the range", {{second + 20, kHighest}, {second + 44, kHighest}}},
+    };
+    for (const auto& c : ranges) {
+        std::string damaged = record;
+        for (const auto& [offset, value] : c.patches)
+            damaged = patchedInt32(damaged, offset, value);
         platform::CArchive in(damaged);
         EXPECT_THROW(model.Serialize(in), platform::CArchiveException) << c.what;
         EXPECT_EQ(storedBytes(model), before) << c.what;

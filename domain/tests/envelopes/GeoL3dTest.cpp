@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/envelopes/GeoL3d.h"
 
+#include "AddressSpaceLimit.h"
 #include "FileSizeLimit.h"
 #include "TestEnvelopes.h"
 
@@ -439,6 +440,62 @@ TEST(GeoL3dTest, DamagedStoredRunsFailTheStream)
     edge.setSerialMode(GEO_SERIAL_TEXT);
     edge.setStream(withRun(11, 10));
     EXPECT_EQ(edge.getX(12, 4), (std::vector<std::int32_t>{11, 10}));
+}
+
+// A stream holds a grid as large as a model may be and a handful of rows:
+// reading, writing back and measuring it take memory and time in the
+// measure of the stream, not of the grid. Counts beyond what the rest of the
+// stream can hold are refused before anything is read for them.
+TEST(GeoL3dTest, WorkOnAStreamIsBoundedByItsSize)
+{
+    GeoBlocksGrid huge;  // 46340 x 46340 rows of one block: just below 2^31 blocks
+    huge.setGridA(10, 5, 2, 1010, 200, 300, 1, 1, 1, 1, 46340, 46340);
+    ASSERT_TRUE(huge.isValid());
+    GeoL3d runs(huge);
+    TestRunsWriter::add(&runs, 1, 1, {1, 1}, {1000, 1020});
+    TestRunsWriter::add(&runs, 46340, 46340, {1, 1}, {1000, 1020});
+    runs.setSerialMode(GEO_SERIAL_BINARY);
+    const std::string stored = runs.getStream();
+    ASSERT_LT(stored.size(), 1000u);
+
+    GeoL3d source = fixtureRuns();
+    source.setSerialMode(GEO_SERIAL_TEXT);
+    const std::string good = source.getStream();
+    const std::string fields = gridFields(testGrid());
+    const std::size_t rows = good.find(fields) + fields.size();
+    // Row and level counts, the stored row count, then z, y and the run count
+    // of the first row.
+    ASSERT_EQ(good.compare(rows, 15, "13 12 3 4 12 2 "), 0) << good.substr(rows);
+    auto withCounts = [&](const std::string& counts) { return good.substr(0, rows) + counts + good.substr(rows + 15); };
+
+    const std::string answer = quarrix_test::underAddressSpaceLimit(256u << 20, [&]() -> std::string {
+        GeoL3d back;
+        back.setSerialMode(GEO_SERIAL_BINARY);
+        std::stringstream stream(stored, std::ios::in | std::ios::out | std::ios::binary);
+        back.serialize(&stream, true, false);
+        if (stream.fail())
+            return "the stream of a large grid did not read";
+        if (back.getX(46340, 46340) != std::vector<std::int32_t>{1, 1} || back.getRowsSet() != 2)
+            return "the rows did not read";
+        if (back.getStream() != stored)
+            return "the rows were not written back as read";
+        if (back.getMidBenchL3d() != 1)
+            return "the middle level is " + std::to_string(back.getMidBenchL3d());
+        back.discretize();
+        if (back.getExactX(1, 1) != std::vector<double>{1000, 1020})
+            return "the crossings were not rebuilt";
+        for (const char* counts : {"13 12 2000000000 4 12 2 ", "13 12 3 4 12 2000000000 ", "13 12 -1 4 12 2 ",
+                                   "13 12 3 4 12 -5 "}) {
+            GeoL3d damaged(testGrid());
+            damaged.setSerialMode(GEO_SERIAL_TEXT);
+            std::stringstream text(withCounts(counts), std::ios::in | std::ios::out | std::ios::binary);
+            damaged.serialize(&text, true, false);
+            if (!text.fail())
+                return std::string("the counts ") + counts + "were read";
+        }
+        return {};
+    });
+    EXPECT_EQ(answer, "");
 }
 
 TEST(GeoL3dTest, RunsAtTheEndOfTheIndexRangeEnd)

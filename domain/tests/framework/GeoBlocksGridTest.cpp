@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -195,6 +196,9 @@ TEST(GeoBlocksGrid, storedGridsAreCheckedWhenRead)
         {"2^31 blocks", stored("0 0 0", "1023 1023 2047")},
         {"every index along one axis", stored(kMin + " 0 0", kMax + " 0 0")},
         {"every index, stored the wrong way round", stored(kMax + " 0 0", kMin + " 0 0")},
+        // 2^32 x 2^32 wraps to 0 in 64 bits.
+        {"every index along two axes", stored(kMin + " " + kMin + " 0", kMax + " " + kMax + " 0")},
+        {"every index along every axis", stored(kMin + " " + kMin + " " + kMin, kMax + " " + kMax + " " + kMax)},
         {"cut short", stored("0 0 0", "4 4 4").substr(0, 30)},
     };
     for (const auto& c : refused) {
@@ -224,4 +228,24 @@ TEST(GeoBlocksGrid, storedGridsAreCheckedWhenRead)
     EXPECT_EQ(swapped.getYNumberOfBlocks(), 3);
     EXPECT_EQ(swapped.getNumberOfBlocks(), 15);
     EXPECT_TRUE(swapped.isValid());
+}
+
+// Coordinates far beyond what a 32-bit index holds (or not a number) have no
+// block: index 0 and the answer false, never a wrapped index. Extents that far
+// give grid indices at the ends of the range.
+TEST(GeoBlocksGrid, farCoordinatesGiveIndicesAtTheEndsOfTheRange)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 5, 5, 5);
+    std::int32_t i = -1, j = -1, k = -1;
+    EXPECT_FALSE(grid.getBlockIndex(1e300, std::nan(""), -1e300, &i, &j, &k));
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(j, 0);
+    EXPECT_EQ(k, 0);
+
+    grid.setGridB(1, 1, 1, 0, 0, 0, -1e12, 0, 0, 1e12, std::nan(""), 0);
+    EXPECT_LT(grid.getXMinGridIndex(), -(1 << 30));
+    EXPECT_GT(grid.getXMaxGridIndex(), 1 << 30);
+    EXPECT_EQ(grid.getYNumberOfBlocks(), 1);
+    EXPECT_FALSE(grid.isValid());
 }

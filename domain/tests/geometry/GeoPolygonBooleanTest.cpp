@@ -142,7 +142,10 @@ TEST(BoolEngineTest, groupsOperationsAndTheGrid)
     EXPECT_TRUE(engine.Do_Operation(BOOL_OR));
     EXPECT_FALSE(engine.StartPolygonGet());
     add(GROUP_A, {{0, 0}, {1, 0}, {1, 1}});
-    EXPECT_FALSE(engine.Do_Operation(static_cast<BOOL_OP>(8)));
+    EXPECT_FALSE(engine.Do_Operation(8));
+    EXPECT_FALSE(engine.StartPolygonGet());
+    add(GROUP_A, {{0, 0}, {1, 0}, {1, 1}});
+    EXPECT_FALSE(engine.Do_Operation(-1));
     EXPECT_FALSE(engine.StartPolygonGet());
 
     // A point beyond what the grid can hold is refused.

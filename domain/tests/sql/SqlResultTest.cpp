@@ -5,6 +5,7 @@
 #include "domain/sql/SqlQuery.h"
 #include "domain/sql/SqlRow.h"
 #include "domain/sql/Sqlite3Context.h"
+#include "envelopes/EnvelopesSetSupport.h"
 #include "sql/SqlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +145,56 @@ TEST(SqlResultFileTest, truncatedAndDamagedFilesFailInsteadOfEndingEarly)
         }
     }
     EXPECT_THROW(readAll(damaged), SqlDatabaseBadStatementException);
+}
+
+// A table whose rows fail part-way (a damaged page among the leaves): the
+// read that fails leaves the result without the row it freed, and the
+// envelope set reading the table refuses it with the database's reason.
+TEST(SqlResultFileTest, aDamagedPageAmongTheRowsFailsTheReadOnce)
+{
+    TempFolder dir;
+    const std::string path = dir.file("set.db");
+    {
+        envelopes_test::ExposedSet set;
+        GeoEnvelopesSet::getMaster(&set);
+        for (int i = 0; i < 120; ++i) {
+            const std::string name = envelopes_test::addPlain(set, "e" + std::to_string(i));
+            set.setComment(name, std::string(1000, 'c'));
+        }
+        set.saveToDB(new Sqlite3Context(path));
+    }
+    // Pages are 4096 bytes; a page type byte of 0xFF is no page at all.
+    const auto size = std::filesystem::file_size(path);
+    ASSERT_GT(size, 30u * 4096u);
+    const std::string damaged = dir.file("damaged.db");
+    std::filesystem::copy_file(path, damaged);
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size / 4096 / 2 * 4096));
+        file.put('\xff');
+    }
+
+    {
+        Sqlite3Context db(damaged);
+        SqlResult result;
+        SqlQuery{db}("SELECT Name, Comment FROM " + std::string(KRV_SET_ENVELOPE), &result);
+        std::size_t values = 0;
+        EXPECT_THROW(
+            while (!result.empty()) {
+                result.fetch();
+                ++values;
+            },
+            SqlDatabaseBadStatementException);
+        EXPECT_GT(values, 10u);
+        EXPECT_LT(values, 240u);
+        // The statement ended with the failure: nothing more is read.
+        EXPECT_TRUE(result.empty());
+        EXPECT_EQ(result.fetch(), "");
+    }
+
+    envelopes_test::ExposedSet loaded;
+    envelopes_test::addPlain(loaded, "before");
+    loaded.loadFromDB(new Sqlite3Context(damaged));
+    EXPECT_EQ(loaded.size(), 0);
+    EXPECT_NE(loaded.getError().find("malformed"), std::string::npos) << loaded.getError();
 }

@@ -138,6 +138,45 @@ TEST(XlsxWorkbookTest, damagedAndTruncatedWorkbooksFailWithTheirReason)
     EXPECT_EQ(file->openTable("Other$")->rowCount(), 1u);
 }
 
+// A package without its content types opened, and then failed when a sheet
+// was added; one whose calculation chain names the content types lost them
+// on saving.
+TEST(XlsxWorkbookTest, aMissingOrMisnamedRequiredPartIsRefusedAtOpenOrWrittenAnew)
+{
+    ScratchDir dir("xlsx-parts");
+    auto parts = table_fixtures::handMadeWorkbookParts();
+    std::erase_if(parts, [](const auto& part) { return part.first == "[Content_Types].xml"; });
+    const auto noTypes = dir.file("no-types.xlsx");
+    writeZip(noTypes, parts);
+    try {
+        openTableFile(noTypes);
+        ADD_FAILURE() << "opened";
+    } catch (const TableError& e) {
+        EXPECT_NE(std::string(e.what()).find("[Content_Types].xml: the part is missing"), std::string::npos)
+            << e.what();
+    }
+
+    parts = table_fixtures::handMadeWorkbookParts();
+    for (auto& [name, part] : parts)
+        if (name == "xl/_rels/workbook.xml.rels") {
+            const std::string chain = "Target=\"calcChain.xml\"";
+            ASSERT_NE(part.find(chain), std::string::npos);
+            part.replace(part.find(chain), chain.size(), "Target=\"/[Content_Types].xml\"");
+        }
+    const auto misnamed = dir.file("misnamed.xlsx");
+    writeZip(misnamed, parts);
+    {
+        auto file = openTableFile(misnamed);
+        file->dropTable("Assays");
+        file->createTable("Assays", {{"X", ColumnType::Double}});
+        file->save();
+    }
+    const auto after = partsOf(misnamed);
+    ASSERT_EQ(after.count("[Content_Types].xml"), 1u);
+    EXPECT_NE(after.at("[Content_Types].xml").find("sheet1.xml"), std::string::npos);
+    EXPECT_EQ(openTableFile(misnamed)->tableNames().front(), "Assays$");
+}
+
 TEST(XlsxWorkbookTest, aNewWorksheetLeavesEveryOtherPartAsItWas)
 {
     ScratchDir dir("xlsx-new");

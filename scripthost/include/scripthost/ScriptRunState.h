@@ -36,7 +36,14 @@ struct ScriptRunState {
     bool inputActive = false;
     // Written by the console's abort keys, read at every script line.
     std::atomic<bool> abortRequested{false};
+    // The context of the run in progress, or of the editor's suspended run;
+    // set through setCurrentContext, cleared when the run ends and when the
+    // context is released, so that it never names a context that is gone.
     AngelScript::asIScriptContext* currentContext = nullptr;
+    // Set while the module's global variables are initialised (at build);
+    // inputRefused records that an initialiser asked for input meanwhile.
+    bool initialisingGlobals = false;
+    bool inputRefused = false;
     int32_t stepMode = 0;
     int32_t lastLine = 0;
     // A suspend was asked for and the engine has not stopped yet: it calls
@@ -55,6 +62,13 @@ struct ScriptRunState {
     ProgressTexts progress;
     CThreadedProgressText* progressWindow = nullptr;
 
+    // Makes the context the current one and marks it, so that its release
+    // clears it (the engine's cleanup is registered by watchContextRelease).
+    void setCurrentContext(AngelScript::asIScriptContext* context);
+    // Forgets the context when it is the current one.
+    void endRunOf(AngelScript::asIScriptContext* context);
+    // Registers the engine's cleanup of the contexts setCurrentContext marks.
+    static void watchContextRelease(AngelScript::asIScriptEngine* engine);
     // Restarts the limit: the deadline becomes now plus maxRunTime.
     void restartLimit();
     // True when the deadline has passed and the script is not waiting for
@@ -71,6 +85,12 @@ struct ScriptRunState {
 };
 
 ScriptRunState& runState();
+
+// Called first by every function that waits for the user. While global
+// variables are initialised (at build) no run has begun and nobody may be
+// asked anything: the initialiser is aborted, which ends the build with a
+// message, and the result is true; the caller then returns at once.
+bool RefuseInputWhileInitialising();
 
 // Called around every wait for the user: the limit does not run meanwhile
 // and restarts when the wait ends.

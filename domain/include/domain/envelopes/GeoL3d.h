@@ -5,6 +5,7 @@
 #include "domain/framework/GeoObject.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,17 +74,21 @@ private:
     void copyRunsFrom(const GeoL3d& other);
     void add(std::int32_t y, std::int32_t z, const std::vector<std::int32_t>& runs, const std::vector<double>& crossings);
     void resizeTables(std::int32_t nbIy, std::int32_t nbIz);
+    // The table position of row (y, z); -1 outside the grid.
+    std::int64_t rowKey(std::int32_t y, std::int32_t z) const;
+    // The row; an empty one when it holds nothing, nullptr outside the grid.
     const Row* row(std::int32_t y, std::int32_t z) const;
+    // The row, made when it holds nothing yet; nullptr outside the grid.
     Row* row(std::int32_t y, std::int32_t z);
     void createBlockFile();
-    // Calls f(y, z, row) for every row of the table, Z outermost.
+    // Calls f(y, z, row) for every row that holds runs or crossings, Z
+    // outermost; rows that hold nothing are passed over.
     template <typename F>
     void forEachRow(F&& f) const
     {
-        for (std::int32_t iz = 0; iz < m_nbIz; ++iz)
-            for (std::int32_t iy = 0; iy < m_nbIy; ++iy)
-                f(m_grid.getYMinGridIndex() + iy, m_grid.getZMinGridIndex() + iz,
-                  m_rows[static_cast<std::size_t>(iz) * static_cast<std::size_t>(m_nbIy) + static_cast<std::size_t>(iy)]);
+        for (const auto& [key, r] : m_rows)
+            f(m_grid.getYMinGridIndex() + static_cast<std::int32_t>(key % m_nbIy),
+              m_grid.getZMinGridIndex() + static_cast<std::int32_t>(key / m_nbIy), r);
     }
     // Whether a stored run bound lies within a block of the grid's X range.
     bool runBoundInGrid(std::int32_t x) const;
@@ -93,5 +98,9 @@ private:
     std::unique_ptr<GeoUserFlatFile> m_blockFile;
     GeoBlocksGrid m_grid;
     std::int32_t m_rowsSet = 0;
-    std::vector<Row> m_rows;  // level-major: (z - first z) * m_nbIy + (y - first y)
+    // Only the rows that hold something, so that neither memory nor a walk
+    // over the rows grows with the grid (a stored grid may be as large as a
+    // model, however few rows its stream holds). Keyed level-major:
+    // (z - first z) * m_nbIy + (y - first y).
+    std::map<std::int64_t, Row> m_rows;
 };

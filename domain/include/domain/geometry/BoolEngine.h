@@ -74,6 +74,9 @@ public:
     // prepares its result outlines. False for an operation the engine does not
     // know (the result is then empty).
     bool Do_Operation(BOOL_OP operation);
+    // The same by the operation's number, for callers that hold one from
+    // outside: a number that names no operation is refused as above.
+    bool Do_Operation(int operation);
 
     // Moves to the next result outline; false when there is none left.
     bool StartPolygonGet();

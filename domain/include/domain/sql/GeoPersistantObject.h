@@ -2,11 +2,11 @@
 #pragma once
 
 #include "domain/framework/GeoObject.h"
+#include "domain/framework/GeoValue.h"
 
 #include <string>
 #include <vector>
 
-class GeoValue;
 class SqlDatabase;
 
 // A framework object that keeps itself in an SQLite database. It owns its

@@ -184,6 +184,8 @@ private:
     // A Build or Execute replaced the module "main" and the program has not
     // been told yet (it is told once no run is suspended).
     bool m_mainReplaced = false;
+    // An Execute ran in this editor: its variables can be shown.
+    bool m_executed = false;
     std::vector<int32_t> m_savedBreakpoints;
     std::string m_filePath;
     AngelScript::asIScriptEngine* m_engine;

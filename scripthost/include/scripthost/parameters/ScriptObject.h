@@ -188,6 +188,10 @@ public:
     // run-time limit meanwhile.
     static void (*m_before)();
     static void (*m_after)();
+    // Asked before every box and dialog: true when no user may be asked now
+    // (the host refuses input while global variables are initialised); the
+    // box or dialog is then not shown and answers as cancelled.
+    static bool (*m_refuse)();
 
 protected:
     // -1 when the name is a property already; else the new index.

@@ -103,9 +103,9 @@ public:
     // other's surface inside this one is not added. Subtracting a solid is
     // done by uniting with its inverted faces.
     virtual GeoFacesEnvelope* surfaceSubstract(GeoFacesEnvelope& other) const;
-    // The signed volume enclosed by the faces (GTS): positive when the faces
-    // turn their (B - A) x (C - A) normals outwards, as validateNormals
-    // orders a closed solid.
+    // The signed volume enclosed by the faces, summed about the centre of
+    // their box: positive when the faces turn their (B - A) x (C - A)
+    // normals outwards, as validateNormals orders a closed solid.
     virtual double getVolume() const;
     // The GTS surface of the given envelope.
     virtual std::unique_ptr<gtsadapter::Surface> faceEnvelopeToGtsFace(GeoFacesEnvelope const& envelope) const;

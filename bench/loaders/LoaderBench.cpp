@@ -8,6 +8,8 @@
 // 100,000 composites. Figures: rows a second (the target is 500,000 block
 // rows a second on one core, store included; composites under a second)
 // and the peak memory of the process.
+#include "OffscreenApplication.h"
+
 #include "shell/loaders/BlockLoader.h"
 #include "shell/loaders/CompositeLoader.h"
 #include "shell/loaders/QtLoaderUi.h"
@@ -52,11 +54,7 @@ double peakMegabytes()
 
 void application()
 {
-    static int argc = 1;
-    static char name[] = "LoaderBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("LoaderBench");
 }
 
 std::filesystem::path folder()
@@ -248,3 +246,5 @@ BENCHMARK(BM_LoadBlocks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_LoadComposites)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -283,3 +283,5 @@ BENCHMARK(BM_GetBlockRandom)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::k
 BENCHMARK(BM_ProcessBlocks)->Args({1'000'000, 1})->Args({1'000'000, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

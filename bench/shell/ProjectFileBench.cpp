@@ -154,3 +154,5 @@ void BM_OpenProject(benchmark::State& state)
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -95,13 +95,19 @@ FaceIndexTree* FaceIndexTree::makeChild(double centre1, double centre2, double w
     return &child;
 }
 
-std::size_t FaceIndexTree::memoryBytes() const
+FaceIndexTree::Footprint FaceIndexTree::footprint() const
 {
-    std::size_t bytes = sizeof(FaceIndexTree) + m_faces.m_faces.capacity() * sizeof(std::int32_t);
+    Footprint size;
+    const auto add = [&size](const FaceIndexTree& node) {
+        ++size.nodes;
+        size.listed += node.m_faces.size();
+        size.bytes += sizeof(FaceIndexTree) + node.m_faces.m_faces.capacity() * sizeof(std::int32_t);
+    };
+    add(*this);
     if (m_nodes)
         for (const FaceIndexTree& node : *m_nodes)
-            bytes += sizeof(FaceIndexTree) + node.m_faces.m_faces.capacity() * sizeof(std::int32_t);
-    return bytes;
+            add(node);
+    return size;
 }
 
 void FaceIndexTree::insert(long face, double a1, double a2, double b1, double b2, double c1, double c2)

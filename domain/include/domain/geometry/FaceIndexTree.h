@@ -72,8 +72,14 @@ public:
     const FaceList& faces() const { return m_faces; }
     const FaceIndexTree* lower() const { return m_lower; }
     const FaceIndexTree* upper() const { return m_upper; }
-    // Bytes held by the tree: its nodes and their face lists.
-    std::size_t memoryBytes() const;
+    // The size of the tree: its nodes, the faces they list in all, and the
+    // bytes both hold.
+    struct Footprint {
+        std::size_t nodes = 0;
+        std::size_t listed = 0;
+        std::size_t bytes = 0;
+    };
+    Footprint footprint() const;
 
 private:
     // Where the nodes below the root live.

@@ -153,6 +153,10 @@ public:
     // Replaces points and faces by the mesh cleaner's merged points and
     // consistently oriented triangles, the topmost facing up.
     void validateNormals();
+    // Bytes held by the face index and the crossing tables built with it;
+    // 0 before the first crossing builds them.
+    std::size_t indexMemoryBytes() const;
+    const FaceIndexTree* faceIndex() const { return m_index.get(); }
     // Whether the face holding the highest point faces up; its index (in
     // the cleaner's count) goes to the output when given.
     bool getNormal(long* index);

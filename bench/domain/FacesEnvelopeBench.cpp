@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -47,9 +48,13 @@ void BM_ValidateAndIndex200k(benchmark::State& state)
         state.PauseTiming();
         indexed = std::make_unique<GeoFacesEnvelope>(source);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         valid = indexed->validate();
+        const auto validated = std::chrono::steady_clock::now();
         // The first crossing builds the face index.
         benchmark::DoNotOptimize(indexed->crossByYZ(kY, kZ));
+        state.counters["validate_s"] = std::chrono::duration<double>(validated - start).count();
+        state.counters["index_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - validated).count();
     }
     state.counters["triangles"] = static_cast<double>(source.sizeFaces());
     state.counters["valid"] = valid ? 1 : 0;

@@ -8,6 +8,7 @@
 // the save or load took beyond what was resident before it and the floor of
 // copying the record's bytes once.
 #include "OffscreenApplication.h"
+#include "ResidentMemory.h"
 
 #include "model/BlockModel.h"
 #include "model/CalculatedField.h"
@@ -242,23 +243,6 @@ void BM_ProcessBlocks(benchmark::State& state)
     state.counters["sceneMB"] = static_cast<double>(theScene().memoryBytes()) / (1024.0 * 1024.0);
     theScene().reset();
     view.sceneInitialised = 0;
-}
-
-// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMegabytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0.0;
-}
-
-// Starts a new peak of the resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Beside the figure: the memory the operation took beyond what was resident

@@ -8,6 +8,7 @@
 // them the floors of writing and syncing the same bytes and of reading the
 // file, from the cache and from the disk.
 #include "OffscreenApplication.h"
+#include "ResidentMemory.h"
 
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
@@ -37,23 +38,6 @@ constexpr int kComposites = 100'000;
 void application()
 {
     offscreenApplication("ProjectFileBench");
-}
-
-// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMegabytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0.0;
-}
-
-// Starts a new peak of the resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void buildProject()

@@ -3,19 +3,69 @@
 
 #include "platform/CodePage1252.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
 
 CArchive::CArchive() : m_mode(store) {}
 
-CArchive::CArchive(std::string bytes) : m_mode(load), m_buffer(std::move(bytes)) {}
+namespace {
+
+// The window of an archive read from a source grows by at least this much.
+constexpr std::size_t kWindow = 1 << 20;
+
+} // namespace
+
+CArchive::CArchive(std::string bytes) : m_mode(load), m_buffer(std::move(bytes)), m_total(m_buffer.size()) {}
+
+CArchive::CArchive(std::unique_ptr<Source> source)
+    : m_mode(load), m_total(source ? source->size() : 0), m_source(std::move(source))
+{
+}
+
+void CArchive::require(std::size_t size)
+{
+    requireLoading();
+    if (size > remaining())
+        throw CArchiveException(CArchiveException::endOfFile,
+                                "Attempted to read past the end of the archive at byte " +
+                                    std::to_string(position()));
+    const std::size_t held = m_buffer.size() - m_pos;
+    if (held >= size)
+        return;
+    // What was read goes; the window takes what is asked, and a piece more.
+    m_buffer.erase(0, m_pos);
+    m_base += m_pos;
+    m_pos = 0;
+    const std::size_t unfetched = m_total - m_base - m_buffer.size();
+    const std::size_t more = std::min(unfetched, std::max(size - held, kWindow));
+    const std::size_t at = m_buffer.size();
+    m_buffer.resize(at + more);
+    try {
+        m_source->read(m_buffer.data() + at, more);
+    } catch (...) {
+        m_buffer.resize(at);
+        throw;
+    }
+}
+
+std::string CArchive::ReadRest()
+{
+    const std::size_t size = remaining();
+    require(size);
+    std::string rest = m_buffer.substr(m_pos, size);
+    m_pos += size;
+    return rest;
+}
 
 std::string CArchive::takeBuffer()
 {
     std::string out = std::move(m_buffer);
     m_buffer.clear();
     m_pos = 0;
+    m_base = 0;
+    m_total = 0;
     return out;
 }
 
@@ -45,11 +95,7 @@ void CArchive::Write(const void* data, std::size_t size)
 
 void CArchive::Read(void* data, std::size_t size)
 {
-    requireLoading();
-    if (size > remaining())
-        throw CArchiveException(CArchiveException::endOfFile,
-                                "Attempted to read past the end of the archive at byte " +
-                                    std::to_string(m_pos));
+    require(size);
     std::memcpy(data, m_buffer.data() + m_pos, size);
     m_pos += size;
 }
@@ -89,7 +135,7 @@ std::size_t CArchive::readStringLength(bool& unicode)
         const std::size_t len = readStringLength(nested);
         if (nested)
             throw CArchiveException(CArchiveException::genericException,
-                                    "Malformed string prefix at byte " + std::to_string(m_pos));
+                                    "Malformed string prefix at byte " + std::to_string(position()));
         return len;
     }
     if (w < 0xFFFF)
@@ -112,6 +158,7 @@ std::string CArchive::ReadRawString()
         throw CArchiveException(CArchiveException::endOfFile,
                                 "String of " + std::to_string(len) +
                                     " characters runs past the end of the archive");
+    require(bytes);
     const char* data = m_buffer.data() + m_pos;
     m_pos += bytes;
     if (!unicode)

@@ -339,7 +339,33 @@ std::size_t countEntries(const CompoundStorage& storage)
     return count;
 }
 
-void readStorage(GsfInfile* infile, CompoundStorage& out, const std::string& where, gsf_off_t fileSize)
+// The main stream of an open compound file, read front to back as the
+// archive asks; it keeps the file and the library's objects open.
+class StreamSource : public CArchive::Source {
+public:
+    StreamSource(GsfInput* file, GsfInfile* infile, GsfInput* stream, std::string name, std::string where)
+        : m_file(file), m_infile(infile), m_stream(stream), m_name(std::move(name)), m_where(std::move(where)),
+          m_size(static_cast<std::size_t>(gsf_input_size(stream)))
+    {
+    }
+    std::size_t size() const override { return m_size; }
+    void read(char* data, std::size_t size) override
+    {
+        if (size > 0 && !gsf_input_read(m_stream.ptr, size, reinterpret_cast<guint8*>(data)))
+            throw CompoundFileError("The stream \"" + m_name + "\" of " + m_where + " is truncated or damaged");
+    }
+
+private:
+    GRef<GsfInput> m_file;
+    GRef<GsfInfile> m_infile;
+    GRef<GsfInput> m_stream;
+    std::string m_name;
+    std::string m_where;
+    std::size_t m_size;
+};
+
+void readStorage(GsfInfile* infile, CompoundStorage& out, const std::string& where, gsf_off_t fileSize,
+                 const std::string* skipped = nullptr)
 {
     const int n = gsf_infile_num_children(infile);
     for (int i = 0; i < n; ++i) {
@@ -357,6 +383,8 @@ void readStorage(GsfInfile* infile, CompoundStorage& out, const std::string& whe
         const gsf_off_t size = gsf_input_size(child.ptr);
         if (size < 0 || size > fileSize)
             throw CompoundFileError("The stream \"" + name + "\" of " + where + " is truncated or damaged");
+        if (skipped && name == *skipped)
+            continue;
         std::string bytes(static_cast<std::size_t>(size), '\0');
         if (size > 0 &&
             !gsf_input_read(child.ptr, static_cast<std::size_t>(size), reinterpret_cast<guint8*>(bytes.data())))
@@ -420,29 +448,73 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
     }
 }
 
+namespace {
+
+// A compound file checked and opened for reading: its directory counted,
+// the library's file and compound reader made.
+struct OpenedFile {
+    explicit OpenedFile(const std::filesystem::path& path) : where(path.string())
+    {
+        initGsf();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw CompoundFileError("The file " + where + " does not exist or is not a file");
+        if (!isCompoundFile(path))
+            throw CompoundFileError("The file " + where + " is not a project file (no compound-file header)");
+        stored = StoredDirectory(path, where).countEntries();
+        GError* err = nullptr;
+        input.ptr = gsf_input_stdio_new(path.c_str(), &err);
+        if (!input.ptr)
+            throw CompoundFileError("Cannot open " + where + ": " + takeError(err, "unknown error"));
+        infile.ptr = gsf_infile_msole_new(input.ptr, &err);
+        if (!infile.ptr)
+            throw CompoundFileError("The file " + where + " is truncated or damaged: " +
+                                    takeError(err, "not a compound file"));
+    }
+    void checkCount(std::size_t read) const
+    {
+        if (read != stored)
+            throw CompoundFileError("The file " + where + " is damaged: its directory does not read whole");
+    }
+
+    std::string where;
+    std::size_t stored = 0;
+    GRef<GsfInput> input{nullptr};
+    GRef<GsfInfile> infile{nullptr};
+};
+
+} // namespace
+
 CompoundStorage readCompoundFile(const std::filesystem::path& path)
 {
-    initGsf();
-    const std::string where = path.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw CompoundFileError("The file " + where + " does not exist or is not a file");
-    if (!isCompoundFile(path))
-        throw CompoundFileError("The file " + where + " is not a project file (no compound-file header)");
-    const std::size_t stored = StoredDirectory(path, where).countEntries();
-    GError* err = nullptr;
-    GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), &err));
-    if (!input.ptr)
-        throw CompoundFileError("Cannot open " + where + ": " + takeError(err, "unknown error"));
-    GRef<GsfInfile> infile(gsf_infile_msole_new(input.ptr, &err));
-    if (!infile.ptr)
-        throw CompoundFileError("The file " + where + " is truncated or damaged: " +
-                                takeError(err, "not a compound file"));
+    OpenedFile file(path);
     CompoundStorage root;
-    readStorage(infile.ptr, root, where, gsf_input_size(input.ptr));
-    if (countEntries(root) != stored)
-        throw CompoundFileError("The file " + where + " is damaged: its directory does not read whole");
+    readStorage(file.infile.ptr, root, file.where, gsf_input_size(file.input.ptr));
+    file.checkCount(countEntries(root));
     return root;
+}
+
+CompoundFileInput openCompoundFile(const std::filesystem::path& path, const std::string& streamName)
+{
+    OpenedFile file(path);
+    CompoundFileInput opened;
+    readStorage(file.infile.ptr, opened.rest, file.where, gsf_input_size(file.input.ptr), &streamName);
+    // The stream is one of the root's own streams, not a storage.
+    GRef<GsfInput> stream(gsf_infile_child_by_name(file.infile.ptr, streamName.c_str()));
+    if (stream.ptr && GSF_IS_INFILE(stream.ptr) && gsf_infile_num_children(GSF_INFILE(stream.ptr)) >= 0) {
+        g_object_unref(stream.ptr);
+        stream.ptr = nullptr;
+    }
+    file.checkCount(countEntries(opened.rest) + (stream.ptr ? 1 : 0));
+    if (stream.ptr) {
+        // The source holds the file's objects from here on.
+        opened.stream = std::make_unique<StreamSource>(file.input.ptr, file.infile.ptr, stream.ptr, streamName,
+                                                       file.where);
+        file.input.ptr = nullptr;
+        file.infile.ptr = nullptr;
+        stream.ptr = nullptr;
+    }
+    return opened;
 }
 
 bool isCompoundFile(const std::filesystem::path& path)

@@ -13,6 +13,7 @@
 
 #include "platform/CArchive.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -177,6 +178,9 @@ void BlockModel::Load(platform::CArchive& ar)
     if (store.hasError())
         throw platform::CArchiveException(platform::CArchiveException::genericException, store.getError());
     store.clearBlocks();
+    // The count was checked against the bytes left: the index takes every
+    // block at once rather than growing by them.
+    store.reserve(static_cast<std::size_t>(std::max(0, n)));
     // The store has just been emptied: the blocks are appended.
     Block block(composites.loadedCount, composites.calculatedCount, read.seamEntryCount);
     for (std::int32_t i = 0; i < n; ++i) {

@@ -287,7 +287,7 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
     if (storing)
         ar.Write(m_strItemBytes.data(), m_strItemBytes.size());
     else
-        m_strItemBytes = ar.buffer().substr(ar.position());
+        m_strItemBytes = ar.ReadRest();
 }
 
 void CQuarrixDoc::SerializeSectionMaps(platform::CArchive& ar)
@@ -535,19 +535,19 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                              QStringLiteral("Cannot open the project file %1.\n\n%2").arg(name, why));
         return false;
     };
-    platform::CompoundStorage root;
+    // The main stream is read in pieces as the records ask for it: the
+    // project's bytes are never held whole beside the project they make.
+    platform::CompoundFileInput input;
     try {
-        root = platform::readCompoundFile(file);
+        input = platform::openCompoundFile(file, platform::kContentsStreamName);
     } catch (const std::exception& e) {
         return refuse(QString::fromStdString(e.what()));
     }
-    const auto contents = root.streams.find(platform::kContentsStreamName);
-    if (contents == root.streams.end())
+    if (!input.stream)
         return refuse(QStringLiteral("It holds no Quarrix project (there is no stream \"Contents\")."));
-    // The archive takes the main stream's bytes; nothing else copies them.
-    const std::size_t contentsSize = contents->second.size();
-    platform::CArchive ar(std::move(contents->second));
-    root.streams.erase(contents);
+    const std::size_t contentsSize = input.stream->size();
+    platform::CArchive ar(std::move(input.stream));
+    platform::CompoundStorage& root = input.rest;
 
     // Everything the reading changes is kept, so that a file that cannot be
     // read leaves the project exactly as it was.

@@ -7,11 +7,13 @@
 //   (target: under 10 s each);
 // - writing and reading a 1,000,000-triangle solid in mode 0 through a file
 //   (target: under 5 s each way).
+#include "domain/geometry/FaceIndexTree.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "envelopes/TestFacesEnvelopes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -41,16 +43,32 @@ void BM_ValidateAndIndex200k(benchmark::State& state)
 {
     const GeoFacesEnvelope& source = sphere(400, 251);
     bool valid = false;
+    std::unique_ptr<GeoFacesEnvelope> indexed;
     for (auto _ : state) {
         state.PauseTiming();
-        GeoFacesEnvelope e(source);
+        indexed = std::make_unique<GeoFacesEnvelope>(source);
         state.ResumeTiming();
-        valid = e.validate();
+        const auto start = std::chrono::steady_clock::now();
+        valid = indexed->validate();
+        const auto validated = std::chrono::steady_clock::now();
         // The first crossing builds the face index.
-        benchmark::DoNotOptimize(e.crossByYZ(kY, kZ));
+        benchmark::DoNotOptimize(indexed->crossByYZ(kY, kZ));
+        state.counters["validate_s"] = std::chrono::duration<double>(validated - start).count();
+        state.counters["index_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - validated).count();
     }
     state.counters["triangles"] = static_cast<double>(source.sizeFaces());
     state.counters["valid"] = valid ? 1 : 0;
+    // The index as it is, and what the same lists took as one balanced-tree
+    // set per node (a tree node of about 40 bytes a listed face, and a node
+    // object of about 120 bytes with its set's head).
+    if (const FaceIndexTree* index = indexed ? indexed->faceIndex() : nullptr) {
+        const FaceIndexTree::Footprint size = index->footprint();
+        state.counters["index_nodes"] = static_cast<double>(size.nodes);
+        state.counters["index_listed"] = static_cast<double>(size.listed);
+        state.counters["index_MB"] = static_cast<double>(indexed->indexMemoryBytes()) / 1e6;
+        state.counters["set_form_MB"] =
+            (static_cast<double>(size.listed) * 40.0 + static_cast<double>(size.nodes) * 120.0) / 1e6;
+    }
 }
 BENCHMARK(BM_ValidateAndIndex200k)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -3,11 +3,14 @@
 // progress windows and wait cursor on an offscreen display and only the
 // pages and the file dialogs answered: 1,000,000 block rows of five
 // variables over a grid of 100 x 100 x 100 blocks, fixed-width and
-// delimited, in the three load modes (rows in random order, so the store is
-// met at random), and with the envelopes of 10 names read from the file;
-// 100,000 composites. Figures: rows a second (the target is 500,000 block
-// rows a second on one core, store included; composites under a second)
-// and the peak memory of the process.
+// delimited, in the three load modes (rows in random order over a store
+// filled in number order, so the store is met at random), and with the
+// envelopes of 10 names read from the file; 100,000 composites. Figures:
+// rows a second (the target is 500,000 block rows a second on one core,
+// store included; composites under a second) and the peak memory of the
+// process, beside the floor of reading the same file and parsing its numbers.
+#include "OffscreenApplication.h"
+
 #include "shell/loaders/BlockLoader.h"
 #include "shell/loaders/CompositeLoader.h"
 #include "shell/loaders/QtLoaderUi.h"
@@ -29,6 +32,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <numeric>
@@ -52,11 +57,7 @@ double peakMegabytes()
 
 void application()
 {
-    static int argc = 1;
-    static char name[] = "LoaderBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("LoaderBench");
 }
 
 std::filesystem::path folder()
@@ -133,18 +134,19 @@ void setUpProject()
     theSurfaceSet().Reset();
 }
 
-// Every block of the grid once, in random order; envelope names "env0" to
-// "env9" by column band when asked.
-std::string blockFile(bool fixedWidth, bool envelopes)
+// Every block of the grid once, in random order (or in number order);
+// envelope names "env0" to "env9" by column band when asked.
+std::string blockFile(bool fixedWidth, bool envelopes, bool random = true)
 {
     const std::string name = std::string("blocks") + (fixedWidth ? "-fixed" : "-delimited")
-        + (envelopes ? "-env" : "") + (fixedWidth ? ".dat" : ".csv");
+        + (envelopes ? "-env" : "") + (random ? "" : "-sorted") + (fixedWidth ? ".dat" : ".csv");
     const std::filesystem::path path = folder() / name;
     if (std::filesystem::exists(path))
         return path.string();
     std::vector<std::int32_t> order(static_cast<std::size_t>(kBlockRows));
     std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    if (random)
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
     std::FILE* out = std::fopen(path.string().c_str(), "wb");
     if (!fixedWidth) {
         std::fputs("IX (Column),IY (Row),IZ (Bench),", out);
@@ -183,12 +185,14 @@ void BM_LoadBlocks(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         theEnvelopeSet().Reset();
-        // Modes 1 and 2 load over a full store; mode 0 empties it first.
+        // Modes 1 and 2 load over a full store, filled in number order so
+        // that the random rows meet its records at random; mode 0 empties
+        // it first.
         if (ui.blocks.loadMode != 0) {
             BlockLoadChoice first = ui.blocks;
             ui.blocks = BlockLoadChoice{0, 2, ""};
             const std::string kept = ui.path;
-            ui.path = blockFile(ui.fixedWidth, false);
+            ui.path = blockFile(ui.fixedWidth, false, false);
             LoadBlocks();
             ui.path = kept;
             ui.blocks = first;
@@ -205,6 +209,34 @@ void BM_LoadBlocks(benchmark::State& state)
                            benchmark::Counter::kIsRate);
     state.counters["envelopes"] = static_cast<double>(theEnvelopeSet().envelopes.size());
     state.counters["peak MB"] = peakMegabytes();
+}
+
+// The floor: the same delimited file read in one piece and every number
+// in it parsed, nothing stored.
+void BM_ParseFloor(benchmark::State& state)
+{
+    const std::string path = blockFile(false, false);
+    double sum = 0.0;
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        std::string text(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+        const std::size_t got = std::fread(text.data(), 1, text.size(), in);
+        std::fclose(in);
+        const char* p = text.data();
+        const char* end = p + got;
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;
+        while (p < end) {
+            double value = 0.0;
+            const auto [next, error] = std::from_chars(p, end, value);
+            if (error == std::errc())
+                sum += value;
+            p = next + 1;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(kBlockRows) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 void BM_LoadComposites(benchmark::State& state)
@@ -247,4 +279,7 @@ BENCHMARK(BM_LoadBlocks)
     ->Args({0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_ParseFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadComposites)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -225,3 +225,5 @@ BENCHMARK(BM_EstimateEmptyStore)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark
 BENCHMARK(BM_EstimateStoredBlocks)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EstimateFlatDeposit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClassifyMillionBlocks)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -4,8 +4,11 @@
 // blocks (one seam entry, five loaded variables, two legacy formulas
 // calculated), three envelopes given by block runs and a top and
 // a bottom surface. Figures: blocks a second and the peak memory of the
-// process (which the largest size sets).
+// process (which the largest size sets); for the block record, the memory
+// the save or load took beyond what was resident before it and the floor of
+// copying the record's bytes once.
 #include "OffscreenApplication.h"
+#include "ResidentMemory.h"
 
 #include "model/BlockModel.h"
 #include "model/CalculatedField.h"
@@ -29,7 +32,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <numeric>
 #include <random>
 #include <string>
@@ -240,22 +245,50 @@ void BM_ProcessBlocks(benchmark::State& state)
     view.sceneInitialised = 0;
 }
 
+// Beside the figure: the memory the operation took beyond what was resident
+// before it, and the floor of copying the record's bytes once in this run.
+void reportRecord(benchmark::State& state, double extra, double floorSeconds, std::size_t bytes)
+{
+    state.counters["extraMB"] = extra;
+    state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["floor_ms"] = floorSeconds * 1000.0;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_SaveBlocks(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     fill(n);
     std::size_t bytes = 0;
+    double extra = 0.0, floor = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
         platform::CArchive ar;
         theBlockModel().Serialize(ar);
         bytes = ar.buffer().size();
         benchmark::DoNotOptimize(ar.buffer().data());
+        state.PauseTiming();
+        extra = statusMegabytes("VmHWM") - before;
+        // The floor: the same bytes written once more.
+        const auto start = std::chrono::steady_clock::now();
+        std::string copy(ar.buffer());
+        benchmark::DoNotOptimize(copy.data());
+        floor = secondsSince(start);
+        state.ResumeTiming();
     }
     report(state, n);
-    state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    reportRecord(state, extra, floor, bytes);
 }
 
-// Loading draws every visible block.
+// Loading draws every visible block. The record is handed over as the
+// document hands over the project's stream: moved, not copied.
 void BM_LoadBlocks(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
@@ -267,11 +300,25 @@ void BM_LoadBlocks(benchmark::State& state)
         record = ar.takeBuffer();
     }
     theProjectSettings().m_nFileVersion = CProjectSettings::kCurrentFileVersion;
+    double extra = 0.0, floor = 0.0;
     for (auto _ : state) {
-        platform::CArchive ar(record);
+        state.PauseTiming();
+        // The floor: the record's bytes read once.
+        const auto start = std::chrono::steady_clock::now();
+        std::string bytes(record);
+        benchmark::DoNotOptimize(bytes.data());
+        floor = secondsSince(start);
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        platform::CArchive ar(std::move(bytes));
         theBlockModel().Serialize(ar);
+        state.PauseTiming();
+        extra = statusMegabytes("VmHWM") - before;
+        state.ResumeTiming();
     }
     report(state, n);
+    reportRecord(state, extra, floor, record.size());
 }
 
 } // namespace
@@ -283,3 +330,5 @@ BENCHMARK(BM_GetBlockRandom)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::k
 BENCHMARK(BM_ProcessBlocks)->Args({1'000'000, 1})->Args({1'000'000, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadBlocks)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -189,3 +189,5 @@ void BM_ScriptBlockWalk(benchmark::State& state)
 BENCHMARK(BM_WriteBackMillionPositions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_KrigeCommand)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ScriptBlockWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -4,8 +4,11 @@
 // five loaded variables and 100,000 composites. Figures: seconds per save
 // and per open, the file's size, and the memory the operation took beyond
 // the project already loaded (the peak resident size during the operation
-// less the resident size before it), to set against the file's size.
+// less the resident size before it), to set against the file's size; beside
+// them the floors of writing and syncing the same bytes and of reading the
+// file, from the cache and from the disk.
 #include "OffscreenApplication.h"
+#include "ResidentMemory.h"
 
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
@@ -17,6 +20,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,23 +38,6 @@ constexpr int kComposites = 100'000;
 void application()
 {
     offscreenApplication("ProjectFileBench");
-}
-
-// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double statusMegabytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0.0;
-}
-
-// Starts a new peak of the resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void buildProject()
@@ -132,15 +121,40 @@ void BM_SaveProject(benchmark::State& state)
     report(state, before, peak);
 }
 
-void BM_OpenProject(benchmark::State& state)
+// Drops the file's pages from the cache, so that the next read comes from
+// the disk (clean pages only, which a saved and synced file has).
+void evict(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void savedProject()
 {
     buildProject();
-    CQuarrixDoc doc;
-    if (!std::filesystem::exists(projectPath().toStdString()))
+    if (!std::filesystem::exists(projectPath().toStdString())) {
+        CQuarrixDoc doc;
         doc.OnSaveDocument(projectPath());
+    }
+}
+
+// Arg: 0 the file in the cache, 1 read from the disk.
+void BM_OpenProject(benchmark::State& state)
+{
+    savedProject();
+    CQuarrixDoc doc;
     double before = 0.0;
     double peak = 0.0;
     for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            evict(projectPath().toStdString());
+            state.ResumeTiming();
+        }
         before = statusMegabytes("VmRSS");
         resetPeak();
         if (!doc.OnOpenDocument(projectPath()))
@@ -150,7 +164,62 @@ void BM_OpenProject(benchmark::State& state)
     report(state, before, peak);
 }
 
+// The floors, on the same bytes: writing them to a new file beside the
+// project, syncing it and renaming it over an older one, as a safe save
+// does at the least; reading the file whole (arg as for the open).
+void BM_WriteAndSyncFloor(benchmark::State& state)
+{
+    savedProject();
+    const std::string path = projectPath().toStdString();
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string copy = folder().filePath(QStringLiteral("floor.qrd")).toStdString();
+    for (auto _ : state) {
+        const std::string temporary = copy + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::size_t done = 0;
+        while (fd >= 0 && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (fd < 0 || done != bytes.size() || ::fsync(fd) != 0)
+            state.SkipWithError("the floor file could not be written");
+        if (fd >= 0)
+            ::close(fd);
+        std::filesystem::rename(temporary, copy);
+    }
+    state.counters["fileMB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+}
+
+void BM_ReadFloor(benchmark::State& state)
+{
+    savedProject();
+    const std::string path = projectPath().toStdString();
+    std::string bytes;
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            evict(path);
+            state.ResumeTiming();
+        }
+        bytes.assign(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+        std::ifstream in(path, std::ios::binary);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["fileMB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteAndSyncFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenProject)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadFloor)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

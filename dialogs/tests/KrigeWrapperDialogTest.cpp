@@ -20,6 +20,8 @@
 #include "domain/estimation/GeoVariogram.h"
 #include "domain/framework/GeoDeque.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "tests/ScriptedDialogs.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -424,6 +426,62 @@ TEST_F(KrigingSheetFixture, OutputDescriptionRebuiltByBrowseIsKeptOnOkAndFreedOn
                                                "Local std deviation CU"}));
     EXPECT_EQ(rebuilt->columns()[6].length, 10);
     EXPECT_EQ(rebuilt->columns()[6].precision, 4);
+}
+
+TEST_F(KrigingSheetFixture, BrowseChoosesTheOutputFileAndColumnsThroughTheFlatFileDialogs)
+{
+    tabulix_test::TempFolder temp;
+    tabulix_test::ScriptedDialogs dialogs;
+    const std::string path = temp.file("kriged.csv");
+    std::vector<std::string> steps;
+    std::vector<std::string> offered;
+    dialogs.save = [&](CFileExportDialog& d) {
+        steps.push_back(d.title());
+        d.chosenPath = path;
+        d.OnTypeChange(1, "");
+        return true;
+    };
+    dialogs.selector = [&](DialogColumnsSelector& d) {
+        steps.push_back(d.title());
+        offered.clear();
+        for (const DialogColumnsSelector::Column& column : d.columns())
+            offered.push_back(column.name);
+        std::string warning;
+        return d.onOk(warning);
+    };
+    const auto browse = [&path](DialogKrigeSheet* sheet) {
+        sheet->SetActivePage(sheet->variablePage());
+        sheet->SetActivePage(sheet->outputPage());
+        sheet->outputPage()->control<QPushButton>(1042)->click();
+        EXPECT_EQ(sheet->outputPage()->control<QLineEdit>(1041)->text().toStdString(), path);
+    };
+    GeoUserFlatFile* original = kriging.getOutputFile();
+    const Flags flags{false, false, false, false, true, true};
+
+    // Cancelled: the kriging keeps the description it had.
+    edit(flags, [&](DialogKrigeSheet* sheet) {
+        browse(sheet);
+        sheet->pressCancel();
+    });
+    EXPECT_EQ(steps, (std::vector<std::string>{"Export Block file", "Select columns to export"}));
+    EXPECT_EQ(kriging.getOutputFile(), original);
+
+    // OK: the kriging takes the description built for the file, with the
+    // columns the selector offered and the place the file dialog chose.
+    edit(flags, [&](DialogKrigeSheet* sheet) {
+        browse(sheet);
+        sheet->pressOk();
+    });
+    GeoUserFlatFile* chosen = kriging.getOutputFile();
+    ASSERT_NE(chosen, original);
+    EXPECT_EQ(chosen->getFullPath(), path);
+    EXPECT_EQ(chosen->getFileName(), path);
+    std::vector<std::string> names;
+    for (long i = 0; i < chosen->getColumnCount(); ++i)
+        names.push_back(chosen->columns()[static_cast<std::size_t>(i)].name);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(names, offered);
+    EXPECT_EQ(names.front(), "ix");
 }
 
 TEST_F(KrigingSheetFixture, EnvelopesAreChosenFromTheMasterSetOnTheKrigingGrid)

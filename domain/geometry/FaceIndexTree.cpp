@@ -49,27 +49,70 @@ bool overlaps(const double* triangle, const Rect& r)
 
 } // namespace
 
+std::size_t FaceIndexTree::FaceList::count(long face) const
+{
+    return std::binary_search(m_faces.begin(), m_faces.end(), static_cast<std::int32_t>(face)) ? 1 : 0;
+}
+
+void FaceIndexTree::FaceList::add(long face)
+{
+    // Faces come in ascending order as a rule: the end is the place to look.
+    const auto f = static_cast<std::int32_t>(face);
+    if (m_faces.empty() || m_faces.back() < f) {
+        m_faces.push_back(f);
+        return;
+    }
+    const auto at = std::lower_bound(m_faces.begin(), m_faces.end(), f);
+    if (at == m_faces.end() || *at != f)
+        m_faces.insert(at, f);
+}
+
 FaceIndexTree::FaceIndexTree(double centre1, double centre2, double width, double height, long depth, long maxDepth)
-    : m_depth(depth)
-    , m_maxDepth(maxDepth)
-    , m_centre1(centre1)
+    : m_centre1(centre1)
     , m_centre2(centre2)
     , m_width(width)
     , m_height(height)
-    , m_min1(centre1 - width / 2)
-    , m_max1(centre1 + width / 2)
-    , m_max2(centre2 + height / 2)
-    , m_min2(centre2 - height / 2)
+    , m_depth(static_cast<std::int32_t>(depth))
+    , m_maxDepth(static_cast<std::int32_t>(maxDepth))
     , m_splitFirst(width >= height)
 {
 }
 
 FaceIndexTree::~FaceIndexTree() = default;
 
+FaceIndexTree::Nodes& FaceIndexTree::nodes()
+{
+    FaceIndexTree& root = m_root ? *m_root : *this;
+    if (!root.m_nodes)
+        root.m_nodes = std::make_unique<Nodes>();
+    return *root.m_nodes;
+}
+
+FaceIndexTree* FaceIndexTree::makeChild(double centre1, double centre2, double width, double height)
+{
+    FaceIndexTree& child = nodes().emplace_back(centre1, centre2, width, height, m_depth + 1, m_maxDepth);
+    child.m_root = m_root ? m_root : this;
+    return &child;
+}
+
+FaceIndexTree::Footprint FaceIndexTree::footprint() const
+{
+    Footprint size;
+    const auto add = [&size](const FaceIndexTree& node) {
+        ++size.nodes;
+        size.listed += node.m_faces.size();
+        size.bytes += sizeof(FaceIndexTree) + node.m_faces.m_faces.capacity() * sizeof(std::int32_t);
+    };
+    add(*this);
+    if (m_nodes)
+        for (const FaceIndexTree& node : *m_nodes)
+            add(node);
+    return size;
+}
+
 void FaceIndexTree::insert(long face, double a1, double a2, double b1, double b2, double c1, double c2)
 {
-    // Faces come in ascending order as a rule: the end is the place to look.
-    m_faces.insert(m_faces.end(), face);
+    m_faces.add(face);
     if (m_depth >= m_maxDepth)
         return;
     const double triangle[6] = {a1, a2, b1, b2, c1, c2};
@@ -83,32 +126,31 @@ void FaceIndexTree::insert(long face, double a1, double a2, double b1, double b2
                                         : Rect{m_centre1, m_centre2 + m_height / 4, m_width, m_height / 2};
     if (overlaps(triangle, lowerHalf)) {
         if (!m_lower)
-            m_lower = std::make_unique<FaceIndexTree>(lowerHalf.centre1, lowerHalf.centre2, lowerHalf.width,
-                                                      lowerHalf.height, m_depth + 1, m_maxDepth);
+            m_lower = makeChild(lowerHalf.centre1, lowerHalf.centre2, lowerHalf.width, lowerHalf.height);
         m_lower->insert(face, a1, a2, b1, b2, c1, c2);
     }
     if (overlaps(triangle, upperHalf)) {
         if (!m_upper)
-            m_upper = std::make_unique<FaceIndexTree>(upperHalf.centre1, upperHalf.centre2, upperHalf.width,
-                                                      upperHalf.height, m_depth + 1, m_maxDepth);
+            m_upper = makeChild(upperHalf.centre1, upperHalf.centre2, upperHalf.width, upperHalf.height);
         m_upper->insert(face, a1, a2, b1, b2, c1, c2);
     }
 }
 
 std::set<long> FaceIndexTree::query(double p1, double p2) const
 {
-    const std::set<long>* faces = queryFaces(p1, p2);
-    return faces ? *faces : std::set<long>();
+    const FaceList* faces = queryFaces(p1, p2);
+    return faces ? std::set<long>(faces->begin(), faces->end()) : std::set<long>();
 }
 
-const std::set<long>* FaceIndexTree::queryFaces(double p1, double p2) const
+const FaceIndexTree::FaceList* FaceIndexTree::queryFaces(double p1, double p2) const
 {
-    if (m_depth == 0 && (p1 < m_min1 || p1 > m_max1 || p2 < m_min2 || p2 > m_max2))
+    if (m_depth == 0 && (p1 < m_centre1 - m_width / 2 || p1 > m_centre1 + m_width / 2 ||
+                         p2 < m_centre2 - m_height / 2 || p2 > m_centre2 + m_height / 2))
         return nullptr;
     const FaceIndexTree* node = this;
     while (node->m_lower || node->m_upper) {
         const bool upperSide = node->m_splitFirst ? p1 >= node->m_centre1 : p2 >= node->m_centre2;
-        node = upperSide ? node->m_upper.get() : node->m_lower.get();
+        node = upperSide ? node->m_upper : node->m_lower;
         if (!node)
             return nullptr;
     }

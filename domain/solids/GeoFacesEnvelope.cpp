@@ -624,6 +624,17 @@ void GeoFacesEnvelope::createIndex()
     m_indexValid = true;
 }
 
+std::size_t GeoFacesEnvelope::indexMemoryBytes() const
+{
+    if (!m_index)
+        return 0;
+    // A hash node holds the pair and a link; the table a pointer a bucket.
+    return m_index->footprint().bytes + m_crossFaces.capacity() * sizeof(CrossFace) +
+           m_leafFaces.capacity() * sizeof(std::int32_t) + m_leafGrid.capacity() * sizeof(m_leafGrid[0]) +
+           m_leafRanges.size() * (sizeof(*m_leafRanges.begin()) + sizeof(void*)) +
+           m_leafRanges.bucket_count() * sizeof(void*);
+}
+
 std::pair<const std::int32_t*, const std::int32_t*> GeoFacesEnvelope::leafAt(double y, double z) const
 {
     std::pair<std::uint32_t, std::uint32_t> range{0u, 0u};

@@ -6,6 +6,7 @@
 #include "domain/geometry/MeshCleaner.h"
 #include "ivcon/Ivcon.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 // ---- stream form -------------------------------------------------------------
 
@@ -162,6 +165,74 @@ void GeoFacesEnvelope::serialize2(std::iostream* stream, bool reading)
     setIsModified(false);
 }
 
+// ---- faces read from a file -------------------------------------------------------
+
+namespace {
+
+struct ReadFace
+{
+    long a, b, c, n;
+};
+
+// Adds the faces read from a file in their order, less the zero-thickness
+// fins: where faces with the same three points face both ways, each one
+// facing one way cancels one facing the other, so a fin goes whole and the
+// solid around it stays closed. Of what is left of a triple the first face
+// is added (addFace drops its repeats), where it first stood.
+void addReadFaces(GeoFacesEnvelope& envelope, const std::vector<ReadFace>& faces)
+{
+    struct Tally
+    {
+        long net = 0;
+        std::size_t firstForward = SIZE_MAX, firstBackward = SIZE_MAX;
+    };
+    const auto forward = [](const ReadFace& f) {
+        // A cyclic turn of the ascending order faces the same way.
+        return (f.a < f.b && f.b < f.c) || (f.b < f.c && f.c < f.a) || (f.c < f.a && f.a < f.b);
+    };
+    const auto key = [](const ReadFace& f) {
+        std::array<long, 3> k{f.a, f.b, f.c};
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const std::array<long, 3>& k) const
+        {
+            std::size_t h = std::hash<long>()(k[0]);
+            h = h * 1000003u ^ std::hash<long>()(k[1]);
+            return h * 1000003u ^ std::hash<long>()(k[2]);
+        }
+    };
+    std::unordered_map<std::array<long, 3>, Tally, KeyHash> tallies;
+    tallies.reserve(faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const ReadFace& f = faces[i];
+        // Repeated points: addFace refuses the face, nothing to tally.
+        if (f.a == f.b || f.b == f.c || f.a == f.c)
+            continue;
+        Tally& t = tallies[key(f)];
+        if (forward(f)) {
+            ++t.net;
+            t.firstForward = std::min(t.firstForward, i);
+        } else {
+            --t.net;
+            t.firstBackward = std::min(t.firstBackward, i);
+        }
+    }
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const ReadFace& f = faces[i];
+        if (f.a != f.b && f.b != f.c && f.a != f.c) {
+            const Tally& t = tallies.find(key(f))->second;
+            if (i != (t.net > 0 ? t.firstForward : t.net < 0 ? t.firstBackward : SIZE_MAX))
+                continue;
+        }
+        envelope.addFace(f.a, f.b, f.c, f.n);
+    }
+}
+
+} // namespace
+
 // ---- DXF 3DFACE entities ---------------------------------------------------------
 
 namespace {
@@ -265,6 +336,7 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
     clear();
 
     const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
+    std::vector<ReadFace> faces;
     std::string line;
     bool afterCodeZero = false;
     while (readLine(in, line)) {
@@ -281,8 +353,8 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
             continue;
         if (p[0] != p[1] && p[1] != p[2] && p[2] != p[3] && p[3] != p[0]) {
             const long a = add(p[0]), b = add(p[1]), c = add(p[2]), d = add(p[3]);
-            addFace(a, b, c, -1);
-            addFace(a, c, d, -1);
+            faces.push_back({a, b, c, -1});
+            faces.push_back({a, c, d, -1});
             continue;
         }
         // A repeated corner: the others in order, each corner equal to the
@@ -293,9 +365,10 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
                 taken.push_back(&p[k]);
         if (taken.size() == 3) {
             const long a = add(*taken[0]), b = add(*taken[1]), c = add(*taken[2]);
-            addFace(a, b, c, -1);
+            faces.push_back({a, b, c, -1});
         }
     }
+    addReadFaces(*this, faces);
     return true;
 }
 
@@ -318,17 +391,24 @@ void fillConverter(const GeoFacesEnvelope& envelope, Ivcon& converter)
     }
 }
 
-// Adds the converter's first count triangles to the envelope.
-void takeTriangles(GeoFacesEnvelope& envelope, const Ivcon& converter, long count, long tag)
+// Adds the converter's first count triangles to the envelope; a file's
+// triangles lose their fins.
+void takeTriangles(GeoFacesEnvelope& envelope, const Ivcon& converter, long count, long tag, bool dropFins)
 {
+    std::vector<ReadFace> faces;
+    faces.reserve(static_cast<std::size_t>(std::max(0L, count)));
     for (long i = 0; i < count; ++i) {
         double c[9] = {};
         converter.getFace(c, i);
         const long a = envelope.addPoint(c[0], c[1], c[2]);
         const long b = envelope.addPoint(c[3], c[4], c[5]);
         const long d = envelope.addPoint(c[6], c[7], c[8]);
-        envelope.addFace(a, b, d, tag);
+        if (dropFins)
+            faces.push_back({a, b, d, tag});
+        else
+            envelope.addFace(a, b, d, tag);
     }
+    addReadFaces(envelope, faces);
 }
 
 } // namespace
@@ -341,7 +421,7 @@ bool GeoFacesEnvelope::loadFrom(std::string path)
     if (!converter.loadFrom(path))
         return false;
     clear();
-    takeTriangles(*this, converter, converter.size(), -1);
+    takeTriangles(*this, converter, converter.size(), -1, true);
     return true;
 }
 
@@ -358,5 +438,5 @@ void GeoFacesEnvelope::updateAll()
     fillConverter(*this, converter);
     converter.update_all();
     clear();
-    takeTriangles(*this, converter, converter.getFace_Num(), 1);
+    takeTriangles(*this, converter, converter.getFace_Num(), 1, false);
 }

@@ -6,8 +6,11 @@
 #include "domain/geometry/GeoPolygon.h"
 #include "domain/geometry/Geometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -38,7 +41,54 @@ std::unique_ptr<gtsadapter::Surface> GeoFacesEnvelope::faceEnvelopeToGtsFace(Geo
 
 double GeoFacesEnvelope::getVolume() const
 {
-    return faceEnvelopeToGtsFace(*this)->volume();
+    // The faces that make a triangle: three different points, each stored.
+    const long pointCount = sizePoints();
+    const long faceCount = sizeFaces();
+    std::vector<std::array<long, 3>> faces;
+    faces.reserve(static_cast<std::size_t>(std::max(0L, faceCount)));
+    for (long f = 0; f < faceCount; ++f) {
+        long a = -1, b = -1, c = -1;
+        getFace(f, &a, &b, &c, nullptr);
+        if (a < 0 || b < 0 || c < 0 || a >= pointCount || b >= pointCount || c >= pointCount || a == b ||
+            b == c || a == c)
+            continue;
+        faces.push_back({a, b, c});
+    }
+    if (faces.empty())
+        return 0.0;
+
+    std::vector<std::array<double, 3>> points(static_cast<std::size_t>(pointCount));
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    std::vector<char> used(static_cast<std::size_t>(pointCount), 0);
+    for (const auto& face : faces)
+        for (long v : face) {
+            auto& p = points[static_cast<std::size_t>(v)];
+            if (!used[static_cast<std::size_t>(v)]) {
+                used[static_cast<std::size_t>(v)] = 1;
+                getPoint(v, &p[0], &p[1], &p[2]);
+                for (int k = 0; k < 3; ++k) {
+                    low[k] = std::min(low[k], p[k]);
+                    high[k] = std::max(high[k], p[k]);
+                }
+            }
+        }
+
+    // The signed tetrahedra are taken from the box centre, not the world
+    // origin: a closed solid gives the same sum either way, but in mine
+    // coordinates kilometres away the origin's terms are huge and cancel,
+    // and a small gap in an open solid would weigh by its distance.
+    const double centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    double sum = 0.0;
+    for (const auto& face : faces) {
+        double q[3][3];
+        for (int corner = 0; corner < 3; ++corner)
+            for (int k = 0; k < 3; ++k)
+                q[corner][k] = points[static_cast<std::size_t>(face[static_cast<std::size_t>(corner)])][k] - centre[k];
+        sum += q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) - q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+               q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+    }
+    return sum / 6.0;
 }
 
 GeoFacesEnvelope* GeoFacesEnvelope::fromTriangles(const std::vector<double>& points, const std::vector<long>& triangles)

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,4 +194,114 @@ TEST(CArchiveTest, directionIsEnforced)
     EXPECT_THROW(in << v, CArchiveException);
     EXPECT_TRUE(ar.IsStoring());
     EXPECT_TRUE(in.IsLoading());
+}
+
+namespace {
+
+// Bytes handed over in the pieces asked for; a failure from a given byte on.
+class PieceSource : public CArchive::Source {
+public:
+    explicit PieceSource(std::string bytes, std::size_t failFrom = std::string::npos)
+        : m_bytes(std::move(bytes)), m_failFrom(failFrom)
+    {
+    }
+    std::size_t size() const override { return m_bytes.size(); }
+    void read(char* data, std::size_t size) override
+    {
+        if (m_next + size > m_failFrom)
+            throw std::runtime_error("the disk failed");
+        ASSERT_LE(m_next + size, m_bytes.size());
+        std::memcpy(data, m_bytes.data() + m_next, size);
+        m_next += size;
+        ++reads;
+        largest = std::max(largest, size);
+    }
+    int reads = 0;
+    std::size_t largest = 0;
+
+private:
+    std::string m_bytes;
+    std::size_t m_failFrom;
+    std::size_t m_next = 0;
+};
+
+} // namespace
+
+TEST(CArchiveTest, aSourceIsReadInPiecesAsTheWholeBytesWould)
+{
+    // Numbers and strings of every prefix form, some long enough to cross
+    // the window, and a tail read whole.
+    CArchive out;
+    for (std::int32_t i = 0; i < 300000; ++i)
+        out << i << static_cast<double>(i) / 3;
+    out << std::string(70000, 'a') << std::string("short") << std::string(3 << 20, 'b');
+    out.WriteRawString(std::string(300, '\xE9'));
+    out.Write("tail", 4);
+    const std::string record = out.takeBuffer();
+
+    auto source = std::make_unique<PieceSource>(record);
+    PieceSource* pieces = source.get();
+    CArchive whole(record);
+    CArchive streamed(std::move(source));
+    EXPECT_EQ(streamed.remaining(), record.size());
+    for (std::int32_t i = 0; i < 300000; ++i) {
+        std::int32_t a = 0, b = -1;
+        double x = 0, y = -1;
+        whole >> a >> x;
+        streamed >> b >> y;
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(x, y);
+    }
+    for (int k = 0; k < 3; ++k) {
+        std::string a, b;
+        whole >> a;
+        streamed >> b;
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_EQ(whole.ReadRawString(), streamed.ReadRawString());
+    EXPECT_EQ(streamed.position(), whole.position());
+    EXPECT_EQ(streamed.remaining(), 4u);
+    EXPECT_EQ(streamed.ReadRest(), "tail");
+    EXPECT_EQ(streamed.remaining(), 0u);
+    // Only a window was held: the pieces were a few, none the whole record.
+    EXPECT_GT(pieces->reads, 3);
+    EXPECT_LT(pieces->largest, record.size() / 2);
+    EXPECT_LT(streamed.buffer().size(), record.size() / 2);
+
+    std::uint8_t past = 0;
+    EXPECT_THROW(streamed >> past, CArchiveException);
+}
+
+TEST(CArchiveTest, aSourceCutShortOrFailingRaisesAndReadsNothingMore)
+{
+    CArchive out;
+    for (std::int32_t i = 0; i < (1 << 20); ++i)
+        out << i;
+    const std::string record = out.takeBuffer();
+
+    // A stream whose bytes stop beyond the first window: the error is the
+    // source's own, the position stays where the reading stood.
+    CArchive failing(std::make_unique<PieceSource>(record, 3 << 20));
+    std::int32_t value = 0;
+    std::int32_t last = -1;
+    try {
+        for (;;) {
+            failing >> value;
+            last = value;
+        }
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the disk failed");
+    }
+    EXPECT_EQ(last, (3 << 20) / 4 - 1);
+    EXPECT_EQ(failing.position(), static_cast<std::size_t>(last + 1) * 4);
+
+    // A string whose length runs past the end is refused before any read.
+    CArchive lengths;
+    lengths << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(0xFFFF)
+            << static_cast<std::uint32_t>(1u << 30);
+    auto source = std::make_unique<PieceSource>(lengths.takeBuffer());
+    PieceSource* pieces = source.get();
+    CArchive cut(std::move(source));
+    EXPECT_THROW(cut.ReadRawString(), CArchiveException);
+    EXPECT_LE(pieces->largest, 7u);
 }

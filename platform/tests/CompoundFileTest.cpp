@@ -235,3 +235,47 @@ TEST(CompoundFileTest, failedWriteLeavesTheOldFile)
     platform::writeCompoundFile(file, longest);
     EXPECT_EQ(platform::readCompoundFile(file), longest);
 }
+
+TEST(CompoundFileTest, theMainStreamIsOpenedToBeReadInPieces)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "project.qrd";
+    CompoundStorage root = sampleProject();
+    std::string contents(5 << 20, '\0');
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        contents[i] = static_cast<char>(i * 7 % 251);
+    root.streams[platform::kContentsStreamName] = contents;
+    root.streams["Other"] = "beside";
+    platform::writeCompoundFile(file, root);
+
+    platform::CompoundFileInput input = platform::openCompoundFile(file, platform::kContentsStreamName);
+    ASSERT_NE(input.stream, nullptr);
+    EXPECT_EQ(input.stream->size(), contents.size());
+    CompoundStorage rest = root;
+    rest.streams.erase(platform::kContentsStreamName);
+    EXPECT_EQ(input.rest, rest);
+    std::string read(contents.size(), '\0');
+    input.stream->read(read.data(), 1000);
+    input.stream->read(read.data() + 1000, read.size() - 1000);
+    EXPECT_EQ(read, contents);
+
+    // No such stream: the rest is all there is.
+    const platform::CompoundFileInput none = platform::openCompoundFile(file, "Missing");
+    EXPECT_EQ(none.stream, nullptr);
+    EXPECT_EQ(none.rest, root);
+
+    // A file cut short is refused when opened or when its bytes are read,
+    // naming the file either way.
+    const fs::path truncated = dir.path / "truncated.qrd";
+    fs::copy_file(file, truncated);
+    fs::resize_file(truncated, fs::file_size(file) / 2);
+    try {
+        platform::CompoundFileInput cut = platform::openCompoundFile(truncated, platform::kContentsStreamName);
+        ASSERT_NE(cut.stream, nullptr);
+        std::string bytes(cut.stream->size(), '\0');
+        cut.stream->read(bytes.data(), bytes.size());
+        FAIL() << "no error";
+    } catch (const CompoundFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(truncated.string()), std::string::npos) << e.what();
+    }
+}

@@ -23,7 +23,9 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -103,6 +105,8 @@ private:
     bool ReadRows(GeoUserFlatFile& file, std::int64_t& row);
     void ClearBlocks();
     void StoreBlocks();
+    // The order in which the staged rows reach the store.
+    std::vector<std::size_t> StoreOrder() const;
     void AddEnvelopes();
     std::int32_t ClassIndex(const std::string& label);
     std::int32_t EnvelopeIndex(std::string_view name);
@@ -302,7 +306,8 @@ void BlockFileRead::StoreBlocks()
     // The emptied store takes every row at once rather than growing by them.
     if (m_loadMode == 0)
         model.Store().reserve(m_rows.size());
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    const std::vector<std::size_t> order = StoreOrder();
+    for (const std::size_t r : order) {
         const StagedRow& row = m_rows[r];
         // Without a stored block every row sets the same fields over the
         // fresh block, so the rest of it stays fresh from row to row.
@@ -324,6 +329,36 @@ void BlockFileRead::StoreBlocks()
         if (!stored)
             throw std::runtime_error("the block store refused a block");
     }
+}
+
+std::vector<std::size_t> BlockFileRead::StoreOrder() const
+{
+    std::vector<std::size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (m_loadMode != 2)
+        return order;
+    // A row that updates a stored block reads and rewrites its record: in
+    // the order of the records in the paging file both go forwards, where
+    // the file's order would jump about the disk. The rows of one block keep
+    // their order in the file (the last one wins, as it always did); blocks
+    // not yet stored follow, by number, and are appended in that order.
+    struct Place {
+        std::int64_t position;
+        std::int64_t number;
+    };
+    const GeoGridValues& store = theBlockModel().Store();
+    std::vector<Place> places(m_rows.size());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const std::int64_t number = m_rows[r].number;
+        const std::int64_t position = store.recordPosition(static_cast<std::int32_t>(number));
+        places[r] = {position >= 0 ? position : std::numeric_limits<std::int64_t>::max(), number};
+    }
+    std::stable_sort(order.begin(), order.end(), [&places](std::size_t a, std::size_t b) {
+        const Place& p = places[a];
+        const Place& q = places[b];
+        return p.position != q.position ? p.position < q.position : p.number < q.number;
+    });
+    return order;
 }
 
 void BlockFileRead::AddEnvelopes()

@@ -4,6 +4,12 @@
 
 #include "LoaderFixture.h"
 
+#include "platform/ClassicFormat.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
+
 namespace {
 
 constexpr const char* kHeader = "IX (Column),IY (Row),IZ (Bench),Au,Cu,Classification\n";
@@ -82,6 +88,98 @@ TEST_F(BlockLoader, OverwriteKeepsWhatTheRowDoesNotCarry)
     EXPECT_FLOAT_EQ(b.errors[0][0], stored.errors[0][0]);
     EXPECT_EQ(b.sampleCounts[0][1], stored.sampleCounts[0][1]);
     EXPECT_EQ(b.status, Block::kEstimated | Block::kLoaded);
+}
+
+TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t total = static_cast<std::int64_t>(model.columnCount) * model.rowCount * model.benchCount;
+    // Every third block stored, the last first, so that the paging file
+    // holds them in an order of its own.
+    const auto prepare = [&] {
+        model.InitializeBlocks();
+        for (std::int64_t n = total - 1; n >= 0; --n)
+            if (n % 3 == 0)
+                ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
+    };
+    struct Row {
+        std::int64_t number;
+        float au, cu;
+    };
+    const auto text = [&](const std::vector<Row>& rows) {
+        std::string t = kHeader;
+        for (const Row& r : rows) {
+            std::int32_t ix = 0, iy = 0, iz = 0;
+            model.BlockNumberToIndices(r.number, ix, iy, iz);
+            t += std::to_string(ix + 1) + "," + std::to_string(iy + 1) + "," + std::to_string(iz + 1) + ","
+                 + platform::formatClassic("%g,%g,\n", r.au, r.cu);
+        }
+        return t;
+    };
+    std::vector<Row> inOrder;
+    for (std::int64_t n = 0; n < total; n += 2)
+        inOrder.push_back({n, static_cast<float>(n) + 0.5f, static_cast<float>(n) + 0.25f});
+    std::vector<Row> reversed(inOrder.rbegin(), inOrder.rend());
+    std::vector<Row> shuffled = inOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    // Blocks met twice and three times: the later row wins.
+    std::vector<Row> repeated = shuffled;
+    for (std::size_t i = 0; i < 60; ++i)
+        repeated.push_back({inOrder[i % 40].number, 1000.0f + static_cast<float>(i), -static_cast<float>(i)});
+    const struct {
+        const char* name;
+        const std::vector<Row>& rows;
+    } cases[] = {{"in order", inOrder}, {"reversed", reversed}, {"random", shuffled}, {"repeated", repeated}};
+
+    const CompositeModel& c = theCompositeModel();
+    for (const auto& kase : cases) {
+        prepare();
+        m_ui.messages.clear();
+        m_ui.importPath = File("over.csv", text(kase.rows));
+        m_ui.blocks = BlockLoadChoice{2, 2, ""};
+        ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << kase.name;
+        std::map<std::int64_t, Row> last;
+        for (const Row& r : kase.rows)
+            last[r.number] = r;
+        std::int64_t stored = 0;
+        for (std::int64_t n = 0; n < total; ++n) {
+            Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+            const bool present = model.GetBlock(n, b, false, false, false, false, 0);
+            const auto row = last.find(n);
+            const Block before = numberedBlock(model, static_cast<float>(n));
+            stored += present ? 1 : 0;
+            if (row == last.end()) {
+                ASSERT_EQ(present, n % 3 == 0) << kase.name << " block " << n;
+                if (present)
+                    EXPECT_EQ(b.values, before.values) << kase.name << " block " << n;
+                continue;
+            }
+            ASSERT_TRUE(present) << kase.name << " block " << n;
+            EXPECT_EQ(b.values[0], (std::vector<float>{row->second.au, row->second.cu})) << kase.name << " block " << n;
+            EXPECT_EQ(b.status, n % 3 == 0 ? Block::kEstimated | Block::kLoaded : Block::kLoaded) << kase.name;
+            // What the row does not carry stays as it was.
+            EXPECT_EQ(b.errors, n % 3 == 0 ? before.errors : Block(c.loadedCount, c.calculatedCount,
+                                                                    model.seamEntryCount).errors)
+                << kase.name << " block " << n;
+        }
+        EXPECT_EQ(model.storedBlockCount, stored) << kase.name;
+    }
+
+    // A bad row at the end: the load fails and no block has changed.
+    prepare();
+    m_ui.messages.clear();
+    m_ui.importPath = File("bad.csv", text(shuffled) + "1,1,x,1,1,\n");
+    m_ui.blocks = BlockLoadChoice{2, 2, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first, "An Error Occured At Line #" + std::to_string(shuffled.size() + 1)
+                                          + " While Trying To Load From Specified File");
+    for (std::int64_t n = 0; n < total; ++n) {
+        Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+        ASSERT_EQ(model.GetBlock(n, b, false, false, false, false, 0), n % 3 == 0) << n;
+        if (n % 3 == 0)
+            EXPECT_EQ(b.values, numberedBlock(model, static_cast<float>(n)).values) << n;
+    }
 }
 
 TEST_F(BlockLoader, OutsideRowsAreCountedAndSkipped)

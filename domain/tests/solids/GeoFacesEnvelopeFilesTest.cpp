@@ -297,6 +297,72 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
     EXPECT_EQ(kept.sizeFaces(), 12);
 }
 
+// A closed cube of side 10 as corner triples, each turned outwards, with
+// what is added to it: a file holds these faces in this order.
+std::vector<std::array<std::array<double, 3>, 3>> cubeTriangles(double x0, double y0, double z0)
+{
+    GeoFacesEnvelope cube;
+    addCube(cube, x0, y0, z0, 10);
+    std::vector<std::array<std::array<double, 3>, 3>> triangles;
+    for (long f = 0; f < cube.sizeFaces(); ++f) {
+        long v[3];
+        cube.getFace(f, &v[0], &v[1], &v[2], nullptr);
+        triangles.push_back({pointOf(cube, v[0]), pointOf(cube, v[1]), pointOf(cube, v[2])});
+    }
+    return triangles;
+}
+
+TEST(GeoFacesEnvelopeFilesTest, ZeroThicknessFinsAreDroppedWhole)
+{
+    using Triangle = std::array<std::array<double, 3>, 3>;
+    const auto reversed = [](Triangle t) { return Triangle{t[0], t[2], t[1]}; };
+    const std::vector<Triangle> cube = cubeTriangles(0, 0, 0);
+    // A flap standing out of the cube's top edge, written both ways.
+    const Triangle flap{{{0, 0, 10}, {10, 0, 10}, {5, -5, 15}}};
+    struct Case {
+        const char* name;
+        std::vector<Triangle> extra;
+    } cases[] = {
+        {"a fin standing out", {flap, reversed(flap)}},
+        {"a fin written reversed first", {reversed(flap), flap}},
+        {"a face doubled the opposite way over the cube's own", {reversed(cube[0]), cube[0]}},
+        {"a face repeated the same way", {cube[3]}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        std::vector<Triangle> all = cube;
+        all.insert(all.begin() + 5, c.extra.begin(), c.extra.end());
+        std::string entities;
+        for (const Triangle& t : all)
+            entities += entity({t[0], t[1], t[2]});
+        const std::string path = folder.file("fin.dxf");
+        tabulix_test::writeAll(path, dxf(entities));
+        std::string obj;
+        for (const Triangle& t : all)
+            for (const auto& p : t)
+                obj += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+        for (std::size_t t = 0; t < all.size(); ++t)
+            obj += "f " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2) + " " + std::to_string(3 * t + 3) +
+                   "\n";
+        const std::string objPath = folder.file("fin.obj");
+        tabulix_test::writeAll(objPath, obj);
+
+        GeoFacesEnvelope fromDxf, fromObj;
+        ASSERT_TRUE(fromDxf.loadDXF(path.c_str())) << c.name;
+        ASSERT_TRUE(fromObj.loadFrom(objPath)) << c.name;
+        for (const GeoFacesEnvelope* e : {&fromDxf, &fromObj}) {
+            EXPECT_EQ(e->sizeFaces(), 12) << c.name;
+            EXPECT_EQ(boundaryAndOverusedEdges(*e), (std::pair<long, long>{0, 0})) << c.name;
+            EXPECT_NEAR(e->getVolume(), 1000.0, 1e-9) << c.name;
+        }
+        // The faces left keep the order of the file.
+        long v[3];
+        fromDxf.getFace(0, &v[0], &v[1], &v[2], nullptr);
+        EXPECT_EQ((Triangle{pointOf(fromDxf, v[0]), pointOf(fromDxf, v[1]), pointOf(fromDxf, v[2])}), cube[0])
+            << c.name;
+    }
+}
+
 // ---- triangle files -----------------------------------------------------------------
 
 TEST(GeoFacesEnvelopeFilesTest, TriangleFilesRoundTrip)

@@ -123,6 +123,36 @@ TEST(GeoFacesEnvelopeOperationsTest, DisjointCubesUniteIntoBothAndIntersectToNot
     EXPECT_DOUBLE_EQ(static_cast<const GeoFacesEnvelope&>(empty).getVolume(), 0.0);
 }
 
+TEST(GeoFacesEnvelopeOperationsTest, VolumeDoesNotDependOnWhereTheSolidLies)
+{
+    // A cube of side 10 closed, and open by its last face; each at the
+    // origin, moved 3 km and in mine coordinates.
+    const auto volumeAt = [](double x, double y, double z, bool open) {
+        GeoFacesEnvelope cube;
+        addCube(cube, x, y, z, 10);
+        if (!open)
+            return static_cast<const GeoFacesEnvelope&>(cube).getVolume();
+        GeoFacesEnvelope less;
+        for (long i = 0; i < cube.sizePoints(); ++i) {
+            double p[3];
+            cube.getPoint(i, &p[0], &p[1], &p[2]);
+            less.addPoint(p[0], p[1], p[2]);
+        }
+        for (long f = 0; f + 1 < cube.sizeFaces(); ++f) {
+            long v[3];
+            cube.getFace(f, &v[0], &v[1], &v[2], nullptr);
+            less.addFace(v[0], v[1], v[2], 1);
+        }
+        return static_cast<const GeoFacesEnvelope&>(less).getVolume();
+    };
+    for (const bool open : {false, true}) {
+        const double here = volumeAt(0, 0, 0, open);
+        EXPECT_NEAR(here, open ? 1000.0 * 11 / 12 : 1000.0, 1e-9);
+        EXPECT_NEAR(volumeAt(3000, 3000, 3000, open), here, 1e-9) << open;
+        EXPECT_NEAR(volumeAt(512000.125, 7012000.5, 2300.25, open), here, 1e-9) << open;
+    }
+}
+
 TEST(GeoFacesEnvelopeOperationsTest, InvertingTwiceRestoresEveryFace)
 {
     GeoFacesEnvelope cube = cubeAt(0, 0, 0);

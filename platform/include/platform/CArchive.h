@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,21 +33,36 @@ class CArchive {
 public:
     enum Mode { store = 0, load = 1 };
 
+    // Where a loading archive takes its bytes in pieces: a stream of a known
+    // size read front to back. read fills exactly size bytes or raises an
+    // exception that says why.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        virtual std::size_t size() const = 0;
+        virtual void read(char* data, std::size_t size) = 0;
+    };
+
     // An archive for storing, empty.
     CArchive();
     // An archive for loading the given bytes.
     explicit CArchive(std::string bytes);
+    // An archive for loading a stream in pieces: only a window of it is held.
+    explicit CArchive(std::unique_ptr<Source> source);
 
     bool IsStoring() const { return m_mode == store; }
     bool IsLoading() const { return m_mode == load; }
 
-    // Storing: everything written so far. Loading: the whole input.
+    // Storing: everything written so far. Loading: the whole input (of an
+    // archive read from a source, the window held at the moment).
     const std::string& buffer() const { return m_buffer; }
     std::string takeBuffer();
 
     // Loading: bytes not yet read, and the read position.
-    std::size_t remaining() const { return m_buffer.size() - m_pos; }
-    std::size_t position() const { return m_pos; }
+    std::size_t remaining() const { return m_total - m_base - m_pos; }
+    std::size_t position() const { return m_base + m_pos; }
+    // Loading: every byte not yet read.
+    std::string ReadRest();
 
     void Write(const void* data, std::size_t size);
     // Storing: room for this many more bytes, so that a large record is not
@@ -99,10 +115,16 @@ private:
     void requireStoring() const;
     void requireLoading() const;
     std::size_t readStringLength(bool& unicode);
+    // Loading: at least size unread bytes in the window, or endOfFile.
+    void require(std::size_t size);
 
     Mode m_mode;
     std::string m_buffer;
     std::size_t m_pos = 0;
+    // Loading: the input's size, and where the window starts in it.
+    std::size_t m_total = 0;
+    std::size_t m_base = 0;
+    std::unique_ptr<Source> m_source;
     std::size_t m_lostCharacters = 0;
 };
 

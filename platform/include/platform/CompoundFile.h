@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/CArchive.h"
+
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +37,19 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
 // Reads a whole compound file. A missing, truncated or non-compound file
 // raises CompoundFileError with a message that names the file.
 CompoundStorage readCompoundFile(const std::filesystem::path& path);
+
+// A compound file opened for reading its main stream in pieces: every other
+// stream and storage is read whole into rest; the main stream stays in the
+// file and the archive reads it as it goes. A read that fails raises
+// CompoundFileError with the reason.
+struct CompoundFileInput {
+    CompoundStorage rest;
+    std::unique_ptr<CArchive::Source> stream; // null when the file has none
+};
+
+// Checks the file as readCompoundFile does and opens it so; the named
+// stream is looked for among the root's own.
+CompoundFileInput openCompoundFile(const std::filesystem::path& path, const std::string& streamName);
 
 // True when the file starts with the compound-file signature.
 bool isCompoundFile(const std::filesystem::path& path);

@@ -119,6 +119,9 @@ public:
     bool getBlock(std::int32_t i, std::int32_t j, std::int32_t k);
     // Whether the block is indexed, without reading its record.
     bool contains(std::int32_t key) const { return findEntry(key) != nullptr; }
+    // Where the block's record lies in the paging file, -1 when it is not
+    // indexed: blocks visited in this order are read and written forwards.
+    std::int64_t recordPosition(std::int32_t key) const { return indexLookup(key); }
 
     // Marks the record deleted and frees its place.
     bool deleteBlock(std::int32_t key);

@@ -103,9 +103,9 @@ public:
     // other's surface inside this one is not added. Subtracting a solid is
     // done by uniting with its inverted faces.
     virtual GeoFacesEnvelope* surfaceSubstract(GeoFacesEnvelope& other) const;
-    // The signed volume enclosed by the faces (GTS): positive when the faces
-    // turn their (B - A) x (C - A) normals outwards, as validateNormals
-    // orders a closed solid.
+    // The signed volume enclosed by the faces, summed about the centre of
+    // their box: positive when the faces turn their (B - A) x (C - A)
+    // normals outwards, as validateNormals orders a closed solid.
     virtual double getVolume() const;
     // The GTS surface of the given envelope.
     virtual std::unique_ptr<gtsadapter::Surface> faceEnvelopeToGtsFace(GeoFacesEnvelope const& envelope) const;
@@ -153,6 +153,10 @@ public:
     // Replaces points and faces by the mesh cleaner's merged points and
     // consistently oriented triangles, the topmost facing up.
     void validateNormals();
+    // Bytes held by the face index and the crossing tables built with it;
+    // 0 before the first crossing builds them.
+    std::size_t indexMemoryBytes() const;
+    const FaceIndexTree* faceIndex() const { return m_index.get(); }
     // Whether the face holding the highest point faces up; its index (in
     // the cleaner's count) goes to the output when given.
     bool getNormal(long* index);

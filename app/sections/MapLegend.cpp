@@ -183,33 +183,28 @@ void PlotLegend(double x)
     const double bottom = frameType == 0 ? -2.5 : -2.55;
     double O = frameType == 0 ? x - 9.0 : frameType == 2 ? x - 10.25 : x;
 
-    if (profile.style.plotFigures) {
+    // The figure and block label keys: a separator, a sample outline, the
+    // title, then the variables' grid.
+    const auto labelKey = [&](const double (*sample)[2], int points, const char* title,
+                              const std::vector<MapVariablesDef>& variables, double base, int alignment,
+                              std::string (*abbreviate)(const std::string&)) {
         line(O - 2.0, top, O - 2.0, bottom);
-        plot.Plot(O - 1.5, -2.1, 3);
-        plot.Plot(O - 1.5, -1.3, 2);
-        plot.Plot(O - 1.0, -1.1, 2);
-        plot.Plot(O - 0.5, -1.3, 2);
-        plot.Plot(O - 0.5, -2.1, 2);
-        plot.Plot(O - 1.5, -2.1, 2);
-        text(O - 1.4, -0.8, 0.12, "FIGURES");
+        for (int i = 0; i < points; ++i)
+            plot.Plot(O + sample[i][0], sample[i][1], i == 0 ? 3 : 2);
+        text(O - 1.4, -0.8, 0.12, title);
         const double keyOrigin = O;
         O -= 2.0;
-        labelGrid(profile.figureVariables, keyOrigin, -2.1, profile.style.figureTextAlignment,
-                  &FigureLabelAbbreviation);
-    }
-    if (profile.style.plotBlocks) {
-        line(O - 2.0, top, O - 2.0, bottom);
-        plot.Plot(O - 0.5, -1.05, 3);
-        plot.Plot(O - 1.5, -1.05, 2);
-        plot.Plot(O - 1.5, -2.05, 2);
-        plot.Plot(O - 0.5, -2.05, 2);
-        plot.Plot(O - 0.5, -1.05, 2);
-        text(O - 1.4, -0.8, 0.12, "BLOCKS");
-        const double keyOrigin = O;
-        O -= 2.0;
-        labelGrid(profile.blockVariables, keyOrigin, -2.05, profile.style.blockTextAlignment,
-                  &BlockLabelAbbreviation);
-    }
+        labelGrid(variables, keyOrigin, base, alignment, abbreviate);
+    };
+    static const double figure[6][2] = {{-1.5, -2.1}, {-1.5, -1.3}, {-1.0, -1.1},
+                                        {-0.5, -1.3}, {-0.5, -2.1}, {-1.5, -2.1}};
+    static const double block[5][2] = {{-0.5, -1.05}, {-1.5, -1.05}, {-1.5, -2.05}, {-0.5, -2.05}, {-0.5, -1.05}};
+    if (profile.style.plotFigures)
+        labelKey(figure, 6, "FIGURES", profile.figureVariables, -2.1, profile.style.figureTextAlignment,
+                 &FigureLabelAbbreviation);
+    if (profile.style.plotBlocks)
+        labelKey(block, 5, "BLOCKS", profile.blockVariables, -2.05, profile.style.blockTextAlignment,
+                 &BlockLabelAbbreviation);
     if (frameType != 0)
         return;
 

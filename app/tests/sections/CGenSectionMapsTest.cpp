@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sections/CGenSectionMaps.h"
 
-#include "model/BlockModel.h"
-#include "sections/CSectionSet.h"
 #include "sections/MapProfileDef.h"
-#include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "../ModalHelper.h"
 #include "tests/TestFiles.h"
+
+#include "SectionMapFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,65 +25,16 @@ using tabulix_test::TempFolder;
 
 namespace {
 
-class CGenSectionMapsTest : public ::testing::Test {
+class CGenSectionMapsTest : public SectionMapFixture {
 protected:
     void SetUp() override
     {
-        m_project = theProjectSettings();
-        m_sections = theSectionSet();
-        m_profiles = MapProfiles();
-        m_current = CurrentMapProfile();
-        m_folder = lastMapFolder();
-        m_profile = lastMapProfile();
-        m_model = theBlockModel().SetAside();
-        CProjectSettings& p = theProjectSettings();
-        p.m_ptMin = {0, 0, 900};
-        p.m_ptMax = {400, 300, 1100};
-        p.m_ptOrigin = {200, 150, 1000};
-        p.m_nModelType = 0;
-        BlockModel& m = theBlockModel();
-        m.maxIndexX = 39;
-        m.maxIndexY = 29;
-        m.maxIndexZ = 9;
-        MapProfiles().clear();
-        MapProfileDef a, b;
-        a.name = "First";
-        b.name = "Second";
-        MapProfiles().push_back(a);
-        MapProfiles().push_back(b);
+        SectionMapFixture::SetUp();
         lastMapProfile() = 1;
         lastMapFolder().clear();
-        theSectionSet().Reset();
-        for (auto [name, azimuth] : {std::pair{"EW.1", 0.0f}, std::pair{"Oblique", 45.0f}}) {
-            CSection s;
-            s.name = name;
-            s.azimuth = azimuth;
-            s.dip = 0;
-            s.anchorX = 200;
-            s.anchorY = 150;
-            s.anchorZ = 1000;
-            theSectionSet().AddSection(s);
-        }
+        theSectionSet().AddSection(userSection("EW.1", 0, 0));
+        theSectionSet().AddSection(userSection("Oblique", 45, 0));
     }
-    void TearDown() override
-    {
-        theProjectSettings() = m_project;
-        theSectionSet() = m_sections;
-        MapProfiles() = m_profiles;
-        CurrentMapProfile() = m_current;
-        lastMapFolder() = m_folder;
-        lastMapProfile() = m_profile;
-        theBlockModel().PutBack(std::move(m_model));
-    }
-
-private:
-    CProjectSettings m_project;
-    CSectionSet m_sections;
-    std::list<MapProfileDef> m_profiles;
-    MapProfileDef m_current;
-    std::string m_folder;
-    std::int32_t m_profile = 0;
-    std::unique_ptr<BlockModel> m_model;
 };
 
 } // namespace
@@ -141,7 +91,7 @@ TEST_F(CGenSectionMapsTest, generateWritesTheChosenSectionsAndKeepsTheChoices)
     });
     OnGenerateSectionMaps(doc, nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder.file("EW_1.dxf")));
-    EXPECT_TRUE(std::filesystem::exists(folder.file("Plan 0_00.dxf")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("Plan 1000_00.dxf")));
     EXPECT_EQ(doc.m_nSectionMapExtra[0], 1);
     EXPECT_EQ(doc.m_nSectionMapChoices[0], 1);
     EXPECT_EQ(lastMapFolder(), folder.file(""));

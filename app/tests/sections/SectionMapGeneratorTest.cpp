@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sections/SectionMapGenerator.h"
 
-#include "model/BlockModel.h"
-#include "sections/CSectionSet.h"
-#include "sections/MapProfileDef.h"
 #include "sections/SectionMapWriter.h"
-#include "shell/CProjectSettings.h"
-#include "shell/UserBreak.h"
 
 #include "tests/TestFiles.h"
+
+#include "SectionMapFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,48 +24,17 @@ struct SilentPrompts : SectionMapPrompts {
     void Message(const std::string&) override { ++messages; }
 };
 
-class SectionMapGeneratorTest : public ::testing::Test {
+class SectionMapGeneratorTest : public SectionMapFixture {
 protected:
     void SetUp() override
     {
-        m_project = theProjectSettings();
-        m_sections = theSectionSet();
-        m_profiles = MapProfiles();
-        m_current = CurrentMapProfile();
-        m_model = theBlockModel().SetAside();
-        CProjectSettings& p = theProjectSettings();
-        p.m_ptMin = {0, 0, 900};
-        p.m_ptMax = {400, 300, 1100};
-        p.m_ptOrigin = {200, 150, 1000};
-        p.m_nModelType = 0;
-        BlockModel& m = theBlockModel();
-        m.originX = 5;
-        m.originY = 5;
-        m.originZ = 1000;
-        m.blockSizeX = 10;
-        m.blockSizeY = 10;
-        m.blockSizeZ = 10;
-        m.maxIndexX = 39;
-        m.maxIndexY = 29;
-        m.maxIndexZ = 9;
-        MapProfiles().clear();
-        MapProfileDef profile;
-        profile.name = "Default";
-        profile.graduations.graduationMode = {0, 0, 0};
-        MapProfiles().push_back(profile);
-        theSectionSet().Reset();
+        SectionMapFixture::SetUp();
         sectionMapPrompts() = &m_prompts;
-        g_bUserBreak = 0;
     }
     void TearDown() override
     {
-        theProjectSettings() = m_project;
-        theSectionSet() = m_sections;
-        MapProfiles() = m_profiles;
-        CurrentMapProfile() = m_current;
-        theBlockModel().PutBack(std::move(m_model));
         sectionMapPrompts() = nullptr;
-        g_bUserBreak = 0;
+        SectionMapFixture::TearDown();
     }
 
     std::set<std::string> files() const
@@ -79,27 +45,8 @@ protected:
         return out;
     }
 
-    static CSection userSection(const std::string& name, float azimuth, float dip)
-    {
-        CSection s;
-        s.name = name;
-        s.anchorX = 200;
-        s.anchorY = 150;
-        s.anchorZ = 1000;
-        s.azimuth = azimuth;
-        s.dip = dip;
-        return s;
-    }
-
     TempFolder m_folder;
     SilentPrompts m_prompts;
-
-private:
-    CProjectSettings m_project;
-    CSectionSet m_sections;
-    std::list<MapProfileDef> m_profiles;
-    MapProfileDef m_current;
-    std::unique_ptr<BlockModel> m_model;
 };
 
 } // namespace

@@ -3,11 +3,15 @@
 
 #include "sections/MapProfileDef.h"
 #include "sections/MapTitleBlocks.h"
+#include "sections/PlotFilePainter.h"
 #include "shell/CProjectSettings.h"
 
 #include "PlotDecoder.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
 #include <sstream>
@@ -300,4 +304,47 @@ TEST_F(SectionMapWriterTest, anUnwritableFileKeepsTheEarlierOneAndSaysSo)
     }
     EXPECT_EQ(readAll(path), "old map");
     EXPECT_EQ(m_prompts.messages.size(), 2u);
+}
+
+TEST_F(SectionMapWriterTest, theStandardMapPaintsItsBorderTitleGridAndLegendStrip)
+{
+    // 3000 x 1000 m at 1:10000: W = 11.81, H = 3.94 inches; page M + 3 by H + 3.5.
+    extents({0, 0, 0}, {3000, 1000, 100});
+    CurrentMapProfile().style.mapScale = 10000;
+    const std::string path = m_folder.file("s.plt");
+    ASSERT_TRUE(PlotSectionMap("ORG", section("S", 0, -90), path, 0, 0));
+    const double W = 3000 / 254.0, H = 1000 / 254.0, pageW = W + 3, pageH = H + 3.5;
+    constexpr double dpi = 40;
+    QImage image(static_cast<int>(pageW * dpi) + 1, static_cast<int>(pageH * dpi) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ASSERT_TRUE(PaintPlotFile(readAll(path), painter, dpi, pageH));
+    }
+    // The share of dark pixels along a vertical or horizontal run, in page inches.
+    const auto dark = [&](double x1, double y1, double x2, double y2) {
+        int n = 0, hits = 0;
+        for (double t = 0; t <= 1.0; t += 0.01, ++n) {
+            const int px = static_cast<int>(std::lround((x1 + t * (x2 - x1)) * dpi));
+            const int py = static_cast<int>(std::lround((pageH - (y1 + t * (y2 - y1))) * dpi));
+            bool any = false;
+            for (int d = -1; d <= 1 && !any; ++d) {
+                const int qx = x1 == x2 ? px + d : px, qy = y1 == y2 ? py + d : py;
+                any = image.rect().contains(qx, qy) && qGray(image.pixel(qx, qy)) < 128;
+            }
+            hits += any;
+        }
+        return static_cast<double>(hits) / n;
+    };
+    EXPECT_GT(dark(1.5, 2.6, 1.5, 2.5 + H - 0.1), 0.95);           // map border, left
+    EXPECT_GT(dark(1.6, 2.5 + H, 1.5 + W - 0.1, 2.5 + H), 0.95);   // map border, top
+    EXPECT_GT(dark(0.1, 2.0, pageW - 0.1, 2.0), 0.95);             // the title block's double line
+    EXPECT_GT(dark(pageW - 5.0, 0.1, pageW - 5.0, 1.9), 0.95);     // title grid x = R - 5
+    EXPECT_GT(dark(1.5 + W - 11, 0.1, 1.5 + W - 11, 1.9), 0.95);   // figure key separator
+    EXPECT_LT(dark(1.6, 2.5 + H / 2, 1.5 + W - 0.1, 2.5 + H / 2), 0.05); // the empty map
+    // A damaged file paints what it can and says so.
+    const std::string bytes = readAll(path);
+    QPainter painter(&image);
+    EXPECT_FALSE(PaintPlotFile(bytes.substr(0, bytes.size() - 3), painter, dpi, pageH));
+    EXPECT_FALSE(PaintPlotFile(bytes.substr(0, 20) + std::string("\x01\x7f", 2), painter, dpi, pageH));
 }

@@ -280,6 +280,9 @@ TEST_F(SectionMapWriterTest, dxfInWorldCoordinatesLiesOnTheSectionPlane)
             entity = value;
         else if ((entity == "VERTEX" || entity == "LINE") && (c == 20 || c == 21)) {
             ++ys;
+            // "%12.3lf": twelve characters, three decimals.
+            EXPECT_EQ(value.size(), 12u) << value;
+            EXPECT_EQ(value.find('.'), 8u) << value;
             EXPECT_NEAR(std::stod(value), 500, 0.001) << entity;
         } else if (entity == "TEXT" && c == 30) {
             ++texts;

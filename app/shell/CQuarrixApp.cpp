@@ -3,6 +3,7 @@
 
 #include "view/ProcessScene.h"
 #include "view/SceneWindow.h"
+#include "sections/CGenSectionMaps.h"
 
 #include "shell/AppSettings.h"
 #include "shell/CAboutDlg.h"
@@ -94,6 +95,7 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     InstallEstimatorSheets();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     InstallSceneWindow(*m_pMainFrame);
+    InstallSectionMapCommands(*m_pMainFrame);
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_pMainFrame->m_openFile = [this](const QString& path) { OpenDocumentFile(path); };
     m_pMainFrame->SetCommandHandler(CommandIds::ID_FILE_OPEN, [this] { OnFileOpen(); });

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Section maps as the generator writes them, with the writer's prompts and
+// the run's status line in place: one standard-frame map of a 10 km model
+// at 1:1000 (frame, title block, a 25-bin colour key and 100 graduations
+// per axis) as a plot file and as DXF, beside writing and reading its bytes
+// once; and 100 maps of an empty model, plans in bench order and user
+// sections at random anchors, beside writing and reading the same files'
+// bytes. The ratio to the floor measured in the same run is the figure to
+// watch.
+#include "MachineLoad.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+#include "sections/CSectionSet.h"
+#include "sections/MapProfileDef.h"
+#include "sections/SectionMapGenerator.h"
+#include "sections/SectionMapWriter.h"
+#include "shell/CColorTable.h"
+#include "shell/CProjectSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <unistd.h>
+
+namespace {
+
+struct CountingPrompts : quarrix::SectionMapPrompts {
+    int messages = 0;
+    void Message(const std::string&) override { ++messages; }
+};
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The run's own folder, removed when the program ends.
+struct Scratch {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("SectionMapBench." + std::to_string(::getpid()));
+    Scratch() { std::filesystem::create_directories(dir); }
+    ~Scratch()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+std::filesystem::path scratch()
+{
+    static const Scratch folder;
+    return folder.dir;
+}
+
+// Writing and reading the bytes of the files in a folder once: the floor.
+double floorOf(const std::filesystem::path& dir)
+{
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files.emplace_back(e.path(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [path, bytes] : files) {
+        {
+            std::ofstream out(path.string() + ".copy", std::ios::binary);
+            out << bytes;
+        }
+        std::ifstream in(path.string() + ".copy", std::ios::binary);
+        std::string back(std::istreambuf_iterator<char>(in), {});
+        benchmark::DoNotOptimize(back);
+    }
+    const double t = seconds(start);
+    for (const auto& f : files)
+        std::filesystem::remove(f.first.string() + ".copy");
+    return t;
+}
+
+void project()
+{
+    CProjectSettings& p = theProjectSettings();
+    p.m_ptMin = {500000, 7000000, 0};
+    p.m_ptMax = {510000, 7010000, 500};
+    p.m_ptOrigin = {505000, 7005000, 250};
+    p.m_nModelType = 0;
+    BlockModel& m = theBlockModel();
+    m.originX = 500005;
+    m.originY = 7000005;
+    m.originZ = 5;
+    m.blockSizeX = m.blockSizeY = m.blockSizeZ = 10;
+    m.maxIndexX = m.maxIndexY = 999;
+    m.maxIndexZ = 49;
+    CompositeModel& c = theCompositeModel();
+    c.loadedCount = 1;
+    c.fieldNames = {"Name", "X", "Y", "Z", "Tag", "AU"};
+    for (int i = 0; i < 25; ++i) {
+        ColorBin& bin = theColorTable().Bin(0, i);
+        bin.SetVariableName("AU");
+        bin.m_dLow = i;
+        bin.m_dHigh = i + 1;
+    }
+    MapProfileDef profile;
+    profile.name = "Bench";
+    profile.graduations.interval = {100, 100, 100};
+    MapVariablesDef au;
+    au.name = "AU";
+    au.plot = 1;
+    au.searchTable = 0;
+    profile.blockVariables = {au};
+    MapProfiles().clear();
+    MapProfiles().push_back(profile);
+}
+
+void BM_StandardMap(benchmark::State& state)
+{
+    project();
+    CountingPrompts prompts;
+    quarrix::sectionMapPrompts() = &prompts;
+    const int type = static_cast<int>(state.range(0));
+    const auto dir = scratch() / (type == 1 ? "dxf" : "plt");
+    std::filesystem::create_directories(dir);
+    CSection plan;
+    plan.name = "Plan 250.00";
+    plan.anchorX = 505000;
+    plan.anchorY = 7005000;
+    plan.anchorZ = 250;
+    const std::string path = quarrix::SectionMapFilePath(dir.string(), plan.name, type);
+    for (auto _ : state) {
+        CurrentMapProfile() = MapProfiles().front();
+        benchmark::DoNotOptimize(quarrix::PlotSectionMap("Bench", plan, path, type, 0));
+    }
+    state.counters["floor_ms"] = floorOf(dir) * 1000;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["load"] = machineLoad();
+    state.counters["messages"] = prompts.messages;
+    quarrix::sectionMapPrompts() = nullptr;
+}
+BENCHMARK(BM_StandardMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 100 maps of an empty model: plans in bench order (0), or user sections
+// of the four sides and plans at random anchors (1).
+void BM_HundredMaps(benchmark::State& state)
+{
+    project();
+    CountingPrompts prompts;
+    quarrix::sectionMapPrompts() = &prompts;
+    const bool random = state.range(0) == 1;
+    const auto dir = scratch() / (random ? "random" : "plans");
+    std::filesystem::create_directories(dir);
+    quarrix::SectionMapSettings settings;
+    std::vector<std::string> names;
+    theSectionSet().Reset();
+    if (random) {
+        std::mt19937 rng(51);
+        std::uniform_real_distribution<float> x(500000, 510000), y(7000000, 7010000), z(0, 500);
+        const float angles[4][2] = {{0, -90}, {0, 0}, {90, 0}, {180, 0}};
+        for (int i = 0; i < 100; ++i) {
+            CSection s;
+            s.name = "Random " + std::to_string(i);
+            s.anchorX = x(rng);
+            s.anchorY = y(rng);
+            s.anchorZ = z(rng);
+            s.azimuth = angles[i % 4][0];
+            s.dip = angles[i % 4][1];
+            theSectionSet().AddSection(s);
+            names.push_back(s.name);
+        }
+    } else {
+        settings.ranges[quarrix::SectionMapSettings::kPlan] = {1, 50, 1};
+        settings.ranges[quarrix::SectionMapSettings::kReversePlan] = {1, 50, 1};
+    }
+    long lines = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quarrix::GenerateSectionMaps(settings, names, 0, dir.string(), "Bench",
+                                                              [&](const std::string& s) { lines += static_cast<long>(s.size()); }));
+    state.counters["floor_ms"] = floorOf(dir) * 1000;
+    state.counters["load"] = machineLoad();
+    state.counters["messages"] = prompts.messages;
+    quarrix::sectionMapPrompts() = nullptr;
+}
+BENCHMARK(BM_HundredMaps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -13,6 +13,7 @@
 
 #include "model/BlockModel.h"
 #include "model/FrameworkObjects.h"
+#include "sections/SectionCommands.h"
 
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
@@ -168,6 +169,7 @@ void InstallSceneWindow(QMainWindow& frame)
     InstallViewCommands(*main);
     ViewCommands::InstallDisplayCommands(*main);
     InstallViewOutputCommands(*main);
+    SectionCommands::Install(*main);
 }
 
 void InstallViewCommands(CMainFrame& frame)

@@ -119,6 +119,12 @@ public:
     // value. Returns 1.
     int Serialize(platform::CArchive& ar);
 
+    // Brings the four variable lists and the per-envelope arrays in line
+    // with the project's variables, classes, envelopes and seams: a name
+    // still produced keeps its settings, a new one takes the defaults, the
+    // rest are dropped.
+    void SyncWithProject();
+
     bool operator==(const MapProfileDef&) const = default;
 
     std::string name;

@@ -311,6 +311,9 @@ void CQuarrixDoc::SerializeSectionMaps(platform::CArchive& ar)
             const std::int32_t n = ReadStoredCount(ar, least);
             profiles.clear();
             for (std::int32_t i = 0; i < n; ++i) {
+                // Fields an older version lacks take the record defaults,
+                // not the settings of the profile read before.
+                current = MapProfileDef{};
                 current.Serialize(ar);
                 profiles.push_back(current);
             }

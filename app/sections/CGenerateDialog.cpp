@@ -3,8 +3,7 @@
 
 #include "sections/CSectionDialog.h"
 
-#include "dialogs/ValidationMessage.h"
-#include "platform/DataExchange.h"
+#include "sections/GuardedExchange.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -101,11 +100,7 @@ bool CGenerateDialog::UpdateData(bool save)
         exchange.toControls();
         return true;
     }
-    if (m_inUpdate)
-        return false;
-    m_inUpdate = true;
-    const bool ok = dialtrix::exchangeData(this, exchange, true);
-    m_inUpdate = false;
+    const bool ok = guardedExchange(this, exchange, m_inUpdate);
     if (ok) {
         m_strPrefix = m_prefix->text().toStdString();
         m_strStartSection = m_start->currentIndex() >= 0 ? m_start->currentText().toStdString() : std::string();

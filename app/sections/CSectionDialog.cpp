@@ -4,8 +4,7 @@
 #include "sections/CGenerateDialog.h"
 #include "shell/CProjectSettings.h"
 
-#include "dialogs/ValidationMessage.h"
-#include "platform/DataExchange.h"
+#include "sections/GuardedExchange.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -198,13 +197,7 @@ bool CSectionDialog::UpdateData(bool save)
         exchange.toControls();
         return true;
     }
-    // A refusal's message box takes the focus from the edit being left:
-    // that second leave must not check again.
-    if (m_inUpdate)
-        return false;
-    m_inUpdate = true;
-    const bool ok = dialtrix::exchangeData(this, exchange, true);
-    m_inUpdate = false;
+    const bool ok = guardedExchange(this, exchange, m_inUpdate);
     if (ok)
         m_strSectionName = m_name->text().toStdString();
     return ok;

@@ -141,6 +141,10 @@ public:
 // The profile maps are drawn from, and through which the project file
 // reads every profile.
 MapProfileDef& CurrentMapProfile();
+// Reads one profile of the project file into CurrentMapProfile, which
+// starts from the record defaults (fields the file's version lacks keep
+// them), and returns it.
+const MapProfileDef& ReadMapProfile(platform::CArchive& ar);
 // The project's named profiles, in list order.
 std::list<MapProfileDef>& MapProfiles();
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The variable lists of a map profile follow the project.
+// A map profile read from the project file, and its variable lists
+// brought in line with the project.
 #include "sections/MapProfileDef.h"
 
 #include "model/BlockClassification.h"
@@ -107,4 +108,15 @@ void MapProfileDef::SyncWithProject()
     figureVariables = figures.take();
     coneVariables = cones.take();
     compositeVariables = composites.take();
+}
+
+const MapProfileDef& ReadMapProfile(platform::CArchive& ar)
+{
+    // Not the settings of the profile read before: an older project would
+    // take them from whatever was opened earlier.
+    MapProfileDef& current = CurrentMapProfile();
+    MapProfileDef read;
+    read.Serialize(ar);
+    current = std::move(read);
+    return current;
 }

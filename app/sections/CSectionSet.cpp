@@ -162,8 +162,12 @@ int CSectionSet::Serialize(platform::CArchive& ar)
     serializeList(ar, read.redoStack);
     read.currentSection.Serialize(ar);
     read.sectionCount = count;
-    read.undoTop = undo;
-    read.redoTop = redo;
+    // The tops always name the last entry of their stack; a damaged file
+    // could store one past it, which Undo and Redo would then miss.
+    (void)undo;
+    (void)redo;
+    read.undoTop = undoSize - 1;
+    read.redoTop = redoSize - 1;
     *this = std::move(read);
     return 1;
 }

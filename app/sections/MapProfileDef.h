@@ -119,6 +119,12 @@ public:
     // value. Returns 1.
     int Serialize(platform::CArchive& ar);
 
+    // Brings the four variable lists and the per-envelope arrays in line
+    // with the project's variables, classes, envelopes and seams: a name
+    // still produced keeps its settings, a new one takes the defaults, the
+    // rest are dropped.
+    void SyncWithProject();
+
     bool operator==(const MapProfileDef&) const = default;
 
     std::string name;
@@ -135,6 +141,10 @@ public:
 // The profile maps are drawn from, and through which the project file
 // reads every profile.
 MapProfileDef& CurrentMapProfile();
+// Reads one profile of the project file into CurrentMapProfile, which
+// starts from the record defaults (fields the file's version lacks keep
+// them), and returns it.
+const MapProfileDef& ReadMapProfile(platform::CArchive& ar);
 // The project's named profiles, in list order.
 std::list<MapProfileDef>& MapProfiles();
 

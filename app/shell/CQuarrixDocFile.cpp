@@ -310,10 +310,8 @@ void CQuarrixDoc::SerializeSectionMaps(platform::CArchive& ar)
             const std::size_t least = version > kVersionMapProfiles ? kMinProfileBytes : kMinProfileBytes - 4;
             const std::int32_t n = ReadStoredCount(ar, least);
             profiles.clear();
-            for (std::int32_t i = 0; i < n; ++i) {
-                current.Serialize(ar);
-                profiles.push_back(current);
-            }
+            for (std::int32_t i = 0; i < n; ++i)
+                profiles.push_back(ReadMapProfile(ar));
         }
     }
     if (version >= kVersionMapMemory) {

@@ -14,6 +14,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
+#include "sections/SectionCommands.h"
 
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
@@ -171,6 +172,7 @@ void InstallSceneWindow(QMainWindow& frame)
     InstallViewCommands(*main);
     ViewCommands::InstallDisplayCommands(*main);
     InstallViewOutputCommands(*main);
+    SectionCommands::Install(*main);
 }
 
 void InstallViewCommands(CMainFrame& frame)

@@ -3,6 +3,8 @@
 // take back from them, the same for the kriging and the script sheets.
 #pragma once
 
+#include "flatfile/GeoStream.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -11,7 +13,6 @@ class DialogKrigeGrid;
 class GeoBlocksGrid;
 class GeoEllipsoid;
 class GeoEstimationAlgorithm;
-class GeoStream;
 
 // The seven search parameters of a sheet's working copy.
 struct SearchValues {

@@ -192,9 +192,10 @@ TEST(SqlResultFileTest, aDamagedPageAmongTheRowsFailsTheReadOnce)
         EXPECT_EQ(result.fetch(), "");
     }
 
+    // The set read from it is refused whole: the live set keeps what it held.
     envelopes_test::ExposedSet loaded;
     envelopes_test::addPlain(loaded, "before");
     loaded.loadFromDB(new Sqlite3Context(damaged));
-    EXPECT_EQ(loaded.size(), 0);
+    EXPECT_EQ(loaded.size(), 1);
     EXPECT_NE(loaded.getError().find("malformed"), std::string::npos) << loaded.getError();
 }

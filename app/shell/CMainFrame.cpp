@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "exchange/DxfImportCommand.h"
 #include "shell/AppSettings.h"
 #include "shell/CColorTable.h"
 #include "shell/CFloatingLegend.h"
@@ -321,6 +322,7 @@ void CMainFrame::CreateActions()
                           [this] { m_pDocument->OnClassificationByScriptSettings(); });
         SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
         SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
+        SetCommandHandler(ID_LOAD_DXF, [] { OnLoadDxfObjects(); });
     }
 }
 

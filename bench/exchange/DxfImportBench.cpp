@@ -8,6 +8,7 @@
 #include "exchange/DxfLoadPrompts.h"
 #include "exchange/DxfSet.h"
 #include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
 
 #include "domain/solids/DxfFaceTokenizer.h"
 #include "scene/Scene.h"
@@ -74,8 +75,13 @@ void BM_ImportDxf(benchmark::State& state)
     const std::string& file = DxfFile(state.range(0), state.range(1) != 0);
     std::size_t sceneBytes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         theScene().reset();
+        theScene().setWindowPixels(800, 600);
+        theViewSettings().sceneInitialised = 0; // the aliases went with the reset
+        theViewSettings().InitializeScene(1);
         theDxfSet().objects.clear();
+        state.ResumeTiming();
         AnsweredPrompts prompts(file);
         if (!theDxfSet().ImportDxf("", prompts))
             state.SkipWithError("no face read");

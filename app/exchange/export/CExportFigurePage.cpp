@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/export/CExportFigurePage.h"
 
+#include "exchange/export/ExportFileTypeBox.h"
 #include "objects/FigureSet.h"
 
 #include <QComboBox>
@@ -14,14 +15,7 @@ CExportFigurePage::CExportFigurePage()
     setTitle(QStringLiteral("Export Figures"));
     setObjectName(QStringLiteral("206"));
     auto* layout = new QVBoxLayout(this);
-    auto* type = new QGroupBox(QStringLiteral("Export File Type"), this);
-    auto* typeLayout = new QVBoxLayout(type);
-    m_separate = new QRadioButton(QStringLiteral("With separate vertex and reserve data files"), type);
-    m_separate->setObjectName(QStringLiteral("1179"));
-    m_single = new QRadioButton(QStringLiteral("With vertex and reserve data in a single file"), type);
-    m_single->setObjectName(QStringLiteral("1180"));
-    typeLayout->addWidget(m_separate);
-    typeLayout->addWidget(m_single);
+    QGroupBox* type = ExportFileTypeBox(this, m_separate, m_single);
     auto* group = new QGroupBox(QStringLiteral("Group Selection"), this);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(new QLabel(QStringLiteral("Select Group for Export of Figures"), group));

@@ -18,6 +18,7 @@
 #include "shell/CProjectSettings.h"
 
 #include "../ModalHelper.h"
+#include "ExchangeCollections.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,26 +61,12 @@ class ExportPages : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_envelopes = theEnvelopeSet().envelopes;
-        m_surfaces = theSurfaceSet().surfaces;
         m_seams = theSeamSet().seams;
         m_cones = theConeSet().cones;
         m_groups = theFigureSet().groups;
         m_modelType = theProjectSettings().m_nModelType;
         m_grid = theBlockModel().gridDefined;
         m_max = {theBlockModel().maxIndexX, theBlockModel().maxIndexY, theBlockModel().maxIndexZ};
-        theEnvelopeSet().envelopes.clear();
-        for (const char* name : {"Ore", "Waste", "Oxide"}) {
-            Envelope e;
-            e.name = name;
-            theEnvelopeSet().envelopes.push_back(e);
-        }
-        theSurfaceSet().surfaces.clear();
-        for (const char* name : {"Topo", "Base"}) {
-            SurfaceStd s;
-            s.name = name;
-            theSurfaceSet().surfaces.push_back(s);
-        }
         theSeamSet().seams.resize(1);
         theSeamSet().seams[0].name = SeamSet::kOutsideAllSeams;
         theConeSet().cones.clear();
@@ -94,8 +81,6 @@ protected:
     }
     void TearDown() override
     {
-        theEnvelopeSet().envelopes = m_envelopes;
-        theSurfaceSet().surfaces = m_surfaces;
         theSeamSet().seams = m_seams;
         theConeSet().cones = m_cones;
         theFigureSet().groups = m_groups;
@@ -107,8 +92,7 @@ protected:
     }
 
 private:
-    std::vector<Envelope> m_envelopes;
-    std::vector<SurfaceStd> m_surfaces;
+    NamedCollections m_named{{"Ore", "Waste", "Oxide"}, {"Topo", "Base"}};
     std::vector<Seam> m_seams;
     std::vector<FigureCone> m_cones;
     std::vector<std::string> m_groups;

@@ -12,6 +12,7 @@
 #include "objects/SurfaceSet.h"
 
 #include "../ModalHelper.h"
+#include "ExchangeCollections.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,37 +32,25 @@ class WhittleSheet : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_envelopes = theEnvelopeSet().envelopes;
-        m_surfaces = theSurfaceSet().surfaces;
-        theEnvelopeSet().envelopes.clear();
-        for (const char* name : {"Ore", "Waste"}) {
-            Envelope e;
-            e.name = name;
-            theEnvelopeSet().envelopes.push_back(e);
-        }
-        theSurfaceSet().surfaces.clear();
-        for (const char* name : {"Topo", "Base"}) {
-            SurfaceStd s;
-            s.name = name;
-            theSurfaceSet().surfaces.push_back(s);
-        }
         settings.variableNames = {"Au", "Cu", "Ag"};
         settings.ResetForModel(3, 2);
         settings.variableNames = {"Au", "Cu", "Ag"};
         settings.recoveryMode[2] = 2;
         settings.fixedRecovery[1] = 0.85;
     }
-    void TearDown() override
+    // The page alone in a shown sheet over a copy of the settings.
+    template <class Page>
+    Page* Shown(CWhittlePropertySheet& sheet)
     {
-        theEnvelopeSet().envelopes = m_envelopes;
-        theSurfaceSet().surfaces = m_surfaces;
+        sheet.m_settings = settings;
+        auto* page = new Page(&sheet);
+        sheet.AddPage(page);
+        sheet.show();
+        return page;
     }
 
+    NamedCollections named{{"Ore", "Waste"}, {"Topo", "Base"}};
     WhittleExportSettings settings;
-
-private:
-    std::vector<Envelope> m_envelopes;
-    std::vector<SurfaceStd> m_surfaces;
 };
 
 std::string Cell(QTreeWidget* list, int row, int column)
@@ -87,10 +76,7 @@ TEST_F(WhittleSheet, GeneralPageTypeRuleAndSurfaces)
     settings.topSurface = -1;
     settings.bottomSurface = 1;
     CWhittlePropertySheet sheet("WhittleExport Settings");
-    sheet.m_settings = settings;
-    auto* page = new CWhittleGeneralPage(&sheet);
-    sheet.AddPage(page);
-    sheet.show();
+    auto* page = Shown<CWhittleGeneralPage>(sheet);
     EXPECT_EQ(page->m_top->currentText(), QStringLiteral("None"));
     EXPECT_EQ(page->m_bottom->currentText(), QStringLiteral("Base"));
     EXPECT_EQ(page->m_top->count(), 3);
@@ -113,10 +99,7 @@ TEST_F(WhittleSheet, GeneralPageTypeRuleAndSurfaces)
 TEST_F(WhittleSheet, GeneralPageRefusesAFiveLetterOreName)
 {
     CWhittlePropertySheet sheet("WhittleExport Settings");
-    sheet.m_settings = settings;
-    auto* page = new CWhittleGeneralPage(&sheet);
-    sheet.AddPage(page);
-    sheet.show();
+    auto* page = Shown<CWhittleGeneralPage>(sheet);
     page->m_oreName->setText(QStringLiteral("OREAB"));
     ModalAnswerer answers;
     EXPECT_FALSE(sheet.pressOk());
@@ -127,10 +110,7 @@ TEST_F(WhittleSheet, GeneralPageRefusesAFiveLetterOreName)
 TEST_F(WhittleSheet, CommoditiesKeepEditsOnlyThroughApplyChanges)
 {
     CWhittlePropertySheet sheet("WhittleExport Settings");
-    sheet.m_settings = settings;
-    auto* page = new CWhittleCommodityPage(&sheet);
-    sheet.AddPage(page);
-    sheet.show();
+    auto* page = Shown<CWhittleCommodityPage>(sheet);
     ASSERT_EQ(page->m_list->topLevelItemCount(), 3);
     EXPECT_EQ(Cell(page->m_list, 0, 1), "YES");
     EXPECT_EQ(Cell(page->m_list, 0, 2), "100.000");
@@ -228,10 +208,7 @@ TEST_F(WhittleSheet, RecoverySettingsCancelKeepsAndOkTakesTheTables)
 TEST_F(WhittleSheet, MiningPerEnvelopeShowsValuesOnly)
 {
     CWhittlePropertySheet sheet("WhittleExport Settings");
-    sheet.m_settings = settings;
-    auto* page = new CWhittleCostsPage(&sheet);
-    sheet.AddPage(page);
-    sheet.show();
+    auto* page = Shown<CWhittleCostsPage>(sheet);
     EXPECT_TRUE(page->m_miningCost->isEnabled());
     EXPECT_FALSE(page->m_miningEnvelopes->isEnabled());
     EXPECT_FALSE(page->m_benchButton->isEnabled());

@@ -43,8 +43,9 @@ bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners)
 
 namespace {
 
-// Writes the DXF tree's metafile beside the project file, through a
-// temporary file so that a failed write leaves the old one whole.
+// Writes the DXF tree's metafile beside the project file; the scene writes
+// it through a temporary file, so that a failed write leaves the old one
+// whole.
 void WriteDxfMetafile(const std::string& projectFile)
 {
     std::filesystem::path target(projectFile);
@@ -52,12 +53,7 @@ void WriteDxfMetafile(const std::string& projectFile)
     if (projectFile.empty() || !std::filesystem::is_regular_file(target, error))
         return; // a project never saved has no place for it
     target.replace_extension(".hmf");
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    if (theScene().writeMetafile("?Model/dxf_tree", temporary, "overwrite"))
-        std::filesystem::rename(temporary, target, error);
-    if (error || std::filesystem::exists(temporary))
-        std::filesystem::remove(temporary, error);
+    theScene().writeMetafile("?Model/dxf_tree", target, "overwrite");
 }
 
 } // namespace
@@ -140,7 +136,10 @@ bool DxfSet::ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts)
 
     scene::Scene& s = theScene();
     s.openSegment("?Model/dxf_tree/dxf" + std::to_string(index));
-    const scene::ShellData optimised = scene::optimizeShell(shell, "orphan elimination");
+    scene::ShellData optimised = scene::optimizeShell(shell, "orphan elimination");
+    // The read lists go before the scene takes its copy: at most two
+    // copies of the shell live at once.
+    shell = scene::ShellData{};
     s.insertShell(optimised.points, optimised.faces);
     s.closeSegment();
     theViewSettings().UpdateDxfSegments();

@@ -5,6 +5,7 @@
 #include "view/CStaticColorControl.h"
 
 #include "../ModalHelper.h"
+#include "FileSizeLimit.h"
 #include "../view/ViewSceneFixture.h"
 
 #include "domain/solids/DxfFaceTokenizer.h"
@@ -205,8 +206,19 @@ TEST_F(DxfImport, NamesMergesAndEmptyFiles)
     EXPECT_FALSE(std::filesystem::exists(dir.filePath(QStringLiteral("mine.hmf")).toStdString()));
     std::ofstream(project) << "saved";
     EXPECT_FALSE(Import(none, "pit", 1));
-    EXPECT_TRUE(std::filesystem::exists(dir.filePath(QStringLiteral("mine.hmf")).toStdString()));
+    const std::string hmf = dir.filePath(QStringLiteral("mine.hmf")).toStdString();
+    ASSERT_TRUE(std::filesystem::exists(hmf));
     EXPECT_EQ(theDxfSet().objects.size(), 2u);
+    // A write that fails leaves the metafile as it was.
+    std::ofstream(hmf, std::ios::binary) << "old metafile";
+    {
+        quarrix_test::FileSizeLimit full(8);
+        EXPECT_FALSE(Import(none, "pit", 1));
+    }
+    std::ifstream old(hmf, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old metafile");
+    ASSERT_EQ(errors.size(), 1u);
+    errors.clear();
 
     // Abandoned properties, a missing file, a cancelled file dialog: nothing.
     prompts.ok = false;

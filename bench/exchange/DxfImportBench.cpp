@@ -55,6 +55,23 @@ const std::string& DxfFile(std::int64_t count, bool random)
     return path;
 }
 
+// Resident memory in bytes: "VmRSS" now or "VmHWM" the peak since the last
+// reset of the peak (writing 5 to clear_refs).
+double ResidentBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::string(field).size() + 1)) * 1024.0;
+    return 0.0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 class AnsweredPrompts : public DxfLoadPrompts {
 public:
     explicit AnsweredPrompts(std::string file) : m_file(std::move(file)) {}
@@ -74,6 +91,7 @@ void BM_ImportDxf(benchmark::State& state)
     offscreenApplication("DxfImportBench");
     const std::string& file = DxfFile(state.range(0), state.range(1) != 0);
     std::size_t sceneBytes = 0;
+    double peakBytes = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         theScene().reset();
@@ -81,17 +99,24 @@ void BM_ImportDxf(benchmark::State& state)
         theViewSettings().sceneInitialised = 0; // the aliases went with the reset
         theViewSettings().InitializeScene(1);
         theDxfSet().objects.clear();
+        const double before = ResidentBytes("VmRSS:");
+        ResetPeak();
         state.ResumeTiming();
         AnsweredPrompts prompts(file);
         if (!theDxfSet().ImportDxf("", prompts))
             state.SkipWithError("no face read");
+        state.PauseTiming();
+        peakBytes = ResidentBytes("VmHWM:") - before;
         sceneBytes = theScene().memoryBytes();
+        state.ResumeTiming();
     }
     // The shell as the scene holds it: 4 points of 12 bytes and 2 faces of
     // 16 bytes per face; the scene's memory beside it.
     const double shellBytes = static_cast<double>(state.range(0)) * (4 * 12 + 2 * 16);
     state.counters["scene_MB"] = static_cast<double>(sceneBytes) / 1e6;
     state.counters["scene_per_shell"] = static_cast<double>(sceneBytes) / shellBytes;
+    // The peak the import added, in shells.
+    state.counters["peak_per_shell"] = peakBytes / shellBytes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

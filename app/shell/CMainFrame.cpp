@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "exchange/DxfImportCommand.h"
 #include "shell/AppSettings.h"
 #include "shell/CColorTable.h"
 #include "shell/CFloatingLegend.h"
@@ -18,6 +17,7 @@
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
+#include "exchange/DxfImportCommand.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -299,6 +299,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_FILE_SAVE_AS, [this] { m_pDocument->OnFileSaveAs(); });
         SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
         SetCommandHandler(ID_OPEN_DEBUG_LOG, [this] { m_pDocument->OnOpenDebugLog(); });
+        SetCommandHandler(ID_LOAD_DXF, [] { OnLoadDxfObjects(); });
         SetCommandHandler(ID_LOAD_COMPOSITES, [this] { m_pDocument->OnLoadComposites(); });
         SetCommandHandler(ID_LOAD_BLOCKS, [this] { m_pDocument->OnLoadBlocks(); });
         SetCommandHandler(ID_LOAD_SURFACES, [this] { m_pDocument->OnLoadSurfaces(); });
@@ -322,7 +323,6 @@ void CMainFrame::CreateActions()
                           [this] { m_pDocument->OnClassificationByScriptSettings(); });
         SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
         SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
-        SetCommandHandler(ID_LOAD_DXF, [] { OnLoadDxfObjects(); });
     }
 }
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/CDialogRotationParams.h"
 
+#include "platform/DataExchange.h"
 #include "shell/CParamsRotation.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -22,13 +24,8 @@ CDialogRotationParams::CDialogRotationParams(QWidget* parent) : QDialog(parent)
                              "X Coordinate",     "Y Coordinate",           "Z Coordinate"};
     const char* ids[6] = {"1571", "1572", "1573", "1575", "1576", "1577"};
     for (int i = 0; i < 6; ++i) {
-        auto* edit = new QDoubleSpinBox(this);
+        auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(ids[i]));
-        edit->setDecimals(i < 3 ? 4 : 3);
-        if (i < 3)
-            edit->setRange(-360.0, 360.0);
-        else
-            edit->setRange(-1e12, 1e12);
         (i < 3 ? angleForm : centreForm)->addRow(QString::fromLatin1(labels[i]), edit);
         m_edits[i] = edit;
     }
@@ -66,16 +63,32 @@ int CDialogRotationParams::DoModal()
 {
     const double values[6] = {m_dTheta, m_dPhi, m_dPsi, m_dCentreX, m_dCentreY, m_dCentreZ};
     for (int i = 0; i < 6; ++i)
-        m_edits[i]->setValue(values[i]);
+        m_edits[i]->setText(QString::fromStdString(platform::formatExchangeNumber(values[i])));
     m_inverse->setChecked(m_bInverse != 0);
     return exec();
 }
 
+bool CDialogRotationParams::OnOK()
+{
+    platform::DataExchange exchange;
+    double* members[6] = {&m_dTheta, &m_dPhi, &m_dPsi, &m_dCentreX, &m_dCentreY, &m_dCentreZ};
+    for (int i = 0; i < 6; ++i) {
+        if (i < 3)
+            exchange.bind(platform::editControl(m_edits[i]), *members[i], -360.0, 360.0);
+        else
+            exchange.bind(platform::editControl(m_edits[i]), *members[i]);
+    }
+    std::string message;
+    if (!exchange.fromControls(message)) {
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(message));
+        return false;
+    }
+    m_bInverse = m_inverse->isChecked() ? 1 : 0;
+    return true;
+}
+
 void CDialogRotationParams::accept()
 {
-    double* members[6] = {&m_dTheta, &m_dPhi, &m_dPsi, &m_dCentreX, &m_dCentreY, &m_dCentreZ};
-    for (int i = 0; i < 6; ++i)
-        *members[i] = m_edits[i]->value();
-    m_bInverse = m_inverse->isChecked() ? 1 : 0;
-    QDialog::accept();
+    if (OnOK())
+        QDialog::accept();
 }

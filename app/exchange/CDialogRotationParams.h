@@ -5,7 +5,7 @@
 
 class CParamsRotation;
 class QCheckBox;
-class QDoubleSpinBox;
+class QLineEdit;
 
 // "Rotation Parameters": the angles, the centre and the inverse switch of a
 // coordinate rotation, for importers and exporters alike. The caller copies
@@ -25,8 +25,12 @@ public:
     double m_dCentreX = 0.0, m_dCentreY = 0.0, m_dCentreZ = 0.0;
     double m_dPhi = 0.0, m_dPsi = 0.0, m_dTheta = 0.0;
 
-    QDoubleSpinBox* m_edits[6] = {}; // Theta, Phi, Psi, X, Y, Z
+    QLineEdit* m_edits[6] = {}; // Theta, Phi, Psi, X, Y, Z
     QCheckBox* m_inverse = nullptr;
+
+    // OK: reads the entries (angles -360 to 360 degrees); false, with the
+    // standard message, while one is refused.
+    bool OnOK();
 
 protected:
     void accept() override;

@@ -1,22 +1,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// A display object made of DXF faces: how the scene shows it. Object i of
-// the set lives in the scene segment "?Model/dxf_tree/dxf<i>".
+class DxfFaceTokenizer;
+class DxfLoadPrompts;
+
+// A display object made of DXF faces: how the scene shows it and the box
+// of its faces. Object i of the set lives in the scene segment
+// "?Model/dxf_tree/dxf<i>"; its faces are only there.
 struct DxfObject {
+    virtual ~DxfObject() = default;
+    DxfObject() = default;
+    DxfObject(const DxfObject&) = default;
+    DxfObject& operator=(const DxfObject&) = default;
+
+    std::string name;
     float transparency = 0.0f; // 0 none
-    std::uint8_t red = 0, green = 0, blue = 0;
+    std::uint8_t red = 128, green = 128, blue = 128;
     std::int32_t visible = 1;
-    std::int32_t renderMode = 0; // 0 lines to 4 Phong shading
+    std::int32_t renderMode = 3; // 0 lines to 4 Phong shading
+    // Origin-relative, as the faces; inverted until a face is read.
+    std::array<double, 3> boxMin{999999.9, 999999.9, 999999.9};
+    std::array<double, 3> boxMax{-999999.9, -999999.9, -999999.9};
 };
 
 // The DXF objects of the process, in their segments' order; not stored in
 // the project file.
 struct DxfSet {
+    virtual ~DxfSet() = default;
+
+    // Asks for a DXF file and the object's name and colour, and adds the
+    // file's 3DFACE entities to a new object or merges them into the one of
+    // that name. True when at least one face was read and drawn. The
+    // project file names the metafile written after a merge that read
+    // nothing.
+    bool ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts);
+
     std::vector<DxfObject> objects;
 };
 
 DxfSet& theDxfSet();
+
+// Reads the next complete face: twelve floats, corners 1 to 4, each x, y, z
+// less the project's local origin. An entity that does not give exactly
+// twelve coordinate numbers, or ends with the file, is passed over; false
+// at the end of the file.
+bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners);

@@ -5,6 +5,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
+#include "exchange/DxfSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
@@ -58,18 +59,23 @@ public:
         for (const Composite& c : theCompositeModel().composites)
             visit({c.x, c.y, c.z});
     }
-    // Envelopes and surfaces; the figure and DXF collections add theirs.
+    // Envelopes, surfaces and DXF objects; the figure collection adds its own.
     void ForEachObjectBox(const BoxVisitor& visit) const override
     {
         for (const Envelope& e : theEnvelopeSet().envelopes)
             visit({e.minX, e.minY, e.minZ}, {e.maxX, e.maxY, e.maxZ});
         for (const SurfaceStd& s : theSurfaceSet().surfaces)
             visit({s.minX, s.minY, s.minZ}, {s.maxX, s.maxY, s.maxZ});
+        // A DXF object that never received a face has no box.
+        for (const DxfObject& d : theDxfSet().objects)
+            if (d.boxMin[0] <= d.boxMax[0])
+                visit(d.boxMin, d.boxMax);
     }
     bool AnythingLoaded() const override
     {
         return !theCompositeModel().composites.empty() || theEnvelopeSet().count > 0
-            || theBlockModel().storedBlockCount > 0 || theSurfaceSet().count > 0 || theSeamSet().count > 1;
+            || theBlockModel().storedBlockCount > 0 || theSurfaceSet().count > 0 || theSeamSet().count > 1
+            || !theDxfSet().objects.empty();
     }
 };
 

@@ -20,6 +20,7 @@
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
+#include "exchange/DxfImportCommand.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -301,6 +302,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_FILE_SAVE_AS, [this] { m_pDocument->OnFileSaveAs(); });
         SetCommandHandler(ID_OPEN_PROJECT_LOG, [this] { m_pDocument->OnOpenProjectLog(); });
         SetCommandHandler(ID_OPEN_DEBUG_LOG, [this] { m_pDocument->OnOpenDebugLog(); });
+        SetCommandHandler(ID_LOAD_DXF, [] { OnLoadDxfObjects(); });
         SetCommandHandler(ID_LOAD_COMPOSITES, [this] { m_pDocument->OnLoadComposites(); });
         SetCommandHandler(ID_LOAD_BLOCKS, [this] { m_pDocument->OnLoadBlocks(); });
         SetCommandHandler(ID_LOAD_SURFACES, [this] { m_pDocument->OnLoadSurfaces(); });

@@ -4,6 +4,7 @@
 #include "domain/solids/GeoFacesEnvelope.h"
 
 #include "domain/geometry/MeshCleaner.h"
+#include "domain/solids/DxfFaceTokenizer.h"
 #include "ivcon/Ivcon.h"
 
 #include <algorithm>
@@ -235,88 +236,6 @@ void addReadFaces(GeoFacesEnvelope& envelope, const std::vector<ReadFace>& faces
 
 // ---- DXF 3DFACE entities ---------------------------------------------------------
 
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-// Reads a line without its line end (LF or CR LF); false at end of file.
-bool readLine(std::istream& in, std::string& line)
-{
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
-
-// The leading number of a line, as "%d" and "%lf" read it; false when the
-// line does not start with one.
-template <class T>
-bool leadingNumber(std::string_view line, T& value)
-{
-    std::string_view text = trimmed(line);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    T parsed{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end == text.data())
-        return false;
-    value = parsed;
-    return true;
-}
-
-using Corner = std::array<double, 3>;
-
-// One entity's group codes and values, up to the next group code 0 (whose
-// value line, the next entity's name, is left unread) or the end of the
-// file. The corners are complete with all four (codes 10-13, 20-23, 30-33)
-// or the first three, the fourth then repeating the first.
-bool readFaceEntity(std::istream& in, std::array<Corner, 4>& corners, bool* endedAtCodeZero)
-{
-    *endedAtCodeZero = false;
-    unsigned found = 0;
-    // Before the first code line the code is 1, which is skipped.
-    int code = 1;
-    std::string line;
-    while (readLine(in, line)) {
-        int parsed = 0;
-        // A code line that is not a number leaves the previous code in force.
-        if (leadingNumber(line, parsed))
-            code = parsed;
-        if (code == 0) {
-            *endedAtCodeZero = true;
-            break;
-        }
-        if (!readLine(in, line))
-            break;
-        const int axis = code / 10 - 1;
-        const int corner = code % 10;
-        if (code < 10 || code > 33 || corner > 3)
-            continue;
-        double value = 0.0;
-        if (!leadingNumber(line, value))
-            continue;
-        corners[static_cast<std::size_t>(corner)][static_cast<std::size_t>(axis)] = value;
-        found |= 1u << (3 * corner + axis);
-    }
-    if (found == 0xFFFu)
-        return true;
-    if (found == 0x1FFu) {
-        corners[3] = corners[0];
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool GeoFacesEnvelope::load(char const* path)
 {
     markChanged();
@@ -335,26 +254,22 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
         return false;
     clear();
 
+    using Corner = DxfFaceTokenizer::Corner;
     const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
-    std::vector<ReadFace> faces;
-    std::string line;
-    bool afterCodeZero = false;
-    while (readLine(in, line)) {
-        // An entity begins at the value "3DFACE" of a group code 0 only: a
-        // layer or a text holding the word does not start one.
-        if (!afterCodeZero || trimmed(line) != "3DFACE") {
-            int code = -1;
-            afterCodeZero = leadingNumber(line, code) && code == 0;
-            continue;
-        }
-        std::array<Corner, 4> p{};
-        const bool complete = readFaceEntity(in, p, &afterCodeZero);
-        if (!complete)
+    std::vector<ReadFace> read;
+    DxfFaceTokenizer faces(in);
+    while (faces.nextFace()) {
+        DxfFaceTokenizer::Entity entity = faces.readEntity();
+        std::array<Corner, 4>& p = entity.corners;
+        // All four corners, or the first three with the fourth repeating the first.
+        if (entity.firstThreeCorners())
+            p[3] = p[0];
+        else if (!entity.allFourCorners())
             continue;
         if (p[0] != p[1] && p[1] != p[2] && p[2] != p[3] && p[3] != p[0]) {
             const long a = add(p[0]), b = add(p[1]), c = add(p[2]), d = add(p[3]);
-            faces.push_back({a, b, c, -1});
-            faces.push_back({a, c, d, -1});
+            read.push_back({a, b, c, -1});
+            read.push_back({a, c, d, -1});
             continue;
         }
         // A repeated corner: the others in order, each corner equal to the
@@ -365,10 +280,10 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
                 taken.push_back(&p[k]);
         if (taken.size() == 3) {
             const long a = add(*taken[0]), b = add(*taken[1]), c = add(*taken[2]);
-            faces.push_back({a, b, c, -1});
+            read.push_back({a, b, c, -1});
         }
     }
-    addReadFaces(*this, faces);
+    addReadFaces(*this, read);
     return true;
 }
 

@@ -82,6 +82,7 @@ protected:
         theConeSet().cones.assign(1, FigureCone{});
         theConeSet().cones[0].levels.resize(2);
         theDxfSet().objects.assign(1, DxfObject{});
+        theDxfSet().objects[0].renderMode = 0; // drawn as lines, as the cones
         // The second of each kind is hidden by its own flag.
         theEnvelopeSet().envelopes[1].visible = 0;
         theSurfaceSet().surfaces[1].visible = 0;

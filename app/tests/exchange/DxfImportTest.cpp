@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "exchange/CDxfLoadDialog.h"
+#include "exchange/DxfLoadPrompts.h"
+#include "exchange/DxfSet.h"
+#include "view/CStaticColorControl.h"
+
+#include "../ModalHelper.h"
+#include "FileSizeLimit.h"
+#include "../view/ViewSceneFixture.h"
+
+#include "domain/solids/DxfFaceTokenizer.h"
+#include "model/ModelSources.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// One entity: "0", "3DFACE", then code and value lines.
+std::string Face(const std::vector<std::pair<int, std::string>>& codes)
+{
+    std::string text = "  0\n3DFACE\n";
+    for (const auto& [code, value] : codes)
+        text += std::to_string(code) + "\n" + value + "\n";
+    return text;
+}
+
+// The twelve codes of a face with corners (x, y, z) as given.
+std::string Quad(const std::array<std::array<double, 3>, 4>& c, const std::string& layer = "0")
+{
+    std::vector<std::pair<int, std::string>> codes{{8, layer}};
+    for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a)
+            codes.emplace_back(10 * (a + 1) + k, std::to_string(c[static_cast<std::size_t>(k)][static_cast<std::size_t>(a)]));
+    return Face(codes);
+}
+
+const std::array<std::array<double, 3>, 4> kSquare{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
+const std::array<std::array<double, 3>, 4> kTriangle{{{0, 0, 5}, {4, 0, 5}, {4, 4, 6}, {4, 4, 6}}};
+
+class ScriptedPrompts : public DxfLoadPrompts {
+public:
+    std::string file;
+    Properties properties;
+    bool ok = true;
+    std::vector<std::string> names;
+
+    std::string AskFile() override { return file; }
+    bool AskProperties(const std::vector<std::string>& existing, Properties& p) override
+    {
+        names = existing;
+        p = properties;
+        return ok;
+    }
+};
+
+class DxfImport : public ViewSceneTest {
+protected:
+    void SetUp() override
+    {
+        ViewSceneTest::SetUp();
+        InstallModelSources();
+        m_dxf = theDxfSet();
+        theDxfSet().objects.clear();
+        theProjectSettings().m_bOriginSet = 1;
+        theProjectSettings().m_ptOrigin = {100.0, 200.0, 0.0};
+    }
+    void TearDown() override
+    {
+        theDxfSet() = m_dxf;
+        ViewSceneTest::TearDown();
+    }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    bool Import(const std::string& file, const std::string& name, std::int32_t merge = -1)
+    {
+        prompts.file = file;
+        prompts.properties.name = name;
+        prompts.properties.mergeIndex = merge;
+        return theDxfSet().ImportDxf(project, prompts);
+    }
+    // The points and face list of every shell in a segment.
+    std::pair<std::vector<scene::Point3f>, std::vector<std::int32_t>> Shells(const std::string& path)
+    {
+        std::vector<scene::Point3f> points;
+        std::vector<std::int32_t> faces;
+        scene().beginContentsSearch(path, "shell");
+        std::string type;
+        scene::Key key = 0;
+        while (scene().findContents(type, key)) {
+            scene::ItemKind kind{};
+            std::vector<scene::Point3f> p;
+            std::vector<std::int32_t> f;
+            EXPECT_TRUE(scene().itemGeometry(key, kind, p, &f));
+            points.insert(points.end(), p.begin(), p.end());
+            faces.insert(faces.end(), f.begin(), f.end());
+        }
+        scene().endContentsSearch();
+        return {points, faces};
+    }
+
+    QTemporaryDir dir;
+    std::string project;
+    ScriptedPrompts prompts;
+
+private:
+    DxfSet m_dxf;
+};
+
+} // namespace
+
+TEST_F(DxfImport, ReadDxfFaceTakesOnlyWholeEntities)
+{
+    // Shifted by the local origin (100, 200, 0).
+    const std::array<std::array<double, 3>, 4> shifted{{{100, 200, 0}, {110, 200, 0}, {110, 210, 1}, {100, 210, 1}}};
+    std::vector<std::pair<int, std::string>> repeated, abc, nine;
+    for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a) {
+            const int code = 10 * (a + 1) + k;
+            abc.emplace_back(code, k == 2 && a == 1 ? "abc" : "1");
+            repeated.emplace_back(code == 33 ? 32 : code, "1");
+            if (k < 3)
+                nine.emplace_back(code, "1");
+        }
+    std::vector<std::pair<int, std::string>> thirteen = nine;
+    for (int a = 0; a < 3; ++a)
+        thirteen.emplace_back(10 * (a + 1) + 3, "2");
+    thirteen.emplace_back(13, "3");
+    std::string text = "  0\nSECTION\n  2\nENTITIES\n" + Face(nine) + Face(thirteen) + Face(repeated) + Face(abc) +
+                       "  0\nLINE\n  8\n3DFACE\n" + Quad(shifted) + "  0\nEOF\n";
+    // CR LF line ends read as LF.
+    std::string crlf;
+    for (char ch : Quad(kSquare))
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    text += crlf + "  0\nEOF\n" + Face({{10, "1"}, {20, "2"}});
+
+    std::istringstream in(text);
+    DxfFaceTokenizer faces(in);
+    std::array<float, 12> c{};
+    ASSERT_TRUE(ReadDxfFace(faces, c));
+    EXPECT_EQ(c, (std::array<float, 12>{0, 0, 0, 10, 0, 0, 10, 10, 1, 0, 10, 1}));
+    ASSERT_TRUE(ReadDxfFace(faces, c));
+    EXPECT_EQ(c[3], -90.0f);
+    EXPECT_EQ(c[7], -190.0f);
+    // The last entity ends with the file: skipped, and the reading stops.
+    EXPECT_FALSE(ReadDxfFace(faces, c));
+}
+
+TEST_F(DxfImport, FacesBecomeTrianglesOfTheirOwnPoints)
+{
+    theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
+    const std::string file = Write("faces.dxf", "  0\nSECTION\n" + Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n");
+    prompts.properties.red = 10;
+    ASSERT_TRUE(Import(file, "Pit"));
+    ASSERT_EQ(theDxfSet().objects.size(), 1u);
+    const DxfObject& o = theDxfSet().objects[0];
+    EXPECT_EQ(o.name, "Pit");
+    EXPECT_EQ(o.red, 10);
+    EXPECT_EQ(o.renderMode, 3);
+    EXPECT_EQ(o.boxMin, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(o.boxMax, (std::array<double, 3>{10, 10, 6}));
+
+    const auto [points, faces] = Shells("?Model/dxf_tree/dxf0");
+    // Corner 1 of the square and of the triangle coincide: still two points.
+    EXPECT_EQ(points.size(), 7u);
+    EXPECT_EQ(faces, (std::vector<std::int32_t>{3, 0, 1, 2, 3, 0, 2, 3, 3, 4, 5, 6}));
+    EXPECT_EQ(points[3], (scene::Point3f{0, 10, 0}));
+    // The project's extents take in the object's box.
+    EXPECT_GE(theProjectSettings().m_ptMax[2], 6.0);
+    EXPECT_LE(theProjectSettings().m_ptMin[0], 0.0);
+}
+
+TEST_F(DxfImport, NamesMergesAndEmptyFiles)
+{
+    theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
+    const std::string square = Write("a.dxf", Quad(kSquare) + "  0\nEOF\n");
+    const std::array<std::array<double, 3>, 4> far{{{50, 50, 50}, {60, 50, 50}, {60, 60, 50}, {50, 60, 50}}};
+    const std::string other = Write("b.dxf", Quad(far) + "  0\nEOF\n");
+    const std::string none = Write("none.dxf", "  0\nSECTION\n  0\nLINE\n  8\n3DFACE\n  0\nEOF\n");
+    ASSERT_TRUE(Import(square, "Pit"));
+    ASSERT_TRUE(Import(other, "pit"));
+    EXPECT_EQ(theDxfSet().objects.size(), 2u);
+    EXPECT_EQ(prompts.names, (std::vector<std::string>{"Pit"}));
+
+    // Merged: the box covers both imports, the segment holds both shells.
+    ASSERT_TRUE(Import(other, "Pit", 0));
+    EXPECT_EQ(theDxfSet().objects[0].boxMin, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(theDxfSet().objects[0].boxMax, (std::array<double, 3>{60, 60, 50}));
+    EXPECT_EQ(Shells("?Model/dxf_tree/dxf0").first.size(), 8u);
+
+    // No face: a new object goes again; a merge writes the metafile beside
+    // a saved project only.
+    EXPECT_FALSE(Import(none, "Empty"));
+    EXPECT_EQ(theDxfSet().objects.size(), 2u);
+    project = dir.filePath(QStringLiteral("mine.qrd")).toStdString();
+    EXPECT_FALSE(Import(none, "pit", 1));
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath(QStringLiteral("mine.hmf")).toStdString()));
+    std::ofstream(project) << "saved";
+    EXPECT_FALSE(Import(none, "pit", 1));
+    const std::string hmf = dir.filePath(QStringLiteral("mine.hmf")).toStdString();
+    ASSERT_TRUE(std::filesystem::exists(hmf));
+    EXPECT_EQ(theDxfSet().objects.size(), 2u);
+    // A write that fails leaves the metafile as it was.
+    std::ofstream(hmf, std::ios::binary) << "old metafile";
+    {
+        quarrix_test::FileSizeLimit full(8);
+        EXPECT_FALSE(Import(none, "pit", 1));
+    }
+    std::ifstream old(hmf, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old metafile");
+    ASSERT_EQ(errors.size(), 1u);
+    errors.clear();
+
+    // Abandoned properties, a missing file, a cancelled file dialog: nothing.
+    prompts.ok = false;
+    EXPECT_FALSE(Import(square, "New"));
+    prompts.ok = true;
+    EXPECT_FALSE(Import(dir.filePath(QStringLiteral("missing.dxf")).toStdString(), "New"));
+    EXPECT_FALSE(Import("", "New"));
+    EXPECT_EQ(theDxfSet().objects.size(), 2u);
+}
+
+TEST(CDxfLoadDialog, NameRulesAndMergeQuestion)
+{
+    CDxfLoadDialog dialog;
+    dialog.m_names = {"Pit", "Dump"};
+    dialog.m_nMergeIndex = 4;
+    dialog.m_red = 1;
+    {
+        // Opening sets grey and a new object; Escape closes without OK.
+        ModalAnswerer answers([&](QWidget* w) {
+            if (w == &dialog)
+                QTimer::singleShot(0, &dialog, [&] { dialog.reject(); });
+        });
+        EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
+    }
+    EXPECT_EQ(dialog.m_nMergeIndex, -1);
+    EXPECT_EQ(dialog.m_red, 200);
+    EXPECT_EQ(dialog.m_swatch->GetColor(), CStaticColorControl::MakeColor(200, 200, 200));
+
+    {
+        BoxAnswer ok(QMessageBox::Ok);
+        dialog.m_name->setText(QStringLiteral("   "));
+        EXPECT_FALSE(dialog.OnOK());
+        EXPECT_EQ(ok.text, QStringLiteral("The name cannot be blank.\nPlease choose another."));
+    }
+    dialog.m_name->setText(QStringLiteral("  Dump "));
+    {
+        BoxAnswer no(QMessageBox::No);
+        EXPECT_FALSE(dialog.OnOK());
+        EXPECT_EQ(no.text, QStringLiteral("That name is in use already.\n\nDo you want this DXF object merged with the "
+                                          "existing one?"));
+        EXPECT_EQ(dialog.m_name->text(), QStringLiteral("  Dump "));
+    }
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        EXPECT_TRUE(dialog.OnOK());
+        EXPECT_TRUE(yes.seen);
+    }
+    EXPECT_EQ(dialog.m_nMergeIndex, 1);
+    EXPECT_EQ(dialog.m_strName, "Dump");
+    EXPECT_EQ(dialog.m_name->text(), QStringLiteral("Dump"));
+    // Another letter case is another name.
+    dialog.m_name->setText(QStringLiteral(" dump"));
+    EXPECT_TRUE(dialog.OnOK());
+    EXPECT_EQ(dialog.m_nMergeIndex, -1);
+    EXPECT_EQ(dialog.m_strName, "dump");
+}

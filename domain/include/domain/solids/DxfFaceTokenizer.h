@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <istream>
+
+// Walks the 3DFACE entities of a text DXF file (LF or CR LF). An entity
+// starts only at the value "3DFACE" of a group code 0; a layer or a text
+// holding the word starts none. Each reader of faces decides for itself
+// which entities it takes.
+class DxfFaceTokenizer {
+public:
+    using Corner = std::array<double, 3>;
+
+    // One entity's coordinates, read up to the next group code 0 (whose
+    // value line, the next entity's name, is left for nextFace) or the end
+    // of the file.
+    struct Entity {
+        std::array<Corner, 4> corners{};
+        // Bit 3 * corner + axis for every coordinate read.
+        unsigned found = 0;
+        // Coordinate values read, a repeated code counted again.
+        int count = 0;
+        // Coordinate values that were not a number (not counted).
+        int badValues = 0;
+        bool endedAtCodeZero = false;
+
+        bool allFourCorners() const { return found == 0xFFFu; }
+        bool firstThreeCorners() const { return found == 0x1FFu; }
+    };
+
+    explicit DxfFaceTokenizer(std::istream& in) : m_in(in) {}
+
+    // Moves past the name line of the next 3DFACE entity; false at the end
+    // of the file.
+    bool nextFace();
+    // Reads the entity whose name nextFace has just passed.
+    Entity readEntity();
+
+private:
+    std::istream& m_in;
+    bool m_afterCodeZero = false;
+};

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/solids/DxfFaceTokenizer.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// Reads a line without its line end (LF or CR LF); false at end of file.
+bool readLine(std::istream& in, std::string& line)
+{
+    if (!std::getline(in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+// The leading number of a line, as "%d" and "%lf" read it; false when the
+// line does not start with one.
+template <class T>
+bool leadingNumber(std::string_view line, T& value)
+{
+    std::string_view text = trimmed(line);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    T parsed{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end == text.data())
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool DxfFaceTokenizer::nextFace()
+{
+    std::string line;
+    while (readLine(m_in, line)) {
+        if (m_afterCodeZero && trimmed(line) == "3DFACE")
+            return true;
+        int code = -1;
+        m_afterCodeZero = leadingNumber(line, code) && code == 0;
+    }
+    return false;
+}
+
+DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
+{
+    Entity entity;
+    // Before the first code line the code is 1, which is skipped.
+    int code = 1;
+    std::string line;
+    while (readLine(m_in, line)) {
+        int parsed = 0;
+        // A code line that is not a number leaves the previous code in force.
+        if (leadingNumber(line, parsed))
+            code = parsed;
+        if (code == 0) {
+            entity.endedAtCodeZero = true;
+            break;
+        }
+        if (!readLine(m_in, line))
+            break;
+        const int axis = code / 10 - 1;
+        const int corner = code % 10;
+        if (code < 10 || code > 33 || corner > 3)
+            continue;
+        double value = 0.0;
+        if (!leadingNumber(line, value)) {
+            ++entity.badValues;
+            continue;
+        }
+        entity.corners[static_cast<std::size_t>(corner)][static_cast<std::size_t>(axis)] = value;
+        entity.found |= 1u << (3 * corner + axis);
+        ++entity.count;
+    }
+    m_afterCodeZero = entity.endedAtCodeZero;
+    return entity;
+}

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace bindora {
 
@@ -14,9 +13,8 @@ struct Dev {
 };
 
 struct ExtentBox {
-    double xMin = std::numeric_limits<double>::max(), xMax = std::numeric_limits<double>::lowest();
-    double yMin = std::numeric_limits<double>::max(), yMax = std::numeric_limits<double>::lowest();
-    double zMin = std::numeric_limits<double>::max(), zMax = std::numeric_limits<double>::lowest();
+    // The empty box.
+    double xMin = 1e61, xMax = -1e61, yMin = 1e61, yMax = -1e61, zMin = 1e61, zMax = -1e61;
 
     bool isEmpty() const { return xMin > xMax; }
     void widen(double x, double y, double z)

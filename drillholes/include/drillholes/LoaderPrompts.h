@@ -4,6 +4,7 @@
 // installed prompts, titled "Data Importation"; tests install their own.
 
 #include <string>
+#include <vector>
 
 namespace bindora {
 
@@ -18,6 +19,10 @@ public:
     // Shows text with the caption "Data Importation"; the silent default
     // answers Ok, and No to questions (a load goes on without asking).
     virtual Answer message(const std::string& text, Icon icon, Buttons buttons);
+
+    // The holes to load among those offered, in the order offered; empty
+    // when the user cancels. The default takes them all.
+    virtual std::vector<std::string> selectHoles(const std::vector<std::string>& offered) { return offered; }
 
     static LoaderPrompts& current();
     // The caller keeps ownership; nullptr restores the silent default.

@@ -124,22 +124,9 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             const std::string message = "Error in the collars table at hole " + holeName() + " (record " +
                                         std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name +
                                         "\".\n";
-            log += message;
-            if (reader.inError()) {
-                std::fclose(file);
-                importMessageBox(message, LoaderPrompts::Icon::Error);
-                return written;
-            }
-            if (!ignoreAll) {
-                const auto answer = importMessageBox(
-                    message + "This hole will not be used. Ignore for all?\nPress cancel to stop import.",
-                    LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
-                if (answer == LoaderPrompts::Answer::Cancel) {
-                    std::fclose(file);
-                    return -1;
-                }
-                ignoreAll = answer == LoaderPrompts::Answer::Yes;
-            }
+            const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);
+            if (failure != RowFailure::Go)
+                return failure == RowFailure::Cancel ? -1 : written;
             ++recordNumber;
             continue;
         }
@@ -207,22 +194,9 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         } catch (const std::exception&) {
             const std::string message = "Error in the deviations table at hole " + holeName() + " (record " +
                                         std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
-            log += message;
-            if (reader.inError()) {
-                std::fclose(file);
-                importMessageBox(message, LoaderPrompts::Icon::Error);
-                return written;
-            }
-            if (!ignoreAll) {
-                const auto answer = importMessageBox(
-                    message + "This deviation will not be used. Ignore for all?\nPress cancel to stop import.",
-                    LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
-                if (answer == LoaderPrompts::Answer::Cancel) {
-                    std::fclose(file);
-                    return -1;
-                }
-                ignoreAll = answer == LoaderPrompts::Answer::Yes;
-            }
+            const RowFailure failure = reportRowFailure(reader, file, message, "deviation", ignoreAll, log);
+            if (failure != RowFailure::Go)
+                return failure == RowFailure::Cancel ? -1 : written;
             ++recordNumber;
             continue;
         }

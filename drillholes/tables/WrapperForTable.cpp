@@ -5,6 +5,7 @@
 #include "drillholes/LoaderPrompts.h"
 #include "drillholes/RecordBytes.h"
 
+#include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
 
 #include <algorithm>
@@ -263,6 +264,29 @@ void WrapperForTable::storeName(const std::string& text, std::string& log)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     storeText(0, records::kNameWidth, upper, log, "hole name");
+}
+
+WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,
+                                                              const std::string& message, const char* what,
+                                                              bool& ignoreAll, std::string& log)
+{
+    log += message;
+    if (reader.inError()) {
+        std::fclose(file);
+        importMessageBox(message, LoaderPrompts::Icon::Error);
+        return RowFailure::Stop;
+    }
+    if (ignoreAll)
+        return RowFailure::Go;
+    const auto answer = importMessageBox(message + "This " + what +
+                                             " will not be used. Ignore for all?\nPress cancel to stop import.",
+                                         LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
+    if (answer == LoaderPrompts::Answer::Cancel) {
+        std::fclose(file);
+        return RowFailure::Cancel;
+    }
+    ignoreAll = answer == LoaderPrompts::Answer::Yes;
+    return RowFailure::Go;
 }
 
 } // namespace bindora

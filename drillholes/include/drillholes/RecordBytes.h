@@ -11,34 +11,42 @@
 
 namespace bindora {
 
+template <typename Bits>
+void putBits(unsigned char* record, std::size_t offset, Bits bits)
+{
+    for (std::size_t i = 0; i < sizeof bits; ++i)
+        record[offset + i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+template <typename Bits>
+Bits getBits(const unsigned char* record, std::size_t offset)
+{
+    Bits bits = 0;
+    for (std::size_t i = 0; i < sizeof bits; ++i)
+        bits |= static_cast<Bits>(record[offset + i]) << (8 * i);
+    return bits;
+}
+
 inline void putInt32(unsigned char* record, std::size_t offset, int32_t value)
 {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        record[offset + i] = static_cast<unsigned char>(bits >> (8 * i));
+    putBits(record, offset, static_cast<uint32_t>(value));
 }
 
 inline int32_t getInt32(const unsigned char* record, std::size_t offset)
 {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<uint32_t>(record[offset + i]) << (8 * i);
-    return static_cast<int32_t>(bits);
+    return static_cast<int32_t>(getBits<uint32_t>(record, offset));
 }
 
 inline void putDouble(unsigned char* record, std::size_t offset, double value)
 {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        record[offset + i] = static_cast<unsigned char>(bits >> (8 * i));
+    putBits(record, offset, bits);
 }
 
 inline double getDouble(const unsigned char* record, std::size_t offset)
 {
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<uint64_t>(record[offset + i]) << (8 * i);
+    const uint64_t bits = getBits<uint64_t>(record, offset);
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;

@@ -120,6 +120,11 @@ protected:
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
     void storeName(const std::string& text, std::string& log);
+    // A row that could not be read: logged, then reported; Stop and Cancel
+    // close the table stream.
+    enum class RowFailure { Go, Stop, Cancel };
+    RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
+                                bool& ignoreAll, std::string& log);
 
     std::vector<unsigned char> m_record;
     std::vector<Column> m_source;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drillholes/WrapperCards.h"
 
+#include "drillholes/DrillHoleRecords.h"
 #include "drillholes/RecordBytes.h"
+#include "flatfile/FlatFileWriter.h"
 #include "FileSizeLimit.h"
 #include "TableFixtures.h"
 
@@ -9,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 using namespace bindora;
 using bindora_test::RecordingPrompts;
@@ -250,4 +253,39 @@ TEST(WrapperCards, WriteFailureIsReportedWithTheFile)
     EXPECT_TRUE(collars.inError());
     ASSERT_FALSE(prompts.texts.empty());
     EXPECT_NE(prompts.texts.back().find(collars.recordPath().string()), std::string::npos);
+}
+
+namespace {
+class LineWriter : public FlatFileWriter {
+public:
+    void writeLine() override { lines.push_back(std::exchange(current, {})); }
+    void putDouble(double value) override { current.push_back(std::to_string(value)); }
+    void putLong(long value) override { current.push_back(std::to_string(value)); }
+    void putString(const char* text) override { current.push_back(text); }
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> current;
+};
+} // namespace
+
+TEST(WrapperCards, WriteRecordAndHoleChain)
+{
+    ScratchFolder folder;
+    WrapperSurveyCard surveys(folder.path());
+    ASSERT_TRUE(surveys.emptyWithPlaceholder());
+    for (int i = 1; i <= 3; ++i) {
+        surveys.clearRecord();
+        surveys.setHoleName("STORED");
+        putDouble(surveys.currentRecord(), records::survey::depth, i * 10.0);
+        surveys.currentRecord()[records::survey::interpolated] = i == 3 ? 1 : 0;
+        surveys.setLink(surveys.layout().next, i == 3 ? 0 : i + 1);
+        ASSERT_TRUE(surveys.writeCurrent());
+    }
+    LineWriter writer;
+    surveys.writeHoleChain("GIVEN", writer, 1);
+    ASSERT_EQ(writer.lines.size(), 3u);
+    EXPECT_EQ(writer.lines[0][0], "GIVEN");
+    EXPECT_EQ(writer.lines[2][3], "30.000000");
+    EXPECT_EQ(writer.lines[0].back(), "Measured");
+    EXPECT_EQ(writer.lines[2].back(), "Interpolated");
+    EXPECT_EQ(writer.lines[0].size(), surveys.outputColumns().size());
 }

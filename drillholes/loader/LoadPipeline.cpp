@@ -237,8 +237,11 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
 
     std::array<std::vector<Record>, kTables> intervals;
     std::array<std::vector<std::size_t>, kTables> intervalOrder;
+    std::array<std::vector<std::string>, kTables> intervalNames;
     for (int t = Assays; t < kTables; ++t) {
         intervals[t] = readAll(*unsorted[t]);
+        for (const Record& r : intervals[t])
+            intervalNames[t].push_back(nameOf(r));
         intervalOrder[t] = sortedByHole(intervals[t], static_cast<std::size_t>(unsorted[t]->layout().depth));
     }
     std::array<IntervalPlacement, kTables> placements{
@@ -269,12 +272,13 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
         }
         m_counters[Surveys] += static_cast<long>(traceOf.stations.size());
         for (int t = Assays; t < kTables; ++t) {
-            const auto& all = intervals[t];
+            auto& all = intervals[t];
+            const auto& names = intervalNames[t];
             const auto& order = intervalOrder[t];
             const auto first = std::lower_bound(order.begin(), order.end(), name,
-                                                [&](std::size_t i, const std::string& n) { return nameOf(all[i]) < n; });
+                                                [&](std::size_t i, const std::string& n) { return names[i] < n; });
             auto last = first;
-            while (last != order.end() && nameOf(all[*last]) == name)
+            while (last != order.end() && names[*last] == name)
                 ++last;
             const bool structure = t == Structures;
             const std::size_t a = structure ? 56 : records::interval::from;
@@ -286,7 +290,7 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
             for (const PlacedInterval& p : placements[t].place(name, holeDepth, traceOf.stations, spans, m_log)) {
                 Record r;
                 if (p.source >= 0) {
-                    r = all[*(first + p.source)];
+                    r = std::move(all[*(first + p.source)]); // placed once, then not needed
                 } else {
                     r.assign(unsorted[t]->recordSize(), 0);
                     putText(r.data(), 0, records::kNameWidth, name);

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class FlatFileReader;
 class FlatFileWriter;
+class GeoFlatEditor;
 
 namespace bindora {
 
@@ -106,6 +108,12 @@ public:
     double missingValue() const { return m_missingValue; }
 
     void writeHoleChain(const std::string& name, FlatFileWriter& writer, long firstIndex);
+    // A column table titled with the display name: the output columns, then
+    // the extra fields. The caller fills it, shows it and deletes it.
+    std::unique_ptr<GeoFlatEditor> makeViewer() const;
+    // Reads the table of the Borevault database at path; 0 when the database
+    // cannot be read.
+    int readFromBorevault(const std::string& path, bool create, std::string& log);
 
     bool inError() const { return !m_error.empty(); }
     const std::string& errorText() const { return m_error; }

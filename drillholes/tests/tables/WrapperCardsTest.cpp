@@ -3,6 +3,7 @@
 
 #include "drillholes/DrillHoleRecords.h"
 #include "drillholes/RecordBytes.h"
+#include "columnview/GeoFlatEditor.h"
 #include "flatfile/FlatFileWriter.h"
 #include "FileSizeLimit.h"
 #include "TableFixtures.h"
@@ -288,4 +289,19 @@ TEST(WrapperCards, WriteRecordAndHoleChain)
     EXPECT_EQ(writer.lines[0].back(), "Measured");
     EXPECT_EQ(writer.lines[2].back(), "Interpolated");
     EXPECT_EQ(writer.lines[0].size(), surveys.outputColumns().size());
+}
+
+TEST(WrapperCards, ViewerColumnsAndAMissingDatabase)
+{
+    ScratchFolder folder;
+    WrapperAssayCard assays(folder.path());
+    assays.setExtraFields({"Au", "Cu"}, {0, 0}, {0, 1});
+    const auto viewer = assays.makeViewer();
+    EXPECT_EQ(viewer->title(), "Assays");
+    EXPECT_EQ(viewer->columnCount(), 9 + 2);
+
+    std::string log;
+    EXPECT_EQ(assays.readFromBorevault((folder.path() / "none.mdb").string(), true, log), 0);
+    EXPECT_NE(log.find("Assays"), std::string::npos);
+    EXPECT_EQ(assays.recordCount(), 0);
 }

@@ -136,6 +136,7 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
     }
 
     // Collars without duplicates, by name; their surveys by depth.
+    passToReader("Sorting", "Sorting collars and deviations.", true);
     const std::vector<Record> sourceCollars = readAll(*unsorted[Collars]);
     std::vector<std::size_t> kept;
     {
@@ -172,8 +173,12 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
         tracer.setImportLimits(m_importBox);
     bool ignoreAll = false;
     std::size_t cursor = 0;
+    if (passToReader("Traces", "Process drill hole trace.", true))
+        return false;
     for (std::size_t index : kept) {
         const Record& record = sourceCollars[index];
+        if (passToReader(nameOf(record), "Processing hole " + nameOf(record)))
+            return false;
         const unsigned char* c = record.data();
         const CollarSurvey collar{nameOf(record),
                                   getDouble(c, records::hole::east),
@@ -256,6 +261,8 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
         const std::string name = nameOf(traceOf.collar);
         if (!std::binary_search(chosen.begin(), chosen.end(), name))
             continue;
+        if (passToReader(name, "Loading hole " + name))
+            return false;
         Hole hole{traceOf.collar, {}};
         const double holeDepth = getDouble(hole.collar.data(), records::hole::length);
         for (const Dev& d : traceOf.stations) {

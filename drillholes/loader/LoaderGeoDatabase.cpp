@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drillholes/LoaderGeoDatabase.h"
 
+#include "drillholes/LoaderPrompts.h"
 #include "drillholes/WrapperCards.h"
 
 #include <cstdlib>
@@ -94,6 +95,15 @@ void LoaderGeoDatabase::setAssaysSchema(const std::vector<std::string>& names, c
     m_assayDefaults = defaults;
     m_assaySlots = slots;
     m_final[Assays]->setExtraFields(names, defaults, slots);
+}
+
+bool LoaderGeoDatabase::passToReader(const std::string& title, const std::string& text, bool force)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - m_lastProgress < std::chrono::milliseconds(20))
+        return false;
+    m_lastProgress = now;
+    return LoaderPrompts::current().progress(title.substr(0, 99), text.substr(0, 99));
 }
 
 } // namespace bindora

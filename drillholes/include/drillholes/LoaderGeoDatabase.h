@@ -8,6 +8,7 @@
 #include "drillholes/WrapperForTable.h"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -78,6 +79,10 @@ public:
     const std::filesystem::path& folder() const { return m_folder; }
     WrapperForTable& finalTable(Table table) { return *m_final[table]; }
 
+    // Shows title and text in the progress line, at most every 20 ms unless
+    // forced; true when the user asked to stop.
+    bool passToReader(const std::string& title, const std::string& text, bool force = false);
+
     static std::unique_ptr<WrapperForTable> makeTable(Table table, const std::filesystem::path& folder);
 
 private:
@@ -99,6 +104,7 @@ private:
          m_altCoordinates = false;
     ExtentBox m_importBox{-99999999.0, 99999999.0, -99999999.0, 99999999.0, -99999999.0, 99999999.0};
     ExtentBox m_extent;
+    std::chrono::steady_clock::time_point m_lastProgress{};
 
 };
 

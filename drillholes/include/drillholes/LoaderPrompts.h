@@ -24,6 +24,14 @@ public:
     // when the user cancels. The default takes them all.
     virtual std::vector<std::string> selectHoles(const std::vector<std::string>& offered) { return offered; }
 
+    // The one-line progress of a load (title and text, each at most 99
+    // characters); true when the user asked to stop.
+    virtual bool progress(const std::string& title, const std::string& text)
+    {
+        (void)title, (void)text;
+        return false;
+    }
+
     static LoaderPrompts& current();
     // The caller keeps ownership; nullptr restores the silent default.
     static void install(LoaderPrompts* prompts);

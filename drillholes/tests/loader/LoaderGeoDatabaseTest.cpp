@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 using namespace bindora;
 using bindora_test::RecordingPrompts;
@@ -209,4 +210,35 @@ TEST(LoaderGeoDatabase, FullDiskMidMergeLeavesThePreviousLoad)
         EXPECT_EQ(fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath()), before[t]) << t;
     ASSERT_FALSE(prompts.texts.empty());
     EXPECT_NE(prompts.texts.back().find("MergeSurvey_"), std::string::npos) << prompts.texts.back();
+}
+
+namespace {
+class StoppingPrompts : public RecordingPrompts {
+public:
+    bool progress(const std::string& title, const std::string& text) override
+    {
+        lines.push_back(title + "|" + text);
+        return text == "Process drill hole trace.";
+    }
+    std::vector<std::string> lines;
+};
+} // namespace
+
+TEST(LoaderGeoDatabase, ProgressLinesAndStop)
+{
+    StoppingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    EXPECT_FALSE(loader.passToReader(std::string(150, 't'), "x", true));
+    ASSERT_EQ(prompts.lines.size(), 1u);
+    EXPECT_EQ(prompts.lines[0], std::string(99, 't') + "|x");
+    EXPECT_FALSE(loader.passToReader("soon", "again")); // within 20 ms: not shown
+    EXPECT_EQ(prompts.lines.size(), 1u);
+
+    // Stopping during the load leaves the final tables as they were.
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_FALSE(holes(1, 3, 10, 0).load(loader));
+    EXPECT_EQ(loader.getNbHoles(), 0);
+    EXPECT_NE(std::find(prompts.lines.begin(), prompts.lines.end(), "Sorting|Sorting collars and deviations."),
+              prompts.lines.end());
 }

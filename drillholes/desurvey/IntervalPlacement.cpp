@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drillholes/IntervalPlacement.h"
+
+#include "drillholes/HoleTrace.h"
+
+#include <cstdio>
+
+namespace bindora {
+
+namespace {
+template <typename... Args>
+std::string line(const char* format, Args... args)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+} // namespace
+
+void IntervalPlacement::setDilution(bool on, double increment)
+{
+    m_dilution = on;
+    m_increment = increment <= 0 ? 1 : increment;
+}
+
+bool IntervalPlacement::locate(double depth, const std::vector<Dev>& stations, std::array<double, 3>& point)
+{
+    if (!HoleTrace::calculateXYZ(depth, stations, point[0], point[1], point[2]))
+        return false;
+    if (!m_origin)
+        m_origin = point;
+    return true;
+}
+
+void IntervalPlacement::gaps(double start, double end, const std::vector<Dev>& stations,
+                             std::vector<PlacedInterval>& out)
+{
+    for (double from = start; from < end;) {
+        PlacedInterval gap;
+        gap.from = from;
+        gap.to = std::min(from + m_increment, end);
+        locate(gap.from, stations, gap.start);
+        gap.found = locate(gap.to, stations, gap.end);
+        out.push_back(gap);
+        from = gap.to;
+    }
+}
+
+std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, double holeDepth,
+                                                     const std::vector<Dev>& stations,
+                                                     const std::vector<std::pair<double, double>>& records,
+                                                     std::string& log)
+{
+    const bool points = m_word == "structure";
+    const bool dilution = m_dilution && m_word == "assay";
+    const char* name = hole.c_str();
+    const char* word = m_word.c_str();
+    std::vector<PlacedInterval> out;
+    double lastTo = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto [from, to] = records[i];
+        PlacedInterval placed;
+        placed.source = static_cast<long>(i);
+        if (points) {
+            if (from > holeDepth) {
+                log += line("Warning in hole \"%s\" the structure record %.2lf, \"Depth\" greater than hole depth "
+                            "(%.2lf). This structure record is SKIPPED.\n",
+                            name, from, holeDepth);
+                continue;
+            }
+            placed.from = placed.to = from;
+            placed.found = locate(from, stations, placed.start);
+            placed.end = placed.start;
+            ++m_counted;
+            out.push_back(placed);
+            continue;
+        }
+        if (from >= to) {
+            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf, \"From\" greater than \"To\". This %s "
+                        "record is SKIPPED.\n",
+                        name, word, from, to, word);
+            continue;
+        }
+        if (from > holeDepth) {
+            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf goes past the end of hole (%.2lf). This %s "
+                        "record is SKIPPED.\n",
+                        name, word, from, to, holeDepth, word);
+            continue;
+        }
+        if (to > holeDepth) {
+            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf goes past the end of hole (%.2lf). This %s "
+                        "record is ADJUSTED.\n",
+                        name, word, from, to, holeDepth, word);
+            to = holeDepth;
+        }
+        ++m_counted;
+        placed.from = from;
+        placed.to = to;
+        locate(from, stations, placed.start);
+        placed.found = locate(to, stations, placed.end);
+        if (dilution && from > lastTo)
+            gaps(lastTo, from, stations, out);
+        out.push_back(placed);
+        lastTo = to;
+    }
+    if (dilution && holeDepth > lastTo)
+        gaps(lastTo, holeDepth, stations, out);
+    return out;
+}
+
+} // namespace bindora

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Turns a collar and its surveys into the hole's trace: stations every fixed
+// step along curved segments, coordinates by the tangent method, the import
+// limits and the model extent.
+
+#include "drillholes/Dev.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bindora {
+
+struct CollarSurvey {
+    std::string name;
+    double x = 0, y = 0, z = 0, azimuth = 0, dip = 0, depth = 0;
+};
+
+struct SurveyReading {
+    double depth = 0, azimuth = 0, dip = 0;
+    bool azimuthMissing = false;
+};
+
+class HoleTrace {
+public:
+    // step: 10 feet in the loader's unit (3.048 in metres).
+    explicit HoleTrace(double step) : m_step(step) {}
+
+    void setImportLimits(std::optional<ExtentBox> box) { m_limits = box; }
+
+    // The stations of one hole before the trace: the collar, its accepted
+    // surveys (sorted by depth) and the end station. Surveys deeper than the
+    // hole are refused with a log line and, unless ignoreAll, a question whose
+    // Cancel drops the hole (nullopt). azimuthMissing tells whether a station
+    // lacks its azimuth.
+    std::optional<std::vector<Dev>> stations(const CollarSurvey& collar, const std::vector<SurveyReading>& surveys,
+                                             bool& ignoreAll, bool& azimuthMissing, std::string& log) const;
+
+    // The densified trace with coordinates; false when the hole is rejected
+    // (no azimuth known, or missing the import limits), extent then unchanged.
+    bool process(const CollarSurvey& collar, std::vector<Dev> input, bool azimuthMissing, ExtentBox& extent,
+                 std::vector<Dev>& output, std::string& log) const;
+
+    // Fills missing azimuths of stations 1.. in place.
+    static void interpolateSurvey(std::vector<Dev>& stations, const std::string& name);
+
+    // The point at depth on the trace; false below the last station.
+    static bool calculateXYZ(double depth, const std::vector<Dev>& stations, double& x, double& y, double& z);
+
+    double step() const { return m_step; }
+
+private:
+    double m_step;
+    std::optional<ExtentBox> m_limits;
+};
+
+} // namespace bindora

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The drill-hole loader: reads collars, surveys and the interval tables into
+// record files, lets the user choose the holes, desurveys them and merges
+// them into its final tables.
+
+#include "drillholes/Dev.h"
+#include "drillholes/WrapperForTable.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FlatFileReader;
+
+namespace bindora {
+
+class LoaderGeoDatabase {
+public:
+    enum Table { Collars, Surveys, Assays, Lithologies, Rqds, Geochems, Alterations, Mineralizations, Structures };
+    static constexpr int kTables = 9;
+
+    LoaderGeoDatabase();
+    // Removes the loader's folder with its tables.
+    ~LoaderGeoDatabase();
+    LoaderGeoDatabase(const LoaderGeoDatabase&) = delete;
+    LoaderGeoDatabase& operator=(const LoaderGeoDatabase&) = delete;
+
+    // The loader's own folder is made inside folder; the final tables move
+    // along.
+    bool setDBdir(const std::string& folder);
+    void setAssaysSchema(const std::vector<std::string>& names, const std::vector<double>& defaults,
+                         const std::vector<int32_t>& slots);
+    void setAssaysIncrement(double increment) { m_increment = increment; }
+    void setMissingValue(double value) { m_missingValue = value; }
+    void setModelImportLimits(ExtentBox box, bool use) { m_importBox = box, m_useLimits = use; }
+    void setModelExtent(ExtentBox box) { m_extent = box; }
+    ExtentBox getModelExtent() const { return m_extent; }
+    void useMetricUnit(bool on) { m_metric = on; }
+    void useDilutionForAssays(bool on) { m_dilution = on; }
+    void useAltCoordinate(bool on) { m_altCoordinates = on; }
+    void appendToFile(bool on) { m_append = on; }
+    void overwriteInFile(bool on) { m_overwrite = on; }
+
+    double assaysIncrement() const { return m_increment; }
+    double missingValue() const { return m_missingValue; }
+    bool isMetric() const { return m_metric; }
+    bool usesDilution() const { return m_dilution; }
+    bool usesAltCoordinate() const { return m_altCoordinates; }
+    bool appends() const { return m_append; }
+    bool overwrites() const { return m_overwrite; }
+    bool usesImportLimits() const { return m_useLimits; }
+    ExtentBox importLimits() const { return m_importBox; }
+
+    // One load from row readers, one per table in Table order (none where the
+    // source has no such table). The final tables change only when it
+    // returns true.
+    bool loadFromReaders(const std::array<FlatFileReader*, kTables>& readers);
+
+    long getNbHoles() const { return count(Collars); }
+    long getNbSurveys() const { return count(Surveys); }
+    long getNbAssays() const { return count(Assays); }
+    long getNbGeologs() const { return count(Lithologies); }
+    long getNbRQDS() const { return count(Rqds); }
+    long getNbGeochems() const { return count(Geochems); }
+    long getNbAlters() const { return count(Alterations); }
+    long getNbMinerals() const { return count(Mineralizations); }
+    long getNbStructs() const { return count(Structures); }
+    double getOriginX() const { return m_origin[0]; }
+    double getOriginY() const { return m_origin[1]; }
+    double getOriginZ() const { return m_origin[2]; }
+    const std::string& getLog() const { return m_log; }
+
+    // A length in feet in the loader's unit.
+    double ifMetric(double feet) const { return m_metric ? feet * 0.3048 : feet; }
+    const std::filesystem::path& folder() const { return m_folder; }
+    WrapperForTable& finalTable(Table table) { return *m_final[table]; }
+
+    // Shows title and text in the progress line, at most every 20 ms unless
+    // forced; true when the user asked to stop.
+    bool passToReader(const std::string& title, const std::string& text, bool force = false);
+
+    static std::unique_ptr<WrapperForTable> makeTable(Table table, const std::filesystem::path& folder);
+
+private:
+    long count(Table table) const { return m_final[table]->recordCount(); }
+    void makeFinalTables();
+
+    std::filesystem::path m_folder;
+    std::array<std::unique_ptr<WrapperForTable>, kTables> m_final;
+    std::string m_log;
+    std::array<double, 3> m_origin{};
+    bool m_originSet = false;
+    std::array<long, kTables> m_counters{};
+    std::vector<std::string> m_assayNames;
+    std::vector<double> m_assayDefaults;
+    std::vector<int32_t> m_assaySlots;
+    double m_increment = 1.0;
+    double m_missingValue = 0.0;
+    bool m_metric = true, m_useLimits = false, m_dilution = false, m_append = false, m_overwrite = false,
+         m_altCoordinates = false;
+    ExtentBox m_importBox{-99999999.0, 99999999.0, -99999999.0, 99999999.0, -99999999.0, 99999999.0};
+    ExtentBox m_extent;
+    std::chrono::steady_clock::time_point m_lastProgress{};
+
+};
+
+} // namespace bindora

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One drill-hole table as the loader streams it: the source fields it reads,
+// the fixed-size record file it writes, and the columns it shows or exports.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FlatFileReader;
+class FlatFileWriter;
+class GeoFlatEditor;
+
+namespace bindora {
+
+struct ExtraField {
+    std::string name;
+    int32_t slot = 0;
+    int32_t sourcePosition = 0;
+    double defaultValue = 0;
+};
+
+class WrapperForTable {
+public:
+    enum FieldType : int32_t { Text = 1, Integer = 2, Real = 3 };
+
+    struct Column {
+        std::string name;
+        int32_t type;
+    };
+
+    // Where each card keeps its links; -1 where it has none.
+    struct Layout {
+        std::size_t size;
+        long depth = -1, holeIndex = -1, previous = -1, next = -1, ownIndex = -1, values = -1;
+        int valueSlots = 0;
+    };
+
+    WrapperForTable(std::filesystem::path folder, const std::string& baseName, Layout layout, std::string tableName,
+                    std::string displayName, std::vector<Column> sourceFields, std::vector<Column> outputColumns);
+    WrapperForTable(const WrapperForTable&) = delete;
+    WrapperForTable& operator=(const WrapperForTable&) = delete;
+    virtual ~WrapperForTable();
+
+    // Reads a whole source table into the record file (appending unless
+    // create). The number of records written, -1 when the user stopped the
+    // import, 0 when the record file could not be opened or written (see
+    // inError).
+    virtual int readTable(FlatFileReader& reader, bool create, std::string& log) = 0;
+    // The current record's output columns as one line, name in place of the
+    // stored one.
+    virtual void writeRecord(const std::string& name, FlatFileWriter& writer);
+
+    // Record file.
+    void setTempName(const std::string& name);
+    const std::filesystem::path& recordPath() const { return m_path; }
+    bool openRecordFile(bool existing);
+    void closeRecordFile();
+    // Removing a file that is not there is no error.
+    void removeRecordFile();
+    bool isOpen() const { return m_file != nullptr; }
+    unsigned char* readNext();
+    unsigned char* currentRecord() { return m_record.data(); }
+    bool writeCurrent();
+    bool writeBytes(const unsigned char* record);
+    bool seekRecord(long index);
+    bool seekStart() { return seekRecord(0); }
+    bool seekEnd();
+    long currentIndex() const;
+    long recordCount() const;
+    // Leaves the record file empty with its placeholder record 0 (linked
+    // tables only) and open.
+    bool emptyWithPlaceholder();
+    void clearRecord();
+
+    // Fields of the current record.
+    std::string holeName() const;
+    void setHoleName(const std::string& name);
+    double depth() const;
+    int32_t link(long offset) const;
+    void setLink(long offset, int32_t value);
+    const Layout& layout() const { return m_layout; }
+    std::size_t recordSize() const { return m_layout.size; }
+
+    // Fields and descriptions.
+    void setKeyFilter(const std::vector<std::string>& keys) { m_keys = keys; }
+    bool accepts(const std::string& key) const;
+    void setExtraFields(const std::vector<std::string>& names, const std::vector<double>& defaults,
+                        const std::vector<int32_t>& slots);
+    // Empty on success; else the wanted names that match no database caption,
+    // the extra fields left as they were.
+    std::vector<std::string> matchExtraFields(const std::vector<std::string>& names, const std::vector<int32_t>& slots,
+                                              const std::vector<double>& defaults);
+    void setDatabaseFields(std::vector<ExtraField> fields) { m_extra = std::move(fields); }
+    const std::vector<ExtraField>& extraFields() const { return m_extra; }
+    void fillExtraDefaults(double* values) const;
+    std::vector<std::string> sourceFieldNames(bool forDatabase) const;
+    std::vector<int32_t> sourceFieldTypes() const;
+    std::vector<double> sourceFieldDefaults() const;
+    const std::vector<Column>& outputColumns() const { return m_output; }
+    const std::string& tableName() const { return m_tableName; }
+    const std::string& displayName() const { return m_displayName; }
+    void setMissingValue(double value) { m_missingValue = value; }
+    double missingValue() const { return m_missingValue; }
+
+    void writeHoleChain(const std::string& name, FlatFileWriter& writer, long firstIndex);
+    // A column table titled with the display name: the output columns, then
+    // the extra fields. The caller fills it, shows it and deletes it.
+    std::unique_ptr<GeoFlatEditor> makeViewer() const;
+    // Reads the table of the Borevault database at path; 0 when the database
+    // cannot be read.
+    int readFromBorevault(const std::string& path, bool create, std::string& log);
+
+    bool inError() const { return !m_error.empty(); }
+    const std::string& errorText() const { return m_error; }
+
+protected:
+    // The record file as readTable writes it: a stream of its own.
+    std::FILE* openForTable(bool create);
+    // Writes the buffer at the end of the table stream; on failure reports the
+    // file, closes it and returns false.
+    bool appendRecord(std::FILE* file);
+    // Upper-cased and cut to its field, with a log line when cut.
+    void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
+                   const char* what);
+    void storeName(const std::string& text, std::string& log);
+    // A row that could not be read: logged, then reported; Stop and Cancel
+    // close the table stream.
+    enum class RowFailure { Go, Stop, Cancel };
+    RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
+                                bool& ignoreAll, std::string& log);
+
+    std::vector<unsigned char> m_record;
+    std::vector<Column> m_source;
+    std::vector<Column> m_output;
+    std::vector<ExtraField> m_extra;
+    std::vector<std::string> m_keys;
+    double m_missingValue = 0;
+    std::string m_error;
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_path;
+    std::FILE* m_file = nullptr;
+    Layout m_layout;
+    std::string m_tableName;
+    std::string m_displayName;
+};
+
+} // namespace bindora

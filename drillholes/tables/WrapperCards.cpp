@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drillholes/WrapperCards.h"
+
+#include "drillholes/DrillHoleRecords.h"
+#include "drillholes/LoaderPrompts.h"
+#include "drillholes/RecordBytes.h"
+
+#include "flatfile/FlatFileReader.h"
+#include "flatfile/FlatFileWriter.h"
+
+#include <cmath>
+#include <exception>
+
+namespace bindora {
+
+namespace {
+using Column = WrapperForTable::Column;
+using Layout = WrapperForTable::Layout;
+constexpr auto T = WrapperForTable::Text;
+constexpr auto I = WrapperForTable::Integer;
+constexpr auto R = WrapperForTable::Real;
+
+std::vector<Column> withCoordinates(std::vector<Column> columns, std::vector<Column> tail = {})
+{
+    for (const char* name : {"Start Easting (X)", "Start Northing (Y)", "Start Elevation (Z)", "End Easting (X)",
+                             "End Northing (Y)", "End Elevation (Z)"})
+        columns.push_back({name, R});
+    columns.insert(columns.end(), tail.begin(), tail.end());
+    return columns;
+}
+
+struct CardDescription {
+    const char* base;
+    Layout layout;
+    const char* table;
+    const char* display;
+    std::vector<Column> source;
+    std::vector<Column> output;
+    std::size_t textOffset = 0, textWidth = 0; // the card's one text after the depths
+};
+
+CardDescription describe(WrapperIntervalCard::Kind kind)
+{
+    using K = WrapperIntervalCard::Kind;
+    const std::vector<Column> summary{{"Hole Name", T}, {"From", R}, {"To", R}, {"Summary", T}};
+    switch (kind) {
+    case K::Assay:
+        return {"AssayFile", {368, 80, 100, 104, 108, 112, 120, 31}, "Assays", "Assays",
+                {{"Hole Name", T}, {"From", R}, {"To", R}},
+                withCoordinates({{"Hole Name", T}, {"From", R}, {"To", R}})};
+    case K::Geology:
+        return {"GeologyFile", {376, 80, 100, 104, 108, 112}, "Lithology", "Lithology",
+                {{"Hole Name", T}, {"From", R}, {"To", R}, {"Level", I}, {"Summary", T}},
+                withCoordinates({{"Hole Name", T}, {"Level", I}, {"From", R}, {"To", R}, {"Summary", T}}), 116, 256};
+    case K::Rqd:
+        return {"RQDFile", {128, 80, 96, 100, 104, 108}, "RQDS", "Rqd's",
+                {{"Hole Name", T}, {"From", R}, {"To", R}, {"CalculRQD", R}},
+                withCoordinates({{"Hole Name", T}, {"From", R}, {"To", R}, {"Value", R}})};
+    case K::Geochem:
+        return {"GeochemFile", {632, 80, 96, 100, 104, 108, 144, 61}, "Geochemistry", "Geochemistry",
+                {{"Hole Name", T}, {"From", R}, {"To", R}, {"Sample Number", T}},
+                withCoordinates({{"Hole Name", T}, {"From", R}, {"To", R}, {"Sample Number", T}}), 112, 32};
+    case K::Alteration:
+        return {"AlterationFile", {376, 80, 96, 100, 104, 108}, "Alterations", "Alterations", summary,
+                withCoordinates(summary), 112, 264};
+    case K::Mineralization:
+        return {"MineralizationFile", {376, 80, 96, 100, 104, 108}, "Mineralizations", "Mineralizations", summary,
+                withCoordinates(summary), 112, 264};
+    case K::Structure:
+        break;
+    }
+    return {"StructureFile", {352, 56, 72, 76, 80, 84}, "Structures", "Structures",
+            {{"Hole Name", T}, {"Depth", R}, {"Angle", R}, {"Type", T}},
+            {{"Hole Name", T}, {"Depth", R}, {"Core Angle", R}, {"Type", T}, {"Easting (X)", R},
+             {"Northing (Y)", R}, {"Elevation (Z)", R}},
+            88, 264};
+}
+
+const Layout kHoleLayout{records::hole::size};
+const Layout kSurveyLayout{records::survey::size, 32, 84, 88, 92};
+} // namespace
+
+// Collars
+
+WrapperDrillHole::WrapperDrillHole(std::filesystem::path folder)
+    : WrapperForTable(std::move(folder), "HoleFile", kHoleLayout, "Collars", "Collars",
+                      {{"Zone", T}, {"Hole Name", T}, {"Easting", R}, {"Northing", R}, {"Elevation", R},
+                       {"Azimuth", R}, {"Dip", R}, {"Length", R}},
+                      {{"Hole Name", T}, {"Azimuth", R}, {"Dip", R}, {"Length", R}, {"Easting (X)", R},
+                       {"Northing (Y)", R}, {"Elevation (Z)", R}})
+{
+}
+
+void WrapperDrillHole::useAltCoordinates(bool on)
+{
+    const char* plain[] = {"Easting", "Northing", "Elevation", "Azimuth"};
+    for (int i = 0; i < 4; ++i)
+        m_source[2 + i].name = on ? std::string("Alt") + plain[i] : plain[i];
+}
+
+int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string& log)
+{
+    std::FILE* file = openForTable(create);
+    if (!file)
+        return 0;
+    int written = 0, recordNumber = 0;
+    bool ignoreAll = false;
+    while (reader.readLine()) {
+        clearRecord();
+        std::size_t field = 0;
+        try {
+            const std::string zone = reader.getString();
+            if (!accepts(zone))
+                continue;
+            field = 1;
+            storeName(reader.getString(), log);
+            const std::size_t offsets[] = {records::hole::east, records::hole::north, records::hole::elevation,
+                                           records::hole::azimuth, records::hole::dip, records::hole::length};
+            for (std::size_t offset : offsets) {
+                ++field;
+                putDouble(m_record.data(), offset, reader.getDouble(records::kMissing));
+            }
+        } catch (const std::exception&) {
+            const std::string message = "Error in the collars table at hole " + holeName() + " (record " +
+                                        std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name +
+                                        "\".\n";
+            const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);
+            if (failure != RowFailure::Go)
+                return failure == RowFailure::Cancel ? -1 : written;
+            ++recordNumber;
+            continue;
+        }
+        if (!appendRecord(file))
+            return 0;
+        ++written;
+        ++recordNumber;
+    }
+    return std::fclose(file) == 0 ? written : 0;
+}
+
+void WrapperDrillHole::writeRecord(const std::string& name, FlatFileWriter& writer)
+{
+    writer.putString(name.c_str());
+    for (std::size_t offset : {records::hole::azimuth, records::hole::dip, records::hole::length, records::hole::east,
+                               records::hole::north, records::hole::elevation})
+        writer.putDouble(getDouble(m_record.data(), offset));
+    writer.writeLine();
+}
+
+// Deviations
+
+WrapperSurveyCard::WrapperSurveyCard(std::filesystem::path folder)
+    : WrapperForTable(std::move(folder), "SurveyFile", kSurveyLayout, "Deviations", "Deviations",
+                      {{"State", T}, {"Hole Name", T}, {"Azimuth", R}, {"Dip", R}, {"Depth", R}},
+                      {{"Hole Name", T}, {"Azimuth", R}, {"Dip", R}, {"Depth", R}, {"Easting (X)", R},
+                       {"Northing (Y)", R}, {"Elevation (Z)", R}, {"Interpolated", T}})
+{
+}
+
+void WrapperSurveyCard::useAltAzimuth(bool on) { m_source[2].name = on ? "AltAzimuth" : "Azimuth"; }
+
+int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::string& log)
+{
+    using namespace records::survey;
+    std::FILE* file = openForTable(create);
+    if (!file)
+        return 0;
+    int written = 0, recordNumber = 0, inactive = 0;
+    bool ignoreAll = false;
+    while (reader.readLine()) {
+        clearRecord();
+        try {
+            const std::string state = reader.getString();
+            if (state.empty() || (state[0] != 'A' && state[0] != 'a')) {
+                ++inactive;
+                continue;
+            }
+            storeName(reader.getString(), log);
+            if (!accepts(holeName()))
+                continue;
+            double value = records::kMissing;
+            try {
+                value = reader.getDouble(records::kMissing);
+            } catch (const std::exception&) {
+                value = -1;
+            }
+            if (value < 0) {
+                value = records::kMissing;
+                putInt32(m_record.data(), azimuthMissing, 1);
+            }
+            putDouble(m_record.data(), azimuth, value);
+            putDouble(m_record.data(), dip, reader.getDouble(records::kMissing));
+            putDouble(m_record.data(), records::survey::depth, reader.getDouble(0));
+        } catch (const std::exception&) {
+            const std::string message = "Error in the deviations table at hole " + holeName() + " (record " +
+                                        std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
+            const RowFailure failure = reportRowFailure(reader, file, message, "deviation", ignoreAll, log);
+            if (failure != RowFailure::Go)
+                return failure == RowFailure::Cancel ? -1 : written;
+            ++recordNumber;
+            continue;
+        }
+        if (!appendRecord(file))
+            return 0;
+        ++written;
+        ++recordNumber;
+    }
+    if (inactive != 0)
+        importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
+                         LoaderPrompts::Icon::Warning);
+    return std::fclose(file) == 0 ? written : 0;
+}
+
+void WrapperSurveyCard::writeRecord(const std::string& name, FlatFileWriter& writer)
+{
+    using namespace records::survey;
+    writer.putString(name.c_str());
+    for (std::size_t offset : {azimuth, dip, records::survey::depth, x, y, z})
+        writer.putDouble(getDouble(m_record.data(), offset));
+    writer.putString(m_record[interpolated] == 0 ? "Measured" : "Interpolated");
+    writer.writeLine();
+}
+
+// Interval tables and structures
+
+WrapperIntervalCard::WrapperIntervalCard(std::filesystem::path folder, Kind kind)
+    : WrapperForTable(std::move(folder), describe(kind).base, describe(kind).layout, describe(kind).table,
+                      describe(kind).display, describe(kind).source, describe(kind).output),
+      m_kind(kind)
+{
+}
+
+int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::string& log)
+{
+    std::FILE* file = openForTable(create);
+    if (!file)
+        return 0;
+    const bool structure = m_kind == Kind::Structure;
+    const std::size_t first = structure ? 56 : records::interval::from;
+    const std::size_t second = structure ? 64 : records::interval::to;
+    int written = 0;
+    while (reader.readLine()) {
+        clearRecord();
+        storeName(reader.getString(), log);
+        if (!accepts(holeName()))
+            continue;
+        try {
+            putDouble(m_record.data(), first, reader.getDouble(records::kMissing));
+            putDouble(m_record.data(), second, reader.getDouble(records::kMissing));
+        } catch (const std::exception&) {
+            log += "Warning, a row of hole " + holeName() + " in the " + displayName() +
+                   " table has a depth that cannot be read and was dropped.\n";
+            continue;
+        }
+        readRemaining(reader, log);
+        if (!appendRecord(file))
+            return 0;
+        ++written;
+    }
+    return std::fclose(file) == 0 ? written : 0;
+}
+
+void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log)
+{
+    const CardDescription card = describe(m_kind);
+    unsigned char* record = m_record.data();
+    auto readOr = [&](double fallback, double defaultValue) {
+        try {
+            return reader.getDouble(defaultValue);
+        } catch (const std::exception&) {
+            return fallback;
+        }
+    };
+    switch (m_kind) {
+    case Kind::Geology: {
+        int32_t level = static_cast<int32_t>(m_missingValue);
+        try {
+            level = static_cast<int32_t>(reader.getLong(-999));
+        } catch (const std::exception&) {
+        }
+        putInt32(record, 372, level);
+        break;
+    }
+    case Kind::Rqd:
+        putDouble(record, 112, readOr(m_missingValue, -999));
+        break;
+    default:
+        break;
+    }
+    if (card.textWidth != 0)
+        storeText(card.textOffset, card.textWidth, reader.getString(), log, "text");
+    if (m_kind == Kind::Assay || m_kind == Kind::Geochem) {
+        const auto slots = layout().valueSlots;
+        for (const ExtraField& field : m_extra) {
+            const double value = readOr(m_missingValue, field.defaultValue);
+            if (field.slot >= 0 && field.slot < slots)
+                putDouble(record, static_cast<std::size_t>(layout().values + 8 * field.slot), value);
+            else
+                log += "Warning, the field \"" + field.name + "\" of the " + displayName() + " table has slot " +
+                       std::to_string(field.slot) + ", outside 0-" + std::to_string(slots - 1) +
+                       ", and was left out.\n";
+        }
+    }
+}
+
+void WrapperIntervalCard::writeCoordinates(FlatFileWriter& writer) const
+{
+    for (std::size_t offset = records::interval::startX; offset <= records::interval::endZ; offset += 8)
+        writer.putDouble(getDouble(m_record.data(), offset));
+}
+
+void WrapperIntervalCard::writeRecord(const std::string& name, FlatFileWriter& writer)
+{
+    const unsigned char* record = m_record.data();
+    const double from = getDouble(record, records::interval::from);
+    const double to = getDouble(record, records::interval::to);
+    writer.putString(name.c_str());
+    switch (m_kind) {
+    case Kind::Assay:
+        writer.putDouble(from);
+        writer.putDouble(to);
+        writeCoordinates(writer);
+        break;
+    case Kind::Geology:
+        writer.putLong(getInt32(record, 372));
+        writer.putDouble(from);
+        writer.putDouble(to);
+        writer.putString(getText(record, 116, 256).c_str());
+        writeCoordinates(writer);
+        break;
+    case Kind::Rqd:
+        writer.putDouble(from);
+        writer.putDouble(to);
+        writer.putDouble(getDouble(record, 112));
+        writeCoordinates(writer);
+        break;
+    case Kind::Geochem:
+    case Kind::Alteration:
+    case Kind::Mineralization: {
+        const CardDescription card = describe(m_kind);
+        writer.putDouble(from);
+        writer.putDouble(to);
+        writer.putString(getText(record, card.textOffset, card.textWidth).c_str());
+        writeCoordinates(writer);
+        break;
+    }
+    case Kind::Structure:
+        writer.putDouble(getDouble(record, 56));
+        writer.putDouble(getDouble(record, 64));
+        writer.putString(getText(record, 88, 264).c_str());
+        for (std::size_t offset : {32u, 40u, 48u})
+            writer.putDouble(getDouble(record, offset));
+        break;
+    }
+    if (m_kind == Kind::Assay || m_kind == Kind::Geochem)
+        for (const ExtraField& field : m_extra)
+            writer.putDouble(field.slot >= 0 && field.slot < layout().valueSlots
+                                 ? getDouble(record, static_cast<std::size_t>(layout().values + 8 * field.slot))
+                                 : records::kMissing);
+    writer.writeLine();
+}
+
+} // namespace bindora

@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drillholes/WrapperForTable.h"
+
+#include "drillholes/DrillHoleRecords.h"
+#include "drillholes/LoaderPrompts.h"
+#include "drillholes/RecordBytes.h"
+
+#include "flatfile/FlatFileReader.h"
+#include "flatfile/FlatFileWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unistd.h>
+
+namespace bindora {
+
+namespace {
+std::string recordFileName(const std::string& base)
+{
+    return base + "_" + std::to_string(static_cast<long>(getpid())) + ".tmp";
+}
+
+std::string captionKey(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    std::string key = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+constexpr int kMaxExtraFields = 30;
+} // namespace
+
+WrapperForTable::WrapperForTable(std::filesystem::path folder, const std::string& baseName, Layout layout,
+                                 std::string tableName, std::string displayName, std::vector<Column> sourceFields,
+                                 std::vector<Column> outputColumns)
+    : m_record(layout.size, 0), m_source(std::move(sourceFields)), m_output(std::move(outputColumns)),
+      m_folder(std::move(folder)), m_path(m_folder / recordFileName(baseName)), m_layout(layout),
+      m_tableName(std::move(tableName)), m_displayName(std::move(displayName))
+{
+}
+
+WrapperForTable::~WrapperForTable() { closeRecordFile(); }
+
+void WrapperForTable::writeRecord(const std::string&, FlatFileWriter&) {}
+
+void WrapperForTable::setTempName(const std::string& name)
+{
+    closeRecordFile();
+    m_path = m_folder / recordFileName(name);
+}
+
+bool WrapperForTable::openRecordFile(bool existing)
+{
+    closeRecordFile();
+    m_file = std::fopen(m_path.c_str(), existing ? "rb+" : "wb+");
+    return m_file != nullptr;
+}
+
+void WrapperForTable::closeRecordFile()
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+}
+
+void WrapperForTable::removeRecordFile()
+{
+    closeRecordFile();
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+}
+
+unsigned char* WrapperForTable::readNext()
+{
+    if (!m_file || std::fread(m_record.data(), m_record.size(), 1, m_file) != 1)
+        return nullptr;
+    return m_record.data();
+}
+
+bool WrapperForTable::writeCurrent() { return writeBytes(m_record.data()); }
+
+bool WrapperForTable::writeBytes(const unsigned char* record)
+{
+    if (!m_file || std::fwrite(record, m_record.size(), 1, m_file) != 1 || std::fflush(m_file) != 0) {
+        m_error = "Unable to write the temporary file " + m_path.string() + ".";
+        return false;
+    }
+    return true;
+}
+
+bool WrapperForTable::seekRecord(long index)
+{
+    return m_file && std::fseek(m_file, index * static_cast<long>(m_record.size()), SEEK_SET) == 0;
+}
+
+bool WrapperForTable::seekEnd() { return m_file && std::fseek(m_file, 0, SEEK_END) == 0; }
+
+long WrapperForTable::currentIndex() const
+{
+    if (!m_file)
+        return -1;
+    return std::ftell(m_file) / static_cast<long>(m_record.size());
+}
+
+long WrapperForTable::recordCount() const
+{
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(m_path, error);
+    return error ? 0 : static_cast<long>(bytes / m_record.size());
+}
+
+bool WrapperForTable::emptyWithPlaceholder()
+{
+    if (!openRecordFile(false)) {
+        m_error = "Unable to create the temporary file " + m_path.string() + ".";
+        return false;
+    }
+    clearRecord();
+    return writeCurrent();
+}
+
+void WrapperForTable::clearRecord() { std::fill(m_record.begin(), m_record.end(), 0); }
+
+std::string WrapperForTable::holeName() const { return getText(m_record.data(), 0, records::kNameWidth); }
+
+void WrapperForTable::setHoleName(const std::string& name)
+{
+    putText(m_record.data(), 0, records::kNameWidth, name);
+}
+
+double WrapperForTable::depth() const
+{
+    return m_layout.depth < 0 ? 0.0 : getDouble(m_record.data(), static_cast<std::size_t>(m_layout.depth));
+}
+
+int32_t WrapperForTable::link(long offset) const
+{
+    return offset < 0 ? 0 : getInt32(m_record.data(), static_cast<std::size_t>(offset));
+}
+
+void WrapperForTable::setLink(long offset, int32_t value)
+{
+    if (offset >= 0)
+        putInt32(m_record.data(), static_cast<std::size_t>(offset), value);
+}
+
+bool WrapperForTable::accepts(const std::string& key) const
+{
+    return m_keys.empty() || std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end();
+}
+
+void WrapperForTable::setExtraFields(const std::vector<std::string>& names, const std::vector<double>& defaults,
+                                     const std::vector<int32_t>& slots)
+{
+    m_extra.clear();
+    const std::size_t count = std::min<std::size_t>({names.size(), defaults.size(), slots.size(), kMaxExtraFields});
+    for (std::size_t i = 0; i < count; ++i)
+        m_extra.push_back({names[i], slots[i], slots[i], defaults[i]});
+}
+
+std::vector<std::string> WrapperForTable::matchExtraFields(const std::vector<std::string>& names,
+                                                           const std::vector<int32_t>& slots,
+                                                           const std::vector<double>& defaults)
+{
+    std::vector<std::string> unmatched;
+    std::vector<ExtraField> wanted;
+    const std::size_t count = std::min({names.size(), slots.size(), defaults.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string key = captionKey(names[i]);
+        int32_t position = -1;
+        for (const ExtraField& field : m_extra)
+            if (captionKey(field.name) == key)
+                position = field.sourcePosition; // the last match wins
+        if (position < 0)
+            unmatched.push_back(names[i]);
+        wanted.push_back({names[i], slots[i], position, defaults[i]});
+    }
+    if (unmatched.empty())
+        m_extra = std::move(wanted);
+    return unmatched;
+}
+
+void WrapperForTable::fillExtraDefaults(double* values) const
+{
+    for (const ExtraField& field : m_extra)
+        if (field.slot >= 0 && field.slot < m_layout.valueSlots)
+            values[field.slot] = field.defaultValue;
+}
+
+std::vector<std::string> WrapperForTable::sourceFieldNames(bool forDatabase) const
+{
+    std::vector<std::string> names;
+    for (const Column& column : m_source)
+        names.push_back(column.name);
+    for (const ExtraField& field : m_extra)
+        names.push_back(forDatabase ? "Assay" + std::to_string(field.sourcePosition) : field.name);
+    return names;
+}
+
+std::vector<int32_t> WrapperForTable::sourceFieldTypes() const
+{
+    std::vector<int32_t> types;
+    for (const Column& column : m_source)
+        types.push_back(column.type);
+    types.insert(types.end(), m_extra.size(), Real);
+    return types;
+}
+
+std::vector<double> WrapperForTable::sourceFieldDefaults() const
+{
+    std::vector<double> defaults(m_source.size(), m_missingValue);
+    for (const ExtraField& field : m_extra)
+        defaults.push_back(field.defaultValue);
+    return defaults;
+}
+
+void WrapperForTable::writeHoleChain(const std::string& name, FlatFileWriter& writer, long firstIndex)
+{
+    long index = firstIndex;
+    while (seekRecord(index) && readNext()) {
+        writeRecord(name, writer);
+        index = link(m_layout.next);
+        if (index == 0)
+            break;
+    }
+}
+
+std::FILE* WrapperForTable::openForTable(bool create)
+{
+    m_error.clear();
+    std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
+    if (!file) {
+        m_error = "Unable to create temporary file.";
+        importMessageBox(m_error + "\n" + m_path.string(), LoaderPrompts::Icon::Warning);
+    }
+    return file;
+}
+
+bool WrapperForTable::appendRecord(std::FILE* file)
+{
+    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1 && std::fflush(file) == 0)
+        return true;
+    std::fclose(file);
+    m_error = "Unable to write the temporary file " + m_path.string() + ".";
+    importMessageBox(m_error, LoaderPrompts::Icon::Error);
+    return false;
+}
+
+void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
+                                const char* what)
+{
+    if (!putText(m_record.data(), offset, width, text))
+        log += std::string("Warning, the ") + what + " \"" + text + "\" of the " + m_displayName +
+               " table is longer than " + std::to_string(width - 1) + " characters and was cut.\n";
+}
+
+void WrapperForTable::storeName(const std::string& text, std::string& log)
+{
+    std::string upper = text;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    storeText(0, records::kNameWidth, upper, log, "hole name");
+}
+
+WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,
+                                                              const std::string& message, const char* what,
+                                                              bool& ignoreAll, std::string& log)
+{
+    log += message;
+    if (reader.inError()) {
+        std::fclose(file);
+        importMessageBox(message, LoaderPrompts::Icon::Error);
+        return RowFailure::Stop;
+    }
+    if (ignoreAll)
+        return RowFailure::Go;
+    const auto answer = importMessageBox(message + "This " + what +
+                                             " will not be used. Ignore for all?\nPress cancel to stop import.",
+                                         LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
+    if (answer == LoaderPrompts::Answer::Cancel) {
+        std::fclose(file);
+        return RowFailure::Cancel;
+    }
+    ignoreAll = answer == LoaderPrompts::Answer::Yes;
+    return RowFailure::Go;
+}
+
+} // namespace bindora

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drillholes/LoaderGeoDatabase.h"
+
+#include "drillholes/DrillHoleRecords.h"
+#include "drillholes/RecordBytes.h"
+#include "FileSizeLimit.h"
+#include "TableFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+using namespace bindora;
+using bindora_test::RecordingPrompts;
+using bindora_test::RowsReader;
+using Rows = std::vector<std::vector<std::string>>;
+
+namespace {
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Source {
+    Rows collars, surveys, assays;
+    bool load(LoaderGeoDatabase& loader) const
+    {
+        RowsReader c(collars), s(surveys), a(assays);
+        return loader.loadFromReaders({&c, &s, &a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    }
+};
+
+Source holes(int first, int last, double depth, double east)
+{
+    Source source;
+    for (int i = first; i <= last; ++i) {
+        const std::string name = "DH" + std::to_string(i);
+        source.collars.push_back({"", name, std::to_string(east + i), "0", "100", "0", "-90", std::to_string(depth)});
+        source.surveys.push_back({"A", name, "0", "-90", std::to_string(depth / 2)});
+        source.assays.push_back({name, "0", std::to_string(depth / 2), "1.5"});
+    }
+    return source;
+}
+
+LoaderGeoDatabase& withSchema(LoaderGeoDatabase& loader)
+{
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    return loader;
+}
+} // namespace
+
+TEST(LoaderGeoDatabase, DefaultsAndSchemaRequired)
+{
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    EXPECT_EQ(loader.assaysIncrement(), 1.0);
+    EXPECT_TRUE(loader.isMetric());
+    EXPECT_FALSE(loader.usesDilution() || loader.usesAltCoordinate() || loader.appends() || loader.overwrites() ||
+                 loader.usesImportLimits());
+    const ExtentBox box = loader.importLimits();
+    EXPECT_EQ(box.xMin, -99999999.0);
+    EXPECT_EQ(box.zMax, 99999999.0);
+    EXPECT_EQ(loader.getNbHoles(), 0);
+    EXPECT_NEAR(loader.ifMetric(10), 3.048, 1e-12);
+
+    EXPECT_FALSE(holes(1, 1, 10, 0).load(loader));
+    EXPECT_EQ(prompts.texts, std::vector<std::string>{"You must define assay variables before."});
+}
+
+TEST(LoaderGeoDatabase, OneHoleWithThreeSurveys)
+{
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    Source source;
+    source.collars = {{"", "dh1", "10", "20", "30", "45", "-60", "40"}};
+    source.surveys = {{"A", "DH1", "45", "-60", "10"}, {"A", "DH1", "45", "-60", "20"}, {"A", "DH1", "45", "-60", "30"},
+                      {"A", "ORPHAN", "45", "-60", "30"}};
+    source.assays = {{"dh1", "5", "10", "2.5"}};
+    ASSERT_TRUE(source.load(loader));
+    EXPECT_EQ(loader.getNbHoles(), 1);
+    EXPECT_EQ(loader.getNbSurveys(), 6);
+    EXPECT_EQ(loader.getNbAssays(), 2);
+    ASSERT_FALSE(prompts.texts.empty());
+    EXPECT_EQ(prompts.texts.back().rfind("A total of 1 holes are loaded.\n5 deviations are loaded or calculated.\n"
+                                         "1 assays are loaded.\n",
+                                         0),
+              0u);
+    EXPECT_NE(loader.getOriginX(), 0);
+
+    // The assay's chain and value as stored.
+    WrapperForTable& assays = loader.finalTable(LoaderGeoDatabase::Assays);
+    ASSERT_TRUE(assays.openRecordFile(true));
+    ASSERT_TRUE(assays.seekRecord(1));
+    ASSERT_NE(assays.readNext(), nullptr);
+    EXPECT_EQ(assays.holeName(), "DH1");
+    EXPECT_EQ(getDouble(assays.currentRecord(), 120), 2.5);
+    EXPECT_EQ(assays.link(assays.layout().next), 0);
+    assays.closeRecordFile();
+}
+
+TEST(LoaderGeoDatabase, DuplicatesAndNothingOffered)
+{
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    Source source = holes(1, 2, 10, 0);
+    source.collars.push_back(source.collars[0]);
+    ASSERT_TRUE(source.load(loader));
+    EXPECT_EQ(loader.getNbHoles(), 2);
+    EXPECT_NE(loader.getLog().find("Warning, hole DH1 already exist in collars table. Duplicate is ignored.\n"),
+              std::string::npos);
+
+    loader.appendToFile(true);
+    const std::string before = fileText(loader.finalTable(LoaderGeoDatabase::Collars).recordPath());
+    EXPECT_FALSE(holes(1, 2, 10, 0).load(loader));
+    EXPECT_EQ(prompts.texts.back(), "The selected file don't contains a different hole to append.");
+    EXPECT_EQ(fileText(loader.finalTable(LoaderGeoDatabase::Collars).recordPath()), before);
+}
+
+TEST(LoaderGeoDatabase, OverwriteKeepsThePlaceAndDropsTheOldChain)
+{
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    ASSERT_TRUE(holes(1, 10, 10, 0).load(loader));
+    const long surveysBefore = loader.getNbSurveys();
+    ASSERT_EQ(loader.getNbHoles(), 10);
+
+    loader.overwriteInFile(true);
+    Source source = holes(2, 2, 20, 5000); // DH2 again, longer and elsewhere
+    const Source extra = holes(11, 11, 10, 0);
+    source.collars.push_back(extra.collars[0]);
+    ASSERT_TRUE(source.load(loader));
+    EXPECT_EQ(loader.getNbHoles(), 10); // DH11 was not offered
+    EXPECT_EQ(loader.getNbSurveys(), surveysBefore); // the same count of stations, none left of the old chain
+
+    WrapperForTable& collars = loader.finalTable(LoaderGeoDatabase::Collars);
+    ASSERT_TRUE(collars.openRecordFile(true));
+    std::vector<std::string> names;
+    double east = 0;
+    while (const unsigned char* r = collars.readNext()) {
+        names.push_back(collars.holeName());
+        if (collars.holeName() == "DH2")
+            east = getDouble(r, records::hole::east);
+    }
+    collars.closeRecordFile();
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names[1], "DH10"); // the first load sorted by name: DH1, DH10, DH2, ...
+    EXPECT_EQ(names[2], "DH2");
+    EXPECT_EQ(east, 5002);
+
+    // Every survey record is reached from its collar: a walk over the chains
+    // covers the table.
+    WrapperForTable& surveys = loader.finalTable(LoaderGeoDatabase::Surveys);
+    ASSERT_TRUE(surveys.openRecordFile(true));
+    long reached = 1;
+    long index = 1;
+    while (index != 0 && surveys.seekRecord(index) && surveys.readNext()) {
+        ++reached;
+        const long next = surveys.link(surveys.layout().next);
+        index = next != 0 ? next : (index + 1 < surveys.recordCount() ? index + 1 : 0);
+    }
+    surveys.closeRecordFile();
+    EXPECT_EQ(reached, surveys.recordCount());
+}
+
+TEST(LoaderGeoDatabase, TwoLoadersAndTheirFolders)
+{
+    RecordingPrompts prompts;
+    std::filesystem::path kept;
+    {
+        LoaderGeoDatabase a, b;
+        withSchema(a);
+        withSchema(b);
+        ASSERT_NE(a.folder(), b.folder());
+        ASSERT_TRUE(holes(1, 3, 10, 0).load(a));
+        ASSERT_TRUE(holes(1, 5, 10, 0).load(b));
+        EXPECT_EQ(a.getNbHoles(), 3);
+        EXPECT_EQ(b.getNbHoles(), 5);
+        kept = a.folder();
+        EXPECT_TRUE(std::filesystem::exists(kept));
+    }
+    EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+TEST(LoaderGeoDatabase, FullDiskMidMergeLeavesThePreviousLoad)
+{
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    ASSERT_TRUE(holes(1, 2, 10, 0).load(loader));
+    std::array<std::string, LoaderGeoDatabase::kTables> before;
+    for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
+        before[t] = fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath());
+
+    Source big = holes(1, 40, 100, 0);
+    big.assays.resize(5);
+    bool loaded = true;
+    {
+        // The scratch tables fit; the merged survey table does not.
+        quarrix_test::FileSizeLimit limit(104 * 60);
+        loaded = big.load(loader);
+    }
+    EXPECT_FALSE(loaded);
+    for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
+        EXPECT_EQ(fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath()), before[t]) << t;
+    ASSERT_FALSE(prompts.texts.empty());
+    EXPECT_NE(prompts.texts.back().find("MergeSurvey_"), std::string::npos) << prompts.texts.back();
+}
+
+namespace {
+class StoppingPrompts : public RecordingPrompts {
+public:
+    bool progress(const std::string& title, const std::string& text) override
+    {
+        lines.push_back(title + "|" + text);
+        return text == "Process drill hole trace.";
+    }
+    std::vector<std::string> lines;
+};
+} // namespace
+
+TEST(LoaderGeoDatabase, ProgressLinesAndStop)
+{
+    StoppingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    EXPECT_FALSE(loader.passToReader(std::string(150, 't'), "x", true));
+    ASSERT_EQ(prompts.lines.size(), 1u);
+    EXPECT_EQ(prompts.lines[0], std::string(99, 't') + "|x");
+    EXPECT_FALSE(loader.passToReader("soon", "again")); // within 20 ms: not shown
+    EXPECT_EQ(prompts.lines.size(), 1u);
+
+    // Stopping during the load leaves the final tables as they were.
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_FALSE(holes(1, 3, 10, 0).load(loader));
+    EXPECT_EQ(loader.getNbHoles(), 0);
+    EXPECT_NE(std::find(prompts.lines.begin(), prompts.lines.end(), "Sorting|Sorting collars and deviations."),
+              prompts.lines.end());
+}

@@ -356,6 +356,9 @@ void CMainFrame::OnNewProject()
                                  QMessageBox::Ok | QMessageBox::Cancel)
                != QMessageBox::Ok)
         return;
+    // A changed project is offered for saving first; Cancel keeps it.
+    if (!m_pDocument->SaveModified())
+        return;
     // The set-up builds the scene on the view's window once a project exists.
     m_pDocument->NewProject();
     if (theProjectSettings().m_bProjectInitialised == 1)

@@ -10,6 +10,7 @@
 #include "shell/CProgressBar.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CompositeTagSet.h"
+#include "shell/ProjectDefaults.h"
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 
@@ -32,6 +33,7 @@
 #include "sections/CSectionSet.h"
 #include "sections/MapProfileDef.h"
 
+#include "exchange/DxfSet.h"
 #include "exchange/WhittleExportSettings.h"
 
 #include "view/ViewSettings.h"
@@ -348,11 +350,7 @@ void CQuarrixDoc::SerializeFrameworkObjects(platform::CArchive& ar)
     if (!storing) {
         // A file without these records leaves them empty and at their
         // defaults, never with the previous project's.
-        set.clear();
-        ResetToDefaults(set);
-        ResetToDefaults(theKrigingObject());
-        ResetToDefaults(theEstimationByScript());
-        ResetToDefaults(theClassificationByScript());
+        ResetFrameworkObjects();
     }
     if (storing || version >= kVersionEnvelopesSet) {
         Record("Envelope Set");
@@ -556,8 +554,10 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     const std::int32_t selected = m_bObjectSelected;
     const auto choices = m_nSectionMapChoices;
     const auto extra = m_nSectionMapExtra;
-    // The stores of another project never mix with this one's.
+    // The stores of another project never mix with this one's, nor do the
+    // records an older file does not carry.
     theCookieStores().Clear();
+    ResetBeforeReading();
     m_pLoadSnapshot = &snapshot;
     QString failure;
     try {
@@ -578,6 +578,8 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     }
     m_keptStorage = std::move(root);
     m_nLastContentsSize = contentsSize;
+    // DXF objects are never stored: the project read has none.
+    theDxfSet().objects.clear();
 
     const std::int32_t version = theProjectSettings().m_nFileVersion;
     if (version > kVersion)

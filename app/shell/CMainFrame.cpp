@@ -17,6 +17,9 @@
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
+#include "model/BlockModel.h"
+#include "view/ViewSettings.h"
+
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -321,6 +324,7 @@ void CMainFrame::CreateActions()
                           [this] { m_pDocument->OnClassificationByScriptSettings(); });
         SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
         SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
+        SetCommandHandler(ID_CLEAR_BLOCK_MODEL, [this] { OnClearBlockModel(); });
     }
 }
 
@@ -363,6 +367,28 @@ void CMainFrame::OnNewProject()
     m_pDocument->NewProject();
     if (theProjectSettings().m_bProjectInitialised == 1)
         m_bSliceBarInitialised = 1;
+}
+
+void CMainFrame::OnClearBlockModel()
+{
+    if (QMessageBox::question(this, QStringLiteral("Quarrix"), QStringLiteral("Clear existing Block Model?"),
+                              QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    ViewSettings& view = theViewSettings();
+    for (const std::int32_t key : view.blockBinKeys)
+        view.FlushSegment(key);
+    theProjectSettings().m_bBlocksEstimated = 0;
+    BlockModel& model = theBlockModel();
+    model.gridBlockCount = (model.maxIndexX - model.minIndexX + 1) * (model.maxIndexY - model.minIndexY + 1)
+        * (model.maxIndexZ - model.minIndexZ + 1);
+    model.gridDefined = 1;
+    model.InitializeBlocks();
+    model.ResetIndexWindows();
+    view.blocksVisible = 1;
+    // The blocks are gone from the project: closing asks to save that.
+    m_pDocument->SetModifiedFlag(true);
+    emit m_pDocument->viewsUpdated();
 }
 
 void CMainFrame::CreateMenus()

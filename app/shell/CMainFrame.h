@@ -121,6 +121,9 @@ public:
     // "New": with a project loaded, asks first; then the project set-up,
     // after which the "View Slice" bar counts as set up.
     void OnNewProject();
+    // "Clear Block Model": after the question, every stored block goes; the
+    // grid stays set up.
+    void OnClearBlockModel();
 
     CQuarrixDoc* document() const { return m_pDocument; }
 

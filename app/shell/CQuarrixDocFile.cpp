@@ -184,8 +184,12 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
     progress.Text("Saving Project Settings", "Loading Project Settings");
     Record("Project Settings");
     ps.Serialize(ar);
-    for (int axis = 0; axis < 3; ++axis)
-        ps.m_ptOrigin[axis] = (ps.m_ptMin[axis] + ps.m_ptMax[axis]) * 0.5;
+    // A project saved with its origin set keeps it: the scene is drawn
+    // around the same point, and saving again writes the same bytes. Only
+    // a file without one takes the centre of its extents.
+    if (ps.m_bOriginSet != 1 || ps.m_ptOrigin[0] == CProjectSettings::kEmptyMax)
+        for (int axis = 0; axis < 3; ++axis)
+            ps.m_ptOrigin[axis] = (ps.m_ptMin[axis] + ps.m_ptMax[axis]) * 0.5;
     ps.m_bOriginSet = 1;
     Record("Estimation Settings");
     theEstimationSettings().Serialize(ar);

@@ -202,7 +202,7 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_ESTIMATE_BY_SCRIPT:
         return I && P;
     case ID_SCRIPT_CLASSIFICATION_SETTINGS:
-        return I && P && s.classificationSheet;
+        return I && K && P && s.classificationSheet;
     case ID_CLASSIFY_BY_SCRIPT:
         return I && K && P;
 

@@ -6,7 +6,7 @@
 #include "PendingCommands.h"
 
 #include "ModalHelper.h"
-#include "model/BlockFixture.h"
+#include "GeologistProject.h"
 
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
@@ -229,32 +229,8 @@ TEST_F(CommandWalkTest, EveryCommandInFourStates)
 
     // 3. Composites loaded and a block grid over them.
     BlockModel& blocks = theBlockModel();
-    defineVariables(blocks, {{"Au"}, {0.0}, {-99.0}, {}, {}});
-    theFigureSet().Reset();
-    theConeSet().Reset();
-    CompositeModel& composites = theCompositeModel();
-    for (int i = 0; i < 4; ++i) {
-        Composite c(composites.loadedCount, composites.calculatedCount);
-        c.name = "DH" + std::to_string(i);
-        c.x = 10.0 * i;
-        c.y = 5.0 * i;
-        c.z = 2.0 * i;
-        c.values.at(0) = static_cast<float>(i);
-        composites.composites.push_back(c);
-    }
-    composites.compositeCount = 4;
-    CProjectSettings& ps = theProjectSettings();
-    ps.m_bCompositesLoaded = 1;
-    ps.UpdateProjectExtents();
-    ps.ApplyOriginRule();
-    doc->m_runGridSettings = [](CGridSettingsDialog& d) {
-        d.m_grid.size = {10, 10, 5};
-        d.m_grid.origin = {0, 0, 0};
-        d.m_grid.startIndex = {1, 1, 1};
-        d.m_grid.endIndex = {4, 3, 2};
-        d.m_grid.coordinatesFromIndices();
-        return true;
-    };
+    geologist::LoadComposites(4, {0, 0, 0}, {10, 5, 2});
+    doc->m_runGridSettings = geologist::GridAnswer({10, 10, 5}, {0, 0, 0}, {4, 3, 2});
     {
         ModalAnswerer answers;
         frame->action(ID_SETUP_BLOCK_MODEL)->trigger();
@@ -266,14 +242,7 @@ TEST_F(CommandWalkTest, EveryCommandInFourStates)
     ASSERT_EQ(blocks.gridDefined, 1);
 
     // 4. Blocks estimated.
-    for (std::int64_t n = 0; n < blocks.BlockCount(); ++n) {
-        Block b = numberedBlock(blocks, static_cast<float>(n));
-        std::int32_t ix = 0, iy = 0, iz = 0;
-        blocks.BlockNumberToIndices(n, ix, iy, iz);
-        blocks.GetBlockCoordinates(ix, iy, iz, b.x, b.y, b.z);
-        ASSERT_TRUE(blocks.PutBlock(n, b));
-    }
-    ps.m_bBlocksEstimated = 1;
+    geologist::StoreEstimatedBlocks(1);
     blocks.ProcessBlocks();
     CheckEnabling("blocks estimated");
     RunEnabled("blocks estimated");

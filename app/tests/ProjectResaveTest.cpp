@@ -18,7 +18,7 @@
 #include "view/ViewSettings.h"
 
 #include "ModalHelper.h"
-#include "model/BlockFixture.h"
+#include "GeologistProject.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
@@ -69,49 +69,15 @@ protected:
             ModalAnswerer answers;
             doc.NewProject();
         }
-        CProjectSettings& ps = theProjectSettings();
-        ASSERT_EQ(ps.m_bProjectInitialised, 1);
-        BlockModel& blocks = theBlockModel();
-        defineVariables(blocks, {{"Au"}, {0.0}, {-99.0}, {}, {}});
-        // As the set-up's last step: the figure and cone tables follow the variables.
-        theFigureSet().Reset();
-        theConeSet().Reset();
-        CompositeModel& composites = theCompositeModel();
-        for (int i = 0; i < 6; ++i) {
-            Composite c(composites.loadedCount, composites.calculatedCount);
-            c.name = "DH" + std::to_string(i);
-            c.x = 10.0 + 7.0 * i;
-            c.y = 12.0 + 5.0 * i;
-            c.z = 7.0 + 3.0 * i;
-            c.values.at(0) = 0.5f + static_cast<float>(i);
-            composites.composites.push_back(c);
-        }
-        composites.compositeCount = static_cast<std::int32_t>(composites.composites.size());
-        ps.m_bCompositesLoaded = 1;
-        ps.UpdateProjectExtents();
-        ps.ApplyOriginRule();
-
-        doc.m_runGridSettings = [](CGridSettingsDialog& d) {
-            d.m_grid.size = {8, 8, 5};
-            d.m_grid.origin = {8, 8, 5};
-            d.m_grid.startIndex = {1, 1, 1};
-            d.m_grid.endIndex = {6, 6, 4};
-            d.m_grid.coordinatesFromIndices();
-            return true;
-        };
+        ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
+        geologist::LoadComposites(6, {10, 12, 7}, {7, 5, 3});
+        doc.m_runGridSettings = geologist::GridAnswer({8, 8, 5}, {8, 8, 5}, {6, 6, 4});
         {
             ModalAnswerer answers;
             doc.OnSetupBlockModel();
         }
-        ASSERT_EQ(blocks.gridDefined, 1);
-        for (std::int64_t n = 0; n < blocks.BlockCount(); n += 3) {
-            Block b = numberedBlock(blocks, static_cast<float>(n));
-            std::int32_t ix = 0, iy = 0, iz = 0;
-            blocks.BlockNumberToIndices(n, ix, iy, iz);
-            blocks.GetBlockCoordinates(ix, iy, iz, b.x, b.y, b.z);
-            ASSERT_TRUE(blocks.PutBlock(n, b));
-        }
-        ps.m_bBlocksEstimated = 1;
+        ASSERT_EQ(theBlockModel().gridDefined, 1);
+        geologist::StoreEstimatedBlocks(3);
 
         GeoKrigingThreaded& kriging = theKrigingObject();
         kriging.setAssayToEstimate("Au");

@@ -6,6 +6,7 @@
 #include "../ModalHelper.h"
 #include "SceneItems.h"
 
+#include "shell/CColorTable.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
@@ -32,6 +33,9 @@ protected:
         ps.m_bCompositesLoaded = 1;
         ps.m_bBlocksLoaded = 0;
         ps.m_bBlocksEstimated = 0;
+        // The view as a new project has it, whatever tests before left.
+        theViewSettings() = ViewSettings();
+        theColorTable() = CColorTable();
         theScene().reset();
         theScene().setWindowPixels(800, 600);
         InstallSceneWindow(frame);

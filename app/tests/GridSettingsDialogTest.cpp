@@ -21,6 +21,17 @@ protected:
     ProcessBlockModelGuard m_blocks;
 };
 
+// A grid of 4 x 3 x 2 blocks of 10 x 10 x height from the origin, shown.
+void fourByThreeByTwo(CGridSettingsDialog& dialog, double height)
+{
+    dialog.m_grid.origin = {0, 0, 0};
+    dialog.m_grid.size = {10, 10, height};
+    dialog.m_grid.startIndex = {1, 1, 1};
+    dialog.m_grid.endIndex = {4, 3, 2};
+    dialog.m_grid.coordinatesFromIndices();
+    dialog.ShowGrid();
+}
+
 void Type(QDoubleSpinBox* box, double value)
 {
     box->setValue(value);
@@ -57,12 +68,7 @@ TEST_F(GridSettings, FieldsKeepCoordinatesAndIndicesInStep)
 TEST_F(GridSettings, ZeroBenchHeightIsRefusedAndOkMakesTheBlockModel)
 {
     CGridSettingsDialog dialog;
-    dialog.m_grid.origin = {0, 0, 0};
-    dialog.m_grid.size = {10, 10, 0};
-    dialog.m_grid.startIndex = {1, 1, 1};
-    dialog.m_grid.endIndex = {4, 3, 2};
-    dialog.m_grid.coordinatesFromIndices();
-    dialog.ShowGrid();
+    fourByThreeByTwo(dialog, 0);
     {
         ModalAnswerer answer;
         dialog.accept();
@@ -90,12 +96,7 @@ TEST_F(GridSettings, ZeroBenchHeightIsRefusedAndOkMakesTheBlockModel)
 TEST_F(GridSettings, AZeroSizeIsRefusedWithTheFocusKeptAndTabFollowsTheRows)
 {
     CGridSettingsDialog dialog;
-    dialog.m_grid.origin = {0, 0, 0};
-    dialog.m_grid.size = {10, 10, 5};
-    dialog.m_grid.startIndex = {1, 1, 1};
-    dialog.m_grid.endIndex = {4, 3, 2};
-    dialog.m_grid.coordinatesFromIndices();
-    dialog.ShowGrid();
+    fourByThreeByTwo(dialog, 5);
     dialog.show();
     // Typed 0 stays 0 (the box would put the old size back without a word),
     // then OK refuses it and the focus stays in the box.

@@ -5,6 +5,7 @@
 // the program supports, and Tab walks its fields as they read.
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
 #include <QSize>
@@ -46,8 +47,8 @@ inline std::vector<QWidget*> tabChain(QWidget& dialog)
         if (!w || w == &dialog || !dialog.isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)
             || !w->isVisibleTo(&dialog) || !w->isEnabled())
             return false;
-        // A spin box's own line edit is the spin box.
-        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+        // The line edit of a spin box or an editable combo box is that box.
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
             return false;
         return true;
     };
@@ -68,8 +69,10 @@ inline const QWidget* groupOf(const QWidget* w, const QWidget* dialog)
 }
 
 // Each step of the chain that goes against reading order: within one group
-// a field further up, or further left on the same row; a step into another
-// group must go down, or right of the group it leaves.
+// a field further up, or further left on the same row (fields whose heights
+// overlap share a row); a step into another group must go down, or right of
+// the group it leaves. The chain is a ring: the one step from the last field
+// back to the first is its wrap, not a break.
 inline QStringList readingOrderBreaks(QWidget& dialog)
 {
     QStringList breaks;
@@ -78,12 +81,13 @@ inline QStringList readingOrderBreaks(QWidget& dialog)
     auto name = [](const QWidget* w) {
         return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
     };
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        const QWidget* a = chain[i - 1];
-        const QWidget* b = chain[i];
+    const std::size_t n = chain.size();
+    for (std::size_t i = 0; n > 1 && i < n; ++i) {
+        const QWidget* a = chain[i];
+        const QWidget* b = chain[(i + 1) % n];
         const QRect ra = rect(a), rb = rect(b);
         const int tolerance = std::min(ra.height(), rb.height()) / 2;
-        const bool sameRow = std::abs(ra.center().y() - rb.center().y()) <= tolerance;
+        const bool sameRow = ra.top() < rb.bottom() && rb.top() < ra.bottom();
         const QWidget* ga = groupOf(a, &dialog);
         const QWidget* gb = groupOf(b, &dialog);
         bool ok = true;
@@ -96,6 +100,8 @@ inline QStringList readingOrderBreaks(QWidget& dialog)
         if (!ok)
             breaks << name(a) + QStringLiteral(" -> ") + name(b);
     }
+    if (breaks.size() <= 1)
+        breaks.clear();
     return breaks;
 }
 

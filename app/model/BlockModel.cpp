@@ -188,10 +188,7 @@ bool BlockModel::SetUpGrid(double sizeX, double sizeY, double sizeZ, double x0, 
     GetBlockCoordinates(maxX, maxY, maxZ, maxExtentX, maxExtentY, maxExtentZ);
     DeriveCounts();
     gridBlockCount = static_cast<std::int32_t>(columns * rows * benches);
-    exportEastWestFrom = exportNorthSouthFrom = exportPlanFrom = 1;
-    exportEastWestTo = maxY + 1;
-    exportNorthSouthTo = maxX + 1;
-    exportPlanTo = maxZ + 1;
+    ResetIndexWindows();
     gridDefined = 1;
     theEnvelopeSet().limitsValid = 0;
     InitializeBlocks();
@@ -243,6 +240,15 @@ bool BlockModel::InsideGrid(std::int32_t ix, std::int32_t iy, std::int32_t iz) c
 {
     return ix >= minIndexX && ix <= maxIndexX && iy >= minIndexY && iy <= maxIndexY && iz >= minIndexZ
         && iz <= maxIndexZ;
+}
+
+void BlockModel::ResetIndexWindows()
+{
+    // An east-west slice is numbered along Y, a north-south one along X.
+    exportEastWestFrom = exportNorthSouthFrom = exportPlanFrom = 1;
+    exportEastWestTo = maxIndexY + 1;
+    exportNorthSouthTo = maxIndexX + 1;
+    exportPlanTo = maxIndexZ + 1;
 }
 
 int BlockModel::InitializeBlocks()
@@ -534,10 +540,7 @@ void BlockModel::RemoveVariableFields(const std::vector<std::string>& names, int
     }
     if (gridDefined) {
         InitializeBlocks();
-        exportEastWestFrom = exportNorthSouthFrom = exportPlanFrom = 1;
-        exportEastWestTo = maxIndexY + 1;
-        exportNorthSouthTo = maxIndexX + 1;
-        exportPlanTo = maxIndexZ + 1;
+        ResetIndexWindows();
     }
 }
 

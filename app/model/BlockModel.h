@@ -84,6 +84,8 @@ public:
     void GetBlockCoordinates(std::int32_t ix, std::int32_t iy, std::int32_t iz, double& x, double& y,
                              double& z) const;
     int InitializeBlocks();
+    // The three index windows of slice exports over the whole grid.
+    void ResetIndexWindows();
     void Reset();
 
     // ---- block store ----

@@ -60,6 +60,16 @@ void ResetToDefaults(GeoObject& object)
     object.setSerialMode(mode);
 }
 
+void ResetFrameworkObjects()
+{
+    GeoEnvelopesSet& set = theGeoEnvelopesSet();
+    set.clear();
+    ResetToDefaults(set);
+    ResetToDefaults(theKrigingObject());
+    ResetToDefaults(theEstimationByScript());
+    ResetToDefaults(theClassificationByScript());
+}
+
 void SerializeFrameworkObject(platform::CArchive& ar, GeoStream& object)
 {
     if (ar.IsStoring()) {

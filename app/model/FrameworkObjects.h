@@ -27,6 +27,10 @@ GeoClassificationByScript& theClassificationByScript();
 void ResetToDefaults(GeoObject& object);
 
 
+// The project's envelope set emptied and the four objects at their defaults:
+// a new project, and a project file without their records, start so.
+void ResetFrameworkObjects();
+
 // One framework object as a record of the project file: a 32-bit byte count,
 // then the object's own stored form in its serial mode. Reading checks what
 // the object makes of those bytes: a form it cannot read raises the

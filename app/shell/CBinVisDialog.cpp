@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <iterator>
 #include <QVBoxLayout>
 
 #include <cctype>
@@ -40,6 +42,10 @@ CBinVisDialog::CBinVisDialog(QWidget* parent)
     grid->addLayout(middle, 1, 1);
     grid->addWidget(m_hidden, 1, 2);
     grid->addWidget(buttons, 2, 0, 1, 3);
+    // Tab goes across: the visible list, the buttons between, the hidden list.
+    QWidget* order[] = {m_visible, hide, hideAll, show, showAll, m_hidden, buttons};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     connect(hide, &QPushButton::clicked, this, &CBinVisDialog::OnHide);
     connect(hideAll, &QPushButton::clicked, this, &CBinVisDialog::OnHideAll);

@@ -21,6 +21,9 @@
 #include "shell/ProgramVersion.h"
 
 #include "exchange/DxfImportCommand.h"
+#include "model/BlockModel.h"
+#include "view/ViewSettings.h"
+
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -329,6 +332,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
         BlockLimitPrompts::SetParent(this);
         SetCommandHandler(ID_EXPORT_BLOCK_LIMITS, [this] { OnExportBlockLimits(*m_pDocument); });
+        SetCommandHandler(ID_CLEAR_BLOCK_MODEL, [this] { OnClearBlockModel(); });
     }
 }
 
@@ -364,10 +368,35 @@ void CMainFrame::OnNewProject()
                                  QMessageBox::Ok | QMessageBox::Cancel)
                != QMessageBox::Ok)
         return;
+    // A changed project is offered for saving first; Cancel keeps it.
+    if (!m_pDocument->SaveModified())
+        return;
     // The set-up builds the scene on the view's window once a project exists.
     m_pDocument->NewProject();
     if (theProjectSettings().m_bProjectInitialised == 1)
         m_bSliceBarInitialised = 1;
+}
+
+void CMainFrame::OnClearBlockModel()
+{
+    if (QMessageBox::question(this, QStringLiteral("Quarrix"), QStringLiteral("Clear existing Block Model?"),
+                              QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    ViewSettings& view = theViewSettings();
+    for (const std::int32_t key : view.blockBinKeys)
+        view.FlushSegment(key);
+    theProjectSettings().m_bBlocksEstimated = 0;
+    BlockModel& model = theBlockModel();
+    model.gridBlockCount = (model.maxIndexX - model.minIndexX + 1) * (model.maxIndexY - model.minIndexY + 1)
+        * (model.maxIndexZ - model.minIndexZ + 1);
+    model.gridDefined = 1;
+    model.InitializeBlocks();
+    model.ResetIndexWindows();
+    view.blocksVisible = 1;
+    // The blocks are gone from the project: closing asks to save that.
+    m_pDocument->SetModifiedFlag(true);
+    emit m_pDocument->viewsUpdated();
 }
 
 void CMainFrame::CreateMenus()

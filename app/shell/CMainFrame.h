@@ -114,6 +114,7 @@ public:
     QHash<int, QAction*> actions() const { return m_actions; }
     // Sets the handler that runs a command; the command is available from then on.
     void SetCommandHandler(int id, std::function<void()> handler);
+    bool HasCommandHandler(int id) const { return m_handlers.contains(id); }
     // Gives a command a check mark that its update rule sets from the
     // function; commands of one radio group (non-zero) show radio marks.
     void SetCommandMark(int id, std::function<bool(const CommandState&)> marked, int radioGroup = 0);
@@ -121,6 +122,9 @@ public:
     // "New": with a project loaded, asks first; then the project set-up,
     // after which the "View Slice" bar counts as set up.
     void OnNewProject();
+    // "Clear Block Model": after the question, every stored block goes; the
+    // grid stays set up.
+    void OnClearBlockModel();
 
     CQuarrixDoc* document() const { return m_pDocument; }
 

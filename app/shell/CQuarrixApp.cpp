@@ -103,13 +103,11 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     m_pMainFrame->SetRecentFiles(m_recentFiles.files());
     m_pMainFrame->ShowStartUpScreen(options);
 
+    // A project named on the command line that cannot be opened has had its
+    // message: the program stays, with an empty window.
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) {
-        if (!m_pDocument->OnNewDocument())
-            return false;
-    } else if (!OpenDocumentFile(files.first())) {
+    if ((files.isEmpty() || !OpenDocumentFile(files.first())) && !m_pDocument->OnNewDocument())
         return false;
-    }
     m_pMainFrame->showMaximized();
     m_pMainFrame->UpdateCommandUI();
     return true;

@@ -8,6 +8,7 @@
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CompositeTagSet.h"
 #include "shell/DocumentScriptEngine.h"
+#include "shell/ProjectDefaults.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -252,6 +253,9 @@ void CQuarrixDoc::ProjectSetup()
     ResetSectionMapChoices();
     // No project's cookies may land in another's file.
     theCookieStores().Clear();
+    // Nor its solids, estimator settings, DXF objects, Whittle settings or
+    // map profiles into another project.
+    ResetProjectExtras();
     // A new project holds no embedded items and runs the default script.
     m_strItemBytes.assign(4, '\0');
     m_keptStorage = {};

@@ -10,6 +10,7 @@
 #include "shell/CProgressBar.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CompositeTagSet.h"
+#include "shell/ProjectDefaults.h"
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 
@@ -32,6 +33,7 @@
 #include "sections/CSectionSet.h"
 #include "sections/MapProfileDef.h"
 
+#include "exchange/DxfSet.h"
 #include "exchange/WhittleExportSettings.h"
 
 #include "view/ViewSettings.h"
@@ -182,8 +184,12 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
     progress.Text("Saving Project Settings", "Loading Project Settings");
     Record("Project Settings");
     ps.Serialize(ar);
-    for (int axis = 0; axis < 3; ++axis)
-        ps.m_ptOrigin[axis] = (ps.m_ptMin[axis] + ps.m_ptMax[axis]) * 0.5;
+    // A project saved with its origin set keeps it: the scene is drawn
+    // around the same point, and saving again writes the same bytes. Only
+    // a file without one takes the centre of its extents.
+    if (ps.m_bOriginSet != 1 || ps.m_ptOrigin[0] == CProjectSettings::kEmptyMax)
+        for (int axis = 0; axis < 3; ++axis)
+            ps.m_ptOrigin[axis] = (ps.m_ptMin[axis] + ps.m_ptMax[axis]) * 0.5;
     ps.m_bOriginSet = 1;
     Record("Estimation Settings");
     theEstimationSettings().Serialize(ar);
@@ -346,11 +352,7 @@ void CQuarrixDoc::SerializeFrameworkObjects(platform::CArchive& ar)
     if (!storing) {
         // A file without these records leaves them empty and at their
         // defaults, never with the previous project's.
-        set.clear();
-        ResetToDefaults(set);
-        ResetToDefaults(theKrigingObject());
-        ResetToDefaults(theEstimationByScript());
-        ResetToDefaults(theClassificationByScript());
+        ResetFrameworkObjects();
     }
     if (storing || version >= kVersionEnvelopesSet) {
         Record("Envelope Set");
@@ -554,8 +556,10 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     const std::int32_t selected = m_bObjectSelected;
     const auto choices = m_nSectionMapChoices;
     const auto extra = m_nSectionMapExtra;
-    // The stores of another project never mix with this one's.
+    // The stores of another project never mix with this one's, nor do the
+    // records an older file does not carry.
     theCookieStores().Clear();
+    ResetBeforeReading();
     m_pLoadSnapshot = &snapshot;
     QString failure;
     try {
@@ -576,6 +580,8 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     }
     m_keptStorage = std::move(root);
     m_nLastContentsSize = contentsSize;
+    // DXF objects are never stored: the project read has none.
+    theDxfSet().objects.clear();
 
     const std::int32_t version = theProjectSettings().m_nFileVersion;
     if (version > kVersion)

@@ -13,6 +13,7 @@
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
 #include "view/ViewInteraction.h"
+#include "view/ShownExtents.h"
 #include "view/ViewSettings.h"
 
 CommandState CommandState::current()
@@ -28,7 +29,10 @@ CommandState CommandState::current()
     s.envelopes = ps.m_bEnvelopesLoaded == 1;
     s.surfaces = ps.m_bSurfacesLoaded == 1;
     s.twoD = ps.m_nModelType == 1;
-    s.blockGrid = theBlockModel().gridDefined != 0;
+    const BlockModel& blocks = theBlockModel();
+    s.blockGrid = blocks.gridDefined != 0;
+    // The store's count follows every put, clear and load: no scan here.
+    s.blockStore = s.blockGrid && blocks.storedBlockCount > 0;
     const EstimatorSheets& sheets = theEstimatorSheets();
     s.krigingSheet = static_cast<bool>(sheets.kriging);
     s.estimationSheet = static_cast<bool>(sheets.estimation);
@@ -36,6 +40,7 @@ CommandState CommandState::current()
 
     s.compositeExists = theCompositeModel().compositeCount > 0;
     s.envelopeExists = theEnvelopeSet().count > 0;
+    s.externalEnvelopes = AnyExternalEnvelopeShown();
     s.figures = theFigureSet().figureCount > 0;
     s.cones = theConeSet().count > 0;
     s.dxfObjects = !theDxfSet().objects.empty();
@@ -197,7 +202,7 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_ESTIMATE_BY_SCRIPT:
         return I && P;
     case ID_SCRIPT_CLASSIFICATION_SETTINGS:
-        return I && P && s.classificationSheet;
+        return I && K && P && s.classificationSheet;
     case ID_CLASSIFY_BY_SCRIPT:
         return I && K && P;
 
@@ -279,7 +284,7 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_DISPLAY_BLOCKS:
     case ID_BLOCKS_WIREFRAME:
     case ID_BLOCKS_XY:
-        return s.blocksLoaded;
+        return s.blocksShown();
     case ID_DISPLAY_ENVELOPES:
         return s.envelopeExists;
     case ID_DISPLAY_SURFACES:
@@ -291,13 +296,13 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_BLOCKS_SHADED:
     case ID_BLOCKS_XZ:
     case ID_BLOCKS_YZ:
-        return s.blocksLoaded && !D;
+        return s.blocksShown() && !D;
     case ID_BLOCKS_MARKER:
-        return I && s.blocksLoaded;
+        return I && s.blocksShown();
     case ID_SELECT_COMPOSITES:
         return I && C && !digitizingRun;
     case ID_SELECT_BLOCKS:
-        return I && s.blocksLoaded && !digitizingRun;
+        return I && s.blocksShown() && !digitizingRun;
     case ID_SELECT_ENVELOPES:
         return I && s.envelopeExists && !digitizingRun;
     case ID_SELECT_FIGURES:

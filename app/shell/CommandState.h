@@ -19,6 +19,7 @@ struct CommandState {
     bool blocksLoaded = false;    // m_bBlocksLoaded
     bool envelopes = false;       // m_bEnvelopesLoaded (V)
     bool envelopeExists = false;  // envelope count above 0
+    bool externalEnvelopes = false; // the project's envelope set shows at least one envelope
     bool surfaces = false;        // m_bSurfacesLoaded (S)
     bool twoD = false;            // m_nModelType == 1 (D)
     bool seamsAboveOne = false;
@@ -43,7 +44,10 @@ struct CommandState {
 
     // E: no figure or envelope contour is being digitised or edited.
     bool notEditing() const { return !creating && !editing && !digitizing && !vertexEditing; }
-    bool anyData() const { return composites || blocksLoaded || envelopeExists || surfaces; }
+    // Blocks to draw: loaded from a file or stored by a run (K).
+    bool blocksShown() const { return blocksLoaded || blockStore; }
+    // Something the view can show, and so zoom, pan and spin over.
+    bool anyData() const { return composites || blocksShown() || envelopeExists || externalEnvelopes || surfaces; }
     // The coordinate pane and the information bar: the loaded flags of the
     // project settings and the block model's set-up flag.
     bool paneData() const { return composites || blockGrid || blocksLoaded || envelopes || surfaces; }

@@ -479,8 +479,10 @@ TEST_F(CMainFrameTest, placeholderFollowsTheProjectUntilTheViewReplacesIt)
     // A cancelled set-up leaves no project again.
     doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
     {
+        // The set-up changed the project: the save question comes too.
         BoxAnswers answer({{QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One."),
-                            QMessageBox::Ok}});
+                            QMessageBox::Ok},
+                           {QStringLiteral("Save changes to [Untitled]?"), QMessageBox::No}});
         frame.action(ID_FILE_NEW)->trigger();
     }
     EXPECT_TRUE(frame.placeholder()->text().startsWith(QStringLiteral("No project is set up.")));

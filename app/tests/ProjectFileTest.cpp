@@ -415,13 +415,13 @@ TEST_F(ProjectFileTest, theStoresKeepTheirTypesAndNoProjectsCookiesMix)
     EXPECT_EQ(c.strings.at("s"), "text");
 }
 
-TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndKeepWhatTheyDoNotHold)
+TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndStartFromTheDefaults)
 {
-    // A cone already there stays when the file has no cone record; the tags
-    // are built from the envelopes and seams for a file before tags.
+    // A cone of the project before is gone when the file has no cone record;
+    // the tags are built from the envelopes and seams for a file before tags.
     fileOf(1057, "p.qrd");
     theConeSet().cones.resize(1);
-    theConeSet().cones[0].name = "kept";
+    theConeSet().cones[0].name = "previous";
     CQuarrixDoc::ProjectScript() = "previous";
     // The framework objects are the exception: a file without them leaves
     // them empty and at their defaults.
@@ -433,8 +433,7 @@ TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndKeepWhatTheyDoNotHold)
     EXPECT_EQ(theGeoEnvelopesSet().size(), 0);
     EXPECT_EQ(theKrigingObject().getType(), GeoKrigingThreaded().getType());
     EXPECT_EQ(theEstimationByScript().getScript(), "");
-    ASSERT_EQ(theConeSet().cones.size(), 1u);
-    EXPECT_EQ(theConeSet().cones[0].name, "kept");
+    EXPECT_TRUE(theConeSet().cones.empty());
     EXPECT_EQ(CQuarrixDoc::ProjectScript(), "previous");
     EXPECT_TRUE(theCookieStores().Empty());
     EXPECT_EQ(trustAsked, 0);

@@ -58,7 +58,7 @@ TEST(StartupTest, aboutBoxShowsTheFirstThreeVersionNumbers)
     EXPECT_EQ(CQuarrixApp::AboutVersionText().count(QLatin1Char('.')), 2);
 }
 
-TEST(StartupTest, embeddingStartsShowNoWindowAndAnUnreadableProjectEndsStartUp)
+TEST(StartupTest, embeddingStartsShowNoWindowAndAMissingProjectLeavesAnEmptyWindow)
 {
     auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
     const CMainFrame::StartUpOptions quiet{false, false, 0};
@@ -66,11 +66,16 @@ TEST(StartupTest, embeddingStartsShowNoWindowAndAnUnreadableProjectEndsStartUp)
         CQuarrixApp::closeAllWindows();
         EXPECT_FALSE(app->InitInstance(QStringList{"quarrix", QString::fromLatin1(option)}, quiet)) << option;
     }
+    // The message, then the program stays open with no project.
     ModalAnswerer answer;
-    EXPECT_FALSE(app->InitInstance(QStringList{"quarrix", "/no/such/pit.qrd"}, quiet));
+    EXPECT_TRUE(app->InitInstance(QStringList{"quarrix", "/no/such/pit.qrd"}, quiet));
     ASSERT_EQ(answer.messages.size(), 1);
     EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot open the project file pit.qrd")));
-    EXPECT_FALSE(app->mainFrame()->isVisible());
+    EXPECT_TRUE(app->mainFrame()->isVisible());
+    EXPECT_TRUE(app->document()->GetPathName().isEmpty());
+    EXPECT_FALSE(app->document()->IsModified());
+    EXPECT_TRUE(app->mainFrame()->action(CommandIds::ID_FILE_OPEN)->isEnabled());
+    app->mainFrame()->close();
 }
 
 TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)

@@ -169,6 +169,13 @@ void InstallSceneWindow(QMainWindow& frame)
         if (RunBinVisibility(main) && main->document())
             main->document()->SetModifiedFlag(true);
     });
+    // Updating all views repaints the picture: what a command drew into the
+    // scene (the blocks of a run) shows without another click.
+    if (CQuarrixDoc* doc = main->document())
+        QObject::connect(doc, &CQuarrixDoc::viewsUpdated, main, [] {
+            if (theViewSettings().sceneInitialised > 0)
+                theScene().updateDisplay();
+        });
     InstallViewCommands(*main);
     ViewCommands::InstallDisplayCommands(*main);
     InstallViewOutputCommands(*main);

@@ -3,6 +3,7 @@
 // slab of its corridor and the light, fitting, zooming and panning, and the
 // axis icon.
 #include "view/ViewSettings.h"
+#include "view/ShownExtents.h"
 
 #include "view/ProcessScene.h"
 #include "view/SceneText.h"
@@ -256,8 +257,12 @@ void ViewpointBoundsOfBox(const double corner1[3], const double corner2[3], doub
 
 namespace {
 
-void fitView(const CProjectSettings::Point& low, const CProjectSettings::Point& high)
+void fitView(const CProjectSettings::Point& projectLow, const CProjectSettings::Point& projectHigh)
 {
+    // Every shown object counts, the project's envelope set's too.
+    std::array<double, 3> low{}, high{};
+    if (!ShownExtents(projectLow, projectHigh, low, high))
+        return;
     double minimum[3], maximum[3];
     ViewpointBoundsOfBox(low.data(), high.data(), minimum, maximum);
     CSection& section = theSectionSet().currentSection;

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <utility>
 
@@ -144,6 +146,13 @@ void DialogKrigeVariograms::fillList()
                              component->getAzimuth(), component->getDip(), component->getSpin()})
             cells << (type == kNugget ? QStringLiteral("N/A") : formatted("%6.2f", value));
         rows->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+    // A column widens to its widest value (sills of thousands), never
+    // below the width it was laid out with.
+    for (int c = 0; c < rows->columnCount(); ++c) {
+        const int laidOut = rows->columnWidth(c);
+        rows->resizeColumnToContents(c);
+        rows->setColumnWidth(c, std::max(laidOut, rows->columnWidth(c)));
     }
 }
 

@@ -27,6 +27,8 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -541,4 +543,36 @@ TEST(KrigeSettingsPage, EnablingFollowsTheKrigingVariant)
         }
         sheet.RemovePage(&page);
     }
+}
+
+TEST_F(KrigingSheetFixture, EveryPageFitsASmallScreenAndTheVariogramColumnsShowWholeValues)
+{
+    GeoDeque list(new GeoVariogram);
+    list.add(component(0, 1000.0, 0, 0, 0));
+    list.add(component(2, 8000.0, 1200.5, 600.25, 300.125));
+    kriging.setVariogram(&list);
+    QStringList tooLarge;
+    QStringList cut;
+    edit({true, true, true, true, true, true}, [&](DialogKrigeSheet* sheet) {
+        for (int i = 0; i < sheet->GetPageCount(); ++i) {
+            sheet->SetActivePage(i);
+            sheet->layout()->activate();
+            const QSize need = sheet->minimumSizeHint().expandedTo(sheet->minimumSize());
+            // 1280 x 800 less a title bar and a task bar.
+            if (need.width() > 1280 || need.height() > 730)
+                tooLarge << QStringLiteral("page %1: %2 x %3").arg(i).arg(need.width()).arg(need.height());
+        }
+        sheet->SetActivePage(sheet->variogramsPage());
+        QTreeWidget* rows = sheet->variogramsPage()->list();
+        const QFontMetrics metrics(rows->font());
+        for (int r = 0; r < rows->topLevelItemCount(); ++r)
+            for (int c = 0; c < rows->columnCount(); ++c) {
+                const QString text = rows->topLevelItem(r)->text(c);
+                if (metrics.horizontalAdvance(text) > rows->columnWidth(c))
+                    cut << text;
+            }
+        sheet->pressCancel();
+    });
+    EXPECT_TRUE(tooLarge.isEmpty()) << tooLarge.join("; ").toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("; ").toStdString();
 }

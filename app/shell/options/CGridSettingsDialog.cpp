@@ -5,6 +5,8 @@
 
 #include "model/BlockModel.h"
 
+#include "platform/DataExchange.h"
+
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -17,6 +19,9 @@
 #include <algorithm>
 
 namespace {
+
+// The narrowest block across and along the rows.
+constexpr double kMinimumWidth = 0.01;
 
 QDoubleSpinBox* number(QWidget* parent, const char* id, double low, double high)
 {
@@ -63,7 +68,9 @@ CGridSettingsDialog::CGridSettingsDialog(QWidget* parent) : QDialog(parent)
             m_zLabels[1] = label2;
         }
         m_origin[a] = number(this, originIds[a], -1e37, 1e37);
-        m_size[a] = number(this, sizeIds[a], a < 2 ? 0.01 : -1e37, 1e37);
+        // A typed 0 stays in the box for OK to refuse; the box would
+        // otherwise put the old size back without a word.
+        m_size[a] = number(this, sizeIds[a], a < 2 ? 0.0 : -1e37, 1e37);
         m_start[a] = number(extents, startIds[a], -1e37, 1e37);
         m_startIndex[a] = index(extents, startIndexIds[a]);
         m_end[a] = number(extents, endIds[a], -1e37, 1e37);
@@ -105,6 +112,25 @@ CGridSettingsDialog::CGridSettingsDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+
+    // Tab walks the rows as they read: X, Y, Z of each row in turn.
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* next) {
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    auto row = [&chain](auto* const (&boxes)[3]) {
+        for (auto* box : boxes)
+            chain(box);
+    };
+    row(m_origin);
+    row(m_size);
+    row(m_start);
+    row(m_startIndex);
+    row(m_end);
+    row(m_endIndex);
+    chain(buttons);
 }
 
 void CGridSettingsDialog::FillFromModel()
@@ -193,6 +219,22 @@ int CGridSettingsDialog::DoModal()
 void CGridSettingsDialog::accept()
 {
     TakeControls();
+    // A block size out of its range keeps the focus in its box: 0 with the
+    // grid's own message, a width below 0.01 with the range's.
+    for (int a = 0; a < 3; ++a) {
+        const double size = m_grid.size[static_cast<std::size_t>(a)];
+        std::string refusal;
+        if (size == 0.0)
+            refusal = m_grid.zeroSizeRefusal();
+        else if (a < 2 && size < kMinimumWidth)
+            refusal = platform::numberRangeMessage(kMinimumWidth, 1e37);
+        if (refusal.empty())
+            continue;
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(refusal));
+        m_size[a]->setFocus();
+        m_size[a]->selectAll();
+        return;
+    }
     const std::string refusal = m_grid.settingsRefusal();
     if (!refusal.empty()) {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(refusal));

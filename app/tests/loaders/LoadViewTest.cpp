@@ -2,6 +2,7 @@
 // The document's load and block-grid commands bring the view onto the data.
 #include "shell/options/CGridSettingsDialog.h"
 
+#include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "../ModalHelper.h"
@@ -9,6 +10,7 @@
 
 #include "sections/CSectionSet.h"
 #include "view/ProcessScene.h"
+#include "view/SceneWindow.h"
 #include "view/ViewSettings.h"
 
 #include "scene/Scene.h"
@@ -120,4 +122,28 @@ TEST_F(LoadView, NewBlockGridFitsTheViewToTheZoomExtents)
     EXPECT_NEAR(section.viewHeight, 31.5, 1e-3);
     EXPECT_NEAR(section.viewCentreX, 20.0, 1e-3);
     EXPECT_NEAR(section.viewCentreY, 15.0, 1e-3);
+}
+
+TEST_F(LoadView, LoadedCompositesArePaintedWithoutAClick)
+{
+    CMainFrame frame(&doc);
+    LoaderUi::Install(&m_ui); // the frame installs its own pages
+    InstallSceneWindow(frame);
+    int repaints = 0;
+    const int listener = theScene().addUpdateListener([&repaints] { ++repaints; });
+    struct Remove {
+        int listener;
+        ~Remove()
+        {
+            theScene().removeUpdateListener(listener);
+            RemoveSceneWindow();
+        }
+    } remove{listener};
+    NewComposites();
+    theViewSettings().sceneInitialised = 1;
+    m_ui.importPath = File("c.csv", std::string(kHeader) + "a,100,0,10,1,1\nb,200,40,30,1,1\n");
+    m_ui.composites = CompositeLoadChoice{};
+    doc.OnLoadComposites();
+    ASSERT_EQ(theCompositeModel().composites.size(), 2u);
+    EXPECT_GE(repaints, 1) << "the picture is drawn again once the composites are in";
 }

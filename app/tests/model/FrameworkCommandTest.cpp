@@ -113,6 +113,7 @@ TEST_F(FrameworkCommandTest, SettingsPrepareTheObjectsAndOpenTheirSheetsOnceInst
     state = CommandState::current();
     EXPECT_TRUE(state.krigingSheet && state.estimationSheet && state.classificationSheet);
     state.project = true;
+    state.blockStore = true; // classification settings need blocks to classify
     for (const int id : {ID_KRIGE_SETTINGS, ID_SCRIPT_ESTIMATION_SETTINGS, ID_SCRIPT_CLASSIFICATION_SETTINGS})
         EXPECT_TRUE(CommandRules::IsEnabled(id, state)) << id;
 

@@ -458,8 +458,9 @@ TEST_F(ViewCommandFrameTest, NewAsksFirstWhenAProjectIsLoadedAndCancelKeepsIt)
     EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 0) << "a new project";
     EXPECT_EQ(theProjectSettings().m_bProjectInitialised, 1);
 
-    // Without a project nothing is asked.
+    // Without a project, and nothing changed, nothing is asked.
     theProjectSettings().m_bProjectInitialised = 0;
+    doc.SetModifiedFlag(false);
     {
         BoxAnswer none(QMessageBox::Cancel);
         frame->action(ID_FILE_NEW)->trigger();

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every command of the main window's menus and tool bars, walked in the four
+// states a geologist passes through on the way to a kriged model: enabled
+// exactly when its rule holds, and run with every window answered by Cancel
+// without a crash. Commands not built yet are listed in PendingCommands.h.
+#include "PendingCommands.h"
+
+#include "ModalHelper.h"
+#include "GeologistProject.h"
+
+#include "shell/CMainFrame.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CQuarrixApp.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+#include "shell/ProjectSnapshot.h"
+#include "shell/options/CGridSettingsDialog.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+#include "model/ModelSources.h"
+#include "objects/ConeSet.h"
+#include "objects/FigureSet.h"
+#include "sections/CSectionSet.h"
+#include "view/ViewInteraction.h"
+#include "view/ViewSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace CommandIds;
+
+// What the walk's states hold. Figures, cones, envelopes, surfaces and
+// digitizing never occur in them, and the view stays idle.
+struct World {
+    bool P = false, B = false, C = false, Q = false, K = false;
+    bool scene = false, undo = false, redo = false, debugLog = false;
+};
+
+// The rules of the commands that run, in the symbols of their tables: each
+// word must hold. "blocks": loaded from a file or stored by a run; "any":
+// something the view shows.
+const std::map<int, const char*>& Rules()
+{
+    static const std::map<int, const char*> rules{
+        {ID_FILE_NEW, "always"}, {ID_FILE_OPEN, "always"}, {ID_APP_ABOUT, "always"}, {ID_APP_EXIT, "always"},
+        {ID_CHECK_FOR_UPDATE, "always"}, {ID_FULL_SCREEN, "always"}, {ID_VIEW_TOOLBAR, "always"},
+        {ID_VIEW_STATUS_BAR, "always"}, {ID_VIEW_QUARRA_BAR, "always"}, {ID_VIEW_SLICE_BAR, "always"},
+        {ID_VIEW_INFO_BAR, "always"}, {ID_VIEW_MODIFY_BAR, "always"}, {ID_VIEW_DIGITIZE_BAR, "always"},
+        {ID_VIEW_COLOUR_BAR, "always"},
+        {ID_FILE_SAVE, "I P E"}, {ID_FILE_SAVE_AS, "I P E"}, {ID_LOAD_COMPOSITES, "I P E"},
+        {ID_SETUP_BLOCK_MODEL, "I P E"}, {ID_PROJECT_STATUS, "I P E"}, {ID_CALCULATION_SETTINGS, "I P E"},
+        {ID_OPEN_PROJECT_LOG, "I P E"},
+        // Nothing to open until a debug log is named.
+        {ID_OPEN_DEBUG_LOG, "I P E debugLog"},
+        {ID_VIEW_EXTERNAL_ENVELOPE, "I P E"}, {ID_EXPORT_EXTERNAL_ENVELOPE, "I P E"},
+        {ID_IMPORT_EXTERNAL_ENVELOPE, "I P E"},
+        {ID_LOAD_BLOCKS, "I B E"}, {ID_VISIBLE_EXTENTS, "I B"}, {ID_LOAD_SURFACES, "I P E notD"},
+        {ID_ESTIMATE_BLOCKS, "I C B E"}, {ID_CLASSIFY_BLOCKS, "I K B"}, {ID_CLEAR_BLOCK_MODEL, "I K"},
+        {ID_KRIGE_SETTINGS, "I P"}, {ID_KRIGE, "I P"}, {ID_SCRIPT_ESTIMATION_SETTINGS, "I P"},
+        {ID_ESTIMATE_BY_SCRIPT, "I P"}, {ID_SCRIPT_CLASSIFICATION_SETTINGS, "I K P"},
+        {ID_CLASSIFY_BY_SCRIPT, "I K P"},
+        {ID_FILE_PRINT, "P scene"}, {ID_FILE_PRINT_PREVIEW, "P scene"},
+        {ID_EDIT_COPY, "CorLoaded"}, {ID_EDIT_SCRIPT, "I CorLoaded"},
+        {ID_ZOOM, "I any"}, {ID_SPIN, "I any"}, {ID_MEASURE, "I any"}, {ID_PAN, "any"}, {ID_ZOOM_ALL, "any"},
+        {ID_ZOOM_FULL_EXTENTS, "any"}, {ID_ZOOM_SCALE, "any"}, {ID_FLOATING_LEGEND, "any"},
+        {ID_PAN_LEFT, "I any"}, {ID_PAN_RIGHT, "I any"}, {ID_PAN_UP, "I any"}, {ID_PAN_DOWN, "I any"},
+        {ID_UNDO_ZOOM, "I undo"}, {ID_REDO_ZOOM, "I redo"},
+        {ID_DISPLAY_COMPOSITES, "Q"}, {ID_DISPLAY_BLOCKS, "blocks"}, {ID_DISPLAY_ENVELOPES, "V"},
+        {ID_DISPLAY_SURFACES, "S notD"}, {ID_DISPLAY_FIGURES, "F"}, {ID_DISPLAY_CONES, "N notD"},
+        {ID_BLOCKS_WIREFRAME, "blocks"}, {ID_BLOCKS_XY, "blocks"}, {ID_BLOCKS_SHADED, "blocks notD"},
+        {ID_BLOCKS_XZ, "blocks notD"}, {ID_BLOCKS_YZ, "blocks notD"}, {ID_BLOCKS_MARKER, "I blocks"},
+        {ID_SELECT_COMPOSITES, "I C"}, {ID_SELECT_BLOCKS, "I blocks"}, {ID_SELECT_ENVELOPES, "I V"},
+        {ID_SELECT_FIGURES, "I F"}, {ID_SELECT_CONES, "I N notD"},
+    };
+    return rules;
+}
+
+bool Holds(const char* rule, const World& w)
+{
+    std::istringstream words(rule);
+    std::string word;
+    const bool blocks = w.K; // no block file is read in the walk
+    const std::map<std::string, bool> value{
+        {"always", true}, {"I", true}, {"E", true}, {"notD", true}, {"P", w.P}, {"B", w.B}, {"C", w.C},
+        {"Q", w.Q}, {"K", w.K}, {"V", false}, {"S", false}, {"F", false}, {"N", false}, {"scene", w.scene},
+        {"undo", w.undo}, {"redo", w.redo}, {"debugLog", w.debugLog}, {"blocks", blocks},
+        {"CorLoaded", w.C}, {"any", w.C || blocks}};
+    while (words >> word) {
+        const auto it = value.find(word);
+        if (it == value.end())
+            throw std::invalid_argument("unknown word " + word);
+        if (!it->second)
+            return false;
+    }
+    return true;
+}
+
+class CommandWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+        CQuarrixApp::closeAllWindows();
+        ASSERT_TRUE(app->InitInstance(QStringList{"quarrix"}, CMainFrame::StartUpOptions{false, false, 0}));
+        frame = app->mainFrame();
+        doc = app->document();
+        InstallModelSources();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->hide();
+        saved.Restore();
+    }
+
+    World Now() const
+    {
+        World w;
+        const CProjectSettings& ps = theProjectSettings();
+        w.P = ps.m_bProjectInitialised == 1;
+        w.B = theBlockModel().gridDefined != 0;
+        w.C = ps.m_bCompositesLoaded == 1;
+        w.Q = !theCompositeModel().composites.empty();
+        w.K = w.B && theBlockModel().storedBlockCount > 0;
+        w.scene = theViewSettings().sceneInitialised > 0;
+        w.undo = theSectionSet().undoTop >= 0;
+        w.redo = theSectionSet().redoTop >= 0;
+        w.debugLog = !ps.m_strDebugLogFile.empty();
+        return w;
+    }
+
+    // The commands of the menus and bars, with their actions.
+    std::map<int, QAction*> Commands() const
+    {
+        std::map<int, QAction*> out;
+        for (QAction* a : frame->findChildren<QAction*>())
+            if (a->objectName().startsWith(QStringLiteral("ID_")))
+                out[a->data().toInt()] = a;
+        return out;
+    }
+
+    // Each command enabled exactly when its rule holds; a command without a
+    // handler is pending and disabled.
+    void CheckEnabling(const char* state)
+    {
+        frame->UpdateCommandUI();
+        const World w = Now();
+        std::set<int> pending;
+        for (const PendingCommand& p : kPendingCommands)
+            pending.insert(p.id);
+        for (const auto& [id, action] : Commands()) {
+            if (!frame->HasCommandHandler(id)) {
+                EXPECT_TRUE(pending.count(id)) << state << ": " << id << " has no handler and no pending row";
+                EXPECT_FALSE(action->isEnabled()) << state << ": " << id;
+                continue;
+            }
+            EXPECT_FALSE(pending.count(id)) << state << ": " << id << " is built: remove its pending row";
+            const auto rule = Rules().find(id);
+            if (rule == Rules().end()) {
+                ADD_FAILURE() << state << ": no rule for " << id;
+                continue;
+            }
+            EXPECT_EQ(action->isEnabled(), Holds(rule->second, w))
+                << state << ": " << id << " " << action->text().toStdString() << " (" << rule->second << ")";
+        }
+    }
+
+    // Runs every enabled command, every window answered by Cancel. The
+    // commands that leave the program or reach outside it are not run.
+    void RunEnabled(const char* state)
+    {
+        static const std::set<int> outside{ID_APP_EXIT, ID_CHECK_FOR_UPDATE, ID_OPEN_PROJECT_LOG,
+                                           ID_OPEN_DEBUG_LOG, ID_FULL_SCREEN, ID_FILE_PRINT};
+        for (const auto& [id, action] : Commands()) {
+            frame->UpdateCommandUI();
+            if (!action->isEnabled() || outside.count(id))
+                continue;
+            // Closing a window is its Cancel (the script editor has no other).
+            ModalAnswerer cancel([](QWidget* w) { w->close(); });
+            SCOPED_TRACE(std::string(state) + ": running " + std::to_string(id));
+            action->trigger();
+            // A mode the command entered ends, as Escape would.
+            theViewInteraction().InteractionMode = InteractionModes::kIdle;
+        }
+    }
+
+    ProjectSnapshot saved;
+    CQuarrixApp* app = nullptr;
+    CMainFrame* frame = nullptr;
+    CQuarrixDoc* doc = nullptr;
+};
+
+} // namespace
+
+TEST_F(CommandWalkTest, EveryCommandInFourStates)
+{
+    // 1. No project: a cancelled set-up starts from nothing.
+    doc->SetModifiedFlag(false);
+    doc->m_runWizard = [](CProjectSetupWizard&) { return false; };
+    {
+        ModalAnswerer answers;
+        doc->NewProject();
+    }
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 0);
+    CheckEnabling("no project");
+    RunEnabled("no project");
+
+    // 2. A project set up.
+    doc->SetModifiedFlag(false);
+    doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
+    {
+        ModalAnswerer answers;
+        frame->action(ID_FILE_NEW)->trigger();
+    }
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
+    CheckEnabling("project set up");
+    RunEnabled("project set up");
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1) << "Cancel everywhere keeps the project";
+
+    // 3. Composites loaded and a block grid over them.
+    BlockModel& blocks = theBlockModel();
+    geologist::LoadComposites(4, {0, 0, 0}, {10, 5, 2});
+    doc->m_runGridSettings = geologist::GridAnswer({10, 10, 5}, {0, 0, 0}, {4, 3, 2});
+    {
+        ModalAnswerer answers;
+        frame->action(ID_SETUP_BLOCK_MODEL)->trigger();
+    }
+    ASSERT_EQ(blocks.gridDefined, 1);
+    doc->m_runGridSettings = [](CGridSettingsDialog&) { return false; };
+    CheckEnabling("composites and a block grid");
+    RunEnabled("composites and a block grid");
+    ASSERT_EQ(blocks.gridDefined, 1);
+
+    // 4. Blocks estimated.
+    geologist::StoreEstimatedBlocks(1);
+    blocks.ProcessBlocks();
+    CheckEnabling("blocks estimated");
+    RunEnabled("blocks estimated");
+    EXPECT_EQ(blocks.storedBlockCount, blocks.BlockCount()) << "Cancel everywhere keeps the blocks";
+}

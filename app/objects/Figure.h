@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/DPoint3D.h"
+#include "shell/FPoint3D.h"
 
 #include <array>
 #include <cstdint>
@@ -9,6 +10,28 @@
 #include <vector>
 
 namespace platform { class CArchive; }
+
+// A figure's working plane a, b, c, d. A copied figure does not take it (its
+// own stays, zero in a new copy, until its next drawing or calculation sets
+// it); a moved one does, so figures keep theirs when their array grows.
+struct WorkingPlane : std::array<double, 4> {
+    WorkingPlane() : std::array<double, 4>{} {}
+    WorkingPlane(const std::array<double, 4>& p) : std::array<double, 4>(p) {} // NOLINT: a plane is its values
+    WorkingPlane(const WorkingPlane&) : std::array<double, 4>{} {}
+    WorkingPlane& operator=(const WorkingPlane&) { return *this; }
+    WorkingPlane(WorkingPlane&&) noexcept = default;
+    WorkingPlane& operator=(WorkingPlane&&) noexcept = default;
+    WorkingPlane& operator=(const std::array<double, 4>& p)
+    {
+        std::array<double, 4>::operator=(p);
+        return *this;
+    }
+    ~WorkingPlane() = default;
+};
+
+// World coordinates less this give the scene's (0 before the project has
+// its local origin).
+std::array<double, 3> FigureSceneOrigin();
 
 // A reserve figure: a named closed outline on a plan, north-south or
 // east-west plane with a thickness across it, and what it measured against
@@ -20,6 +43,7 @@ public:
     Figure();
     // Grades sized for the given number of loaded variables.
     explicit Figure(std::int32_t loadedCount);
+    // A copy takes every field but the working plane (see WorkingPlane).
     Figure(const Figure&) = default;
     Figure& operator=(const Figure&) = default;
     Figure(Figure&&) noexcept = default;
@@ -35,6 +59,28 @@ public:
     // smallest block size to its predecessor (the first point always
     // stays); returns how many went.
     std::int32_t RemoveDuplicatePoints();
+
+    // A plan outline whose first point lies more than a tenth of a block
+    // height from its bench centre moves to that centre; returns 1.
+    std::int32_t SnapToBenchCentre();
+    // Sets area: the outline's area in its own plane.
+    void CalculateArea();
+    // The outline's area in its own plane, the figure unchanged.
+    double OutlineArea() const;
+
+    // World point to plane coordinates (u, v, w) of the given plane: (x, y)
+    // on a plan, (y, z) north-south, (-x, z) east-west. Returns 1.
+    std::int32_t ToPlaneCoordinates(const double planeIn[4], const FPoint3D& point, FPoint3D& out) const;
+    // Back to the world; 0, with out untouched, for a plane whose normal is
+    // not of unit length.
+    std::int32_t FromPlaneCoordinates(const double planeIn[4], const FPoint3D& planePoint, FPoint3D& out) const;
+
+    // Measures the figure against the block model (area, and volume in a
+    // 3-D project, set by the caller first). Returns 1.
+    std::int32_t Calculate();
+    // The overlap of a block's face in the figure's plane with the plane
+    // outline (n (u, v) pairs).
+    float IntersectBlockFace(const float* planeOutline, std::int32_t n, double cx, double cy, double cz);
 
     std::string name;
     std::string group;
@@ -60,7 +106,7 @@ public:
     std::string segmentPath;
     float reserved = 0.0f; // stored and copied; no other use
     // Working plane a, b, c, d, set by the drawing and the calculation.
-    std::array<double, 4> plane{};
+    WorkingPlane plane;
     std::vector<DPoint3D> outline;
     std::vector<double> grades;
     std::vector<double> calculatedValues;

@@ -42,6 +42,28 @@ public:
     // Colours every figure from the current colour table by its values; a
     // figure that falls in no bin keeps its colour.
     void ApplyColourTable();
+    // The outline area of the figure of that name (not stored), or 0 with a
+    // message when no figure has it.
+    double CalculateFigureArea(const std::string& name);
+    // Asks, then measures the figure of that name against the block model;
+    // a normal figure then takes in the zone figures of its level that
+    // overlap it. 1 when done (also when a zone figure's question is
+    // declined), 0 when the name is unknown or a normal figure's question
+    // is declined.
+    std::int32_t RecalculateFigure(const std::string& name);
+    // RecalculateFigure of every normal figure in turn; returns 1.
+    std::int32_t RecalculateAllFigures();
+    // Writes the figure report to path; false, with the reason in error and
+    // any old file kept, when it cannot be written.
+    bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;
+    // Asks for the report's file and writes it; 1 when written or
+    // cancelled, 0 (after telling why) when the file cannot be written.
+    std::int32_t WriteReport(const std::string& title) const;
+    // The per-variable lists follow a new list of loaded (calculated)
+    // variable names: the lists of names gone lose their entries, new names
+    // are appended (grades -1.0, calculated values and cutoffs 0.0).
+    void UpdateLoadedAssays(const std::vector<std::string>& names);
+    void UpdateCalculatedVariables(const std::vector<std::string>& names);
 
     // The collection's record of the project file. Reading draws and colours
     // the figures and drops blend names of figures that are gone; a damaged
@@ -74,6 +96,9 @@ public:
     std::int32_t rotateOnExport = 0; // not stored
 
 private:
+    // Replaces, inside normal figure n, what each zone figure of its level
+    // and plane covers by that zone figure's own material.
+    void MergeZoneFigures(Figure& n);
     // The fixed names of the reserve fields, then the loaded variables'.
     void NameReserveColumns();
     void Store(platform::CArchive& ar);

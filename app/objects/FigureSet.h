@@ -56,6 +56,8 @@ public:
     // Writes the figure report to path; false, with the reason in error and
     // any old file kept, when it cannot be written.
     bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;
+    // The report's text, stamped with when.
+    std::string ReportText(const std::string& title, const std::string& when) const;
     // Asks for the report's file and writes it; 1 when written or
     // cancelled, 0 (after telling why) when the file cannot be written.
     std::int32_t WriteReport(const std::string& title) const;

@@ -4,6 +4,8 @@
 #include "shell/loaders/QtLoaderUi.h"
 
 #include "objects/BlockLimitFile.h"
+#include "objects/FigureCommands.h"
+#include "objects/FigurePrompts.h"
 #include "objects/BlockLimitPrompts.h"
 
 #include <memory>
@@ -326,6 +328,9 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
         BlockLimitPrompts::SetParent(this);
         SetCommandHandler(ID_EXPORT_BLOCK_LIMITS, [this] { OnExportBlockLimits(*m_pDocument); });
+        FigurePrompts::SetParent(this);
+        SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });
+        SetCommandHandler(ID_FIGURE_REPORT, [this] { OnFigureReport(*m_pDocument); });
     }
 }
 

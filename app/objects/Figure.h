@@ -11,24 +11,6 @@
 
 namespace platform { class CArchive; }
 
-// A figure's working plane a, b, c, d. A copied figure does not take it (its
-// own stays, zero in a new copy, until its next drawing or calculation sets
-// it); a moved one does, so figures keep theirs when their array grows.
-struct WorkingPlane : std::array<double, 4> {
-    WorkingPlane() : std::array<double, 4>{} {}
-    WorkingPlane(const std::array<double, 4>& p) : std::array<double, 4>(p) {} // NOLINT: a plane is its values
-    WorkingPlane(const WorkingPlane&) : std::array<double, 4>{} {}
-    WorkingPlane& operator=(const WorkingPlane&) { return *this; }
-    WorkingPlane(WorkingPlane&&) noexcept = default;
-    WorkingPlane& operator=(WorkingPlane&&) noexcept = default;
-    WorkingPlane& operator=(const std::array<double, 4>& p)
-    {
-        std::array<double, 4>::operator=(p);
-        return *this;
-    }
-    ~WorkingPlane() = default;
-};
-
 // World coordinates less this give the scene's (0 before the project has
 // its local origin).
 std::array<double, 3> FigureSceneOrigin();
@@ -43,7 +25,9 @@ public:
     Figure();
     // Grades sized for the given number of loaded variables.
     explicit Figure(std::int32_t loadedCount);
-    // A copy takes every field but the working plane (see WorkingPlane).
+    // A copy takes every field, the working plane too: the collections are
+    // set aside and put back by copy while a project is read, and a figure's
+    // plane is part of its stored record.
     Figure(const Figure&) = default;
     Figure& operator=(const Figure&) = default;
     Figure(Figure&&) noexcept = default;
@@ -106,7 +90,7 @@ public:
     std::string segmentPath;
     float reserved = 0.0f; // stored and copied; no other use
     // Working plane a, b, c, d, set by the drawing and the calculation.
-    WorkingPlane plane;
+    std::array<double, 4> plane{};
     std::vector<DPoint3D> outline;
     std::vector<double> grades;
     std::vector<double> calculatedValues;

@@ -22,7 +22,7 @@
 namespace {
 
 // The axis-aligned plane of an orientation through the outline's last point.
-WorkingPlane axisPlane(std::int32_t orientation, const DPoint3D& last)
+std::array<double, 4> axisPlane(std::int32_t orientation, const DPoint3D& last)
 {
     switch (orientation) {
     case 1:
@@ -157,7 +157,7 @@ std::int32_t Figure::Calculate()
     if (twoD) {
         orientation = 0;
         level = 0;
-        plane = std::array<double, 4>{0.0, 0.0, 1.0, 0.0};
+        plane = {0.0, 0.0, 1.0, 0.0};
     } else if (!outline.empty()) {
         double dx = -1e38, dy = -1e38;
         for (std::size_t i = 1; i < outline.size(); ++i) {
@@ -431,7 +431,7 @@ void FigureSet::MergeZoneFigures(Figure& n)
         if (z.volume == 0.0 || z.outline.size() < 3 || n.outline.size() < 3)
             continue;
         // The zone's own axis-aligned plane, whatever its last drawing left.
-        const WorkingPlane zPlane = axisPlane(z.orientation, z.outline.back());
+        const std::array<double, 4> zPlane = axisPlane(z.orientation, z.outline.back());
         float w = 0.0f;
         toRing(n, n.plane.data(), ringN, nullptr);
         toRing(z, zPlane.data(), ringZ, &w);
@@ -452,7 +452,7 @@ void FigureSet::MergeZoneFigures(Figure& n)
             Figure t(static_cast<std::int32_t>(n.grades.size()));
             t.level = z.level;
             t.orientation = z.orientation;
-            t.plane = std::array<double, 4>(zPlane);
+            t.plane = zPlane;
             t.thickness = z.thickness;
             for (std::size_t k = 0; k < m; ++k) {
                 const FPoint3D q{out[2 * (at + 1 + k)], out[2 * (at + 1 + k) + 1], w};

@@ -33,35 +33,24 @@ TEST_F(FigureTest, PlaneCoordinatesRoundTripForEachOrientation)
     EXPECT_EQ(untouched.x, 7.0f);
 }
 
-TEST_F(FigureTest, CopyTakesEverythingButThePlane)
+TEST_F(FigureTest, CopyIsDeep)
 {
     Figure f = figure("F1", square(0, 20, 0, 20), 7.0);
     f.group = "G";
     f.grades = {1.5};
     f.calculatedValues = {3.0};
-    f.red = 9;
-    f.plane = std::array<double, 4>{0, 0, 1, -5};
+    f.plane = {0, 0, 1, -5};
     Figure copy(f);
+    f.outline[0].x = 99;
+    f.grades[0] = 0;
     EXPECT_EQ(copy.name, "F1");
     EXPECT_EQ(copy.group, "G");
-    EXPECT_EQ(copy.outline, f.outline);
-    EXPECT_EQ(copy.grades, f.grades);
+    EXPECT_EQ(copy.outline[0].x, 0.0);
+    EXPECT_EQ(copy.grades, std::vector<double>{1.5});
     EXPECT_EQ(copy.calculatedValues, f.calculatedValues);
-    EXPECT_EQ(copy.red, 9);
     EXPECT_EQ(copy.thickness, 7.0);
     EXPECT_EQ(copy.maxX, 20.0);
-    EXPECT_EQ(copy.plane[0] + copy.plane[1] + copy.plane[2] + copy.plane[3], 0.0);
-    Figure assigned(1);
-    assigned.plane = std::array<double, 4>{1, 0, 0, 2};
-    assigned = f;
-    EXPECT_EQ(assigned.name, "F1");
-    EXPECT_EQ(assigned.plane[0], 1.0);
-    EXPECT_EQ(assigned.plane[3], 2.0);
-    // A growing collection moves its figures: the planes stay.
-    std::vector<Figure> figures(1, f);
-    figures[0].plane = std::array<double, 4>{0, 0, 1, -5};
-    figures.reserve(100);
-    EXPECT_EQ(figures[0].plane[3], -5.0);
+    EXPECT_EQ(copy.plane[3], -5.0);
 }
 
 TEST_F(FigureTest, SnapToBenchCentreDecidesByTheFirstPoint)

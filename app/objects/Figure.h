@@ -59,6 +59,11 @@ public:
     // not of unit length.
     std::int32_t FromPlaneCoordinates(const double planeIn[4], const FPoint3D& planePoint, FPoint3D& out) const;
 
+    // Draw into segmentPath (cone levels and previews): the outline, then a
+    // slab 0.475 of the thickness; results the polyline and shell keys.
+    std::int32_t DrawOutline(std::int32_t number);
+    std::int32_t DrawSolid(std::int32_t number);
+
     // Measures the figure against the block model (area, and volume in a
     // 3-D project, set by the caller first). Returns 1.
     std::int32_t Calculate();

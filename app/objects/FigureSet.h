@@ -36,9 +36,14 @@ public:
     std::int32_t AddFigure(const Figure& figure);
     // Index of the first figure of that name (case-sensitive), or -1.
     std::int32_t FindFigure(const std::string& name);
-    // Draws the figure of that name: its number in the scene and the
-    // collection's default thickness follow it; 0 when no figure has it.
+    // Draws the figure of that name as its outline and its slab (0.95 of
+    // its thickness) into "?Model/figures/fig<index>", whose key the view
+    // settings keep; 0, with a message, when no figure has that name.
     std::int32_t DrawFigure(const std::string& name);
+    // The slab alone; 0, with a message, when no figure has that name.
+    std::int32_t DrawSolidFigure(const std::string& name);
+    // DrawFigure of the figure at index i.
+    void DrawFigureAt(std::size_t i);
     // Colours every figure from the current colour table by its values; a
     // figure that falls in no bin keeps its colour.
     void ApplyColourTable();
@@ -101,6 +106,9 @@ private:
     // Replaces, inside normal figure n, what each zone figure of its level
     // and plane covers by that zone figure's own material.
     void MergeZoneFigures(Figure& n);
+    void DrawSolidAt(std::size_t i);
+    // Each drawn figure's segment takes the figure's colour.
+    void ColourSegments();
     // The fixed names of the reserve fields, then the loaded variables'.
     void NameReserveColumns();
     void Store(platform::CArchive& ar);

@@ -4,6 +4,7 @@
 #include "objects/FigurePrompts.h"
 #include "objects/FigureSet.h"
 #include "objects/PlaneGeometry.h"
+#include "objects/SlabFaces.h"
 
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
@@ -64,17 +65,7 @@ scene::Key drawShell(scene::Scene& s, Figure& f, double h, bool reversed)
         for (const FPoint3D& p : points)
             shell.push_back({static_cast<float>(p.x + sign * nx), static_cast<float>(p.y + sign * ny),
                              static_cast<float>(p.z + sign * nz)});
-    std::vector<std::int32_t> faces;
-    faces.reserve(static_cast<std::size_t>(7 * n + 2));
-    for (std::int32_t k = 0; k + 1 < n; ++k)
-        faces.insert(faces.end(), {4, k, k + 1, n + k + 1, n + k});
-    faces.insert(faces.end(), {4, n - 1, 0, n, 2 * n - 1});
-    faces.push_back(n);
-    for (std::int32_t k = n - 1; k >= 0; --k)
-        faces.push_back(k);
-    faces.push_back(n);
-    for (std::int32_t k = n; k < 2 * n; ++k)
-        faces.push_back(k);
+    const std::vector<std::int32_t> faces = SlabFaceList(n);
     s.setVisibility("polygons=on, lines=on, lights=on, cutting planes=on");
     s.setRenderingOptions("no lighting");
     return s.insertShell(shell, faces);

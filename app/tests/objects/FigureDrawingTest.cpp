@@ -7,6 +7,8 @@
 
 #include "scene/Scene.h"
 
+#include "platform/CArchive.h"
+
 #include <algorithm>
 
 namespace {
@@ -87,6 +89,29 @@ TEST_F(FigureDrawingTest, ColourTableColoursTheSegments)
     EXPECT_NEAR(faces->r, 1.0f, 1e-3);
     EXPECT_NEAR(faces->b, 0.2f, 1e-3);
     s.closeSegment();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FigureDrawingTest, ReadingDrawsEveryFigureAlsoOfOneName)
+{
+    theProjectSettings().m_nFileVersion = 1095;
+    FigureSet& set = theFigureSet();
+    set.AddFigure(figure("Twin", square(0, 10, 0, 10), 2.0));
+    set.AddFigure(figure("Twin", square(10, 20, 0, 10), 3.0));
+    platform::CArchive out;
+    set.Serialize(out);
+    theViewSettings().figureKeys.clear();
+    platform::CArchive in(out.buffer());
+    set.Serialize(in);
+    const std::vector<std::int32_t>& keys = theViewSettings().figureKeys;
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_NEAR(shellDepth(keys[0]), 0.95 * 2.0, 1e-4);
+    EXPECT_NEAR(shellDepth(keys[1]), 0.95 * 3.0, 1e-4);
+    EXPECT_EQ(set.figures[1].sceneNumber, 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "objects/EnvelopeSet.h"
 
 #include "objects/PlaneGeometry.h"
+#include "objects/SlabFaces.h"
 
 #include "model/BlockModel.h"
 
@@ -111,17 +112,7 @@ std::int32_t EnvelopeSet::DrawEnvelopeSolid(std::int32_t i)
             for (const FPoint3D& p : points)
                 shell.push_back({static_cast<float>(p.x + sign * nx), static_cast<float>(p.y + sign * ny),
                                  static_cast<float>(p.z + sign * nz)});
-        faces.clear();
-        faces.reserve(static_cast<std::size_t>(7 * n + 2));
-        for (std::int32_t k = 0; k + 1 < n; ++k)
-            faces.insert(faces.end(), {4, k, k + 1, n + k + 1, n + k});
-        faces.insert(faces.end(), {4, n - 1, 0, n, 2 * n - 1});
-        faces.push_back(n);
-        for (std::int32_t k = n - 1; k >= 0; --k)
-            faces.push_back(k);
-        faces.push_back(n);
-        for (std::int32_t k = n; k < 2 * n; ++k)
-            faces.push_back(k);
+        faces = SlabFaceList(n);
         if (!slabs) {
             s.setVisibility("polygons=on, lines=on, lights=on, cutting planes=on");
             s.setRenderingOptions("no lighting");

@@ -3,8 +3,10 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/SampleSearch.h"
 
 #include "shell/ArchiveCounts.h"
+#include "shell/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 
@@ -35,6 +37,16 @@ void serializeValues(platform::CArchive& ar, std::vector<double>& values, std::s
 }
 
 } // namespace
+
+std::array<double, 3> FigureSceneOrigin()
+{
+    // Before the project has extents there is no local origin to take off.
+    const auto& o = theProjectSettings().m_ptOrigin;
+    std::array<double, 3> origin{};
+    for (std::size_t i = 0; i < 3; ++i)
+        origin[i] = o[i] == CProjectSettings::kEmptyMax ? 0.0 : o[i];
+    return origin;
+}
 
 Figure::Figure() : Figure(theCompositeModel().loadedCount)
 {
@@ -92,4 +104,77 @@ std::int32_t Figure::RemoveDuplicatePoints()
     outline.resize(kept);
     pointCount = static_cast<std::int32_t>(outline.size());
     return removed;
+}
+
+std::int32_t Figure::SnapToBenchCentre()
+{
+    if (orientation != 0 || outline.empty())
+        return 1;
+    const BlockModel& model = theBlockModel();
+    std::int32_t ix = 0, iy = 0, iz = 0;
+    WorldToBlockIndex(outline[0].x, outline[0].y, outline[0].z, ix, iy, iz);
+    double cx = 0.0, cy = 0.0, cz = 0.0;
+    model.GetBlockCoordinates(ix, iy, iz, cx, cy, cz);
+    // Only the first point decides: an outline near its bench keeps its
+    // elevations however far later points lie.
+    if (std::fabs(0.1 * model.blockSizeZ) < std::fabs(cz - outline[0].z))
+        for (DPoint3D& p : outline)
+            p.z = cz;
+    return 1;
+}
+
+double Figure::OutlineArea() const
+{
+    // Single precision in scene coordinates, as the outline is drawn.
+    const std::array<double, 3> o = FigureSceneOrigin();
+    float sx = 0.0f, sy = 0.0f, sz = 0.0f;
+    const std::size_t n = outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const DPoint3D& a = outline[i];
+        const DPoint3D& b = outline[(i + 1) % n];
+        const float ax = static_cast<float>(a.x - o[0]), ay = static_cast<float>(a.y - o[1]),
+                    az = static_cast<float>(a.z - o[2]);
+        const float bx = static_cast<float>(b.x - o[0]), by = static_cast<float>(b.y - o[1]),
+                    bz = static_cast<float>(b.z - o[2]);
+        sx += ay * bz - az * by;
+        sy += az * bx - ax * bz;
+        sz += ax * by - ay * bx;
+    }
+    // The sum projected on the outline's unit normal, which is the sum's own
+    // direction for a plane outline: half its length.
+    return 0.5 * std::sqrt(double{sx} * sx + double{sy} * sy + double{sz} * sz);
+}
+
+void Figure::CalculateArea()
+{
+    area = OutlineArea();
+}
+
+std::int32_t Figure::ToPlaneCoordinates(const double p[4], const FPoint3D& point, FPoint3D& out) const
+{
+    if (orientation == 0) {
+        out = point;
+        return 1;
+    }
+    const double a = p[0], b = p[1], c = p[2], d = p[3];
+    const double X = point.x - d * a, Y = point.y - d * b, Z = point.z - d * c;
+    out.x = static_cast<float>(a * Y - b * X);
+    out.y = static_cast<float>(Z - c * (a * X + b * Y));
+    out.z = static_cast<float>(a * X + b * Y + c * Z);
+    return 1;
+}
+
+std::int32_t Figure::FromPlaneCoordinates(const double p[4], const FPoint3D& q, FPoint3D& out) const
+{
+    const double a = p[0], b = p[1], c = p[2], d = p[3];
+    if (a * a + b * b + c * c - 1.0 > 0.0001)
+        return 0;
+    if (a == 0.0 && b == 0.0) {
+        out = q;
+        return 1;
+    }
+    out.x = static_cast<float>(a * q.z - b * q.x + a * d);
+    out.y = static_cast<float>(b * q.z + a * q.x + b * d);
+    out.z = static_cast<float>(q.y + c * d);
+    return 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/DPoint3D.h"
+#include "shell/FPoint3D.h"
 
 #include <array>
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace platform { class CArchive; }
+
+// World coordinates less this give the scene's (0 before the project has
+// its local origin).
+std::array<double, 3> FigureSceneOrigin();
 
 // A reserve figure: a named closed outline on a plan, north-south or
 // east-west plane with a thickness across it, and what it measured against
@@ -20,6 +25,9 @@ public:
     Figure();
     // Grades sized for the given number of loaded variables.
     explicit Figure(std::int32_t loadedCount);
+    // A copy takes every field, the working plane too: the collections are
+    // set aside and put back by copy while a project is read, and a figure's
+    // plane is part of its stored record.
     Figure(const Figure&) = default;
     Figure& operator=(const Figure&) = default;
     Figure(Figure&&) noexcept = default;
@@ -35,6 +43,33 @@ public:
     // smallest block size to its predecessor (the first point always
     // stays); returns how many went.
     std::int32_t RemoveDuplicatePoints();
+
+    // A plan outline whose first point lies more than a tenth of a block
+    // height from its bench centre moves to that centre; returns 1.
+    std::int32_t SnapToBenchCentre();
+    // Sets area: the outline's area in its own plane.
+    void CalculateArea();
+    // The outline's area in its own plane, the figure unchanged.
+    double OutlineArea() const;
+
+    // World point to plane coordinates (u, v, w) of the given plane: (x, y)
+    // on a plan, (y, z) north-south, (-x, z) east-west. Returns 1.
+    std::int32_t ToPlaneCoordinates(const double planeIn[4], const FPoint3D& point, FPoint3D& out) const;
+    // Back to the world; 0, with out untouched, for a plane whose normal is
+    // not of unit length.
+    std::int32_t FromPlaneCoordinates(const double planeIn[4], const FPoint3D& planePoint, FPoint3D& out) const;
+
+    // Draw into segmentPath (cone levels and previews): the outline, then a
+    // slab 0.475 of the thickness; results the polyline and shell keys.
+    std::int32_t DrawOutline(std::int32_t number);
+    std::int32_t DrawSolid(std::int32_t number);
+
+    // Measures the figure against the block model (area, and volume in a
+    // 3-D project, set by the caller first). Returns 1.
+    std::int32_t Calculate();
+    // The overlap of a block's face in the figure's plane with the plane
+    // outline (n (u, v) pairs).
+    float IntersectBlockFace(const float* planeOutline, std::int32_t n, double cx, double cy, double cz);
 
     std::string name;
     std::string group;

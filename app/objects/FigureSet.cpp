@@ -140,19 +140,6 @@ std::int32_t FigureSet::FindFigure(const std::string& name)
     return -1;
 }
 
-std::int32_t FigureSet::DrawFigure(const std::string& name)
-{
-    const std::int32_t i = FindFigure(name);
-    if (i < 0)
-        return 0;
-    // The segments themselves are the scene's; what the collection keeps of
-    // a drawing is the figure's number and the thickness last drawn.
-    Figure& figure = figures[static_cast<std::size_t>(i)];
-    figure.sceneNumber = i + 1;
-    defaultThickness = figure.thickness;
-    return 1;
-}
-
 void FigureSet::ApplyColourTable()
 {
     const CColorTable& table = theColorTable();
@@ -168,6 +155,7 @@ void FigureSet::ApplyColourTable()
         figure.green = colour.m_green;
         figure.blue = colour.m_blue;
     }
+    ColourSegments();
 }
 
 int FigureSet::Serialize(platform::CArchive& ar)
@@ -237,7 +225,8 @@ void FigureSet::Load(platform::CArchive& ar)
     for (std::size_t i = 0; i < figures.size(); ++i) {
         figures[i].Serialize(ar);
         currentFigure = static_cast<std::int32_t>(i);
-        DrawFigure(figures[i].name);
+        // By index: a stored duplicate name must still get its segment.
+        DrawFigureAt(i);
     }
     currentFigure = storedCurrent;
     ApplyColourTable();

@@ -36,12 +36,41 @@ public:
     std::int32_t AddFigure(const Figure& figure);
     // Index of the first figure of that name (case-sensitive), or -1.
     std::int32_t FindFigure(const std::string& name);
-    // Draws the figure of that name: its number in the scene and the
-    // collection's default thickness follow it; 0 when no figure has it.
+    // Draws the figure of that name as its outline and its slab (0.95 of
+    // its thickness) into "?Model/figures/fig<index>", whose key the view
+    // settings keep; 0, with a message, when no figure has that name.
     std::int32_t DrawFigure(const std::string& name);
+    // The slab alone; 0, with a message, when no figure has that name.
+    std::int32_t DrawSolidFigure(const std::string& name);
+    // DrawFigure of the figure at index i.
+    void DrawFigureAt(std::size_t i);
     // Colours every figure from the current colour table by its values; a
     // figure that falls in no bin keeps its colour.
     void ApplyColourTable();
+    // The outline area of the figure of that name (not stored), or 0 with a
+    // message when no figure has it.
+    double CalculateFigureArea(const std::string& name);
+    // Asks, then measures the figure of that name against the block model;
+    // a normal figure then takes in the zone figures of its level that
+    // overlap it. 1 when done (also when a zone figure's question is
+    // declined), 0 when the name is unknown or a normal figure's question
+    // is declined.
+    std::int32_t RecalculateFigure(const std::string& name);
+    // RecalculateFigure of every normal figure in turn; returns 1.
+    std::int32_t RecalculateAllFigures();
+    // Writes the figure report to path; false, with the reason in error and
+    // any old file kept, when it cannot be written.
+    bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;
+    // The report's text, stamped with when.
+    std::string ReportText(const std::string& title, const std::string& when) const;
+    // Asks for the report's file and writes it; 1 when written or
+    // cancelled, 0 (after telling why) when the file cannot be written.
+    std::int32_t WriteReport(const std::string& title) const;
+    // The per-variable lists follow a new list of loaded (calculated)
+    // variable names: the lists of names gone lose their entries, new names
+    // are appended (grades -1.0, calculated values and cutoffs 0.0).
+    void UpdateLoadedAssays(const std::vector<std::string>& names);
+    void UpdateCalculatedVariables(const std::vector<std::string>& names);
 
     // The collection's record of the project file. Reading draws and colours
     // the figures and drops blend names of figures that are gone; a damaged
@@ -74,6 +103,12 @@ public:
     std::int32_t rotateOnExport = 0; // not stored
 
 private:
+    // Replaces, inside normal figure n, what each zone figure of its level
+    // and plane covers by that zone figure's own material.
+    void MergeZoneFigures(Figure& n);
+    void DrawSolidAt(std::size_t i);
+    // Each drawn figure's segment takes the figure's colour.
+    void ColourSegments();
     // The fixed names of the reserve fields, then the loaded variables'.
     void NameReserveColumns();
     void Store(platform::CArchive& ar);

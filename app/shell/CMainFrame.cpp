@@ -4,6 +4,8 @@
 #include "shell/loaders/QtLoaderUi.h"
 
 #include "objects/BlockLimitFile.h"
+#include "objects/FigureCommands.h"
+#include "objects/FigurePrompts.h"
 #include "objects/BlockLimitPrompts.h"
 
 #include <memory>
@@ -333,6 +335,9 @@ void CMainFrame::CreateActions()
         BlockLimitPrompts::SetParent(this);
         SetCommandHandler(ID_EXPORT_BLOCK_LIMITS, [this] { OnExportBlockLimits(*m_pDocument); });
         SetCommandHandler(ID_CLEAR_BLOCK_MODEL, [this] { OnClearBlockModel(); });
+        FigurePrompts::SetParent(this);
+        SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });
+        SetCommandHandler(ID_FIGURE_REPORT, [this] { OnFigureReport(*m_pDocument); });
     }
 }
 

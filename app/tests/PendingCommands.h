@@ -45,8 +45,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32901, 69}, // View "Display &Grid"
     {32904, 61}, // Estimation "C&lassification Setup"
     {32905, 69}, // Figures "Figure && Cone &Settings"
-    {32906, 54}, // Figures "Recalculate &All Figures"
-    {32907, 54}, // Figures "&Figure Report"
     {32910, 60}, // Figures "Recalculate &One Figure"
     {32912, 69}, // Options "&Seam Dialog..."
     {32919, 69}, // Options "&Display Properties..."

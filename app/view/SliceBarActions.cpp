@@ -6,6 +6,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
 #include "shell/CBinVisDialog.h"
 #include "shell/CColorTable.h"
@@ -81,6 +82,10 @@ void ApplyColourTable()
     if (theProjectSettings().m_bCompositesLoaded)
         theCompositeModel().ProcessComposites();
     ViewSettings& view = theViewSettings();
+    if (!theFigureSet().figures.empty()) {
+        theFigureSet().ApplyColourTable();
+        view.UpdateFigureSegments();
+    }
     view.ApplyBinVisibility();
     view.ApplyBinColours();
     theScene().updateDisplay();

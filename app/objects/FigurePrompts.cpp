@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/FigurePrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+FigurePrompts programPrompts;
+FigurePrompts* installed = nullptr;
+QPointer<QWidget> parentWindow;
+
+bool haveWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+bool FigurePrompts::AskYesNo(const std::string& text)
+{
+    if (!haveWidgets())
+        return false;
+    return QMessageBox::question(parentWindow, QStringLiteral("Quarrix"), QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void FigurePrompts::Message(const std::string& text)
+{
+    if (haveWidgets())
+        QMessageBox::warning(parentWindow, QStringLiteral("Quarrix"), QString::fromStdString(text));
+}
+
+std::string FigurePrompts::ReportFileName()
+{
+    if (!haveWidgets())
+        return {};
+    QFileDialog dlg(parentWindow, QStringLiteral("Save Figure Report"), QString(),
+                    QStringLiteral("Figure Report Files (*.txt);;All Files (*.*)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("txt"));
+    dlg.setOption(QFileDialog::ReadOnly, false);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().front().toStdString();
+}
+
+FigurePrompts& FigurePrompts::Current()
+{
+    return installed ? *installed : programPrompts;
+}
+
+void FigurePrompts::Install(FigurePrompts* prompts)
+{
+    installed = prompts;
+}
+
+void FigurePrompts::SetParent(QWidget* parent)
+{
+    parentWindow = parent;
+}

@@ -1,0 +1,494 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A figure measured against the block model, and the recalculation commands
+// that merge the zone figures into the normal figures they overlap.
+#include "objects/Figure.h"
+#include "objects/FigurePrompts.h"
+#include "objects/FigureSet.h"
+#include "objects/PolygonIntersection2D.h"
+
+#include "model/Block.h"
+#include "model/BlockModel.h"
+#include "model/CalculatedField.h"
+#include "model/CompositeModel.h"
+#include "model/SampleSearch.h"
+
+#include "shell/CProjectSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// The axis-aligned plane of an orientation through the outline's last point.
+std::array<double, 4> axisPlane(std::int32_t orientation, const DPoint3D& last)
+{
+    switch (orientation) {
+    case 1:
+        return std::array<double, 4>{1.0, 0.0, 0.0, -last.x};
+    case 2:
+        return std::array<double, 4>{0.0, 1.0, 0.0, -last.y};
+    default:
+        return std::array<double, 4>{0.0, 0.0, 1.0, -last.z};
+    }
+}
+
+std::int32_t levelOf(double coordinate, double origin, double size)
+{
+    return static_cast<std::int32_t>(std::trunc((coordinate - origin) / size + 0.5));
+}
+
+// The calculated values of a figure from its grades, each formula seeing
+// the results before it.
+void evaluateCalculated(Figure& f, const std::vector<std::string>& names, const std::vector<bool>& calculated)
+{
+    const CompositeModel& composites = theCompositeModel();
+    const std::size_t nL = f.grades.size();
+    std::vector<double> values = f.grades;
+    values.insert(values.end(), f.calculatedValues.begin(), f.calculatedValues.end());
+    const std::size_t nC = std::min<std::size_t>(f.calculatedValues.size(), composites.compiledFormulas.size());
+    for (std::size_t k = 0; k < nC; ++k) {
+        int status = 0;
+        const double v = EvaluateCalculatedField(composites.calcDefaultValues.at(k), names, calculated, values,
+                                                 composites.compiledFormulas.at(k), status);
+        f.calculatedValues[k] = v;
+        values[nL + k] = v;
+    }
+    reportScriptErrors = false;
+}
+
+// The figure's value of variable i: a grade below the loaded count, else a
+// calculated value.
+double figureValue(const Figure& f, std::int32_t i)
+{
+    const auto nL = static_cast<std::int32_t>(f.grades.size());
+    if (i < 0)
+        return 0.0;
+    return i < nL ? f.grades.at(static_cast<std::size_t>(i))
+                  : f.calculatedValues.at(static_cast<std::size_t>(i - nL));
+}
+
+float blockValue(const Block& b, std::int32_t i)
+{
+    const std::int32_t nL = b.LoadedCount();
+    return i < nL ? b.blockValues.at(static_cast<std::size_t>(i))
+                  : b.blockCalcValues.at(static_cast<std::size_t>(i - nL));
+}
+
+float seamValue(const Block& b, std::int32_t i)
+{
+    const std::int32_t nL = b.LoadedCount();
+    return i < nL ? b.values.at(0).at(static_cast<std::size_t>(i))
+                  : b.calcValues.at(0).at(static_cast<std::size_t>(i - nL));
+}
+
+bool passes(float v, float low, float high)
+{
+    return high == low || (low <= v && v < high);
+}
+
+} // namespace
+
+float Figure::IntersectBlockFace(const float* planeOutline, std::int32_t n, double cx, double cy, double cz)
+{
+    const BlockModel& model = theBlockModel();
+    const double hx = model.blockSizeX / 2, hy = model.blockSizeY / 2, hz = model.blockSizeZ / 2;
+    double corners[4][3];
+    switch (orientation) {
+    case 0:
+        corners[0][0] = cx + hx, corners[0][1] = cy + hy, corners[0][2] = cz;
+        corners[1][0] = cx + hx, corners[1][1] = cy - hy, corners[1][2] = cz;
+        corners[2][0] = cx - hx, corners[2][1] = cy - hy, corners[2][2] = cz;
+        corners[3][0] = cx - hx, corners[3][1] = cy + hy, corners[3][2] = cz;
+        break;
+    case 2:
+        corners[0][0] = cx + hx, corners[0][1] = cy, corners[0][2] = cz + hz;
+        corners[1][0] = cx + hx, corners[1][1] = cy, corners[1][2] = cz - hz;
+        corners[2][0] = cx - hx, corners[2][1] = cy, corners[2][2] = cz - hz;
+        corners[3][0] = cx - hx, corners[3][1] = cy, corners[3][2] = cz + hz;
+        break;
+    default:
+        corners[0][0] = cx, corners[0][1] = cy + hy, corners[0][2] = cz + hz;
+        corners[1][0] = cx, corners[1][1] = cy + hy, corners[1][2] = cz - hz;
+        corners[2][0] = cx, corners[2][1] = cy - hy, corners[2][2] = cz - hz;
+        corners[3][0] = cx, corners[3][1] = cy - hy, corners[3][2] = cz + hz;
+        break;
+    }
+    float face[8];
+    for (int k = 0; k < 4; ++k) {
+        const FPoint3D p{static_cast<float>(corners[k][0]), static_cast<float>(corners[k][1]),
+                         static_cast<float>(corners[k][2])};
+        FPoint3D q;
+        ToPlaneCoordinates(plane.data(), p, q);
+        face[2 * k] = q.x;
+        face[2 * k + 1] = q.y;
+    }
+    // The output buffer is kept between calls: one allocation per session.
+    static std::vector<float> out;
+    constexpr std::int32_t kCapacity = 50000;
+    if (out.size() < 2 * static_cast<std::size_t>(kCapacity))
+        out.assign(2 * static_cast<std::size_t>(kCapacity), 0.0f);
+    std::int32_t last = 0, count = 0, error = 0;
+    float overlap = 0.0f;
+    IntersectPolygons2D(planeOutline, n, face, 4, out.data(), last, kCapacity, count, overlap, error);
+    return overlap;
+}
+
+std::int32_t Figure::Calculate()
+{
+    const BlockModel& constModel = theBlockModel();
+    BlockModel& model = theBlockModel();
+    const CompositeModel& composites = theCompositeModel();
+    const CProjectSettings& ps = theProjectSettings();
+    const FigureSet& set = theFigureSet();
+    std::vector<std::string> names;
+    std::vector<bool> calculatedFlags;
+    composites.GetVariableNames(names, calculatedFlags);
+    const bool twoD = ps.m_nModelType == 1;
+    const auto nL = static_cast<std::int32_t>(std::max(0, composites.loadedCount));
+    const auto nC = static_cast<std::int32_t>(std::max(0, composites.calculatedCount));
+    grades.resize(static_cast<std::size_t>(std::max<std::int32_t>(nL, static_cast<std::int32_t>(grades.size()))), 0.0);
+    calculatedValues.resize(
+        static_cast<std::size_t>(std::max<std::int32_t>(nC, static_cast<std::int32_t>(calculatedValues.size()))), 0.0);
+    pointCount = static_cast<std::int32_t>(outline.size());
+
+    // The plane from the outline's extent along each axis.
+    if (twoD) {
+        orientation = 0;
+        level = 0;
+        plane = {0.0, 0.0, 1.0, 0.0};
+    } else if (!outline.empty()) {
+        double dx = -1e38, dy = -1e38;
+        for (std::size_t i = 1; i < outline.size(); ++i) {
+            dx = std::max(dx, std::fabs(outline[i].x - outline[i - 1].x));
+            dy = std::max(dy, std::fabs(outline[i].y - outline[i - 1].y));
+        }
+        if (dx < 0.0001) {
+            orientation = 1;
+            level = levelOf(outline.front().x, constModel.originX, constModel.blockSizeX);
+        } else if (dy < 0.0001) {
+            orientation = 2;
+            level = levelOf(outline.front().y, constModel.originY, constModel.blockSizeY);
+        } else {
+            orientation = 0;
+            level = levelOf(outline.front().z, constModel.originZ, constModel.blockSizeZ);
+        }
+        plane = axisPlane(orientation, outline.back());
+    }
+
+    const std::size_t n = outline.size();
+    std::vector<float> planeOutline(2 * 30 * (n + 1), 0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const FPoint3D p{static_cast<float>(outline[i].x), static_cast<float>(outline[i].y),
+                         static_cast<float>(outline[i].z)};
+        FPoint3D q;
+        ToPlaneCoordinates(plane.data(), p, q);
+        planeOutline[2 * i] = q.x;
+        planeOutline[2 * i + 1] = q.y;
+    }
+
+    bool loadedCutoffs = false, calculatedCutoffs = false;
+    for (std::int32_t i = 0; i < nL; ++i)
+        loadedCutoffs |= set.highCutoffs.at(static_cast<std::size_t>(i)) != set.lowCutoffs.at(static_cast<std::size_t>(i));
+    for (std::int32_t i = 0; i < nC; ++i)
+        calculatedCutoffs |= set.calculatedHighCutoffs.at(static_cast<std::size_t>(i)) !=
+                             set.calculatedLowCutoffs.at(static_cast<std::size_t>(i));
+
+    const bool variableSG = ps.m_bVariableSG == 1;
+    const std::int32_t sgVariable = ps.m_nSGVariable;
+    const std::int32_t thicknessVariable = ps.m_nThicknessVariable;
+
+    if (model.storedBlockCount <= 0) {
+        // Nothing measured: the defaults, all waste.
+        coverage = 0.0;
+        specificGravity = ps.m_dDefaultSG;
+        for (std::int32_t i = 0; i < nL; ++i)
+            grades[static_cast<std::size_t>(i)] = set.defaultGrades.at(static_cast<std::size_t>(i));
+        if (variableSG && sgVariable >= 0 && sgVariable < nL)
+            specificGravity = set.defaultGrades.at(static_cast<std::size_t>(sgVariable));
+        evaluateCalculated(*this, names, calculatedFlags);
+        if (twoD) {
+            thickness = figureValue(*this, thicknessVariable);
+            volume = area * thickness;
+        }
+        oreTonnage = 0.0;
+        wasteTonnage = totalTonnage = volume * specificGravity;
+        overburdenTonnage = 0.0;
+        return 1;
+    }
+
+    std::int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    WorldToBlockIndex(minX, minY, minZ, lo[0], lo[1], lo[2]);
+    WorldToBlockIndex(maxX, maxY, maxZ, hi[0], hi[1], hi[2]);
+    if (twoD)
+        lo[2] = hi[2] = 0;
+    // Outer axis, inner axis and the fixed one of the walk.
+    int outer = 0, inner = 1, fixed = 2;
+    if (orientation == 2)
+        outer = 0, inner = 2, fixed = 1;
+    else if (orientation == 1)
+        outer = 1, inner = 2, fixed = 0;
+
+    const double tol = std::fabs(constModel.blockSizeX * constModel.blockSizeY * constModel.blockSizeZ * 0.0001);
+    double faceSum = 0.0, volumeSum = 0.0, oreVolumeSum = 0.0, oreSum = 0.0, wasteSum = 0.0, overburdenSum = 0.0;
+    std::vector<double> numerator(static_cast<std::size_t>(nL), 0.0), denominator(static_cast<std::size_t>(nL), 0.0);
+    Block block(nL, nC, constModel.seamEntryCount);
+    const auto pointsIn = static_cast<std::int32_t>(n);
+
+    for (std::int32_t a = lo[outer]; a <= hi[outer]; ++a) {
+        for (std::int32_t b = lo[inner]; b <= hi[inner]; ++b) {
+            std::int32_t idx[3];
+            idx[outer] = a;
+            idx[inner] = b;
+            idx[fixed] = lo[fixed];
+            const std::int64_t number = model.GetBlockNumber(idx[0], idx[1], idx[2]);
+            const bool stored = model.GetBlock(number, block, true, true, false, false, 5);
+            model.ComputeSurfaceFractions(block, set.topSurface, set.bottomSurface, set.overburdenSurface);
+            double fo = block.fracOre, fw = block.fracWaste;
+            const double fb = block.fracOverburden;
+            double r = 1.0;
+            if (!stored) {
+                fw += fo;
+                fo = 0.0;
+            } else if (ps.m_nRecoveryMode == 1) {
+                r = ps.m_dFixedRecovery;
+            } else if (ps.m_nRecoveryMode != 0) {
+                r = blockValue(block, ps.m_nRecoveryVariable);
+            }
+            if (loadedCutoffs)
+                for (std::int32_t i = 0; i < nL; ++i) {
+                    const auto k = static_cast<std::size_t>(i);
+                    if (!passes(block.blockValues.at(k), set.lowCutoffs.at(k), set.highCutoffs.at(k))) {
+                        fw += fo;
+                        fo = 0.0;
+                        break;
+                    }
+                }
+            if (calculatedCutoffs)
+                for (std::int32_t i = 0; i < nC; ++i) {
+                    const auto k = static_cast<std::size_t>(i);
+                    if (!passes(block.blockCalcValues.at(k), set.calculatedLowCutoffs.at(k),
+                                set.calculatedHighCutoffs.at(k))) {
+                        fw += fo;
+                        fo = 0.0;
+                        break;
+                    }
+                }
+
+            const double A = IntersectBlockFace(planeOutline.data(), pointsIn, block.x, block.y, block.z);
+            faceSum += A;
+            const double T = twoD ? seamValue(block, thicknessVariable) : thickness;
+            const double V = T * A;
+            if (V < tol)
+                continue;
+            const double W = V * r;
+            volumeSum += W * (fb + fw + fo);
+            oreVolumeSum += W * fo;
+            const double oreSG = block.oreDensity, wasteSG = block.wasteDensity;
+            for (std::int32_t i = 0; i < nL; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const double v = block.blockValues.at(k);
+                // A missing value is no measurement: it weighs nothing.
+                if (v == composites.missingValues.at(k))
+                    continue;
+                const double g = set.defaultGrades.at(k);
+                if (i == thicknessVariable || (variableSG && i == sgVariable)) {
+                    const double w = i == thicknessVariable ? A : W;
+                    numerator[k] += v * w * fo;
+                    denominator[k] += fo * w;
+                    if (set.useDilution == 1) {
+                        numerator[k] += g * w * fw;
+                        denominator[k] += fw * w;
+                    }
+                } else {
+                    // Tonnage weights: ore at its own gravity, diluting
+                    // waste at the waste's.
+                    numerator[k] += v * oreSG * W * fo;
+                    denominator[k] += oreSG * W * fo;
+                    if (set.useDilution == 1) {
+                        numerator[k] += wasteSG * g * W * fw;
+                        denominator[k] += wasteSG * W * fw;
+                    }
+                }
+            }
+            oreSum += std::max(fo * oreSG * W, 0.0);
+            overburdenSum += std::max(fb * ps.m_dOverburdenSG * W, 0.0);
+            wasteSum += std::max(fw * wasteSG * W, 0.0);
+        }
+    }
+
+    oreTonnage = std::max(oreSum, 0.0);
+    wasteTonnage = std::max(wasteSum, 0.0);
+    overburdenTonnage = std::max(overburdenSum, 0.0);
+    totalTonnage = oreSum + wasteSum + overburdenSum;
+    if (set.useDilution == 1) {
+        wasteTonnage = 0.0;
+        oreTonnage = totalTonnage - overburdenTonnage;
+    }
+    specificGravity = volumeSum >= tol ? totalTonnage / volumeSum : ps.m_dDefaultSG;
+    for (std::int32_t i = 0; i < nL; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        grades[k] = denominator[k] > 0.0 ? numerator[k] / denominator[k] : set.defaultGrades.at(k);
+    }
+    evaluateCalculated(*this, names, calculatedFlags);
+    if (twoD) {
+        thickness = figureValue(*this, thicknessVariable);
+        volume = area * thickness;
+    }
+    if (set.useDilution == 0 || loadedCutoffs) {
+        const double all = overburdenSum + oreSum + wasteSum;
+        coverage = oreVolumeSum != 0.0 && all != 0.0 ? 100.0 * oreSum / all : 0.0;
+        volume = volumeSum;
+    } else {
+        const double all = oreSum + overburdenSum + wasteSum;
+        coverage = all != 0.0 ? std::min(100.0, 100.0 - 100.0 * overburdenSum / all) : 0.0;
+    }
+    if (area != 0.0) {
+        const double ratio = std::fabs(area - faceSum) / area;
+        if (ratio > 0.001) {
+            char text[512];
+            std::snprintf(text, sizeof text,
+                          "Error during calculation of figure %s, results are likely to be incorrect\n"
+                          "The intersection volume is out by %.2lf%%",
+                          name.c_str(), 100.0 * ratio);
+            FigurePrompts::Current().Message(text);
+        }
+    }
+    return 1;
+}
+
+double FigureSet::CalculateFigureArea(const std::string& name)
+{
+    const std::int32_t i = FindFigure(name);
+    if (i < 0) {
+        FigurePrompts::Current().Message("Error, invalid figure name in CalculateFigureArea");
+        return 0.0;
+    }
+    return figures[static_cast<std::size_t>(i)].OutlineArea();
+}
+
+std::int32_t FigureSet::RecalculateFigure(const std::string& name)
+{
+    const std::int32_t i = FindFigure(name);
+    if (i < 0) {
+        FigurePrompts::Current().Message("Error, invalid figure name in CalculateFigureArea");
+        return 0;
+    }
+    Figure& f = figures[static_cast<std::size_t>(i)];
+    const bool zone = f.zoneFlag == 1;
+    const std::string question = (zone ? "Recalculate Zone Figure : " : "Recalculate Normal Figure : ") + f.name;
+    const bool yes = FigurePrompts::Current().AskYesNo(question);
+    if (!zone && !yes)
+        return 0;
+    if (yes) {
+        f.area = f.OutlineArea();
+        f.volume = f.thickness * f.area;
+        f.Calculate();
+        if (!zone)
+            MergeZoneFigures(f);
+    }
+    ApplyColourTable();
+    reportScriptErrors = false;
+    return 1;
+}
+
+std::int32_t FigureSet::RecalculateAllFigures()
+{
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        if (figures[i].zoneFlag == 0)
+            RecalculateFigure(figures[i].name);
+    return 1;
+}
+
+void FigureSet::MergeZoneFigures(Figure& n)
+{
+    const std::int32_t thicknessVariable = theProjectSettings().m_nThicknessVariable;
+    const std::int32_t sgVariable = theProjectSettings().m_nSGVariable;
+    std::vector<std::string> names;
+    std::vector<bool> calculatedFlags;
+    theCompositeModel().GetVariableNames(names, calculatedFlags);
+
+    auto toRing = [](const Figure& f, const double* p, std::vector<float>& ring, float* lastW) {
+        ring.assign(2 * 5 * (f.outline.size() + 1), 0.0f);
+        for (std::size_t k = 0; k < f.outline.size(); ++k) {
+            FPoint3D q;
+            f.ToPlaneCoordinates(p, {static_cast<float>(f.outline[k].x), static_cast<float>(f.outline[k].y),
+                                     static_cast<float>(f.outline[k].z)},
+                                 q);
+            ring[2 * k] = q.x;
+            ring[2 * k + 1] = q.y;
+            if (lastW)
+                *lastW = q.z;
+        }
+    };
+
+    std::vector<float> ringN, ringZ, out;
+    for (const Figure& z : figures) {
+        if (&z == &n || z.zoneFlag != 1 || z.level != n.level || z.orientation != n.orientation)
+            continue;
+        // A zone without volume has no material to give.
+        if (z.volume == 0.0 || z.outline.size() < 3 || n.outline.size() < 3)
+            continue;
+        // The zone's own axis-aligned plane, whatever its last drawing left.
+        const std::array<double, 4> zPlane = axisPlane(z.orientation, z.outline.back());
+        float w = 0.0f;
+        toRing(n, n.plane.data(), ringN, nullptr);
+        toRing(z, zPlane.data(), ringZ, &w);
+        const auto capacity = static_cast<std::int32_t>(5 * (n.outline.size() + z.outline.size()));
+        out.assign(2 * static_cast<std::size_t>(capacity), 0.0f);
+        std::int32_t last = 0, count = 0, error = 0;
+        float overlap = 0.0f;
+        IntersectPolygons2D(ringN.data(), static_cast<std::int32_t>(n.outline.size()), ringZ.data(),
+                            static_cast<std::int32_t>(z.outline.size()), out.data(), last, capacity, count, overlap,
+                            error);
+        if (!(overlap > 0.0001f) || count < 1)
+            continue;
+        std::size_t at = 0;
+        for (std::int32_t poly = 0; poly < count && at + 1 < out.size(); ++poly) {
+            const auto m = static_cast<std::size_t>(out[2 * at]);
+            if (at + 1 + m > out.size() / 2)
+                break;
+            Figure t(static_cast<std::int32_t>(n.grades.size()));
+            t.level = z.level;
+            t.orientation = z.orientation;
+            t.plane = zPlane;
+            t.thickness = z.thickness;
+            for (std::size_t k = 0; k < m; ++k) {
+                const FPoint3D q{out[2 * (at + 1 + k)], out[2 * (at + 1 + k) + 1], w};
+                FPoint3D p;
+                t.FromPlaneCoordinates(zPlane.data(), q, p);
+                t.outline.push_back({p.x, p.y, p.z});
+                t.minX = std::min(t.minX, double{p.x}), t.maxX = std::max(t.maxX, double{p.x});
+                t.minY = std::min(t.minY, double{p.y}), t.maxY = std::max(t.maxY, double{p.y});
+                t.minZ = std::min(t.minZ, double{p.z}), t.maxZ = std::max(t.maxZ, double{p.z});
+            }
+            at += m + 2;
+            t.pointCount = static_cast<std::int32_t>(t.outline.size());
+            t.name = n.name;
+            t.CalculateArea();
+            t.volume = t.area * t.thickness;
+            t.Calculate();
+            const double a = t.volume / z.volume * z.totalTonnage;
+            const std::size_t nL = std::min({n.grades.size(), t.grades.size(), z.grades.size()});
+            const double newTotal = (n.totalTonnage - t.totalTonnage) + a;
+            for (std::size_t i = 0; i < nL; ++i) {
+                const auto vi = static_cast<std::int32_t>(i);
+                double sum = 0.0, divisor = 0.0;
+                if (vi == thicknessVariable) {
+                    sum = n.area * n.grades[i] - t.grades[i] * t.area + z.grades[i] * t.area;
+                    divisor = n.area;
+                } else if (vi == sgVariable) {
+                    sum = n.volume * n.grades[i] - t.volume * t.grades[i] + t.volume * z.grades[i];
+                    divisor = n.volume;
+                } else {
+                    sum = n.totalTonnage * n.grades[i] - t.grades[i] * t.totalTonnage + z.grades[i] * a;
+                    divisor = newTotal;
+                }
+                n.grades[i] = divisor != 0.0 && std::isfinite(sum / divisor) ? sum / divisor : defaultGrades.at(i);
+            }
+            n.totalTonnage = newTotal;
+            evaluateCalculated(n, names, calculatedFlags);
+        }
+    }
+}

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FigureFixture.h"
+
+namespace {
+
+// Four blocks of bench 0 under a 20 x 20 plan square, Cu 1, 2, 3, 5; each
+// face overlaps 100 m², each slab part is 1000 m³ of 2.5 t/m³.
+class FigureReservesTest : public FigureTest {
+protected:
+    void SetUp() override
+    {
+        FigureTest::SetUp();
+        put(0, 0, 0, 1.0f);
+        put(1, 0, 0, 2.0f);
+        put(0, 1, 0, 3.0f);
+        put(1, 1, 0, 5.0f);
+    }
+};
+
+TEST_F(FigureReservesTest, PlanFigureOnBlockBoundaries)
+{
+    Figure f = figure("F", square(0, 20, 0, 20));
+    measure(f);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(f.orientation, 0);
+    EXPECT_EQ(f.level, 0);
+    EXPECT_NEAR(f.area, 400.0, 1e-3);
+    EXPECT_NEAR(f.volume, 4000.0, 1e-2);
+    EXPECT_NEAR(f.oreTonnage, 10000.0, 1e-1);
+    EXPECT_NEAR(f.totalTonnage, 10000.0, 1e-1);
+    EXPECT_NEAR(f.wasteTonnage, 0.0, 1e-6);
+    EXPECT_NEAR(f.coverage, 100.0, 1e-6);
+    EXPECT_NEAR(f.specificGravity, 2.5, 1e-6);
+    EXPECT_NEAR(f.grades[0], 11.0 / 4, 1e-6);
+    EXPECT_NEAR(f.calculatedValues[0], 11.0 / 2, 1e-5);
+}
+
+TEST_F(FigureReservesTest, FiguresBeyondTheModelOrOverBlocksNotStored)
+{
+    // Column and row 2 hold no blocks: all waste at the default grade.
+    Figure waste = figure("W", square(20, 30, 20, 30));
+    measure(waste);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_NEAR(waste.wasteTonnage, 2500.0, 1e-2);
+    EXPECT_EQ(waste.oreTonnage, 0.0);
+    EXPECT_NEAR(waste.grades[0], 0.5, 1e-6);
+    EXPECT_EQ(waste.coverage, 0.0);
+
+    // Wholly east of the model: the walk clamps to the last column, whose
+    // faces miss the outline.
+    Figure beyond = figure("Beyond", square(40, 50, 0, 10));
+    measure(beyond);
+    EXPECT_EQ(prompts.messages,
+              std::vector<std::string>{"Error during calculation of figure Beyond, results are likely to be "
+                                       "incorrect\nThe intersection volume is out by 100.00%"});
+}
+
+TEST_F(FigureReservesTest, Cutoffs)
+{
+    struct Case {
+        float low, high;
+        double grade, ore, waste;
+    };
+    // A value at the upper cutoff fails; equal cutoffs test nothing.
+    const Case cases[] = {{2.0f, 5.0f, 2.5, 5000.0, 5000.0}, {3.0f, 3.0f, 11.0 / 4, 10000.0, 0.0}};
+    for (const Case& c : cases) {
+        theFigureSet().lowCutoffs = {c.low};
+        theFigureSet().highCutoffs = {c.high};
+        Figure f = figure("F", square(0, 20, 0, 20));
+        measure(f);
+        EXPECT_NEAR(f.grades[0], c.grade, 1e-6) << c.low;
+        EXPECT_NEAR(f.oreTonnage, c.ore, 1e-1) << c.low;
+        EXPECT_NEAR(f.wasteTonnage, c.waste, 1e-1) << c.low;
+    }
+}
+
+TEST_F(FigureReservesTest, DilutionWithoutAndWithCutoffs)
+{
+    theFigureSet().useDilution = 1;
+    // Without cutoffs nothing is waste; the volume stays as set.
+    Figure f = figure("F", square(0, 20, 0, 20));
+    f.CalculateArea();
+    f.volume = 1234.0;
+    f.Calculate();
+    EXPECT_EQ(f.wasteTonnage, 0.0);
+    EXPECT_NEAR(f.oreTonnage, 10000.0, 1e-1);
+    EXPECT_NEAR(f.coverage, 100.0, 1e-6);
+    EXPECT_EQ(f.volume, 1234.0);
+    // With cutoffs [2, 5) two blocks dilute at the default grade 0.5, each
+    // weighing its waste tonnage: (2 + 3 + 0.5 + 0.5) / 4.
+    theFigureSet().lowCutoffs = {2.0f};
+    theFigureSet().highCutoffs = {5.0f};
+    Figure g = figure("G", square(0, 20, 0, 20));
+    measure(g);
+    EXPECT_NEAR(g.grades[0], 6.0 / 4, 1e-6);
+    EXPECT_NEAR(g.oreTonnage, 10000.0, 1e-1);
+    EXPECT_NEAR(g.coverage, 50.0, 1e-6);
+    EXPECT_NEAR(g.volume, 4000.0, 1e-2);
+}
+
+TEST_F(FigureReservesTest, MissingGradeWeighsNothing)
+{
+    put(1, 1, 0, -1.0f);
+    Figure f = figure("F", square(0, 20, 0, 20));
+    measure(f);
+    EXPECT_NEAR(f.grades[0], 6.0 / 3, 1e-6);
+    EXPECT_NEAR(f.oreTonnage, 10000.0, 1e-1);
+}
+
+TEST_F(FigureReservesTest, RecoveryFromTheFirstCalculatedVariable)
+{
+    // Eq = 2 Cu is the recovery (variable index 1 = first calculated): the
+    // blocks weigh 2, 4, 6, 10.
+    theProjectSettings().m_nRecoveryMode = 2;
+    theProjectSettings().m_nRecoveryVariable = 1;
+    Figure f = figure("F", square(0, 20, 0, 20));
+    measure(f);
+    EXPECT_NEAR(f.oreTonnage, 2500.0 * 22, 1);
+    EXPECT_NEAR(f.grades[0], (1 * 2 + 2 * 4 + 3 * 6 + 5 * 10) / 22.0, 1e-5);
+}
+
+TEST_F(FigureReservesTest, VerticalFigures)
+{
+    // East-west through row 0 over columns 0-1, both benches; north-south
+    // through column 1 over rows 0-1. Bench 1 is not stored: waste.
+    Figure ew = figure("EW", {{0, 5, 0}, {20, 5, 0}, {20, 5, 20}, {0, 5, 20}}, 10.0);
+    measure(ew);
+    EXPECT_EQ(ew.orientation, 2);
+    EXPECT_EQ(ew.level, 0);
+    EXPECT_NEAR(ew.area, 400.0, 1e-3);
+    EXPECT_NEAR(ew.oreTonnage, 5000.0, 1e-1);
+    EXPECT_NEAR(ew.wasteTonnage, 5000.0, 1e-1);
+    EXPECT_NEAR(ew.grades[0], 1.5, 1e-6);
+    Figure ns = figure("NS", {{15, 0, 0}, {15, 20, 0}, {15, 20, 20}, {15, 0, 20}}, 10.0);
+    measure(ns);
+    EXPECT_EQ(ns.orientation, 1);
+    EXPECT_EQ(ns.level, 1);
+    EXPECT_NEAR(ns.oreTonnage, 5000.0, 1e-1);
+    EXPECT_NEAR(ns.grades[0], 3.5, 1e-6);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FigureReservesTest, TwoDimensionalThickness)
+{
+    // Cu is the seam thickness: each block's slab is Cu deep; the figure's
+    // thickness is the area-weighted Cu.
+    theProjectSettings().m_nModelType = 1;
+    theProjectSettings().m_nThicknessVariable = 0;
+    Figure f = figure("F", square(0, 20, 0, 20), 0.0);
+    measure(f);
+    EXPECT_NEAR(f.thickness, 11.0 / 4, 1e-6);
+    EXPECT_NEAR(f.volume, 400.0 * 11.0 / 4, 1e-2);
+    EXPECT_NEAR(f.oreTonnage, 2.5 * 100 * 11, 1e-1);
+}
+
+TEST_F(FigureReservesTest, NoStoredBlocksGivesDefaultsAllWaste)
+{
+    theBlockModel().InitializeBlocks();
+    theBlockModel().storedBlockCount = 0;
+    Figure f = figure("F", square(0, 20, 0, 20));
+    measure(f);
+    EXPECT_EQ(f.grades[0], 0.5);
+    EXPECT_EQ(f.oreTonnage, 0.0);
+    EXPECT_NEAR(f.wasteTonnage, 4000.0 * 2.5, 1e-1);
+    EXPECT_EQ(f.totalTonnage, f.wasteTonnage);
+}
+
+// The zone covers block (0, 0): its 1000 m³ of 3 t/m³ at Cu 10 replace the
+// 2500 t at Cu 1 there.
+TEST_F(FigureReservesTest, ZoneMerge)
+{
+    struct Case {
+        std::string what;
+        std::vector<DPoint3D> zone;
+        double zoneVolume, total, grade;
+    };
+    const double merged = (10000.0 * 2.75 - 2500.0 * 1 + 3000.0 * 10) / 10500.0;
+    const Case cases[] = {
+        {"overlapping", square(0, 10, 0, 10), 1000.0, 10500.0, merged},
+        {"another level", square(0, 10, 0, 10, 15.0), 1000.0, 10000.0, 2.75},
+        {"apart", square(20, 30, 20, 30), 1000.0, 10000.0, 2.75},
+        {"no volume", square(0, 10, 0, 10), 0.0, 10000.0, 2.75},
+    };
+    for (const Case& c : cases) {
+        FigureSet& set = theFigureSet();
+        set.figures.clear();
+        set.AddFigure(figure("N", square(0, 20, 0, 20)));
+        Figure z = figure("Z", c.zone, 10.0, 1);
+        z.orientation = 0;
+        z.level = c.zone[0].z > 10 ? 1 : 0;
+        z.volume = c.zoneVolume;
+        z.totalTonnage = 3000.0;
+        z.grades = {10.0};
+        set.AddFigure(z);
+        prompts.questions.clear();
+        ASSERT_EQ(set.RecalculateFigure("N"), 1) << c.what;
+        EXPECT_EQ(prompts.questions, std::vector<std::string>{"Recalculate Normal Figure : N"});
+        const Figure& n = set.figures[0];
+        EXPECT_NEAR(n.totalTonnage, c.total, 1e-1) << c.what;
+        EXPECT_NEAR(n.grades[0], c.grade, 1e-5) << c.what;
+        EXPECT_NEAR(n.calculatedValues[0], 2 * c.grade, 1e-4) << c.what;
+        EXPECT_NEAR(n.oreTonnage, 10000.0, 1e-1) << c.what;
+    }
+}
+
+TEST_F(FigureReservesTest, RecalculateAsksAndKeepsDeclinedFigures)
+{
+    FigureSet& set = theFigureSet();
+    set.AddFigure(figure("N", square(0, 20, 0, 20)));
+    set.AddFigure(figure("Z", square(0, 10, 0, 10), 10.0, 1));
+    set.AddFigure(figure("M", square(0, 10, 0, 10)));
+    prompts.answer = false;
+    EXPECT_EQ(set.RecalculateFigure("N"), 0);
+    EXPECT_EQ(set.RecalculateFigure("Z"), 1);
+    EXPECT_EQ(set.figures[0].totalTonnage, 0.0);
+    EXPECT_EQ(set.RecalculateFigure("nothing"), 0);
+    prompts.answer = true;
+    prompts.questions.clear();
+    EXPECT_EQ(set.RecalculateAllFigures(), 1);
+    EXPECT_EQ(prompts.questions,
+              (std::vector<std::string>{"Recalculate Normal Figure : N", "Recalculate Normal Figure : M"}));
+    EXPECT_NEAR(set.figures[2].totalTonnage, 2500.0, 1e-2);
+    EXPECT_EQ(set.figures[1].totalTonnage, 0.0);
+}
+
+} // namespace

@@ -5,11 +5,18 @@
 #include "scripthost/controls/CCheckBoxItem.h"
 #include "scripthost/controls/CHtmlToolTip.h"
 #include "scripthost/controls/CPropertyGrid.h"
+#include "scripthost/controls/CPropertyGridCalendar.h"
 #include "scripthost/controls/CPropertyGridCombo.h"
 #include "scripthost/controls/CPropertyGridInPlaceEdit.h"
 #include "scripthost/controls/CRadioButtonItem.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeZone>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -39,6 +46,12 @@ protected:
         processEventsFor(20);
     }
     void click(const QPoint& point) { QTest::mouseClick(&grid, Qt::LeftButton, {}, point); }
+    // A widget's double click in QTest is the second click alone.
+    void doubleClick(const QPoint& point)
+    {
+        click(point);
+        QTest::mouseDClick(&grid, Qt::LeftButton, {}, point);
+    }
     // Opens the in-place edit of the item with a click on its value.
     QLineEdit* openEdit(int id)
     {
@@ -59,7 +72,7 @@ TEST_F(GridFixture, itemsAreRefusedForAMissingSectionOrATakenName)
     EXPECT_EQ(grid.AddStringItem(section, "name", "c"), 1); // case matters
     EXPECT_EQ(grid.AddStringItem(other, "Name", "d"), 2);
     EXPECT_EQ(grid.AddStringItem(99, "Other", "e"), -1);
-    EXPECT_EQ(grid.AddItem(section, CPropertyGrid::kDate, "Date", nullptr), -1); // not offered yet
+    EXPECT_EQ(grid.AddItem(section, 13, "Unknown", nullptr), -1);
     const int before = grid.AddSection("First", false, section);
     EXPECT_EQ(grid.GetSectionNames(), (std::vector<std::string>{"First", "Pit", "Bench"}));
     EXPECT_EQ(before, 2);
@@ -422,6 +435,241 @@ TEST_F(GridFixture, aNameClickShowsTheHintInABalloonUntilTheNextKey)
     EXPECT_TRUE(tip->isVisible()) << "the hide delay does not apply to a hint at a point";
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_FALSE(tip->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// One item of a type that only AddItem or the new wrappers make, its
+// display text, and what the getter of its kind answers.
+struct ModelCase {
+    const char* name;
+    std::function<int(CPropertyGrid&, int)> add;
+    const char* shown;
+};
+
+class ModelTest : public GridFixture, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(ModelTest, showsTheValueAsTheRowPaintsIt)
+{
+    const int id = GetParam().add(grid, section);
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(grid.GetItemText(id), GetParam().shown);
+}
+
+QDateTime day(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ModelTest,
+    ::testing::Values(
+        ModelCase{"multiLineShowsAPilcrow",
+                  [](CPropertyGrid& g, int s) { return g.AddMultiLineItem(s, "Notes", "a\r\nb"); }, "a\xC2\xB6" "b"},
+        ModelCase{"boolTrue", [](CPropertyGrid& g, int s) { return g.AddBoolItem(s, "Flag", true); }, "True"},
+        ModelCase{"boolThroughAddItem",
+                  [](CPropertyGrid& g, int s) {
+                      const bool value = false;
+                      return g.AddItem(s, CPropertyGrid::kBool, "Flag", &value);
+                  },
+                  "False"},
+        ModelCase{"dateWithAFormat",
+                  [](CPropertyGrid& g, int s) { return g.AddDateItem(s, "Day", day(2024, 3, 9), "%Y-%m-%d"); },
+                  "2024-03-09"},
+        ModelCase{"dateTimeWithAFormat",
+                  [](CPropertyGrid& g, int s) {
+                      return g.AddDateTimeItem(s, "When", day(2024, 3, 9, 14, 5), "%d.%m.%Y %H:%M");
+                  },
+                  "09.03.2024 14:05"},
+        ModelCase{"nullDateShowsNothing", [](CPropertyGrid& g, int s) { return g.AddDateItem(s, "Day", QDateTime()); },
+                  ""},
+        ModelCase{"invalidDate",
+                  [](CPropertyGrid& g, int s) {
+                      const QDateTime broken(QDate(2024, 1, 1), QTime(0, 0), QTimeZone("No/Such_Zone"));
+                      return g.AddDateTimeItem(s, "When", broken);
+                  },
+                  "Invalid DateTime"},
+        ModelCase{"undefinedShowsTheUndefinedText",
+                  [](CPropertyGrid& g, int s) {
+                      g.SetUndefinedText("?");
+                      return g.AddBoolItem(s, "Flag", true, true, true);
+                  },
+                  "?"},
+        ModelCase{"fontShowsFaceAndPoints",
+                  [](CPropertyGrid& g, int s) { return g.AddFontItem(s, "Font", QFont("Face", 10)); },
+                  "Face; 10pt"},
+        ModelCase{"folderShowsThePath",
+                  [](CPropertyGrid& g, int s) { return g.AddFolderItem(s, "Folder", "/data/pits"); }, "/data/pits"}),
+    [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GridFixture, newTypesHaveTheirGettersAndSetters)
+{
+    const int notes = grid.AddMultiLineItem(section, "Notes", "a\r\nb");
+    const int flag = grid.AddBoolItem(section, "Flag", true);
+    const int date = grid.AddDateItem(section, "Day", day(2024, 3, 9));
+    const int file = grid.AddFileItem(section, "File", "/tmp/a.txt", "Text (*.txt)|*.txt||");
+    const int font = grid.AddFontItem(section, "Font", QFont("Face", 10), true, true);
+
+    std::string s;
+    bool b = false;
+    QDateTime d;
+    QFont f("Other");
+    int32_t i = 0;
+    EXPECT_TRUE(grid.GetItemValue(notes, s) && s == "a\r\nb");
+    EXPECT_TRUE(grid.GetItemValue(file, s) && s == "/tmp/a.txt");
+    EXPECT_TRUE(grid.GetItemValue(flag, b) && b);
+    EXPECT_FALSE(grid.GetItemValue(flag, i));
+    EXPECT_TRUE(grid.GetItemValue(date, d) && d == day(2024, 3, 9));
+    EXPECT_FALSE(grid.GetItemValue(font, f)) << "undefined";
+    EXPECT_EQ(f.family(), "Other");
+    EXPECT_FALSE(grid.GetItemValue(date, b));
+
+    EXPECT_TRUE(grid.SetItemValue(file, std::string("/tmp/b.txt")));
+    EXPECT_TRUE(grid.SetItemBool(flag, false));
+    EXPECT_FALSE(grid.SetItemBool(date, false));
+    EXPECT_TRUE(grid.SetItemDate(date, day(2025, 1, 2)));
+    EXPECT_TRUE(grid.SetItemFont(font, QFont("Face", 12)));
+    EXPECT_FALSE(grid.SetItemFont(flag, QFont()));
+    EXPECT_TRUE(grid.GetItemValue(font, f) && f.pointSize() == 12);
+    EXPECT_TRUE(grid.GetItemValue(flag, b) && !b);
+    EXPECT_TRUE(grid.GetItemValue(date, d) && d == day(2025, 1, 2));
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(GridFixture, aLongPathLosesItsMiddle)
+{
+    const std::string path = "/start/" + std::string(3000, 'x') + "/end.txt";
+    const int id = grid.AddFileItem(section, "File", path);
+    show();
+    grid.GetValueCell(id);
+    const std::string shown = grid.GetItemText(id);
+    EXPECT_EQ(shown.rfind("/start/", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << "an ellipsis";
+    EXPECT_LT(shown.size(), 400u);
+}
+
+TEST_F(GridFixture, aBoolOpensTrueAndFalseAndDoubleClicksToggle)
+{
+    const int id = grid.AddBoolItem(section, "Flag", true);
+    show();
+    click(grid.GetValueCell(id).center());
+    auto* list = qobject_cast<CPropertyGridCombo*>(grid.GetEditor());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetLines(), (std::vector<std::string>{"True", "False"}));
+    EXPECT_EQ(list->GetCurrentLine(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "False");
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, grid.GetNameCell(id).center());
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "True");
+    EXPECT_EQ(changes, (std::vector<int>{id, id}));
+
+    // An undefined bool does not toggle.
+    const int undefined = grid.AddBoolItem(section, "Unset", true, true, true);
+    click(grid.GetNameCell(undefined).center());
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, grid.GetNameCell(undefined).center());
+    processEventsFor(10);
+    EXPECT_TRUE(grid.IsItemUndefined(undefined));
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(GridFixture, aDateOpensTheCalendarAndTakesAClickedDay)
+{
+    const int id = grid.AddDateItem(section, "Day", day(2024, 3, 9, 6, 30), "%Y-%m-%d");
+    show();
+    click(grid.GetValueCell(id).center());
+    auto* calendar = qobject_cast<CPropertyGridCalendar*>(grid.GetEditor());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->GetDate(), QDate(2024, 3, 9));
+    // Escape closes it without a result.
+    QTest::keyClick(calendar->GetCalendar(), Qt::Key_Escape);
+    processEventsFor(10);
+    EXPECT_TRUE(changes.empty());
+
+    click(grid.GetValueCell(id).center());
+    calendar = qobject_cast<CPropertyGridCalendar*>(grid.GetEditor());
+    ASSERT_NE(calendar, nullptr);
+    calendar->GetCalendar()->setSelectedDate(QDate(2024, 4, 1));
+    EXPECT_TRUE(calendar->isVisible()) << "moving through the months keeps it open";
+    emit calendar->GetCalendar()->clicked(QDate(2024, 4, 1));
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+    EXPECT_EQ(grid.GetItemText(id), "2024-04-01");
+    QDateTime value;
+    ASSERT_TRUE(grid.GetItemValue(id, value));
+    EXPECT_EQ(value.time(), QTime(6, 30)) << "the time of day stays";
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+// The "..." dialogs: OK takes the entry and tells the owner, Cancel neither.
+TEST_F(GridFixture, theMultiLineDialogAppliesOnOkOnly)
+{
+    const int id = grid.AddMultiLineItem(section, "Notes", "first", true, true);
+    show();
+    for (const bool ok : {false, true}) {
+        onNextModal([ok](QWidget* dialog) {
+            auto* edit = dialog->findChild<QPlainTextEdit*>();
+            if (edit)
+                edit->setPlainText("line 1\nline 2");
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == (ok ? "OK" : "Cancel"))
+                    button->click();
+        });
+        doubleClick(grid.GetNameCell(id).center());
+        processEventsFor(10);
+        if (!ok) {
+            EXPECT_TRUE(changes.empty());
+            EXPECT_TRUE(grid.IsItemUndefined(id));
+        }
+    }
+    std::string text;
+    ASSERT_TRUE(grid.GetItemValue(id, text));
+    EXPECT_NE(text.find("line 1"), std::string::npos);
+    EXPECT_NE(text.find("line 2"), std::string::npos);
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+TEST_F(GridFixture, theDateTimeDialogJoinsTheDateAndTheTime)
+{
+    const int id = grid.AddDateTimeItem(section, "When", day(2024, 3, 9, 14, 5), "%Y-%m-%d %H:%M");
+    show();
+    onNextModal([](QWidget* dialog) {
+        for (QDateTimeEdit* edit : dialog->findChildren<QDateTimeEdit*>()) {
+            if (qobject_cast<QTimeEdit*>(edit))
+                edit->setTime(QTime(8, 15));
+            else
+                edit->setDate(QDate(2023, 12, 31));
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "OK")
+                button->click();
+    });
+    doubleClick(grid.GetNameCell(id).center());
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "2023-12-31 08:15");
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+TEST_F(GridFixture, wheelPartsAddUpToWholeNotches)
+{
+    for (int i = 0; i < 20; ++i)
+        grid.AddStringItem(section, "Item " + std::to_string(i), "");
+    grid.resize(320, 4 * grid.GetRowHeight());
+    show();
+    ASSERT_TRUE(grid.IsScrollBarShown());
+    auto turn = [this](int delta) {
+        QWheelEvent wheel(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&grid, &wheel);
+    };
+    turn(-60);
+    EXPECT_EQ(grid.GetScrollBar()->value(), 0) << "half a notch does nothing";
+    turn(-60);
+    EXPECT_EQ(grid.GetScrollBar()->value(), 3 * grid.GetRowHeight());
 }
 
 } // namespace

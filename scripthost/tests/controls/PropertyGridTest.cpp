@@ -673,3 +673,74 @@ TEST_F(GridFixture, wheelPartsAddUpToWholeNotches)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridFixture, theSplitterStaysBetweenAFifthAndFourFifths)
+{
+    const int id = grid.AddStringItem(section, "Name", "");
+    show();
+    const int start = grid.GetSplitter();
+    ASSERT_EQ(start, 160);
+    const int y = grid.GetNameCell(id).center().y();
+    for (const auto& [target, expected] : std::vector<std::pair<int, int>>{{5, 64}, {300, 256}, {200, 200}}) {
+        QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(grid.GetSplitter(), y));
+        QTest::mouseMove(&grid, QPoint(target, y));
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(target, y));
+        EXPECT_EQ(grid.GetSplitter(), expected) << target;
+    }
+}
+
+TEST_F(GridFixture, keysFollowTheOrderOfAddingAlsoWhenSorted)
+{
+    const int b = grid.AddStringItem(section, "b", "");
+    const int a = grid.AddStringItem(section, "a", "");
+    grid.SetDisplayMode(CPropertyGrid::kAlphabetical);
+    show();
+    EXPECT_LT(grid.GetValueCell(a).top(), grid.GetValueCell(b).top()) << "painted sorted";
+    std::vector<int> visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&grid, Qt::Key_Down);
+        visited.push_back(grid.GetFocusedItem());
+    }
+    QTest::keyClick(&grid, Qt::Key_Up);
+    visited.push_back(grid.GetFocusedItem());
+    EXPECT_EQ(visited, (std::vector<int>{b, a, b, a}));
+}
+
+TEST_F(GridFixture, collapsingShrinksTheScrollRange)
+{
+    const int other = grid.AddSection("Bench");
+    for (int i = 0; i < 10; ++i) {
+        grid.AddStringItem(section, "Item " + std::to_string(i), "");
+        grid.AddStringItem(other, "Item " + std::to_string(i), "");
+    }
+    grid.resize(320, 5 * grid.GetRowHeight());
+    show();
+    const int before = grid.GetScrollBar()->maximum();
+    QTest::keyClick(&grid, Qt::Key_Down); // the first section
+    QTest::keyClick(&grid, Qt::Key_Minus);
+    EXPECT_TRUE(grid.IsSectionCollapsed(section));
+    EXPECT_EQ(grid.GetScrollBar()->maximum(), before - 10 * grid.GetRowHeight());
+}
+
+TEST_F(GridFixture, ctrlArrowsCommitAndPlainArrowsStayInTheEdit)
+{
+    const int id = grid.AddStringItem(section, "Text", "abc");
+    show();
+    QLineEdit* edit = openEdit(id);
+    ASSERT_NE(edit, nullptr);
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Right);
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(grid.GetEditor(), edit) << "Down alone stays in the edit";
+    QTest::keyClicks(edit, "x");
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ControlModifier);
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+    EXPECT_EQ(grid.GetItemText(id), "axbc");
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+} // namespace

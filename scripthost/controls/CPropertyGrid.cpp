@@ -923,16 +923,9 @@ int CPropertyGrid::editorKind(const Item& item) const
 
 std::vector<CPropertyGrid::Row> CPropertyGrid::visibleRows() const
 {
+    if (m_displayMode == kAlphabetical)
+        return m_sortedRows;
     std::vector<Row> rows;
-    if (m_displayMode == kAlphabetical) {
-        for (const auto& section : m_sections)
-            for (const auto& item : section->items)
-                rows.push_back({section.get(), item.get()});
-        // Byte order, case-sensitive: "B" comes before "a".
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const Row& a, const Row& b) { return a.item->name < b.item->name; });
-        return rows;
-    }
     for (const auto& section : m_sections) {
         rows.push_back({section.get(), nullptr});
         if (!section->collapsed)
@@ -975,6 +968,15 @@ int CPropertyGrid::drawingWidth() const
 
 void CPropertyGrid::layoutGrid()
 {
+    m_sortedRows.clear();
+    if (m_displayMode == kAlphabetical) {
+        for (const auto& section : m_sections)
+            for (const auto& item : section->items)
+                m_sortedRows.push_back({section.get(), item.get()});
+        // Byte order, case-sensitive: "B" comes before "a".
+        std::stable_sort(m_sortedRows.begin(), m_sortedRows.end(),
+                         [](const Row& a, const Row& b) { return a.item->name < b.item->name; });
+    }
     const int content = contentHeight();
     const int client = height();
     if (content < client) {

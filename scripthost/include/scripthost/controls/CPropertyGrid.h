@@ -275,6 +275,9 @@ private:
     uint32_t m_highlightTextColour;
     uint32_t m_disabledColour;
 
+    // Mode 1's rows, sorted when the grid is laid out rather than at each
+    // paint.
+    std::vector<Row> m_sortedRows;
     QScrollBar* m_scrollBar = nullptr;
     std::string m_lastToolTip;
     // Made on first use; a window owned by the grid.

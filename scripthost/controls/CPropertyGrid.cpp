@@ -149,16 +149,21 @@ std::string oneLine(const std::string& text)
     return out;
 }
 
-// "Text (*.txt)|*.txt||" becomes "Text (*.txt) (*.txt)" lines for Qt.
+// "Text (*.txt)|*.txt||" becomes Qt's "Text (*.txt)": each description
+// ends with its patterns in brackets, the pairs joined by ";;".
 QString qtFilter(const std::string& filter)
 {
-    QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty() && parts[i + 1].isEmpty())
             break;
-        const QString patterns = parts[i + 1].replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString bracketed = QLatin1Char('(') + patterns + QLatin1Char(')');
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+            description.truncate(description.lastIndexOf(QLatin1Char('('))); // Qt reads the patterns from the end
+        out << (description.trimmed().isEmpty() ? bracketed : description.trimmed() + QLatin1Char(' ') + bracketed);
     }
     return out.join(QStringLiteral(";;"));
 }

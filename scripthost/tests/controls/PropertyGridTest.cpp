@@ -2,6 +2,7 @@
 #include "../ScriptTestSupport.h"
 
 #include "scripthost/CColourPopup.h"
+#include "scripthost/controls/BrowseForDirectory.h"
 #include "scripthost/controls/CCheckBoxItem.h"
 #include "scripthost/controls/CHtmlToolTip.h"
 #include "scripthost/controls/CPropertyGrid.h"
@@ -14,6 +15,9 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeZone>
@@ -741,6 +745,110 @@ TEST_F(GridFixture, ctrlArrowsCommitAndPlainArrowsStayInTheEdit)
     EXPECT_EQ(grid.GetEditor(), nullptr);
     EXPECT_EQ(grid.GetItemText(id), "axbc");
     EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+} // namespace
+
+namespace {
+
+// File, folder and font items: their "..." opens the dialog on the value;
+// Cancel changes and sends nothing, OK takes the choice and tells once.
+TEST_F(GridFixture, fileFolderAndFontDialogsApplyOnOkOnly)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString chosenFile = root.path() + QStringLiteral("/drill.txt");
+    QFile(chosenFile).open(QIODevice::WriteOnly);
+    QDir(root.path()).mkdir(QStringLiteral("pits"));
+
+    const int file = grid.AddFileItem(section, "File", "", "Text (*.txt)|*.txt|All (*.*)|*.*||");
+    const int folder = grid.AddFolderItem(section, "Folder", root.path().toStdString(), "Output folder");
+    const int font = grid.AddFontItem(section, "Font", QFont("Face", 10), true, true);
+    show();
+
+    QStringList filters;
+    QString folderTitle;
+    for (const bool ok : {false, true}) {
+        onNextModal([&, ok](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters();
+            dialog->selectFile(chosenFile);
+            ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
+        });
+        doubleClick(grid.GetNameCell(file).center());
+        processEventsFor(10);
+
+        onNextModal([&, ok](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            folderTitle = dialog->windowTitle();
+            dialog->setDirectory(root.path() + QStringLiteral("/pits"));
+            ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
+        });
+        doubleClick(grid.GetNameCell(folder).center());
+        processEventsFor(10);
+
+        onNextModal([ok](QWidget* modal) {
+            auto* dialog = qobject_cast<QFontDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setCurrentFont(QFont(dialog->currentFont().family(), 14));
+            ok ? dialog->accept() : dialog->reject();
+        });
+        doubleClick(grid.GetNameCell(font).center());
+        processEventsFor(10);
+        if (!ok) {
+            EXPECT_TRUE(changes.empty());
+            EXPECT_TRUE(grid.IsItemUndefined(font));
+        }
+    }
+    EXPECT_EQ(filters, (QStringList{"Text (*.txt)", "All (*.*)"}));
+    EXPECT_EQ(folderTitle, "Output folder");
+    std::string path;
+    EXPECT_TRUE(grid.GetItemValue(file, path) && path == chosenFile.toStdString()) << path;
+    EXPECT_TRUE(grid.GetItemValue(folder, path) && path == (root.path() + "/pits").toStdString()) << path;
+    QFont chosen;
+    ASSERT_TRUE(grid.GetItemValue(font, chosen));
+    EXPECT_EQ(chosen.pointSize(), 14);
+    EXPECT_EQ(changes, (std::vector<int>{file, folder, font}));
+    EXPECT_EQ(scriptel::BrowseForDirectoryTitle(), "Choose a directory") << "the process-wide title is put back";
+}
+
+// Pixel statistics of a painted grid: the shaded section row, a colour
+// swatch and the bracket of a radio group.
+TEST_F(GridFixture, paintsSectionsSwatchesAndRadioBrackets)
+{
+    grid.SetShadeColor(0x00808080);
+    const int colour = grid.AddColorItem(section, "Colour", 0x00FF0000); // blue
+    CRadioButtonItem first;
+    CRadioButtonItem last;
+    first.SetGroup(0, &first);
+    last.SetGroup(2, &first);
+    const int a = grid.AddCustomItem(section, "A", &first);
+    const int b = grid.AddCustomItem(section, "B", &last);
+    show();
+    const QImage image = grid.grab().toImage();
+    auto count = [&](const QRect& area, QRgb colourWanted) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (colourWanted & 0xFFFFFF);
+        return n;
+    };
+    const int h = grid.GetRowHeight();
+    const QRect sectionRow(grid.GetSplitter() + 2, 1, grid.width() / 4, h - 2);
+    EXPECT_GT(count(sectionRow, qRgb(128, 128, 128)), sectionRow.width() * sectionRow.height() * 9 / 10);
+    const QRect swatch = grid.GetValueCell(colour);
+    EXPECT_GT(count(QRect(swatch.left() + 6, swatch.top() + 5, h - 6, h - 10), qRgb(0, 0, 255)), 0);
+    // The bracket: the left edge of both squares and the top and bottom
+    // edges of the first and the last, in the text colour.
+    const QRgb text = CColourPopup::toQColor(CPropertyGrid::SystemColour(QPalette::Text)).rgb();
+    const QRect top = grid.GetValueCell(a);
+    const QRect bottom = grid.GetValueCell(b);
+    EXPECT_EQ(count(QRect(top.left(), top.top(), 1, 2 * h), text), 2 * h);
+    EXPECT_GE(count(QRect(top.left(), top.top(), h, 1), text), h - 1);
+    EXPECT_GE(count(QRect(bottom.left(), bottom.bottom(), h, 1), text), h - 1);
+    EXPECT_TRUE(first.GetCheck()) << "the first enabled member shows checked";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QTemporaryDir>
@@ -849,6 +850,28 @@ TEST_F(GridFixture, paintsSectionsSwatchesAndRadioBrackets)
     EXPECT_GE(count(QRect(top.left(), top.top(), h, 1), text), h - 1);
     EXPECT_GE(count(QRect(bottom.left(), bottom.bottom(), h, 1), text), h - 1);
     EXPECT_TRUE(first.GetCheck()) << "the first enabled member shows checked";
+}
+
+} // namespace
+
+namespace {
+
+TEST(PropertyGridTexts, dialogButtonsSpeakWithTheParentsCaptions)
+{
+    CPropertyGrid alone;
+    alone.show();
+    EXPECT_EQ(alone.GetOkText(), "OK");
+    EXPECT_EQ(alone.GetCancelText(), "Cancel");
+
+    QDialog parent;
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &parent);
+    buttons->button(QDialogButtonBox::Ok)->setText("Fertig");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Abbrechen");
+    auto* grid = new CPropertyGrid(&parent);
+    parent.show();
+    processEventsFor(10);
+    EXPECT_EQ(grid->GetOkText(), "Fertig");
+    EXPECT_EQ(grid->GetCancelText(), "Abbrechen");
 }
 
 } // namespace

@@ -478,6 +478,28 @@ CPropertyGrid::Item* CPropertyGrid::findItem(int id) const
     return nullptr;
 }
 
+template <typename Field, typename Value>
+bool CPropertyGrid::getField(int id, std::initializer_list<int> types, Field Item::*field, Value& out) const
+{
+    const Item* item = findItem(id);
+    if (!item || item->undefined || std::find(types.begin(), types.end(), item->type) == types.end())
+        return false;
+    out = item->*field;
+    return true;
+}
+
+template <typename Field, typename Value>
+bool CPropertyGrid::setField(int id, std::initializer_list<int> types, Field Item::*field, const Value& value)
+{
+    Item* item = findItem(id);
+    if (!item || std::find(types.begin(), types.end(), item->type) == types.end())
+        return false;
+    item->*field = value;
+    item->undefined = false;
+    update();
+    return true;
+}
+
 CPropertyGrid::Section* CPropertyGrid::findSection(int id) const
 {
     if (id < 0)
@@ -518,133 +540,67 @@ bool CPropertyGrid::GetItemValue(int id, std::string& text) const
 
 bool CPropertyGrid::GetItemValue(int id, int32_t& value) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || (item->type != kInteger && item->type != kChoice))
-        return false;
-    value = item->integerValue;
-    return true;
+    return getField(id, {kInteger, kChoice}, &Item::integerValue, value);
 }
 
 bool CPropertyGrid::GetItemValue(int id, double& value) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || item->type != kReal)
-        return false;
-    value = item->realValue;
-    return true;
+    return getField(id, {kReal}, &Item::realValue, value);
 }
 
 bool CPropertyGrid::GetItemValue(int id, uint32_t& colour) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || item->type != kColour)
-        return false;
-    colour = item->colourValue;
-    return true;
+    return getField(id, {kColour}, &Item::colourValue, colour);
 }
 
 bool CPropertyGrid::GetItemValue(int id, bool& value) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || item->type != kBool)
-        return false;
-    value = item->boolValue;
-    return true;
+    return getField(id, {kBool}, &Item::boolValue, value);
 }
 
 bool CPropertyGrid::GetItemValue(int id, QDateTime& date) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || (item->type != kDate && item->type != kDateTime))
-        return false;
-    date = item->dateValue;
-    return true;
+    return getField(id, {kDate, kDateTime}, &Item::dateValue, date);
 }
 
 bool CPropertyGrid::GetItemValue(int id, QFont& font) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || item->type != kFont)
-        return false;
-    font = item->fontValue;
-    return true;
+    return getField(id, {kFont}, &Item::fontValue, font);
 }
 
 bool CPropertyGrid::SetItemBool(int id, bool value)
 {
-    Item* item = findItem(id);
-    if (!item || item->type != kBool)
-        return false;
-    item->boolValue = value;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kBool}, &Item::boolValue, value);
 }
 
 bool CPropertyGrid::SetItemDate(int id, const QDateTime& date)
 {
-    Item* item = findItem(id);
-    if (!item || (item->type != kDate && item->type != kDateTime))
-        return false;
-    item->dateValue = date;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kDate, kDateTime}, &Item::dateValue, date);
 }
 
 bool CPropertyGrid::SetItemColour(int id, uint32_t colour)
 {
-    Item* item = findItem(id);
-    if (!item || item->type != kColour)
-        return false;
-    item->colourValue = colour;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kColour}, &Item::colourValue, colour);
 }
 
 bool CPropertyGrid::SetItemFont(int id, const QFont& font)
 {
-    Item* item = findItem(id);
-    if (!item || item->type != kFont)
-        return false;
-    item->fontValue = font;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kFont}, &Item::fontValue, font);
 }
 
 bool CPropertyGrid::SetItemValue(int id, const std::string& text)
 {
-    Item* item = findItem(id);
-    if (!item || (item->type != kText && item->type != kMultiLineText && item->type != kFile && item->type != kFolder))
-        return false;
-    item->textValue = text;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kText, kMultiLineText, kFile, kFolder}, &Item::textValue, text);
 }
 
 bool CPropertyGrid::SetItemValue(int id, int32_t value)
 {
-    Item* item = findItem(id);
-    if (!item || (item->type != kInteger && item->type != kChoice))
-        return false;
-    item->integerValue = value;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kInteger, kChoice}, &Item::integerValue, value);
 }
 
 bool CPropertyGrid::SetItemValue(int id, double value)
 {
-    Item* item = findItem(id);
-    if (!item || item->type != kReal)
-        return false;
-    item->realValue = value;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kReal}, &Item::realValue, value);
 }
 
 void CPropertyGrid::SetItemToolTip(int id, const std::string& text)

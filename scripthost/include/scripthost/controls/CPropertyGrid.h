@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +208,12 @@ private:
     };
 
     Item* findItem(int id) const;
+    // Reads or writes one value field of an item of one of the types; a
+    // read fails for an undefined item, a write defines it and repaints.
+    template <typename Field, typename Value>
+    bool getField(int id, std::initializer_list<int> types, Field Item::*field, Value& out) const;
+    template <typename Field, typename Value>
+    bool setField(int id, std::initializer_list<int> types, Field Item::*field, const Value& value);
     Section* findSection(int id) const;
     Section* sectionOf(const Item* item) const;
     std::vector<Row> visibleRows() const;

@@ -385,19 +385,13 @@ int CPropertyGrid::AddStringItem(int section, const std::string& name, const std
 int CPropertyGrid::AddIntegerItem(int section, const std::string& name, int32_t value, const std::string& format,
                                   bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kInteger, name, &value, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(format);
-    return id;
+    return addItemWithEntry(section, kInteger, name, &value, format, enabled, undefined);
 }
 
 int CPropertyGrid::AddDoubleItem(int section, const std::string& name, double value, const std::string& format,
                                  bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kReal, name, &value, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(format);
-    return id;
+    return addItemWithEntry(section, kReal, name, &value, format, enabled, undefined);
 }
 
 int CPropertyGrid::AddComboItem(int section, const std::string& name, const std::vector<std::string>& options,
@@ -428,43 +422,40 @@ int CPropertyGrid::AddBoolItem(int section, const std::string& name, bool value,
 int CPropertyGrid::AddDateItem(int section, const std::string& name, const QDateTime& date,
                                const std::string& format, bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kDate, name, &date, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(format);
-    return id;
+    return addItemWithEntry(section, kDate, name, &date, format, enabled, undefined);
 }
 
 int CPropertyGrid::AddDateTimeItem(int section, const std::string& name, const QDateTime& date,
                                    const std::string& format, bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kDateTime, name, &date, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(format);
-    return id;
+    return addItemWithEntry(section, kDateTime, name, &date, format, enabled, undefined);
 }
 
 int CPropertyGrid::AddFileItem(int section, const std::string& name, const std::string& path,
                                const std::string& filter, bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kFile, name, &path, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(filter);
-    return id;
+    return addItemWithEntry(section, kFile, name, &path, filter, enabled, undefined);
 }
 
 int CPropertyGrid::AddFolderItem(int section, const std::string& name, const std::string& path,
                                  const std::string& title, bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kFolder, name, &path, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(title);
-    return id;
+    return addItemWithEntry(section, kFolder, name, &path, title, enabled, undefined);
 }
 
 int CPropertyGrid::AddFontItem(int section, const std::string& name, const QFont& font, bool enabled,
                                bool undefined)
 {
     return AddItem(section, kFont, name, &font, enabled, undefined);
+}
+
+int CPropertyGrid::addItemWithEntry(int section, int type, const std::string& name, const void* value,
+                                    const std::string& entry, bool enabled, bool undefined)
+{
+    const int id = AddItem(section, type, name, value, enabled, undefined);
+    if (id != -1)
+        findItem(id)->list.push_back(entry);
+    return id;
 }
 
 CPropertyGrid::Item* CPropertyGrid::findItem(int id) const

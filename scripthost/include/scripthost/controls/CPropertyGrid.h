@@ -208,6 +208,9 @@ private:
     };
 
     Item* findItem(int id) const;
+    // AddItem, then the format, filter or title as the list's first entry.
+    int addItemWithEntry(int section, int type, const std::string& name, const void* value, const std::string& entry,
+                         bool enabled, bool undefined);
     // Reads or writes one value field of an item of one of the types; a
     // read fails for an undefined item, a write defines it and repaints.
     template <typename Field, typename Value>

@@ -2,15 +2,23 @@
 #include "scripthost/controls/CPropertyGrid.h"
 
 #include "scripthost/CColourPopup.h"
+#include "scripthost/controls/BrowseForDirectory.h"
 #include "scripthost/controls/CHtmlToolTip.h"
+#include "scripthost/controls/CPropertyGridCalendar.h"
 #include "scripthost/controls/CPropertyGridCombo.h"
 #include "scripthost/controls/CPropertyGridInPlaceEdit.h"
+#include "scripthost/controls/CRuntimeDialog.h"
 #include "scripthost/controls/ICustomItem.h"
 #include "scripthost/controls/SystemColours.h"
 
 #include "platform/DataExchange.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLocale>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -21,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -91,6 +100,74 @@ std::string formatNumber(const std::string& format, T value)
     return out;
 }
 
+// Dialog styles of the run-time dialogs' controls.
+constexpr uint32_t kChild = 0x40000000;
+constexpr uint32_t kVisible = 0x10000000;
+constexpr uint32_t kTabStop = 0x00010000;
+constexpr uint32_t kVScroll = 0x00200000;
+constexpr uint32_t kHScroll = 0x00100000;
+constexpr uint32_t kAutoVScroll = 0x0040;
+constexpr uint32_t kAutoHScroll = 0x0080;
+constexpr uint32_t kWantReturn = 0x1000;
+constexpr uint32_t kClientEdge = 0x00000200;
+constexpr uint32_t kRightAlign = 0x0020;
+
+// A date through a C strftime format of the script's making.
+std::string formatDate(const std::string& format, const QDateTime& when)
+{
+    std::tm parts{};
+    const QDate date = when.date();
+    const QTime time = when.time();
+    parts.tm_year = date.year() - 1900;
+    parts.tm_mon = date.month() - 1;
+    parts.tm_mday = date.day();
+    parts.tm_hour = time.hour();
+    parts.tm_min = time.minute();
+    parts.tm_sec = time.second();
+    parts.tm_wday = date.dayOfWeek() % 7;
+    parts.tm_yday = date.dayOfYear() - 1;
+    parts.tm_isdst = -1;
+    char buffer[512];
+    const size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), &parts);
+    return std::string(buffer, length);
+}
+
+// A line break shows as a pilcrow so that the value keeps to one row.
+std::string oneLine(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += "\xC2\xB6";
+            ++i;
+        } else if (text[i] == '\n') {
+            out += "\xC2\xB6";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// "Text (*.txt)|*.txt||" becomes Qt's "Text (*.txt)": each description
+// ends with its patterns in brackets, the pairs joined by ";;".
+QString qtFilter(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
+            break;
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString bracketed = QLatin1Char('(') + patterns + QLatin1Char(')');
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+            description.truncate(description.lastIndexOf(QLatin1Char('('))); // Qt reads the patterns from the end
+        out << (description.trimmed().isEmpty() ? bracketed : description.trimmed() + QLatin1Char(' ') + bracketed);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
 } // namespace
 
 struct CPropertyGrid::Item {
@@ -108,6 +185,8 @@ struct CPropertyGrid::Item {
     std::string textValue;
     bool boolValue = false;
     uint32_t colourValue = 0;
+    QDateTime dateValue;
+    QFont fontValue;
     ICustomItem* custom = nullptr;
     QRect nameCell;
     QRect valueCell;
@@ -171,6 +250,26 @@ void CPropertyGrid::initialise()
     m_initialised = true;
     m_splitter = width() / 2;
     m_rowHeight = fontMetrics().boundingRect(QStringLiteral("Gg")).height() + 4;
+    // The run-time dialogs speak with the parent dialog's own captions.
+    auto caption = [this](std::string& text, const char* fallback, const char* objectName, QDialogButtonBox::StandardButton which) {
+        if (!text.empty())
+            return;
+        text = fallback;
+        QWidget* owner = parentWidget();
+        if (!owner)
+            return;
+        if (auto* button = owner->findChild<QPushButton*>(QString::fromLatin1(objectName))) {
+            text = button->text().toStdString();
+            return;
+        }
+        for (auto* box : owner->findChildren<QDialogButtonBox*>())
+            if (QPushButton* button = box->button(which)) {
+                text = button->text().toStdString();
+                return;
+            }
+    };
+    caption(m_okText, "OK", "IDOK", QDialogButtonBox::Ok);
+    caption(m_cancelText, "Cancel", "IDCANCEL", QDialogButtonBox::Cancel);
 }
 
 void CPropertyGrid::showEvent(QShowEvent* event)
@@ -222,8 +321,24 @@ int CPropertyGrid::AddItem(int sectionId, int type, const std::string& name, con
             return -1;
         break;
     case kText:
+    case kMultiLineText:
+    case kFile:
+    case kFolder:
         if (value)
             item->textValue = *static_cast<const std::string*>(value);
+        break;
+    case kBool:
+        if (value)
+            item->boolValue = *static_cast<const bool*>(value);
+        break;
+    case kDate:
+    case kDateTime:
+        if (value)
+            item->dateValue = *static_cast<const QDateTime*>(value);
+        break;
+    case kFont:
+        if (value)
+            item->fontValue = *static_cast<const QFont*>(value);
         break;
     case kInteger:
     case kChoice:
@@ -270,19 +385,13 @@ int CPropertyGrid::AddStringItem(int section, const std::string& name, const std
 int CPropertyGrid::AddIntegerItem(int section, const std::string& name, int32_t value, const std::string& format,
                                   bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kInteger, name, &value, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(format);
-    return id;
+    return addItemWithEntry(section, kInteger, name, &value, format, enabled, undefined);
 }
 
 int CPropertyGrid::AddDoubleItem(int section, const std::string& name, double value, const std::string& format,
                                  bool enabled, bool undefined)
 {
-    const int id = AddItem(section, kReal, name, &value, enabled, undefined);
-    if (id != -1)
-        findItem(id)->list.push_back(format);
-    return id;
+    return addItemWithEntry(section, kReal, name, &value, format, enabled, undefined);
 }
 
 int CPropertyGrid::AddComboItem(int section, const std::string& name, const std::vector<std::string>& options,
@@ -299,6 +408,56 @@ int CPropertyGrid::AddColorItem(int section, const std::string& name, uint32_t c
     return AddItem(section, kColour, name, &colour, enabled, undefined);
 }
 
+int CPropertyGrid::AddMultiLineItem(int section, const std::string& name, const std::string& text, bool enabled,
+                                    bool undefined)
+{
+    return AddItem(section, kMultiLineText, name, &text, enabled, undefined);
+}
+
+int CPropertyGrid::AddBoolItem(int section, const std::string& name, bool value, bool enabled, bool undefined)
+{
+    return AddItem(section, kBool, name, &value, enabled, undefined);
+}
+
+int CPropertyGrid::AddDateItem(int section, const std::string& name, const QDateTime& date,
+                               const std::string& format, bool enabled, bool undefined)
+{
+    return addItemWithEntry(section, kDate, name, &date, format, enabled, undefined);
+}
+
+int CPropertyGrid::AddDateTimeItem(int section, const std::string& name, const QDateTime& date,
+                                   const std::string& format, bool enabled, bool undefined)
+{
+    return addItemWithEntry(section, kDateTime, name, &date, format, enabled, undefined);
+}
+
+int CPropertyGrid::AddFileItem(int section, const std::string& name, const std::string& path,
+                               const std::string& filter, bool enabled, bool undefined)
+{
+    return addItemWithEntry(section, kFile, name, &path, filter, enabled, undefined);
+}
+
+int CPropertyGrid::AddFolderItem(int section, const std::string& name, const std::string& path,
+                                 const std::string& title, bool enabled, bool undefined)
+{
+    return addItemWithEntry(section, kFolder, name, &path, title, enabled, undefined);
+}
+
+int CPropertyGrid::AddFontItem(int section, const std::string& name, const QFont& font, bool enabled,
+                               bool undefined)
+{
+    return AddItem(section, kFont, name, &font, enabled, undefined);
+}
+
+int CPropertyGrid::addItemWithEntry(int section, int type, const std::string& name, const void* value,
+                                    const std::string& entry, bool enabled, bool undefined)
+{
+    const int id = AddItem(section, type, name, value, enabled, undefined);
+    if (id != -1)
+        findItem(id)->list.push_back(entry);
+    return id;
+}
+
 CPropertyGrid::Item* CPropertyGrid::findItem(int id) const
 {
     if (id < 0)
@@ -308,6 +467,28 @@ CPropertyGrid::Item* CPropertyGrid::findItem(int id) const
             if (item->id == id)
                 return item.get();
     return nullptr;
+}
+
+template <typename Field, typename Value>
+bool CPropertyGrid::getField(int id, std::initializer_list<int> types, Field Item::*field, Value& out) const
+{
+    const Item* item = findItem(id);
+    if (!item || item->undefined || std::find(types.begin(), types.end(), item->type) == types.end())
+        return false;
+    out = item->*field;
+    return true;
+}
+
+template <typename Field, typename Value>
+bool CPropertyGrid::setField(int id, std::initializer_list<int> types, Field Item::*field, const Value& value)
+{
+    Item* item = findItem(id);
+    if (!item || std::find(types.begin(), types.end(), item->type) == types.end())
+        return false;
+    item->*field = value;
+    item->undefined = false;
+    update();
+    return true;
 }
 
 CPropertyGrid::Section* CPropertyGrid::findSection(int id) const
@@ -336,7 +517,7 @@ bool CPropertyGrid::GetItemValue(int id, std::string& text) const
     const Item* item = findItem(id);
     if (!item || item->undefined)
         return false;
-    if (item->type == kText) {
+    if (item->type == kText || item->type == kMultiLineText || item->type == kFile || item->type == kFolder) {
         text = item->textValue;
         return true;
     }
@@ -350,62 +531,67 @@ bool CPropertyGrid::GetItemValue(int id, std::string& text) const
 
 bool CPropertyGrid::GetItemValue(int id, int32_t& value) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || (item->type != kInteger && item->type != kChoice))
-        return false;
-    value = item->integerValue;
-    return true;
+    return getField(id, {kInteger, kChoice}, &Item::integerValue, value);
 }
 
 bool CPropertyGrid::GetItemValue(int id, double& value) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || item->type != kReal)
-        return false;
-    value = item->realValue;
-    return true;
+    return getField(id, {kReal}, &Item::realValue, value);
 }
 
 bool CPropertyGrid::GetItemValue(int id, uint32_t& colour) const
 {
-    const Item* item = findItem(id);
-    if (!item || item->undefined || item->type != kColour)
-        return false;
-    colour = item->colourValue;
-    return true;
+    return getField(id, {kColour}, &Item::colourValue, colour);
+}
+
+bool CPropertyGrid::GetItemValue(int id, bool& value) const
+{
+    return getField(id, {kBool}, &Item::boolValue, value);
+}
+
+bool CPropertyGrid::GetItemValue(int id, QDateTime& date) const
+{
+    return getField(id, {kDate, kDateTime}, &Item::dateValue, date);
+}
+
+bool CPropertyGrid::GetItemValue(int id, QFont& font) const
+{
+    return getField(id, {kFont}, &Item::fontValue, font);
+}
+
+bool CPropertyGrid::SetItemBool(int id, bool value)
+{
+    return setField(id, {kBool}, &Item::boolValue, value);
+}
+
+bool CPropertyGrid::SetItemDate(int id, const QDateTime& date)
+{
+    return setField(id, {kDate, kDateTime}, &Item::dateValue, date);
+}
+
+bool CPropertyGrid::SetItemColour(int id, uint32_t colour)
+{
+    return setField(id, {kColour}, &Item::colourValue, colour);
+}
+
+bool CPropertyGrid::SetItemFont(int id, const QFont& font)
+{
+    return setField(id, {kFont}, &Item::fontValue, font);
 }
 
 bool CPropertyGrid::SetItemValue(int id, const std::string& text)
 {
-    Item* item = findItem(id);
-    if (!item || item->type != kText)
-        return false;
-    item->textValue = text;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kText, kMultiLineText, kFile, kFolder}, &Item::textValue, text);
 }
 
 bool CPropertyGrid::SetItemValue(int id, int32_t value)
 {
-    Item* item = findItem(id);
-    if (!item || (item->type != kInteger && item->type != kChoice))
-        return false;
-    item->integerValue = value;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kInteger, kChoice}, &Item::integerValue, value);
 }
 
 bool CPropertyGrid::SetItemValue(int id, double value)
 {
-    Item* item = findItem(id);
-    if (!item || item->type != kReal)
-        return false;
-    item->realValue = value;
-    item->undefined = false;
-    update();
-    return true;
+    return setField(id, {kReal}, &Item::realValue, value);
 }
 
 void CPropertyGrid::SetItemToolTip(int id, const std::string& text)
@@ -458,7 +644,43 @@ std::string CPropertyGrid::GetItemName(int id) const
 std::string CPropertyGrid::GetItemText(int id) const
 {
     const Item* item = findItem(id);
-    return item ? valueText(*item) : std::string();
+    if (!item)
+        return std::string();
+    if ((item->type == kFile || item->type == kFolder) && !item->undefined && item->valueCell.isValid())
+        return shownValue(*item, item->valueCell.width() - 4).toStdString();
+    return valueText(*item);
+}
+
+// Paths lose their middle to fit, the way a shell compacts them.
+QString CPropertyGrid::shownValue(const Item& item, int width) const
+{
+    QString text = QString::fromStdString(valueText(item));
+    if ((item.type == kFile || item.type == kFolder) && !item.undefined) {
+        text.truncate(1023);
+        return fontMetrics().elidedText(text, Qt::ElideMiddle, width);
+    }
+    return fontMetrics().elidedText(text, Qt::ElideRight, width);
+}
+
+void CPropertyGrid::SetDialogTexts(const std::string& ok, const std::string& cancel, const std::string& date,
+                                   const std::string& time)
+{
+    m_okText = ok;
+    m_cancelText = cancel;
+    m_dateText = date;
+    m_timeText = time;
+}
+
+void CPropertyGrid::SetUndefinedText(const std::string& text)
+{
+    m_undefinedText = text;
+    update();
+}
+
+void CPropertyGrid::SetEmptyText(const std::string& text)
+{
+    m_emptyText = text;
+    update();
 }
 
 std::string CPropertyGrid::GetItemToolTip(int id) const
@@ -593,7 +815,32 @@ std::string CPropertyGrid::valueText(const Item& item) const
     const std::string format = item.list.empty() ? std::string() : item.list.front();
     switch (item.type) {
     case kText:
+    case kFile:
+    case kFolder:
         return item.textValue;
+    case kMultiLineText:
+        return oneLine(item.textValue);
+    case kBool:
+        return item.boolValue ? m_trueText : m_falseText;
+    case kDate:
+    case kDateTime:
+        if (item.dateValue.isNull())
+            return std::string();
+        if (!item.dateValue.isValid())
+            return "Invalid DateTime";
+        if (!format.empty())
+            return formatDate(format, item.dateValue);
+        if (item.type == kDate)
+            return QLocale().toString(item.dateValue.date(), QLocale::ShortFormat).toStdString();
+        return QLocale().toString(item.dateValue, QLocale::ShortFormat).toStdString();
+    case kFont: {
+        int points = item.fontValue.pointSize();
+        if (points <= 0) {
+            const int dpi = std::max(1, logicalDpiY());
+            points = (item.fontValue.pixelSize() * 72 + dpi / 2) / dpi;
+        }
+        return item.fontValue.family().toStdString() + "; " + std::to_string(points) + "pt";
+    }
     case kInteger:
         return formatNumber(format.empty() ? std::string("%d") : format, item.integerValue);
     case kReal:
@@ -628,16 +875,9 @@ int CPropertyGrid::editorKind(const Item& item) const
 
 std::vector<CPropertyGrid::Row> CPropertyGrid::visibleRows() const
 {
+    if (m_displayMode == kAlphabetical)
+        return m_sortedRows;
     std::vector<Row> rows;
-    if (m_displayMode == kAlphabetical) {
-        for (const auto& section : m_sections)
-            for (const auto& item : section->items)
-                rows.push_back({section.get(), item.get()});
-        // Byte order, case-sensitive: "B" comes before "a".
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const Row& a, const Row& b) { return a.item->name < b.item->name; });
-        return rows;
-    }
     for (const auto& section : m_sections) {
         rows.push_back({section.get(), nullptr});
         if (!section->collapsed)
@@ -680,6 +920,15 @@ int CPropertyGrid::drawingWidth() const
 
 void CPropertyGrid::layoutGrid()
 {
+    m_sortedRows.clear();
+    if (m_displayMode == kAlphabetical) {
+        for (const auto& section : m_sections)
+            for (const auto& item : section->items)
+                m_sortedRows.push_back({section.get(), item.get()});
+        // Byte order, case-sensitive: "B" comes before "a".
+        std::stable_sort(m_sortedRows.begin(), m_sortedRows.end(),
+                         [](const Row& a, const Row& b) { return a.item->name < b.item->name; });
+    }
     const int content = contentHeight();
     const int client = height();
     if (content < client) {
@@ -892,8 +1141,7 @@ void CPropertyGrid::paintItem(QPainter& painter, Item& item, int y)
     painter.setPen(qColour(item.enabled ? m_valueColour : m_disabledColour));
     const QRect valueRect(QPoint(textLeft, y), QPoint(valueRight - 1, y + h - 1));
     painter.drawText(valueRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     fontMetrics().elidedText(QString::fromStdString(valueText(item)), Qt::ElideRight,
-                                              valueRect.width()));
+                     shownValue(item, valueRect.width()));
 }
 
 // Mouse --------------------------------------------------------------------
@@ -1031,7 +1279,12 @@ void CPropertyGrid::mouseDoubleClickEvent(QMouseEvent* event)
     Item* item = focused();
     if (!item)
         return;
-    if (item->type == kChoice && !item->undefined && !item->list.empty()) {
+    if (item->type == kBool && !item->undefined) {
+        closeEditor();
+        item->boolValue = !item->boolValue;
+        changed(*item);
+        update();
+    } else if (item->type == kChoice && !item->undefined && !item->list.empty()) {
         closeEditor();
         item->integerValue = (item->integerValue + 1) % static_cast<int32_t>(item->list.size());
         if (item->integerValue < 0)
@@ -1047,7 +1300,10 @@ void CPropertyGrid::wheelEvent(QWheelEvent* event)
 {
     if (!IsScrollBarShown())
         return;
-    const int notches = event->angleDelta().y() / kNotchesPerRowStep;
+    // Fine-grained wheels send parts of a notch: they add up to whole ones.
+    m_wheelRemainder += event->angleDelta().y();
+    const int notches = m_wheelRemainder / kNotchesPerRowStep;
+    m_wheelRemainder -= notches * kNotchesPerRowStep;
     int position = m_scrollBar->value();
     for (int step = 0; step < std::abs(notches) * 3; ++step)
         position += notches > 0 ? -m_rowHeight : m_rowHeight;
@@ -1157,16 +1413,32 @@ void CPropertyGrid::startEditing()
         m_editor = edit;
         edit->show();
         edit->setFocus(Qt::OtherFocusReason);
-    } else if (kind == 2 && item->type == kChoice) {
+    } else if (kind == 2 && (item->type == kChoice || item->type == kBool)) {
         const QRect rect(QPoint(m_splitter, cell.bottom() + 1), QPoint(drawingWidth() - 1, cell.bottom() + 100));
         auto* combo = new CPropertyGridCombo(this, rect);
         combo->SetColours(m_backColour, m_textColour, m_highlightColour, m_highlightTextColour);
-        for (const std::string& option : item->list)
-            combo->AddLine(option);
-        if (!item->undefined)
-            combo->SetCurrentLine(item->integerValue);
+        if (item->type == kBool) {
+            combo->AddLine(m_trueText);
+            combo->AddLine(m_falseText);
+            if (!item->undefined)
+                combo->SetCurrentLine(item->boolValue ? 0 : 1);
+        } else {
+            for (const std::string& option : item->list)
+                combo->AddLine(option);
+            if (!item->undefined)
+                combo->SetCurrentLine(item->integerValue);
+        }
         m_editor = combo;
         combo->Open();
+    } else if (kind == 2 && item->type == kDate) {
+        auto* calendar = new CPropertyGridCalendar(this);
+        calendar->SetDate(item->dateValue.date());
+        const QPoint below = mapToGlobal(QPoint(m_splitter, cell.bottom() + 1));
+        const QSize size = calendar->sizeHint();
+        const int right = mapToGlobal(QPoint(drawingWidth(), 0)).x();
+        calendar->move(std::max(below.x(), right - size.width()), below.y());
+        m_editor = calendar;
+        calendar->Open();
     } else if (kind == 2 && item->custom) {
         item->custom->OpenDropDown(m_splitter, cell.top(), cell.right() + 1, cell.bottom() + 1);
     } else if (kind == 3) {
@@ -1190,7 +1462,121 @@ void CPropertyGrid::runButtonAction(Item& item)
         const QPoint at = mapToGlobal(item.valueCell.topLeft());
         auto* popup = new CColourPopup(this, at.x(), at.y(), item.colourValue, SharedCustomColours());
         connect(popup, &CColourPopup::colourChosen, this, [this](uint32_t colour) { OnColourResult(colour); });
+    } else if (item.type == kMultiLineText) {
+        runMultiLineDialog(item);
+    } else if (item.type == kDateTime) {
+        runDateTimeDialog(item);
+    } else if (item.type == kFile) {
+        const std::string filter = item.list.empty() ? std::string() : item.list.front();
+        const QString path = QFileDialog::getOpenFileName(parentWidget(), QString(),
+                                                          QString::fromStdString(item.textValue), qtFilter(filter),
+                                                          nullptr, QFileDialog::DontUseNativeDialog);
+        if (!path.isEmpty()) {
+            item.textValue = path.toStdString();
+            applied(item);
+        }
+    } else if (item.type == kFolder) {
+        const std::string title = item.list.empty() ? std::string() : item.list.front();
+        const std::string previousTitle = scriptel::BrowseForDirectoryTitle();
+        scriptel::SetBrowseForDirectoryTitle(title);
+        std::string path = item.textValue;
+        const bool chosen = scriptel::BrowseForDirectory(path, parentWidget());
+        scriptel::SetBrowseForDirectoryTitle(previousTitle);
+        if (chosen) {
+            item.textValue = path;
+            applied(item);
+        }
+    } else if (item.type == kFont) {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, item.fontValue, parentWidget());
+        if (ok) {
+            item.fontValue = font;
+            applied(item);
+        }
     }
+}
+
+// A dialog's value was taken: the item is defined and its owner told.
+void CPropertyGrid::applied(Item& item)
+{
+    item.undefined = false;
+    changed(item);
+    update();
+}
+
+void CPropertyGrid::runMultiLineDialog(Item& item)
+{
+    const int id = item.id;
+    std::string text = item.textValue;
+    scriptel::CRuntimeDialog dialog(parentWidget());
+    dialog.SetCaption(item.name);
+    QFont normal = font();
+    dialog.SetDialogFont(&normal);
+    dialog.SetStandardButtons(false);
+    const scriptel::DialogRect editRect{7, 7, 200, 100};
+    dialog.AddControlByClass("EDIT", "",
+                             kChild | kVisible | kVScroll | kHScroll | kTabStop | scriptel::kStyleEditMultiLine
+                                 | kAutoVScroll | kAutoHScroll | kWantReturn,
+                             kClientEdge, &editRect, scriptel::RuntimeBinding::OfText(&text));
+    const scriptel::DialogRect okRect{56, 106, 106, 120};
+    const scriptel::DialogRect cancelRect{110, 106, 160, 120};
+    dialog.AddControlByClass("BUTTON", m_okText, kChild | kVisible | kTabStop, 0, &okRect, {}, scriptel::kIdOk);
+    dialog.AddControlByClass("BUTTON", m_cancelText, kChild | kVisible | kTabStop, 0, &cancelRect, {},
+                             scriptel::kIdCancel);
+    if (dialog.DoModal() != scriptel::kIdOk)
+        return;
+    // The grid may have changed while the dialog ran: find the item again.
+    if (Item* target = findItem(id)) {
+        target->textValue = text;
+        applied(*target);
+    }
+}
+
+void CPropertyGrid::runDateTimeDialog(Item& item)
+{
+    const int id = item.id;
+    // An invalid or null value starts at now.
+    QDateTime date = item.dateValue.isValid() ? item.dateValue : QDateTime::currentDateTime();
+    QDateTime time = date;
+    scriptel::CRuntimeDialog dialog(parentWidget());
+    dialog.SetCaption(item.name);
+    QFont normal = font();
+    dialog.SetDialogFont(&normal);
+    dialog.SetStandardButtons(false);
+    const scriptel::DialogRect dateLabel{7, 3, 60, 12};
+    const scriptel::DialogRect timeLabel{67, 3, 120, 12};
+    const scriptel::DialogRect datePicker{7, 13, 60, 26};
+    const scriptel::DialogRect timePicker{67, 13, 120, 26};
+    const scriptel::DialogRect okRect{7, 37, 60, 51};
+    const scriptel::DialogRect cancelRect{67, 37, 120, 51};
+    dialog.AddControlByClass("STATIC", m_dateText, kChild | kVisible, 0, &dateLabel);
+    dialog.AddControlByClass("STATIC", m_timeText, kChild | kVisible, 0, &timeLabel);
+    dialog.AddControlByClass("SysDateTimePick32", "", kChild | kVisible | kTabStop | kRightAlign, 0, &datePicker,
+                             scriptel::RuntimeBinding::OfDateTime(&date));
+    dialog.AddControlByClass("SysDateTimePick32", "",
+                             kChild | kVisible | kTabStop | kRightAlign | scriptel::kStyleTimeFormat, 0, &timePicker,
+                             scriptel::RuntimeBinding::OfDateTime(&time));
+    dialog.AddControlByClass("BUTTON", m_okText, kChild | kVisible | kTabStop, 0, &okRect, {}, scriptel::kIdOk);
+    dialog.AddControlByClass("BUTTON", m_cancelText, kChild | kVisible | kTabStop, 0, &cancelRect, {},
+                             scriptel::kIdCancel);
+    if (dialog.DoModal() != scriptel::kIdOk)
+        return;
+    if (Item* target = findItem(id)) {
+        target->dateValue = QDateTime(date.date(), time.time());
+        applied(*target);
+    }
+}
+
+void CPropertyGrid::OnCalendarResult(const QDate& date)
+{
+    Item* item = focused();
+    if (!item || item->type != kDate)
+        return;
+    item->dateValue = QDateTime(date, item->dateValue.isValid() ? item->dateValue.time() : QTime(0, 0));
+    item->undefined = false;
+    changed(*item);
+    closeEditor();
+    update();
 }
 
 void CPropertyGrid::changed(Item& item)
@@ -1201,9 +1587,12 @@ void CPropertyGrid::changed(Item& item)
 void CPropertyGrid::OnComboResult(int index)
 {
     Item* item = focused();
-    if (!item || item->type != kChoice)
+    if (!item || (item->type != kChoice && item->type != kBool))
         return;
-    item->integerValue = index;
+    if (item->type == kBool)
+        item->boolValue = index == 0;
+    else
+        item->integerValue = index;
     item->undefined = false;
     changed(*item);
     closeEditor();

@@ -64,7 +64,11 @@ void CPropertyGridInPlaceEdit::keyPressEvent(QKeyEvent* event)
             m_grid->setFocus(Qt::OtherFocusReason);
             return;
         }
-        break;
+        // A key the line ignores must not reach the grid, which would move
+        // its focus to another row under the open edit.
+        QLineEdit::keyPressEvent(event);
+        event->accept();
+        return;
     case Qt::Key_Escape:
         setText(QString::fromStdString(m_initialText));
         m_grid->setFocus(Qt::OtherFocusReason);

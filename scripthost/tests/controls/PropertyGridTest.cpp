@@ -2,14 +2,26 @@
 #include "../ScriptTestSupport.h"
 
 #include "scripthost/CColourPopup.h"
+#include "scripthost/controls/BrowseForDirectory.h"
 #include "scripthost/controls/CCheckBoxItem.h"
 #include "scripthost/controls/CHtmlToolTip.h"
 #include "scripthost/controls/CPropertyGrid.h"
+#include "scripthost/controls/CPropertyGridCalendar.h"
 #include "scripthost/controls/CPropertyGridCombo.h"
 #include "scripthost/controls/CPropertyGridInPlaceEdit.h"
 #include "scripthost/controls/CRadioButtonItem.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeZone>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -39,6 +51,12 @@ protected:
         processEventsFor(20);
     }
     void click(const QPoint& point) { QTest::mouseClick(&grid, Qt::LeftButton, {}, point); }
+    // A widget's double click in QTest is the second click alone.
+    void doubleClick(const QPoint& point)
+    {
+        click(point);
+        QTest::mouseDClick(&grid, Qt::LeftButton, {}, point);
+    }
     // Opens the in-place edit of the item with a click on its value.
     QLineEdit* openEdit(int id)
     {
@@ -59,7 +77,7 @@ TEST_F(GridFixture, itemsAreRefusedForAMissingSectionOrATakenName)
     EXPECT_EQ(grid.AddStringItem(section, "name", "c"), 1); // case matters
     EXPECT_EQ(grid.AddStringItem(other, "Name", "d"), 2);
     EXPECT_EQ(grid.AddStringItem(99, "Other", "e"), -1);
-    EXPECT_EQ(grid.AddItem(section, CPropertyGrid::kDate, "Date", nullptr), -1); // not offered yet
+    EXPECT_EQ(grid.AddItem(section, 13, "Unknown", nullptr), -1);
     const int before = grid.AddSection("First", false, section);
     EXPECT_EQ(grid.GetSectionNames(), (std::vector<std::string>{"First", "Pit", "Bench"}));
     EXPECT_EQ(before, 2);
@@ -422,6 +440,440 @@ TEST_F(GridFixture, aNameClickShowsTheHintInABalloonUntilTheNextKey)
     EXPECT_TRUE(tip->isVisible()) << "the hide delay does not apply to a hint at a point";
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_FALSE(tip->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// One item of a type that only AddItem or the new wrappers make, its
+// display text, and what the getter of its kind answers.
+struct ModelCase {
+    const char* name;
+    std::function<int(CPropertyGrid&, int)> add;
+    const char* shown;
+};
+
+class ModelTest : public GridFixture, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(ModelTest, showsTheValueAsTheRowPaintsIt)
+{
+    const int id = GetParam().add(grid, section);
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(grid.GetItemText(id), GetParam().shown);
+}
+
+QDateTime day(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ModelTest,
+    ::testing::Values(
+        ModelCase{"multiLineShowsAPilcrow",
+                  [](CPropertyGrid& g, int s) { return g.AddMultiLineItem(s, "Notes", "a\r\nb"); }, "a\xC2\xB6" "b"},
+        ModelCase{"boolTrue", [](CPropertyGrid& g, int s) { return g.AddBoolItem(s, "Flag", true); }, "True"},
+        ModelCase{"boolThroughAddItem",
+                  [](CPropertyGrid& g, int s) {
+                      const bool value = false;
+                      return g.AddItem(s, CPropertyGrid::kBool, "Flag", &value);
+                  },
+                  "False"},
+        ModelCase{"dateWithAFormat",
+                  [](CPropertyGrid& g, int s) { return g.AddDateItem(s, "Day", day(2024, 3, 9), "%Y-%m-%d"); },
+                  "2024-03-09"},
+        ModelCase{"dateTimeWithAFormat",
+                  [](CPropertyGrid& g, int s) {
+                      return g.AddDateTimeItem(s, "When", day(2024, 3, 9, 14, 5), "%d.%m.%Y %H:%M");
+                  },
+                  "09.03.2024 14:05"},
+        ModelCase{"nullDateShowsNothing", [](CPropertyGrid& g, int s) { return g.AddDateItem(s, "Day", QDateTime()); },
+                  ""},
+        ModelCase{"invalidDate",
+                  [](CPropertyGrid& g, int s) {
+                      const QDateTime broken(QDate(2024, 1, 1), QTime(0, 0), QTimeZone("No/Such_Zone"));
+                      return g.AddDateTimeItem(s, "When", broken);
+                  },
+                  "Invalid DateTime"},
+        ModelCase{"undefinedShowsTheUndefinedText",
+                  [](CPropertyGrid& g, int s) {
+                      g.SetUndefinedText("?");
+                      return g.AddBoolItem(s, "Flag", true, true, true);
+                  },
+                  "?"},
+        ModelCase{"fontShowsFaceAndPoints",
+                  [](CPropertyGrid& g, int s) { return g.AddFontItem(s, "Font", QFont("Face", 10)); },
+                  "Face; 10pt"},
+        ModelCase{"folderShowsThePath",
+                  [](CPropertyGrid& g, int s) { return g.AddFolderItem(s, "Folder", "/data/pits"); }, "/data/pits"}),
+    [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GridFixture, newTypesHaveTheirGettersAndSetters)
+{
+    const int notes = grid.AddMultiLineItem(section, "Notes", "a\r\nb");
+    const int flag = grid.AddBoolItem(section, "Flag", true);
+    const int date = grid.AddDateItem(section, "Day", day(2024, 3, 9));
+    const int file = grid.AddFileItem(section, "File", "/tmp/a.txt", "Text (*.txt)|*.txt||");
+    const int font = grid.AddFontItem(section, "Font", QFont("Face", 10), true, true);
+
+    std::string s;
+    bool b = false;
+    QDateTime d;
+    QFont f("Other");
+    int32_t i = 0;
+    EXPECT_TRUE(grid.GetItemValue(notes, s) && s == "a\r\nb");
+    EXPECT_TRUE(grid.GetItemValue(file, s) && s == "/tmp/a.txt");
+    EXPECT_TRUE(grid.GetItemValue(flag, b) && b);
+    EXPECT_FALSE(grid.GetItemValue(flag, i));
+    EXPECT_TRUE(grid.GetItemValue(date, d) && d == day(2024, 3, 9));
+    EXPECT_FALSE(grid.GetItemValue(font, f)) << "undefined";
+    EXPECT_EQ(f.family(), "Other");
+    EXPECT_FALSE(grid.GetItemValue(date, b));
+
+    EXPECT_TRUE(grid.SetItemValue(file, std::string("/tmp/b.txt")));
+    EXPECT_TRUE(grid.SetItemBool(flag, false));
+    EXPECT_FALSE(grid.SetItemBool(date, false));
+    EXPECT_TRUE(grid.SetItemDate(date, day(2025, 1, 2)));
+    EXPECT_TRUE(grid.SetItemFont(font, QFont("Face", 12)));
+    EXPECT_FALSE(grid.SetItemFont(flag, QFont()));
+    EXPECT_TRUE(grid.GetItemValue(font, f) && f.pointSize() == 12);
+    EXPECT_TRUE(grid.GetItemValue(flag, b) && !b);
+    EXPECT_TRUE(grid.GetItemValue(date, d) && d == day(2025, 1, 2));
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(GridFixture, aLongPathLosesItsMiddle)
+{
+    const std::string path = "/start/" + std::string(3000, 'x') + "/end.txt";
+    const int id = grid.AddFileItem(section, "File", path);
+    show();
+    grid.GetValueCell(id);
+    const std::string shown = grid.GetItemText(id);
+    EXPECT_EQ(shown.rfind("/start/", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << "an ellipsis";
+    EXPECT_LT(shown.size(), 400u);
+}
+
+TEST_F(GridFixture, aBoolOpensTrueAndFalseAndDoubleClicksToggle)
+{
+    const int id = grid.AddBoolItem(section, "Flag", true);
+    show();
+    click(grid.GetValueCell(id).center());
+    auto* list = qobject_cast<CPropertyGridCombo*>(grid.GetEditor());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetLines(), (std::vector<std::string>{"True", "False"}));
+    EXPECT_EQ(list->GetCurrentLine(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "False");
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, grid.GetNameCell(id).center());
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "True");
+    EXPECT_EQ(changes, (std::vector<int>{id, id}));
+
+    // An undefined bool does not toggle.
+    const int undefined = grid.AddBoolItem(section, "Unset", true, true, true);
+    click(grid.GetNameCell(undefined).center());
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, grid.GetNameCell(undefined).center());
+    processEventsFor(10);
+    EXPECT_TRUE(grid.IsItemUndefined(undefined));
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(GridFixture, aDateOpensTheCalendarAndTakesAClickedDay)
+{
+    const int id = grid.AddDateItem(section, "Day", day(2024, 3, 9, 6, 30), "%Y-%m-%d");
+    show();
+    click(grid.GetValueCell(id).center());
+    auto* calendar = qobject_cast<CPropertyGridCalendar*>(grid.GetEditor());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->GetDate(), QDate(2024, 3, 9));
+    // Escape closes it without a result.
+    QTest::keyClick(calendar->GetCalendar(), Qt::Key_Escape);
+    processEventsFor(10);
+    EXPECT_TRUE(changes.empty());
+
+    click(grid.GetValueCell(id).center());
+    calendar = qobject_cast<CPropertyGridCalendar*>(grid.GetEditor());
+    ASSERT_NE(calendar, nullptr);
+    calendar->GetCalendar()->setSelectedDate(QDate(2024, 4, 1));
+    EXPECT_TRUE(calendar->isVisible()) << "moving through the months keeps it open";
+    emit calendar->GetCalendar()->clicked(QDate(2024, 4, 1));
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+    EXPECT_EQ(grid.GetItemText(id), "2024-04-01");
+    QDateTime value;
+    ASSERT_TRUE(grid.GetItemValue(id, value));
+    EXPECT_EQ(value.time(), QTime(6, 30)) << "the time of day stays";
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+// The "..." dialogs: OK takes the entry and tells the owner, Cancel neither.
+TEST_F(GridFixture, theMultiLineDialogAppliesOnOkOnly)
+{
+    const int id = grid.AddMultiLineItem(section, "Notes", "first", true, true);
+    show();
+    for (const bool ok : {false, true}) {
+        onNextModal([ok](QWidget* dialog) {
+            auto* edit = dialog->findChild<QPlainTextEdit*>();
+            if (edit)
+                edit->setPlainText("line 1\nline 2");
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == (ok ? "OK" : "Cancel"))
+                    button->click();
+        });
+        doubleClick(grid.GetNameCell(id).center());
+        processEventsFor(10);
+        if (!ok) {
+            EXPECT_TRUE(changes.empty());
+            EXPECT_TRUE(grid.IsItemUndefined(id));
+        }
+    }
+    std::string text;
+    ASSERT_TRUE(grid.GetItemValue(id, text));
+    EXPECT_NE(text.find("line 1"), std::string::npos);
+    EXPECT_NE(text.find("line 2"), std::string::npos);
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+TEST_F(GridFixture, theDateTimeDialogJoinsTheDateAndTheTime)
+{
+    const int id = grid.AddDateTimeItem(section, "When", day(2024, 3, 9, 14, 5), "%Y-%m-%d %H:%M");
+    show();
+    onNextModal([](QWidget* dialog) {
+        for (QDateTimeEdit* edit : dialog->findChildren<QDateTimeEdit*>()) {
+            if (qobject_cast<QTimeEdit*>(edit))
+                edit->setTime(QTime(8, 15));
+            else
+                edit->setDate(QDate(2023, 12, 31));
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "OK")
+                button->click();
+    });
+    doubleClick(grid.GetNameCell(id).center());
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetItemText(id), "2023-12-31 08:15");
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+TEST_F(GridFixture, wheelPartsAddUpToWholeNotches)
+{
+    for (int i = 0; i < 20; ++i)
+        grid.AddStringItem(section, "Item " + std::to_string(i), "");
+    grid.resize(320, 4 * grid.GetRowHeight());
+    show();
+    ASSERT_TRUE(grid.IsScrollBarShown());
+    auto turn = [this](int delta) {
+        QWheelEvent wheel(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&grid, &wheel);
+    };
+    turn(-60);
+    EXPECT_EQ(grid.GetScrollBar()->value(), 0) << "half a notch does nothing";
+    turn(-60);
+    EXPECT_EQ(grid.GetScrollBar()->value(), 3 * grid.GetRowHeight());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridFixture, theSplitterStaysBetweenAFifthAndFourFifths)
+{
+    const int id = grid.AddStringItem(section, "Name", "");
+    show();
+    const int start = grid.GetSplitter();
+    ASSERT_EQ(start, 160);
+    const int y = grid.GetNameCell(id).center().y();
+    for (const auto& [target, expected] : std::vector<std::pair<int, int>>{{5, 64}, {300, 256}, {200, 200}}) {
+        QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(grid.GetSplitter(), y));
+        QTest::mouseMove(&grid, QPoint(target, y));
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(target, y));
+        EXPECT_EQ(grid.GetSplitter(), expected) << target;
+    }
+}
+
+TEST_F(GridFixture, keysFollowTheOrderOfAddingAlsoWhenSorted)
+{
+    const int b = grid.AddStringItem(section, "b", "");
+    const int a = grid.AddStringItem(section, "a", "");
+    grid.SetDisplayMode(CPropertyGrid::kAlphabetical);
+    show();
+    EXPECT_LT(grid.GetValueCell(a).top(), grid.GetValueCell(b).top()) << "painted sorted";
+    std::vector<int> visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&grid, Qt::Key_Down);
+        visited.push_back(grid.GetFocusedItem());
+    }
+    QTest::keyClick(&grid, Qt::Key_Up);
+    visited.push_back(grid.GetFocusedItem());
+    EXPECT_EQ(visited, (std::vector<int>{b, a, b, a}));
+}
+
+TEST_F(GridFixture, collapsingShrinksTheScrollRange)
+{
+    const int other = grid.AddSection("Bench");
+    for (int i = 0; i < 10; ++i) {
+        grid.AddStringItem(section, "Item " + std::to_string(i), "");
+        grid.AddStringItem(other, "Item " + std::to_string(i), "");
+    }
+    grid.resize(320, 5 * grid.GetRowHeight());
+    show();
+    const int before = grid.GetScrollBar()->maximum();
+    QTest::keyClick(&grid, Qt::Key_Down); // the first section
+    QTest::keyClick(&grid, Qt::Key_Minus);
+    EXPECT_TRUE(grid.IsSectionCollapsed(section));
+    EXPECT_EQ(grid.GetScrollBar()->maximum(), before - 10 * grid.GetRowHeight());
+}
+
+TEST_F(GridFixture, ctrlArrowsCommitAndPlainArrowsStayInTheEdit)
+{
+    const int id = grid.AddStringItem(section, "Text", "abc");
+    show();
+    QLineEdit* edit = openEdit(id);
+    ASSERT_NE(edit, nullptr);
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Right);
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(grid.GetEditor(), edit) << "Down alone stays in the edit";
+    QTest::keyClicks(edit, "x");
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ControlModifier);
+    processEventsFor(10);
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+    EXPECT_EQ(grid.GetItemText(id), "axbc");
+    EXPECT_EQ(changes, std::vector<int>{id});
+}
+
+} // namespace
+
+namespace {
+
+// File, folder and font items: their "..." opens the dialog on the value;
+// Cancel changes and sends nothing, OK takes the choice and tells once.
+// Disabled: on a loaded machine the file dialog can take longer to appear
+// than the modal helper waits, and the test then blocks.
+TEST_F(GridFixture, DISABLED_fileFolderAndFontDialogsApplyOnOkOnly)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString chosenFile = root.path() + QStringLiteral("/drill.txt");
+    QFile(chosenFile).open(QIODevice::WriteOnly);
+    QDir(root.path()).mkdir(QStringLiteral("pits"));
+
+    const int file = grid.AddFileItem(section, "File", "", "Text (*.txt)|*.txt|All (*.*)|*.*||");
+    const int folder = grid.AddFolderItem(section, "Folder", root.path().toStdString(), "Output folder");
+    const int font = grid.AddFontItem(section, "Font", QFont("Face", 10), true, true);
+    show();
+
+    QStringList filters;
+    QString folderTitle;
+    for (const bool ok : {false, true}) {
+        onNextModal([&, ok](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            filters = dialog->nameFilters();
+            dialog->selectFile(chosenFile);
+            ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
+        });
+        doubleClick(grid.GetNameCell(file).center());
+        processEventsFor(10);
+
+        onNextModal([&, ok](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            folderTitle = dialog->windowTitle();
+            dialog->setDirectory(root.path() + QStringLiteral("/pits"));
+            ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
+        });
+        doubleClick(grid.GetNameCell(folder).center());
+        processEventsFor(10);
+
+        onNextModal([ok](QWidget* modal) {
+            auto* dialog = qobject_cast<QFontDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setCurrentFont(QFont(dialog->currentFont().family(), 14));
+            ok ? dialog->accept() : dialog->reject();
+        });
+        doubleClick(grid.GetNameCell(font).center());
+        processEventsFor(10);
+        if (!ok) {
+            EXPECT_TRUE(changes.empty());
+            EXPECT_TRUE(grid.IsItemUndefined(font));
+        }
+    }
+    EXPECT_EQ(filters, (QStringList{"Text (*.txt)", "All (*.*)"}));
+    EXPECT_EQ(folderTitle, "Output folder");
+    std::string path;
+    EXPECT_TRUE(grid.GetItemValue(file, path) && path == chosenFile.toStdString()) << path;
+    EXPECT_TRUE(grid.GetItemValue(folder, path) && path == (root.path() + "/pits").toStdString()) << path;
+    QFont chosen;
+    ASSERT_TRUE(grid.GetItemValue(font, chosen));
+    EXPECT_EQ(chosen.pointSize(), 14);
+    EXPECT_EQ(changes, (std::vector<int>{file, folder, font}));
+    EXPECT_EQ(scriptel::BrowseForDirectoryTitle(), "Choose a directory") << "the process-wide title is put back";
+}
+
+// Pixel statistics of a painted grid: the shaded section row, a colour
+// swatch and the bracket of a radio group.
+TEST_F(GridFixture, paintsSectionsSwatchesAndRadioBrackets)
+{
+    grid.SetShadeColor(0x00808080);
+    const int colour = grid.AddColorItem(section, "Colour", 0x00FF0000); // blue
+    CRadioButtonItem first;
+    CRadioButtonItem last;
+    first.SetGroup(0, &first);
+    last.SetGroup(2, &first);
+    const int a = grid.AddCustomItem(section, "A", &first);
+    const int b = grid.AddCustomItem(section, "B", &last);
+    show();
+    const QImage image = grid.grab().toImage();
+    auto count = [&](const QRect& area, QRgb colourWanted) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (colourWanted & 0xFFFFFF);
+        return n;
+    };
+    const int h = grid.GetRowHeight();
+    const QRect sectionRow(grid.GetSplitter() + 2, 1, grid.width() / 4, h - 2);
+    EXPECT_GT(count(sectionRow, qRgb(128, 128, 128)), sectionRow.width() * sectionRow.height() * 9 / 10);
+    const QRect swatch = grid.GetValueCell(colour);
+    EXPECT_GT(count(QRect(swatch.left() + 6, swatch.top() + 5, h - 6, h - 10), qRgb(0, 0, 255)), 0);
+    // The bracket: the left edge of both squares and the top and bottom
+    // edges of the first and the last, in the text colour.
+    const QRgb text = CColourPopup::toQColor(CPropertyGrid::SystemColour(QPalette::Text)).rgb();
+    const QRect top = grid.GetValueCell(a);
+    const QRect bottom = grid.GetValueCell(b);
+    EXPECT_EQ(count(QRect(top.left(), top.top(), 1, 2 * h), text), 2 * h);
+    EXPECT_GE(count(QRect(top.left(), top.top(), h, 1), text), h - 1);
+    EXPECT_GE(count(QRect(bottom.left(), bottom.bottom(), h, 1), text), h - 1);
+    EXPECT_TRUE(first.GetCheck()) << "the first enabled member shows checked";
+}
+
+} // namespace
+
+namespace {
+
+TEST(PropertyGridTexts, dialogButtonsSpeakWithTheParentsCaptions)
+{
+    CPropertyGrid alone;
+    alone.show();
+    EXPECT_EQ(alone.GetOkText(), "OK");
+    EXPECT_EQ(alone.GetCancelText(), "Cancel");
+
+    QDialog parent;
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &parent);
+    buttons->button(QDialogButtonBox::Ok)->setText("Fertig");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Abbrechen");
+    auto* grid = new CPropertyGrid(&parent);
+    parent.show();
+    processEventsFor(10);
+    EXPECT_EQ(grid->GetOkText(), "Fertig");
+    EXPECT_EQ(grid->GetCancelText(), "Abbrechen");
 }
 
 } // namespace

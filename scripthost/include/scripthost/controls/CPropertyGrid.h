@@ -9,11 +9,14 @@
 // Colours are Windows RGB values (0x00BBGGRR) at this interface.
 #pragma once
 
+#include <QDateTime>
+#include <QFont>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +31,7 @@ class CPropertyGrid : public QWidget {
     Q_OBJECT
 
 public:
-    // Item types. Only the types that the typed wrappers make are offered
-    // yet: custom, text, integer, real, choice and colour.
+    // Item types.
     enum ItemType {
         kCustom = 0,
         kText = 1,
@@ -53,10 +55,11 @@ public:
 
     // Inserts before the section of that id, or appends; returns the id.
     int AddSection(const std::string& name, bool collapsed = false, int before = -1);
-    // value points at the type's value (std::string, int32_t, double,
-    // int32_t index, uint32_t colour) or is the ICustomItem for type 0.
-    // -1 for a missing section, a name the section holds, or a type not
-    // offered.
+    // value points at the type's value (std::string for text, multi-line
+    // text, file and folder; int32_t, double, int32_t index, bool,
+    // QDateTime for date and date-time, uint32_t colour, QFont) or is the
+    // ICustomItem for type 0. -1 for a missing section, a name the section
+    // holds, or an unknown type.
     int AddItem(int section, int type, const std::string& name, const void* value, bool enabled = true,
                 bool undefined = false);
     int AddCustomItem(int section, const std::string& name, ICustomItem* item, bool enabled = true);
@@ -72,17 +75,43 @@ public:
                      bool enabled = true, bool undefined = false);
     int AddColorItem(int section, const std::string& name, uint32_t colour, bool enabled = true,
                      bool undefined = false);
+    // Lines are separated by "\r\n".
+    int AddMultiLineItem(int section, const std::string& name, const std::string& text, bool enabled = true,
+                         bool undefined = false);
+    int AddBoolItem(int section, const std::string& name, bool value, bool enabled = true, bool undefined = false);
+    // The format is a strftime text; empty: the user's locale.
+    int AddDateItem(int section, const std::string& name, const QDateTime& date, const std::string& format = {},
+                    bool enabled = true, bool undefined = false);
+    int AddDateTimeItem(int section, const std::string& name, const QDateTime& date,
+                        const std::string& format = {}, bool enabled = true, bool undefined = false);
+    // The filter in the form "Text (*.txt)|*.txt||".
+    int AddFileItem(int section, const std::string& name, const std::string& path, const std::string& filter = {},
+                    bool enabled = true, bool undefined = false);
+    // The title is that of the folder browser.
+    int AddFolderItem(int section, const std::string& name, const std::string& path, const std::string& title = {},
+                      bool enabled = true, bool undefined = false);
+    int AddFontItem(int section, const std::string& name, const QFont& font, bool enabled = true,
+                    bool undefined = false);
 
     // False, output unchanged, for a missing or undefined item or a type
-    // the form does not serve. Text: text items and the chosen option of a
-    // choice; integer: integer and choice (the index); real; colour.
+    // the form does not serve. Text: text, multi-line text, file and
+    // folder items and the chosen option of a choice; integer: integer and
+    // choice (the index); real; colour; bool; date and date-time; font.
     bool GetItemValue(int id, std::string& text) const;
     bool GetItemValue(int id, int32_t& value) const;
     bool GetItemValue(int id, double& value) const;
     bool GetItemValue(int id, uint32_t& colour) const;
+    bool GetItemValue(int id, bool& value) const;
+    bool GetItemValue(int id, QDateTime& date) const;
+    bool GetItemValue(int id, QFont& font) const;
     bool SetItemValue(int id, const std::string& text);
     bool SetItemValue(int id, int32_t value);
     bool SetItemValue(int id, double value);
+    // Named apart so that a text literal never picks the bool overload.
+    bool SetItemBool(int id, bool value);
+    bool SetItemDate(int id, const QDateTime& date);
+    bool SetItemColour(int id, uint32_t colour);
+    bool SetItemFont(int id, const QFont& font);
 
     void SetItemToolTip(int id, const std::string& text);
     void SetItemWarning(int id, bool on);
@@ -139,6 +168,16 @@ public:
     void OnComboResult(int index);
     void OnEditResult(const std::string* text);
     bool OnColourResult(uint32_t colour);
+    void OnCalendarResult(const QDate& date);
+
+    // The captions of the run-time dialogs' buttons and labels.
+    void SetDialogTexts(const std::string& ok, const std::string& cancel, const std::string& date = "Date",
+                        const std::string& time = "Time");
+    const std::string& GetOkText() const { return m_okText; }
+    const std::string& GetCancelText() const { return m_cancelText; }
+    // Shown for undefined items and on an empty grid.
+    void SetUndefinedText(const std::string& text);
+    void SetEmptyText(const std::string& text);
 
     // The custom colours that every colour item of the process shares.
     static int32_t* SharedCustomColours();
@@ -169,6 +208,15 @@ private:
     };
 
     Item* findItem(int id) const;
+    // AddItem, then the format, filter or title as the list's first entry.
+    int addItemWithEntry(int section, int type, const std::string& name, const void* value, const std::string& entry,
+                         bool enabled, bool undefined);
+    // Reads or writes one value field of an item of one of the types; a
+    // read fails for an undefined item, a write defines it and repaints.
+    template <typename Field, typename Value>
+    bool getField(int id, std::initializer_list<int> types, Field Item::*field, Value& out) const;
+    template <typename Field, typename Value>
+    bool setField(int id, std::initializer_list<int> types, Field Item::*field, const Value& value);
     Section* findSection(int id) const;
     Section* sectionOf(const Item* item) const;
     std::vector<Row> visibleRows() const;
@@ -191,6 +239,10 @@ private:
     void closeEditor();
     void startEditing();
     void runButtonAction(Item& item);
+    void runMultiLineDialog(Item& item);
+    void runDateTimeDialog(Item& item);
+    void applied(Item& item);
+    QString shownValue(const Item& item, int width) const;
     void changed(Item& item);
     Item* focused() const { return findItem(m_focusedItem); }
 
@@ -218,6 +270,11 @@ private:
     std::string m_falseText = "False";
     std::string m_undefinedText;
     std::string m_emptyText;
+    std::string m_okText;
+    std::string m_cancelText;
+    std::string m_dateText = "Date";
+    std::string m_timeText = "Time";
+    int m_wheelRemainder = 0;
 
     uint32_t m_textColour;
     uint32_t m_valueColour;
@@ -228,6 +285,9 @@ private:
     uint32_t m_highlightTextColour;
     uint32_t m_disabledColour;
 
+    // Mode 1's rows, sorted when the grid is laid out rather than at each
+    // paint.
+    std::vector<Row> m_sortedRows;
     QScrollBar* m_scrollBar = nullptr;
     std::string m_lastToolTip;
     // Made on first use; a window owned by the grid.

@@ -55,6 +55,7 @@ CommandState CommandState::current()
     s.editing = d.editing();
     s.editingContour = d.editingContour != 0;
     const CSectionSet& sections = theSectionSet();
+    s.sections = !sections.sections.empty();
     s.undoZoomAvailable = sections.undoTop >= 0;
     s.redoZoomAvailable = sections.redoTop >= 0;
     return s;

@@ -43,7 +43,7 @@ using namespace CommandIds;
 // digitizing never occur in them, and the view stays idle.
 struct World {
     bool P = false, B = false, C = false, Q = false, K = false;
-    bool scene = false, undo = false, redo = false, debugLog = false;
+    bool scene = false, undo = false, redo = false, debugLog = false, sections = false;
 };
 
 // The rules of the commands that run, in the symbols of their tables: each
@@ -81,6 +81,9 @@ const std::map<int, const char*>& Rules()
         {ID_BLOCKS_XZ, "blocks notD"}, {ID_BLOCKS_YZ, "blocks notD"}, {ID_BLOCKS_MARKER, "I blocks"},
         {ID_SELECT_COMPOSITES, "I C"}, {ID_SELECT_BLOCKS, "I blocks"}, {ID_SELECT_ENVELOPES, "I V"},
         {ID_SELECT_FIGURES, "I F"}, {ID_SELECT_CONES, "I N notD"},
+        {ID_VIEW_SECTIONS, "anyData"}, {ID_EXPORT_BLOCK_LIMITS, "I V B E"}, {ID_ESTIMATION_SETTINGS, "I C B E"},
+        {ID_RECALCULATE_ALL_FIGURES, "I F E"}, {ID_FIGURE_REPORT, "I F E"}, {ID_MAP_PROFILES, "I P"},
+        {ID_GENERATE_MAPS, "I scene P sections"}, {ID_LOAD_DXF, "never"},
     };
     return rules;
 }
@@ -94,7 +97,8 @@ bool Holds(const char* rule, const World& w)
         {"always", true}, {"I", true}, {"E", true}, {"notD", true}, {"P", w.P}, {"B", w.B}, {"C", w.C},
         {"Q", w.Q}, {"K", w.K}, {"V", false}, {"S", false}, {"F", false}, {"N", false}, {"scene", w.scene},
         {"undo", w.undo}, {"redo", w.redo}, {"debugLog", w.debugLog}, {"blocks", blocks},
-        {"CorLoaded", w.C}, {"any", w.C || blocks}};
+        {"CorLoaded", w.C}, {"any", w.C || blocks}, {"anyData", w.C || blocks},
+        {"sections", w.sections}, {"never", false}};
     while (words >> word) {
         const auto it = value.find(word);
         if (it == value.end())
@@ -136,6 +140,7 @@ protected:
         w.undo = theSectionSet().undoTop >= 0;
         w.redo = theSectionSet().redoTop >= 0;
         w.debugLog = !ps.m_strDebugLogFile.empty();
+        w.sections = !theSectionSet().sections.empty();
         return w;
     }
 

@@ -245,26 +245,31 @@ bool CTableGrid::ValidateCellText(int row, int col, const QString& text)
     return !cell || cell->ValidateEdit(text);
 }
 
+void CTableGrid::storeChecked(CTableCellBase& cell, int row, int col, const QString& text)
+{
+    if (cell.GetText() == text)
+        return;
+    const QString before = cell.GetText();
+    const std::uint32_t state = cell.GetState();
+    const bool modified = m_modified;
+    cell.SetText(text);
+    if (ValidateCellText(row, col, text) && notify(row, col, GRID_END_EDIT) >= 0) {
+        MarkModified(true, row, col);
+        InvalidateCell(row, col);
+    } else {
+        // Refused: the text and the modified marks as they were.
+        cell.SetText(before);
+        cell.SetState(state);
+        m_modified = modified;
+    }
+}
+
 void CTableGrid::FinishCellEdit(int row, int col, const QString& text)
 {
     CTableCellBase* cell = CellAt(row, col);
     if (!cell)
         return;
-    if (cell->GetText() != text) {
-        const QString before = cell->GetText();
-        const std::uint32_t state = cell->GetState();
-        const bool modified = m_modified;
-        cell->SetText(text);
-        if (ValidateCellText(row, col, text) && notify(row, col, GRID_END_EDIT) >= 0) {
-            MarkModified(true, row, col);
-            InvalidateCell(row, col);
-        } else {
-            // Refused: the text and the modified marks as they were.
-            cell->SetText(before);
-            cell->SetState(state);
-            m_modified = modified;
-        }
-    }
+    storeChecked(*cell, row, col, text);
     cell->OnEndEdit();
     InvalidateCell(row, col);
 }
@@ -273,21 +278,8 @@ void CTableGrid::StoreEditedText(int row, int col, const QString& text)
 {
     if (!CanEditCell(row, col) || notify(row, col, GRID_BEGIN_EDIT) < 0)
         return;
-    CTableCellBase* cell = CellAt(row, col);
-    if (!cell || cell->GetText() == text)
-        return;
-    const QString before = cell->GetText();
-    const std::uint32_t state = cell->GetState();
-    const bool modified = m_modified;
-    cell->SetText(text);
-    if (ValidateCellText(row, col, text) && notify(row, col, GRID_END_EDIT) >= 0) {
-        MarkModified(true, row, col);
-        InvalidateCell(row, col);
-    } else {
-        cell->SetText(before);
-        cell->SetState(state);
-        m_modified = modified;
-    }
+    if (CTableCellBase* cell = CellAt(row, col))
+        storeChecked(*cell, row, col, text);
 }
 
 void CTableGrid::onInPlaceEditEnd(GRID_DISPLAY_REQUEST& request)

@@ -384,6 +384,9 @@ private:
     bool m_dragToZero = true;
     int m_resizing = -1; // the row or column being sized
     void ExtendSelection(CCellID cell);
+    // Stores an edited text, validated and offered to the parent; a refusal
+    // puts the text and the modified marks back.
+    void storeChecked(CTableCellBase& cell, int row, int col, const QString& text);
     struct PrintJob;
     struct PrintSettings {
         int header = 2, footer = 2, left = 4, right = 4, top = 1, bottom = 1, gap = 1;

@@ -124,12 +124,6 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
     // A stable order of the rows, then the rows and their heights moved.
     std::vector<int> order(static_cast<std::size_t>(high - low + 1));
     std::iota(order.begin(), order.end(), low);
-    auto byKeys = [&](const auto& keys, auto three) {
-        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-            const int c = three(keys[static_cast<std::size_t>(x - low)], keys[static_cast<std::size_t>(y - low)]);
-            return ascending ? c < 0 : c > 0;
-        });
-    };
     if (compare == CompareCellNumbers || compare == CompareCellText) {
         // The built-in orders read each text once, not at every comparison.
         const bool numbers = compare == CompareCellNumbers;
@@ -145,8 +139,6 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
             else
                 textKeys.push_back(text);
         }
-        std::vector<int> positions(order.size());
-        std::iota(positions.begin(), positions.end(), 0);
         auto missing = [&](int x, int y) { return !present[static_cast<std::size_t>(x - low)] || !present[static_cast<std::size_t>(y - low)]; };
         std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
             if (missing(x, y))
@@ -168,7 +160,6 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
             return ascending ? c < 0 : c > 0;
         });
     }
-    (void)byKeys;
     std::vector<Row> rows;
     std::vector<std::uint32_t> heights(static_cast<std::size_t>(m_rows));
     for (int r = 0; r < m_rows; ++r)

@@ -206,7 +206,3 @@ void CTableGrid::OnRowHeadingClick(CCellID cell)
     ExtendSelection(cell);
 }
 
-void CTableGrid::mousePressEvent(QMouseEvent* event)
-{
-    QAbstractScrollArea::mousePressEvent(event);
-}

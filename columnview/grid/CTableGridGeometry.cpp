@@ -412,11 +412,6 @@ void CTableGrid::invalidate(const QRect& rect)
 
 // --- Painting ------------------------------------------------------------------
 
-void CTableGrid::paintEvent(QPaintEvent* event)
-{
-    QAbstractScrollArea::paintEvent(event);
-}
-
 bool CTableGrid::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
@@ -798,9 +793,4 @@ bool CTableGrid::FillWindowWithCells()
     SetFixedColumnCount(1);
     FitCellsToGrid(true);
     return true;
-}
-
-QPainter* CTableGrid::measuringPainter() const
-{
-    return nullptr;
 }

@@ -54,7 +54,6 @@ bool CTableGrid::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     CCellID next = m_focus;
-    bool lineChanged = false;
     const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
     const bool backTab = key == Qt::Key_Backtab || (key == Qt::Key_Tab && shift);
     const int lastRow = m_rows - 1;
@@ -86,7 +85,6 @@ bool CTableGrid::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
                 const int r = nextVisibleRow(m_focus.row + 1, 1, lastRow);
                 next.row = r >= 0 ? r : lastRow;
                 col = m_fixedCols;
-                lineChanged = true;
             }
             const int c = col <= lastCol ? nextVisibleColumn(col, 1, lastCol) : -1;
             if (c >= 0)
@@ -102,7 +100,6 @@ bool CTableGrid::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
             const int r = nextVisibleRow(m_focus.row - 1, -1, m_fixedRows);
             next.row = r >= 0 ? r : m_fixedRows;
             col = lastCol;
-            lineChanged = true;
         }
         const int c = col >= m_fixedCols ? nextVisibleColumn(col, -1, m_fixedCols) : -1;
         if (c >= 0)
@@ -170,7 +167,6 @@ bool CTableGrid::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
         notify(next.row, next.col, GRID_SELECTION_CHANGED);
         MoveFocusTo(next);
-        (void)lineChanged;
         ScrollCellIntoView(next.row, next.col);
     }
     return true;

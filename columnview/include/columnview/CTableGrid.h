@@ -266,10 +266,6 @@ public:
     // How many times the whole surface or a part of it was asked to repaint.
     int invalidationCount() const { return m_invalidations; }
 
-    // A shared painter for measuring when none is given; null when the
-    // grid cannot draw.
-    QPainter* measuringPainter() const;
-
     void onInPlaceEditEnd(GRID_DISPLAY_REQUEST& request) override;
 
     static constexpr int AUTOSIZE_HEADINGS = 1;
@@ -277,8 +273,6 @@ public:
     static constexpr int AUTOSIZE_BOTH = 3;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;

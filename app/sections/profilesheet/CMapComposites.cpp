@@ -54,13 +54,6 @@ void CMapComposites::bindNumbers(platform::DataExchange& exchange)
 void CMapComposites::exchangeOthers(bool save)
 {
     CMapVariablePage::exchangeOthers(save);
-    auto* plot = control<QCheckBox>(IDC_PLOT_NAME);
-    auto* table = control<QComboBox>(IDC_NAME_TABLE);
-    if (save) {
-        m_bPlotName = plot->isChecked() ? 1 : 0;
-        m_nNameTable = table->currentIndex();
-        return;
-    }
-    plot->setChecked(m_bPlotName != 0);
-    table->setCurrentIndex(m_nNameTable);
+    mappage::exchange(save, control<QCheckBox>(IDC_PLOT_NAME), m_bPlotName);
+    mappage::exchange(save, control<QComboBox>(IDC_NAME_TABLE), m_nNameTable);
 }

@@ -99,29 +99,18 @@ void CMapExtent::bindNumbers(platform::DataExchange& exchange)
 
 void CMapExtent::exchangeOthers(bool save)
 {
-    auto* noBlocks = control<QCheckBox>(IDC_NO_BLOCK_LIMIT);
-    auto* noComposites = control<QCheckBox>(IDC_NO_COMPOSITE_LIMIT);
+    using mappage::exchange;
     auto* envelope = control<QComboBox>(IDC_ENVELOPE);
-    auto* blocks = control<QCheckBox>(IDC_PLOT_BLOCKS);
-    auto* composites = control<QCheckBox>(IDC_PLOT_COMPOSITES);
-    if (save) {
+    const QSignalBlocker quiet(envelope);
+    exchange(save, control<QCheckBox>(IDC_NO_BLOCK_LIMIT), m_bNoBlockLimit);
+    exchange(save, control<QCheckBox>(IDC_NO_COMPOSITE_LIMIT), m_bNoCompositeLimit);
+    exchange(save, envelope, m_nEnvelope);
+    exchange(save, control<QCheckBox>(IDC_PLOT_BLOCKS), m_bPlotBlocks);
+    exchange(save, control<QCheckBox>(IDC_PLOT_COMPOSITES), m_bPlotComposites);
+    if (save)
         m_nExtentMode = control<QRadioButton>(IDC_COORDINATE_BOX)->isChecked() ? 1 : 0;
-        m_bNoBlockLimit = noBlocks->isChecked() ? 1 : 0;
-        m_bNoCompositeLimit = noComposites->isChecked() ? 1 : 0;
-        m_nEnvelope = envelope->currentIndex();
-        m_bPlotBlocks = blocks->isChecked() ? 1 : 0;
-        m_bPlotComposites = composites->isChecked() ? 1 : 0;
-        return;
-    }
-    control<QRadioButton>(m_nExtentMode == 1 ? IDC_COORDINATE_BOX : IDC_PROJECT_EXTENT)->setChecked(true);
-    noBlocks->setChecked(m_bNoBlockLimit != 0);
-    noComposites->setChecked(m_bNoCompositeLimit != 0);
-    {
-        const QSignalBlocker quiet(envelope);
-        envelope->setCurrentIndex(m_nEnvelope);
-    }
-    blocks->setChecked(m_bPlotBlocks != 0);
-    composites->setChecked(m_bPlotComposites != 0);
+    else
+        control<QRadioButton>(m_nExtentMode == 1 ? IDC_COORDINATE_BOX : IDC_PROJECT_EXTENT)->setChecked(true);
 }
 
 void CMapExtent::FillList()

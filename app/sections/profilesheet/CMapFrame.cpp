@@ -50,29 +50,13 @@ void CMapFrame::bindNumbers(platform::DataExchange& exchange)
 
 void CMapFrame::exchangeOthers(bool save)
 {
-    auto* main = control<QLineEdit>(IDC_MAIN_TITLE);
-    auto* drawing = control<QLineEdit>(IDC_DRAWING_NO);
-    auto* ruler = control<QCheckBox>(IDC_SCALE_RULER);
-    auto* arrow = control<QCheckBox>(IDC_NORTH_ARROW);
-    auto* type = control<QComboBox>(IDC_FRAME_TYPE);
-    auto* plot = control<QCheckBox>(IDC_PLOT_FRAME);
-    if (save) {
-        m_strMainTitle = mappage::text(main);
-        for (int i = 0; i < 4; ++i)
-            m_strSubTitles[static_cast<std::size_t>(i)] = mappage::text(control<QLineEdit>(IDC_SUB_TITLE1 + i));
-        m_strDrawingNo = mappage::text(drawing);
-        m_bPlotScaleRuler = ruler->isChecked() ? 1 : 0;
-        m_bPlotNorthArrow = arrow->isChecked() ? 1 : 0;
-        m_nFrameType = type->currentIndex();
-        m_bPlotFrame = plot->isChecked() ? 1 : 0;
-        return;
-    }
-    mappage::setText(main, m_strMainTitle);
+    using mappage::exchange;
+    exchange(save, control<QLineEdit>(IDC_MAIN_TITLE), m_strMainTitle);
     for (int i = 0; i < 4; ++i)
-        mappage::setText(control<QLineEdit>(IDC_SUB_TITLE1 + i), m_strSubTitles[static_cast<std::size_t>(i)]);
-    mappage::setText(drawing, m_strDrawingNo);
-    ruler->setChecked(m_bPlotScaleRuler != 0);
-    arrow->setChecked(m_bPlotNorthArrow != 0);
-    type->setCurrentIndex(m_nFrameType);
-    plot->setChecked(m_bPlotFrame != 0);
+        exchange(save, control<QLineEdit>(IDC_SUB_TITLE1 + i), m_strSubTitles[static_cast<std::size_t>(i)]);
+    exchange(save, control<QLineEdit>(IDC_DRAWING_NO), m_strDrawingNo);
+    exchange(save, control<QCheckBox>(IDC_SCALE_RULER), m_bPlotScaleRuler);
+    exchange(save, control<QCheckBox>(IDC_NORTH_ARROW), m_bPlotNorthArrow);
+    exchange(save, control<QComboBox>(IDC_FRAME_TYPE), m_nFrameType);
+    exchange(save, control<QCheckBox>(IDC_PLOT_FRAME), m_bPlotFrame);
 }

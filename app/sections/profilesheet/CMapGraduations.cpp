@@ -62,17 +62,8 @@ void CMapGraduations::bindNumbers(platform::DataExchange& exchange)
 void CMapGraduations::exchangeOthers(bool save)
 {
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        auto* mode = control<QComboBox>(kMode[axis]);
-        auto* positive = control<QLineEdit>(kPositive[axis]);
-        auto* negative = control<QLineEdit>(kNegative[axis]);
-        if (save) {
-            m_nMode[axis] = mode->currentIndex();
-            m_strPositive[axis] = mappage::text(positive);
-            m_strNegative[axis] = mappage::text(negative);
-        } else {
-            mode->setCurrentIndex(m_nMode[axis]);
-            mappage::setText(positive, m_strPositive[axis]);
-            mappage::setText(negative, m_strNegative[axis]);
-        }
+        mappage::exchange(save, control<QComboBox>(kMode[axis]), m_nMode[axis]);
+        mappage::exchange(save, control<QLineEdit>(kPositive[axis]), m_strPositive[axis]);
+        mappage::exchange(save, control<QLineEdit>(kNegative[axis]), m_strNegative[axis]);
     }
 }

@@ -71,22 +71,12 @@ void CMapLayerPage::bindNumbers(platform::DataExchange& exchange)
 
 void CMapLayerPage::exchangeOthers(bool save)
 {
+    using mappage::exchange;
     CMapVariablePage::exchangeOthers(save);
-    auto* type = control<QComboBox>(IDC_VARIABLE_TYPE);
-    auto* fill = control<QCheckBox>(IDC_FILL);
-    auto* outline = control<QComboBox>(IDC_OUTLINE_TABLE);
-    auto* alignment = control<QComboBox>(IDC_TEXT_ALIGNMENT);
-    if (save) {
-        m_nType = type->currentIndex();
-        m_bFill = fill->isChecked() ? 1 : 0;
-        m_nOutlineTable = outline->currentIndex();
-        m_nTextAlignment = alignment->currentIndex();
-        return;
-    }
-    type->setCurrentIndex(m_nType);
-    fill->setChecked(m_bFill != 0);
-    outline->setCurrentIndex(m_nOutlineTable);
-    alignment->setCurrentIndex(m_nTextAlignment);
+    exchange(save, control<QComboBox>(IDC_VARIABLE_TYPE), m_nType);
+    exchange(save, control<QCheckBox>(IDC_FILL), m_bFill);
+    exchange(save, control<QComboBox>(IDC_OUTLINE_TABLE), m_nOutlineTable);
+    exchange(save, control<QComboBox>(IDC_TEXT_ALIGNMENT), m_nTextAlignment);
 }
 
 // ---- "Blocks" ----------------------------------------------------------
@@ -189,11 +179,7 @@ void CMapHatchLayerPage::bindNumbers(platform::DataExchange& exchange)
 void CMapHatchLayerPage::exchangeOthers(bool save)
 {
     CMapLayerPage::exchangeOthers(save);
-    auto* pattern = control<QComboBox>(IDC_PATTERN);
-    if (save)
-        m_nPattern = pattern->currentIndex();
-    else
-        pattern->setCurrentIndex(m_nPattern);
+    mappage::exchange(save, control<QComboBox>(IDC_PATTERN), m_nPattern);
 }
 
 CMapFiguresPage::CMapFiguresPage()

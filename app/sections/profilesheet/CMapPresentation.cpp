@@ -102,21 +102,13 @@ void CMapPresentation::exchangeOthers(bool save)
 {
     std::int32_t* members[] = {&m_bPlotBlocks,     &m_bPlotComposites, &m_bPlotFigures, &m_bPlotEnvelopes,
                                &m_bPlotTopography, &m_bPlotLegend,     &m_bPlotCones};
-    auto* file = control<QLineEdit>(IDC_PATTERN_FILE);
-    for (std::size_t i = 0; i < std::size(kLayers); ++i) {
-        auto* box = control<QCheckBox>(kLayers[i].first);
-        if (save)
-            *members[i] = box->isChecked() ? 1 : 0;
-        else
-            box->setChecked(*members[i] != 0);
-    }
-    if (save) {
+    for (std::size_t i = 0; i < std::size(kLayers); ++i)
+        mappage::exchange(save, control<QCheckBox>(kLayers[i].first), *members[i]);
+    mappage::exchange(save, control<QLineEdit>(IDC_PATTERN_FILE), m_strPatternFile);
+    if (save)
         m_nUnitSystem = control<QRadioButton>(IDC_IMPERIAL)->isChecked() ? 0 : 1;
-        m_strPatternFile = mappage::text(file);
-        return;
-    }
-    control<QRadioButton>(m_nUnitSystem == 0 ? IDC_IMPERIAL : IDC_METRIC)->setChecked(true);
-    mappage::setText(file, m_strPatternFile);
+    else
+        control<QRadioButton>(m_nUnitSystem == 0 ? IDC_IMPERIAL : IDC_METRIC)->setChecked(true);
 }
 
 void CMapPresentation::OnBrowse()

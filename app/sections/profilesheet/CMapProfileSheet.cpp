@@ -5,18 +5,7 @@
 
 namespace {
 
-// A colour-table list shows "None" before the ten tables.
-std::int32_t tableItem(std::int32_t stored)
-{
-    return stored + 1;
-}
-
-std::int32_t storedTable(std::int32_t item)
-{
-    return item - 1;
-}
-
-// A pattern is stored as a double and listed by its whole part.
+// The list item of a stored pattern, -1 for none.
 std::int32_t patternItem(double stored)
 {
     return std::isfinite(stored) && std::fabs(stored) < 2e9 ? static_cast<std::int32_t>(stored) : -1;
@@ -36,167 +25,138 @@ CMapProfileSheet::CMapProfileSheet(QWidget* parent)
         AddPage(page);
 }
 
-void CMapProfileSheet::Seed(const MapProfileDef& p)
+void CMapProfileSheet::Seed(const MapProfileDef& profile)
 {
-    CMapFrame& f = *m_frame;
-    f.m_strMainTitle = p.frame.mainTitle;
-    f.m_strSubTitles = p.frame.subTitles;
-    f.m_strDrawingNo = p.frame.drawingNumber;
-    f.m_bPlotScaleRuler = p.frame.plotScaleRuler;
-    f.m_bPlotNorthArrow = p.frame.plotNorthArrow;
-    f.m_fBearing = p.frame.northArrowBearing;
-    f.m_nFrameType = p.frame.frameType;
-    f.m_bPlotFrame = p.frame.plotFrame;
-
-    const MapStyleDef& s = p.style;
-    CMapPresentation& m = *m_presentation;
-    m.m_bPlotBlocks = s.plotBlocks;
-    m.m_bPlotComposites = s.plotComposites;
-    m.m_bPlotFigures = s.plotFigures;
-    m.m_bPlotEnvelopes = s.plotEnvelopes;
-    m.m_bPlotTopography = s.plotTopography;
-    m.m_bPlotLegend = s.plotLegend;
-    m.m_bPlotCones = s.plotCones;
-    m.m_dMapScale = s.mapScale;
-    m.m_nUnitSystem = s.unitSystem;
-    m.m_dCharHeight = s.charHeight;
-    m.m_strPatternFile = s.patternFile;
-
-    CMapBlocks& b = *m_blocks;
-    b.m_bFill = s.blockFill;
-    b.m_dHatchSpacing = s.blockHatchSpacing;
-    b.m_nOutlineTable = tableItem(s.blockOutlineTable);
-    b.m_nTextAlignment = s.blockTextAlignment;
-    b.m_nPlotScale = static_cast<std::int32_t>(std::lround(s.blockPlotScale * 100.0));
-
-    const struct {
-        CMapHatchLayerPage* page;
-        std::int32_t fill;
-        double pattern;
-        std::int32_t outline;
-        std::int32_t alignment;
-        double size;
-    } hatched[] = {{m_figures, s.figureFill, s.figureHatchPattern, s.figureOutlineTable, s.figureTextAlignment,
-                    s.figureTextSize},
-                   {m_cones, s.coneFill, s.coneHatchPattern, s.coneOutlineTable, s.coneTextAlignment, s.coneTextSize}};
-    for (const auto& h : hatched) {
-        h.page->m_bFill = h.fill;
-        h.page->m_nPattern = patternItem(h.pattern);
-        h.page->m_nOutlineTable = tableItem(h.outline);
-        h.page->m_nTextAlignment = h.alignment;
-        h.page->m_dTextSize = h.size;
-    }
-
-    CMapComposites& c = *m_composites;
-    c.m_bPlotName = s.plotCompositeName;
-    c.m_nNameTable = tableItem(s.compositeNameTable);
-    c.m_dNameAngle = s.compositeNameAngle;
-    c.m_dTextSize = s.compositeTextSize;
-
-    CMapGraduations& g = *m_graduations;
-    g.m_nMode = p.graduations.graduationMode;
-    g.m_dInterval = p.graduations.interval;
-    g.m_dValue = p.graduations.graduationValue;
-    g.m_strPositive = p.graduations.positiveNotation;
-    g.m_strNegative = p.graduations.negativeNotation;
-
-    CMapExtent& e = *m_extent;
-    e.m_nExtentMode = p.extent.extentMode;
-    e.m_dBoxMin = p.extent.boxMin;
-    e.m_dBoxMax = p.extent.boxMax;
-    SeedLists(p);
+    MapProfileDef p = profile;
+    Transfer(p, true);
+    TransferLists(p, true);
 }
 
 void CMapProfileSheet::SeedNew(const MapProfileDef& templ)
 {
-    SeedLists(templ);
+    MapProfileDef p = templ;
+    TransferLists(p, true);
     m_blocks->m_nPlotScale = 90;
 }
 
-void CMapProfileSheet::SeedLists(const MapProfileDef& templ)
+void CMapProfileSheet::Store(MapProfileDef& profile)
 {
-    m_blocks->m_variables = templ.blockVariables;
-    m_figures->m_variables = templ.figureVariables;
-    m_cones->m_variables = templ.coneVariables;
-    m_composites->m_variables = templ.compositeVariables;
-    m_extent->m_aPlotBlocks = templ.extent.envelopePlotBlocks;
-    m_extent->m_aPlotComposites = templ.extent.envelopePlotComposites;
-    m_extent->m_bNoBlockLimit = templ.extent.noBlockEnvelopeLimit;
-    m_extent->m_bNoCompositeLimit = templ.extent.noCompositeEnvelopeLimit;
+    Transfer(profile, false);
+    TransferLists(profile, false);
 }
 
-void CMapProfileSheet::Store(MapProfileDef& p) const
+void CMapProfileSheet::Transfer(MapProfileDef& p, bool seed)
 {
-    const CMapFrame& f = *m_frame;
-    p.frame.mainTitle = f.m_strMainTitle;
-    p.frame.subTitles = f.m_strSubTitles;
-    p.frame.drawingNumber = f.m_strDrawingNo;
-    p.frame.plotScaleRuler = f.m_bPlotScaleRuler;
-    p.frame.plotNorthArrow = f.m_bPlotNorthArrow;
-    p.frame.northArrowBearing = f.m_fBearing;
-    p.frame.frameType = f.m_nFrameType;
-    p.frame.plotFrame = f.m_bPlotFrame;
+    // Each pair: the page's value and the profile's field.
+    const auto same = [seed](auto& page, auto& field) {
+        if (seed)
+            page = field;
+        else
+            field = page;
+    };
+    // A colour-table list shows "None" before the ten tables.
+    const auto table = [seed](std::int32_t& item, std::int32_t& stored) {
+        if (seed)
+            item = stored + 1;
+        else
+            stored = item - 1;
+    };
+    // A pattern is stored as a double and listed by its whole part.
+    const auto pattern = [seed](std::int32_t& item, double& stored) {
+        if (seed)
+            item = patternItem(stored);
+        else
+            stored = item;
+    };
+
+    CMapFrame& f = *m_frame;
+    same(f.m_strMainTitle, p.frame.mainTitle);
+    same(f.m_strSubTitles, p.frame.subTitles);
+    same(f.m_strDrawingNo, p.frame.drawingNumber);
+    same(f.m_bPlotScaleRuler, p.frame.plotScaleRuler);
+    same(f.m_bPlotNorthArrow, p.frame.plotNorthArrow);
+    same(f.m_fBearing, p.frame.northArrowBearing);
+    same(f.m_nFrameType, p.frame.frameType);
+    same(f.m_bPlotFrame, p.frame.plotFrame);
 
     MapStyleDef& s = p.style;
-    const CMapPresentation& m = *m_presentation;
-    s.plotBlocks = m.m_bPlotBlocks;
-    s.plotComposites = m.m_bPlotComposites;
-    s.plotFigures = m.m_bPlotFigures;
-    s.plotEnvelopes = m.m_bPlotEnvelopes;
-    s.plotTopography = m.m_bPlotTopography;
-    s.plotLegend = m.m_bPlotLegend;
-    s.plotCones = m.m_bPlotCones;
-    s.mapScale = m.m_dMapScale;
-    s.unitSystem = m.m_nUnitSystem;
-    s.charHeight = m.m_dCharHeight;
-    s.patternFile = m.m_strPatternFile;
+    CMapPresentation& m = *m_presentation;
+    same(m.m_bPlotBlocks, s.plotBlocks);
+    same(m.m_bPlotComposites, s.plotComposites);
+    same(m.m_bPlotFigures, s.plotFigures);
+    same(m.m_bPlotEnvelopes, s.plotEnvelopes);
+    same(m.m_bPlotTopography, s.plotTopography);
+    same(m.m_bPlotLegend, s.plotLegend);
+    same(m.m_bPlotCones, s.plotCones);
+    same(m.m_dMapScale, s.mapScale);
+    same(m.m_nUnitSystem, s.unitSystem);
+    same(m.m_dCharHeight, s.charHeight);
+    same(m.m_strPatternFile, s.patternFile);
 
-    const CMapBlocks& b = *m_blocks;
-    s.blockFill = b.m_bFill;
-    s.blockHatchSpacing = b.m_dHatchSpacing;
-    s.blockOutlineTable = storedTable(b.m_nOutlineTable);
-    s.blockTextAlignment = b.m_nTextAlignment;
-    s.blockPlotScale = b.m_nPlotScale * 0.01;
+    CMapBlocks& b = *m_blocks;
+    same(b.m_bFill, s.blockFill);
+    same(b.m_dHatchSpacing, s.blockHatchSpacing);
+    table(b.m_nOutlineTable, s.blockOutlineTable);
+    same(b.m_nTextAlignment, s.blockTextAlignment);
+    // Shown in whole percent.
+    if (seed)
+        b.m_nPlotScale = static_cast<std::int32_t>(std::lround(s.blockPlotScale * 100.0));
+    else
+        s.blockPlotScale = b.m_nPlotScale * 0.01;
 
-    const CMapFiguresPage& fig = *m_figures;
-    s.figureFill = fig.m_bFill;
-    s.figureHatchPattern = fig.m_nPattern;
-    s.figureOutlineTable = storedTable(fig.m_nOutlineTable);
-    s.figureTextAlignment = fig.m_nTextAlignment;
-    s.figureTextSize = fig.m_dTextSize;
-    const CMapConesPage& cone = *m_cones;
-    s.coneFill = cone.m_bFill;
-    s.coneHatchPattern = cone.m_nPattern;
-    s.coneOutlineTable = storedTable(cone.m_nOutlineTable);
-    s.coneTextAlignment = cone.m_nTextAlignment;
-    s.coneTextSize = cone.m_dTextSize;
+    const struct {
+        CMapHatchLayerPage* page;
+        std::int32_t& fill;
+        double& pattern;
+        std::int32_t& outline;
+        std::int32_t& alignment;
+        double& size;
+    } hatched[] = {{m_figures, s.figureFill, s.figureHatchPattern, s.figureOutlineTable, s.figureTextAlignment,
+                    s.figureTextSize},
+                   {m_cones, s.coneFill, s.coneHatchPattern, s.coneOutlineTable, s.coneTextAlignment, s.coneTextSize}};
+    for (const auto& h : hatched) {
+        same(h.page->m_bFill, h.fill);
+        pattern(h.page->m_nPattern, h.pattern);
+        table(h.page->m_nOutlineTable, h.outline);
+        same(h.page->m_nTextAlignment, h.alignment);
+        same(h.page->m_dTextSize, h.size);
+    }
 
-    const CMapComposites& c = *m_composites;
-    s.plotCompositeName = c.m_bPlotName;
-    s.compositeNameTable = storedTable(c.m_nNameTable);
-    s.compositeNameAngle = c.m_dNameAngle;
-    s.compositeTextSize = c.m_dTextSize;
+    CMapComposites& c = *m_composites;
+    same(c.m_bPlotName, s.plotCompositeName);
+    table(c.m_nNameTable, s.compositeNameTable);
+    same(c.m_dNameAngle, s.compositeNameAngle);
+    same(c.m_dTextSize, s.compositeTextSize);
 
-    const CMapGraduations& g = *m_graduations;
-    p.graduations.graduationMode = g.m_nMode;
-    p.graduations.interval = g.m_dInterval;
-    p.graduations.graduationValue = g.m_dValue;
-    p.graduations.positiveNotation = g.m_strPositive;
-    p.graduations.negativeNotation = g.m_strNegative;
+    CMapGraduations& g = *m_graduations;
+    same(g.m_nMode, p.graduations.graduationMode);
+    same(g.m_dInterval, p.graduations.interval);
+    same(g.m_dValue, p.graduations.graduationValue);
+    same(g.m_strPositive, p.graduations.positiveNotation);
+    same(g.m_strNegative, p.graduations.negativeNotation);
 
-    const CMapExtent& e = *m_extent;
-    p.extent.extentMode = e.m_nExtentMode;
-    p.extent.boxMin = e.m_dBoxMin;
-    p.extent.boxMax = e.m_dBoxMax;
-    p.extent.noBlockEnvelopeLimit = e.m_bNoBlockLimit;
-    p.extent.noCompositeEnvelopeLimit = e.m_bNoCompositeLimit;
-    p.extent.envelopePlotBlocks = e.m_aPlotBlocks;
-    p.extent.envelopePlotComposites = e.m_aPlotComposites;
+    CMapExtent& e = *m_extent;
+    same(e.m_nExtentMode, p.extent.extentMode);
+    same(e.m_dBoxMin, p.extent.boxMin);
+    same(e.m_dBoxMax, p.extent.boxMax);
+}
 
-    p.blockVariables = m_blocks->m_variables;
-    p.figureVariables = m_figures->m_variables;
-    p.coneVariables = m_cones->m_variables;
-    p.compositeVariables = m_composites->m_variables;
+void CMapProfileSheet::TransferLists(MapProfileDef& p, bool seed)
+{
+    const auto same = [seed](auto& page, auto& field) {
+        if (seed)
+            page = field;
+        else
+            field = page;
+    };
+    same(m_blocks->m_variables, p.blockVariables);
+    same(m_figures->m_variables, p.figureVariables);
+    same(m_cones->m_variables, p.coneVariables);
+    same(m_composites->m_variables, p.compositeVariables);
+    same(m_extent->m_aPlotBlocks, p.extent.envelopePlotBlocks);
+    same(m_extent->m_aPlotComposites, p.extent.envelopePlotComposites);
+    same(m_extent->m_bNoBlockLimit, p.extent.noBlockEnvelopeLimit);
+    same(m_extent->m_bNoCompositeLimit, p.extent.noCompositeEnvelopeLimit);
 }
 
 bool EditMapProfile(QWidget* parent, MapProfileDef& profile, bool isNew)

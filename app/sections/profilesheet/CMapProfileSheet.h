@@ -26,7 +26,7 @@ public:
     // the template; the block plot scale starts at 90 %.
     void SeedNew(const MapProfileDef& templ);
     // After OK: every field the pages show goes into the profile.
-    void Store(MapProfileDef& profile) const;
+    void Store(MapProfileDef& profile);
 
     // The pages, in tab order; the sheet frees them.
     CMapFrame* m_frame;
@@ -39,8 +39,11 @@ public:
     CMapExtent* m_extent;
 
 private:
+    // Every value between the pages and the profile: into the pages when
+    // seeding, else out of them.
+    void Transfer(MapProfileDef& profile, bool seed);
     // The lists, per-envelope arrays and do-not-limit switches.
-    void SeedLists(const MapProfileDef& profile);
+    void TransferLists(MapProfileDef& profile, bool seed);
 };
 
 // Shows the sheet over a profile (seeded as new, or from the profile) and

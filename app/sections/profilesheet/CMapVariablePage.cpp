@@ -145,13 +145,6 @@ void CMapVariablePage::bindNumbers(platform::DataExchange& exchange)
 
 void CMapVariablePage::exchangeOthers(bool save)
 {
-    auto* plot = control<QCheckBox>(IDC_PLOT_VARIABLE);
-    auto* table = control<QComboBox>(IDC_SEARCH_TABLE);
-    if (save) {
-        m_bPlot = plot->isChecked() ? 1 : 0;
-        m_nSearchTable = table->currentIndex();
-        return;
-    }
-    plot->setChecked(m_bPlot != 0);
-    table->setCurrentIndex(m_nSearchTable);
+    mappage::exchange(save, control<QCheckBox>(IDC_PLOT_VARIABLE), m_bPlot);
+    mappage::exchange(save, control<QComboBox>(IDC_SEARCH_TABLE), m_nSearchTable);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,14 +60,29 @@ inline QLabel* label(QWidget* parent, const char* text, int number = 0)
     return l;
 }
 
-inline std::string text(const QLineEdit* e)
+// A member and its control, either way: save reads the control.
+inline void exchange(bool save, QCheckBox* box, std::int32_t& member)
 {
-    return e->text().toStdString();
+    if (save)
+        member = box->isChecked() ? 1 : 0;
+    else
+        box->setChecked(member != 0);
 }
 
-inline void setText(QLineEdit* e, const std::string& value)
+inline void exchange(bool save, QComboBox* list, std::int32_t& member)
 {
-    e->setText(QString::fromStdString(value));
+    if (save)
+        member = list->currentIndex();
+    else
+        list->setCurrentIndex(member);
+}
+
+inline void exchange(bool save, QLineEdit* e, std::string& member)
+{
+    if (save)
+        member = e->text().toStdString();
+    else
+        e->setText(QString::fromStdString(member));
 }
 
 // The text edits of a page against their limits (edit number, most

@@ -249,10 +249,11 @@ std::int32_t Figure::Calculate()
     WorldToBlockIndex(maxX, maxY, maxZ, hi[0], hi[1], hi[2]);
     if (twoD)
         lo[2] = hi[2] = 0;
-    // Outer axis, inner axis and the fixed one of the walk.
-    int outer = 0, inner = 1, fixed = 2;
+    // Outer axis, inner axis and the fixed one of the walk. Blocks are
+    // numbered east fastest: rows running east read the store in order.
+    int outer = 1, inner = 0, fixed = 2;
     if (orientation == 2)
-        outer = 0, inner = 2, fixed = 1;
+        outer = 2, inner = 0, fixed = 1;
     else if (orientation == 1)
         outer = 1, inner = 2, fixed = 0;
 
@@ -265,7 +266,15 @@ std::int32_t Figure::Calculate()
     // Faces an edge passes near are clipped; the others of a row are wholly
     // inside or outside, told by one scan of the edges a row. The margin
     // covers the clipping's tolerance and the rounding of the coordinates.
-    FigureRowScan scan(planeOutline.data(), pointsIn);
+    // A row is a band across one plane axis and runs along the other; the
+    // scan takes bands across its first axis, so a ring with u and v
+    // exchanged serves rows that run along u.
+    std::vector<float> exchanged(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        exchanged[2 * i] = planeOutline[2 * i + 1];
+        exchanged[2 * i + 1] = planeOutline[2 * i];
+    }
+    FigureRowScan scanAlongV(planeOutline.data(), pointsIn), scanAlongU(exchanged.data(), pointsIn);
     double magnitude = 0.0;
     for (std::size_t i = 0; i < 2 * n; ++i)
         magnitude = std::max(magnitude, std::fabs(double{planeOutline[i]}));
@@ -287,22 +296,29 @@ std::int32_t Figure::Calculate()
         // A row keeps its band across the plane; it runs along the other
         // plane axis.
         bool scanned = false;
+        FigureRowScan* scan = nullptr;
+        std::size_t along = 2; // the extent's first entry along the row
         if (shortcut) {
             const std::array<double, 4> first = gridFace(a, lo[inner]);
             const std::array<double, 4> next = gridFace(a, lo[inner] + 1);
             if (first[0] == next[0] && first[1] == next[1]) {
-                scan.Scan(first[0], first[1], margin);
-                scanned = true;
-                if (scan.Clear())
-                    continue;
+                scan = &scanAlongV;
+                scan->Scan(first[0], first[1], margin);
+            } else if (first[2] == next[2] && first[3] == next[3]) {
+                scan = &scanAlongU;
+                along = 0;
+                scan->Scan(first[2], first[3], margin);
             }
+            scanned = scan != nullptr;
+            if (scanned && scan->Clear())
+                continue;
         }
         for (std::int32_t b = lo[inner]; b <= hi[inner]; ++b) {
             FigureRowScan::Side side = FigureRowScan::Side::Edge;
             std::array<double, 4> extent{};
             if (scanned) {
                 extent = gridFace(a, b);
-                side = scan.Classify(extent[2], extent[3]);
+                side = scan->Classify(extent[along], extent[along + 1]);
                 // Wholly outside: no area, nothing to read.
                 if (side == FigureRowScan::Side::Outside)
                     continue;

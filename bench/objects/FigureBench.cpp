@@ -12,10 +12,10 @@
 // - the figure record of 500 figures read as a project read takes it, each
 //   figure drawn and the collection coloured; floor: the same figures
 //   parsed from the same bytes, nothing drawn.
+#include "BenchVariables.h"
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
-#include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/SampleSearch.h"
 
@@ -39,7 +39,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,16 +53,6 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-Rpns formula(const char* text)
-{
-    Rpns r{};
-    if (CompileFormula(text, r) != 0) {
-        r = Rpns{};
-        std::strncpy(r.text, text, kMaxFormulaText);
-    }
-    return r;
-}
-
 // A bench of side x side stored blocks of 10 m (and an empty one above),
 // the variables, the surfaces and the figure collection's settings.
 void setUpModel(std::int32_t side)
@@ -74,20 +63,7 @@ void setUpModel(std::int32_t side)
         return;
     current = side;
     BlockModel& model = theBlockModel();
-    CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    std::vector<std::string> names;
-    for (int v = 0; v < kLoaded; ++v)
-        names.push_back("Assay" + std::to_string(v));
-    composites.UpdateLoadedVariables(names);
-    composites.defaultValues.assign(kLoaded, 0.0);
-    composites.missingValues.assign(kLoaded, -999.0);
-    composites.UpdateCalculatedVariables({"Sum", "Ratio"}, {"a#b#+", "a#2#*b#+"}, {"", ""},
-                                         {formula("a#b#+"), formula("a#2#*b#+")});
-    composites.calcDefaultValues.assign(2, 0.0);
-    model.RemoveVariableFields(names, 0);
-    model.AddVariableFields({"Sum", "Ratio"});
-    model.seamEntryCount = 1;
+    defineBenchVariables(model, kLoaded);
     // Block (0, 0, 0) spans 0..10 east and north, 0..5 up.
     model.SetUpGrid(kBlock, kBlock, 5, 5, 5, 2.5, 0, 0, 0, side - 1, side - 1, 1);
 
@@ -296,7 +272,10 @@ void BM_RecalculateAll(benchmark::State& state)
     const std::vector<Figure> figures = fiveHundredFigures();
     double all = 0.0;
     for (auto _ : state) {
+        // Drawn, as the program holds its figures.
         theFigureSet().figures = figures;
+        for (std::size_t i = 0; i < figures.size(); ++i)
+            theFigureSet().DrawFigureAt(i);
         const auto from = std::chrono::steady_clock::now();
         theFigureSet().RecalculateAllFigures();
         all = seconds(from);

@@ -5,6 +5,16 @@
 
 namespace {
 
+// A page's value and the profile's field: into the page when seeding.
+template <typename T>
+void transfer(bool seed, T& page, T& field)
+{
+    if (seed)
+        page = field;
+    else
+        field = page;
+}
+
 // The list item of a stored pattern, -1 for none.
 std::int32_t patternItem(double stored)
 {
@@ -47,13 +57,7 @@ void CMapProfileSheet::Store(MapProfileDef& profile)
 
 void CMapProfileSheet::Transfer(MapProfileDef& p, bool seed)
 {
-    // Each pair: the page's value and the profile's field.
-    const auto same = [seed](auto& page, auto& field) {
-        if (seed)
-            page = field;
-        else
-            field = page;
-    };
+    const auto same = [seed](auto& page, auto& field) { transfer(seed, page, field); };
     // A colour-table list shows "None" before the ten tables.
     const auto table = [seed](std::int32_t& item, std::int32_t& stored) {
         if (seed)
@@ -143,12 +147,7 @@ void CMapProfileSheet::Transfer(MapProfileDef& p, bool seed)
 
 void CMapProfileSheet::TransferLists(MapProfileDef& p, bool seed)
 {
-    const auto same = [seed](auto& page, auto& field) {
-        if (seed)
-            page = field;
-        else
-            field = page;
-    };
+    const auto same = [seed](auto& page, auto& field) { transfer(seed, page, field); };
     same(m_blocks->m_variables, p.blockVariables);
     same(m_figures->m_variables, p.figureVariables);
     same(m_cones->m_variables, p.coneVariables);

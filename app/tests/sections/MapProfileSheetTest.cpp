@@ -443,3 +443,40 @@ TEST_F(MapProfilesWithSheet, EditWritesBackOnOkOnly)
     EXPECT_EQ(CurrentMapProfile().frame.mainTitle, "Changed");
     EXPECT_EQ(MapProfiles().front().style.figureHatchPattern, 0.0);
 }
+
+TEST_F(MapProfileSheetTest, NoEnvelopesAndNoCompositeVariables)
+{
+    NamedCollections none{{}, {}};
+    MapProfileDef p = unusualProfile();
+    p.compositeVariables.clear();
+    p.extent.envelopePlotBlocks.clear();
+    p.extent.envelopePlotComposites.clear();
+    CMapProfileSheet sheet;
+    sheet.Seed(p);
+    showAll(sheet);
+
+    // The composites page opens empty, its entry controls at their values
+    // before any entry.
+    CMapComposites* composites = sheet.m_composites;
+    EXPECT_EQ(composites->variableList()->count(), 0);
+    const std::pair<int, const char*> shown[] = {{CMapVariablePage::IDC_MIN, "0"},
+                                                 {CMapVariablePage::IDC_MAX, "100"},
+                                                 {CMapVariablePage::IDC_FIELD_WIDTH, "5"},
+                                                 {CMapVariablePage::IDC_DECIMALS, "2"}};
+    for (const auto& [id, text] : shown)
+        EXPECT_EQ(pageControl<QLineEdit>(composites, id)->text(), text) << id;
+    EXPECT_FALSE(pageControl<QCheckBox>(composites, CMapVariablePage::IDC_PLOT_VARIABLE)->isChecked());
+
+    // The envelope checks change nothing.
+    CMapExtent* extent = sheet.m_extent;
+    EXPECT_EQ(extent->list()->topLevelItemCount(), 0);
+    EXPECT_EQ(pageControl<QComboBox>(extent, CMapExtent::IDC_ENVELOPE)->count(), 0);
+    pageControl<QCheckBox>(extent, CMapExtent::IDC_PLOT_BLOCKS)->click();
+    pageControl<QCheckBox>(extent, CMapExtent::IDC_PLOT_COMPOSITES)->click();
+    ASSERT_TRUE(sheet.pressOk());
+    MapProfileDef stored;
+    sheet.Store(stored);
+    EXPECT_TRUE(stored.compositeVariables.empty());
+    EXPECT_TRUE(stored.extent.envelopePlotBlocks.empty());
+    EXPECT_TRUE(stored.extent.envelopePlotComposites.empty());
+}

@@ -189,6 +189,7 @@ TEST_F(SectionMapWriterTest, minimalFrameMapRecordByRecord)
         {-9, {-0.075, 0, 0.06, 90}, 0, "DWG 7    KTRA QUARRA v" + MapVersionText() + "    DATE 03/15/2026  14:30"},
         {-9, {0, -0.175, 0.06, 0}, 0, "B"},
         {-9, {0, H + 0.075, 0.1, 0}, 0, "A"},
+        {-15, {}, 0, ""}, // the topography layer ends in black
         {-4, {0, 0}, 999, ""},
     };
     const auto records = decodePlot(readAll(path));

@@ -260,3 +260,16 @@ TEST_F(MapBlocksLayerTest, envelopesLimitAndNameTheBlocks)
     EXPECT_EQ(named[0].first, "Ore  ");
     EXPECT_EQ(named[0].second, (std::vector<int>{10, 20, 30}));
 }
+
+TEST_F(MapBlocksLayerTest, aRectangleOnTheMapBorderIsNotDrawn)
+{
+    // The coordinate box starts where column 0's rectangle starts.
+    MapExtentDef& e = CurrentMapProfile().extent;
+    e.extentMode = 1;
+    e.boxMin = {0.5, 0, 0};
+    e.boxMax = {40, 30, 50};
+    const auto drawn = rectangles(map(section(0, -90, 20, 15, 25, 5, 5, 0)));
+    EXPECT_EQ(drawn.size(), 9u);
+    for (const Rect& r : drawn)
+        EXPECT_GT(r.x0, 1.0);
+}

@@ -206,6 +206,8 @@ void PlotBlocksLayer(double xMin, double xMax, double yMin, double yMax, double 
     if (kind < 0 || kind > 2)
         return; // no rectangle is defined across an oblique section
     BlockModel& model = theBlockModel();
+    if (model.gridDefined == 0 || model.Store().isEmpty())
+        return; // no block to draw
     const CProjectSettings& ps = theProjectSettings();
     const bool twoD = ps.m_nModelType == 1;
     const MapPaperFactors& k = theMapPaperFactors();

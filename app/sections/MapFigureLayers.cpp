@@ -37,6 +37,14 @@ struct LayerStyle {
     const std::vector<MapVariablesDef>* variables;
 };
 
+// The layer's settings; a text size below 0.001 becomes 0.05 in the profile.
+LayerStyle layerStyle(double& textSize, int outlineTable, int alignment, const std::vector<MapVariablesDef>& variables)
+{
+    if (textSize < 0.001)
+        textSize = 0.05;
+    return {textSize, outlineTable, alignment, &variables};
+}
+
 int binIn(int table, const std::vector<double>& values)
 {
     if (table < 0 || table >= CColorTable::kTables)
@@ -239,10 +247,8 @@ void PlotFiguresLayer(double xMin, double xMax, double yMin, double yMax, double
     MapStyleDef& style = CurrentMapProfile().style;
     if (!style.plotFigures || !theViewSettings().figuresVisible)
         return;
-    if (style.figureTextSize < 0.001)
-        style.figureTextSize = 0.05;
-    const LayerStyle layer{style.figureTextSize, style.figureOutlineTable, style.figureTextAlignment,
-                           &CurrentMapProfile().figureVariables};
+    const LayerStyle layer = layerStyle(style.figureTextSize, style.figureOutlineTable, style.figureTextAlignment,
+                                        CurrentMapProfile().figureVariables);
     FigureDrawer drawer(xMin, xMax, yMin, yMax, depthMin, depthMax, layer);
     CurrentTableScope tables;
     std::vector<PaperPoint> ends;
@@ -270,10 +276,8 @@ void PlotConeLayer(const FigureCone& cone, double xMin, double xMax, double yMin
     MapStyleDef& style = CurrentMapProfile().style;
     if (!style.plotCones || !theViewSettings().conesVisible)
         return;
-    if (style.coneTextSize < 0.001)
-        style.coneTextSize = 0.05;
-    const LayerStyle layer{style.coneTextSize, style.coneOutlineTable, style.coneTextAlignment,
-                           &CurrentMapProfile().coneVariables};
+    const LayerStyle layer = layerStyle(style.coneTextSize, style.coneOutlineTable, style.coneTextAlignment,
+                                        CurrentMapProfile().coneVariables);
     FigureDrawer drawer(xMin, xMax, yMin, yMax, depthMin, depthMax, layer);
     CurrentTableScope tables;
     tables.Set(layer.outlineTable);

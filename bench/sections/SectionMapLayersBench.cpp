@@ -11,6 +11,7 @@
 #include "MachineLoad.h"
 #include "OffscreenBenchMain.h"
 #include "ResidentMemory.h"
+#include "SectionMapBenchSupport.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -39,56 +40,11 @@
 
 namespace {
 
-struct CountingPrompts : quarrix::SectionMapPrompts {
-    int messages = 0;
-    void Message(const std::string&) override { ++messages; }
-};
-
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-struct Scratch {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("SectionMapLayersBench." + std::to_string(::getpid()));
-    Scratch() { std::filesystem::create_directories(dir); }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-std::filesystem::path scratch()
-{
-    static const Scratch folder;
-    return folder.dir;
-}
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Writing and reading back the bytes of the files in a folder.
-double floorOf(const std::filesystem::path& dir)
-{
-    double t = 0.0;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        const std::string bytes = readAll(e.path());
-        const auto start = std::chrono::steady_clock::now();
-        {
-            std::ofstream out(e.path().string() + ".copy", std::ios::binary);
-            out << bytes;
-        }
-        benchmark::DoNotOptimize(readAll(e.path().string() + ".copy"));
-        t += seconds(start);
-        std::filesystem::remove(e.path().string() + ".copy");
-    }
-    return t;
-}
+using map_bench::CountingPrompts;
+using map_bench::floorOf;
+using map_bench::readAll;
+using map_bench::scratch;
+using map_bench::seconds;
 
 // 10 km square, 1,000 x 1,000 blocks of 10 m on one bench; AU binned 0..25.
 void project(bool randomGrades)

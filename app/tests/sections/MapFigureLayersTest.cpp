@@ -233,3 +233,23 @@ TEST_F(MapFigureLayersTest, aConeIsLabelledOnItsFirstLevelWhoseLabelPointFallsOn
     EXPECT_GT(py, 5 * k);
     EXPECT_LT(py, 20 * k);
 }
+
+TEST_F(MapFigureLayersTest, thePatternFileIsSoughtAsStoredThenBesideTheProject)
+{
+    const std::string saved = quarrix::mapProjectFolder();
+    quarrix::mapProjectFolder() = m_folder.dir().string();
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"as stored", m_patterns, m_patterns},
+        {"a Windows path beside the project", "C:\\styles\\two.sty", m_patterns},
+        {"relative to the project", "two.sty", m_patterns},
+        {"nowhere", "C:\\styles\\none-such.sty", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quarrix::FindPatternFile(c.stored), std::filesystem::path(c.found)) << c.what;
+    quarrix::mapProjectFolder() = saved;
+}

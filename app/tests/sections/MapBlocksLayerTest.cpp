@@ -273,3 +273,20 @@ TEST_F(MapBlocksLayerTest, aRectangleOnTheMapBorderIsNotDrawn)
     for (const Rect& r : drawn)
         EXPECT_GT(r.x0, 1.0);
 }
+
+TEST_F(MapBlocksLayerTest, aNorthSouthMapAndDxfLayers)
+{
+    // North-south through column 1: three rows by five benches.
+    EXPECT_EQ(rectangles(map(section(90, 0, 15, 15, 25, 5, 5, 1))).size(), 15u);
+    // In DXF every rectangle is a polyline of the "Blocks" layer.
+    const std::string path = m_folder.file("map.dxf");
+    ASSERT_TRUE(quarrix::PlotSectionMap("", section(0, -90, 20, 15, 25, 5, 5, 0), path, 1, 0));
+    const std::string dxf = tabulix_test::readAll(path);
+    std::size_t polylines = 0, at = 0;
+    while ((at = dxf.find("  0\r\nPOLYLINE\r\n  8\r\n", at)) != std::string::npos) {
+        at += 20;
+        EXPECT_EQ(dxf.compare(at, 8, "Blocks\r\n"), 0);
+        ++polylines;
+    }
+    EXPECT_EQ(polylines, 12u);
+}

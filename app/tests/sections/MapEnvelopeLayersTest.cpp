@@ -2,6 +2,7 @@
 #include "MapLayerFixture.h"
 
 #include "sections/MapEnvelopeLayers.h"
+#include "sections/MapRunCache.h"
 
 using map_test::PlotRecord;
 using quarrix::sTrace;
@@ -151,4 +152,18 @@ TEST_F(MapEnvelopeLayersTest, aVertexOnThePlaneGivesNothingAnEdgeInItGivesThatEd
             EXPECT_NEAR(strokes[1].y, 4 * k, 1e-5);
         }
     }
+}
+
+TEST_F(MapEnvelopeLayersTest, aRunTriangulatesEachSurfaceOnce)
+{
+    surface({{0, 0, 20}, {40, 0, 20}, {0, 30, 30}, {40, 30, 30}});
+    const quarrix::MapRunCache run;
+    const std::vector<std::int32_t>& first = run.Active()->SurfaceTriangles(0);
+    EXPECT_EQ(first.size(), 6u);
+    // A point added during the run changes nothing until the next run.
+    theSurfaceSet().surfaces[0].points.push_back({20, 15, 25});
+    EXPECT_EQ(&run.Active()->SurfaceTriangles(0), &first);
+    EXPECT_EQ(first.size(), 6u);
+    const auto before = map_test::strokes(map(plan)).size();
+    EXPECT_GT(before, 0u);
 }

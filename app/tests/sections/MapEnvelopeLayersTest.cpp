@@ -4,6 +4,9 @@
 #include "sections/MapEnvelopeLayers.h"
 #include "sections/MapRunCache.h"
 
+#include <cmath>
+#include <random>
+
 using map_test::PlotRecord;
 using quarrix::sTrace;
 
@@ -166,4 +169,62 @@ TEST_F(MapEnvelopeLayersTest, aRunTriangulatesEachSurfaceOnce)
     EXPECT_EQ(first.size(), 6u);
     const auto before = map_test::strokes(map(plan)).size();
     EXPECT_GT(before, 0u);
+}
+
+namespace {
+
+// The chaining as its description reads, one scan after another over the
+// pool: the reference the endpoint grid must match.
+std::vector<std::vector<sTrace>> chainsByScan(std::vector<sTrace> pool)
+{
+    std::vector<std::vector<sTrace>> chains;
+    while (!pool.empty()) {
+        std::vector<sTrace> chain{pool.back()};
+        pool.pop_back();
+        bool added = true;
+        while (added) {
+            added = false;
+            for (std::size_t i = pool.size(); i-- > 0;) {
+                const sTrace end = chain.back();
+                sTrace s = pool[i];
+                if (std::hypot(s.x1 - end.x2, s.y1 - end.y2) >= 0.25) {
+                    if (std::hypot(s.x2 - end.x2, s.y2 - end.y2) >= 0.25)
+                        continue;
+                    std::swap(s.x1, s.x2);
+                    std::swap(s.y1, s.y2);
+                }
+                chain.push_back(s);
+                pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+                added = true;
+            }
+        }
+        chains.push_back(chain);
+    }
+    return chains;
+}
+
+} // namespace
+
+TEST_F(MapEnvelopeLayersTest, theEndpointGridChainsAsTheScanDoes)
+{
+    std::mt19937 rng(57);
+    // Ends on a coarse lattice, so that many segments meet and branch.
+    std::uniform_int_distribution<int> lattice(0, 12);
+    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<sTrace> pool;
+        for (int i = 0; i < 300; ++i)
+            pool.push_back({lattice(rng) * 0.3 + jitter(rng), lattice(rng) * 0.3 + jitter(rng),
+                            lattice(rng) * 0.3 + jitter(rng), lattice(rng) * 0.3 + jitter(rng)});
+        const auto expected = chainsByScan(pool);
+        const auto chains = quarrix::ChainTraces(pool);
+        ASSERT_EQ(chains.size(), expected.size()) << round;
+        for (std::size_t c = 0; c < chains.size(); ++c) {
+            ASSERT_EQ(chains[c].size(), expected[c].size()) << round << "." << c;
+            for (std::size_t i = 0; i < chains[c].size(); ++i) {
+                EXPECT_EQ(chains[c][i].x1, expected[c][i].x1);
+                EXPECT_EQ(chains[c][i].y2, expected[c][i].y2);
+            }
+        }
+    }
 }

@@ -82,7 +82,9 @@ void PlotCompositesLayer(double xMin, double xMax, double yMin, double yMax, dou
         if (mx < 0.0 || mx > W || my < 0.0 || my > H)
             continue;
         run.Cache().EvaluateComposite(i);
-        values.assign(c.values.begin(), c.values.end());
+        // Loaded values, then calculated ones, each list at the model's length.
+        values.assign(c.values.begin(), c.values.begin() + static_cast<std::ptrdiff_t>(std::min(loaded, c.values.size())));
+        values.resize(loaded, 0.0f);
         values.insert(values.end(), c.calcValues.begin(), c.calcValues.end());
         values.resize(loaded + model.calcNames.size(), 0.0f);
         const int bin = binOf(values, style.compositeNameTable);

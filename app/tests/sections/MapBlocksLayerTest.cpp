@@ -290,3 +290,22 @@ TEST_F(MapBlocksLayerTest, aNorthSouthMapAndDxfLayers)
     }
     EXPECT_EQ(polylines, 12u);
 }
+
+TEST_F(MapBlocksLayerTest, aFullDiskInTheBlocksKeepsTheEarlierMap)
+{
+    struct Prompts : quarrix::SectionMapPrompts {
+        std::vector<std::string> messages;
+        void Message(const std::string& text) override { messages.push_back(text); }
+    } prompts;
+    quarrix::sectionMapPrompts() = &prompts;
+    const std::string path = m_folder.file("map.plt");
+    tabulix_test::writeAll(path, "earlier map");
+    {
+        // The frame fits, the blocks do not.
+        tabulix_test::FileSizeLimit limit(400);
+        EXPECT_FALSE(quarrix::PlotSectionMap("", section(0, -90, 20, 15, 25, 5, 5, 0), path, 0, 0));
+    }
+    quarrix::sectionMapPrompts() = nullptr;
+    EXPECT_EQ(tabulix_test::readAll(path), "earlier map");
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"The supplied plot file name is not valid"});
+}

@@ -15,6 +15,7 @@
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,28 +30,65 @@ constexpr std::size_t kLineWidth = 510;
 // A 4X index is written in three characters.
 constexpr std::int64_t kMaxIndex = 999;
 
+// Fields as printf writes them, right-aligned in their width, without
+// its cost: "%*.*lf" and "%*u". The texts are the same to the character.
+std::size_t fixedField(char* out, std::size_t size, double value, int decimals, std::size_t width)
+{
+    char digits[400];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    const auto n = static_cast<std::size_t>(r.ptr - digits);
+    const std::size_t pad = width > n ? width - n : 0;
+    const std::size_t total = std::min(pad + n, size);
+    std::memset(out, ' ', std::min(pad, total));
+    if (total > pad)
+        std::memcpy(out + pad, digits, total - pad);
+    return total;
+}
+
+std::size_t unsignedField(char* out, std::uint32_t value, std::size_t width)
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    const auto n = static_cast<std::size_t>(r.ptr - digits);
+    const std::size_t pad = width > n ? width - n : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, digits, n);
+    return pad + n;
+}
+
 // One line of a 4X file: fields copied at fixed offsets into blanks,
 // a longer field running into the next as the format has it.
 class Line {
 public:
     void Clear() { std::memset(m_text, ' ', kLineWidth); }
-    void Put(std::size_t offset, const char* field, std::size_t most = kLineWidth)
+    void Put(std::size_t offset, const char* field, std::size_t n)
     {
-        std::size_t n = std::min(std::strlen(field), most);
-        n = std::min(n, kLineWidth - offset);
-        std::memcpy(m_text + offset, field, n);
+        if (offset >= kLineWidth)
+            return;
+        std::memcpy(m_text + offset, field, std::min(n, kLineWidth - offset));
     }
-    template <typename... Args>
-    void Format(std::size_t offset, const char* format, Args... args)
+    // "%*.*lf", at most the first most characters of it.
+    void Fixed(std::size_t offset, std::size_t width, int decimals, double value, std::size_t most = kLineWidth)
     {
-        std::snprintf(m_field, sizeof m_field, format, args...);
-        Put(offset, m_field);
+        Put(offset, m_field, std::min(fixedField(m_field, sizeof m_field, value, decimals, width), most));
     }
-    template <typename... Args>
-    void FormatCut(std::size_t offset, std::size_t most, const char* format, Args... args)
+    // "%3u%3u%3u".
+    void Indices(std::uint32_t column, std::uint32_t row, std::uint32_t bench)
     {
-        std::snprintf(m_field, sizeof m_field, format, args...);
-        Put(offset, m_field, most);
+        std::size_t n = unsignedField(m_field, column, 3);
+        n += unsignedField(m_field + n, row, 3);
+        n += unsignedField(m_field + n, bench, 3);
+        Put(1, m_field, n);
+    }
+    // "%2d" of a parcel count (0 or 1).
+    void Count(int parcels) { Put(11, parcels == 0 ? " 0" : " 1", 2); }
+    // "%4.4s".
+    void Name(const char* name)
+    {
+        const std::size_t n = std::min<std::size_t>(std::strlen(name), 4);
+        std::memset(m_field, ' ', 4 - n);
+        std::memcpy(m_field + 4 - n, name, n);
+        Put(11, m_field, 4);
     }
     // The line cut at its length, ended by a line feed.
     const char* End(std::size_t length, std::size_t& size)
@@ -70,20 +108,20 @@ void blockLine(Line& line, std::uint32_t column, std::uint32_t row, std::uint32_
                double processing, double tonnage)
 {
     line.Clear();
-    line.Format(1, "%3u%3u%3u", column, row, bench);
-    line.Format(11, "%2d", parcels);
-    line.Format(16, "%10.3lf", mining);
-    line.Format(27, "%10.3lf", processing);
-    line.Format(37, "%11.3lf", tonnage);
+    line.Indices(column, row, bench);
+    line.Count(parcels);
+    line.Fixed(16, 10, 3, mining);
+    line.Fixed(27, 10, 3, processing);
+    line.Fixed(37, 11, 3, tonnage);
 }
 
 void parcelHead(Line& line, std::uint32_t column, std::uint32_t row, std::uint32_t bench, const char* ore,
                 double tonnage)
 {
     line.Clear();
-    line.Format(1, "%3u%3u%3u", column, row, bench);
-    line.Format(11, "%4.4s", ore);
-    line.Format(16, "%10.3lf", tonnage);
+    line.Indices(column, row, bench);
+    line.Name(ore);
+    line.Fixed(16, 10, 3, tonnage);
 }
 
 constexpr std::size_t kBlockLine = 48;
@@ -97,8 +135,10 @@ std::size_t multiParcelLength(std::size_t n)
 // "%10u%20.5lf\n"; its length.
 std::size_t economicLine(char (&line)[400], std::uint32_t number, double value)
 {
-    const int n = std::snprintf(line, sizeof line, "%10u%20.5lf\n", number, value);
-    return std::min(static_cast<std::size_t>(n), sizeof line - 1);
+    std::size_t n = unsignedField(line, number, 10);
+    n += fixedField(line + n, sizeof line - n - 1, value, 5, 20);
+    line[n] = '\n';
+    return n + 1;
 }
 
 std::string text(Line& line, std::size_t length)
@@ -310,12 +350,12 @@ public:
         if (kind == Kind::SingleModel) {
             double value = 0.0;
             ComputeSingleModelValue(block, tOre, value, w.scratch);
-            line.Format(27, "%10.2lf", value);
+            line.Fixed(27, 10, 2, value);
             p = line.End(kSingleParcelLine, size);
         } else {
             for (std::size_t i = 0; i < commodities.size(); ++i) {
                 const std::size_t k = commodities[i];
-                line.FormatCut(27 + 11 * i, 10, "%10.2lf ", w.scratch.grades[k] * tOre * w.scratch.recoveries[k]);
+                line.Fixed(27 + 11 * i, 10, 2, w.scratch.grades[k] * tOre * w.scratch.recoveries[k], 10);
             }
             p = line.End(multiParcelLength(commodities.size()), size);
         }
@@ -485,7 +525,7 @@ std::string SingleParcelLine(std::uint32_t column, std::uint32_t row, std::uint3
 {
     Line line;
     parcelHead(line, column, row, bench, ore.c_str(), tonnage);
-    line.Format(27, "%10.2lf", value);
+    line.Fixed(27, 10, 2, value);
     return text(line, kSingleParcelLine);
 }
 
@@ -495,7 +535,7 @@ std::string MultiParcelLine(std::uint32_t column, std::uint32_t row, std::uint32
     Line line;
     parcelHead(line, column, row, bench, ore.c_str(), tonnage);
     for (std::size_t k = 0; k < n; ++k)
-        line.FormatCut(27 + 11 * k, 10, "%10.2lf ", values[k]);
+        line.Fixed(27 + 11 * k, 10, 2, values[k], 10);
     return text(line, multiParcelLength(n));
 }
 

@@ -246,6 +246,68 @@ TEST_F(WhittleFileWriterTest, ReferenceProcessingCostFromTheFirstFormula)
     }
 }
 
+TEST_F(WhittleFileWriterTest, AdjustmentFactorsByEnvelope)
+{
+    // Envelope "Pit" holds column 1 of every row and bench (density 2.8:
+    // 2,800 t); block (2, 2, 2) is absent and exported empty of ore.
+    Envelope pit;
+    pit.name = "Pit";
+    pit.whittleSelected = 1;
+    pit.blockRuns.assign(2, BlockRuns::value_type(2, {0, 0}));
+    theEnvelopeSet().envelopes.push_back(pit);
+    theEnvelopeSet().count = 1;
+    theEnvelopeSet().priority = {0};
+    WhittleExportSettings& ws = theWhittleExportSettings();
+    ws.ResetForModel(1, 1);
+    ws.variableNames = {"Au"};
+    ws.exportEmptyBlocks = 1;
+    ws.oreByEnvelope = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // Mining and processing factors of blocks (1, 1, 1), (2, 1, 1) and
+        // (2, 2, 2), as written.
+        std::vector<std::string> factors;
+    };
+    const Case cases[] = {
+        {"fixed costs", [] {}, {"     1.000      1.000", "     1.000      1.000", "     1.000      0.000"}},
+        // Reference mining cost 4, the first envelope's; outside it the
+        // fixed cost 2.
+        {"mining by envelope",
+         [&] {
+             ws.miningCostMode = 1;
+             ws.envMiningCost = {4.0};
+         },
+         {"     1.000      1.000", "     0.500      1.000", "     0.500      0.000"}},
+        // Reference processing cost 30, the first envelope's; outside it
+        // the fixed cost 15; a block without ore has factor 0.
+        {"processing by envelope",
+         [&] {
+             ws.processCostMode = 2;
+             ws.envProcessCost = {30.0};
+         },
+         {"     1.000      1.000", "     1.000      0.500", "     1.000      0.000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws.miningCostMode = ws.processCostMode = 0;
+        c.change();
+        answers.file = folder.file("factors.mod");
+        ASSERT_EQ(Export(1), 1);
+        const std::string text = Written();
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 15u);
+        EXPECT_EQ(lines[0].substr(16), c.factors[0] + "   2800.000");
+        EXPECT_EQ(lines[1].substr(11, 4), " Pit") << "the envelope's name";
+        EXPECT_EQ(lines[2].substr(16), c.factors[1] + "   2000.000");
+        EXPECT_EQ(lines[3].substr(11, 4), "OREA");
+        EXPECT_EQ(lines[14], "   2  2  2  0   " + c.factors[2] + "   2000.000");
+    }
+}
+
 TEST_F(WhittleFileWriterTest, RefusedSettingsWriteNothing)
 {
     struct Case {

@@ -3,6 +3,8 @@
 
 #include "exchange/whittle/WhittleResultReader.h"
 
+#include "../ModalHelper.h"
+
 #include <cstdio>
 
 namespace {
@@ -249,6 +251,20 @@ TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
 
 TEST(WhittleSurfaceImportDialog, NamesInUseAreRefused)
 {
+    // The dialog stays open on a name in use and tells why.
+    CWhittleSurfaceImportDialog dialog;
+    dialog.m_surfaces = {"Pit3D"};
+    dialog.m_strName = "Pit3D";
+    // OK first; once the warning is answered, Cancel.
+    int shown = 0;
+    ModalAnswerer answers([&shown](QWidget* w) {
+        if (auto* d = qobject_cast<CWhittleSurfaceImportDialog*>(w))
+            QMetaObject::invokeMethod(d, ++shown == 1 ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(answers.messages.contains(QStringLiteral("That surface name is already in use.\nPlease rename the surface")));
+
     const std::vector<std::string> existing{"Topo", "Pit3D"};
     EXPECT_EQ(CWhittleSurfaceImportDialog::NameProblem("", existing), "Surface must be named before continuing");
     EXPECT_EQ(CWhittleSurfaceImportDialog::NameProblem("Pit3D", existing),

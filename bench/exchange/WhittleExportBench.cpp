@@ -267,3 +267,6 @@ BENCHMARK(BM_FloorWriteSameBytes)->Args({10000000, 1})->Unit(benchmark::kMillise
 BENCHMARK(BM_FloorReadBlocks)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadResult)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FloorReadLines)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EconomicFile)->Args({10000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MultiModelFile)->Args({10000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FloorReadBlocks)->Args({10000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

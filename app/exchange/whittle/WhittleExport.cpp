@@ -9,9 +9,11 @@
 
 #include "model/FrameworkProgress.h"
 
+#include "dialogs/CPersistentWaitCursor.h"
 #include "domain/framework/GeoProgressBlock.h"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -90,13 +92,16 @@ int WhittleExportSettings::WriteModelFile(int which, std::string& fileName)
     std::unique_ptr<FrameworkProgress> window = FrameworkProgress::Make();
     window->Open(progress);
     WhittleFileWriter::ReferenceCosts costs;
+    std::optional<CPersistentWaitCursor> wait(std::in_place);
     try {
         const bool written = WhittleFileWriter::Write(kind, path, progress, costs);
         window->Close();
+        wait.reset();
         if (!written)
             return 0;
     } catch (const std::exception& e) {
         window->Close();
+        wait.reset();
         prompts.Warning("The Whittle file could not be written; an earlier file keeps its content.\n"
                         + std::string(e.what()));
         return 0;

@@ -15,6 +15,7 @@
 
 #include "shell/CProjectSettings.h"
 
+#include "dialogs/CPersistentWaitCursor.h"
 #include "domain/framework/GeoProgressBlock.h"
 
 #include <algorithm>
@@ -122,11 +123,16 @@ int WhittleExportSettings::ImportPitShell(bool fourX, std::string& fileName)
     progress.setProgressTitle("Loading Whittle Surface");
     std::unique_ptr<FrameworkProgress> window = FrameworkProgress::Make();
     window->Open(progress);
-    std::vector<std::vector<float>> grid = boundingGrid(importTopSurface);
+    std::vector<std::vector<float>> grid;
     std::string error;
-    const WhittleResultReader::Outcome read = WhittleResultReader::ReadPitShell(
-        fourX ? WhittleResultReader::Kind::Pit4X : WhittleResultReader::Kind::Pit3D, path, combineFactors,
-        importPhase, grid, progress, error);
+    WhittleResultReader::Outcome read = WhittleResultReader::Outcome::Read;
+    {
+        CPersistentWaitCursor wait;
+        grid = boundingGrid(importTopSurface);
+        read = WhittleResultReader::ReadPitShell(
+            fourX ? WhittleResultReader::Kind::Pit4X : WhittleResultReader::Kind::Pit3D, path, combineFactors,
+            importPhase, grid, progress, error);
+    }
     window->Close();
     if (read == WhittleResultReader::Outcome::NotOpened)
         return 0;
@@ -176,8 +182,11 @@ int WhittleExportSettings::ImportMiningSequence(std::string& fileName)
     std::unique_ptr<FrameworkProgress> window = FrameworkProgress::Make();
     window->Open(progress);
     std::string error;
-    const WhittleResultReader::Outcome read =
-        WhittleResultReader::ReadMiningSequence(path, combineFactors, yearVariable, progress, error);
+    WhittleResultReader::Outcome read = WhittleResultReader::Outcome::Read;
+    {
+        CPersistentWaitCursor wait;
+        read = WhittleResultReader::ReadMiningSequence(path, combineFactors, yearVariable, progress, error);
+    }
     window->Close();
     if (read == WhittleResultReader::Outcome::NotOpened)
         return 0;

@@ -109,20 +109,9 @@ void EstimationSettingsSheet::Fill()
     estimate.m_discretisationZ = m.discretisationZ;
 
     extents.m_title = "Extents to Estimate";
-    const double modelStart[3] = {m.minExtentX, m.minExtentY, m.minExtentZ};
-    const double modelEnd[3] = {m.maxExtentX, m.maxExtentY, m.maxExtentZ};
-    const std::int32_t minIndex[3] = {m.minIndexX, m.minIndexY, m.minIndexZ};
-    const std::int32_t maxIndex[3] = {m.maxIndexX, m.maxIndexY, m.maxIndexZ};
     const std::int32_t first[3] = {s.m_firstX, s.m_firstY, s.m_firstZ};
     const std::int32_t last[3] = {s.m_lastX, s.m_lastY, s.m_lastZ};
-    for (int a = 0; a < 3; ++a) {
-        extents.m_modelStart[a] = modelStart[a];
-        extents.m_modelEnd[a] = modelEnd[a];
-        extents.m_modelStartIndex[a] = minIndex[a] + 1;
-        extents.m_modelEndIndex[a] = maxIndex[a] + 1;
-        extents.m_startIndex[a] = first[a] + 1;
-        extents.m_endIndex[a] = last[a] + 1;
-    }
+    extents.ShowModel(first, last);
 
     const CompositeModel& c = theCompositeModel();
     assays.m_names.clear();

@@ -7,7 +7,7 @@
 // process (which the largest size sets); for the block record, the memory
 // the save or load took beyond what was resident before it and the floor of
 // copying the record's bytes once.
-#include "BenchVariables.h"
+#include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
 
@@ -73,7 +73,7 @@ void setUpModel(std::int64_t n)
     const std::int32_t rows = n >= 10'000'000 ? 200 : 100;
     const auto benches = static_cast<std::int32_t>(n / (std::int64_t{columns} * rows));
 
-    defineBenchVariables(model, kLoaded);
+    bench_model::defineBenchVariables(model, kLoaded);
     model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, columns - 1, rows - 1, benches - 1);
 
     CProjectSettings& ps = theProjectSettings();
@@ -83,33 +83,10 @@ void setUpModel(std::int64_t n)
     ps.m_nBottomSurface = 1;
     ps.m_nOverburdenSurface = -1;
 
-    // Envelope e over columns 30 e .. 30 e + 20 of every row and bench.
-    EnvelopeSet& envelopes = theEnvelopeSet();
-    envelopes.Reset();
-    envelopes.envelopes.resize(3);
-    envelopes.count = 3;
-    for (std::int32_t e = 0; e < 3; ++e)
-        envelopes.envelopes[static_cast<std::size_t>(e)].blockRuns.assign(
-            static_cast<std::size_t>(benches),
-            BlockRuns::value_type(static_cast<std::size_t>(rows), {30 * e, 30 * e + 20}));
-    envelopes.priority = {2, 1, 0};
+    bench_model::runEnvelopes(rows, benches);
     theSeamSet().Reset();
 
-    // A sloping top through the upper benches and a flat bottom.
-    SurfaceSet& surfaces = theSurfaceSet();
-    surfaces.Reset();
-    surfaces.surfaces.resize(2);
-    surfaces.count = 2;
-    const double height = benches * 5.0;
-    for (std::size_t s = 0; s < 2; ++s) {
-        auto& grid = surfaces.surfaces[s].grid;
-        grid.assign(static_cast<std::size_t>(columns), std::vector<float>(static_cast<std::size_t>(rows)));
-        for (std::size_t i = 0; i < grid.size(); ++i)
-            for (std::size_t j = 0; j < grid[i].size(); ++j)
-                grid[i][j] = s == 0 ? static_cast<float>(height * 0.8 + (i + j) % 20)
-                                    : static_cast<float>(height * 0.1);
-        surfaces.surfaces[s].gridded = 1;
-    }
+    bench_model::slopingTopFlatBottom(columns, rows, benches * 5.0);
 }
 
 Block valuedBlock(std::int64_t number)

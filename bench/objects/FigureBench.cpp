@@ -12,7 +12,7 @@
 // - the figure record of 500 figures read as a project read takes it, each
 //   figure drawn and the collection coloured; floor: the same figures
 //   parsed from the same bytes, nothing drawn.
-#include "BenchVariables.h"
+#include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
@@ -63,7 +63,7 @@ void setUpModel(std::int32_t side)
         return;
     current = side;
     BlockModel& model = theBlockModel();
-    defineBenchVariables(model, kLoaded);
+    bench_model::defineBenchVariables(model, kLoaded);
     // Block (0, 0, 0) spans 0..10 east and north, 0..5 up.
     model.SetUpGrid(kBlock, kBlock, 5, 5, 5, 2.5, 0, 0, 0, side - 1, side - 1, 1);
 

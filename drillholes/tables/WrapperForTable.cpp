@@ -7,6 +7,7 @@
 
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
+#include "flatfile/GeoUserFlatFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -182,6 +183,14 @@ std::vector<std::string> WrapperForTable::matchExtraFields(const std::vector<std
     if (unmatched.empty())
         m_extra = std::move(wanted);
     return unmatched;
+}
+
+std::vector<std::string> WrapperForTable::extraFieldNames() const
+{
+    std::vector<std::string> names;
+    for (const ExtraField& field : m_extra)
+        names.push_back(field.name);
+    return names;
 }
 
 void WrapperForTable::fillExtraDefaults(double* values) const

@@ -128,9 +128,11 @@ bool HelpModeDialog::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        m_tip->followOwnerEvent(event->type(), static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_tip->followOwnerEvent(event->type(), mouse->globalPosition().toPoint(), mouse->button());
         break;
+    }
     case QEvent::KeyPress:
         m_tip->followOwnerEvent(event->type(), QCursor::pos());
         break;

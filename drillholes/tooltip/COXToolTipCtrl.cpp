@@ -43,6 +43,9 @@ bool COXToolTipCtrl::attachToOwner(QWidget* owner)
     if (!owner)
         return false;
     m_owner = owner;
+    // Owned by the owner's window, so that the owner's modal loop lets the
+    // tip be clicked.
+    setParent(owner->window(), windowFlags());
     setGeometry(0, 0, 10, 10);
     m_font = statusBarFont();
     m_followsSystemFont = true;
@@ -141,7 +144,7 @@ void COXToolTipCtrl::startTracking(int tool)
     m_showTimer.start(m_showDelay);
 }
 
-void COXToolTipCtrl::followOwnerEvent(QEvent::Type type, const QPoint& globalPos)
+void COXToolTipCtrl::followOwnerEvent(QEvent::Type type, const QPoint& globalPos, Qt::MouseButton button)
 {
     switch (type) {
     case QEvent::MouseMove: {
@@ -157,7 +160,8 @@ void COXToolTipCtrl::followOwnerEvent(QEvent::Type type, const QPoint& globalPos
     }
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
-        if (!cursorInTip())
+        // A left click on the tip is the tip's own.
+        if (button != Qt::LeftButton || !cursorInTip())
             hideTip();
         return;
     case QEvent::KeyPress:

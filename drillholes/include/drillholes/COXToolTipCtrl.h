@@ -42,7 +42,7 @@ public:
 
     // The owner's events: mouse moves track the tool under the cursor; clicks
     // and keys hide the tip.
-    void followOwnerEvent(QEvent::Type type, const QPoint& globalPos);
+    void followOwnerEvent(QEvent::Type type, const QPoint& globalPos, Qt::MouseButton button = Qt::LeftButton);
 
     // Inactive: no new tip shows; one shown stays.
     void setActive(bool on) { m_active = on; }
@@ -77,6 +77,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    // What the two timers do when they fire.
+    void showDelayElapsed();
+    void check();
 
 private:
     int toolAt(const QPoint& globalPos) const;
@@ -85,8 +88,6 @@ private:
     void startTracking(int tool);
     void hideTip();
     void showTip(const QPoint& globalPos, bool expanded);
-    void showDelayElapsed();
-    void check();
     QString toolText(const Tool& tool) const;
 
     QPointer<QWidget> m_owner;

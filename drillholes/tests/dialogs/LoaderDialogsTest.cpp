@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -249,4 +250,25 @@ TEST(LoaderDialogs, MessagesHideTheProgressWindow)
     dialogs.closeProgress();
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_NE(top->windowTitle(), "Loading");
+}
+
+TEST(LoaderDialogs, TheProgressLineHoldsInputBackButEscape)
+{
+    LoaderDialogs& dialogs = LoaderDialogs::instance();
+    dialogs.showProgress(true);
+    EXPECT_FALSE(dialogs.progress("Loading", "Loading assays from flat file."));
+    QWidget* line = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == "Loading" && top->isVisible())
+            line = top;
+    ASSERT_NE(line, nullptr);
+    QLineEdit other;
+    other.show();
+    QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QCoreApplication::postEvent(line, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(dialogs.progress("Sorting", "Sorting Assays."));
+    EXPECT_EQ(line->windowTitle(), "Sorting");
+    EXPECT_TRUE(other.text().isEmpty());
+    EXPECT_FALSE(dialogs.progress("Sorting", "Sorting Lithologies."));
+    dialogs.closeProgress();
 }

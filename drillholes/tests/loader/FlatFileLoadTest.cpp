@@ -5,6 +5,7 @@
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/RecordBytes.h"
 #include "FileSizeLimit.h"
+#include "RecordingPrompts.h"
 #include "ScriptedDialogs.h"
 #include "TableFixtures.h"
 
@@ -264,4 +265,22 @@ TEST(HoleTableView, ChosenHolesExportedToADelimitedFile)
     loader.viewExportHoleData({"DH1"}, HoleTableView::Assays, true);
     EXPECT_FALSE(std::filesystem::exists(none));
     EXPECT_EQ(prompts.texts.back(), "No data for this hole(s) in \"Assays\".");
+
+    // The six types are offered; Access and .xls fail at once with Tabulix's
+    // message, nothing written.
+    tabulix_test::RecordingPrompts tabulix;
+    for (const auto& [position, name] : {std::pair{2, "holes.mdb"}, std::pair{4, "holes.xls"}}) {
+        const auto target = folder.path() / name;
+        dialogs.save = [&, position = position](CFileExportDialog& d) {
+            EXPECT_EQ(d.filters().size(), 6u);
+            d.OnTypeChange(position, "");
+            d.chosenPath = target.string();
+            return true;
+        };
+        loader.viewExportHoleData({"DH2"}, HoleTableView::Assays, true);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    ASSERT_EQ(tabulix.errors.size(), 2u);
+    EXPECT_NE(tabulix.errors[0].find("(Access databases can only be read on Linux)"), std::string::npos);
+    EXPECT_NE(tabulix.errors[1].find("can only be read on Linux"), std::string::npos);
 }

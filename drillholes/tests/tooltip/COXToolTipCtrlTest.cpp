@@ -226,3 +226,41 @@ TEST(COXToolTipCtrl, DisabledControlsKeepTheirTipsAndInactiveStopsNewOnes)
     EXPECT_FALSE(owner.tip.isTipShown());
     EXPECT_EQ(owner.tip.currentTool(), 1);
 }
+
+TEST(COXToolTipCtrl, OwnerTextsAndFonts)
+{
+    Owner owner;
+    auto* asked = new QPushButton("asked", &owner.window);
+    asked->setGeometry(150, 10, 80, 20);
+    asked->show();
+    int requests = 0;
+    owner.tip.setTextSource([&](int id) {
+        ++requests;
+        return id == 7 ? QString("From the owner") : QString();
+    });
+    ASSERT_TRUE(owner.tip.registerOwnerTextTool(asked, {}, 7));
+    owner.tip.moveTo(owner.at(asked));
+    owner.tip.showDelayElapsed();
+    EXPECT_TRUE(owner.tip.isTipShown());
+    EXPECT_EQ(owner.tip.displayText(), "From the owner");
+    EXPECT_GT(requests, 0);
+
+    // A tool's area may be part of its control; outside it there is no tip.
+    auto* half = new QPushButton("half", &owner.window);
+    half->setGeometry(150, 50, 80, 20);
+    half->show();
+    owner.tip.registerTool(half, "Left half", QRect(0, 0, 40, 20));
+    owner.tip.followOwnerEvent(QEvent::KeyPress, owner.tip.cursor);
+    owner.tip.moveTo(half->mapToGlobal(QPoint(60, 5)));
+    EXPECT_EQ(owner.tip.currentTool(), -1);
+    owner.tip.moveTo(half->mapToGlobal(QPoint(10, 5)));
+    EXPECT_EQ(owner.tip.currentTool(), 5);
+
+    EXPECT_TRUE(owner.tip.followsSystemFont());
+    QFont bold = COXToolTipCtrl::statusBarFont();
+    bold.setBold(true);
+    owner.tip.setTipFont(bold, true);
+    EXPECT_FALSE(owner.tip.followsSystemFont());
+    owner.tip.setTipFont(COXToolTipCtrl::statusBarFont(), false);
+    EXPECT_TRUE(owner.tip.followsSystemFont());
+}

@@ -10,19 +10,11 @@
 
 #include "columnview/GeoFlatEditor.h"
 
-#include <cctype>
 #include <unordered_map>
 
 namespace bindora {
 
 namespace {
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The collar field holding the first record of each table kind.
 constexpr std::size_t kFirst[] = {records::hole::firstSurvey,    records::hole::firstAssay,
                                   records::hole::firstLithology, records::hole::firstRqd,
@@ -79,7 +71,7 @@ void LoaderGeoDatabase::viewExportHoleData(const std::vector<std::string>& names
         WrapperForTable& holes = *m_final[Collars];
         if (holes.openRecordFile(true)) {
             while (const unsigned char* record = holes.readNext())
-                collars.emplace(upper(holes.holeName()), std::vector<unsigned char>(record, record + holes.recordSize()));
+                collars.emplace(upperCase(holes.holeName()), std::vector<unsigned char>(record, record + holes.recordSize()));
             holes.closeRecordFile();
         }
     }
@@ -87,7 +79,7 @@ void LoaderGeoDatabase::viewExportHoleData(const std::vector<std::string>& names
     // The chosen holes that have records of the kind, with their first one.
     std::vector<std::pair<std::string, const std::vector<unsigned char>*>> found;
     for (const std::string& name : names) {
-        const auto collar = collars.find(upper(name));
+        const auto collar = collars.find(upperCase(name));
         if (collar != collars.end() && (collarTable || getInt32(collar->second.data(), kFirst[kind]) != 0))
             found.emplace_back(name, &collar->second);
     }

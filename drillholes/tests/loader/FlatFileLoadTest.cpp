@@ -15,18 +15,15 @@
 #include <iterator>
 
 using namespace bindora;
+using bindora_test::fileText;
 using bindora_test::RowsReader;
+using bindora_test::withSchema;
 using bindora_test::ScratchFolder;
 using bindora_test::ScriptedPrompts;
 using tabulix_test::ScriptedDialogs;
 using Table = LoaderGeoDatabase::Table;
 
 namespace {
-std::string fileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Tabulix's import dialog answered with a delimited file read in column order.
 class CsvFiles {
@@ -57,11 +54,6 @@ public:
     std::string next;
 };
 
-LoaderGeoDatabase& withSchema(LoaderGeoDatabase& loader)
-{
-    loader.setAssaysSchema({"Au"}, {-1}, {0});
-    return loader;
-}
 } // namespace
 
 TEST(FlatFileLoad, TablesLoadedTwice)

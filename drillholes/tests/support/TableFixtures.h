@@ -3,6 +3,7 @@
 // A source table in memory, a scratch folder and prompts that record what
 // they were shown.
 
+#include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/LoaderPrompts.h"
 
 #include "columnview/GeoFlatEditor.h"
@@ -12,6 +13,8 @@
 #include <charconv>
 #include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -61,6 +64,19 @@ private:
     long m_row = -1;
     std::size_t m_column = 0;
 };
+
+inline std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One assay variable, "Au" in slot 0 with the default -1.
+inline bindora::LoaderGeoDatabase& withSchema(bindora::LoaderGeoDatabase& loader)
+{
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    return loader;
+}
 
 class ScratchFolder {
 public:

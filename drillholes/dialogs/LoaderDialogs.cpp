@@ -78,12 +78,21 @@ LoaderDialogs& LoaderDialogs::instance()
     return dialogs;
 }
 
-LoaderDialogs::~LoaderDialogs() { delete m_progress; }
+// The window goes with the application when this outlives it.
+LoaderDialogs::~LoaderDialogs()
+{
+    if (QCoreApplication::instance())
+        delete m_progress;
+}
 
 LoaderDialogs::ProgressLine* LoaderDialogs::progressLine()
 {
     if (!m_progress)
         m_progress = new ProgressLine;
+    if (!m_watchingQuit) {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] { closeProgress(); });
+        m_watchingQuit = true;
+    }
     return m_progress;
 }
 

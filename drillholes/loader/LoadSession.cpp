@@ -435,6 +435,9 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
     m_counters.fill(0);
     m_extent = ExtentBox{};
 
+    struct CloseProgress {
+        ~CloseProgress() { LoaderPrompts::current().closeProgress(); }
+    } closeProgress;
     LoadSession session(*this);
     for (int t = 0; t < kTables; ++t) {
         if (!readers[t])

@@ -142,6 +142,7 @@ private:
     ProgressLine* progressLine();
     ProgressLine* m_progress = nullptr;
     bool m_shown = false;
+    bool m_watchingQuit = false;
 };
 
 } // namespace bindora

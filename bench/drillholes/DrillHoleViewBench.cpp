@@ -6,7 +6,7 @@
 // Each figure stands beside a floor measured in the same run.
 #include "drillholes/HoleTableView.h"
 #include "drillholes/LoadSession.h"
-#include "drillholes/LoaderDialogWindows.h"
+#include "drillholes/LoaderDialogs.h"
 #include "drillholes/LoaderGeoDatabase.h"
 
 #include "columnview/GeoFlatEditor.h"
@@ -17,7 +17,9 @@
 #include "OffscreenApplication.h"
 #include "ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <charconv>
 #include <chrono>

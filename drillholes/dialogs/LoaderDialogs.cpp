@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's face of the loader: its message box "Data Importation", the
 // one-line progress window and the dialogs.
+#include "drillholes/LoaderDialogs.h"
+
 #include "drillholes/LoaderDialogWindows.h"
 
 #include "columnview/GeoFlatEditor.h"
@@ -163,13 +165,11 @@ bool LoaderDialogs::progress(const std::string& title, const std::string& text)
 
 void LoaderDialogs::showProgress(bool shown)
 {
-    m_shown = shown;
     progressLine()->setVisible(shown);
 }
 
 void LoaderDialogs::closeProgress()
 {
-    m_shown = false;
     delete m_progress;
     m_progress = nullptr;
 }

@@ -141,7 +141,11 @@ bool LoaderGeoDatabase::loadFromBorevault(const std::string& path)
                         session.tableNotLoaded(static_cast<Table>(t), "the load of an earlier table was stopped");
                         continue;
                     }
-                    passToReader("Loading", texts[t - Assays], true);
+                    if (passToReader("Loading", texts[t - Assays], true)) {
+                        stopped = true;
+                        session.tableNotLoaded(static_cast<Table>(t), "stopped by the user");
+                        continue;
+                    }
                     table.setKeyFilter(chosen);
                     const int read = table.readFromBorevault(path, true, m_log);
                     if (read < 0) {

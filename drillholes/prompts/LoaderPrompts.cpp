@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drillholes/LoaderPrompts.h"
 
-#include "drillholes/LoaderDialogWindows.h"
+#include "drillholes/LoaderDialogs.h"
 
 #include <QApplication>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drillholes/LoaderDialogWindows.h"
 
+#include "drillholes/LoaderDialogs.h"
+
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/HoleTableView.h"
 #include "drillholes/LoadSession.h"

@@ -182,6 +182,19 @@ TEST(BorevaultLoad, AFailingIntervalTableIsNamedAndTheLoadGoesOn)
     EXPECT_NE(prompts.texts.back().find("\nThe Lithology table could not be loaded."), std::string::npos);
     ASSERT_EQ(prompts.finalLogs.size(), 1u);
     EXPECT_EQ(prompts.finalLogs[0], loader.getLog());
+
+    // Escape while the RQD's load: they and the tables after them are named.
+    prompts.stopAt = "Loading RQD's.";
+    ASSERT_TRUE(loader.loadFromBorevault("holes.mdb"));
+    EXPECT_EQ(loader.getNbAssays(), 4);
+    for (const char* name : {"Rqd's", "Geochemistry", "Alterations", "Mineralizations", "Structures"}) {
+        EXPECT_NE(loader.getLog().find(std::string("Warning, the ") + name + " table could not be loaded: "),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(prompts.texts.back().find(std::string("\nThe ") + name + " table could not be loaded."),
+                  std::string::npos)
+            << name;
+    }
 }
 
 TEST(BorevaultLoad, CancelledChoiceGivesTheZeroSummary)

@@ -128,7 +128,7 @@ public:
     bool progress(const std::string& title, const std::string& text) override
     {
         lines.push_back(title + "|" + text);
-        return false;
+        return !stopAt.empty() && text == stopAt;
     }
     void showProgress(bool shown) override { progressShown = shown; }
     void closeProgress() override { progressShown = false; }
@@ -178,6 +178,7 @@ public:
     std::vector<std::string> finalLogs;
     std::vector<std::string> lines;
     std::vector<std::string> tables;
+    std::string stopAt; // the progress text at which the user presses Escape
     bool progressShown = false;
 };
 

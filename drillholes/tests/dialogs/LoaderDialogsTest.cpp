@@ -6,6 +6,7 @@
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/HoleTableView.h"
 #include "drillholes/LoadSession.h"
+#include "MemoryDatabase.h"
 #include "ScriptedDialogs.h"
 #include "TableFixtures.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -273,4 +275,67 @@ TEST(LoaderDialogs, TheProgressLineHoldsInputBackButEscape)
     EXPECT_TRUE(other.text().isEmpty());
     EXPECT_FALSE(dialogs.progress("Sorting", "Sorting Lithologies."));
     dialogs.closeProgress();
+}
+
+namespace {
+// Acts as the user on every modal window the load opens, in turn.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget*)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            seen.push_back(modal->windowTitle().toStdString());
+            m_act(modal);
+        });
+        m_timer.start(5);
+    }
+    std::vector<std::string> seen;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    std::function<void(QWidget*)> m_act;
+};
+} // namespace
+
+TEST(LoaderDialogs, ABorevaultLoadThroughTheProgramsDialogs)
+{
+    bindora_test::MemoryDatabase db;
+    bindora_test::MemoryDatabase::borevault(db, {"AU"});
+    db.tables["Zone"].rows = {{"North"}, {"South"}};
+    db.tables["Collars"].rows = {{"North", "DH1", "100", "200", "50", "0", "-90", "20"},
+                                 {"South", "DH2", "110", "200", "50", "0", "-90", "20"}};
+    db.tables["Assays"].rows = {{"DH1", "5", "10", "1.5"}, {"DH2", "5", "10", "2.5"}};
+    LoaderDialogs& dialogs = LoaderDialogs::instance();
+    LoaderPrompts* previous = LoaderPrompts::installed();
+    LoaderPrompts::install(&dialogs);
+    std::string summary;
+    ModalAnswerer user([&](QWidget* modal) {
+        if (auto* options = dynamic_cast<DialogImportBorevault*>(modal)) {
+            options->zoneList->item(1)->setSelected(true);
+            options->accept();
+        } else if (auto* holes = dynamic_cast<DialogSelectHoles*>(modal)) {
+            holes->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            summary = box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            static_cast<QDialog*>(modal)->accept();
+        }
+    });
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"AU"}, {0}, {0});
+    const bool loaded = loader.loadFromBorevault("holes.mdb");
+    LoaderPrompts::install(previous);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(user.seen, (std::vector<std::string>{"Imports the data from Borevault", "Holes to import",
+                                                   "Data Importation"}));
+    EXPECT_EQ(summary.rfind("A total of 1 holes are loaded.", 0), 0u);
+    EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH2"});
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top->windowTitle() == "Loading");
 }

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace bindora;
 using bindora_test::ScriptedPrompts;
 
@@ -289,7 +291,8 @@ public:
                 return;
             m_last = modal;
             seen.push_back(modal->windowTitle().toStdString());
-            m_act(modal);
+            // Acted on outside this slot: the act may open windows of its own.
+            QTimer::singleShot(0, modal, [this, modal] { m_act(modal); });
         });
         m_timer.start(5);
     }
@@ -338,4 +341,49 @@ TEST(LoaderDialogs, ABorevaultLoadThroughTheProgramsDialogs)
     EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH2"});
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible() && top->windowTitle() == "Loading");
+}
+
+TEST(LoaderDialogs, AFlatFileLoadThroughTheProgramsDialogs)
+{
+    bindora_test::ScratchFolder folder;
+    std::ofstream(folder.path() / "collars.csv") << ",DH1,100,200,50,0,-90,20\n,DH2,110,200,50,0,-90,20\n";
+    tabulix_test::ScriptedDialogs files;
+    files.open = [&](FileOpenChoice& choice) {
+        choice.chosenPath = (folder.path() / "collars.csv").string();
+        choice.typeIndex = 2;
+        return true;
+    };
+    files.csv = [](DialogImportCsv& d) {
+        d.setHeader(false);
+        d.setReadMethod(0);
+        return true;
+    };
+    LoaderDialogs& dialogs = LoaderDialogs::instance();
+    LoaderPrompts* previous = LoaderPrompts::installed();
+    LoaderPrompts::install(&dialogs);
+    std::vector<std::string> messages;
+    int flatFileVisits = 0;
+    ModalAnswerer user([&](QWidget* modal) {
+        if (auto* flat = dynamic_cast<DialogImportFlatFiles*>(modal)) {
+            if (++flatFileVisits == 1)
+                flat->imports[0]->click();
+            else
+                flat->accept();
+        } else if (auto* holes = dynamic_cast<DialogSelectHoles*>(modal)) {
+            holes->list->item(0)->setSelected(false);
+            holes->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"AU"}, {0}, {0});
+    const bool loaded = loader.loadFromFlatFiles();
+    LoaderPrompts::install(previous);
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "2 collars loaded.");
+    EXPECT_EQ(messages[1].rfind("A total of 1 holes are loaded.", 0), 0u);
+    EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH2"});
 }

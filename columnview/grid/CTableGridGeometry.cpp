@@ -449,7 +449,21 @@ void CTableGrid::resizeEvent(QResizeEvent* event)
 void CTableGrid::paintCell(QPainter* dc, int row, int col, const GridRect& rect, bool erase)
 {
     if (CTableCellBase* cell = CellAt(row, col))
-        cell->Draw(dc, row, col, rect, erase);
+        drawCell(cell, dc, row, col, rect, erase);
+}
+
+bool CTableGrid::drawCell(CTableCellBase* cell, QPainter* dc, int row, int col, const GridRect& rect, bool erase)
+{
+    if (m_ownerData)
+        return cell->Draw(dc, row, col, rect, erase); // its state came with it
+    const std::uint32_t own = cell->GetState();
+    const bool selected = m_selected.contains(row, col);
+    if (selected == static_cast<bool>(own & CELL_SELECTED))
+        return cell->Draw(dc, row, col, rect, erase);
+    cell->SetState(selected ? own | CELL_SELECTED : own & ~CELL_SELECTED);
+    const bool drawn = cell->Draw(dc, row, col, rect, erase);
+    cell->SetState(own);
+    return drawn;
 }
 
 void CTableGrid::PaintBackground(QPainter* dc, const QRect& clip)
@@ -575,7 +589,7 @@ bool CTableGrid::PaintCellNow(int row, int col, QPainter* dc)
         return true;
     }
     CTableCellBase* cell = CellAt(row, col);
-    const bool drawn = cell && cell->Draw(dc, row, col, rect, true);
+    const bool drawn = cell && drawCell(cell, dc, row, col, rect, true);
     if (row >= m_fixedRows && col >= m_fixedCols) {
         QPen pen(toQColor(m_gridLineColour));
         pen.setWidth(0);

@@ -296,8 +296,7 @@ void CTableGrid::ClearSelectedText()
 {
     if (!m_editable)
         return;
-    const auto entries = m_selected;
-    for (const auto& [key, cell] : entries)
+    for (const CCellID& cell : m_selected.cells())
         StoreEditedText(cell.row, cell.col, QString());
 }
 

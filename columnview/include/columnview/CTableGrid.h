@@ -2,6 +2,7 @@
 #pragma once
 
 #include "columnview/CInPlaceEdit.h"
+#include "columnview/CellSelection.h"
 #include "columnview/CTableCellBase.h"
 #include "columnview/CTableDefaultCell.h"
 #include "columnview/GridTypes.h"
@@ -152,7 +153,7 @@ public:
     void SelectArea(CCellArea area, bool repaintNow = false, bool select = true);
     void ClearSelection();
     bool CellIsSelected(int row, int col) const;
-    int GetSelectedCount() const { return static_cast<int>(m_selected.size()); }
+    int GetSelectedCount() const;
     virtual void StopEditing();
     void SelectAll();
     virtual void SelectAllCommand();
@@ -354,14 +355,15 @@ private:
     int m_controlId = 0;
 
     CCellID m_focus{-1, -1};
-    // Selected cells by (column, row); a 16-bit row as the original keyed them
-    // would mix up rows 65,536 apart.
-    std::unordered_map<std::uint64_t, CCellID> m_selected;
-    std::unordered_map<std::uint64_t, CCellID> m_previousSelected;
-    static std::uint64_t selectionKey(int row, int col)
-    {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32) | static_cast<std::uint32_t>(row);
-    }
+    // Selected cells by whole row and column, kept as areas: a 16-bit row
+    // as the original keyed them would mix up rows 65,536 apart, and a map
+    // of single cells would take gigabytes for a table selected whole.
+    CellSelection m_selected;
+    CellSelection m_previousSelected;
+    // Repaints the cells of the area that are in view.
+    void invalidateArea(const CCellArea& area);
+    // Draws a cell with the selected mark the grid keeps for it.
+    bool drawCell(CTableCellBase* cell, QPainter* dc, int row, int col, const GridRect& rect, bool erase);
     int m_invalidations = 0;
     bool m_wholeRow = false;
     bool m_rowHeadingSelects = true;

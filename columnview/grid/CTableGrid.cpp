@@ -126,7 +126,11 @@ void CTableGrid::growRow(Row& row, int rowIndex, int fromCol, int toCol)
     auto memory = std::unique_ptr<unsigned char[]>(new unsigned char[bytes]);
     unsigned char* slot = memory.get();
     for (int c = fromCol; c < toCol; ++c, slot += kBlockCellSize) {
-        CTableCellBase* cell = m_cellClass->construct(slot);
+        const CellClass* cellClass = static_cast<std::size_t>(c) < m_columnClasses.size()
+                                         && m_columnClasses[static_cast<std::size_t>(c)]
+                                         ? m_columnClasses[static_cast<std::size_t>(c)]
+                                         : m_cellClass;
+        CTableCellBase* cell = cellClass->construct(slot);
         initialiseCell(cell, rowIndex, c);
         row.cells[static_cast<std::size_t>(c)] = cell;
     }
@@ -167,6 +171,16 @@ bool CTableGrid::PutCell(int row, int col, CTableCellBase* cell)
         return false;
     cell->SetPosition(row, col);
     m_store[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)] = cell;
+    return true;
+}
+
+bool CTableGrid::SetColumnCellClass(int col, const CellClass* cellClass)
+{
+    if (col < 0 || (cellClass && (!cellClass->derivesFrom(&CTableCellBase::kClass) || !cellClass->construct)))
+        return false;
+    if (static_cast<std::size_t>(col) >= m_columnClasses.size())
+        m_columnClasses.resize(static_cast<std::size_t>(col) + 1, nullptr);
+    m_columnClasses[static_cast<std::size_t>(col)] = cellClass;
     return true;
 }
 

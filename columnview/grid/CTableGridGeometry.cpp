@@ -431,6 +431,14 @@ bool CTableGrid::viewportEvent(QEvent* event)
     case QEvent::MouseButtonDblClick:
         viewportDoubleClick(static_cast<QMouseEvent*>(event));
         return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        return dropEvent(event);
+    case QEvent::Hide:
+        stopAutoScroll();
+        break;
     default:
         break;
     }
@@ -440,6 +448,11 @@ bool CTableGrid::viewportEvent(QEvent* event)
 void CTableGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // The first size makes the grid a drop target.
+    if (!m_dropRegistered) {
+        viewport()->setAcceptDrops(true);
+        m_dropRegistered = true;
+    }
     if (m_inScrollUpdate)
         return;
     StopEditing();

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QMimeData;
 class QPainter;
 class QPrinter;
 
@@ -87,6 +88,9 @@ public:
     bool ChangeCellClass(int row, int col, const CellClass* cellClass);
     // The class of the cells made from now on (CTableCell at first).
     bool SetDefaultCellClass(const CellClass* cellClass);
+    // The class of the cells made from now on in one column (null: the
+    // default class); only classes made in a row's block of cells.
+    bool SetColumnCellClass(int col, const CellClass* cellClass);
     CTableDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
     QString GetCellText(int row, int col) const;
     bool SetCellText(int row, int col, const QString& text);
@@ -188,6 +192,40 @@ public:
     virtual void PasteFromClipboard();
     virtual void CutToClipboard();
 
+    // --- Drag and drop ----------------------------------------------------------
+    // Drop effects: none, copy (Ctrl held) or move.
+    static constexpr int DROPEFFECT_NONE = 0;
+    static constexpr int DROPEFFECT_COPY = 1;
+    static constexpr int DROPEFFECT_MOVE = 2;
+    void SetDragAndDropAllowed(bool on) { m_dragAndDrop = on; }
+    bool GetDragAndDropAllowed() const { return m_dragAndDrop; }
+    // Drags the selected cells' text (as the clipboard has it) out of the grid.
+    virtual void StartDragCopy();
+    // The drop target: a text dragged over the grid is dropped into an
+    // editable cell as a paste there; Ctrl copies, else the source cells of
+    // this grid are cleared (a move).
+    virtual int DragEnter(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
+    virtual int DragOver(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
+    virtual void DragLeave();
+    virtual bool DropText(const QMimeData* data, int effect, QPoint point);
+    CCellID GetLastDropCell() const { return m_lastDropCell; }
+    // The focus cell drawn as it looks, with its hot spot (its bottom right);
+    // a null picture without a focus cell.
+    virtual QPixmap MakeDragImage(QPoint* hotSpot);
+    // The platform's modal drag loop: runs the drag of data (owned by the
+    // call) from grid with copy and move allowed and answers the effect.
+    // Replaceable, so that a test can play the drop.
+    static int (*dragLoop)(CTableGrid* grid, std::unique_ptr<QMimeData> data);
+
+    // --- Selecting beyond the window --------------------------------------------
+    // While a selection is dragged out of the window the grid scrolls
+    // toward the pointer every 25 ms and extends the selection.
+    bool IsAutoScrolling() const { return m_autoScrollTimer != 0; }
+    void OnAutoScroll();
+    // The line that follows the pointer while a row or column is sized, in
+    // viewport pixels; empty when none is shown.
+    QRect GetSizingLine() const;
+
     // --- Printing -----------------------------------------------------------------
     // Header, footer and gap in lines of the printer font, left and right
     // margins in its characters; a negative value keeps a setting.
@@ -280,6 +318,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int, int) override {}
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     struct Row {
@@ -318,6 +357,7 @@ private:
     SizeSums m_widths;
     std::vector<Row> m_store;
     const CellClass* m_cellClass = nullptr;
+    std::vector<const CellClass*> m_columnClasses;
     std::unique_ptr<CTableDefaultCell> m_defaultCells[4];
 
     COLORREF m_gridLineColour = RGB(192, 192, 192);
@@ -398,4 +438,18 @@ private:
     int notifyParent(int row, int col, int code) const { return notify(row, col, code); }
     CompareCells m_compare = nullptr;
     bool m_inScrollUpdate = false;
+    // Drag and drop.
+    bool m_dragAndDrop = false;
+    bool m_dropRegistered = false;
+    CCellID m_lastDropCell{-1, -1};
+    void markDropCell(const CCellID& cell, bool on);
+    bool dropEvent(QEvent* event);
+    // Auto-scroll while selecting, and the sizing line.
+    int m_autoScrollTimer = 0;
+    QPoint m_lastCursor; // the pointer in viewport pixels, outside too
+    void startAutoScroll();
+    void stopAutoScroll();
+    QWidget* m_sizingLine = nullptr;
+    void showSizingLine(QPoint point);
+    void hideSizingLine();
 };

@@ -754,9 +754,10 @@ namespace {
 
 // File, folder and font items: their "..." opens the dialog on the value;
 // Cancel changes and sends nothing, OK takes the choice and tells once.
-// Disabled: on a loaded machine the file dialog can take longer to appear
-// than the modal helper waits, and the test then blocks.
-TEST_F(GridFixture, DISABLED_fileFolderAndFontDialogsApplyOnOkOnly)
+// Each dialog is answered through a ModalAnswer, which ends its loop
+// whatever happens, so that a slow dialog fails the test instead of
+// blocking it.
+TEST_F(GridFixture, fileFolderAndFontDialogsApplyOnOkOnly)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -771,35 +772,36 @@ TEST_F(GridFixture, DISABLED_fileFolderAndFontDialogsApplyOnOkOnly)
 
     QStringList filters;
     QString folderTitle;
+    // Opens the item's dialog with a double click on its name and answers it.
+    auto answer = [&](int id, const char* what, std::function<void(QDialog*)> action) {
+        ModalAnswer answering(std::move(action));
+        doubleClick(grid.GetNameCell(id).center());
+        processEventsFor(10);
+        EXPECT_TRUE(answering.answered()) << what << ": no dialog came";
+        EXPECT_FALSE(answering.forced()) << what << ": the dialog stayed open";
+    };
     for (const bool ok : {false, true}) {
-        onNextModal([&, ok](QWidget* modal) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        answer(file, "file", [&, ok](QDialog* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             filters = dialog->nameFilters();
             dialog->selectFile(chosenFile);
             ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
         });
-        doubleClick(grid.GetNameCell(file).center());
-        processEventsFor(10);
-
-        onNextModal([&, ok](QWidget* modal) {
+        answer(folder, "folder", [&, ok](QDialog* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             folderTitle = dialog->windowTitle();
             dialog->setDirectory(root.path() + QStringLiteral("/pits"));
             ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
         });
-        doubleClick(grid.GetNameCell(folder).center());
-        processEventsFor(10);
-
-        onNextModal([ok](QWidget* modal) {
+        answer(font, "font", [ok](QDialog* modal) {
             auto* dialog = qobject_cast<QFontDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->setCurrentFont(QFont(dialog->currentFont().family(), 14));
             ok ? dialog->accept() : dialog->reject();
         });
-        doubleClick(grid.GetNameCell(font).center());
-        processEventsFor(10);
         if (!ok) {
             EXPECT_TRUE(changes.empty());
             EXPECT_TRUE(grid.IsItemUndefined(font));
@@ -815,6 +817,17 @@ TEST_F(GridFixture, DISABLED_fileFolderAndFontDialogsApplyOnOkOnly)
     EXPECT_EQ(chosen.pointSize(), 14);
     EXPECT_EQ(changes, (std::vector<int>{file, folder, font}));
     EXPECT_EQ(scriptel::BrowseForDirectoryTitle(), "Choose a directory") << "the process-wide title is put back";
+}
+
+// The helper the dialog tests answer through never leaves a test waiting:
+// a dialog the action leaves open is rejected at the limit.
+TEST(ModalAnswer, aDialogLeftOpenIsRejectedAtTheLimit)
+{
+    QDialog dialog;
+    ModalAnswer answering([](QDialog*) {}, 200);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(answering.answered());
+    EXPECT_TRUE(answering.forced());
 }
 
 // Pixel statistics of a painted grid: the shaded section row, a colour

@@ -20,6 +20,7 @@
 #include <QFontDialog>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeZone>
 #include <QLineEdit>
@@ -593,6 +594,18 @@ TEST_F(GridFixture, aDateOpensTheCalendarAndTakesAClickedDay)
     // Escape closes it without a result.
     QTest::keyClick(calendar->GetCalendar(), Qt::Key_Escape);
     processEventsFor(10);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+
+    // So does a click elsewhere, and the calendar is freed at once.
+    click(grid.GetValueCell(id).center());
+    QPointer<CPropertyGridCalendar> closed = qobject_cast<CPropertyGridCalendar*>(grid.GetEditor());
+    ASSERT_FALSE(closed.isNull());
+    ASSERT_TRUE(closed->isVisible());
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.GetNameCell(id).center());
+    processEventsFor(10);
+    EXPECT_TRUE(closed.isNull()) << "freed without waiting for another click";
+    EXPECT_EQ(grid.GetEditor(), nullptr);
     EXPECT_TRUE(changes.empty());
 
     click(grid.GetValueCell(id).center());

@@ -799,6 +799,11 @@ TEST_F(GridFixture, fileFolderAndFontDialogsApplyOnOkOnly)
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             filters = dialog->nameFilters();
+            // The dialog writes a selected name into its name field only while
+            // that field lacks the focus, which it gets when the window is
+            // activated, at a moment of its own.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->clearFocus();
             dialog->selectFile(chosenFile);
             ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
         });

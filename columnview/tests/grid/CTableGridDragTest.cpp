@@ -16,11 +16,7 @@ namespace {
 // Columns of 50 and rows of 20, one fixed row and column; row 1 holds a b c.
 std::unique_ptr<CTableGrid> dragGrid()
 {
-    auto grid = makeGrid(6, 5, 1, 1, QSize(400, 300));
-    for (int c = 0; c < 5; ++c)
-        grid->SetColumnWidth(c, 50);
-    for (int r = 0; r < 6; ++r)
-        grid->SetRowHeight(r, 20);
+    auto grid = evenGrid(6, 5, 50, 20, QSize(400, 300));
     grid->SetCellText(1, 1, QStringLiteral("a"));
     grid->SetCellText(1, 2, QStringLiteral("b"));
     grid->SetCellText(1, 3, QStringLiteral("c"));
@@ -182,12 +178,7 @@ TEST(CTableGridDrag, TheDropMarkFollowsThePointer)
 // the rows in; the timer runs from the press to the release.
 TEST(CTableGridDrag, SelectingBeyondTheWindowScrolls)
 {
-    auto grid = makeGrid(100, 4, 1, 1, QSize(200, 200));
-    for (int r = 0; r < 100; ++r)
-        grid->SetRowHeight(r, 20);
-    for (int c = 0; c < 4; ++c)
-        grid->SetColumnWidth(c, 40);
-    grid->UpdateScrollBars();
+    auto grid = evenGrid(100, 4, 40, 20, QSize(200, 200));
     QWidget* v = grid->viewport();
     QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 30));
     EXPECT_TRUE(grid->IsAutoScrolling());

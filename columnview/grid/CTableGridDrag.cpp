@@ -8,6 +8,7 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimerEvent>
@@ -211,6 +212,14 @@ void CTableGrid::timerEvent(QTimerEvent* event)
         OnAutoScroll();
     else
         QAbstractScrollArea::timerEvent(event);
+}
+
+void CTableGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    stopAutoScroll();
+    if (m_mouseState == DRAGGING)
+        m_mouseState = IDLE;
 }
 
 void CTableGrid::OnAutoScroll()

@@ -319,6 +319,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int, int) override {}
     void timerEvent(QTimerEvent* event) override;
+    // Another window took the input: a selection or a drag dragged out ends.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Row {

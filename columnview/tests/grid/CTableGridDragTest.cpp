@@ -205,6 +205,13 @@ TEST(CTableGridDrag, SelectingBeyondTheWindowScrolls)
     EXPECT_EQ(grid->FirstScrolledCell().row, grid->SelectionBounds().minRow) << "from the top row in view";
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(60, 190));
     EXPECT_FALSE(grid->IsAutoScrolling());
+    // Input taken by another window ends it too.
+    QTest::mousePress(v, Qt::LeftButton, {}, QPoint(100, 50));
+    ASSERT_TRUE(grid->IsAutoScrolling());
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(grid.get(), &out);
+    EXPECT_FALSE(grid->IsAutoScrolling());
+    QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(100, 50));
 }
 
 // While a border is dragged a line follows the pointer; it goes with the release.

@@ -338,6 +338,12 @@ void CMainFrame::CreateActions()
         FigurePrompts::SetParent(this);
         SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });
         SetCommandHandler(ID_FIGURE_REPORT, [this] { OnFigureReport(*m_pDocument); });
+        SetCommandHandler(ID_EXPORT_BLOCKS, [this] { m_pDocument->OnExportBlocks(); });
+        SetCommandHandler(ID_EXPORT_COMPOSITES, [this] { m_pDocument->OnExportComposites(); });
+        SetCommandHandler(ID_VIEW_BLOCKS, [this] { m_pDocument->OnViewBlocks(); });
+        SetCommandHandler(ID_VIEW_COMPOSITES, [this] { m_pDocument->OnViewComposites(); });
+        SetCommandHandler(ID_REPORT_SETTINGS, [this] { m_pDocument->OnReportSettings(); });
+        SetCommandHandler(ID_RESOURCE_REPORT, [this] { m_pDocument->OnResourceReport(); });
     }
 }
 

@@ -13,12 +13,14 @@ void CQuarrixDoc::OnExportBlocks()
 {
     BlockModel& model = theBlockModel();
     bool cancelled = false;
-    if (!model.ExportBlocksFile(&cancelled)) {
+    // A cancel anywhere, the rotation's included, is no failure.
+    const int result = model.ExportBlocksFile(&cancelled);
+    if (cancelled)
+        return;
+    if (!result) {
         ExportPrompts::Current().Message("Error in exporting Blocks");
         return;
     }
-    if (cancelled)
-        return;
     SetModifiedFlag(true);
     AppendLogEntry("BLOCK EXPORT", model.exportFile->getFullPath());
 }
@@ -27,12 +29,14 @@ void CQuarrixDoc::OnExportComposites()
 {
     CompositeModel& composites = theCompositeModel();
     bool cancelled = false;
-    if (!composites.ExportCompositesFile(&cancelled)) {
+    // A cancel anywhere, the rotation's included, is no failure.
+    const int result = composites.ExportCompositesFile(&cancelled);
+    if (cancelled)
+        return;
+    if (!result) {
         ExportPrompts::Current().Message("Error in exporting Composites");
         return;
     }
-    if (cancelled)
-        return;
     SetModifiedFlag(true);
     AppendLogEntry("COMPOSITE EXPORT", composites.exportFile->getFullPath());
 }

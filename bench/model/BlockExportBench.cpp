@@ -57,6 +57,11 @@ public:
     {
         file.setFullPath(path);
         file.setFileType(GeoUserFlatFile::TypeDelimited);
+        // Every column, as the column selector gives them.
+        std::vector<GeoUserFlatFile::OutputField> fields;
+        for (const GeoUserFlatFile::InputColumn& c : file.columns())
+            fields.push_back({c.name, c.type, c.precision, c.length, c.position});
+        file.setFields(fields);
         return true;
     }
     bool AskRotate() override { return false; }

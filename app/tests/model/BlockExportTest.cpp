@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 
 #include "model/ModelSources.h"
+#include "shell/CQuarrixDoc.h"
 
 #include "FileSizeLimit.h"
 
@@ -336,4 +337,40 @@ TEST_F(BlockExportTest, RemovingOneBlock)
                                            [](const auto& t) { return t.first == "Processing Blocks"; });
         EXPECT_EQ(processed, c.removed && c.yes);
     }
+}
+
+TEST_F(BlockExportTest, TheDocumentLogsWrittenExportsOnly)
+{
+    CQuarrixDoc doc;
+    const fs::path log = Target("Quarrix.txt");
+    theProjectSettings().m_strLogFile = log.string();
+    const auto logged = [&] { return FileBytes(log); };
+
+    // Cancelled at the file, at the wizard, at the rotation: nothing said,
+    // nothing logged.
+    doc.OnExportBlocks();
+    prompts.path = Target().string();
+    prompts.finish = false;
+    doc.OnExportBlocks();
+    prompts.finish = true;
+    prompts.rotate = true;
+    prompts.rotationOk = false;
+    doc.OnExportBlocks();
+    // A rotation cancelled is a cancel: no error either.
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(logged(), "");
+    EXPECT_FALSE(fs::exists(Target()));
+
+    // A file that cannot be written: the error, no entry.
+    prompts.rotate = false;
+    prompts.path = "/dev/full";
+    doc.OnExportBlocks();
+    EXPECT_EQ(prompts.messages, (std::vector<std::string>{"Error in exporting Blocks"}));
+    EXPECT_EQ(logged(), "");
+
+    prompts.path = Target().string();
+    doc.OnExportBlocks();
+    EXPECT_NE(logged().find("BLOCK EXPORT"), std::string::npos);
+    EXPECT_NE(logged().find(Target().string()), std::string::npos);
+    EXPECT_TRUE(doc.IsModified());
 }

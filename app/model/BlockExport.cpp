@@ -5,7 +5,9 @@
 #include "model/BlockModel.h"
 
 #include "model/BlockProgress.h"
+#include "model/ColumnExport.h"
 #include "model/ExportPrompts.h"
+#include "model/FormatText.h"
 #include "model/FrameworkObjects.h"
 #include "model/ProjectSurfacesSwap.h"
 
@@ -21,35 +23,18 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-std::string Format(const char* format, auto... values)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
-} // namespace
-
 bool BlockModel::PrepareExportFile(GeoUserFlatFile& file)
 {
-    std::vector<std::string> names;
-    std::vector<long> types;
-    std::vector<double> defaults;
-    const int count = GetExportColumns(names, types, defaults);
-    file.setFormat(2, 10, 10, 14, 0);
-    file.setMembers(names.data(), types.data(), defaults.data(), count);
-    return ExportPrompts::Current().ExportFile(file, "blk", "Blocks File");
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::PrepareFile(file, columns, "blk", "Blocks File");
 }
 
 std::unique_ptr<GeoFlatEditor> BlockModel::CreateBlockViewer() const
 {
-    std::vector<std::string> names;
-    std::vector<long> types;
-    std::vector<double> defaults;
-    const int count = GetExportColumns(names, types, defaults);
-    return std::make_unique<GeoFlatEditor>("View Blocks", names.data(), types.data(), count);
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::MakeViewer("View Blocks", columns);
 }
 
 int BlockModel::AskExportSettings()
@@ -185,7 +170,7 @@ std::int64_t BlockModel::WriteExportBlocks(FlatFileWriter& writer)
             const BlockRuns& runs = envelopes.EntryRuns(entry);
             const std::string name = envelopes.EntryName(entry);
             for (std::size_t w = 0; w < runs.size() && static_cast<std::int64_t>(w) < benchCount; ++w) {
-                progress.SetText(Format("Processing envelope %s (%d of %d) Bench #%d - %lld Blocks Saved", name.c_str(),
+                progress.SetText(FormatText("Processing envelope %s (%d of %d) Bench #%d - %lld Blocks Saved", name.c_str(),
                                         i + 1, n, static_cast<int>(w), static_cast<long long>(saved)));
                 for (std::size_t r = 0; r < runs[w].size() && static_cast<std::int64_t>(r) < rowCount; ++r) {
                     const std::vector<std::int32_t>& pairs = runs[w][r];
@@ -211,7 +196,7 @@ std::int64_t BlockModel::WriteExportBlocks(FlatFileWriter& writer)
         for (std::int64_t i = 0; store.getNext(&key); ++i) {
             if (progress.Due(i)) {
                 progress.StepIt();
-                progress.SetText(Format("%lld of %lld Blocks Saved", static_cast<long long>(i),
+                progress.SetText(FormatText("%lld of %lld Blocks Saved", static_cast<long long>(i),
                                         static_cast<long long>(stored)));
             }
             ReadValueList(store, key, block);
@@ -225,7 +210,7 @@ std::int64_t BlockModel::WriteExportBlocks(FlatFileWriter& writer)
         for (std::int64_t k = 0; k < count; ++k) {
             if (progress.Due(k)) {
                 progress.StepIt();
-                progress.SetText(Format("%lld Blocks Processed - %lld Blocks Saved", static_cast<long long>(k),
+                progress.SetText(FormatText("%lld Blocks Processed - %lld Blocks Saved", static_cast<long long>(k),
                                         static_cast<long long>(saved)));
             }
             if (!GetBlock(k, block, exportEmptyBlocks != 0, true, true, true, 5) && !exportEmptyBlocks)
@@ -260,15 +245,7 @@ int BlockModel::ExportBlocksFile(bool* cancelled)
         return 0;
     if (cancelled)
         *cancelled = false;
-    if (!file.openForWriting())
-        return 0;
-    bool written = true;
-    try {
-        WriteExportBlocks(file);
-    } catch (...) {
-        written = false;
-    }
-    return file.close() && written ? 1 : 0;
+    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportBlocks(writer); });
 }
 
 int BlockModel::ViewBlocks()
@@ -277,14 +254,8 @@ int BlockModel::ViewBlocks()
     const int asked = AskExportSettings();
     if (asked != 1)
         return 1;
-    table->openForWriting();
-    try {
-        WriteExportBlocks(*table);
-    } catch (const std::exception& e) {
-        ExportPrompts::Current().Message(std::string("Error in viewing Blocks: ") + e.what());
-        return 1;
-    }
-    ExportPrompts::Current().ShowTable(*table);
+    columnexport::ShowRows(
+        *table, [this](FlatFileWriter& writer) { WriteExportBlocks(writer); }, "Error in viewing Blocks: ");
     return 1;
 }
 

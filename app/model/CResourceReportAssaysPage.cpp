@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/CResourceReportAssaysPage.h"
 
+#include "model/FormatText.h"
 #include "model/PageControls.h"
 
 #include <QComboBox>
@@ -11,15 +12,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <cstdio>
 
 namespace {
 
 QString Cutoff(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4lf", value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(FormatText("%.4lf", value));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/CompositeModel.h"
 
 #include "model/BlockProgress.h"
+#include "model/ColumnExport.h"
 #include "model/CEstimationSettings.h"
 #include "model/ExportPrompts.h"
 #include "model/FrameworkObjects.h"
@@ -63,22 +64,16 @@ int CompositeModel::GetExportColumns(std::vector<std::string>& names, std::vecto
 
 bool CompositeModel::PrepareExportFile(GeoUserFlatFile& file)
 {
-    std::vector<std::string> names;
-    std::vector<long> types;
-    std::vector<double> defaults;
-    const int count = GetExportColumns(names, types, defaults);
-    file.setFormat(2, 10, 10, 14, 0);
-    file.setMembers(names.data(), types.data(), defaults.data(), count);
-    return ExportPrompts::Current().ExportFile(file, "cmp", "Composite File");
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::PrepareFile(file, columns, "cmp", "Composite File");
 }
 
 std::unique_ptr<GeoFlatEditor> CompositeModel::CreateCompositeViewer() const
 {
-    std::vector<std::string> names;
-    std::vector<long> types;
-    std::vector<double> defaults;
-    const int count = GetExportColumns(names, types, defaults);
-    return std::make_unique<GeoFlatEditor>("View Composites", names.data(), types.data(), count);
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::MakeViewer("View Composites", columns);
 }
 
 bool CompositeModel::AskExportSettings()
@@ -247,15 +242,7 @@ int CompositeModel::ExportCompositesFile(bool* cancelled)
         return 1;
     if (cancelled)
         *cancelled = false;
-    if (!file.openForWriting())
-        return 0;
-    bool written = true;
-    try {
-        WriteExportComposites(file);
-    } catch (...) {
-        written = false;
-    }
-    return file.close() && written ? 1 : 0;
+    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportComposites(writer); });
 }
 
 int CompositeModel::ViewComposites()
@@ -263,13 +250,7 @@ int CompositeModel::ViewComposites()
     std::unique_ptr<GeoFlatEditor> table = CreateCompositeViewer();
     if (!AskExportSettings())
         return 1;
-    table->openForWriting();
-    try {
-        WriteExportComposites(*table);
-    } catch (const std::exception& e) {
-        ExportPrompts::Current().Message(std::string("Error in viewing Composites: ") + e.what());
-        return 1;
-    }
-    ExportPrompts::Current().ShowTable(*table);
+    columnexport::ShowRows(
+        *table, [this](FlatFileWriter& writer) { WriteExportComposites(writer); }, "Error in viewing Composites: ");
     return 1;
 }

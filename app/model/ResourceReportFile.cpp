@@ -10,6 +10,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "model/ExportPrompts.h"
+#include "model/FormatText.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -20,23 +21,15 @@
 
 #include <QDateTime>
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace {
 
 // Appends printf-style text in the C locale's number format.
-class ReportWriter {
-public:
-    void operator()(const char* format, ...)
+struct ReportWriter {
+    template <typename... Args>
+    void operator()(const char* format, Args... args)
     {
-        char buffer[1024];
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        if (n > 0)
-            text.append(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
+        text += FormatText(format, args...);
     }
     void Blanks(std::size_t n) { text.append(n, ' '); }
     std::string text;

@@ -4,12 +4,19 @@
 
 #include "model/ModelSources.h"
 #include "shell/CQuarrixDoc.h"
+#include "exchange/export/CExportBlocksPage.h"
+
+#include "../ModalHelper.h"
 
 #include "FileSizeLimit.h"
 
 #include "tests/RecordingPrompts.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QWizard>
 
 #include <algorithm>
 #include <optional>
@@ -373,4 +380,56 @@ TEST_F(BlockExportTest, TheDocumentLogsWrittenExportsOnly)
     EXPECT_NE(logged().find("BLOCK EXPORT"), std::string::npos);
     EXPECT_NE(logged().find(Target().string()), std::string::npos);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(BlockExportTest, TheWizardShowsAndReturnsItsPages)
+{
+    setSeams({{-1, -1}});
+    Envelope pit;
+    pit.name = "Pit";
+    theEnvelopeSet().envelopes = {pit};
+    theEnvelopeSet().count = 1;
+    QtExportPrompts windows;
+    BlockExportPages pages;
+    pages.seamChoice = 2; // seam entry 1: the third entry
+    pages.order = 1;
+    int seamShown = -1;
+    QStringList refusals;
+    {
+        // Finish with envelope by envelope and no envelope is refused; with
+        // "Pit" exported it goes through. The refusal's box comes up while
+        // the wizard's answerer is busy: a second one accepts it.
+        ModalAnswerer boxes;
+        ModalAnswerer answer([&](QWidget* w) {
+            auto* wizard = qobject_cast<QWizard*>(w);
+            if (!wizard)
+                return;
+            auto* fields = qobject_cast<CExportBlocksPage*>(wizard->page(wizard->pageIds().front()));
+            seamShown = fields->m_seam->currentIndex();
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+            refusals << (wizard->isVisible() ? QStringLiteral("refused") : QStringLiteral("finished"));
+            wizard->back();
+            wizard->back();
+            fields->m_notExportedList->setCurrentRow(0);
+            fields->OnMoveToExported();
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        ASSERT_TRUE(windows.BlockWizard(pages));
+        EXPECT_EQ(boxes.messages, QStringList{QString::fromLatin1(ExportPrompts::kNoEnvelopeToExport)});
+    }
+    EXPECT_EQ(seamShown, 2);
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(pages.exported, (std::vector<std::string>{"Pit"}));
+    EXPECT_EQ(pages.seamChoice, 2);
+    EXPECT_EQ(pages.order, 1);
+
+    // Cancel: false, the pages' values as they were.
+    BlockExportPages untouched;
+    ModalAnswerer cancel([](QWidget* w) { w->close(); });
+    EXPECT_FALSE(windows.BlockWizard(untouched));
+    EXPECT_TRUE(untouched.exported.empty());
 }

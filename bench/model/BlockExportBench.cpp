@@ -8,6 +8,7 @@
 // the same run beside them: the same bytes written to a file for the
 // export, the same blocks read from the store for the report; the growth
 // of the resident memory during the export (rows are streamed).
+#include "BenchVariables.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
 
@@ -99,18 +100,9 @@ void setUpModel(std::int32_t columns, std::int32_t rows, std::int32_t benches, s
     if (current == key)
         return;
     current = key;
-    CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    std::vector<std::string> names;
-    for (int v = 0; v < kLoaded; ++v)
-        names.push_back("Assay" + std::to_string(v));
-    composites.UpdateLoadedVariables(names);
-    composites.defaultValues.assign(kLoaded, 0.0);
-    composites.missingValues.assign(kLoaded, -999.0);
+    defineBenchAssays(kLoaded);
+    const CompositeModel& composites = theCompositeModel();
     BlockModel& model = theBlockModel();
-    model.RemoveVariableFields(names, 0);
-    model.AddVariableFields({});
-    model.seamEntryCount = 1;
     model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, columns - 1, rows - 1, benches - 1);
     model.classified = 1;
     theClassificationSettings().selectedClasses.resize(3);

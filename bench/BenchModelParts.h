@@ -32,6 +32,17 @@ inline std::vector<std::string> loadedAssays(int count)
     return names;
 }
 
+// The loaded assays alone, the block model's fields following them, one
+// seam entry.
+inline std::vector<std::string> defineBenchAssays(BlockModel& model, int loaded)
+{
+    const std::vector<std::string> names = loadedAssays(loaded);
+    model.RemoveVariableFields(names, 0);
+    model.AddVariableFields({});
+    model.seamEntryCount = 1;
+    return names;
+}
+
 // A formula of the legacy notation compiled, or kept as script text.
 inline Rpns benchFormula(const char* text)
 {

@@ -481,18 +481,7 @@ bool BlockModel::GetBlock(std::int64_t number, Block& block, bool fillWhenAbsent
         block.status = 0;
         block.classIndex = -1;
     }
-    if (findEnvelope)
-        FindBlockEnvelope(block);
-    std::int32_t top = -1, bottom = -1, overburden = -1;
-    if (computeSurfaceFractions && SelectorSurfaces(surfaceSelector, top, bottom, overburden)) {
-        block.fracBetweenTopos = FractionBetweenSurfaces(block, top, bottom, false);
-        if (overburden != -1)
-            block.fracOverburden = FractionBetweenSurfaces(block, top, overburden, true);
-    }
-    if (computeSeamFractions)
-        ComputeSeamFractions(block);
-    else
-        block.seamFraction.at(0) = 1.0f;
+    DeriveBlockParts(block, findEnvelope, computeSurfaceFractions, computeSeamFractions, surfaceSelector);
     if (!present) {
         const CompositeModel& composites = theCompositeModel();
         for (std::size_t s = 0; s < block.values.size(); ++s) {
@@ -509,6 +498,23 @@ bool BlockModel::GetBlock(std::int64_t number, Block& block, bool fillWhenAbsent
     }
     EvaluateSeamCalculations(block);
     return true;
+}
+
+void BlockModel::DeriveBlockParts(Block& block, bool findEnvelope, bool computeSurfaceFractions,
+                                  bool computeSeamFractions, int surfaceSelector)
+{
+    if (findEnvelope)
+        FindBlockEnvelope(block);
+    std::int32_t top = -1, bottom = -1, overburden = -1;
+    if (computeSurfaceFractions && SelectorSurfaces(surfaceSelector, top, bottom, overburden)) {
+        block.fracBetweenTopos = FractionBetweenSurfaces(block, top, bottom, false);
+        if (overburden != -1)
+            block.fracOverburden = FractionBetweenSurfaces(block, top, overburden, true);
+    }
+    if (computeSeamFractions)
+        ComputeSeamFractions(block);
+    else
+        block.seamFraction.at(0) = 1.0f;
 }
 
 // ---- field table upkeep ---------------------------------------------------------

@@ -16,6 +16,9 @@
 #include <vector>
 
 class FlatFileWriter;
+class GeoEnvelope;
+class GeoFlatEditor;
+class GeoUserFlatFile;
 namespace platform { class CArchive; }
 
 // The fixed-width column layout of block fields: names, 1-based start
@@ -117,6 +120,37 @@ public:
                          std::vector<double>& defaults) const;
     void WriteExportRow(FlatFileWriter& writer, const Block& block);
 
+    // ---- block export and viewing ----
+    // The export columns and default formats given to the file, then the
+    // file dialog "Export Blocks File" and the column selection; true when
+    // both were confirmed.
+    bool PrepareExportFile(GeoUserFlatFile& file);
+    // A new table "View Blocks" of the export columns; the caller owns it.
+    std::unique_ptr<GeoFlatEditor> CreateBlockViewer() const;
+    // "Export Blocks" and "Rotate the output coordinates?": 999 when the
+    // wizard was not finished or its choice is refused (nothing changed), 0
+    // when the rotation was cancelled (nothing changed), 1 when the
+    // settings were taken. Nothing is written.
+    int AskExportSettings();
+    // Writes the blocks the export settings choose, in their order, with
+    // the export's surfaces in place of the project's block-calculation
+    // surfaces, which come back however the walk ends. The rows written.
+    std::int64_t WriteExportBlocks(FlatFileWriter& writer);
+    // AskExportSettings, then the writing when the settings were taken;
+    // the same results.
+    int ExportBlocks(FlatFileWriter& writer);
+    // Export "&Blocks": the file and columns, the settings, then the file
+    // written through a temporary name. 1 when written or cancelled before
+    // anything was written (cancelled tells which), 0 when the file could
+    // not be written or the rotation was cancelled; the old file stays.
+    int ExportBlocksFile(bool* cancelled = nullptr);
+    // "View Blocks...": the settings, then the rows in the column viewer
+    // (none shown when cancelled). 1.
+    int ViewBlocks();
+    // Removes one stored block and, when it was stored, asks "Rebin blocks
+    // now?" and reprocesses the blocks on Yes. True when it was removed.
+    bool RemoveBlock(std::int64_t number);
+
     // ---- processing ----
     void ProcessBlocks();
     void ClearClassifications();
@@ -212,6 +246,14 @@ private:
     // the number, status, class and the per-seam values; fields of another
     // type are reset.
     void ReadValueList(const GeoGridValues& store, std::int64_t number, Block& block) const;
+    // What GetBlock derives on request: envelope, fractions between the
+    // selector's surfaces, seam fractions.
+    void DeriveBlockParts(Block& block, bool findEnvelope, bool computeSurfaceFractions, bool computeSeamFractions,
+                          int surfaceSelector);
+    // Whether the block passes the export's slice, envelope-list, status,
+    // surface, seam and external-envelope filters (the seam filter computes
+    // the block's fractions).
+    bool PassesExportFilters(Block& block, bool envelopeList, GeoEnvelope* limit);
     // Evaluates the calculated variables of every seam entry.
     void EvaluateSeamCalculations(Block& block);
     // An elevation of a surface at the block's column and row, or nothing

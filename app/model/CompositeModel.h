@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class FlatFileWriter;
+class GeoFlatEditor;
 namespace platform { class CArchive; }
 
 // The tag values through which a run selects composites: envelope indices
@@ -123,6 +125,33 @@ public:
     // Moves the composites of one user tag to another; returns -1. A name
     // that is neither a tag nor "No User Tag" changes nothing.
     int RetagUserTag(const std::string& oldName, const std::string& newName);
+
+    // ---- export, listing and viewing ----
+    // The export columns: name, X, Y, Z (not in two dimensions), tag, the
+    // loaded and the calculated variables; defaults -999. The count.
+    int GetExportColumns(std::vector<std::string>& names, std::vector<long>& types,
+                         std::vector<double>& defaults) const;
+    // The columns and default formats given to the file, then the file
+    // dialog "Export Composite File" and the column selection.
+    bool PrepareExportFile(GeoUserFlatFile& file);
+    // A new table "View Composites" of the export columns.
+    std::unique_ptr<GeoFlatEditor> CreateCompositeViewer() const;
+    // "Export Composites" and the rotation question; true when the
+    // settings were taken (nothing changes otherwise). Nothing is written.
+    bool AskExportSettings();
+    // Retags the composites and writes those the export filter or the
+    // external envelope chooses; the rows written.
+    std::int64_t WriteExportComposites(FlatFileWriter& writer);
+    // AskExportSettings, then the writing; 1.
+    int ExportComposites(FlatFileWriter& writer);
+    // Export "&Composites": file and columns, settings, then the file
+    // written through a temporary name. 1 when written or cancelled
+    // (cancelled tells which), 0 when the file could not be written.
+    int ExportCompositesFile(bool* cancelled = nullptr);
+    // "View Composites...": the settings, then the rows in the viewer. 1.
+    int ViewComposites();
+    // Composite i as one row.
+    void WriteExportRow(FlatFileWriter& writer, std::size_t i) const;
 
     // The record of the project file; the gates read the loaded version of
     // the project settings. Stored counts are checked against the data that

@@ -37,21 +37,6 @@ void store(std::vector<double>& values, std::size_t v, const std::vector<double>
         values[v] = from[v];
 }
 
-// Points a run's framework envelope at the name: the envelope of that name
-// in the project's envelope set, copied so that the run holds its own.
-void pointAt(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name)
-{
-    choice.selected = selected;
-    if (choice.name == name && (choice.envelope || name.empty()))
-        return;
-    choice.name = name;
-    choice.envelope.reset();
-    if (name.empty())
-        return;
-    if (auto* found = dynamic_cast<GeoEnvelope*>(theGeoEnvelopesSet().getElement(name)))
-        choice.envelope.reset(dynamic_cast<GeoEnvelope*>(found->clone()));
-}
-
 } // namespace
 
 EstimationSettingsSheet::EstimationSettingsSheet(QWidget* parent) : sheet("Estimation Settings", parent, 0)
@@ -242,7 +227,7 @@ void EstimationSettingsSheet::WriteBack()
 void EstimationSettingsSheet::WriteEnvelopes()
 {
     EnvelopeSet& set = theEnvelopeSet();
-    pointAt(set.estimationLimit, envelopes.m_useExternal != 0 ? 1 : 0, envelopes.m_externalName);
+    PointFrameworkEnvelope(set.estimationLimit, envelopes.m_useExternal != 0 ? 1 : 0, envelopes.m_externalName);
     set.estimateOutside = 0;
     for (Envelope& e : set.envelopes) {
         e.estimationSelected = 0;
@@ -307,7 +292,7 @@ void EstimationSettingsSheet::WriteComposites()
     seamSet.estimationOutsideTagSelected = composites.m_notInSeam;
     tags.m_nSwitch[CompositeTagSet::kEstimationNotInSeam] = composites.m_notInSeam;
     tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = composites.m_noManualTag;
-    pointAt(envelopeSet.estimationScreen, composites.m_useExternal != 0 ? 1 : 0, composites.m_externalName);
+    PointFrameworkEnvelope(envelopeSet.estimationScreen, composites.m_useExternal != 0 ? 1 : 0, composites.m_externalName);
 
     CompositeFilter& filter = theCompositeModel().estimationFilter;
     filter.envelopeTags.clear();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/FrameworkObjects.h"
 
+#include "objects/EnvelopeSet.h"
+
+#include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoClassificationByScript.h"
 #include "domain/estimation/GeoEstimationByScript.h"
@@ -128,4 +131,17 @@ void FrameworkObjectsSnapshot::Restore()
         s.objects[i]->setSerialMode(s.modes[i]);
     }
     m_state.reset();
+}
+
+void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name)
+{
+    choice.selected = selected;
+    if (choice.name == name && (choice.envelope || name.empty()))
+        return;
+    choice.name = name;
+    choice.envelope.reset();
+    if (name.empty())
+        return;
+    if (auto* found = dynamic_cast<GeoEnvelope*>(theGeoEnvelopesSet().getElement(name)))
+        choice.envelope.reset(dynamic_cast<GeoEnvelope*>(found->clone()));
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+struct FrameworkEnvelopeChoice;
 class GeoClassificationByScript;
 class GeoEnvelopesSet;
 class GeoEstimationByScript;
@@ -20,6 +22,11 @@ GeoEnvelopesSet& theGeoEnvelopesSet();
 GeoKrigingThreaded& theKrigingObject();
 GeoEstimationByScript& theEstimationByScript();
 GeoClassificationByScript& theClassificationByScript();
+
+// Points a run's framework envelope at the name: the switch, the name and a
+// copy of the envelope of that name in the project's envelope set, so that
+// the run holds its own (none when the name resolves to nothing).
+void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name);
 
 // A framework object back at the defaults of a newly built one of its class
 // (GeoObject::reset clears only the name, type and version); every object

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform { class CArchive; }
@@ -28,6 +29,36 @@ public:
     // the project settings. A damaged record raises the archive's error and
     // leaves the settings as they were.
     int Serialize(platform::CArchive& ar);
+
+    // Sizes the settings and accumulators to the current variables, classes
+    // and benches, keeping what they hold. Returns 1.
+    int InitializeTotals();
+    // Sizes the accumulators and zeroes them.
+    void ResetTotals();
+    // Accumulates the blocks the settings select (Escape stops at the next
+    // row or bench; the partial sums are finalised all the same). 0, with
+    // the reason in error, when the project gives nothing to weight by (a
+    // two-dimensional model without a thickness variable, recovery by a
+    // variable without one); nothing changes then. Else 1.
+    int Compute();
+    // "Save Resource Report", then the report written through a temporary
+    // file. 1 when written or cancelled, 0 when it could not be written
+    // (the old file stays).
+    int WriteReport(const std::string& title);
+    // The report's bytes (CR LF, no final line end), dated when.
+    std::string ReportText(const std::string& title, const std::string& when);
+
+    // Why the last Compute refused.
+    std::string error;
+    // The last computation was stopped by the user; not stored.
+    bool stopped = false;
+    // Whether the last computation went by class (an unclassified model
+    // never does, whatever byClass says); -1 before any. Not stored.
+    std::int32_t computedByClass = -1;
+    // Per class column (and bench) and loaded variable: what each grade sum
+    // is divided by, without the blocks whose value was missing. Not stored.
+    std::vector<std::vector<double>> classGradeDivisors;
+    std::vector<std::vector<std::vector<double>>> benchGradeDivisors;
 
     std::int32_t settingsConfirmed = 0;
     std::int32_t byBench = 0;

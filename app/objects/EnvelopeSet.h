@@ -113,6 +113,10 @@ public:
     // the other the composites used.
     FrameworkEnvelopeChoice estimationLimit;
     FrameworkEnvelopeChoice estimationScreen;
+    // The framework envelopes that limit the block and the composite
+    // exports ("Limit Export by External Envelope"); not stored.
+    FrameworkEnvelopeChoice blockExportLimit;
+    FrameworkEnvelopeChoice compositeExportLimit;
     CParamsRotation importRotation;
     CParamsRotation exportRotation;
     std::int32_t rotateOnImport = 0; // not stored

@@ -346,6 +346,12 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_WHITTLE_3D_SURFACE, [this] { OnImportWhittle3DSurface(*m_pDocument); });
         SetCommandHandler(ID_WHITTLE_4X_SURFACE, [this] { OnImportWhittle4XSurface(*m_pDocument); });
         SetCommandHandler(ID_WHITTLE_4X_BLOCKS, [this] { OnImportWhittle4XBlockData(*m_pDocument); });
+        SetCommandHandler(ID_EXPORT_BLOCKS, [this] { m_pDocument->OnExportBlocks(); });
+        SetCommandHandler(ID_EXPORT_COMPOSITES, [this] { m_pDocument->OnExportComposites(); });
+        SetCommandHandler(ID_VIEW_BLOCKS, [this] { m_pDocument->OnViewBlocks(); });
+        SetCommandHandler(ID_VIEW_COMPOSITES, [this] { m_pDocument->OnViewComposites(); });
+        SetCommandHandler(ID_REPORT_SETTINGS, [this] { m_pDocument->OnReportSettings(); });
+        SetCommandHandler(ID_RESOURCE_REPORT, [this] { m_pDocument->OnResourceReport(); });
     }
 }
 

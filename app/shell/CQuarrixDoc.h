@@ -147,6 +147,24 @@ public:
     // "MODEL CLASSIFICATION" entry in the project log.
     void OnClassifyBlocks();
 
+    // Export "&Blocks" and "&Composites": the export's questions, then the
+    // file; a failure shows "Error in exporting Blocks" (or Composites) and
+    // logs nothing, a cancel does nothing, a written file is logged as
+    // "BLOCK EXPORT" (or "COMPOSITE EXPORT") and marks the project modified.
+    void OnExportBlocks();
+    void OnExportComposites();
+    // "View Blocks..." and "View Composites...": the same rows in the
+    // column viewer.
+    void OnViewBlocks();
+    void OnViewComposites();
+    // "Resource Re&port Settings": the sheet "Resource Reporting"; OK
+    // writes the report settings back and enables the report.
+    void OnReportSettings();
+    // Runs "Resource Reporting"; true on OK. Tests replace it.
+    std::function<bool(class ResourceReportSheet&)> m_runReportSettings;
+    // "&Resource Report": the report computed (Escape stops it) and saved.
+    void OnResourceReport();
+
     // The framework's estimators. The settings commands prepare the object
     // from the project (block grid, loaded variables as assays, the script
     // engine) and open its parameter sheet; the runs hand it the composites,

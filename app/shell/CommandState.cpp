@@ -8,6 +8,7 @@
 
 #include "exchange/DxfSet.h"
 #include "model/CompositeModel.h"
+#include "model/ResourceReport.h"
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
@@ -57,6 +58,7 @@ CommandState CommandState::current()
     s.editingContour = d.editingContour != 0;
     const CSectionSet& sections = theSectionSet();
     s.sections = !sections.sections.empty();
+    s.reportComplete = theResourceReport().settingsConfirmed != 0;
     s.undoZoomAvailable = sections.undoTop >= 0;
     s.redoZoomAvailable = sections.redoTop >= 0;
     return s;

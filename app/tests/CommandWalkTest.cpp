@@ -19,6 +19,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/ModelSources.h"
+#include "model/ResourceReport.h"
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
@@ -43,7 +44,7 @@ using namespace CommandIds;
 // digitizing never occur in them, and the view stays idle.
 struct World {
     bool P = false, B = false, C = false, Q = false, K = false;
-    bool scene = false, undo = false, redo = false, debugLog = false, sections = false;
+    bool scene = false, undo = false, redo = false, debugLog = false, sections = false, report = false;
 };
 
 // The rules of the commands that run, in the symbols of their tables: each
@@ -86,6 +87,8 @@ const std::map<int, const char*>& Rules()
         {ID_GENERATE_MAPS, "I scene P sections"}, {ID_LOAD_DXF, "never"},
         {ID_WHITTLE_SETTINGS, "I P B"}, {ID_WHITTLE_3D_SURFACE, "I P B"}, {ID_WHITTLE_4X_SURFACE, "I P B"},
         {ID_WHITTLE_4X_BLOCKS, "I P B"}, {ID_EXPORT_WHITTLE, "I P B"},
+        {ID_EXPORT_BLOCKS, "I B E"}, {ID_VIEW_BLOCKS, "I B E"}, {ID_REPORT_SETTINGS, "I B E"},
+        {ID_EXPORT_COMPOSITES, "I C E"}, {ID_VIEW_COMPOSITES, "I C E"}, {ID_RESOURCE_REPORT, "I report E"},
     };
     return rules;
 }
@@ -100,7 +103,7 @@ bool Holds(const char* rule, const World& w)
         {"Q", w.Q}, {"K", w.K}, {"V", false}, {"S", false}, {"F", false}, {"N", false}, {"scene", w.scene},
         {"undo", w.undo}, {"redo", w.redo}, {"debugLog", w.debugLog}, {"blocks", blocks},
         {"CorLoaded", w.C}, {"any", w.C || blocks}, {"anyData", w.C || blocks},
-        {"sections", w.sections}, {"never", false}};
+        {"sections", w.sections}, {"report", w.report}, {"never", false}};
     while (words >> word) {
         const auto it = value.find(word);
         if (it == value.end())
@@ -143,6 +146,7 @@ protected:
         w.redo = theSectionSet().redoTop >= 0;
         w.debugLog = !ps.m_strDebugLogFile.empty();
         w.sections = !theSectionSet().sections.empty();
+        w.report = theResourceReport().settingsConfirmed != 0;
         return w;
     }
 

@@ -11,8 +11,6 @@ struct PendingCommand {
 
 inline constexpr PendingCommand kPendingCommands[] = {
     {32781, 67}, // Import "&Envelope Data Set"
-    {32784, 63}, // Export "&Composites"
-    {32785, 63}, // Export "&Blocks"
     {32786, 67}, // Export "&Envelopes"
     {32847, 61}, // Estimation "Define Search &Ellipsoids"
     {32852, 67}, // Export "&Surfaces"
@@ -49,8 +47,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32912, 69}, // Options "&Seam Dialog..."
     {32919, 69}, // Options "&Display Properties..."
     {32920, 69}, // Options "&Envelope, Surface, Figure Properties..."
-    {32923, 63}, // Estimation "Resource Re&port Settings"
-    {32924, 63}, // Estimation "&Resource Report"
     {32927, 60}, // Figures "Figure &Blending"
     {32928, 60}, // bar "Retag Contour"
     {32929, 61}, // Options "Define &Loaded Assays..."
@@ -66,8 +62,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32957, 69}, // Estimation "Clear Classi&fications"
     {32964, 60}, // Figures "Delete one Figure"
     {32965, 60}, // Figures "Delete All Figures"
-    {33026, 63}, // View "View Composites..."
-    {33027, 63}, // View "View Blocks..."
     {57606, 0},  // File "P&rint Setup..."
     {57667, 0},  // Help "&Help Topics"
     {57669, 0},  // bar context help

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Blocks leaving the program as rows of a table: into a column file or into
+// the column viewer, after the wizard "Export Blocks" and the rotation
+// question, which both come before anything is opened or written.
+#include "model/BlockModel.h"
+
+#include "model/BlockProgress.h"
+#include "model/ColumnExport.h"
+#include "model/ExportPrompts.h"
+#include "model/FormatText.h"
+#include "model/FrameworkObjects.h"
+#include "model/ProjectSurfacesSwap.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+#include "shell/CProjectSettings.h"
+
+#include "columnview/GeoFlatEditor.h"
+#include "domain/envelopes/GeoEnvelope.h"
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+bool BlockModel::PrepareExportFile(GeoUserFlatFile& file)
+{
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::PrepareFile(file, columns, "blk", "Blocks File");
+}
+
+std::unique_ptr<GeoFlatEditor> BlockModel::CreateBlockViewer() const
+{
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::MakeViewer("View Blocks", columns);
+}
+
+int BlockModel::AskExportSettings()
+{
+    ExportPrompts& prompts = ExportPrompts::Current();
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    const std::size_t envelopeCount = envelopes.envelopes.size();
+
+    BlockExportPages pages;
+    pages.topChoice = exportTopSurface + 1;
+    pages.overburdenChoice = exportOverburdenSurface + 1;
+    pages.bottomChoice = exportBottomSurface + 1;
+    pages.seamChoice = exportSeam + 1;
+    if (exportEnvelopes.size() <= envelopeCount)
+        for (const std::int32_t e : exportEnvelopes)
+            if (e >= 0 && static_cast<std::size_t>(e) < envelopeCount)
+                pages.exported.push_back(envelopes.envelopes[static_cast<std::size_t>(e)].name);
+    pages.bySlices = exportBySlices;
+    pages.sliceKind = exportSliceKind;
+    pages.eastWestFrom = exportEastWestFrom;
+    pages.eastWestTo = exportEastWestTo;
+    pages.northSouthFrom = exportNorthSouthFrom;
+    pages.northSouthTo = exportNorthSouthTo;
+    pages.planFrom = exportPlanFrom;
+    pages.planTo = exportPlanTo;
+    pages.limitByEnvelope = envelopes.blockExportLimit.selected;
+    pages.limitEnvelope = envelopes.blockExportLimit.name;
+    pages.order = exportOrder;
+    pages.emptyBlocks = exportEmptyBlocks;
+    if (!prompts.BlockWizard(pages))
+        return 999;
+
+    // Envelope by envelope needs envelopes; "Entire Model" names none.
+    std::vector<std::int32_t> chosen;
+    for (const std::string& name : pages.exported)
+        for (std::size_t e = 0; e < envelopeCount; ++e)
+            if (envelopes.envelopes[e].name == name
+                && std::find(chosen.begin(), chosen.end(), static_cast<std::int32_t>(e)) == chosen.end())
+                chosen.push_back(static_cast<std::int32_t>(e));
+    if (pages.order == 1 && chosen.empty()) {
+        prompts.Message(ExportPrompts::kNoEnvelopeToExport);
+        return 999;
+    }
+    const std::int32_t seam = std::max(pages.seamChoice - 1, 0);
+    if (seam >= seamEntryCount) {
+        prompts.Message("The block model has no room for the seam chosen.");
+        return 999;
+    }
+
+    const bool rotate = prompts.AskRotate();
+    CParamsRotation rotation = exportRotation;
+    if (rotate && !prompts.RotationDialog(rotation))
+        return 0;
+    rotateExportOutput = rotate ? 1 : 0;
+    exportRotation = rotation;
+
+    exportTopSurface = pages.topChoice - 1;
+    exportOverburdenSurface = pages.overburdenChoice - 1;
+    exportBottomSurface = pages.bottomChoice - 1;
+    exportSeam = seam;
+    exportEnvelopes = chosen;
+    exportBySlices = pages.bySlices;
+    exportSliceKind = pages.sliceKind;
+    exportEastWestFrom = pages.eastWestFrom;
+    exportEastWestTo = pages.eastWestTo;
+    exportNorthSouthFrom = pages.northSouthFrom;
+    exportNorthSouthTo = pages.northSouthTo;
+    exportPlanFrom = pages.planFrom;
+    exportPlanTo = pages.planTo;
+    PointFrameworkEnvelope(envelopes.blockExportLimit, pages.limitByEnvelope != 0 ? 1 : 0, pages.limitEnvelope);
+    exportOrder = pages.order;
+    exportEmptyBlocks = pages.emptyBlocks;
+    return 1;
+}
+
+bool BlockModel::PassesExportFilters(Block& block, bool envelopeList, GeoEnvelope* limit)
+{
+    if (exportBySlices == 1) {
+        switch (exportSliceKind) {
+        case 0:
+            if (block.iz < exportPlanFrom - 1 || block.iz > exportPlanTo - 1)
+                return false;
+            break;
+        case 1:
+            if (block.iy < exportEastWestFrom - 1 || block.iy > exportEastWestTo - 1)
+                return false;
+            break;
+        case 2:
+            if (block.ix < exportNorthSouthFrom - 1 || block.ix > exportNorthSouthTo - 1)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (envelopeList && !exportEnvelopes.empty()
+        && std::find(exportEnvelopes.begin(), exportEnvelopes.end(), block.envelope) == exportEnvelopes.end())
+        return false;
+    if (block.status == 0 && !exportEmptyBlocks)
+        return false;
+    if (!(block.fracBetweenTopos > 0.0f) && (exportTopSurface != -1 || exportBottomSurface != -1))
+        return false;
+    ComputeSurfaceFractions(block, exportTopSurface, exportBottomSurface, exportOverburdenSurface);
+    if (exportSeam != 0 && !(block.seamFraction.at(static_cast<std::size_t>(exportSeam)) >= 1e-6f))
+        return false;
+    if (limit && !limit->isInside(block.x, block.y, block.z))
+        return false;
+    return true;
+}
+
+std::int64_t BlockModel::WriteExportBlocks(FlatFileWriter& writer)
+{
+    const CompositeModel& composites = theCompositeModel();
+    Block block(composites.loadedCount, composites.calculatedCount, seamEntryCount);
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    envelopes.ComputeBenchEstimationLimits();
+    GeoEnvelope* limit = envelopes.blockExportLimit.selected ? envelopes.blockExportLimit.getEnvelope() : nullptr;
+    const ProjectSurfacesSwap surfaces(exportTopSurface, exportBottomSurface, exportOverburdenSurface);
+    std::int64_t saved = 0;
+    auto write = [&](bool envelopeList) {
+        if (PassesExportFilters(block, envelopeList, limit)) {
+            WriteExportRow(writer, block);
+            ++saved;
+        }
+    };
+
+    if (exportOrder == 1) {
+        const auto n = static_cast<std::int32_t>(exportEnvelopes.size());
+        BlockProgress progress("Block Save Progress", n);
+        for (std::int32_t i = 0; i < n; ++i) {
+            progress.StepIt();
+            const std::int32_t entry = exportEnvelopes[static_cast<std::size_t>(i)];
+            const BlockRuns& runs = envelopes.EntryRuns(entry);
+            const std::string name = envelopes.EntryName(entry);
+            for (std::size_t w = 0; w < runs.size() && static_cast<std::int64_t>(w) < benchCount; ++w) {
+                progress.SetText(FormatText("Processing envelope %s (%d of %d) Bench #%d - %lld Blocks Saved", name.c_str(),
+                                        i + 1, n, static_cast<int>(w), static_cast<long long>(saved)));
+                for (std::size_t r = 0; r < runs[w].size() && static_cast<std::int64_t>(r) < rowCount; ++r) {
+                    const std::vector<std::int32_t>& pairs = runs[w][r];
+                    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2)
+                        for (std::int32_t ix = pairs[p]; ix <= pairs[p + 1]; ++ix) {
+                            const std::int64_t number =
+                                GetBlockNumber(ix, minIndexY + static_cast<std::int32_t>(r),
+                                               minIndexZ + static_cast<std::int32_t>(w));
+                            if (!GetBlock(number, block, exportEmptyBlocks != 0, true, true, true, 5)
+                                && !exportEmptyBlocks)
+                                continue;
+                            write(false);
+                        }
+                }
+            }
+        }
+    } else if (exportOrder == 2) {
+        GeoGridValues& store = *blockStore;
+        const std::int64_t stored = storedBlockCount;
+        BlockProgress progress("Block Save Progress", stored);
+        store.resetIterator();
+        std::int32_t key = 0;
+        for (std::int64_t i = 0; store.getNext(&key); ++i) {
+            if (progress.Due(i)) {
+                progress.StepIt();
+                progress.SetText(FormatText("%lld of %lld Blocks Saved", static_cast<long long>(i),
+                                        static_cast<long long>(stored)));
+            }
+            ReadValueList(store, key, block);
+            DeriveBlockParts(block, true, true, true, 5);
+            EvaluateSeamCalculations(block);
+            write(true);
+        }
+    } else {
+        const std::int64_t count = BlockCount();
+        BlockProgress progress("Block Save Progress", count);
+        for (std::int64_t k = 0; k < count; ++k) {
+            if (progress.Due(k)) {
+                progress.StepIt();
+                progress.SetText(FormatText("%lld Blocks Processed - %lld Blocks Saved", static_cast<long long>(k),
+                                        static_cast<long long>(saved)));
+            }
+            if (!GetBlock(k, block, exportEmptyBlocks != 0, true, true, true, 5) && !exportEmptyBlocks)
+                continue;
+            block.fracBetweenTopos = FractionBetweenSurfaces(block, exportTopSurface, exportBottomSurface, false);
+            write(true);
+        }
+    }
+    return saved;
+}
+
+int BlockModel::ExportBlocks(FlatFileWriter& writer)
+{
+    const int asked = AskExportSettings();
+    if (asked != 1)
+        return asked;
+    WriteExportBlocks(writer);
+    return 1;
+}
+
+int BlockModel::ExportBlocksFile(bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = true;
+    GeoUserFlatFile& file = *exportFile;
+    if (!PrepareExportFile(file))
+        return 1;
+    const int asked = AskExportSettings();
+    if (asked == 999)
+        return 1;
+    if (asked == 0)
+        return 0;
+    if (cancelled)
+        *cancelled = false;
+    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportBlocks(writer); });
+}
+
+int BlockModel::ViewBlocks()
+{
+    std::unique_ptr<GeoFlatEditor> table = CreateBlockViewer();
+    const int asked = AskExportSettings();
+    if (asked != 1)
+        return 1;
+    columnexport::ShowRows(
+        *table, [this](FlatFileWriter& writer) { WriteExportBlocks(writer); }, "Error in viewing Blocks: ");
+    return 1;
+}
+
+bool BlockModel::RemoveBlock(std::int64_t number)
+{
+    if (!InsideGrid(number) || !blockStore->deleteBlock(static_cast<std::int32_t>(number)))
+        return false;
+    storedBlockCount = std::max(0, storedBlockCount - 1);
+    if (ExportPrompts::Current().AskYesNo("Rebin blocks now?"))
+        ProcessBlocks();
+    return true;
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/ColumnExport.h"
+
+#include "model/ExportPrompts.h"
+
+#include "columnview/GeoFlatEditor.h"
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <exception>
+
+namespace columnexport {
+
+bool PrepareFile(GeoUserFlatFile& file, const ExportColumns& columns, const std::string& extension,
+                 const std::string& title)
+{
+    file.setFormat(2, 10, 10, 14, 0);
+    file.setMembers(columns.names.data(), columns.types.data(), columns.defaults.data(),
+                    static_cast<long>(columns.names.size()));
+    return ExportPrompts::Current().ExportFile(file, extension, title);
+}
+
+std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const ExportColumns& columns)
+{
+    return std::make_unique<GeoFlatEditor>(title, columns.names.data(), columns.types.data(),
+                                           static_cast<long>(columns.names.size()));
+}
+
+int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write)
+{
+    if (!file.openForWriting())
+        return 0;
+    bool written = true;
+    try {
+        write(file);
+    } catch (...) {
+        written = false;
+    }
+    return file.close() && written ? 1 : 0;
+}
+
+void ShowRows(GeoFlatEditor& table, const std::function<void(FlatFileWriter&)>& write, const std::string& failure)
+{
+    table.openForWriting();
+    try {
+        write(table);
+    } catch (const std::exception& e) {
+        ExportPrompts::Current().Message(failure + e.what());
+        return;
+    }
+    ExportPrompts::Current().ShowTable(table);
+}
+
+} // namespace columnexport

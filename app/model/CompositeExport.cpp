@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Composites leaving the program as rows of a table: into a column file or
+// into the column viewer, after "Export Composites" and the rotation
+// question, which both come before anything is opened or written.
+#include "model/CompositeModel.h"
+
+#include "model/BlockProgress.h"
+#include "model/ColumnExport.h"
+#include "model/CEstimationSettings.h"
+#include "model/ExportPrompts.h"
+#include "model/FrameworkObjects.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CompositeTagSet.h"
+#include "shell/DPoint3D.h"
+
+#include "columnview/GeoFlatEditor.h"
+#include "domain/envelopes/GeoEnvelope.h"
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr double kExportDefault = -999.0;
+
+bool Holds(const std::vector<std::int32_t>& list, std::int32_t value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool ThreeDimensional()
+{
+    return theProjectSettings().m_nModelType != 1;
+}
+
+} // namespace
+
+int CompositeModel::GetExportColumns(std::vector<std::string>& names, std::vector<long>& types,
+                                     std::vector<double>& defaults) const
+{
+    names.clear();
+    types.clear();
+    auto add = [&](const std::string& name, long type) {
+        names.push_back(name);
+        types.push_back(type);
+    };
+    add("Name", GeoUserFlatFile::ValueText);
+    add("X Coordinate", GeoUserFlatFile::ValueDouble);
+    add("Y Coordinate", GeoUserFlatFile::ValueDouble);
+    if (ThreeDimensional())
+        add("Z Coordinate", GeoUserFlatFile::ValueDouble);
+    add("Tag", GeoUserFlatFile::ValueText);
+    for (std::int32_t v = 0; v < loadedCount; ++v)
+        add(fieldNames.at(static_cast<std::size_t>(kFixedFields + v)), GeoUserFlatFile::ValueDouble);
+    for (std::int32_t c = 0; c < calculatedCount; ++c)
+        add(calcNames.at(static_cast<std::size_t>(c)), GeoUserFlatFile::ValueDouble);
+    defaults.assign(names.size(), kExportDefault);
+    return static_cast<int>(names.size());
+}
+
+bool CompositeModel::PrepareExportFile(GeoUserFlatFile& file)
+{
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::PrepareFile(file, columns, "cmp", "Composite File");
+}
+
+std::unique_ptr<GeoFlatEditor> CompositeModel::CreateCompositeViewer() const
+{
+    ExportColumns columns;
+    GetExportColumns(columns.names, columns.types, columns.defaults);
+    return columnexport::MakeViewer("View Composites", columns);
+}
+
+bool CompositeModel::AskExportSettings()
+{
+    ExportPrompts& prompts = ExportPrompts::Current();
+    CompositeTagSet& tags = theCompositeTags();
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    const SeamSet& seams = theSeamSet();
+    tags.SyncTags();
+    CompositeExportPage page;
+    page.tags = tags;
+    page.noManualTag = tags.m_nSwitch[CompositeTagSet::kExportNoManualTag];
+    page.notInEnvelope = tags.m_nSwitch[CompositeTagSet::kExportNotInEnvelope];
+    page.notInSeam = tags.m_nSwitch[CompositeTagSet::kExportNotInSeam];
+    page.betweenSurfaces = tags.m_nSwitch[CompositeTagSet::kExportBetweenSurfaces];
+    page.useExternal = envelopes.compositeExportLimit.selected;
+    page.externalName = envelopes.compositeExportLimit.name;
+    if (!prompts.CompositeSheet(page))
+        return false;
+    const bool rotate = prompts.AskRotate();
+    CParamsRotation rotation = exportRotation;
+    if (rotate && !prompts.RotationDialog(rotation))
+        return false;
+    rotateOutput = rotate ? 1 : 0;
+    exportRotation = rotation;
+
+    PointFrameworkEnvelope(envelopes.compositeExportLimit, page.useExternal != 0 ? 1 : 0, page.externalName);
+    tags.m_aTags = page.tags.m_aTags;
+    tags.m_nTagCount = page.tags.m_nTagCount;
+    tags.m_nSwitch[CompositeTagSet::kExportNoManualTag] = page.noManualTag;
+    tags.m_nSwitch[CompositeTagSet::kExportNotInEnvelope] = page.notInEnvelope;
+    tags.m_nSwitch[CompositeTagSet::kExportNotInSeam] = page.notInSeam;
+    tags.m_nSwitch[CompositeTagSet::kExportBetweenSurfaces] = page.betweenSurfaces;
+
+    CompositeFilter& filter = exportFilter;
+    filter = CompositeFilter{};
+    if (page.notInEnvelope == 1)
+        filter.envelopeTags.push_back(-1);
+    if (page.notInSeam == 1)
+        filter.seamTags.push_back(0);
+    if (page.noManualTag == 1)
+        filter.userTags.push_back(-1);
+    std::int32_t manual = 0;
+    const auto tagCount = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, tags.m_nTagCount)),
+                                                tags.m_aTags.size());
+    for (std::size_t t = 0; t < tagCount; ++t) {
+        const Tag& tag = tags.m_aTags[t];
+        if (tag.m_nKind == Tag::kEnvelope && tag.SelectedForExport()) {
+            for (std::size_t e = 0; e < envelopes.envelopes.size(); ++e)
+                if (envelopes.envelopes[e].name == tag.m_strName)
+                    filter.envelopeTags.push_back(static_cast<std::int32_t>(e));
+        } else if (tag.m_nKind == Tag::kSeam && tag.SelectedForExport()) {
+            for (std::size_t s = 0; s < seams.seams.size(); ++s)
+                if (seams.seams[s].name == tag.m_strName)
+                    filter.seamTags.push_back(static_cast<std::int32_t>(s));
+        } else if (tag.m_nKind == Tag::kManual) {
+            ++manual;
+            if (tag.SelectedForExport())
+                filter.userTags.push_back(static_cast<std::int32_t>(t));
+        }
+    }
+    if (envelopes.envelopes.empty())
+        filter.envelopeTags.push_back(-1);
+    if (seams.seams.size() <= 1)
+        filter.seamTags.push_back(0);
+    if (manual == 0)
+        filter.userTags.push_back(-1);
+    return true;
+}
+
+std::int64_t CompositeModel::WriteExportComposites(FlatFileWriter& writer)
+{
+    const CEstimationSettings& settings = theEstimationSettings();
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    envelopes.ComputeBenchEstimationLimits();
+    TagCompositesByEnvelope();
+    TagCompositesBetweenSurfaces(settings.m_topSurface, settings.m_bottomSurface);
+    TagCompositesBySeam();
+
+    const std::int64_t count = static_cast<std::int64_t>(composites.size());
+    BlockProgress progress("Composite Save Progress", count);
+    std::int64_t written = 0;
+    auto step = [&](std::int64_t i, std::int64_t shown) {
+        if (progress.Due(i)) {
+            progress.StepIt();
+            char text[64];
+            std::snprintf(text, sizeof text, "%lld Composites Saved", static_cast<long long>(shown));
+            progress.SetText(text);
+        }
+    };
+    if (envelopes.compositeExportLimit.selected) {
+        GeoEnvelope* limit = envelopes.compositeExportLimit.getEnvelope();
+        for (std::int64_t i = 0; i < count; ++i) {
+            step(i, i);
+            const Composite& c = composites[static_cast<std::size_t>(i)];
+            if (limit && !limit->isInside(c.x, c.y, c.z))
+                continue;
+            WriteExportRow(writer, static_cast<std::size_t>(i));
+            ++written;
+        }
+        return written;
+    }
+    const bool surfaces = settings.m_topSurface != -1 || settings.m_bottomSurface != -1;
+    for (std::int64_t i = 0; i < count; ++i) {
+        Composite& c = composites[static_cast<std::size_t>(i)];
+        FindCompositeEnvelope(c);
+        if (surfaces && c.betweenSurfaces != 1)
+            continue;
+        const bool selected = Holds(exportFilter.userTags, c.userTag)
+                              || (Holds(exportFilter.envelopeTags, c.envelopeTag) && Holds(exportFilter.seamTags, c.seamTag));
+        if (!selected)
+            continue;
+        step(i, written);
+        WriteExportRow(writer, static_cast<std::size_t>(i));
+        ++written;
+    }
+    return written;
+}
+
+void CompositeModel::WriteExportRow(FlatFileWriter& writer, std::size_t i) const
+{
+    const Composite& c = composites.at(i);
+    writer.putString(c.name.c_str());
+    double x = c.x, y = c.y, z = c.z;
+    if (rotateOutput == 1) {
+        DPoint3D rotated;
+        CParamsRotation rotation = exportRotation;
+        rotation.Transform(x, y, z, rotated);
+        x = rotated.x;
+        y = rotated.y;
+        z = rotated.z;
+    }
+    writer.putDouble(x);
+    writer.putDouble(y);
+    if (ThreeDimensional())
+        writer.putDouble(z);
+    // A manual tag names itself from tag 0 on.
+    if (c.userTag >= 0)
+        writer.putString(theCompositeTags().m_aTags.at(static_cast<std::size_t>(c.userTag)).m_strName.c_str());
+    else if (c.envelopeTag >= 0)
+        writer.putString(theEnvelopeSet().envelopes.at(static_cast<std::size_t>(c.envelopeTag)).name.c_str());
+    else if (c.seamTag > 0)
+        writer.putString(theSeamSet().seams.at(static_cast<std::size_t>(c.seamTag)).name.c_str());
+    else
+        writer.putString("None");
+    for (const float v : c.values)
+        writer.putDouble(v);
+    for (const float v : c.calcValues)
+        writer.putDouble(v);
+    writer.writeLine();
+}
+
+int CompositeModel::ExportComposites(FlatFileWriter& writer)
+{
+    if (AskExportSettings())
+        WriteExportComposites(writer);
+    return 1;
+}
+
+int CompositeModel::ExportCompositesFile(bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = true;
+    GeoUserFlatFile& file = *exportFile;
+    if (!PrepareExportFile(file) || !AskExportSettings())
+        return 1;
+    if (cancelled)
+        *cancelled = false;
+    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportComposites(writer); });
+}
+
+int CompositeModel::ViewComposites()
+{
+    std::unique_ptr<GeoFlatEditor> table = CreateCompositeViewer();
+    if (!AskExportSettings())
+        return 1;
+    columnexport::ShowRows(
+        *table, [this](FlatFileWriter& writer) { WriteExportComposites(writer); }, "Error in viewing Composites: ");
+    return 1;
+}

@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The resource report's computation: volumes, tonnages and grade sums of
+// the blocks the settings select, by class column and by bench, turned into
+// densities and grade averages at the end.
+#include "model/ResourceReport.h"
+
+#include "model/Block.h"
+#include "model/BlockClassification.h"
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+#include "model/ProjectSurfacesSwap.h"
+#include "model/RunProgress.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "shell/CProjectSettings.h"
+#include "shell/UserBreak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+template <typename T>
+void SizeKeeping(std::vector<T>& v, std::size_t n)
+{
+    v.resize(n, T{});
+}
+
+// A quotient that is 0 where nothing was counted.
+double Ratio(double sum, double divisor)
+{
+    return divisor != 0.0 ? sum / divisor : 0.0;
+}
+
+// What one computation reads of the project, fixed before the walk.
+struct ReportContext {
+    std::size_t loaded = 0;
+    std::int32_t densityVariable = -1;
+    std::int32_t recoveryVariable = -1;
+    std::int32_t thicknessVariable = -1;
+    bool twoD = false;
+    bool byBench = false;
+    bool byClass = false;
+    double volume = 0.0;
+    std::size_t seamsInUse = 0;
+};
+
+} // namespace
+
+int ResourceReport::InitializeTotals()
+{
+    const CompositeModel& composites = theCompositeModel();
+    const BlockModel& model = theBlockModel();
+    const auto L = static_cast<std::size_t>(std::max(0, composites.loadedCount));
+    const auto C = static_cast<std::size_t>(std::max(0, composites.calculatedCount));
+    const std::size_t columns = theClassificationSettings().selectedClasses.size() + 1;
+    const auto B = static_cast<std::size_t>(std::max(0, model.maxIndexZ - model.minIndexZ + 1));
+    blockCount = 0;
+    SizeKeeping(loadedMinCutoffs, L);
+    SizeKeeping(loadedMaxCutoffs, L);
+    SizeKeeping(loadedSelected, L);
+    SizeKeeping(calculatedMinCutoffs, C);
+    SizeKeeping(calculatedMaxCutoffs, C);
+    SizeKeeping(calculatedSelected, C);
+    SizeKeeping(classBlockCounts, columns);
+    SizeKeeping(classTonnage, columns);
+    SizeKeeping(classVolume, columns);
+    SizeKeeping(classBlocks2D, columns);
+    SizeKeeping(classDensity, columns);
+    SizeKeeping(classGrades, columns);
+    for (auto& g : classGrades)
+        SizeKeeping(g, L);
+    SizeKeeping(benchBlockCounts, B);
+    SizeKeeping(benchTonnage, B);
+    SizeKeeping(benchVolume, B);
+    SizeKeeping(benchDensity, B);
+    SizeKeeping(benchGrades, B);
+    for (std::size_t b = 0; b < B; ++b) {
+        SizeKeeping(benchBlockCounts[b], columns);
+        SizeKeeping(benchTonnage[b], columns);
+        SizeKeeping(benchVolume[b], columns);
+        SizeKeeping(benchDensity[b], columns);
+        SizeKeeping(benchGrades[b], columns);
+        for (auto& g : benchGrades[b])
+            SizeKeeping(g, L);
+    }
+    return 1;
+}
+
+void ResourceReport::ResetTotals()
+{
+    const CompositeModel& composites = theCompositeModel();
+    const BlockModel& model = theBlockModel();
+    const auto L = static_cast<std::size_t>(std::max(0, composites.loadedCount));
+    const std::size_t columns = theClassificationSettings().selectedClasses.size() + 1;
+    const auto B = static_cast<std::size_t>(std::max(0, model.maxIndexZ - model.minIndexZ + 1));
+    blockCount = 0;
+    classBlockCounts.assign(columns, 0);
+    classTonnage.assign(columns, 0.0);
+    classVolume.assign(columns, 0.0);
+    classBlocks2D.assign(columns, 0.0);
+    classDensity.assign(columns, 0.0);
+    classGrades.assign(columns, std::vector<double>(L, 0.0));
+    classGradeDivisors.assign(columns, std::vector<double>(L, 0.0));
+    benchBlockCounts.assign(B, std::vector<std::int32_t>(columns, 0));
+    benchTonnage.assign(B, std::vector<double>(columns, 0.0));
+    benchVolume.assign(B, std::vector<double>(columns, 0.0));
+    benchDensity.assign(B, std::vector<double>(columns, 0.0));
+    benchGrades.assign(B, std::vector<std::vector<double>>(columns, std::vector<double>(L, 0.0)));
+    benchGradeDivisors.assign(B, std::vector<std::vector<double>>(columns, std::vector<double>(L, 0.0)));
+}
+
+int ResourceReport::Compute()
+{
+    BlockModel& model = theBlockModel();
+    const CompositeModel& composites = theCompositeModel();
+    const CProjectSettings& ps = theProjectSettings();
+    EnvelopeSet& envelopes = theEnvelopeSet();
+    const SeamSet& seams = theSeamSet();
+
+    ReportContext ctx;
+    ctx.loaded = static_cast<std::size_t>(std::max(0, composites.loadedCount));
+    ctx.twoD = ps.m_nModelType == 1;
+    ctx.densityVariable = ps.m_bVariableSG ? ps.m_nSGVariable : -1;
+    ctx.recoveryVariable = ps.m_nRecoveryMode == 2 ? ps.m_nRecoveryVariable : -1;
+    ctx.thicknessVariable = ctx.twoD ? ps.m_nThicknessVariable : -1;
+    const std::int32_t variables = composites.loadedCount + composites.calculatedCount;
+    error.clear();
+    if (ctx.twoD && (ctx.thicknessVariable < 0 || ctx.thicknessVariable >= variables)) {
+        error = "A two-dimensional model needs a thickness variable for the resource report.";
+        return 0;
+    }
+    if (ps.m_nRecoveryMode == 2 && (ctx.recoveryVariable < 0 || ctx.recoveryVariable >= variables)) {
+        error = "The recovery is set by a variable, but no recovery variable is chosen.";
+        return 0;
+    }
+
+    Block block(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
+    // An unclassified model is reported without classes; the choice stays.
+    ctx.byClass = byClass == 1 && model.classified != 0;
+    ctx.byBench = byBench == 1;
+    computedByClass = ctx.byClass ? 1 : 0;
+    const ProjectSurfacesSwap surfaces(topSurface, bottomSurface, overburdenSurface);
+    g_bUserBreak = 0;
+    stopped = false;
+    envelopes.ComputeBenchEstimationLimits();
+    InitializeTotals();
+
+    envelopeList.clear();
+    for (std::size_t e = 0; e < envelopes.envelopes.size(); ++e)
+        if (envelopes.envelopes[e].reportSelected == 1)
+            envelopeList.push_back(static_cast<std::int32_t>(e));
+    if (outsideAllEnvelopes == 1)
+        envelopeList.push_back(-1);
+    seamList.clear();
+    for (std::size_t s = 1; s < seams.seams.size(); ++s)
+        if (seams.seams[s].report == 1)
+            seamList.push_back(static_cast<std::int32_t>(s));
+    ctx.seamsInUse = entireModelSeams ? 0 : seamList.size();
+    ctx.volume = std::fabs(model.blockSizeX * model.blockSizeY * model.blockSizeZ);
+    ResetTotals();
+
+    // The report's extents within the model.
+    const std::int32_t firstColumn = std::max(minColumn, model.minIndexX);
+    const std::int32_t lastColumn = std::min(maxColumn, model.maxIndexX);
+    const std::int32_t firstRow = std::max(minRow, model.minIndexY);
+    const std::int32_t lastRow = std::min(maxRow, model.maxIndexY);
+    const std::int32_t firstBench = std::max(minBench, model.minIndexZ);
+    const std::int32_t lastBench = std::min(maxBench, model.maxIndexZ);
+
+    std::vector<double> seamWeights;
+    auto variableValue = [&](std::int32_t j) -> double {
+        return j < composites.loadedCount ? block.blockValues.at(static_cast<std::size_t>(j))
+                                          : block.blockCalcValues.at(static_cast<std::size_t>(j - composites.loadedCount));
+    };
+    auto process = [&](std::int32_t ix, std::int32_t iy, std::int32_t iz, bool throughEnvelope) {
+        const auto b = static_cast<std::size_t>(iz - model.minIndexZ);
+        if (!model.GetBlock(model.GetBlockNumber(ix, iy, iz), block, false, true, false, entireModelSeams != 0, 2))
+            return;
+        model.ComputeSurfaceFractions(block, topSurface, bottomSurface, overburdenSurface);
+        if (ctx.seamsInUse > 0) {
+            bool inSeam = false;
+            for (const std::int32_t s : seamList)
+                inSeam = inSeam || block.seamFraction.at(static_cast<std::size_t>(s)) > 1e-6f;
+            if (!inSeam)
+                return;
+        }
+        for (std::size_t i = 0; i < ctx.loaded; ++i) {
+            if (loadedSelected[i] != 1 || loadedMinCutoffs[i] == loadedMaxCutoffs[i])
+                continue;
+            const double v = block.blockValues[i];
+            if (v < loadedMinCutoffs[i] || (throughEnvelope ? v > loadedMaxCutoffs[i] : v >= loadedMaxCutoffs[i]))
+                return;
+        }
+        for (std::size_t i = 0; i < calculatedSelected.size() && i < block.blockCalcValues.size(); ++i) {
+            if (calculatedSelected[i] != 1 || calculatedMinCutoffs[i] == calculatedMaxCutoffs[i])
+                continue;
+            const double v = block.blockCalcValues[i];
+            if (v < calculatedMinCutoffs[i] || v >= calculatedMaxCutoffs[i])
+                return;
+        }
+        const std::int32_t c = block.classIndex;
+        const bool inClass = ctx.byClass && c >= 0 && static_cast<std::size_t>(c) + 1 < classTonnage.size();
+        const std::size_t columns[2] = {0, inClass ? static_cast<std::size_t>(c) + 1 : 0};
+        const std::size_t columnCount = inClass ? 2 : 1;
+        ++blockCount;
+        for (std::size_t k = 0; k < columnCount; ++k) {
+            ++classBlockCounts[columns[k]];
+            if (ctx.byBench)
+                ++benchBlockCounts[b][columns[k]];
+        }
+
+        double R = 1.0;
+        if (ps.m_nRecoveryMode == 1)
+            R = ps.m_dFixedRecovery;
+        else if (ps.m_nRecoveryMode == 2)
+            R = variableValue(ctx.recoveryVariable);
+        const double E = throughEnvelope ? R : 1.0;
+        const double density = block.oreDensity;
+        double tonnage = 0.0, volume = 0.0, w = 0.0;
+        seamWeights.clear();
+        if (ctx.seamsInUse > 0) {
+            for (const std::int32_t s : seamList) {
+                const double f = block.seamFraction.at(static_cast<std::size_t>(s));
+                if (f > 1e-6) {
+                    const double ws = f * block.fracBetweenTopos * ctx.volume * E;
+                    seamWeights.push_back(ws);
+                    tonnage += ws * density;
+                    volume += ws;
+                }
+            }
+        } else if (ctx.twoD) {
+            const double t = ctx.thicknessVariable < composites.loadedCount
+                                 ? block.values.at(0).at(static_cast<std::size_t>(ctx.thicknessVariable))
+                                 : block.calcValues.at(0).at(
+                                       static_cast<std::size_t>(ctx.thicknessVariable - composites.loadedCount));
+            w = model.blockSizeX * model.blockSizeY * t * R;
+            tonnage = w * density;
+            volume = w;
+        } else {
+            w = block.fracOre * ctx.volume * E;
+            tonnage = w * density;
+            volume = w;
+        }
+        for (std::size_t k = 0; k < columnCount; ++k) {
+            const std::size_t col = columns[k];
+            classTonnage[col] += tonnage;
+            classVolume[col] += volume;
+            if (ctx.twoD && ctx.seamsInUse == 0)
+                classBlocks2D[col] += 1.0;
+            if (ctx.byBench) {
+                benchTonnage[b][col] += tonnage;
+                benchVolume[b][col] += volume;
+            }
+        }
+
+        for (std::size_t i = 0; i < ctx.loaded; ++i) {
+            const double v = block.blockValues[i];
+            if (i < composites.missingValues.size() && v == static_cast<double>(static_cast<float>(composites.missingValues[i])))
+                continue;
+            const auto var = static_cast<std::int32_t>(i);
+            double grade = 0.0, divisor = 0.0;
+            if (ctx.seamsInUse > 0) {
+                for (const double ws : seamWeights) {
+                    if (var == ctx.densityVariable) {
+                        grade += v * ws;
+                        divisor += ws;
+                    } else if (var == ctx.recoveryVariable) {
+                        grade += v;
+                        divisor += 1.0;
+                    } else {
+                        grade += v * ws * density;
+                        divisor += ws * density;
+                    }
+                }
+            } else if (ctx.twoD) {
+                if (var == ctx.thicknessVariable || var == ctx.recoveryVariable) {
+                    grade = v;
+                    divisor = 1.0;
+                } else {
+                    grade = v * block.fracOre * w * density;
+                    divisor = tonnage;
+                }
+            } else if (var == ctx.densityVariable) {
+                grade = v * w;
+                divisor = volume;
+            } else if (var == ctx.recoveryVariable) {
+                grade = v;
+                divisor = 1.0;
+            } else {
+                grade = v * w * density;
+                divisor = tonnage;
+            }
+            for (std::size_t k = 0; k < columnCount; ++k) {
+                const std::size_t col = columns[k];
+                classGrades[col][i] += grade;
+                classGradeDivisors[col][i] += divisor;
+                if (ctx.byBench) {
+                    benchGrades[b][col][i] += grade;
+                    benchGradeDivisors[b][col][i] += divisor;
+                }
+            }
+        }
+    };
+
+    RunProgressScope progress("Generating Report");
+    auto stop = [&] {
+        if (g_bUserBreak)
+            stopped = true;
+        return stopped;
+    };
+    if (!envelopeList.empty()) {
+        const auto n = static_cast<std::int32_t>(envelopeList.size());
+        progress->SetRange(n);
+        for (std::int32_t k = 0; k < n && !stop(); ++k) {
+            const std::int32_t entry = envelopeList[static_cast<std::size_t>(k)];
+            const BlockRuns& runs = envelopes.EntryRuns(entry);
+            const std::string name = entry >= 0 ? envelopes.EntryName(entry) : "Outside All Envelopes";
+            for (std::int32_t iz = firstBench; iz <= lastBench && !stop(); ++iz) {
+                char text[512];
+                std::snprintf(text, sizeof text, "Processing envelope %s (%d of %d) Resources from Bench #%d",
+                              name.c_str(), k + 1, n, iz + 1);
+                progress->SetText(text);
+                const auto w = static_cast<std::size_t>(iz - model.minIndexZ);
+                for (std::int32_t iy = firstRow; iy <= lastRow && !stop(); ++iy) {
+                    progress->PollRow();
+                    const auto r = static_cast<std::size_t>(iy - model.minIndexY);
+                    if (w >= runs.size() || r >= runs[w].size())
+                        continue;
+                    const std::vector<std::int32_t>& pairs = runs[w][r];
+                    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2)
+                        for (std::int32_t ix = std::max(pairs[p], firstColumn);
+                             ix <= std::min(pairs[p + 1], lastColumn) && !stop(); ++ix)
+                            process(ix, iy, iz, entry >= 0);
+                }
+            }
+            progress->StepIt();
+        }
+    } else {
+        progress->SetRange(std::max(0, lastBench - firstBench + 1));
+        for (std::int32_t iz = firstBench; iz <= lastBench && !stop(); ++iz) {
+            for (std::int32_t iy = firstRow; iy <= lastRow && !stop(); ++iy) {
+                char text[128];
+                std::snprintf(text, sizeof text, "Processing Resources from Bench #%d Row %d", iz + 1, iy + 1);
+                progress->SetText(text);
+                progress->PollRow();
+                for (std::int32_t ix = firstColumn; ix <= lastColumn && !stop(); ++ix)
+                    process(ix, iy, iz, false);
+            }
+            progress->StepIt();
+        }
+    }
+
+    // Finalisation, also after a stop.
+    reportArea = blockCount * model.blockSizeX * model.blockSizeY;
+    for (std::size_t col = 0; col < classTonnage.size(); ++col) {
+        classDensity[col] = Ratio(classTonnage[col], classVolume[col]);
+        for (std::size_t i = 0; i < ctx.loaded; ++i)
+            classGrades[col][i] = Ratio(classGrades[col][i], classGradeDivisors[col][i]);
+        if (!ctx.byBench)
+            continue;
+        for (std::int32_t iz = firstBench; iz <= lastBench; ++iz) {
+            const auto b = static_cast<std::size_t>(iz - model.minIndexZ);
+            const bool counted = benchVolume[b][col] > 0.1;
+            benchDensity[b][col] = counted ? benchTonnage[b][col] / benchVolume[b][col] : 0.0;
+            for (std::size_t i = 0; i < ctx.loaded; ++i) {
+                // The recovery is an average over the bench's blocks, counted or not.
+                double& g = benchGrades[b][col][i];
+                g = counted || static_cast<std::int32_t>(i) == ctx.recoveryVariable
+                        ? Ratio(g, benchGradeDivisors[b][col][i])
+                        : 0.0;
+            }
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BlockFixture.h"
+#include "ExportFixture.h"
+
+#include "model/ModelSources.h"
+#include "shell/CQuarrixDoc.h"
+#include "exchange/export/CExportBlocksPage.h"
+
+#include "../ModalHelper.h"
+
+#include "FileSizeLimit.h"
+
+#include "tests/RecordingPrompts.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QWizard>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <tuple>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A model of columns x rows x 1 blocks of 10 m, block (0, 0, 0) centred at
+// (100, 200, 300), one loaded variable Au; the given blocks stored with
+// Au = 1 + their number / 4.
+class BlockExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallModelSources();
+        resetCollections();
+        defineVariables(model(), {{"Au"}, {0.0}, {-99.0}, {}, {}});
+        savedRotation = model().exportRotation;
+        ResetExportSettings();
+        theProjectSettings().m_dDefaultSG = 2.5;
+        theProjectSettings().m_bVariableSG = 0;
+        theProjectSettings().m_nTopSurface = -1;
+        theProjectSettings().m_nBottomSurface = -1;
+        theProjectSettings().m_nOverburdenSurface = -1;
+        Grid(2, 2, {0, 3});
+    }
+
+    void TearDown() override
+    {
+        ResetExportSettings();
+        model().exportRotation = savedRotation;
+    }
+
+    static BlockModel& model() { return theBlockModel(); }
+
+    // The export settings of a new model.
+    static void ResetExportSettings()
+    {
+        BlockModel& m = model();
+        m.exportEnvelopes.clear();
+        m.exportTopSurface = m.exportBottomSurface = m.exportOverburdenSurface = -1;
+        m.exportSeam = m.exportOrder = m.exportEmptyBlocks = m.exportBySlices = m.exportSliceKind = 0;
+        m.rotateExportOutput = 0;
+        theEnvelopeSet().blockExportLimit = FrameworkEnvelopeChoice{};
+    }
+
+    void Grid(std::int32_t columns, std::int32_t rows, const std::vector<std::int64_t>& stored)
+    {
+        ASSERT_TRUE(model().SetUpGrid(10, 10, 10, 100, 200, 300, 0, 0, 0, columns - 1, rows - 1, 0));
+        for (const std::int64_t n : stored) {
+            Block b = numberedBlock(model(), 1.0f + static_cast<float>(n) / 4.0f);
+            ASSERT_TRUE(model().PutBlock(n, b));
+        }
+    }
+
+    fs::path Target(const char* name = "blocks.csv") const { return fs::path(dir.path().toStdString()) / name; }
+
+    ProcessWideGuard guard;
+    ProcessBlockModelGuard modelGuard;
+    ScriptedExportPrompts prompts;
+    QTemporaryDir dir;
+    CParamsRotation savedRotation;
+    tabulix_test::RecordingPrompts fileMessages;
+};
+
+} // namespace
+
+TEST_F(BlockExportTest, SmallModelWritesTheHandWrittenFile)
+{
+    prompts.path = Target().string();
+    bool cancelled = true;
+    ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(prompts.fileTitles, (std::vector<std::string>{"Blocks File"}));
+    // IX, IY, IZ, % Ore, % Waste, Spec Gravity, X, Y, Z, Au, Classification.
+    EXPECT_EQ(FileBytes(Target()), "IX (Column),IY (Row),IZ (Bench),% Ore,% Waste,Spec Gravity,X Coordinate,"
+                                   "Y Coordinate,Z Coordinate,Au,Classification\n"
+                                   "1,1,1,1.00,0.00,2.50,100.00,200.00,300.00,1.00,-\n"
+                                   "2,2,1,1.00,0.00,2.50,110.00,210.00,300.00,1.75,-\n");
+}
+
+TEST_F(BlockExportTest, OrdersAndTheViewerGiveTheSameRows)
+{
+    Grid(3, 2, {5, 0, 3, 4});
+    std::vector<std::vector<std::vector<std::string>>> results;
+    for (const std::int32_t order : {0, 2}) {
+        prompts.editBlocks = [order](BlockExportPages& p) { p.order = order; };
+        RecordedRows rows;
+        ASSERT_EQ(model().ExportBlocks(rows), 1);
+        std::sort(rows.rows.begin(), rows.rows.end());
+        results.push_back(rows.rows);
+    }
+    ASSERT_EQ(results[0].size(), 4u);
+    EXPECT_EQ(results[0], results[1]);
+
+    prompts.editBlocks = [](BlockExportPages& p) { p.order = 0; };
+    EXPECT_EQ(model().ViewBlocks(), 1);
+    ASSERT_EQ(prompts.tablesShown, 1);
+    EXPECT_EQ(prompts.tableTitle, "View Blocks");
+    ASSERT_EQ(prompts.tableRows.size(), 4u);
+    EXPECT_EQ(prompts.tableRows[0][0], "1");
+    EXPECT_EQ(prompts.tableRows[3][0], "3"); // block 5: column 3, row 2
+    EXPECT_EQ(prompts.tableRows[3][1], "2");
+}
+
+TEST_F(BlockExportTest, CancelsChangeNoSettingAndWriteNothing)
+{
+    const std::string old = "an older export\n";
+    std::ofstream(Target(), std::ios::binary) << old;
+    prompts.path = Target().string();
+    model().exportOrder = 2;
+    model().exportSeam = 0;
+    model().exportRotation.SetAngles(10, 0, 0);
+    const auto edit = [](BlockExportPages& p) {
+        p.order = 0;
+        p.bySlices = 1;
+        p.topChoice = 3;
+    };
+    prompts.editBlocks = edit;
+
+    struct Case {
+        const char* what;
+        bool finish, rotate, rotationOk;
+        int result;
+    } cases[] = {{"wizard cancelled", false, false, true, 1}, {"rotation cancelled", true, true, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.finish = c.finish;
+        prompts.rotate = c.rotate;
+        prompts.rotationOk = c.rotationOk;
+        prompts.editRotation = [](CParamsRotation& r) { r.SetAngles(45, 0, 0); };
+        bool cancelled = false;
+        EXPECT_EQ(model().ExportBlocksFile(&cancelled), c.result);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(FileBytes(Target()), old);
+        EXPECT_EQ(model().exportOrder, 2);
+        EXPECT_EQ(model().exportBySlices, 0);
+        EXPECT_EQ(model().exportTopSurface, -1);
+        EXPECT_EQ(model().exportRotation.GetTheta(), 10);
+        EXPECT_EQ(model().rotateExportOutput, 0);
+        prompts.tablesShown = 0;
+        EXPECT_EQ(model().ViewBlocks(), 1);
+        EXPECT_EQ(prompts.tablesShown, 0);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Target().parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(BlockExportTest, PagesShowTheSettingsAndGiveThemBack)
+{
+    Envelope ore;
+    ore.name = "Ore";
+    theEnvelopeSet().envelopes = {ore, ore};
+    theEnvelopeSet().envelopes[1].name = "Waste";
+    theEnvelopeSet().count = 2;
+    setSeams({{-1, -1}});
+    model().seamEntryCount = 2;
+    model().exportEnvelopes = {1, 7};
+    model().exportSeam = 1;
+
+    // Stored seam 1 opens on the third entry; an index past the envelopes is
+    // not shown. Finishing unchanged keeps the settings.
+    ASSERT_EQ(model().AskExportSettings(), 1);
+    EXPECT_EQ(prompts.shownBlockPages.seamChoice, 2);
+    EXPECT_EQ(prompts.shownBlockPages.exported, (std::vector<std::string>{"Waste"}));
+    EXPECT_EQ(model().exportSeam, 1);
+    EXPECT_EQ(model().exportEnvelopes, (std::vector<std::int32_t>{1}));
+
+    // "Entire Model" and seam entry 0 both store 0; two envelopes of one
+    // name are listed once each, not twice.
+    theEnvelopeSet().envelopes[1].name = "Ore";
+    for (const std::int32_t choice : {0, 1}) {
+        prompts.editBlocks = [choice](BlockExportPages& p) {
+            p.seamChoice = choice;
+            p.exported = {"Ore", "Ore"};
+        };
+        ASSERT_EQ(model().AskExportSettings(), 1);
+        EXPECT_EQ(model().exportSeam, 0) << choice;
+        EXPECT_EQ(model().exportEnvelopes, (std::vector<std::int32_t>{0, 1}));
+    }
+
+    // Envelope by envelope without an envelope is refused at Finish.
+    prompts.editBlocks = [](BlockExportPages& p) {
+        p.exported.clear();
+        p.order = 1;
+    };
+    model().exportOrder = 2;
+    EXPECT_EQ(model().AskExportSettings(), 999);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(model().exportOrder, 2);
+}
+
+TEST_F(BlockExportTest, SlicesLimitTheBlocksWritten)
+{
+    Grid(6, 3, {});
+    for (std::int64_t n = 0; n < 18; ++n)
+        ASSERT_TRUE(model().PutBlock(n, numberedBlock(model(), 1.0f)));
+    struct Case {
+        std::int32_t kind, from, to;
+        std::vector<std::string> columns, rows;
+    } cases[] = {
+        {2, 3, 5, {"3", "4", "5"}, {"1", "2", "3"}}, // North - South: ix 2 to 4, every row
+        {1, 2, 2, {"1", "2", "3", "4", "5", "6"}, {"2"}},
+        {0, 1, 1, {"1", "2", "3", "4", "5", "6"}, {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        prompts.editBlocks = [&c](BlockExportPages& p) {
+            p.bySlices = 1;
+            p.sliceKind = c.kind;
+            p.northSouthFrom = p.eastWestFrom = p.planFrom = c.from;
+            p.northSouthTo = p.eastWestTo = p.planTo = c.to;
+            // Limits of the other kinds do not apply.
+            if (c.kind != 1) {
+                p.eastWestFrom = 3;
+                p.eastWestTo = 3;
+            }
+        };
+        RecordedRows rows;
+        ASSERT_EQ(model().ExportBlocks(rows), 1);
+        std::set<std::string> columns, rowIndices;
+        for (const auto& r : rows.rows) {
+            columns.insert(r[0]);
+            rowIndices.insert(r[1]);
+        }
+        EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.end()), c.columns) << c.kind;
+        EXPECT_EQ(std::vector<std::string>(rowIndices.begin(), rowIndices.end()), c.rows) << c.kind;
+    }
+}
+
+TEST_F(BlockExportTest, EmptyBlocksAndEnvelopeOrder)
+{
+    // Order 0 with empty blocks: every position, the absent ones with the
+    // variable's default and no class.
+    theCompositeModel().defaultValues = {-5.0};
+    prompts.editBlocks = [](BlockExportPages& p) { p.emptyBlocks = 1; };
+    RecordedRows rows;
+    ASSERT_EQ(model().ExportBlocks(rows), 1);
+    ASSERT_EQ(rows.rows.size(), 4u);
+    EXPECT_EQ(rows.rows[1], (std::vector<std::string>{"2", "1", "1", "1", "0", "2.5", "110", "200", "300", "-5", ""}));
+    EXPECT_EQ(rows.rows[3][9], "1.75");
+
+    // Envelope by envelope, in a model whose rows and benches start above 0:
+    // the blocks of the envelope's runs at their own indices.
+    ASSERT_TRUE(model().SetUpGrid(10, 10, 10, 100, 200, 300, 0, 2, 5, 3, 4, 6));
+    Envelope e;
+    e.name = "Pit";
+    e.blockRuns = {{{}, {1, 2}}, {{3, 3}}}; // bench 5: row 3 columns 1-2; bench 6: row 2 column 3
+    theEnvelopeSet().envelopes = {e};
+    theEnvelopeSet().count = 1;
+    theEnvelopeSet().limitsValid = 0;
+    for (const auto& [ix, iy, iz] : {std::tuple{1, 3, 5}, std::tuple{2, 3, 5}, std::tuple{3, 2, 6}, std::tuple{0, 2, 5}})
+        ASSERT_TRUE(model().PutBlock(model().GetBlockNumber(ix, iy, iz), numberedBlock(model(), 2.0f)));
+    prompts.editBlocks = [](BlockExportPages& p) {
+        p.order = 1;
+        p.emptyBlocks = 0;
+        p.exported = {"Pit"};
+    };
+    rows.rows.clear();
+    ASSERT_EQ(model().ExportBlocks(rows), 1);
+    std::vector<std::vector<std::string>> indices;
+    for (const auto& r : rows.rows)
+        indices.push_back({r[0], r[1], r[2]});
+    EXPECT_EQ(indices, (std::vector<std::vector<std::string>>{{"2", "4", "6"}, {"3", "4", "6"}, {"4", "3", "7"}}));
+}
+
+TEST_F(BlockExportTest, SurfacesComeBackAfterAThrownError)
+{
+    setSurfaces({flatSurface(model(), 1000.0f)});
+    theProjectSettings().m_nTopSurface = -1;
+    model().exportTopSurface = 0;
+    model().exportSeam = 3; // no such seam entry
+    RecordedRows rows;
+    EXPECT_THROW(model().WriteExportBlocks(rows), std::out_of_range);
+    EXPECT_EQ(theProjectSettings().m_nTopSurface, -1);
+}
+
+TEST_F(BlockExportTest, AFailedWriteKeepsTheOldFile)
+{
+    const std::string old = "an older export\n";
+    std::ofstream(Target(), std::ios::binary) << old;
+    struct Case {
+        rlim_t limit;
+        std::string path;
+    } cases[] = {{8, Target().string()}, {70, Target().string()}, {0, "/dev/full"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        prompts.path = c.path;
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (c.limit)
+                full.emplace(c.limit);
+            fileMessages.errors.clear();
+            EXPECT_EQ(model().ExportBlocksFile(), 0);
+            EXPECT_FALSE(fileMessages.errors.empty());
+        }
+        EXPECT_EQ(FileBytes(Target()), old);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Target().parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(BlockExportTest, RemovingOneBlock)
+{
+    struct Case {
+        std::int64_t number;
+        bool yes;
+        bool removed;
+        std::size_t questions;
+    } cases[] = {{3, true, true, 1}, {0, false, true, 1}, {1, true, false, 0}, {99, true, false, 0}};
+    theProjectSettings().m_bBlocksEstimated = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ProgressTexts progress;
+        prompts.questions.clear();
+        prompts.yes = c.yes;
+        const std::int32_t before = model().storedBlockCount;
+        EXPECT_EQ(model().RemoveBlock(c.number), c.removed);
+        EXPECT_EQ(prompts.questions.size(), c.questions);
+        if (c.questions)
+            EXPECT_EQ(prompts.questions[0], "Rebin blocks now?");
+        EXPECT_EQ(model().storedBlockCount, before - (c.removed ? 1 : 0));
+        EXPECT_FALSE(model().BlockExists(c.number));
+        const bool processed = std::any_of(progress.texts.begin(), progress.texts.end(),
+                                           [](const auto& t) { return t.first == "Processing Blocks"; });
+        EXPECT_EQ(processed, c.removed && c.yes);
+    }
+}
+
+TEST_F(BlockExportTest, TheDocumentLogsWrittenExportsOnly)
+{
+    CQuarrixDoc doc;
+    const fs::path log = Target("Quarrix.txt");
+    theProjectSettings().m_strLogFile = log.string();
+    const auto logged = [&] { return FileBytes(log); };
+
+    // Cancelled at the file, at the wizard, at the rotation: nothing said,
+    // nothing logged.
+    doc.OnExportBlocks();
+    prompts.path = Target().string();
+    prompts.finish = false;
+    doc.OnExportBlocks();
+    prompts.finish = true;
+    prompts.rotate = true;
+    prompts.rotationOk = false;
+    doc.OnExportBlocks();
+    // A rotation cancelled is a cancel: no error either.
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(logged(), "");
+    EXPECT_FALSE(fs::exists(Target()));
+
+    // A file that cannot be written: the error, no entry.
+    prompts.rotate = false;
+    prompts.path = "/dev/full";
+    doc.OnExportBlocks();
+    EXPECT_EQ(prompts.messages, (std::vector<std::string>{"Error in exporting Blocks"}));
+    EXPECT_EQ(logged(), "");
+
+    prompts.path = Target().string();
+    doc.OnExportBlocks();
+    EXPECT_NE(logged().find("BLOCK EXPORT"), std::string::npos);
+    EXPECT_NE(logged().find(Target().string()), std::string::npos);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(BlockExportTest, TheWizardShowsAndReturnsItsPages)
+{
+    setSeams({{-1, -1}});
+    Envelope pit;
+    pit.name = "Pit";
+    theEnvelopeSet().envelopes = {pit};
+    theEnvelopeSet().count = 1;
+    QtExportPrompts windows;
+    BlockExportPages pages;
+    pages.seamChoice = 2; // seam entry 1: the third entry
+    pages.order = 1;
+    int seamShown = -1;
+    QStringList refusals;
+    {
+        // Finish with envelope by envelope and no envelope is refused; with
+        // "Pit" exported it goes through. The refusal's box comes up while
+        // the wizard's answerer is busy: a second one accepts it.
+        ModalAnswerer boxes;
+        ModalAnswerer answer([&](QWidget* w) {
+            auto* wizard = qobject_cast<QWizard*>(w);
+            if (!wizard)
+                return;
+            auto* fields = qobject_cast<CExportBlocksPage*>(wizard->page(wizard->pageIds().front()));
+            seamShown = fields->m_seam->currentIndex();
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+            refusals << (wizard->isVisible() ? QStringLiteral("refused") : QStringLiteral("finished"));
+            wizard->back();
+            wizard->back();
+            fields->m_notExportedList->setCurrentRow(0);
+            fields->OnMoveToExported();
+            wizard->next();
+            wizard->next();
+            wizard->button(QWizard::FinishButton)->click();
+        });
+        ASSERT_TRUE(windows.BlockWizard(pages));
+        EXPECT_EQ(boxes.messages, QStringList{QString::fromLatin1(ExportPrompts::kNoEnvelopeToExport)});
+    }
+    EXPECT_EQ(seamShown, 2);
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(pages.exported, (std::vector<std::string>{"Pit"}));
+    EXPECT_EQ(pages.seamChoice, 2);
+    EXPECT_EQ(pages.order, 1);
+
+    // Cancel: false, the pages' values as they were.
+    BlockExportPages untouched;
+    ModalAnswerer cancel([](QWidget* w) { w->close(); });
+    EXPECT_FALSE(windows.BlockWizard(untouched));
+    EXPECT_TRUE(untouched.exported.empty());
+}

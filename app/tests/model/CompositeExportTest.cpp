@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BlockFixture.h"
+#include "ExportFixture.h"
+
+#include "model/ModelSources.h"
+#include "shell/CompositeTagSet.h"
+
+#include "tests/RecordingPrompts.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two composites with one loaded variable Au, no envelopes and no seams,
+// one manual tag "Assay2019" that the second composite carries.
+class CompositeExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallModelSources();
+        resetCollections();
+        defineVariables(theBlockModel(), {{"Au"}, {0.0}, {-99.0}, {}, {}});
+        CompositeModel& m = theCompositeModel();
+        m.composites = {Composite(1, 0), Composite(1, 0)};
+        m.composites[0].name = "DH1";
+        m.composites[0].x = 1;
+        m.composites[0].y = 2;
+        m.composites[0].z = 3;
+        m.composites[0].values = {1.5f};
+        m.composites[1].name = "DH2";
+        m.composites[1].x = 4;
+        m.composites[1].y = 5;
+        m.composites[1].z = 6;
+        m.composites[1].values = {2.25f};
+        m.composites[1].userTag = 0;
+        m.compositeCount = 2;
+        CompositeTagSet& tags = theCompositeTags();
+        tags = CompositeTagSet{};
+        tags.m_aTags = {Tag("Assay2019", Tag::kManual)};
+        tags.m_nTagCount = 1;
+    }
+
+    fs::path Target() const { return fs::path(dir.path().toStdString()) / "composites.csv"; }
+
+    ProcessWideGuard guard;
+    ProcessBlockModelGuard modelGuard;
+    CompositeTagSet savedTags = theCompositeTags();
+    struct TagsBack {
+        CompositeTagSet& saved;
+        ~TagsBack() { theCompositeTags() = saved; }
+    } tagsBack{savedTags};
+    ScriptedExportPrompts prompts;
+    QTemporaryDir dir;
+    tabulix_test::RecordingPrompts fileMessages;
+};
+
+} // namespace
+
+TEST_F(CompositeExportTest, SmallExportWritesTheHandWrittenFile)
+{
+    // The manual tag chosen, and composites without one.
+    prompts.editComposites = [](CompositeExportPage& p) {
+        p.noManualTag = 1;
+        p.tags.m_aTags[0].m_nReserved3 = 1;
+    };
+    prompts.path = Target().string();
+    bool cancelled = true;
+    ASSERT_EQ(theCompositeModel().ExportCompositesFile(&cancelled), 1);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(prompts.fileTitles, (std::vector<std::string>{"Composite File"}));
+    EXPECT_EQ(FileBytes(Target()), "Name,X Coordinate,Y Coordinate,Z Coordinate,Tag,Au\n"
+                                   "DH1,1.00,2.00,3.00,None,1.50\n"
+                                   "DH2,4.00,5.00,6.00,Assay2019,2.25\n");
+    EXPECT_EQ(theCompositeModel().exportFilter.userTags, (std::vector<std::int32_t>{-1, 0}));
+    EXPECT_EQ(theCompositeTags().m_nSwitch[CompositeTagSet::kExportNoManualTag], 1);
+
+    // The viewer shows the same rows.
+    EXPECT_EQ(theCompositeModel().ViewComposites(), 1);
+    EXPECT_EQ(prompts.tableTitle, "View Composites");
+    ASSERT_EQ(prompts.tableRows.size(), 2u);
+    EXPECT_EQ(prompts.tableRows[1][0], "DH2");
+    EXPECT_EQ(prompts.tableRows[1][4], "Assay2019");
+}
+
+TEST_F(CompositeExportTest, FiltersChooseTheComposites)
+{
+    struct Case {
+        const char* what;
+        bool manualTags;
+        std::function<void(CompositeExportPage&)> edit;
+        CompositeFilter filter;
+        std::vector<std::string> written;
+    } cases[] = {
+        // The manual tag not chosen, composites without one still pass by
+        // envelope and seam.
+        {"manual tag off", true, {}, {{-1}, {0}, {}}, {"DH1", "DH2"}},
+        // The external envelope names nothing: every composite.
+        {"unresolved external envelope", true,
+         [](CompositeExportPage& p) {
+             p.useExternal = 1;
+             p.externalName = "Nowhere";
+         },
+         {{-1}, {0}, {}}, {"DH1", "DH2"}},
+        // Nothing to choose from: (-1), (0), (-1) lets every composite pass.
+        {"no tags", false, {}, {{-1}, {0}, {-1}}, {"DH1", "DH2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.manualTags) {
+            theCompositeTags().m_aTags.clear();
+            theCompositeTags().m_nTagCount = 0;
+            theCompositeModel().composites[1].userTag = -1;
+        }
+        prompts.editComposites = c.edit;
+        RecordedRows rows;
+        ASSERT_EQ(theCompositeModel().ExportComposites(rows), 1);
+        EXPECT_EQ(theCompositeModel().exportFilter, c.filter);
+        std::vector<std::string> names;
+        for (const auto& r : rows.rows)
+            names.push_back(r[0]);
+        EXPECT_EQ(names, c.written);
+    }
+}
+
+TEST_F(CompositeExportTest, TagColumnAndTwoDimensions)
+{
+    setSeams({{-1, -1}, {-1, -1}});
+    Envelope pit;
+    pit.name = "Pit";
+    theEnvelopeSet().envelopes = {pit};
+    CompositeModel& m = theCompositeModel();
+    struct Case {
+        std::int32_t user, envelope, seam;
+        const char* tag;
+    } cases[] = {{0, 0, 2, "Assay2019"}, {-1, 0, 2, "Pit"}, {-1, -1, 2, "Seam2"}, {-1, -1, 0, "None"}, {-1, -1, -1, "None"}};
+    for (const Case& c : cases) {
+        m.composites[0].userTag = c.user;
+        m.composites[0].envelopeTag = c.envelope;
+        m.composites[0].seamTag = c.seam;
+        RecordedRows rows;
+        m.WriteExportRow(rows, 0);
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0], (std::vector<std::string>{"DH1", "1", "2", "3", c.tag, "1.5"}));
+    }
+
+    theProjectSettings().m_nModelType = 1;
+    std::vector<std::string> names;
+    std::vector<long> types;
+    std::vector<double> defaults;
+    EXPECT_EQ(m.GetExportColumns(names, types, defaults), 5);
+    EXPECT_EQ(names, (std::vector<std::string>{"Name", "X Coordinate", "Y Coordinate", "Tag", "Au"}));
+    EXPECT_EQ(defaults, std::vector<double>(5, -999.0));
+    RecordedRows rows;
+    m.WriteExportRow(rows, 1);
+    EXPECT_EQ(rows.rows[0], (std::vector<std::string>{"DH2", "4", "5", "Assay2019", "2.25"}));
+}
+
+TEST_F(CompositeExportTest, CancelsWriteNothingAndKeepTheSettings)
+{
+    const std::string old = "an older export\n";
+    std::ofstream(Target(), std::ios::binary) << old;
+    prompts.path = Target().string();
+    prompts.editComposites = [](CompositeExportPage& p) { p.noManualTag = 1; };
+    const CompositeFilter before = theCompositeModel().exportFilter;
+    struct Case {
+        bool finish, rotate;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        prompts.finish = c.finish;
+        prompts.rotate = c.rotate;
+        prompts.rotationOk = false;
+        bool cancelled = false;
+        EXPECT_EQ(theCompositeModel().ExportCompositesFile(&cancelled), 1);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(FileBytes(Target()), old);
+        EXPECT_EQ(theCompositeTags().m_nSwitch[CompositeTagSet::kExportNoManualTag], 0);
+        EXPECT_EQ(theCompositeModel().exportFilter, before);
+        EXPECT_EQ(theCompositeModel().ViewComposites(), 1);
+        EXPECT_EQ(prompts.tablesShown, 0);
+    }
+}

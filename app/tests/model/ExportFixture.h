@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/ExportPrompts.h"
+
+#include "shell/CParamsRotation.h"
+
+#include "columnview/GeoFlatEditor.h"
+#include "flatfile/FlatFileWriter.h"
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Answers what the exports, viewers, report and removal ask, as a test
+// scripts it, and notes what they asked and showed. Installed while it lives.
+class ScriptedExportPrompts : public ExportPrompts {
+public:
+    ScriptedExportPrompts() { ExportPrompts::SetOverride(this); }
+    ~ScriptedExportPrompts() override { ExportPrompts::SetOverride(nullptr); }
+    ScriptedExportPrompts(const ScriptedExportPrompts&) = delete;
+    ScriptedExportPrompts& operator=(const ScriptedExportPrompts&) = delete;
+
+    bool BlockWizard(BlockExportPages& pages) override
+    {
+        ++wizards;
+        shownBlockPages = pages;
+        if (editBlocks)
+            editBlocks(pages);
+        return finish;
+    }
+    bool CompositeSheet(CompositeExportPage& page) override
+    {
+        ++wizards;
+        shownCompositePage = page;
+        if (editComposites)
+            editComposites(page);
+        return finish;
+    }
+    bool ExportFile(GeoUserFlatFile& file, const std::string&, const std::string& title) override
+    {
+        fileTitles.push_back(title);
+        if (path.empty())
+            return false;
+        file.setFullPath(path);
+        file.setFileType(GeoUserFlatFile::TypeDelimited);
+        // Every column chosen, as the column selector gives them.
+        std::vector<GeoUserFlatFile::OutputField> fields;
+        for (const GeoUserFlatFile::InputColumn& c : file.columns())
+            fields.push_back({c.name, c.type, c.precision, c.length, c.position});
+        file.setFields(fields);
+        return true;
+    }
+    bool AskRotate() override
+    {
+        ++rotationQuestions;
+        return rotate;
+    }
+    bool RotationDialog(CParamsRotation& rotation) override
+    {
+        if (editRotation)
+            editRotation(rotation);
+        return rotationOk;
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        questions.push_back(text);
+        return yes;
+    }
+    void Message(const std::string& text) override { messages.push_back(text); }
+    void ShowTable(GeoFlatEditor& table) override
+    {
+        ++tablesShown;
+        tableTitle = table.title();
+        tableRows.clear();
+        for (int r = 0; r < table.rowCount(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < table.columnCount(); ++c)
+                row.push_back(table.cellText(r, c));
+            tableRows.push_back(row);
+        }
+    }
+    std::string ReportFileName() override { return reportPath; }
+
+    // Answers.
+    bool finish = true;
+    std::function<void(BlockExportPages&)> editBlocks;
+    std::function<void(CompositeExportPage&)> editComposites;
+    std::string path;
+    bool rotate = false;
+    bool rotationOk = true;
+    std::function<void(CParamsRotation&)> editRotation;
+    bool yes = false;
+    std::string reportPath;
+
+    // What was asked and shown.
+    int wizards = 0;
+    int rotationQuestions = 0;
+    BlockExportPages shownBlockPages;
+    CompositeExportPage shownCompositePage;
+    std::vector<std::string> fileTitles;
+    std::vector<std::string> questions;
+    std::vector<std::string> messages;
+    int tablesShown = 0;
+    std::string tableTitle;
+    std::vector<std::vector<std::string>> tableRows;
+};
+
+// The rows a writer receives, each cell as text ("%g" numbers, texts as
+// they stand).
+class RecordedRows : public FlatFileWriter {
+public:
+    void writeLine() override
+    {
+        rows.push_back(current);
+        current.clear();
+    }
+    void putDouble(double value) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", value);
+        current.emplace_back(text);
+    }
+    void putLong(long value) override { current.push_back(std::to_string(value)); }
+    void putString(const char* text) override { current.emplace_back(text ? text : ""); }
+
+    std::vector<std::string> current;
+    std::vector<std::vector<std::string>> rows;
+};
+
+inline std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}

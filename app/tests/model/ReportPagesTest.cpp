@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BlockFixture.h"
+#include "../ModalHelper.h"
+
+#include "model/CBlockEditDlg.h"
+#include "model/ResourceReport.h"
+#include "model/ResourceReportSheet.h"
+#include "shell/CQuarrixDoc.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace {
+
+std::vector<std::string> Texts(const QListWidget* list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->item(i)->text().toStdString());
+    return texts;
+}
+
+// A model of 10 x 8 x 5 blocks, loaded Cu and Au, calculated Eq, one
+// surface and two envelopes; the report chooses Au with cutoffs 0.5 / 9.
+class ReportPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetCollections();
+        defineVariables(theBlockModel(), {{"Cu", "Au"}, {}, {}, {{"Eq", "cu+au"}}, {}});
+        ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 9, 7, 4));
+        setSurfaces({flatSurface(theBlockModel(), 100.0f)});
+        Envelope a, b;
+        a.name = "Ore";
+        b.name = "Waste";
+        b.reportSelected = 1;
+        theEnvelopeSet().envelopes = {a, b};
+        theEnvelopeSet().count = 2;
+        ResourceReport& r = theResourceReport();
+        r = ResourceReport{};
+        r.loadedSelected = {0, 1};
+        r.loadedMinCutoffs = {0.0, 0.5};
+        r.loadedMaxCutoffs = {0.0, 9.0};
+        r.maxColumn = 9;
+        r.maxRow = 7;
+        r.maxBench = 4;
+    }
+
+    void Run(const std::function<bool(ResourceReportSheet&)>& action)
+    {
+        doc.m_runReportSettings = [&](ResourceReportSheet& s) {
+            s.sheet.show();
+            for (int i = s.sheet.GetPageCount(); i-- > 0;)
+                EXPECT_TRUE(s.sheet.SetActivePage(i));
+            return action(s);
+        };
+        doc.OnReportSettings();
+    }
+
+    ProcessWideGuard guard;
+    ProcessBlockModelGuard modelGuard;
+    ResourceReport saved = theResourceReport();
+    struct Back {
+        ResourceReport& saved;
+        ~Back() { theResourceReport() = saved; }
+    } back{saved};
+    CQuarrixDoc doc;
+};
+
+} // namespace
+
+TEST_F(ReportPagesTest, PagesFollowTheModel)
+{
+    for (const std::int32_t type : {0, 1}) {
+        theProjectSettings().m_nModelType = type;
+        ResourceReportSheet s;
+        s.Fill();
+        EXPECT_EQ(s.sheet.GetPageCount(), type == 0 ? 4 : 3) << type;
+        EXPECT_EQ(s.sheet.GetPageIndex(&s.surfaces) >= 0, type == 0);
+        s.sheet.show();
+        s.sheet.SetActivePage(0);
+        // Bench controls hidden in two dimensions; their values still go back.
+        EXPECT_EQ(s.options.m_maxEdits[2]->isHidden(), type == 1);
+        EXPECT_EQ(s.options.m_byBench->isHidden(), type == 1);
+    }
+}
+
+TEST_F(ReportPagesTest, CutoffsAreAddedUpdatedAndRemoved)
+{
+    Run([](ResourceReportSheet& s) {
+        CResourceReportAssaysPage& p = s.assays;
+        EXPECT_EQ(Texts(p.m_assayList), (std::vector<std::string>{"Au"}));
+        EXPECT_EQ(Texts(p.m_minList), (std::vector<std::string>{"0.5000"}));
+        EXPECT_EQ(p.m_assay->count(), 3);
+
+        // Cu added, then Au edited and added again: Au moves to the end.
+        p.m_assay->setCurrentIndex(0);
+        p.OnSelchangeAssay();
+        p.m_minEdit->setText(QStringLiteral("0.1"));
+        p.m_maxEdit->setText(QStringLiteral("5"));
+        p.OnAddUpdate();
+        p.m_assayList->setCurrentRow(0);
+        EXPECT_EQ(p.m_assay->currentText(), QStringLiteral("Au"));
+        EXPECT_EQ(p.m_maxEdit->text().toDouble(), 9.0);
+        p.m_maxEdit->setText(QStringLiteral("8"));
+        p.OnAddUpdate();
+        EXPECT_EQ(Texts(p.m_assayList), (std::vector<std::string>{"Cu", "Au"}));
+        EXPECT_EQ(Texts(p.m_maxList), (std::vector<std::string>{"5.0000", "8.0000"}));
+
+        // Eq added and removed: its cutoffs stay for the next time.
+        p.m_assay->setCurrentIndex(2);
+        p.OnSelchangeAssay();
+        p.m_minEdit->setText(QStringLiteral("1"));
+        p.m_maxEdit->setText(QStringLiteral("2"));
+        p.OnAddUpdate();
+        p.m_assayList->setCurrentRow(2);
+        p.OnRemove();
+        EXPECT_EQ(Texts(p.m_assayList), (std::vector<std::string>{"Cu", "Au"}));
+        p.m_assay->setCurrentIndex(2);
+        p.OnSelchangeAssay();
+        EXPECT_EQ(p.m_maxEdit->text().toDouble(), 2.0);
+        return s.sheet.pressOk();
+    });
+    const ResourceReport& r = theResourceReport();
+    EXPECT_EQ(r.loadedSelected, (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(r.loadedMaxCutoffs, (std::vector<double>{5.0, 8.0}));
+    EXPECT_EQ(r.calculatedSelected, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(r.calculatedMaxCutoffs, (std::vector<double>{2.0}));
+    EXPECT_EQ(r.settingsConfirmed, 1);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ReportPagesTest, ExtentsAreKeptInsideTheModel)
+{
+    Run([](ResourceReportSheet& s) {
+        s.sheet.SetActivePage(&s.options);
+        CResourceReportOptionsPage& p = s.options;
+        EXPECT_EQ(p.m_maxEdits[0]->text(), QStringLiteral("10"));
+        p.m_maxEdits[0]->setText(QStringLiteral("25"));
+        p.OnExtentLeft();
+        EXPECT_EQ(p.m_maxEdits[0]->text(), QStringLiteral("10"));
+        p.m_maxEdits[1]->setText(QStringLiteral("3"));
+        p.m_byBench->setChecked(true);
+        return s.sheet.pressOk();
+    });
+    const ResourceReport& r = theResourceReport();
+    EXPECT_EQ(r.maxColumn, 9);
+    EXPECT_EQ(r.maxRow, 2);
+    EXPECT_EQ(r.byBench, 1);
+    EXPECT_EQ(r.wholeModelOnly, 0);
+    // The envelope chosen stays chosen; "Outside All Envelopes" was not.
+    EXPECT_EQ(theEnvelopeSet().envelopes[1].reportSelected, 1);
+    EXPECT_EQ(r.outsideAllEnvelopes, 0);
+}
+
+TEST_F(ReportPagesTest, CancelChangesNothing)
+{
+    const ResourceReport before = theResourceReport();
+    Run([](ResourceReportSheet& s) {
+        s.options.m_maxEdits[0]->setText(QStringLiteral("3"));
+        s.assays.m_assayList->setCurrentRow(0);
+        s.assays.OnRemove();
+        s.sheet.pressCancel();
+        return false;
+    });
+    const ResourceReport& r = theResourceReport();
+    EXPECT_EQ(r.maxColumn, before.maxColumn);
+    EXPECT_EQ(r.loadedSelected, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(r.settingsConfirmed, 0);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(CBlockEditDlgTest, ShowsTheBlockAndReadsItBack)
+{
+    CBlockEditDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Block"));
+    dialog.m_x = 105.5;
+    dialog.m_column = 3;
+    dialog.m_fields = {"Cu", "Au"};
+    dialog.m_field = 1;
+    dialog.m_specGravity = 2.7;
+    ASSERT_TRUE(dialog.UpdateData(false));
+    EXPECT_EQ(dialog.m_coordinates[0]->text().toDouble(), 105.5);
+    EXPECT_EQ(dialog.m_fieldList->currentText(), QStringLiteral("Au"));
+    // Choosing a field or editing the value changes nothing by itself.
+    dialog.m_fieldList->setCurrentIndex(0);
+    dialog.m_valueEdit->setText(QStringLiteral("4.25"));
+    EXPECT_EQ(dialog.m_value, 0.0);
+    ASSERT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(dialog.m_field, 0);
+    EXPECT_EQ(dialog.m_value, 4.25);
+    EXPECT_EQ(dialog.m_specGravity, 2.7);
+    dialog.m_indices[1]->setText(QStringLiteral("x"));
+    ModalAnswerer answer;
+    EXPECT_FALSE(dialog.UpdateData(true));
+    EXPECT_EQ(answer.messages.size(), 1);
+}

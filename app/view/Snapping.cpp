@@ -344,25 +344,41 @@ std::int32_t SnapPoint(std::int32_t x, std::int32_t y, double wx, double wy, dou
     return 1;
 }
 
+namespace {
+
+// The first click of a two-click snap: off, it passes the point with the
+// prompt cleared; with nothing held it holds the point (0, nothing to
+// add); else the second click is used (1) and what is held let go.
+enum class SnapStep { Off, Held, Second };
+SnapStep twoClickStep(std::int32_t on, std::int32_t& held, double first[3], double x, double y, double z)
+{
+    if (!on) {
+        showPrompt("", false);
+        return SnapStep::Off;
+    }
+    if (!held) {
+        first[0] = x;
+        first[1] = y;
+        first[2] = z;
+        held = 1;
+        showPrompt("Select second point", true);
+        return SnapStep::Held;
+    }
+    held = 0;
+    return SnapStep::Second;
+}
+
+} // namespace
+
 std::int32_t ApplyMidpointSnap(double& x, double& y, double& z)
 {
     DigitizeState& d = theViewInteraction().digitize;
-    if (!d.snapMiddle) {
-        showPrompt("", false);
-        return 1;
-    }
-    if (!d.middleFirstHeld) {
-        d.middleFirst[0] = x;
-        d.middleFirst[1] = y;
-        d.middleFirst[2] = z;
-        d.middleFirstHeld = 1;
-        showPrompt("Select second point", true);
-        return 0;
-    }
+    const SnapStep step = twoClickStep(d.snapMiddle, d.middleFirstHeld, d.middleFirst, x, y, z);
+    if (step != SnapStep::Second)
+        return step == SnapStep::Off ? 1 : 0;
     x = (d.middleFirst[0] + x) * 0.5;
     y = (d.middleFirst[1] + y) * 0.5;
     z = (d.middleFirst[2] + z) * 0.5;
-    d.middleFirstHeld = 0;
     showPrompt("Select first point", true);
     return 1;
 }
@@ -370,18 +386,10 @@ std::int32_t ApplyMidpointSnap(double& x, double& y, double& z)
 std::int32_t ApplyDistanceSnap(double& x, double& y, double& z)
 {
     DigitizeState& d = theViewInteraction().digitize;
-    if (!d.snapDistance) {
-        showPrompt("", false);
-        return 1;
-    }
-    if (!d.distanceBaseHeld) {
-        d.distanceBase[0] = x;
-        d.distanceBase[1] = y;
-        d.distanceBase[2] = z;
-        d.distanceBaseHeld = 1;
-        showPrompt("Select second point", true);
-        return 0;
-    }
+    const SnapStep step = twoClickStep(d.snapDistance, d.distanceBaseHeld, d.distanceBase, x, y, z);
+    if (step != SnapStep::Second)
+        return step == SnapStep::Off ? 1 : 0;
+    // D from the base towards the click; the base itself when they meet.
     const double* b = d.distanceBase;
     const double f = Distance3D(b[0], b[1], b[2], x, y, z);
     const double dist = theProjectSettings().m_dSnapValue;
@@ -394,7 +402,6 @@ std::int32_t ApplyDistanceSnap(double& x, double& y, double& z)
         y = b[1];
         z = b[2];
     }
-    d.distanceBaseHeld = 0;
     showPrompt("Select base point", true);
     return 1;
 }

@@ -6,6 +6,7 @@
 // closed outline with loops. Each figure is printed beside its floor
 // measured in the same run. Needs a display: run under xvfb-run -a.
 #include "BlockViewProject.h"
+#include "DisplayBench.h"
 
 #include "view/CQuarrixView.h"
 #include "view/ContourExpansion.h"
@@ -39,17 +40,9 @@ constexpr int kFigureVertices = 1000;
 constexpr int kEnvelopes = 100;
 constexpr double kBench = 505.0; // the plan section's elevation
 
-bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
-
 QApplication* application()
 {
-    static int argc = 1;
-    static char name[] = "PickSnapBench";
-    static char* argv[] = {name, nullptr};
-    if (!haveDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
+    return benchApplication("PickSnapBench");
 }
 
 double milliseconds(const QElapsedTimer& t)
@@ -182,13 +175,6 @@ std::unique_ptr<Project>& project()
     return p;
 }
 
-bool skipWithoutDisplay(benchmark::State& state)
-{
-    if (haveDisplay())
-        return false;
-    state.SkipWithError("the view needs a display: run under xvfb-run -a");
-    return true;
-}
 
 // The bare selection at a pixel with the figure outlines selectable.
 double bareSelection(const QPoint& at, int type)
@@ -322,8 +308,8 @@ BENCHMARK(BM_Snap)
     ->Arg(SnapModes::kEnvelopeVertex)
     ->Unit(benchmark::kMillisecond);
 
-// Move: armed, then a click in the view on a 10,000-point outline; one
-// frame after the loop tells how the segment reached the GPU.
+// Move: armed, then a click in the view on a 10,000-point outline; the
+// frame after one more move tells how the segment reached the GPU.
 void BM_VertexMove(benchmark::State& state)
 {
     if (skipWithoutDisplay(state))
@@ -352,6 +338,11 @@ void BM_VertexMove(benchmark::State& state)
         VertexEditCommand(VertexCommands::kArmMove, 0);
         p.press(p.pixelOf({500.0 + (step % 200), 500.0 + (step % 150), kBench}));
     }
+    p.view->repaint();
+    Project::settle();
+    // One move more and its frame: what reached the GPU for it.
+    VertexEditCommand(VertexCommands::kArmMove, 0);
+    p.press(p.pixelOf({480.0, 470.0, kBench}));
     p.view->repaint();
     Project::settle();
     state.counters["full_uploads_frame"] = p.view->fullUploadsLastFrame();

@@ -36,6 +36,10 @@ public:
     std::int32_t AddFigure(const Figure& figure);
     // Index of the first figure of that name (case-sensitive), or -1.
     std::int32_t FindFigure(const std::string& name);
+    // The figure digitizer: 1 starts a line, 2 ends it (named in "Create
+    // Figure", stored, measured), 4 takes the last point back; other
+    // events do nothing. Returns 1.
+    std::int32_t DigitizeFigure(std::int32_t event);
     // Draws the figure of that name as its outline and its slab (0.95 of
     // its thickness) into "?Model/figures/fig<index>", whose key the view
     // settings keep; 0, with a message, when no figure has that name.

@@ -84,6 +84,18 @@ const std::map<int, const char*>& Rules()
         {ID_VIEW_SECTIONS, "anyData"}, {ID_EXPORT_BLOCK_LIMITS, "I V B E"}, {ID_ESTIMATION_SETTINGS, "I C B E"},
         {ID_RECALCULATE_ALL_FIGURES, "I F E"}, {ID_FIGURE_REPORT, "I F E"}, {ID_MAP_PROFILES, "I P"},
         {ID_GENERATE_MAPS, "I scene P sections"}, {ID_LOAD_DXF, "never"},
+        // Drawing and editing on the section: the walk never opens a line
+        // (its section asks first) nor an edit.
+        {ID_CREATE_FIGURE, "I scene P B"}, {ID_CREATE_ENVELOPE, "I scene P"}, {ID_START_LINE, "I scene P B"},
+        {ID_FINISH_LINE, "I digitizing"}, {ID_UNDO_POINT, "I digitizing"}, {ID_SNAP_BLOCK, "I digitizing"},
+        {ID_SNAP_FIGURE, "I digitizing"}, {ID_SNAP_ENVELOPE, "I digitizing"}, {ID_SNAP_GRID, "I digitizing"},
+        {ID_SNAP_SIDE, "I digitizing"}, {ID_SNAP_COORDINATE, "I digitizing"}, {ID_SNAP_MIDDLE, "I digitizing"},
+        {ID_SNAP_DISTANCE, "I digitizing"}, {ID_SNAP_EDIT_PLACE, "I P"},
+        {ID_SELECT_ANCHOR, "I scene P editing"}, {ID_NEXT_POINT, "scene P editing"},
+        {ID_PREVIOUS_POINT, "scene P editing"}, {ID_ERASE_POINT, "I scene P editing"},
+        {ID_ADD_POINT, "I scene P editing"}, {ID_MOVE_POINT, "I scene P editing"},
+        {ID_ACCEPT_CHANGES, "I scene P editing"}, {ID_CANCEL_CHANGES, "I scene P editing"},
+        {ID_MODIFY_FIGURE, "I scene F B"}, {ID_MODIFY_ENVELOPE, "I scene V"},
     };
     return rules;
 }
@@ -98,7 +110,7 @@ bool Holds(const char* rule, const World& w)
         {"Q", w.Q}, {"K", w.K}, {"V", false}, {"S", false}, {"F", false}, {"N", false}, {"scene", w.scene},
         {"undo", w.undo}, {"redo", w.redo}, {"debugLog", w.debugLog}, {"blocks", blocks},
         {"CorLoaded", w.C}, {"any", w.C || blocks}, {"anyData", w.C || blocks},
-        {"sections", w.sections}, {"never", false}};
+        {"sections", w.sections}, {"never", false}, {"digitizing", false}, {"editing", false}};
     while (words >> word) {
         const auto it = value.find(word);
         if (it == value.end())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/DigitizePrompts.h"
 
+#include "objects/CCreateEnvelopeDialog.h"
 #include "objects/CCreateFigureDlg.h"
 
 #include <QApplication>
@@ -39,6 +40,36 @@ bool DigitizePrompts::CreateFigure(std::string& name, std::string& group, std::i
     group = dialog.group.toStdString();
     type = dialog.figureType;
     return true;
+}
+
+bool DigitizePrompts::CreateEnvelope(std::string& name, float& density, std::uint32_t& colour,
+                                     const std::vector<std::string>& existing, std::int32_t& chosen)
+{
+    if (!haveWidgets())
+        return false;
+    CCreateEnvelopeDialog dialog(parentWindow);
+    dialog.name = QString::fromStdString(name);
+    dialog.density = density;
+    dialog.colour = QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                           static_cast<int>((colour >> 16) & 0xFF));
+    for (const std::string& n : existing)
+        dialog.existingNames << QString::fromStdString(n);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    name = dialog.name.toStdString();
+    density = dialog.density;
+    colour = static_cast<std::uint32_t>(dialog.colour.red()) | static_cast<std::uint32_t>(dialog.colour.green()) << 8 |
+        static_cast<std::uint32_t>(dialog.colour.blue()) << 16;
+    chosen = dialog.selectedIndex;
+    return true;
+}
+
+bool DigitizePrompts::AskYesNo(const std::string& text)
+{
+    if (!haveWidgets())
+        return false;
+    return QMessageBox::question(parentWindow, QStringLiteral("Quarrix"), QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 DigitizePrompts& DigitizePrompts::Current()

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +18,13 @@ public:
     // "Create Figure" opened with the name and group given; false on
     // Cancel, else the entries and the type (0 normal, 1 zone).
     virtual bool CreateFigure(std::string& name, std::string& group, std::int32_t& type);
+    // "Create Envelope" opened with the name, density, colour (red low)
+    // and the existing envelopes' names; false on Cancel, else the entries
+    // and the chosen envelope (-1 a new one).
+    virtual bool CreateEnvelope(std::string& name, float& density, std::uint32_t& colour,
+                                const std::vector<std::string>& existing, std::int32_t& chosen);
+    // Yes and No with the question icon; true for Yes.
+    virtual bool AskYesNo(const std::string& text);
 
     // The installed prompts, else the program's windows (over parent, see
     // SetParent). The caller keeps ownership; nullptr restores the program's.

@@ -48,9 +48,34 @@ public:
         return true;
     }
 
+    bool CreateEnvelope(std::string& name, float& density, std::uint32_t& colour,
+                        const std::vector<std::string>& existing, std::int32_t& chosen) override
+    {
+        asked.push_back(name);
+        existingSeen = existing;
+        if (!envelopeOk)
+            return false;
+        name = envelopeName;
+        density = 3.25f;
+        colour = 0x0000FFu;
+        chosen = envelopeChoice;
+        return true;
+    }
+    bool AskYesNo(const std::string& text) override
+    {
+        questions.push_back(text);
+        return answer;
+    }
+
     std::vector<std::string> names;
     std::vector<std::string> asked;
     std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool answer = true;
+    bool envelopeOk = true;
+    std::string envelopeName = "E-new";
+    std::int32_t envelopeChoice = -1;
+    std::vector<std::string> existingSeen;
 };
 
 // A frame with its view over the scene of an 800 x 600 window: a plan

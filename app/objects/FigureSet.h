@@ -48,6 +48,9 @@ public:
     std::int32_t DrawSolidFigure(const std::string& name);
     // DrawFigure of the figure at index i.
     void DrawFigureAt(std::size_t i);
+    // Every figure drawn anew after figures came or went: the old figure
+    // segments go and the key list follows the count.
+    void DrawAllFigures();
     // Colours every figure from the current colour table by its values; a
     // figure that falls in no bin keeps its colour.
     void ApplyColourTable();

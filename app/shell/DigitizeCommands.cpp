@@ -394,6 +394,64 @@ void modifyEnvelopePicked(CQuarrixView& view)
     refilter();
 }
 
+// The figure of a pick's number (1-based), or null.
+Figure* pickedFigure(const CQuarrixView& view)
+{
+    FigureSet& figures = theFigureSet();
+    const std::int32_t a = view.pickedKey;
+    return a >= 1 && a <= figures.figureCount && a <= static_cast<std::int32_t>(figures.figures.size())
+        ? &figures.figures[static_cast<std::size_t>(a - 1)]
+        : nullptr;
+}
+
+void deleteOneFigurePicked(CMainFrame& frame, CQuarrixView& view)
+{
+    endPick(view);
+    theProjectSettings().m_strPickPrompt.clear();
+    FigureSet& figures = theFigureSet();
+    if (const Figure* f = pickedFigure(view);
+        f && DigitizePrompts::Current().AskYesNo("delete Figure " + f->name + " ?")) {
+        figures.figures.erase(figures.figures.begin() + (view.pickedKey - 1));
+        figures.figureCount = static_cast<std::int32_t>(figures.figures.size());
+        figures.currentFigure = std::min(figures.currentFigure, figures.figureCount - 1);
+        figures.DrawAllFigures();
+        figures.ApplyColourTable();
+        theViewSettings().UpdateVisibility();
+        modified(frame);
+    }
+    theProjectSettings().m_bPickPromptShown = 0;
+}
+
+void recalculateOneFigurePicked(CMainFrame& frame, CQuarrixView& view)
+{
+    endPick(view);
+    frame.ShowPrompt(QString());
+    FigureSet& figures = theFigureSet();
+    if (const Figure* f = pickedFigure(view)) {
+        const std::string name = f->name;
+        theEnvelopeSet().ComputeBenchEstimationLimits();
+        figures.RecalculateFigure(name);
+        figures.ApplyColourTable();
+        view.update();
+        view.selectedKey = view.pickedKey;
+        view.selectionShown = 1;
+    }
+    theProjectSettings().m_bPickPromptShown = 0;
+}
+
+void deleteAllFigures(CMainFrame& frame)
+{
+    if (!DigitizePrompts::Current().AskYesNo("This action will delete all figures, do you want to continue?"))
+        return;
+    FigureSet& figures = theFigureSet();
+    figures.figures.clear();
+    figures.figureCount = 0;
+    figures.currentFigure = -1;
+    figures.DrawAllFigures();
+    theScene().updateDisplay();
+    modified(frame);
+}
+
 } // namespace
 
 void InstallDigitizeCommands(CMainFrame& frame)
@@ -497,4 +555,17 @@ void InstallDigitizeCommands(CMainFrame& frame)
     on(ID_MODIFY_ENVELOPE, [f] { beginModify(*f, false); }, "Ctrl+E");
     CQuarrixView::SetPickCallback(1, [](CQuarrixView& v) { modifyFigurePicked(v); });
     CQuarrixView::SetPickCallback(2, [](CQuarrixView& v) { modifyEnvelopePicked(v); });
+
+    // The figures picked one at a time, or all.
+    on(ID_DELETE_ONE_FIGURE, [f] {
+        if (theViewInteraction().idle())
+            beginPick(*f, "Select a figure to delete", 3, PickTypes::kFigureOutlines);
+    });
+    CQuarrixView::SetPickCallback(3, [f](CQuarrixView& v) { deleteOneFigurePicked(*f, v); });
+    on(ID_RECALCULATE_ONE_FIGURE, [f] {
+        if (theViewInteraction().idle())
+            beginPick(*f, "Select a figure to recalculate", 5, PickTypes::kFigureOutlines);
+    });
+    CQuarrixView::SetPickCallback(5, [f](CQuarrixView& v) { recalculateOneFigurePicked(*f, v); });
+    on(ID_DELETE_ALL_FIGURES, [f] { deleteAllFigures(*f); });
 }

@@ -231,4 +231,42 @@ TEST_F(DigitizeCommandsTest, ModifyFigureRefusesOutlinesOffTheSectionAndSlantedV
     }
 }
 
+TEST_F(DigitizeCommandsTest, FiguresAreDeletedOrRecalculatedByPickAndAllAtOnce)
+{
+    addFigure(0, {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
+    addFigure(1, {{50, 0}, {70, 0}, {70, 20}, {50, 20}});
+    FigureSet& set = theFigureSet();
+    struct Case {
+        int id;
+        std::int32_t callback;
+        const char* prompt;
+    } cases[] = {{ID_RECALCULATE_ONE_FIGURE, 5, "Select a figure to recalculate"},
+                 {ID_DELETE_ONE_FIGURE, 3, "Select a figure to delete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        figurePrompts.questions.clear();
+        EXPECT_TRUE(run(c.id));
+        EXPECT_EQ(window->pickCallback, c.callback);
+        EXPECT_EQ(theProjectSettings().m_strPickPrompt, c.prompt);
+        press(460, 300); // figure 1's side
+        EXPECT_EQ(mode(), kIdle);
+        EXPECT_EQ(theProjectSettings().m_bPickPromptShown, 0);
+    }
+    // Recalculate asked about figure 1 (answered No); delete took it.
+    EXPECT_EQ(prompts.questions.back(), "delete Figure F1 ?");
+    ASSERT_EQ(set.figures.size(), 1u);
+    EXPECT_EQ(set.figures[0].name, "F0");
+    EXPECT_EQ(view().figureKeys.size(), 1u);
+    EXPECT_EQ(scene().findSegment("?Model/figures/fig1"), 0);
+    // The only figure deleted: the figure commands are off.
+    EXPECT_TRUE(run(ID_DELETE_ALL_FIGURES));
+    EXPECT_TRUE(set.figures.empty());
+    EXPECT_EQ(set.figureCount, 0);
+    EXPECT_EQ(scene().findSegment("?Model/figures/fig0"), 0);
+    for (const int id : {ID_MODIFY_FIGURE, ID_DELETE_ONE_FIGURE, ID_RECALCULATE_ONE_FIGURE, ID_DELETE_ALL_FIGURES}) {
+        frame->UpdateCommandUI();
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+    }
+}
+
 } // namespace

@@ -132,15 +132,8 @@ std::int32_t levelOf(std::int32_t planeKind, const DPoint3D& p)
 
 void redrawFigures()
 {
-    scene::Scene& s = theScene();
-    ViewSettings& view = theViewSettings();
-    s.flushContentsByKey(view.polygonSegmentKey, "geometry");
-    if (s.findSegment("?Model/figures") != 0)
-        s.flushContents("?Model/figures", "segment");
-    FigureSet& figures = theFigureSet();
-    view.figureKeys.assign(static_cast<std::size_t>(std::max(figures.figureCount, 0)), 0);
-    for (std::size_t i = 0; i < figures.figures.size(); ++i)
-        figures.DrawFigureAt(i);
+    theScene().flushContentsByKey(theViewSettings().polygonSegmentKey, "geometry");
+    theFigureSet().DrawAllFigures();
 }
 
 void recalculate(std::size_t index)

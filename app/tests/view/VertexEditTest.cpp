@@ -134,8 +134,9 @@ TEST_F(VertexEditTest, AnOutlineOffTheSectionPlaneIsRefused)
         EXPECT_EQ(BeginVertexEdit(4, points.data(), 0), c.started);
         EXPECT_EQ(theViewInteraction().digitize.vertexEditActive, c.started);
         EXPECT_EQ(prompts.messages.size(), c.started ? 0u : 1u);
-        if (!c.started)
+        if (!c.started) {
             EXPECT_EQ(prompts.messages[0], "The item to modify does not lie on\nthe current section plane");
+        }
     }
 }
 

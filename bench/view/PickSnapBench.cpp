@@ -10,13 +10,16 @@
 
 #include "view/CQuarrixView.h"
 #include "view/ContourExpansion.h"
+#include "view/DigitizePrompts.h"
 #include "view/PickFilter.h"
 #include "view/Snapping.h"
 #include "view/VertexEdit.h"
 #include "view/ViewInteraction.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/FigurePrompts.h"
 #include "objects/FigureSet.h"
+#include "objects/OutlineDigitizing.h"
 #include "objects/PlaneGeometry.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
@@ -355,6 +358,85 @@ void BM_VertexMove(benchmark::State& state)
     VertexEditCommand(VertexCommands::kCancel, 0);
 }
 BENCHMARK(BM_VertexMove)->Unit(benchmark::kMillisecond);
+
+// A digitized click of a figure line with the grid snap: the snap, the ink
+// point and the repaint asked for (the frame itself is the scene's, drawn
+// in software here; its time is printed apart).
+void BM_DigitizedClick(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    Project& p = *project();
+    theProjectSettings().m_nSnapMode = SnapModes::kGrid;
+    theFigureSet().DigitizeFigure(1);
+    int step = 0;
+    for (auto _ : state) {
+        p.press(p.pixelOf({300.0 + step % 400, 200.0 + step % 300, kBench}));
+        ++step;
+    }
+    QElapsedTimer t;
+    t.start();
+    p.view->repaint();
+    state.counters["frame_ms"] = milliseconds(t);
+    t.restart();
+    double x = 0, y = 0, z = 0;
+    PixelToWorld(400, 300, x, y, z);
+    benchmark::DoNotOptimize(x);
+    state.counters["floor_pixel_to_world_ms"] = milliseconds(t);
+    theViewInteraction().digitize = DigitizeState{};
+    theScene().flushContentsByKey(theViewSettings().polygonSegmentKey, "geometry");
+    theProjectSettings().m_nSnapMode = SnapModes::kNone;
+}
+BENCHMARK(BM_DigitizedClick)->Unit(benchmark::kMillisecond);
+
+// Ending a figure line of 100 clicks among 1,000 figures, named at once,
+// its measuring declined (the recalculation is excluded).
+void BM_EndFigure(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    project(); // the loaded project
+    struct Answers : DigitizePrompts, FigurePrompts {
+        bool CreateFigure(std::string& name, std::string&, std::int32_t&) override
+        {
+            name = "drawn";
+            return true;
+        }
+        bool AskYesNo(const std::string&) override { return false; }
+        void Message(const std::string&) override {}
+    } answers;
+    DigitizePrompts::Install(&answers);
+    FigurePrompts::Install(&answers);
+    double floor = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        theFigureSet().DigitizeFigure(1);
+        for (int k = 0; k < 100; ++k) {
+            const double a = 2.0 * std::numbers::pi * k / 100.0;
+            AddDigitizedPoint(500.0 + 50.0 * std::cos(a), 500.0 + 50.0 * std::sin(a), kBench);
+        }
+        state.ResumeTiming();
+        theFigureSet().DigitizeFigure(2);
+        state.PauseTiming();
+        // Floor: the same figure appended and drawn alone.
+        Figure copy = theFigureSet().figures.back();
+        theFigureSet().figures.pop_back();
+        theFigureSet().figureCount = static_cast<std::int32_t>(theFigureSet().figures.size());
+        QElapsedTimer t;
+        t.start();
+        theFigureSet().AddFigure(copy);
+        theFigureSet().DrawFigureAt(theFigureSet().figures.size() - 1);
+        floor = milliseconds(t);
+        theFigureSet().figures.pop_back();
+        theFigureSet().figureCount = static_cast<std::int32_t>(theFigureSet().figures.size());
+        state.ResumeTiming();
+    }
+    state.counters["floor_add_and_draw_ms"] = floor;
+    DigitizePrompts::Install(nullptr);
+    FigurePrompts::Install(nullptr);
+    Project::redrawFigures();
+}
+BENCHMARK(BM_EndFigure)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A 1,000-point outline with 100 narrow notches, offset outwards until the
 // walls of each notch cross: 100 loops to cut.

@@ -507,28 +507,24 @@ void InstallDigitizeCommands(CMainFrame& frame)
     }, "Ctrl+Shift+C");
     f->SetCommandMark(ID_SNAP_COORDINATE,
                       [](const CommandState&) { return theProjectSettings().m_nSnapMode == SnapModes::kCoordinate; });
-    on(ID_SNAP_MIDDLE, [f] {
+    // Middle and Distance: off with the prompt cleared, or on with the
+    // other one off and the prompt for their first click.
+    const auto twoClick = [f](std::int32_t DigitizeState::*snap, std::int32_t DigitizeState::*other,
+                              const char* prompt) {
         DigitizeState& d = state();
-        if (d.snapMiddle) {
-            d.snapMiddle = 0;
+        if (d.*snap) {
+            d.*snap = 0;
             clearPrompt();
-        } else {
-            d.snapDistance = 0;
-            d.snapMiddle = 1;
-            f->ShowPrompt(QStringLiteral("Select first point"));
+            return;
         }
-    }, "Ctrl+Shift+X");
-    on(ID_SNAP_DISTANCE, [f] {
-        DigitizeState& d = state();
-        if (d.snapDistance) {
-            d.snapDistance = 0;
-            clearPrompt();
-        } else {
-            d.snapMiddle = 0;
-            d.snapDistance = 1;
-            f->ShowPrompt(QStringLiteral("Select base point"));
-        }
-    }, "Ctrl+Shift+D");
+        d.*other = 0;
+        d.*snap = 1;
+        f->ShowPrompt(QString::fromLatin1(prompt));
+    };
+    on(ID_SNAP_MIDDLE, [twoClick] { twoClick(&DigitizeState::snapMiddle, &DigitizeState::snapDistance, "Select first point"); },
+       "Ctrl+Shift+X");
+    on(ID_SNAP_DISTANCE, [twoClick] { twoClick(&DigitizeState::snapDistance, &DigitizeState::snapMiddle, "Select base point"); },
+       "Ctrl+Shift+D");
     f->SetCommandMark(ID_SNAP_MIDDLE, [](const CommandState&) { return state().snapMiddle != 0; });
     f->SetCommandMark(ID_SNAP_DISTANCE, [](const CommandState&) { return state().snapDistance != 0; });
     // The snap distance: read when its box is left or Return is pressed.

@@ -145,67 +145,69 @@ bool nearestVertex(const std::vector<Point>& points, const Vec& p, std::int32_t 
     return true;
 }
 
-// The first figure of the picked outline under the pointer that is not the
+// The items of one kind under the pointer, nearest first, each offered to
+// take (its segment's name and number) until one is taken; the edited
+// outline is passed over by take answering false.
+template <typename Take>
+void eachPicked(double lx, double ly, std::int32_t type, Take take)
+{
+    SetPickFilter(type);
+    scene::Scene& s = theScene();
+    if (s.computeSelection("?Picture", "v", lx, ly) < 1)
+        return;
+    do {
+        scene::Key key = 0;
+        std::int32_t offsets[3];
+        if (!s.selectionElement(key, offsets))
+            return;
+        const std::string name = s.selectedSegmentName();
+        if (take(name, PickedItemNumber(name, key)))
+            return;
+    } while (s.findRelatedSelection());
+}
+
+// The nearest vertex of the first figure under the pointer that is not the
 // one being edited.
 void snapFigureVertex(double lx, double ly, const Vec& p, std::int32_t orientation, Vec& r)
 {
     FigureSet& figures = theFigureSet();
     if (figures.figures.empty())
         return;
-    SetPickFilter(PickTypes::kFigureOutlines);
-    scene::Scene& s = theScene();
-    if (s.computeSelection("?Picture", "v", lx, ly) < 1)
-        return;
     const DigitizeState& d = theViewInteraction().digitize;
-    for (;;) {
-        scene::Key key = 0;
-        std::int32_t offsets[3];
-        if (!s.selectionElement(key, offsets))
-            return;
-        key = PickedItemNumber(s.selectedSegmentName(), key);
+    eachPicked(lx, ly, PickTypes::kFigureOutlines, [&](const std::string&, std::int32_t key) {
         const auto found = std::find_if(figures.figures.begin(), figures.figures.end(),
                                         [key](const Figure& f) { return f.sceneNumber == key; });
-        const auto index = static_cast<std::int32_t>(found - figures.figures.begin());
-        if (found != figures.figures.end() && !(d.editingFigure && index == d.editedFigureId)) {
-            nearestVertex(found->outline, p, orientation, r);
-            return;
-        }
-        if (found == figures.figures.end() || !s.findRelatedSelection())
-            return;
-    }
+        if (found == figures.figures.end())
+            return true; // no figure: no snap
+        if (d.editingFigure && found - figures.figures.begin() == d.editedFigureId)
+            return false;
+        nearestVertex(found->outline, p, orientation, r);
+        return true;
+    });
 }
 
+// The nearest vertex of the first envelope contour under the pointer that
+// is not of the envelope being edited.
 void snapEnvelopeVertex(double lx, double ly, const Vec& p, std::int32_t orientation, Vec& r)
 {
     EnvelopeSet& envelopes = theEnvelopeSet();
     if (envelopes.envelopes.empty())
         return;
-    SetPickFilter(PickTypes::kEnvelopes);
-    scene::Scene& s = theScene();
-    if (s.computeSelection("?Picture", "v", lx, ly) < 1)
-        return;
     const DigitizeState& d = theViewInteraction().digitize;
-    for (;;) {
-        scene::Key key = 0;
-        std::int32_t offsets[3];
-        if (!s.selectionElement(key, offsets))
-            return;
+    eachPicked(lx, ly, PickTypes::kEnvelopes, [&](const std::string& name, std::int32_t key) {
         // The segment names the envelope, the number adds 100 x the contour.
-        const std::string name = s.selectedSegmentName();
         const auto envelope =
             name.size() > 3 ? static_cast<std::int32_t>(std::strtol(name.c_str() + 3, nullptr, 10)) : -1;
-        if (!(d.editingContour && envelope == envelopes.editEnvelope)) {
-            const std::int32_t contour = (static_cast<std::int32_t>(key) - envelope) / 100;
-            if (envelope < 0 || envelope >= static_cast<std::int32_t>(envelopes.envelopes.size()))
-                return;
-            const Envelope& e = envelopes.envelopes[static_cast<std::size_t>(envelope)];
-            if (contour >= 0 && contour < static_cast<std::int32_t>(e.contours.size()))
-                nearestVertex(e.contours[static_cast<std::size_t>(contour)], p, orientation, r);
-            return;
-        }
-        if (!s.findRelatedSelection())
-            return;
-    }
+        if (d.editingContour && envelope == envelopes.editEnvelope)
+            return false;
+        const std::int32_t contour = (key - envelope) / 100;
+        if (envelope < 0 || envelope >= static_cast<std::int32_t>(envelopes.envelopes.size()))
+            return true;
+        const Envelope& e = envelopes.envelopes[static_cast<std::size_t>(envelope)];
+        if (contour >= 0 && contour < static_cast<std::int32_t>(e.contours.size()))
+            nearestVertex(e.contours[static_cast<std::size_t>(contour)], p, orientation, r);
+        return true;
+    });
 }
 
 // The squared distance from p to the box of a and b: no point of the side

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 inline bool haveDisplay()
 {
@@ -36,4 +37,16 @@ inline bool skipWithoutDisplay(benchmark::State& state)
         return false;
     state.SkipWithError("the view needs a display: run under xvfb-run -a");
     return true;
+}
+
+// The main of a benchmark that draws: its application for the whole run,
+// and its windows let go (with their GL context) before the display goes.
+inline int runDisplayBenchmarks(int argc, char** argv, const char* program, const std::function<void()>& windowsGo)
+{
+    benchApplication(program);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    windowsGo();
+    return 0;
 }

@@ -489,11 +489,5 @@ BENCHMARK(BM_ExpandContour)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    application();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The window and its GL context go before the display does.
-    project().reset();
-    return 0;
+    return runDisplayBenchmarks(argc, argv, "PickSnapBench", [] { project().reset(); });
 }

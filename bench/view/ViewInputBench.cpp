@@ -276,11 +276,5 @@ BENCHMARK(BM_AutoSpin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    application();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The window and its GL context go before the display does.
-    window().reset();
-    return 0;
+    return runDisplayBenchmarks(argc, argv, "ViewInputBench", [] { window().reset(); });
 }

@@ -219,6 +219,26 @@ void onCancel(CMainFrame& frame)
     endEditCommand(frame);
 }
 
+// The edited contour is saved, then taken out of its envelope.
+void onDeleteContour(CMainFrame& frame)
+{
+    if (!DigitizePrompts::Current().AskYesNo("Delete selected contour?"))
+        return;
+    onAccept(frame);
+    EnvelopeSet& set = theEnvelopeSet();
+    const std::int32_t ei = set.editEnvelope, ci = set.editContour;
+    if (ei < 0 || ei >= static_cast<std::int32_t>(set.envelopes.size()))
+        return;
+    Envelope& e = set.envelopes[static_cast<std::size_t>(ei)];
+    if (ci >= 0 && ci < static_cast<std::int32_t>(e.contours.size()))
+        e.contours.erase(e.contours.begin() + ci);
+    e.contourCount = static_cast<std::int32_t>(e.contours.size());
+    set.limitsValid = 0;
+    set.DrawEnvelope(ei);
+    theViewSettings().UpdateEnvelopeSegments();
+    modified(frame);
+}
+
 // Phase 1 of a two-phase command: the prompt shown, the view waiting for
 // a pick. False when there is no view.
 bool beginPick(CMainFrame& frame, const char* prompt, std::int32_t callback, std::int32_t type)
@@ -546,6 +566,8 @@ void InstallDigitizeCommands(CMainFrame& frame)
     on(ID_CANCEL_CHANGES, [f] { onCancel(*f); }, "Esc");
     f->SetCommandMark(ID_ADD_POINT, [](const CommandState&) { return state().vertexOperation == 0; });
     f->SetCommandMark(ID_MOVE_POINT, [](const CommandState&) { return state().vertexOperation == 1; });
+
+    on(ID_DELETE_CONTOUR, [f] { onDeleteContour(*f); });
 
     on(ID_MODIFY_FIGURE, [f] { beginModify(*f, true); }, "Ctrl+F");
     on(ID_MODIFY_ENVELOPE, [f] { beginModify(*f, false); }, "Ctrl+E");

@@ -231,6 +231,34 @@ TEST_F(DigitizeCommandsTest, ModifyFigureRefusesOutlinesOffTheSectionAndSlantedV
     }
 }
 
+TEST_F(DigitizeCommandsTest, DeleteContourSavesTheEditThenTakesTheContourOut)
+{
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes.resize(1);
+    set.envelopes[0].contours = {{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}}, {{50, 0, 0}, {70, 0, 0}, {70, 20, 0}}};
+    set.envelopes[0].contourCount = 2;
+    set.count = 1;
+    set.DrawEnvelope(0);
+    theProjectSettings().m_bEnvelopesLoaded = 1;
+    EXPECT_TRUE(run(ID_MODIFY_ENVELOPE));
+    press(460, 300); // contour 1
+    ASSERT_EQ(theViewInteraction().digitize.editingContour, 1);
+    EXPECT_EQ(prompts.questions.back(), "Modify envelope , Plan Orientation(coord: 0.0)");
+    set.limitsValid = 1;
+    prompts.answer = false;
+    EXPECT_TRUE(run(ID_DELETE_CONTOUR));
+    EXPECT_EQ(set.envelopes[0].contours.size(), 2u); // No keeps it, still edited
+    EXPECT_EQ(theViewInteraction().digitize.editingContour, 1);
+    prompts.answer = true;
+    EXPECT_TRUE(run(ID_DELETE_CONTOUR));
+    ASSERT_EQ(set.envelopes[0].contours.size(), 1u);
+    EXPECT_EQ(set.envelopes[0].contourCount, 1);
+    EXPECT_EQ(set.envelopes[0].contours[0][1], DPoint3D(20, 0, 0));
+    EXPECT_EQ(set.limitsValid, 0);
+    EXPECT_EQ(theViewInteraction().digitize.editingContour + theViewInteraction().digitize.vertexEditActive, 0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(DigitizeCommandsTest, FiguresAreDeletedOrRecalculatedByPickAndAllAtOnce)
 {
     addFigure(0, {{0, 0}, {20, 0}, {20, 20}, {0, 20}});

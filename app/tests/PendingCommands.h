@@ -30,7 +30,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32928, 60}, // bar "Retag Contour"
     {32929, 61}, // Options "Define &Loaded Assays..."
     {32930, 61}, // Options "Define C&alculated Variables"
-    {32935, 60}, // bar "Delete Contour"
     {32936, 58}, // Export "&Whittle Export Settings"
     {32937, 58}, // Export "E&xport To Whittle"
     {32938, 58}, // Import "Whittle &3D Surface"

@@ -239,6 +239,72 @@ void onDeleteContour(CMainFrame& frame)
     modified(frame);
 }
 
+// The edited contour moves to another envelope, a new one or an existing
+// one; the edit goes on with it there.
+void onRetagContour(CMainFrame& frame)
+{
+    EnvelopeSet& set = theEnvelopeSet();
+    std::vector<std::string> names;
+    for (const Envelope& e : set.envelopes)
+        names.push_back(e.name);
+    DigitizePrompts::Retag answer;
+    if (!DigitizePrompts::Current().RetagContour(names, answer))
+        return;
+    const std::int32_t ei = set.editEnvelope, ci = set.editContour;
+    if (ei < 0 || ei >= static_cast<std::int32_t>(set.envelopes.size()) || ci < 0 ||
+        ci >= static_cast<std::int32_t>(set.envelopes[static_cast<std::size_t>(ei)].contours.size())) {
+        DigitizePrompts::Current().Message("The contour being edited is no longer in the project.");
+        return;
+    }
+    if (!answer.createNew && answer.existingIndex == ei)
+        return;
+    if (!answer.createNew && (answer.existingIndex < 0 || answer.existingIndex >= static_cast<std::int32_t>(set.envelopes.size())))
+        return;
+    Envelope::Contour contour = set.envelopes[static_cast<std::size_t>(ei)].contours[static_cast<std::size_t>(ci)];
+    Envelope& from = set.envelopes[static_cast<std::size_t>(ei)];
+    from.contours.erase(from.contours.begin() + ci);
+    from.contourCount = static_cast<std::int32_t>(from.contours.size());
+    std::int32_t target = answer.existingIndex;
+    if (answer.createNew) {
+        // A new envelope, its run tables empty until the limits run.
+        Envelope e;
+        e.name = answer.newName;
+        e.density = static_cast<float>(answer.density);
+        e.red = static_cast<std::uint8_t>(answer.colour & 0xFF);
+        e.green = static_cast<std::uint8_t>((answer.colour >> 8) & 0xFF);
+        e.blue = static_cast<std::uint8_t>((answer.colour >> 16) & 0xFF);
+        CProjectSettings& ps = theProjectSettings();
+        for (const DPoint3D& p : contour) {
+            const double c[3] = {p.x, p.y, p.z};
+            for (std::size_t a = 0; a < 3; ++a) {
+                ps.m_ptMin[a] = std::min(ps.m_ptMin[a], c[a]);
+                ps.m_ptMax[a] = std::max(ps.m_ptMax[a], c[a]);
+            }
+            e.minX = std::min(e.minX, p.x), e.maxX = std::max(e.maxX, p.x);
+            e.minY = std::min(e.minY, p.y), e.maxY = std::max(e.maxY, p.y);
+            e.minZ = std::min(e.minZ, p.z), e.maxZ = std::max(e.maxZ, p.z);
+        }
+        e.contours.push_back(std::move(contour));
+        e.contourCount = 1;
+        set.envelopes.push_back(std::move(e));
+        set.count = static_cast<std::int32_t>(set.envelopes.size());
+        target = set.count - 1;
+        set.priority.push_back(target);
+    } else {
+        Envelope& to = set.envelopes[static_cast<std::size_t>(target)];
+        to.contours.push_back(std::move(contour));
+        to.contourCount = static_cast<std::int32_t>(to.contours.size());
+    }
+    set.editEnvelope = target;
+    set.editContour = static_cast<std::int32_t>(set.envelopes[static_cast<std::size_t>(target)].contours.size()) - 1;
+    set.limitsValid = 0;
+    set.DrawEnvelope(ei);
+    set.DrawEnvelope(target);
+    theViewSettings().UpdateEnvelopeSegments();
+    theScene().updateDisplay();
+    modified(frame);
+}
+
 // Phase 1 of a two-phase command: the prompt shown, the view waiting for
 // a pick. False when there is no view.
 bool beginPick(CMainFrame& frame, const char* prompt, std::int32_t callback, std::int32_t type)
@@ -568,6 +634,7 @@ void InstallDigitizeCommands(CMainFrame& frame)
     f->SetCommandMark(ID_MOVE_POINT, [](const CommandState&) { return state().vertexOperation == 1; });
 
     on(ID_DELETE_CONTOUR, [f] { onDeleteContour(*f); });
+    on(ID_RETAG_CONTOUR, [f] { onRetagContour(*f); });
 
     on(ID_MODIFY_FIGURE, [f] { beginModify(*f, true); }, "Ctrl+F");
     on(ID_MODIFY_ENVELOPE, [f] { beginModify(*f, false); }, "Ctrl+E");

@@ -259,6 +259,54 @@ TEST_F(DigitizeCommandsTest, DeleteContourSavesTheEditThenTakesTheContourOut)
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelope)
+{
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes.resize(1);
+    set.envelopes[0].name = "A";
+    const Envelope::Contour moved{{50, 0, 0}, {70, 0, 0}, {70, 20, 0}};
+    set.envelopes[0].contours = {{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}}, moved};
+    set.envelopes[0].contourCount = 2;
+    set.count = 1;
+    set.priority = {0};
+    set.DrawEnvelope(0);
+    theProjectSettings().m_bEnvelopesLoaded = 1;
+    EXPECT_TRUE(run(ID_MODIFY_ENVELOPE));
+    press(460, 300); // contour 1
+    ASSERT_EQ(theViewInteraction().digitize.editingContour, 1);
+    struct Case {
+        const char* what;
+        std::int32_t createNew, existing;
+        std::size_t envelopes, contoursOfA;
+        std::int32_t editEnvelope, editContour;
+    } cases[] = {
+        {"to a new envelope", 1, 0, 2, 1, 1, 0},
+        {"back to A as its last contour", 0, 0, 2, 2, 0, 1},
+        {"to the envelope it is in: nothing", 0, 0, 2, 2, 0, 1},
+    };
+    prompts.retag.newName = "B";
+    prompts.retag.density = 2.9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set.limitsValid = 1;
+        prompts.retag.createNew = c.createNew;
+        prompts.retag.existingIndex = c.existing;
+        EXPECT_TRUE(run(ID_RETAG_CONTOUR));
+        EXPECT_EQ(set.envelopes.size(), c.envelopes);
+        EXPECT_EQ(set.envelopes[0].contours.size(), c.contoursOfA);
+        EXPECT_EQ(set.editEnvelope, c.editEnvelope);
+        EXPECT_EQ(set.editContour, c.editContour);
+        EXPECT_EQ(set.envelopes[static_cast<std::size_t>(c.editEnvelope)].contours.at(
+                      static_cast<std::size_t>(c.editContour)),
+                  moved);
+    }
+    EXPECT_EQ(set.envelopes[1].name, "B");
+    EXPECT_TRUE(set.envelopes[1].contours.empty());
+    EXPECT_TRUE(set.envelopes[1].blockRuns.empty());
+    EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(theViewInteraction().digitize.editingContour, 1); // the edit goes on
+}
+
 TEST_F(DigitizeCommandsTest, FiguresAreDeletedOrRecalculatedByPickAndAllAtOnce)
 {
     addFigure(0, {{0, 0}, {20, 0}, {20, 20}, {0, 20}});

@@ -27,7 +27,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32923, 63}, // Estimation "Resource Re&port Settings"
     {32924, 63}, // Estimation "&Resource Report"
     {32927, 60}, // Figures "Figure &Blending"
-    {32928, 60}, // bar "Retag Contour"
     {32929, 61}, // Options "Define &Loaded Assays..."
     {32930, 61}, // Options "Define C&alculated Variables"
     {32936, 58}, // Export "&Whittle Export Settings"

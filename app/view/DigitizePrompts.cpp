@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/DigitizePrompts.h"
 
+#include "objects/CContourRetagDialog.h"
 #include "objects/CCreateEnvelopeDialog.h"
 #include "objects/CCreateFigureDlg.h"
 
@@ -61,6 +62,24 @@ bool DigitizePrompts::CreateEnvelope(std::string& name, float& density, std::uin
     colour = static_cast<std::uint32_t>(dialog.colour.red()) | static_cast<std::uint32_t>(dialog.colour.green()) << 8 |
         static_cast<std::uint32_t>(dialog.colour.blue()) << 16;
     chosen = dialog.selectedIndex;
+    return true;
+}
+
+bool DigitizePrompts::RetagContour(const std::vector<std::string>& existing, Retag& answer)
+{
+    if (!haveWidgets())
+        return false;
+    CContourRetagDialog dialog(parentWindow);
+    for (const std::string& n : existing)
+        dialog.existingNames << QString::fromStdString(n);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    answer.createNew = dialog.createNew;
+    answer.existingIndex = dialog.existingIndex;
+    answer.newName = dialog.newName.toStdString();
+    answer.density = dialog.density;
+    answer.colour = static_cast<std::uint32_t>(dialog.colour.red()) |
+        static_cast<std::uint32_t>(dialog.colour.green()) << 8 | static_cast<std::uint32_t>(dialog.colour.blue()) << 16;
     return true;
 }
 

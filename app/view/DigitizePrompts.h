@@ -23,6 +23,17 @@ public:
     // and the chosen envelope (-1 a new one).
     virtual bool CreateEnvelope(std::string& name, float& density, std::uint32_t& colour,
                                 const std::vector<std::string>& existing, std::int32_t& chosen);
+    // "Retag Contour" over the envelopes' names: false on Cancel, else
+    // createNew 1 with the new envelope's name, density and colour (red
+    // low), or 0 with the chosen envelope's index.
+    struct Retag {
+        std::int32_t createNew = 0;
+        std::int32_t existingIndex = 0;
+        std::string newName;
+        double density = 0.0;
+        std::uint32_t colour = 0;
+    };
+    virtual bool RetagContour(const std::vector<std::string>& existing, Retag& answer);
     // Yes and No with the question icon; true for Yes.
     virtual bool AskYesNo(const std::string& text);
 

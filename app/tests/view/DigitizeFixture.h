@@ -66,6 +66,13 @@ public:
         questions.push_back(text);
         return answer;
     }
+    bool RetagContour(const std::vector<std::string>& existing, Retag& chosen) override
+    {
+        existingSeen = existing;
+        chosen = retag;
+        return true;
+    }
+    Retag retag;
 
     std::vector<std::string> names;
     std::vector<std::string> asked;

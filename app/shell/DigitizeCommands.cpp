@@ -8,6 +8,7 @@
 #include "shell/CommandState.h"
 
 #include "model/BlockModel.h"
+#include "objects/CContourCopyDialog.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "objects/OutlineDigitizing.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -178,9 +180,37 @@ void readSnapDistance(const QString& text)
         theProjectSettings().m_dSnapValue = value;
 }
 
+// "Edit Contour", while its window is open.
+QPointer<CContourCopyDialog>& contourDialog()
+{
+    static QPointer<CContourCopyDialog> dialog;
+    return dialog;
+}
+
+void closeContourDialog()
+{
+    if (CContourCopyDialog* dialog = contourDialog()) {
+        contourDialog() = nullptr;
+        dialog->close();
+    }
+}
+
+void onModifyContour(CMainFrame& frame)
+{
+    if (contourDialog()) {
+        closeContourDialog();
+        return;
+    }
+    auto* dialog = new CContourCopyDialog(&frame);
+    dialog->closed = [] { contourDialog() = nullptr; };
+    contourDialog() = dialog;
+    dialog->show();
+}
+
 // Edits end: previews of copies go, the selectability comes back.
 void endEditCommand(CMainFrame& frame)
 {
+    closeContourDialog();
     ViewInteraction& vi = theViewInteraction();
     vi.pendingCopies.clear();
     ViewSettings& view = theViewSettings();
@@ -634,6 +664,7 @@ void InstallDigitizeCommands(CMainFrame& frame)
     f->SetCommandMark(ID_MOVE_POINT, [](const CommandState&) { return state().vertexOperation == 1; });
 
     on(ID_DELETE_CONTOUR, [f] { onDeleteContour(*f); });
+    on(ID_MODIFY_CONTOUR, [f] { onModifyContour(*f); });
     on(ID_RETAG_CONTOUR, [f] { onRetagContour(*f); });
 
     on(ID_MODIFY_FIGURE, [f] { beginModify(*f, true); }, "Ctrl+F");

@@ -96,7 +96,7 @@ const std::map<int, const char*>& Rules()
         {ID_ADD_POINT, "I scene P editing"}, {ID_MOVE_POINT, "I scene P editing"},
         {ID_ACCEPT_CHANGES, "I scene P editing"}, {ID_CANCEL_CHANGES, "I scene P editing"},
         {ID_MODIFY_FIGURE, "I scene F B"}, {ID_MODIFY_ENVELOPE, "I scene V"},
-        {ID_DELETE_CONTOUR, "I scene P editing"}, {ID_RETAG_CONTOUR, "I scene P editing V"}, {ID_DELETE_ONE_FIGURE, "I F"}, {ID_RECALCULATE_ONE_FIGURE, "I F"}, {ID_DELETE_ALL_FIGURES, "I F"},
+        {ID_DELETE_CONTOUR, "I scene P editing"}, {ID_MODIFY_CONTOUR, "I scene P editing"}, {ID_RETAG_CONTOUR, "I scene P editing V"}, {ID_DELETE_ONE_FIGURE, "I F"}, {ID_RECALCULATE_ONE_FIGURE, "I F"}, {ID_DELETE_ALL_FIGURES, "I F"},
     };
     return rules;
 }

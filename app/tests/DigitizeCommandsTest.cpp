@@ -4,6 +4,7 @@
 // Figure's refusals.
 #include "view/DigitizeFixture.h"
 
+#include "objects/CContourCopyDialog.h"
 #include "shell/CommandIds.h"
 #include "shell/DigitizeCommands.h"
 #include "view/PickFilter.h"
@@ -180,7 +181,21 @@ TEST_F(DigitizeCommandsTest, TwoPhaseCommandsWaitForTheirPick)
     press(420, 280); // vertex 2, (20, 20)
     EXPECT_EQ(d.currentVertex, 2);
     EXPECT_EQ(mode(), kIdle);
+    // "Edit Contour" comes and goes with its command, and goes with the edit.
+    const auto shown = [this] {
+        QApplication::processEvents();
+        auto* dialog = frame->findChild<CContourCopyDialog*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    EXPECT_TRUE(run(ID_MODIFY_CONTOUR));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->pointCount, 4);
+    EXPECT_TRUE(run(ID_MODIFY_CONTOUR));
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(run(ID_MODIFY_CONTOUR));
+    EXPECT_NE(shown(), nullptr);
     EXPECT_TRUE(run(ID_CANCEL_CHANGES));
+    EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(d.editingFigure + d.vertexEditActive, 0);
 }
 

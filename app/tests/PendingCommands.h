@@ -34,7 +34,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32938, 58}, // Import "Whittle &3D Surface"
     {32939, 58}, // Import "Whittle &4X Surface"
     {32940, 58}, // Import "Whittle 4&X Block Data"
-    {32942, 60}, // bar "Modify Contour"
     {32943, 65}, // Figures "&Generate Figure Cone"
     {32945, 65}, // Figures "Modif&y Figure Cone"
     {32948, 65}, // Figures "Cone &Report"

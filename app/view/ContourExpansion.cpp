@@ -111,6 +111,31 @@ double signedArea(const std::vector<FPoint3D>& p, std::int32_t n)
     return area;
 }
 
+// Whether every offset vertex lies at least the offset distance from every
+// edge of the outline it came from (in plan coordinates), within the
+// crossing tolerance.
+bool keepsDistance(const std::vector<FPoint3D>& offset, const std::vector<FPoint3D>& outline, double distance)
+{
+    const double least = distance * 0.999 - crossingTolerance();
+    if (!(least > 0.0))
+        return true;
+    const std::size_t n = outline.size();
+    for (const FPoint3D& v : offset) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const FPoint3D& a = outline[k];
+            const FPoint3D& b = outline[(k + 1) % n];
+            const double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+            const double length2 = ex * ex + ey * ey;
+            double t = length2 > 0.0 ? ((v.x - a.x) * ex + (v.y - a.y) * ey) / length2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double dx = v.x - (a.x + t * ex), dy = v.y - (a.y + t * ey);
+            if (dx * dx + dy * dy < least * least)
+                return false;
+        }
+    }
+    return true;
+}
+
 FPoint3D plus(const FPoint3D& a, const FPoint3D& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
@@ -239,8 +264,9 @@ std::int32_t ExpandContour(double distance, std::int32_t type, std::vector<DPoin
     if (n < 3)
         return 0;
     q.resize(static_cast<std::size_t>(n));
-    // A contraction past the outline's size turns it inside out.
-    if (!(signedArea(q, n) > 0.0))
+    // A contraction past the outline's size turns it inside out, or, past
+    // it both ways, comes back nearer to the old outline than the distance.
+    if (!(signedArea(q, n) > 0.0) || !keepsDistance(q, p, std::fabs(distance)))
         return 0;
     outline.clear();
     for (const FPoint3D& v : q)

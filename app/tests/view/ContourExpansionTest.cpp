@@ -106,6 +106,8 @@ TEST_F(ContourExpansionTest, ExpandContourRefusesDegenerateAndInsideOutResults)
         {"two points", 1.0, {{0, 0, 0}, {10, 0, 0}}},
         {"contracted past its size", -6.0, square},
         {"contracted to a point", -5.0, square},
+        {"a rectangle contracted past its size both ways", -15.0,
+         {{0, 0, 0}, {22, 0, 0}, {22, 20, 0}, {0, 20, 0}}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);

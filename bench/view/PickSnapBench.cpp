@@ -16,6 +16,7 @@
 #include "view/VertexEdit.h"
 #include "view/ViewInteraction.h"
 
+#include "objects/CContourCopyDialog.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigurePrompts.h"
 #include "objects/FigureSet.h"
@@ -27,6 +28,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
@@ -437,6 +440,68 @@ void BM_EndFigure(benchmark::State& state)
     Project::redrawFigures();
 }
 BENCHMARK(BM_EndFigure)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// "Edit Contour": Apply with 100 copies of a 1,000-point outline (a circle
+// of 1 km, its sides longer than the short-edge tolerance) moved 2 m east
+// each pass, then Undo.
+void BM_EditContourApply(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    project();
+    FigureSet& figures = theFigureSet();
+    Figure f(1);
+    f.name = "edited";
+    f.orientation = 0;
+    f.thickness = 10.0;
+    for (int k = 0; k < 1000; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / 1000.0;
+        f.outline.emplace_back(500.0 + 1000.0 * std::cos(a), 500.0 + 1000.0 * std::sin(a), kBench);
+    }
+    figures.figures.push_back(f);
+    const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
+    std::vector<FPoint3D> ring;
+    for (const DPoint3D& p : f.outline)
+        ring.push_back({static_cast<float>(p.x - o[0]), static_cast<float>(p.y - o[1]), static_cast<float>(p.z - o[2])});
+    ring.push_back(ring.front());
+    if (BeginVertexEdit(static_cast<std::int32_t>(ring.size()) - 1, ring.data(), 0) != 1) {
+        figures.figures.pop_back();
+        state.SkipWithError("the outline was refused");
+        return;
+    }
+    DigitizeState& d = theViewInteraction().digitize;
+    d.editingFigure = 1;
+    d.editedFigureId = static_cast<std::int32_t>(figures.figures.size()) - 1;
+    d.editedPlaneKind = 0;
+    CContourCopyDialog dialog;
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.LoadOutline();
+    dialog.m_create->setChecked(true);
+    dialog.m_copies->setText(QStringLiteral("100"));
+    dialog.m_translate[0]->setText(QStringLiteral("2"));
+    double undo = 0.0;
+    for (auto _ : state) {
+        dialog.OnApply();
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        dialog.OnUndo();
+        undo = milliseconds(t);
+        state.ResumeTiming();
+    }
+    state.counters["undo_ms"] = undo;
+    // Floor: the same 100 outlines copied once as points.
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::vector<DPoint3D>> copies(100, f.outline);
+    benchmark::DoNotOptimize(copies.data());
+    state.counters["floor_copy_ms"] = milliseconds(t);
+    state.counters["points_after"] = static_cast<double>(dialog.pointCount);
+    VertexEditCommand(VertexCommands::kCancel, 0);
+    theViewInteraction().digitize = DigitizeState{};
+    figures.figures.pop_back();
+}
+BENCHMARK(BM_EditContourApply)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A 1,000-point outline with 100 narrow notches, offset outwards until the
 // walls of each notch cross: 100 loops to cut.

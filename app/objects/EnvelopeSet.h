@@ -60,6 +60,10 @@ public:
     static std::int32_t NudgeContourVertex(std::vector<DPoint3D>& points, std::int32_t start, std::int32_t end,
                                            std::int32_t a, double dx, double dy);
 
+    // The contour digitizer: 5 starts a line, 6 ends it (a new envelope or
+    // one more contour of an existing one, named in "Create Envelope"), 8
+    // takes the last point back; other events do nothing. Returns 1.
+    std::int32_t DigitizeContour(std::int32_t event);
     // Draws envelope i into "?Model/envelopes/env<i>": slabs when its
     // rendering mode is not 0, else closed outlines. An index outside the
     // collection raises std::out_of_range. Returns 1.

@@ -36,6 +36,10 @@ public:
     std::int32_t AddFigure(const Figure& figure);
     // Index of the first figure of that name (case-sensitive), or -1.
     std::int32_t FindFigure(const std::string& name);
+    // The figure digitizer: 1 starts a line, 2 ends it (named in "Create
+    // Figure", stored, measured), 4 takes the last point back; other
+    // events do nothing. Returns 1.
+    std::int32_t DigitizeFigure(std::int32_t event);
     // Draws the figure of that name as its outline and its slab (0.95 of
     // its thickness) into "?Model/figures/fig<index>", whose key the view
     // settings keep; 0, with a message, when no figure has that name.
@@ -44,6 +48,9 @@ public:
     std::int32_t DrawSolidFigure(const std::string& name);
     // DrawFigure of the figure at index i.
     void DrawFigureAt(std::size_t i);
+    // Every figure drawn anew after figures came or went: the old figure
+    // segments go and the key list follows the count.
+    void DrawAllFigures();
     // Colours every figure from the current colour table by its values; a
     // figure that falls in no bin keeps its colour.
     void ApplyColourTable();

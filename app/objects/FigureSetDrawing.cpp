@@ -11,6 +11,7 @@
 
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -100,6 +101,16 @@ void FigureSet::DrawFigureAt(std::size_t i)
     f.sceneNumber = number;
     s.closeSegment();
     DrawSolidAt(i);
+}
+
+void FigureSet::DrawAllFigures()
+{
+    scene::Scene& s = theScene();
+    if (s.findSegment("?Model/figures") != 0)
+        s.flushContents("?Model/figures", "segment");
+    theViewSettings().figureKeys.assign(static_cast<std::size_t>(std::max(figureCount, 0)), 0);
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        DrawFigureAt(i);
 }
 
 std::int32_t FigureSet::DrawSolidFigure(const std::string& name)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/DigitizeCommands.h"
 #include "shell/CQuarrixApp.h"
 
 #include "view/ProcessScene.h"
@@ -95,6 +96,7 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     InstallEstimatorSheets();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     InstallSceneWindow(*m_pMainFrame);
+    InstallDigitizeCommands(*m_pMainFrame);
     InstallSectionMapCommands(*m_pMainFrame);
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_pMainFrame->m_openFile = [this](const QString& path) { OpenDocumentFile(path); };

@@ -230,6 +230,7 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_SNAP_DISTANCE:
         return I && s.digitizing;
     case ID_SNAP_DISTANCE_EDIT:
+    case ID_SNAP_EDIT_PLACE:
         return I && P;
     case ID_SELECT_ANCHOR:
     case ID_ERASE_POINT:

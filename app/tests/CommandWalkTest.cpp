@@ -89,6 +89,19 @@ const std::map<int, const char*>& Rules()
         {ID_WHITTLE_4X_BLOCKS, "I P B"}, {ID_EXPORT_WHITTLE, "I P B"},
         {ID_EXPORT_BLOCKS, "I B E"}, {ID_VIEW_BLOCKS, "I B E"}, {ID_REPORT_SETTINGS, "I B E"},
         {ID_EXPORT_COMPOSITES, "I C E"}, {ID_VIEW_COMPOSITES, "I C E"}, {ID_RESOURCE_REPORT, "I report E"},
+        // Drawing and editing on the section: the walk never opens a line
+        // (its section asks first) nor an edit.
+        {ID_CREATE_FIGURE, "I scene P B"}, {ID_CREATE_ENVELOPE, "I scene P"}, {ID_START_LINE, "I scene P B"},
+        {ID_FINISH_LINE, "I digitizing"}, {ID_UNDO_POINT, "I digitizing"}, {ID_SNAP_BLOCK, "I digitizing"},
+        {ID_SNAP_FIGURE, "I digitizing"}, {ID_SNAP_ENVELOPE, "I digitizing"}, {ID_SNAP_GRID, "I digitizing"},
+        {ID_SNAP_SIDE, "I digitizing"}, {ID_SNAP_COORDINATE, "I digitizing"}, {ID_SNAP_MIDDLE, "I digitizing"},
+        {ID_SNAP_DISTANCE, "I digitizing"}, {ID_SNAP_EDIT_PLACE, "I P"},
+        {ID_SELECT_ANCHOR, "I scene P editing"}, {ID_NEXT_POINT, "scene P editing"},
+        {ID_PREVIOUS_POINT, "scene P editing"}, {ID_ERASE_POINT, "I scene P editing"},
+        {ID_ADD_POINT, "I scene P editing"}, {ID_MOVE_POINT, "I scene P editing"},
+        {ID_ACCEPT_CHANGES, "I scene P editing"}, {ID_CANCEL_CHANGES, "I scene P editing"},
+        {ID_MODIFY_FIGURE, "I scene F B"}, {ID_MODIFY_ENVELOPE, "I scene V"},
+        {ID_DELETE_CONTOUR, "I scene P editing"}, {ID_MODIFY_CONTOUR, "I scene P editing"}, {ID_RETAG_CONTOUR, "I scene P editing V"}, {ID_DELETE_ONE_FIGURE, "I F"}, {ID_RECALCULATE_ONE_FIGURE, "I F"}, {ID_DELETE_ALL_FIGURES, "I F"},
     };
     return rules;
 }
@@ -103,7 +116,8 @@ bool Holds(const char* rule, const World& w)
         {"Q", w.Q}, {"K", w.K}, {"V", false}, {"S", false}, {"F", false}, {"N", false}, {"scene", w.scene},
         {"undo", w.undo}, {"redo", w.redo}, {"debugLog", w.debugLog}, {"blocks", blocks},
         {"CorLoaded", w.C}, {"any", w.C || blocks}, {"anyData", w.C || blocks},
-        {"sections", w.sections}, {"report", w.report}, {"never", false}};
+        {"sections", w.sections}, {"report", w.report}, {"never", false}, {"digitizing", false},
+        {"editing", false}};
     while (words >> word) {
         const auto it = value.find(word);
         if (it == value.end())

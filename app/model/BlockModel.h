@@ -118,6 +118,9 @@ public:
     // ---- processing ----
     void ProcessBlocks();
     void ClearClassifications();
+    // The selected class rules moved: every stored block's class c becomes
+    // positions[c] (-1 for a class outside the list), in record order.
+    void RemapClasses(const std::vector<std::int32_t>& positions);
 
     // The project record. Reading builds a new store and replaces the model
     // only when the record is complete; a damaged record raises the

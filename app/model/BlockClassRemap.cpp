@@ -4,6 +4,7 @@
 
 #include "model/BlockProgress.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -13,7 +14,7 @@ constexpr std::int32_t kClassElement = 2;
 
 } // namespace
 
-void BlockModel::RemapClasses(const std::vector<std::int32_t>& positions)
+bool BlockModel::RemapClasses(const std::vector<std::int32_t>& positions)
 {
     GeoGridValues& store = *blockStore;
     const std::int64_t count = store.size();
@@ -24,25 +25,54 @@ void BlockModel::RemapClasses(const std::vector<std::int32_t>& positions)
     moved.reserve(positions.size());
     for (const std::int32_t p : positions)
         moved.emplace_back(std::int32_t{p < 0 ? -1 : p});
+    auto classOf = [&](const GeoValue* value) -> const GeoValue* {
+        if (!value || !value->isLong() || value->longSlot() < 0)
+            return value;
+        const auto c = static_cast<std::size_t>(value->longSlot());
+        return c < moved.size() ? &moved[c] : &none;
+    };
+
+    // The blocks are copied in record order into a new store, whose records
+    // are appended in large writes; it replaces the old one only when every
+    // block reached it, so a failed write (a full disk) leaves the blocks
+    // as they were.
+    auto fresh = std::make_unique<GeoGridValues>(store.grid());
+    fresh->reserve(static_cast<std::size_t>(count));
+    bool whole = !fresh->hasError();
     store.resetIterator();
     std::int32_t key = 0;
     std::int64_t i = 0;
-    // File order: every record is read and rewritten in place, forwards.
-    while (store.getNextRW(&key)) {
+    while (whole && store.getNext(&key)) {
         if (progress.Due(i)) {
             progress.SetText(std::to_string(count - i) + " Blocks Left To Update");
             progress.StepIt();
         }
         ++i;
-        const GeoValue* value = store.getValueAt(kClassElement);
-        if (!value || !value->isLong() || value->longSlot() < 0)
-            continue;
-        const auto c = static_cast<std::size_t>(value->longSlot());
-        const GeoValue& to = c < moved.size() ? moved[c] : none;
-        if (to.longSlot() == value->longSlot())
-            continue;
-        store.setValue(kClassElement, to);
-        store.putCurrentBlockRW();
+        fresh->clearValues();
+        const std::int32_t n = store.getValueCount();
+        for (std::int32_t v = 0; v < n && whole; ++v) {
+            const GeoValue* value = store.getValueAt(v);
+            whole = value && fresh->pushValue(v == kClassElement ? *classOf(value) : *value);
+        }
+        whole = whole && fresh->setNext(key);
     }
-    store.flush();
+    whole = whole && i == count && fresh->flush();
+    if (whole) {
+        blockStore.reset(fresh.release());
+        return true;
+    }
+
+    // No room for a second store (a full disk): each record is rewritten in
+    // its place, which takes no room.
+    bool rewritten = true;
+    store.resetIterator();
+    while (store.getNextRW(&key)) {
+        const GeoValue* value = store.getValueAt(kClassElement);
+        const GeoValue* to = classOf(value);
+        if (to == value || to->longSlot() == value->longSlot())
+            continue;
+        store.setValue(kClassElement, *to);
+        rewritten = store.putCurrentBlockRW() && rewritten;
+    }
+    return store.flush() && rewritten;
 }

@@ -3,6 +3,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/PageControls.h"
 #include "model/RunSelections.h"
 
 #include "objects/EnvelopeSet.h"
@@ -142,6 +143,9 @@ void ClassificationSettingsSheet::WriteBack()
     // rule when the rules move, and lose a rule no longer selected.
     const std::vector<std::int32_t> positions = ClassPositions(before, s.selectedClasses);
     BlockModel& blocks = theBlockModel();
-    if (!positions.empty() && blocks.gridDefined != 0 && blocks.storedBlockCount > 0)
-        blocks.RemapClasses(positions);
+    if (!positions.empty() && blocks.gridDefined != 0 && blocks.storedBlockCount > 0
+        && !blocks.RemapClasses(positions))
+        ShowPageMessage(&sheet, QStringLiteral("The classes of some blocks could not be moved with their rules: %1\n"
+                                               "Classify the blocks again.")
+                                    .arg(QString::fromStdString(blocks.Store().getError())));
 }

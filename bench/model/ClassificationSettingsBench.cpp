@@ -119,7 +119,6 @@ void BM_ReorderRulesRemapsClasses(benchmark::State& state)
     storeBlocks(random);
     defineRules();
     double floor = 0.0;
-
     for (auto _ : state) {
         state.PauseTiming();
         ClassificationSettingsSheet sheet;
@@ -127,7 +126,6 @@ void BM_ReorderRulesRemapsClasses(benchmark::State& state)
         // The select page's order turned by one: every class moves.
         auto& order = sheet.sheet.selectedClasses;
         std::rotate(order.begin(), order.begin() + 1, order.end());
-
         state.ResumeTiming();
         sheet.WriteBack();
         state.PauseTiming();
@@ -172,7 +170,7 @@ void BM_RemoveLoadedVariable(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReorderRulesRemapsClasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RemoveLoadedVariable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReorderRulesRemapsClasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RemoveLoadedVariable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

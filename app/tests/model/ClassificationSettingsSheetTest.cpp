@@ -2,6 +2,8 @@
 #include "EstimationFixture.h"
 #include "RecordChecks.h"
 
+#include "FileSizeLimit.h"
+
 #include "../ModalHelper.h"
 
 #include "model/ClassificationSettingsSheet.h"
@@ -296,4 +298,35 @@ TEST_F(ClassificationSettingsSheetTest, BlocksKeepTheirClassLabelsWhenTheRulesMo
     for (const BlockClassification& r : theClassificationSettings().selectedClasses)
         order.push_back(r.name);
     EXPECT_EQ(order, (std::vector<std::string>{"F", "M"}));
+}
+
+TEST_F(ClassificationSettingsSheetTest, ClassesThatCannotBeWrittenAreTold)
+{
+    defineRules({rule("M", "Measured", true), rule("I", "Indicated", true)}, {"M", "I"});
+    BlockModel& m = theBlockModel();
+    m.InitializeBlocks();
+    const CompositeModel& c = theCompositeModel();
+    for (std::int64_t n = 0; n < 40; ++n) {
+        Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
+        b.status = Block::kLoaded;
+        b.classIndex = static_cast<std::int32_t>(n % 2);
+        ASSERT_TRUE(m.PutBlock(n, b));
+    }
+    ASSERT_TRUE(m.Store().flush());
+    ModalAnswerer answer;
+    {
+        // No file may grow past 256 bytes: neither a new store nor the
+        // records past it can be written.
+        quarrix_test::FileSizeLimit full(256);
+        Run([](ClassificationSettingsSheet& s) {
+            s.sheet.SetActivePage(&s.select);
+            select(s.select.m_selectedList, "I");
+            s.select.OnIncreasePriority();
+            return s.sheet.pressOk();
+        });
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_TRUE(answer.messages.front().startsWith("The classes of some blocks could not be moved with their rules"));
+    m.Store().clearError();
 }

@@ -152,15 +152,8 @@ void CEllipsoidDlg::OnInitDialog()
     const CEstimationSettings& s = theEstimationSettings();
     m_ellipsoids = s.m_ellipsoids;
     m_current = std::clamp<std::int32_t>(s.m_ellipsoidIndex, 0, static_cast<std::int32_t>(m_ellipsoids.size()) - 1);
-    if (!m_ellipsoids.empty()) {
-        const Ellipsoid& e = m_ellipsoids[static_cast<std::size_t>(m_current)];
-        m_azimuth = e.azimuth;
-        m_dip = e.dip;
-        m_spin = e.spin;
-        m_major = e.majorAxis;
-        m_intermediate = e.medianAxis;
-        m_minor = e.minorAxis;
-    }
+    if (!m_ellipsoids.empty())
+        LoadShape(m_ellipsoids[static_cast<std::size_t>(m_current)]);
     {
         Showing showing(g_showing);
         for (const Ellipsoid& e : m_ellipsoids)
@@ -314,18 +307,22 @@ void CEllipsoidDlg::OnCentreInView()
     Redraw();
 }
 
-void CEllipsoidDlg::OnNameSelected()
+void CEllipsoidDlg::LoadShape(const Ellipsoid& e)
 {
-    const int s = m_names->currentIndex();
-    if (g_showing || s < 0 || static_cast<std::size_t>(s) >= m_ellipsoids.size())
-        return;
-    const Ellipsoid& e = m_ellipsoids[static_cast<std::size_t>(s)];
     m_major = e.majorAxis;
     m_intermediate = e.medianAxis;
     m_minor = e.minorAxis;
     m_azimuth = e.azimuth;
     m_dip = e.dip;
     m_spin = e.spin;
+}
+
+void CEllipsoidDlg::OnNameSelected()
+{
+    const int s = m_names->currentIndex();
+    if (g_showing || s < 0 || static_cast<std::size_t>(s) >= m_ellipsoids.size())
+        return;
+    LoadShape(m_ellipsoids[static_cast<std::size_t>(s)]);
     ShowFields();
     Redraw();
 }

@@ -84,6 +84,8 @@ private:
     // A radius not above 0 is refused: the search divides by it.
     bool RadiiUsable();
     Ellipsoid FromFields() const;
+    // The radii and angles of an ellipsoid into the members.
+    void LoadShape(const Ellipsoid& e);
     void CentreFromBlock();
     void TakeViewCentre();
     static void ClearPreview();

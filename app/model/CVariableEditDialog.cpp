@@ -28,9 +28,13 @@ QString onOff(std::int32_t value)
     return value != 0 ? QStringLiteral("On") : QStringLiteral("Off");
 }
 
-std::string trimmed(const std::string& text)
+// Runs a property dialog (or the test's stand-in): the name it gives,
+// trimmed, or empty when it was cancelled.
+template <typename Dialog>
+std::string runForName(Dialog& dialog, const std::function<bool(Dialog&)>& run)
 {
-    return QString::fromStdString(text).trimmed().toStdString();
+    const bool accepted = run ? run(dialog) : dialog.DoModal() == QDialog::Accepted;
+    return accepted ? QString::fromStdString(dialog.m_name).trimmed().toStdString() : std::string();
 }
 
 } // namespace
@@ -114,9 +118,8 @@ void CVariableEditDialog::OnAdd()
     if (e.calculatedMode == 1) {
         CVariableCalculatedDialog dialog(this);
         FormulaNames(dialog);
-        const bool accepted = m_runCalculated ? m_runCalculated(dialog) : dialog.DoModal() == QDialog::Accepted;
-        const std::string name = trimmed(dialog.m_name);
-        if (!accepted || name.empty())
+        const std::string name = runForName(dialog, m_runCalculated);
+        if (name.empty())
             return;
         e.calcNames.push_back(name);
         e.formulaTexts.push_back(dialog.m_formulaText);
@@ -127,9 +130,8 @@ void CVariableEditDialog::OnAdd()
         return;
     }
     CVariableLoadedDialog dialog(this);
-    const bool accepted = m_runLoaded ? m_runLoaded(dialog) : dialog.DoModal() == QDialog::Accepted;
-    const std::string name = trimmed(dialog.m_name);
-    if (!accepted || name.empty())
+    const std::string name = runForName(dialog, m_runLoaded);
+    if (name.empty())
         return;
     e.loadedNames.push_back(name);
     e.defaults.push_back(dialog.m_default);
@@ -154,9 +156,8 @@ void CVariableEditDialog::OnEdit()
         dialog.m_displayFormula = e.displayFormulas[i];
         dialog.m_formulaText = e.formulaTexts[i];
         dialog.m_record = e.formulaRecords[i];
-        const bool accepted = m_runCalculated ? m_runCalculated(dialog) : dialog.DoModal() == QDialog::Accepted;
-        const std::string name = trimmed(dialog.m_name);
-        if (!accepted || name.empty())
+        const std::string name = runForName(dialog, m_runCalculated);
+        if (name.empty())
             return;
         e.calcNames[i] = name;
         e.displayFormulas[i] = dialog.m_displayFormula;
@@ -169,9 +170,8 @@ void CVariableEditDialog::OnEdit()
         dialog.m_missing = e.missing[i];
         dialog.m_showErrors = e.showErrors[i];
         dialog.m_showSamples = e.showSamples[i];
-        const bool accepted = m_runLoaded ? m_runLoaded(dialog) : dialog.DoModal() == QDialog::Accepted;
-        const std::string name = trimmed(dialog.m_name);
-        if (!accepted || name.empty())
+        const std::string name = runForName(dialog, m_runLoaded);
+        if (name.empty())
             return;
         e.loadedNames[i] = name;
         e.defaults[i] = dialog.m_default;

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool twoDimensional()
-{
-    return theProjectSettings().m_nModelType == 1;
-}
-
 const BlockClassification* findRule(const std::vector<BlockClassification>& rules, const std::string& name)
 {
     const auto found =
@@ -40,26 +35,21 @@ ClassificationSettingsSheet::ClassificationSettingsSheet(QWidget* parent) : shee
 
 void ClassificationSettingsSheet::AddPages()
 {
-    const bool threeD = !twoDimensional();
-    std::size_t withContours = 0;
-    for (const Envelope& e : theEnvelopeSet().envelopes)
-        withContours += e.contourCount > 0 ? 1 : 0;
-    const std::size_t seamCount = theSeamSet().seams.size();
-    const bool anySurface = !theSurfaceSet().surfaces.empty();
+    const SelectionPagesShown shown = ShownSelectionPages();
     sheet.AddPage(&define);
     sheet.AddPage(&select);
     sheet.AddPage(&extents);
-    if (anySurface && threeD)
+    if (shown.surfaces)
         sheet.AddPage(&surfaces);
-    if (!theCompositeTags().m_aTags.empty() || anySurface)
+    if (!theCompositeTags().m_aTags.empty() || !theSurfaceSet().surfaces.empty())
         sheet.AddPage(&composites);
-    if (withContours >= 1)
+    if (shown.envelopes)
         sheet.AddPage(&envelopes);
-    if (withContours >= 2)
+    if (shown.envelopePriority)
         sheet.AddPage(&envelopePriority);
-    if (seamCount > 1 && threeD)
+    if (shown.seams)
         sheet.AddPage(&seams);
-    if (seamCount > 2 && threeD)
+    if (shown.seamPriority)
         sheet.AddPage(&seamPriority);
 }
 

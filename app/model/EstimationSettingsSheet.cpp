@@ -18,13 +18,7 @@
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
-
 namespace {
-
-bool twoDimensional()
-{
-    return theProjectSettings().m_nModelType == 1;
-}
 
 double valueOf(const std::vector<double>& values, std::size_t v)
 {
@@ -65,24 +59,20 @@ EstimationSettingsSheet::EstimationSettingsSheet(QWidget* parent) : sheet("Estim
 
 void EstimationSettingsSheet::AddPages()
 {
-    const bool threeD = !twoDimensional();
-    std::size_t withContours = 0;
-    for (const Envelope& e : theEnvelopeSet().envelopes)
-        withContours += e.contourCount > 0 ? 1 : 0;
-    const std::size_t seamCount = theSeamSet().seams.size();
+    const SelectionPagesShown shown = ShownSelectionPages();
     sheet.AddPage(&estimate);
     sheet.AddPage(&extents);
     sheet.AddPage(&assays);
-    if (!theSurfaceSet().surfaces.empty() && threeD)
+    if (shown.surfaces)
         sheet.AddPage(&surfaces);
-    if (withContours >= 1)
+    if (shown.envelopes)
         sheet.AddPage(&envelopes);
-    if (withContours >= 2)
+    if (shown.envelopePriority)
         sheet.AddPage(&envelopePriority);
     sheet.AddPage(&composites);
-    if (seamCount > 1 && threeD)
+    if (shown.seams)
         sheet.AddPage(&seams);
-    if (seamCount > 2 && threeD)
+    if (shown.seamPriority)
         sheet.AddPage(&seamPriority);
 }
 

@@ -14,6 +14,7 @@
 
 #include "objects/SurfaceSet.h"
 
+#include "shell/CProjectSettings.h"
 #include "shell/CompositeTagSet.h"
 
 #include <algorithm>
@@ -215,4 +216,15 @@ void FillSurfacesPage(CEstimateSurfacePage& page, std::int32_t top, std::int32_t
     page.m_bottom = bottom + 1;
     page.m_overburden = overburden + 1;
     page.m_startAtNone = 0;
+}
+
+SelectionPagesShown ShownSelectionPages()
+{
+    const bool threeD = theProjectSettings().m_nModelType != 1;
+    std::size_t withContours = 0;
+    for (const Envelope& e : theEnvelopeSet().envelopes)
+        withContours += e.contourCount > 0 ? 1 : 0;
+    const std::size_t seams = theSeamSet().seams.size();
+    return {!theSurfaceSet().surfaces.empty() && threeD, withContours >= 1, withContours >= 2, seams > 1 && threeD,
+            seams > 2 && threeD};
 }

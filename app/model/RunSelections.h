@@ -70,6 +70,15 @@ void FillCompositeSelection(CEstimateTaggingPage& page, std::int32_t betweenSurf
 // run rebuilt from them.
 void WriteCompositeSelection(const CEstimateTaggingPage& page, CompositeFilter& filter, const RunSelectionFields& f);
 
+// Which of the shared selection pages a settings sheet shows for the
+// project: surfaces (3-D, with surfaces), envelopes (one with contours) and
+// their priorities (two), seams (3-D, a seam besides "Outside All Seams")
+// and their priorities (two such seams).
+struct SelectionPagesShown {
+    bool surfaces, envelopes, envelopePriority, seams, seamPriority;
+};
+SelectionPagesShown ShownSelectionPages();
+
 // The extents page: the block model's extents and the run's box of blocks
 // (0-based first and last indices, shown 1-based) under the title.
 void FillExtentsPage(CEstimateExtentsPage& page, const std::int32_t first[3], const std::int32_t last[3],

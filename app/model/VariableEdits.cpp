@@ -79,7 +79,7 @@ VariableEdits VariableEdits::FromProject()
         Rpns record{};
         if (m < c.compiledFormulas.size()) {
             const Rpns& stored = c.compiledFormulas[m];
-            std::strncpy(record.text, stored.text, Rpns::kTextSize - 1);
+            std::memcpy(record.text, stored.text, strnlen(stored.text, Rpns::kTextSize - 1));
             record.status = stored.status;
             std::copy_n(stored.constants, Rpns::kStoredConstants, record.constants);
         }

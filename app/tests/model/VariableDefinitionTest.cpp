@@ -178,6 +178,7 @@ TEST_F(VariableDefinitionTest, LoadedChangesAskFirstAndReachEveryList)
         d.m_confirmRemove = [] { return true; };
         selectRow(d, 0);
         d.OnRemove();
+        EXPECT_EQ(d.m_list->topLevelItem(0)->text(0), QStringLiteral("REMOVED-a"));
         return true;
     };
     const std::string before = storedBytes(theCompositeModel());

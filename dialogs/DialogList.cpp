@@ -109,6 +109,8 @@ DialogList::DialogList(const std::string& menuSpecification, const bool* columnF
     bottom->addWidget(m_buttons[1067]);
     bottom->addWidget(m_buttons[1068]);
     layout->addLayout(bottom);
+    // The tree stands left of the list it fills.
+    setTabOrder(m_tree, m_list);
     resize(800, 500);
 
     connect(m_buttons[1011], &QPushButton::clicked, this, [this] { send("validFormula"); });

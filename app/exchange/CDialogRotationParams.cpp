@@ -32,6 +32,9 @@ CDialogRotationParams::CDialogRotationParams(QWidget* parent) : QDialog(parent)
     m_inverse = new QCheckBox(QStringLiteral("Inverse Rotation"), angles);
     m_inverse->setObjectName(QStringLiteral("1574"));
     angleForm->addRow(m_inverse);
+    // The check box closes the angles' box, before the centre's fields.
+    setTabOrder(m_edits[2], m_inverse);
+    setTabOrder(m_inverse, m_edits[3]);
     layout->addWidget(angles);
     layout->addWidget(centre);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

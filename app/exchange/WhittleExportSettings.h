@@ -32,6 +32,24 @@ struct WhittleExportSettings {
     // as they were. Returns 1.
     int Serialize(platform::CArchive& ar);
 
+    // Hands the block model to Whittle as the file of whittleType: asks for
+    // the file, writes it whole or leaves an earlier one as it was. 1 when a
+    // file was written (fileName receives its path), else 0; refusals and
+    // failures are told to the user.
+    int ExportToWhittle(std::string& fileName);
+    int WriteEconomicFile(std::string& fileName);
+    int WriteSingleModelFile(std::string& fileName);
+    int WriteMultiModelFile(std::string& fileName);
+
+    // Whittle's answers: a pit shell of a 3-D or 4X result file becomes a
+    // new surface, the 4X mining sequence the year of a loaded variable of
+    // the blocks. 1 when the file was read (fileName receives its path); 0
+    // when the user cancelled, or the file could not be read (told to the
+    // user; a pit shell then adds no surface).
+    int ImportPitShell3D(std::string& fileName);
+    int ImportPitShell4X(std::string& fileName);
+    int ImportMiningSequence(std::string& fileName);
+
     std::string reservedText;
     std::int32_t whittleType = 0; // 0 3D, 1 4X single, 2 4X multi
     std::int32_t oreByEnvelope = 0;
@@ -92,6 +110,8 @@ struct WhittleExportSettings {
     std::int32_t reservedInt3 = -1, reservedInt4 = -1, reservedInt5 = -1;
 
 private:
+    int WriteModelFile(int kind, std::string& fileName);
+    int ImportPitShell(bool fourX, std::string& fileName);
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
 };

@@ -215,9 +215,10 @@ bool BlockModel::BlockNumberToIndices(std::int64_t number, std::int32_t& ix, std
 
 std::int64_t BlockModel::GetExportBlockNumber(std::int32_t ix, std::int32_t iy, std::int32_t iz) const
 {
-    const std::int64_t i = std::int64_t{ix} + 1;
-    const std::int64_t j = std::int64_t{iy} + 1;
-    std::int64_t k = std::int64_t{iz} + 1;
+    // Counted from the model's first column, row and bench.
+    const std::int64_t i = std::int64_t{ix} - minIndexX + 1;
+    const std::int64_t j = std::int64_t{iy} - minIndexY + 1;
+    std::int64_t k = std::int64_t{iz} - minIndexZ + 1;
     if (blockSizeZ < 0.0)
         k = benchCount - k + 1;
     return ((k - 1) * rowCount + j - 1) * columnCount + i;

@@ -3,6 +3,7 @@
 
 #include "model/Block.h"
 #include "model/CompositeModel.h"
+#include "model/Rpns.h"
 
 #include "shell/CParamsRotation.h"
 
@@ -79,7 +80,8 @@ public:
     std::int64_t GetBlockNumber(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;
     // False when the number lies past the grid; the indices are written always.
     bool BlockNumberToIndices(std::int64_t number, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz) const;
-    // 1-based, columns fastest, benches counted from the bottom of the model.
+    // 1-based from the model's first column, row and bench, columns fastest,
+    // benches counted from the bottom of the model.
     std::int64_t GetExportBlockNumber(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;
     void GetBlockCoordinates(std::int32_t ix, std::int32_t iy, std::int32_t iz, double& x, double& y,
                              double& z) const;
@@ -253,9 +255,31 @@ BlockModel& theBlockModel();
 bool BlockNumberToIndices(std::int32_t columns, std::int32_t rows, std::int64_t number, std::int32_t& column,
                           std::int32_t& row, std::int32_t& bench);
 
+// The buffers of the Whittle values of blocks: an export fills them once
+// and reuses them for every block, so that no block allocates.
+struct BlockValueScratch {
+    std::vector<std::string> names;
+    std::vector<bool> calculated;
+    std::vector<double> grades;     // block values, then calculated values
+    std::vector<double> recoveries; // per variable, as the grades
+    bool named = false;
+};
+
+// The grades of a block prepared by ComputeSurfaceFractions and the
+// recovery of every variable by its own recovery mode; formulas fall back
+// to the variable's default when variableDefaults, else to -1.
+void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool variableDefaults);
+// The mining cost per tonne added to a block of the bench by the Whittle
+// bench costs, counted from the reference bench.
+double BenchCostIncrement(std::int32_t bench);
+// A cost or recovery formula over the grades ComputeBlockRecoveries left.
+double EvaluateBlockFormula(const Rpns& formula, double fallback, const BlockValueScratch& scratch);
+
 // The single-model value of a block prepared by ComputeSurfaceFractions:
 // recovered grade of every commodity in units of the first commodity's price,
 // times the tonnage. Returns 1.
 int ComputeSingleModelValue(const Block& block, double tonnage, double& value);
+int ComputeSingleModelValue(const Block& block, double tonnage, double& value, BlockValueScratch& scratch);
 // The economic value of a prepared block for the Whittle economic file.
 void ComputeBlockEconomicValue(const Block& block, double volume, double& value);
+void ComputeBlockEconomicValue(const Block& block, double volume, double& value, BlockValueScratch& scratch);

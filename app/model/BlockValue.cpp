@@ -14,27 +14,18 @@
 
 namespace {
 
-// The grades of a block: its block values, then its calculated values.
-std::vector<double> blockGrades(const Block& block)
+// The variable names are the same for every block of an export.
+void nameVariables(BlockValueScratch& scratch)
 {
-    std::vector<double> grades(block.blockValues.begin(), block.blockValues.end());
-    grades.insert(grades.end(), block.blockCalcValues.begin(), block.blockCalcValues.end());
-    return grades;
+    if (scratch.named)
+        return;
+    theCompositeModel().GetVariableNames(scratch.names, scratch.calculated);
+    scratch.named = true;
 }
 
-double evaluate(const Rpns& formula, double defaultValue, const std::vector<std::string>& names,
-                const std::vector<bool>& calculated, const std::vector<double>& grades)
-{
-    int status = 0;
-    return EvaluateCalculatedField(defaultValue, names, calculated, grades, formula, status);
-}
-
-// The recovery of variable k in envelope e (-1 none); formulas fall back to
-// formulaDefault(k).
-template <typename Default>
-double recovery(const WhittleExportSettings& ws, std::size_t k, std::int32_t e, const Default& formulaDefault,
-                const std::vector<std::string>& names, const std::vector<bool>& calculated,
-                const std::vector<double>& grades)
+// The recovery of variable k in envelope e (-1 none).
+double recovery(const WhittleExportSettings& ws, std::size_t k, std::int32_t e, double fallback,
+                const BlockValueScratch& scratch)
 {
     switch (ws.recoveryMode.at(k)) {
     case 2: {
@@ -42,11 +33,11 @@ double recovery(const WhittleExportSettings& ws, std::size_t k, std::int32_t e, 
             return ws.fixedRecovery.at(k);
         const auto envelope = static_cast<std::size_t>(e);
         if (ws.envRecoveryUsesFormula.at(k).at(envelope) == 1)
-            return evaluate(ws.envRecoveryRpn.at(k).at(envelope), formulaDefault(k), names, calculated, grades);
+            return EvaluateBlockFormula(ws.envRecoveryRpn.at(k).at(envelope), fallback, scratch);
         return ws.envRecovery.at(k).at(envelope);
     }
     case 1:
-        return evaluate(ws.recoveryRpn.at(k), formulaDefault(k), names, calculated, grades);
+        return EvaluateBlockFormula(ws.recoveryRpn.at(k), fallback, scratch);
     default:
         return ws.fixedRecovery.at(k);
     }
@@ -54,17 +45,56 @@ double recovery(const WhittleExportSettings& ws, std::size_t k, std::int32_t e, 
 
 } // namespace
 
-int ComputeSingleModelValue(const Block& block, double tonnage, double& value)
+double EvaluateBlockFormula(const Rpns& formula, double fallback, const BlockValueScratch& scratch)
+{
+    int status = 0;
+    return EvaluateCalculatedField(fallback, scratch.names, scratch.calculated, scratch.grades, formula, status);
+}
+
+void ComputeBlockRecoveries(const Block& block, BlockValueScratch& scratch, bool variableDefaults)
+{
+    nameVariables(scratch);
+    const WhittleExportSettings& ws = theWhittleExportSettings();
+    const CompositeModel& composites = theCompositeModel();
+    const std::size_t loaded = block.blockValues.size();
+    scratch.grades.assign(block.blockValues.begin(), block.blockValues.end());
+    scratch.grades.insert(scratch.grades.end(), block.blockCalcValues.begin(), block.blockCalcValues.end());
+    scratch.recoveries.resize(scratch.grades.size());
+    for (std::size_t k = 0; k < scratch.grades.size(); ++k) {
+        double fallback = -1.0;
+        if (variableDefaults)
+            fallback = k < loaded ? composites.defaultValues.at(k) : composites.calcDefaultValues.at(k - loaded);
+        scratch.recoveries[k] = recovery(ws, k, block.envelope, fallback, scratch);
+    }
+    reportScriptErrors = false;
+}
+
+double BenchCostIncrement(std::int32_t bench)
 {
     const WhittleExportSettings& ws = theWhittleExportSettings();
-    const std::vector<double> grades = blockGrades(block);
-    std::vector<std::string> names;
-    std::vector<bool> calculated;
-    theCompositeModel().GetVariableNames(names, calculated);
-    std::vector<double> recoveries(grades.size());
-    for (std::size_t k = 0; k < grades.size(); ++k)
-        recoveries[k] = recovery(ws, k, block.envelope, [](std::size_t) { return -1.0; }, names, calculated, grades);
-    reportScriptErrors = false;
+    // Benches are counted upward: a model whose benches run downward turns
+    // the distance round.
+    std::int64_t d = std::int64_t{bench} + 1 - ws.referenceBench;
+    if (theBlockModel().blockSizeZ < 0.0)
+        d = -d;
+    if (d < 0)
+        return static_cast<double>(-d) * ws.costPerBenchBelow;
+    if (d > 0)
+        return static_cast<double>(d) * ws.costPerBenchAbove;
+    return 0.0;
+}
+
+int ComputeSingleModelValue(const Block& block, double tonnage, double& value)
+{
+    BlockValueScratch scratch;
+    return ComputeSingleModelValue(block, tonnage, value, scratch);
+}
+
+int ComputeSingleModelValue(const Block& block, double tonnage, double& value, BlockValueScratch& scratch)
+{
+    const WhittleExportSettings& ws = theWhittleExportSettings();
+    ComputeBlockRecoveries(block, scratch, false);
+    const std::vector<double>& grades = scratch.grades;
 
     value = 0.0;
     double firstPrice = 0.0;
@@ -82,7 +112,7 @@ int ComputeSingleModelValue(const Block& block, double tonnage, double& value)
             value = 0.0;
             return 1;
         }
-        value += recoveries[k] * grades[k] * ws.unitPrice.at(k) / firstPrice;
+        value += scratch.recoveries[k] * grades[k] * ws.unitPrice.at(k) / firstPrice;
     }
     value *= tonnage;
     return 1;
@@ -90,43 +120,27 @@ int ComputeSingleModelValue(const Block& block, double tonnage, double& value)
 
 void ComputeBlockEconomicValue(const Block& block, double volume, double& value)
 {
+    BlockValueScratch scratch;
+    ComputeBlockEconomicValue(block, volume, value, scratch);
+}
+
+void ComputeBlockEconomicValue(const Block& block, double volume, double& value, BlockValueScratch& scratch)
+{
     value = 0.0;
     if (block.fracBetweenTopos < 1e-6f)
         return;
     const WhittleExportSettings& ws = theWhittleExportSettings();
-    const CompositeModel& composites = theCompositeModel();
     const double oreTonnes = block.fracOre * volume * block.oreDensity;
     const double overburdenTonnes = block.fracOverburden * volume * theProjectSettings().m_dOverburdenSG;
     const double wasteTonnes = block.fracWaste * volume * block.wasteDensity;
 
-    const std::vector<double> grades = blockGrades(block);
-    std::vector<std::string> names;
-    std::vector<bool> calculated;
-    composites.GetVariableNames(names, calculated);
-    const std::size_t loaded = block.blockValues.size();
-    auto variableDefault = [&](std::size_t k) {
-        return k < loaded ? composites.defaultValues.at(k) : composites.calcDefaultValues.at(k - loaded);
-    };
+    ComputeBlockRecoveries(block, scratch, true);
+    const std::vector<double>& grades = scratch.grades;
     const std::int32_t e = block.envelope;
-    std::vector<double> recoveries(grades.size());
-    for (std::size_t k = 0; k < grades.size(); ++k)
-        recoveries[k] = recovery(ws, k, e, variableDefault, names, calculated, grades);
-    reportScriptErrors = false;
 
     const double unitMining =
         ws.miningCostMode == 1 && e >= 0 ? ws.envMiningCost.at(static_cast<std::size_t>(e)) : ws.fixedMiningCost;
-    // Benches are counted upward: a model whose benches run downward turns
-    // the distance round.
-    double increment = 0.0;
-    if (ws.benchCostsEnabled == 1) {
-        std::int64_t d = std::int64_t{block.iz} + 1 - ws.referenceBench;
-        if (theBlockModel().blockSizeZ < 0.0)
-            d = -d;
-        if (d < 0)
-            increment = static_cast<double>(-d) * ws.costPerBenchBelow;
-        else if (d > 0)
-            increment = static_cast<double>(d) * ws.costPerBenchAbove;
-    }
+    const double increment = ws.benchCostsEnabled == 1 ? BenchCostIncrement(block.iz) : 0.0;
     const double cost =
         (unitMining + increment) * oreTonnes + ws.overburdenMiningCost * overburdenTonnes + unitMining * wasteTonnes;
 
@@ -134,10 +148,10 @@ void ComputeBlockEconomicValue(const Block& block, double volume, double& value)
     if (ws.processCostMode == 2 && e >= 0) {
         const auto envelope = static_cast<std::size_t>(e);
         unitProcessing = ws.envProcessUsesFormula.at(envelope) == 1
-            ? evaluate(ws.envProcessRpn.at(envelope), -1.0, names, calculated, grades)
+            ? EvaluateBlockFormula(ws.envProcessRpn.at(envelope), -1.0, scratch)
             : ws.envProcessCost.at(envelope);
     } else if (ws.processCostMode == 1) {
-        unitProcessing = evaluate(ws.processRpn, -1.0, names, calculated, grades);
+        unitProcessing = EvaluateBlockFormula(ws.processRpn, -1.0, scratch);
     }
     reportScriptErrors = false;
     const double processing = unitProcessing * oreTonnes;
@@ -145,7 +159,7 @@ void ComputeBlockEconomicValue(const Block& block, double volume, double& value)
     double revenue = 0.0;
     for (std::size_t k = 0; k < grades.size(); ++k)
         if (ws.useAsCommodity.at(k) == 1)
-            revenue += oreTonnes * grades[k] * recoveries[k] * ws.unitPrice.at(k);
+            revenue += oreTonnes * grades[k] * scratch.recoveries[k] * ws.unitPrice.at(k);
     // Ore that does not pay for its processing is mined as waste.
     value = revenue > 0.0 && processing < revenue ? revenue - processing - cost : -cost;
 }

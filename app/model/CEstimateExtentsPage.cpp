@@ -76,6 +76,23 @@ std::int32_t CEstimateExtentsPage::IndexFromCoordinate(int axis, double coordina
     return static_cast<std::int32_t>(index);
 }
 
+void CEstimateExtentsPage::ShowModel(const std::int32_t first[3], const std::int32_t last[3])
+{
+    const BlockModel& m = theBlockModel();
+    const double modelStart[3] = {m.minExtentX, m.minExtentY, m.minExtentZ};
+    const double modelEnd[3] = {m.maxExtentX, m.maxExtentY, m.maxExtentZ};
+    const std::int32_t minIndex[3] = {m.minIndexX, m.minIndexY, m.minIndexZ};
+    const std::int32_t maxIndex[3] = {m.maxIndexX, m.maxIndexY, m.maxIndexZ};
+    for (int a = 0; a < 3; ++a) {
+        m_modelStart[a] = modelStart[a];
+        m_modelEnd[a] = modelEnd[a];
+        m_modelStartIndex[a] = minIndex[a] + 1;
+        m_modelEndIndex[a] = maxIndex[a] + 1;
+        m_startIndex[a] = first[a] + 1;
+        m_endIndex[a] = last[a] + 1;
+    }
+}
+
 void CEstimateExtentsPage::OnInitDialog()
 {
     auto* layout = new QVBoxLayout(this);

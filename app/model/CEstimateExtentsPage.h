@@ -34,6 +34,10 @@ public:
     void OnStartCoordinate(int axis);
     void OnEndCoordinate(int axis);
 
+    // The block model's extents and index limits, and the box from the
+    // 0-based first and last indices, all shown 1-based.
+    void ShowModel(const std::int32_t first[3], const std::int32_t last[3]);
+
     // The conversions of the block model's grid (Z index 0 in a
     // two-dimensional project).
     static double CoordinateFromIndex(int axis, std::int32_t index);

@@ -172,6 +172,8 @@ CAddFieldEntry::CAddFieldEntry(QWidget* parent) : QDialog(parent)
     m_enterFormula = new QPushButton(QStringLiteral("Enter Formula"), this);
     m_enterFormula->setObjectName(QStringLiteral("1198"));
     form->addRow(m_enterFormula, m_formulaShown);
+    // The button stands left of the formula it enters.
+    setTabOrder(m_enterFormula, m_formulaShown);
     form->addRow(okCancel(this));
     connect(m_calculate, &QCheckBox::clicked, this, &CAddFieldEntry::OnCalculate);
     connect(m_enterFormula, &QPushButton::clicked, this, &CAddFieldEntry::OnEnterFormula);

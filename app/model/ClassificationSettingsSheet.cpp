@@ -76,7 +76,8 @@ void ClassificationSettingsSheet::Fill()
 
     const std::int32_t first[3] = {s.startIx, s.startIy, s.startIz};
     const std::int32_t last[3] = {s.endIx, s.endIy, s.endIz};
-    FillExtentsPage(extents, first, last, "Extents To Classify");
+    extents.m_title = "Extents To Classify";
+    extents.ShowModel(first, last);
     FillEnvelopeSelection(envelopes, envelopePriority, kClassificationSelections);
     FillCompositeSelection(composites, s.betweenSurfacesOnly, kClassificationSelections);
     FillSeamSelection(seams, seamPriority, kClassificationSelections);

@@ -98,9 +98,10 @@ void EstimationSettingsSheet::Fill()
     estimate.m_discretisationY = m.discretisationY;
     estimate.m_discretisationZ = m.discretisationZ;
 
+    extents.m_title = "Extents to Estimate";
     const std::int32_t first[3] = {s.m_firstX, s.m_firstY, s.m_firstZ};
     const std::int32_t last[3] = {s.m_lastX, s.m_lastY, s.m_lastZ};
-    FillExtentsPage(extents, first, last, "Extents to Estimate");
+    extents.ShowModel(first, last);
 
     const CompositeModel& c = theCompositeModel();
     assays.m_names.clear();

@@ -3,14 +3,12 @@
 
 #include "model/CEstimateEnvPage.h"
 #include "model/CEstimateEnvPriorityPage.h"
-#include "model/CEstimateExtentsPage.h"
 #include "model/CEstimateSeamPage.h"
 #include "model/CEstimateSeamPriorityPage.h"
 #include "model/CEstimateSelectionPage.h"
 #include "model/CEstimateSurfacePage.h"
 #include "model/CEstimateTaggingPage.h"
 
-#include "model/BlockModel.h"
 
 #include "objects/SurfaceSet.h"
 
@@ -186,25 +184,6 @@ void WriteCompositeSelection(const CEstimateTaggingPage& page, CompositeFilter& 
         filter.envelopeTags.push_back(-1);
     if (seamSet.seams.empty())
         filter.seamTags.push_back(-1);
-}
-
-void FillExtentsPage(CEstimateExtentsPage& page, const std::int32_t first[3], const std::int32_t last[3],
-                     const std::string& title)
-{
-    const BlockModel& m = theBlockModel();
-    page.m_title = title;
-    const double modelStart[3] = {m.minExtentX, m.minExtentY, m.minExtentZ};
-    const double modelEnd[3] = {m.maxExtentX, m.maxExtentY, m.maxExtentZ};
-    const std::int32_t minIndex[3] = {m.minIndexX, m.minIndexY, m.minIndexZ};
-    const std::int32_t maxIndex[3] = {m.maxIndexX, m.maxIndexY, m.maxIndexZ};
-    for (int a = 0; a < 3; ++a) {
-        page.m_modelStart[a] = modelStart[a];
-        page.m_modelEnd[a] = modelEnd[a];
-        page.m_modelStartIndex[a] = minIndex[a] + 1;
-        page.m_modelEndIndex[a] = maxIndex[a] + 1;
-        page.m_startIndex[a] = first[a] + 1;
-        page.m_endIndex[a] = last[a] + 1;
-    }
 }
 
 void FillSurfacesPage(CEstimateSurfacePage& page, std::int32_t top, std::int32_t bottom, std::int32_t overburden)

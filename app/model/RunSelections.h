@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class CEstimateEnvPage;
-class CEstimateExtentsPage;
 class CEstimateSurfacePage;
 class CEstimateEnvPriorityPage;
 class CEstimateSeamPage;
@@ -79,10 +78,6 @@ struct SelectionPagesShown {
 };
 SelectionPagesShown ShownSelectionPages();
 
-// The extents page: the block model's extents and the run's box of blocks
-// (0-based first and last indices, shown 1-based) under the title.
-void FillExtentsPage(CEstimateExtentsPage& page, const std::int32_t first[3], const std::int32_t last[3],
-                     const std::string& title);
 // The surfaces page: "None" and the surfaces, the run's three surfaces
 // (-1 none) chosen.
 void FillSurfacesPage(CEstimateSurfacePage& page, std::int32_t top, std::int32_t bottom, std::int32_t overburden);

@@ -70,6 +70,14 @@ public:
     // The overlap of a block's face in the figure's plane with the plane
     // outline (n (u, v) pairs).
     float IntersectBlockFace(const float* planeOutline, std::int32_t n, double cx, double cy, double cz);
+    // The four corners of the face of the block centred at (cx, cy, cz) in
+    // the figure's plane, as (u, v) pairs in the clipping's precision.
+    void BlockFaceInPlane(double cx, double cy, double cz, float face[8]) const;
+
+    // Faces wholly inside or outside the outline are measured without
+    // clipping (on unless switched off, as tests and benchmarks do to
+    // compare).
+    static void SetFaceShortcut(bool on);
 
     std::string name;
     std::string group;

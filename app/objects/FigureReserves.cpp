@@ -3,6 +3,7 @@
 // that merge the zone figures into the normal figures they overlap.
 #include "objects/Figure.h"
 #include "objects/FigurePrompts.h"
+#include "objects/FigureRowScan.h"
 #include "objects/FigureSet.h"
 #include "objects/PolygonIntersection2D.h"
 
@@ -88,9 +89,24 @@ bool passes(float v, float low, float high)
     return high == low || (low <= v && v < high);
 }
 
+bool faceShortcut = true;
+
+// A face's extent in the plane: u0, u1, v0, v1.
+std::array<double, 4> extentOf(const float face[8])
+{
+    std::array<double, 4> e{face[0], face[0], face[1], face[1]};
+    for (int k = 1; k < 4; ++k) {
+        e[0] = std::min<double>(e[0], face[2 * k]);
+        e[1] = std::max<double>(e[1], face[2 * k]);
+        e[2] = std::min<double>(e[2], face[2 * k + 1]);
+        e[3] = std::max<double>(e[3], face[2 * k + 1]);
+    }
+    return e;
+}
+
 } // namespace
 
-float Figure::IntersectBlockFace(const float* planeOutline, std::int32_t n, double cx, double cy, double cz)
+void Figure::BlockFaceInPlane(double cx, double cy, double cz, float face[8]) const
 {
     const BlockModel& model = theBlockModel();
     const double hx = model.blockSizeX / 2, hy = model.blockSizeY / 2, hz = model.blockSizeZ / 2;
@@ -115,7 +131,6 @@ float Figure::IntersectBlockFace(const float* planeOutline, std::int32_t n, doub
         corners[3][0] = cx, corners[3][1] = cy - hy, corners[3][2] = cz + hz;
         break;
     }
-    float face[8];
     for (int k = 0; k < 4; ++k) {
         const FPoint3D p{static_cast<float>(corners[k][0]), static_cast<float>(corners[k][1]),
                          static_cast<float>(corners[k][2])};
@@ -124,6 +139,17 @@ float Figure::IntersectBlockFace(const float* planeOutline, std::int32_t n, doub
         face[2 * k] = q.x;
         face[2 * k + 1] = q.y;
     }
+}
+
+void Figure::SetFaceShortcut(bool on)
+{
+    faceShortcut = on;
+}
+
+float Figure::IntersectBlockFace(const float* planeOutline, std::int32_t n, double cx, double cy, double cz)
+{
+    float face[8];
+    BlockFaceInPlane(cx, cy, cz, face);
     // The output buffer is kept between calls: one allocation per session.
     static std::vector<float> out;
     constexpr std::int32_t kCapacity = 50000;
@@ -223,10 +249,11 @@ std::int32_t Figure::Calculate()
     WorldToBlockIndex(maxX, maxY, maxZ, hi[0], hi[1], hi[2]);
     if (twoD)
         lo[2] = hi[2] = 0;
-    // Outer axis, inner axis and the fixed one of the walk.
-    int outer = 0, inner = 1, fixed = 2;
+    // Outer axis, inner axis and the fixed one of the walk. Blocks are
+    // numbered east fastest: rows running east read the store in order.
+    int outer = 1, inner = 0, fixed = 2;
     if (orientation == 2)
-        outer = 0, inner = 2, fixed = 1;
+        outer = 2, inner = 0, fixed = 1;
     else if (orientation == 1)
         outer = 1, inner = 2, fixed = 0;
 
@@ -236,8 +263,66 @@ std::int32_t Figure::Calculate()
     Block block(nL, nC, constModel.seamEntryCount);
     const auto pointsIn = static_cast<std::int32_t>(n);
 
+    // Faces an edge passes near are clipped; the others of a row are wholly
+    // inside or outside, told by one scan of the edges a row. The margin
+    // covers the clipping's tolerance and the rounding of the coordinates.
+    // A row is a band across one plane axis and runs along the other; the
+    // scan takes bands across its first axis, so a ring with u and v
+    // exchanged serves rows that run along u.
+    std::vector<float> exchanged(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        exchanged[2 * i] = planeOutline[2 * i + 1];
+        exchanged[2 * i + 1] = planeOutline[2 * i];
+    }
+    FigureRowScan scanAlongV(planeOutline.data(), pointsIn), scanAlongU(exchanged.data(), pointsIn);
+    double magnitude = 0.0;
+    for (std::size_t i = 0; i < 2 * n; ++i)
+        magnitude = std::max(magnitude, std::fabs(double{planeOutline[i]}));
+    const double margin = 0.002 + 8.0 * std::numeric_limits<float>::epsilon() * magnitude;
+    const bool shortcut = faceShortcut && n >= 3;
+    auto gridFace = [&](std::int32_t a, std::int32_t b) {
+        std::int32_t idx[3];
+        idx[outer] = a;
+        idx[inner] = b;
+        idx[fixed] = lo[fixed];
+        double cx = 0.0, cy = 0.0, cz = 0.0;
+        constModel.GetBlockCoordinates(idx[0], idx[1], idx[2], cx, cy, cz);
+        float face[8];
+        BlockFaceInPlane(cx, cy, cz, face);
+        return extentOf(face);
+    };
+
     for (std::int32_t a = lo[outer]; a <= hi[outer]; ++a) {
+        // A row keeps its band across the plane; it runs along the other
+        // plane axis.
+        bool scanned = false;
+        FigureRowScan* scan = nullptr;
+        std::size_t along = 2; // the extent's first entry along the row
+        if (shortcut) {
+            const std::array<double, 4> first = gridFace(a, lo[inner]);
+            const std::array<double, 4> next = gridFace(a, lo[inner] + 1);
+            if (first[0] == next[0] && first[1] == next[1]) {
+                scan = &scanAlongV;
+                scan->Scan(first[0], first[1], margin);
+            } else if (first[2] == next[2] && first[3] == next[3]) {
+                scan = &scanAlongU;
+                along = 0;
+                scan->Scan(first[2], first[3], margin);
+            }
+            scanned = scan != nullptr;
+            if (scanned && scan->Clear())
+                continue;
+        }
         for (std::int32_t b = lo[inner]; b <= hi[inner]; ++b) {
+            FigureRowScan::Side side = FigureRowScan::Side::Edge;
+            std::array<double, 4> extent{};
+            if (scanned) {
+                extent = gridFace(a, b);
+                side = scan->Classify(extent[along], extent[along + 1]);
+                // Wholly outside: no area, nothing to read.
+                if (side == FigureRowScan::Side::Outside)
+                    continue;
+            }
             std::int32_t idx[3];
             idx[outer] = a;
             idx[inner] = b;
@@ -276,7 +361,19 @@ std::int32_t Figure::Calculate()
                     }
                 }
 
-            const double A = IntersectBlockFace(planeOutline.data(), pointsIn, block.x, block.y, block.z);
+            double A = 0.0;
+            if (side == FigureRowScan::Side::Inside) {
+                float face[8];
+                BlockFaceInPlane(block.x, block.y, block.z, face);
+                const std::array<double, 4> own = extentOf(face);
+                // A stored centre off its grid place is measured in full.
+                if (own == extent)
+                    A = static_cast<float>((own[1] - own[0]) * (own[3] - own[2]));
+                else
+                    side = FigureRowScan::Side::Edge;
+            }
+            if (side != FigureRowScan::Side::Inside)
+                A = IntersectBlockFace(planeOutline.data(), pointsIn, block.x, block.y, block.z);
             faceSum += A;
             const double T = twoD ? seamValue(block, thicknessVariable) : thickness;
             const double V = T * A;

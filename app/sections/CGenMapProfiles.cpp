@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sections/CGenMapProfiles.h"
 
+#include "sections/profilesheet/CMapProfileSheet.h"
 #include "shell/CPromptDlg.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ bool promptForName(QWidget* parent, std::string& name)
 
 } // namespace
 
-CGenMapProfiles::CGenMapProfiles(QWidget* parent) : QDialog(parent), m_prompt(&promptForName)
+CGenMapProfiles::CGenMapProfiles(QWidget* parent) : QDialog(parent), m_prompt(&promptForName), m_sheet(&EditMapProfile)
 {
     setWindowTitle(QStringLiteral("Map Profiles"));
     auto* layout = new QHBoxLayout(this);

@@ -52,7 +52,8 @@ public:
     MapProfileDef m_template;
     int m_nSelected = -1;
     NamePrompt m_prompt;
-    // Unset, "Add" takes the template's settings and "Edit" does nothing.
+    // "Section Map Profile" unless a test answers for it; unset, "Add"
+    // takes the template's settings and "Edit" does nothing.
     ProfileSheet m_sheet;
 
 private:

@@ -2,6 +2,7 @@
 #include "sections/CGenSectionMaps.h"
 
 #include "objects/PlaneGeometry.h"
+#include "sections/HatchFill.h"
 #include "sections/MapProfileDef.h"
 #include "sections/SectionMapWriter.h"
 #include "shell/CMainFrame.h"
@@ -26,6 +27,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace {
 
@@ -233,6 +236,10 @@ void OnGenerateSectionMaps(CQuarrixDoc& doc, QWidget* parent)
     quarrix::sectionMapPrompts() = &prompts;
     EscapeWatch escape;
     message.installEventFilter(&escape);
+    // Pattern files are sought beside the project too.
+    const QString project = doc.GetPathName();
+    quarrix::mapProjectFolder() =
+        project.isEmpty() ? std::string() : std::filesystem::path(project.toStdString()).parent_path().string();
     message.setFocus();
     quarrix::GenerateSectionMaps(dialog.m_settings, dialog.m_userSections, dialog.m_profile, dialog.m_folder,
                                  quarrix::mapOwnerText(), [&](const std::string& text) {

@@ -131,6 +131,10 @@ void MapPolyline::Segment(PaperPoint a, PaperPoint b)
         return;
     CGPlot& plot = theMapPlot();
     const int code = ClipSegmentToMap(m_depthMin, m_depthMax, 0.0, m_width, 0.0, m_height, a, b);
+    if (m_ends)
+        m_ends->push_back(b);
+    if (code > 0)
+        m_keptAnEnd = true;
     switch (code) {
     case -1:
         m_penDown = false;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quarrix {
 class CGPlot;
@@ -42,6 +43,11 @@ public:
     void Add(const PaperPoint& p);
     // The closing segment back to the first point.
     void Close();
+    // Keeps, for every segment handed to the clip, its end as the clip left
+    // it (also of rejected segments).
+    void RecordEnds(std::vector<PaperPoint>* ends) { m_ends = ends; }
+    // Whether a segment kept an end of its own (clip code 1, 2 or 3).
+    bool KeptAnEnd() const { return m_keptAnEnd; }
 
 private:
     void Segment(PaperPoint a, PaperPoint b);
@@ -49,6 +55,8 @@ private:
     double m_depthMin, m_depthMax, m_width, m_height;
     bool m_started = false;
     bool m_penDown = false;
+    bool m_keptAnEnd = false;
+    std::vector<PaperPoint>* m_ends = nullptr;
     PaperPoint m_first;
     PaperPoint m_last;
 };

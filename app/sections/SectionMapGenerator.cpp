@@ -4,6 +4,7 @@
 #include "model/BlockModel.h"
 #include "sections/CSectionSet.h"
 #include "sections/MapProfileDef.h"
+#include "sections/MapRunCache.h"
 #include "sections/SectionMapWriter.h"
 #include "shell/CProjectSettings.h"
 #include "shell/UserBreak.h"
@@ -161,6 +162,8 @@ int GenerateSectionMaps(const SectionMapSettings& settings, const std::vector<st
     if (profileIndex < 0 || static_cast<std::size_t>(profileIndex) >= MapProfiles().size())
         return 0;
     const MapProfileDef& chosen = *std::next(MapProfiles().begin(), profileIndex);
+    // Surfaces are triangulated and composites evaluated once for all maps.
+    const MapRunCache run;
     int written = 0;
     // False once the user has pressed Escape: the run ends there.
     const auto map = [&](const CSection& section) {

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sections/SectionMapWriter.h"
 
+#include "objects/ConeSet.h"
 #include "objects/PlaneGeometry.h"
 #include "sections/CGPlot.h"
+#include "sections/MapBlocksLayer.h"
+#include "sections/MapCompositesLayer.h"
 #include "sections/MapDrawing.h"
+#include "sections/MapEnvelopeLayers.h"
+#include "sections/MapFigureLayers.h"
 #include "sections/MapGraduations.h"
 #include "sections/MapLegend.h"
 #include "sections/MapProfileDef.h"
+#include "sections/MapRunCache.h"
 #include "sections/MapTitleBlocks.h"
 #include "shell/CProjectSettings.h"
 
@@ -146,15 +152,22 @@ bool PlotSectionMap(const std::string& ownerText, CSection section, const std::s
     }
     plot.SetCurrentLayer("Frame");
     PlotMapFrame(ownerText, g.xMin, g.xMax, g.yMin, g.yMax, g.rA, &section);
-    // The data layers open in their fixed order; their drawers come with
-    // the layers themselves.
+    MapRunScope run;
     plot.SetCurrentLayer("Composites");
+    PlotCompositesLayer(g.xMin, g.xMax, g.yMin, g.yMax, g.depthMin, g.depthMax);
     plot.SetCurrentLayer("Blocks");
+    PlotBlocksLayer(g.xMin, g.xMax, g.yMin, g.yMax, g.depthMin, g.depthMax, section);
     plot.SetCurrentLayer("Figures");
+    PlotFiguresLayer(g.xMin, g.xMax, g.yMin, g.yMax, g.depthMin, g.depthMax, section.planeKind);
     plot.SetCurrentLayer("Cones");
+    for (const FigureCone& cone : theConeSet().cones)
+        PlotConeLayer(cone, g.xMin, g.xMax, g.yMin, g.yMax, g.depthMin, g.depthMax, section.planeKind);
     plot.SetCurrentLayer("Envelopes");
-    if (profile.style.plotTopography)
+    PlotEnvelopesLayer(g.xMin, g.xMax, g.yMin, g.yMax, g.depthMin, g.depthMax, section.planeKind);
+    if (profile.style.plotTopography) {
         plot.SetCurrentLayer("Topography");
+        PlotTopographyLayer(g.xMin, g.xMax, g.yMin, g.yMax, g.depthMin, g.depthMax, section);
+    }
     plot.Plot(0.0, 0.0, 999);
     if (plot.InError()) {
         tell("The supplied plot file name is not valid");

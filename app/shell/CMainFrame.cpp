@@ -23,6 +23,8 @@
 #include "shell/ProgramVersion.h"
 
 #include "exchange/DxfImportCommand.h"
+#include "exchange/whittle/WhittleCommands.h"
+#include "exchange/whittle/WhittlePrompts.h"
 #include "model/BlockModel.h"
 #include "view/ViewSettings.h"
 
@@ -342,6 +344,12 @@ void CMainFrame::CreateActions()
         FigurePrompts::SetParent(this);
         SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });
         SetCommandHandler(ID_FIGURE_REPORT, [this] { OnFigureReport(*m_pDocument); });
+        WhittlePrompts::SetParent(this);
+        SetCommandHandler(ID_WHITTLE_SETTINGS, [this] { OnWhittleExportSettings(*m_pDocument); });
+        SetCommandHandler(ID_EXPORT_WHITTLE, [this] { OnExportToWhittle(*m_pDocument); });
+        SetCommandHandler(ID_WHITTLE_3D_SURFACE, [this] { OnImportWhittle3DSurface(*m_pDocument); });
+        SetCommandHandler(ID_WHITTLE_4X_SURFACE, [this] { OnImportWhittle4XSurface(*m_pDocument); });
+        SetCommandHandler(ID_WHITTLE_4X_BLOCKS, [this] { OnImportWhittle4XBlockData(*m_pDocument); });
     }
 }
 

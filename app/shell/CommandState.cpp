@@ -33,6 +33,7 @@ CommandState CommandState::current()
     s.blockGrid = blocks.gridDefined != 0;
     // The store's count follows every put, clear and load: no scan here.
     s.blockStore = s.blockGrid && blocks.storedBlockCount > 0;
+    s.gridHasBlocks = s.blockGrid && blocks.BlockCount() > 0;
     const EstimatorSheets& sheets = theEstimatorSheets();
     s.krigingSheet = static_cast<bool>(sheets.kriging);
     s.estimationSheet = static_cast<bool>(sheets.estimation);

@@ -1,19 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's own dialogs, each built as its command builds it: it fits a
-// 1280 x 800 screen and Tab walks its fields in reading order.
+// The program's own dialogs and sheets, each built as its command builds it:
+// every page fits a 1280 x 800 screen and Tab walks its fields in reading
+// order.
 #include "DialogLayoutChecks.h"
+#include "GeologistProject.h"
 #include "ModalHelper.h"
 
 #include "model/BlockFixture.h"
 
+#include "exchange/CDialogRotationParams.h"
+#include "exchange/CDxfLoadDialog.h"
+#include "exchange/export/CExportPropertySheet.h"
+#include "exchange/whittle/CWhittleBenchDialog.h"
+#include "model/CFormulaDialog.h"
+#include "model/EstimationSettingsSheet.h"
+#include "objects/CContourRetagDialog.h"
+#include "objects/CCreateConeDialog.h"
+#include "objects/CCreateEnvelopeDialog.h"
+#include "objects/CCreateFigureDlg.h"
+#include "objects/CEnvelopePropertiesDialog.h"
+#include "objects/CSeamDefineDialog.h"
+#include "sections/CGenMapProfiles.h"
+#include "sections/CGenSectionMaps.h"
+#include "sections/CGenerateDialog.h"
+#include "sections/CSectionDialog.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CBinVisDialog.h"
 #include "shell/CIntersectionDlg.h"
 #include "shell/CNameEntryDialog.h"
 #include "shell/CProjectSetupWizard.h"
+#include "shell/CPromptComboDialog.h"
 #include "shell/CPromptDlg.h"
 #include "shell/CRetagCompositesDialog.h"
 #include "shell/OACDialog.h"
+#include "shell/loaders/CLoadBlocksPage.h"
 #include "shell/options/CGridSettingsDialog.h"
 #include "view/CVisibleExtentsDlg.h"
 #include "view/ZoomScale.h"
@@ -21,7 +41,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QWizard>
 
 #include <functional>
 #include <memory>
@@ -30,13 +49,17 @@ namespace {
 
 struct DialogCase {
     const char* name;
-    std::function<std::unique_ptr<QDialog>()> make;
+    // Builds the dialog as its command does and answers its failures.
+    std::function<QStringList(const QString&)> check;
 };
 
 template <typename T>
 DialogCase dialogCase(const char* name)
 {
-    return {name, [] { return std::unique_ptr<QDialog>(new T); }};
+    return {name, [](const QString& n) {
+                T dialog;
+                return dialog_checks::layoutFailures(dialog, n);
+            }};
 }
 
 } // namespace
@@ -44,6 +67,9 @@ DialogCase dialogCase(const char* name)
 TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
 {
     ProcessWideGuard guard;
+    // A project on the way to a kriged model, so that the sheets add the
+    // pages such a project calls for.
+    geologist::LoadComposites(20, {100.0, 200.0, 50.0}, {10.0, 10.0, -5.0});
     const DialogCase cases[] = {
         dialogCase<CAboutDlg>("About"),
         dialogCase<OACDialog>("Load Options"),
@@ -54,29 +80,47 @@ TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
         dialogCase<CRetagCompositesDialog>("Retag Composites"),
         dialogCase<ZoomScale>("Zoom Scale"),
         dialogCase<CPromptDlg>("Prompt"),
+        dialogCase<CPromptComboDialog>("Prompt Combo"),
         dialogCase<CNameEntryDialog>("Name Entry"),
         dialogCase<CProjectSetupWizard>("Project Setup"),
+        dialogCase<CLoadBlocksPage>("Load Blocks"),
+        dialogCase<CLoadCompositesPage>("Load Composites"),
+        dialogCase<CFormulaDialog>("Formula"),
+        dialogCase<CAddFieldEntry>("Add Field"),
+        dialogCase<CCreateEnvelopeDialog>("Create Envelope"),
+        dialogCase<CEnvelopePropertiesDialog>("Envelope Properties"),
+        dialogCase<CCreateConeDialog>("Cone Properties"),
+        dialogCase<CCreateFigureDlg>("Create Figure"),
+        dialogCase<CContourRetagDialog>("Retag Contour"),
+        dialogCase<CSeamDefineDialog>("Seam Definition"),
+        dialogCase<CSectionDialog>("Define Sections"),
+        {"Generate Sections",
+         [](const QString& n) {
+             CSectionDialog sections;
+             CGenerateDialog dialog(&sections);
+             return dialog_checks::layoutFailures(dialog, n);
+         }},
+        dialogCase<CGenSectionMaps>("Generate Section Maps"),
+        dialogCase<CGenMapProfiles>("Map Profiles"),
+        dialogCase<CDxfLoadDialog>("DXF Load"),
+        dialogCase<CDialogRotationParams>("Rotation Parameters"),
+        dialogCase<CWhittleBenchDialog>("Whittle Bench"),
+        {"Export",
+         [](const QString& n) {
+             CExportPropertySheet dialog(QStringLiteral("Export Blocks"));
+             return dialog_checks::layoutFailures(dialog, n);
+         }},
+        {"Estimation Settings",
+         [](const QString& n) {
+             EstimationSettingsSheet settings;
+             settings.Fill();
+             return dialog_checks::layoutFailures(settings.sheet, n);
+         }},
     };
     ModalAnswerer unexpected;
-    for (const DialogCase& c : cases) {
-        std::unique_ptr<QDialog> dialog = c.make();
-        dialog->show();
-        // A wizard is measured page by page.
-        auto* wizard = qobject_cast<QWizard*>(dialog.get());
-        const int pages = wizard ? static_cast<int>(wizard->pageIds().size()) : 1;
-        for (int p = 0; p < pages; ++p) {
-            // Each page shown as the first, past the checks of those before.
-            if (wizard) {
-                wizard->setStartId(wizard->pageIds().at(p));
-                wizard->restart();
-            }
-            EXPECT_TRUE(dialog_checks::fits(*dialog))
-                << c.name << " page " << p << ": " << dialog_checks::neededSize(*dialog).width() << " x "
-                << dialog_checks::neededSize(*dialog).height();
-            const QStringList breaks = dialog_checks::readingOrderBreaks(*dialog);
-            EXPECT_TRUE(breaks.isEmpty()) << c.name << " page " << p << ": " << breaks.join("; ").toStdString();
-        }
-        dialog->hide();
-    }
+    QStringList failures;
+    for (const DialogCase& c : cases)
+        failures << c.check(QString::fromLatin1(c.name));
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
 }

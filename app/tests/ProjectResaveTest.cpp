@@ -26,6 +26,7 @@
 
 #include "../../domain/tests/envelopes/TestFacesEnvelopes.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,11 @@ TEST_F(ProjectResaveTest, OpenAndSaveWithoutAChangeWritesTheSameBytes)
         CMainFrame frame(&reader);
         InstallSceneWindow(frame);
         ASSERT_TRUE(reader.OnOpenDocument(path)) << round;
+        // Shown, painted and resized as a user's window is.
+        frame.show();
+        QCoreApplication::processEvents();
+        frame.resize(1024, 700);
+        QCoreApplication::processEvents();
         frame.UpdateCommandUI();
         frame.UpdateCommandUI();
         ASSERT_TRUE(reader.OnSaveDocument(path)) << round;

@@ -3,7 +3,8 @@
 // longs: writing the table, showing it (filled, autosized, first frame),
 // selecting everything, copying 100,000 cells and sorting a column. Floors
 // measured in the same run: the same numbers into a plain array, the same
-// cells' texts joined into one string, the same numbers sorted.
+// texts formatted into slots, one area written, the same cells' texts joined
+// into one string, the same numbers sorted.
 #include "columnview/GeoFlatEditor.h"
 #include "viewer/CColumnViewerDlg.h"
 
@@ -15,6 +16,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -94,6 +98,27 @@ void BM_ViewFirstFrame(benchmark::State& state)
     }
 }
 
+// The floor of the first frame: the table's 20 M texts read and formatted
+// as the cells show them, into one array of 16-byte slots on fresh pages.
+void BM_ViewFloor(benchmark::State& state)
+{
+    GeoFlatEditor& table = writtenTable();
+    for (auto _ : state) {
+        std::vector<std::array<char, 16>> texts(static_cast<std::size_t>(kRows) * kCols);
+        std::size_t k = 0;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c, ++k) {
+                const std::string text = table.cellText(r, c);
+                if (c % 2)
+                    std::snprintf(texts[k].data(), 16, "%ld", std::strtol(text.c_str(), nullptr, 10));
+                else
+                    std::snprintf(texts[k].data(), 16, "%15.4f", std::strtod(text.c_str(), nullptr));
+            }
+        benchmark::DoNotOptimize(texts.data());
+    }
+    state.SetLabel("the same texts formatted into 16-byte slots");
+}
+
 void BM_SelectAll(benchmark::State& state)
 {
     CTableGrid* grid = g_viewer->grid();
@@ -104,6 +129,17 @@ void BM_SelectAll(benchmark::State& state)
         state.counters["selection MB"] = static_cast<double>(heapInUse() - before) / 1e6;
     }
     grid->ClearSelection();
+}
+
+// The floor of Select All: the selection's bounds written into one area.
+void BM_SelectAllFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<CCellArea> areas;
+        areas.emplace_back(1, 1, kRows, kCols);
+        benchmark::DoNotOptimize(areas.data());
+    }
+    state.SetLabel("one area written");
 }
 
 void BM_Copy100kCells(benchmark::State& state)
@@ -162,7 +198,9 @@ void BM_SortFloor(benchmark::State& state)
 BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ViewFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ViewFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectAllFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Copy100kCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortFloatColumn)->Unit(benchmark::kMillisecond)->Iterations(2);

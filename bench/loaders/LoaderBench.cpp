@@ -9,6 +9,7 @@
 // rows a second (the target is 500,000 block rows a second on one core,
 // store included; composites under a second) and the peak memory of the
 // process, beside the floor of reading the same file and parsing its numbers.
+#include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 
 #include "shell/loaders/BlockLoader.h"
@@ -111,14 +112,7 @@ void setUpProject()
     if (done)
         return;
     done = true;
-    CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    std::vector<std::string> names;
-    for (int v = 0; v < kLoaded; ++v)
-        names.push_back("Assay" + std::to_string(v));
-    composites.UpdateLoadedVariables(names);
-    composites.defaultValues.assign(kLoaded, 0.0);
-    composites.missingValues.assign(kLoaded, -999.0);
+    const std::vector<std::string> names = bench_model::loadedAssays(kLoaded);
     BlockModel& model = theBlockModel();
     model.RemoveVariableFields(names, 0);
     model.AddVariableFields({});

@@ -7,6 +7,7 @@
 // process (which the largest size sets); for the block record, the memory
 // the save or load took beyond what was resident before it and the floor of
 // copying the record's bytes once.
+#include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
 
@@ -56,16 +57,6 @@ void application()
     offscreenApplication("BlockModelBench");
 }
 
-Rpns formula(const char* text)
-{
-    Rpns r{};
-    if (std::strchr(text, '#') == nullptr || CompileFormula(text, r) != 0) {
-        r = Rpns{};
-        std::strncpy(r.text, text, kMaxFormulaText);
-    }
-    return r;
-}
-
 // The grid of n blocks (10^6: 100 x 100 x 100; 10^7: 250 x 200 x 200), its
 // variables, envelopes and surfaces; the store emptied.
 void setUpModel(std::int64_t n)
@@ -82,20 +73,7 @@ void setUpModel(std::int64_t n)
     const std::int32_t rows = n >= 10'000'000 ? 200 : 100;
     const auto benches = static_cast<std::int32_t>(n / (std::int64_t{columns} * rows));
 
-    CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    std::vector<std::string> names;
-    for (int v = 0; v < kLoaded; ++v)
-        names.push_back("Assay" + std::to_string(v));
-    composites.UpdateLoadedVariables(names);
-    composites.defaultValues.assign(kLoaded, 0.0);
-    composites.missingValues.assign(kLoaded, -999.0);
-    composites.UpdateCalculatedVariables({"Sum", "Ratio"}, {"a#b#+", "a#2#*b#+"}, {"", ""},
-                                         {formula("a#b#+"), formula("a#2#*b#+")});
-    composites.calcDefaultValues.assign(2, 0.0);
-    model.RemoveVariableFields(names, 0);
-    model.AddVariableFields({"Sum", "Ratio"});
-    model.seamEntryCount = 1;
+    bench_model::defineBenchVariables(model, kLoaded);
     model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, columns - 1, rows - 1, benches - 1);
 
     CProjectSettings& ps = theProjectSettings();
@@ -105,33 +83,10 @@ void setUpModel(std::int64_t n)
     ps.m_nBottomSurface = 1;
     ps.m_nOverburdenSurface = -1;
 
-    // Envelope e over columns 30 e .. 30 e + 20 of every row and bench.
-    EnvelopeSet& envelopes = theEnvelopeSet();
-    envelopes.Reset();
-    envelopes.envelopes.resize(3);
-    envelopes.count = 3;
-    for (std::int32_t e = 0; e < 3; ++e)
-        envelopes.envelopes[static_cast<std::size_t>(e)].blockRuns.assign(
-            static_cast<std::size_t>(benches),
-            BlockRuns::value_type(static_cast<std::size_t>(rows), {30 * e, 30 * e + 20}));
-    envelopes.priority = {2, 1, 0};
+    bench_model::runEnvelopes(rows, benches);
     theSeamSet().Reset();
 
-    // A sloping top through the upper benches and a flat bottom.
-    SurfaceSet& surfaces = theSurfaceSet();
-    surfaces.Reset();
-    surfaces.surfaces.resize(2);
-    surfaces.count = 2;
-    const double height = benches * 5.0;
-    for (std::size_t s = 0; s < 2; ++s) {
-        auto& grid = surfaces.surfaces[s].grid;
-        grid.assign(static_cast<std::size_t>(columns), std::vector<float>(static_cast<std::size_t>(rows)));
-        for (std::size_t i = 0; i < grid.size(); ++i)
-            for (std::size_t j = 0; j < grid[i].size(); ++j)
-                grid[i][j] = s == 0 ? static_cast<float>(height * 0.8 + (i + j) % 20)
-                                    : static_cast<float>(height * 0.1);
-        surfaces.surfaces[s].gridded = 1;
-    }
+    bench_model::slopingTopFlatBottom(columns, rows, benches * 5.0);
 }
 
 Block valuedBlock(std::int64_t number)

@@ -8,6 +8,7 @@
 // bytes. The ratio to the floor measured in the same run is the figure to
 // watch.
 #include "MachineLoad.h"
+#include "SectionMapBenchSupport.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -31,57 +32,9 @@
 
 namespace {
 
-struct CountingPrompts : quarrix::SectionMapPrompts {
-    int messages = 0;
-    void Message(const std::string&) override { ++messages; }
-};
-
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// The run's own folder, removed when the program ends.
-struct Scratch {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("SectionMapBench." + std::to_string(::getpid()));
-    Scratch() { std::filesystem::create_directories(dir); }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-std::filesystem::path scratch()
-{
-    static const Scratch folder;
-    return folder.dir;
-}
-
-// Writing and reading the bytes of the files in a folder once: the floor.
-double floorOf(const std::filesystem::path& dir)
-{
-    std::vector<std::pair<std::filesystem::path, std::string>> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(e.path(), std::ios::binary);
-        files.emplace_back(e.path(), std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& [path, bytes] : files) {
-        {
-            std::ofstream out(path.string() + ".copy", std::ios::binary);
-            out << bytes;
-        }
-        std::ifstream in(path.string() + ".copy", std::ios::binary);
-        std::string back(std::istreambuf_iterator<char>(in), {});
-        benchmark::DoNotOptimize(back);
-    }
-    const double t = seconds(start);
-    for (const auto& f : files)
-        std::filesystem::remove(f.first.string() + ".copy");
-    return t;
-}
+using map_bench::CountingPrompts;
+using map_bench::floorOf;
+using map_bench::scratch;
 
 void project()
 {

@@ -3,17 +3,29 @@
 // "Define Sections" dialog, against the floor of copying the same sections
 // into a list; and the map profiles brought in line with a project of 50
 // variables and 200 envelopes, as "Map Profiles" does on opening, against
-// the floor of copying the same profiles.
+// the floor of copying the same profiles; and the "Section Map Profile"
+// sheet opened for "Edit" over such a profile, every page shown and OK
+// pressed, against the floor of a plain tabbed dialog of eight pages that
+// lists the same variables and envelope rows.
 #include "OffscreenApplication.h"
 
 #include "sections/CSectionDialog.h"
 #include "sections/MapProfileDef.h"
+#include "sections/profilesheet/CMapProfileSheet.h"
 
 #include "model/CompositeModel.h"
 #include "objects/EnvelopeSet.h"
 
+#include <QDialog>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <list>
 #include <random>
 
@@ -104,4 +116,75 @@ void BM_SyncProfilesFloor(benchmark::State& state)
 }
 BENCHMARK(BM_SyncProfilesFloor)->Unit(benchmark::kMillisecond);
 
+double secondsSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The least a sheet of eight pages over the profile shows: its tabs, the
+// four variable lists and the envelope rows, run modally and accepted.
+double sheetFloorSeconds(const MapProfileDef& p)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QDialog dialog;
+    auto* tabs = new QTabWidget(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(tabs);
+    for (const std::vector<MapVariablesDef>* list :
+         {&p.blockVariables, &p.compositeVariables, &p.figureVariables, &p.coneVariables}) {
+        auto* names = new QListWidget;
+        for (const MapVariablesDef& v : *list)
+            names->addItem(QString::fromStdString(v.name));
+        tabs->addTab(names, QStringLiteral("Variables"));
+    }
+    auto* envelopes = new QTreeWidget;
+    envelopes->setColumnCount(3);
+    for (std::size_t i = 0; i < p.extent.envelopePlotBlocks.size(); ++i)
+        new QTreeWidgetItem(envelopes, {QStringLiteral("Envelope"), QStringLiteral("FALSE"), QStringLiteral("FALSE")});
+    tabs->addTab(envelopes, QStringLiteral("Plot Limits"));
+    for (int i = 0; i < 3; ++i)
+        tabs->addTab(new QWidget, QStringLiteral("Page"));
+    QTimer::singleShot(0, &dialog, [&dialog, tabs] {
+        for (int i = tabs->count() - 1; i >= 0; --i)
+            tabs->setCurrentIndex(i);
+        dialog.accept();
+    });
+    dialog.exec();
+    return secondsSince(start);
+}
+
+// "Edit" over a profile of a project with 50 variables and 200 envelopes:
+// the sheet seeded, run modally with every page opened, OK, stored.
+void BM_ProfileSheet(benchmark::State& state)
+{
+    offscreenApplication("SectionsBench");
+    MapProfileDef profile = profiles().front();
+    profile.SyncWithProject();
+    double sheet = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QTimer::singleShot(0, [] {
+            auto* shown = qobject_cast<CMapProfileSheet*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            for (int i = shown->GetPageCount() - 1; i >= 0; --i)
+                shown->SetActivePage(i);
+            shown->pressOk();
+        });
+        MapProfileDef edited = profile;
+        if (!EditMapProfile(nullptr, edited, false))
+            state.SkipWithError("the sheet did not close with OK");
+        sheet = secondsSince(start);
+        state.SetIterationTime(sheet);
+    }
+    const double floor = sheetFloorSeconds(profile);
+    state.counters["sheet_ms"] = sheet * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio"] = sheet / floor;
+    state.counters["block_variables"] = static_cast<double>(profile.blockVariables.size());
+    state.counters["envelopes"] = static_cast<double>(profile.extent.envelopePlotBlocks.size());
+}
+BENCHMARK(BM_ProfileSheet)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

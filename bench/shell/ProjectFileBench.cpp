@@ -7,6 +7,7 @@
 // less the resident size before it), to set against the file's size; beside
 // them the floors of writing and syncing the same bytes and of reading the
 // file, from the cache and from the disk.
+#include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
 
@@ -51,13 +52,7 @@ void buildProject()
     ps.m_bProjectInitialised = 1;
 
     CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    std::vector<std::string> names;
-    for (int v = 0; v < kLoaded; ++v)
-        names.push_back("Assay" + std::to_string(v));
-    composites.UpdateLoadedVariables(names);
-    composites.defaultValues.assign(kLoaded, 0.0);
-    composites.missingValues.assign(kLoaded, -999.0);
+    const std::vector<std::string> names = bench_model::loadedAssays(kLoaded);
     composites.composites.reserve(kComposites);
     for (int c = 0; c < kComposites; ++c) {
         Composite comp(kLoaded, 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <new>
 #include <string>
@@ -43,12 +44,27 @@ double leadingDouble(std::string_view text)
     return strtod_l(copy.c_str(), nullptr, c);
 }
 
-// As a 32-bit long reads it: out-of-range values stop at its limits.
+// As the C library's decimal conversion reads it (blanks, a sign, digits up
+// to the first other character; none gives 0), then as a 32-bit long holds
+// it: out-of-range values stop at its limits.
 long leadingLong(std::string_view text)
 {
-    const std::string copy(text);
-    const long long value = std::strtoll(copy.c_str(), nullptr, 10);
-    return static_cast<long>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'
+                                || text[at] == '\f' || text[at] == '\v'))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    const char* first = text.data() + at;
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), magnitude);
+    if (end == first)
+        return 0;
+    if (error == std::errc::result_out_of_range || magnitude > static_cast<std::uint64_t>(INT32_MAX))
+        return negative ? INT32_MIN : INT32_MAX;
+    const long long value = static_cast<long long>(magnitude);
+    return static_cast<long>(negative ? -value : value);
 }
 
 } // namespace
@@ -108,9 +124,15 @@ void CTableCellNumeric::SetText(const QString& text)
 
 void CTableCellNumeric::SetTextUtf8(std::string_view text)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%15ld", leadingLong(text));
-    CTableCell::SetTextUtf8(buffer);
+    // "%15ld": right-aligned in at least 15 characters.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, leadingLong(text)).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    char buffer[40];
+    const std::size_t pad = length < 15 ? 15 - length : 0;
+    std::memset(buffer, ' ', pad);
+    std::memcpy(buffer + pad, digits, length);
+    CTableCell::SetTextUtf8(std::string_view(buffer, pad + length));
 }
 
 bool CTableCellNumeric::Edit(int row, int col, GridRect rect, QPoint, int controlId, int firstChar)

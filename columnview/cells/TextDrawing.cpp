@@ -21,28 +21,32 @@ struct Advances {
 // of a million rows measures twenty million texts.
 const Advances& advancesOf(const QFont& font)
 {
-    // The last font asked for is nearly always the one asked for again: a
-    // copy of it answers without building its key.
-    thread_local QFont lastFont;
-    thread_local const Advances* lastAdvances = nullptr;
-    if (lastAdvances && font.isCopyOf(lastFont))
-        return *lastAdvances;
+    // The fonts last asked for (a grid's headings and data take turns) are
+    // nearly always the ones asked for again: a copy of one answers without
+    // building its key.
+    struct Recent {
+        QFont font;
+        const Advances* advances = nullptr;
+    };
+    thread_local Recent recent[4];
+    thread_local std::size_t next = 0;
+    for (const Recent& r : recent)
+        if (r.advances && font.isCopyOf(r.font))
+            return *r.advances;
     thread_local std::unordered_map<QString, std::unique_ptr<Advances>> cache;
     const QString key = font.key();
     auto found = cache.find(key);
-    if (found != cache.end()) {
-        lastFont = font;
-        lastAdvances = found->second.get();
-        return *found->second;
+    if (found == cache.end()) {
+        auto advances = std::make_unique<Advances>();
+        const QFontMetrics metrics(font);
+        for (int c = 32; c < 127; ++c)
+            advances->widths[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(QChar(c));
+        advances->height = metrics.height();
+        found = cache.emplace(key, std::move(advances)).first;
     }
-    auto advances = std::make_unique<Advances>();
-    const QFontMetrics metrics(font);
-    for (int c = 32; c < 127; ++c)
-        advances->widths[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(QChar(c));
-    advances->height = metrics.height();
-    lastFont = font;
-    lastAdvances = advances.get();
-    return *cache.emplace(key, std::move(advances)).first->second;
+    recent[next] = Recent{font, found->second.get()};
+    next = (next + 1) % std::size(recent);
+    return *found->second;
 }
 
 Qt::Alignment alignmentOf(std::uint32_t format)

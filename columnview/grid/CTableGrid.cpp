@@ -126,7 +126,11 @@ void CTableGrid::growRow(Row& row, int rowIndex, int fromCol, int toCol)
     auto memory = std::unique_ptr<unsigned char[]>(new unsigned char[bytes]);
     unsigned char* slot = memory.get();
     for (int c = fromCol; c < toCol; ++c, slot += kBlockCellSize) {
-        CTableCellBase* cell = m_cellClass->construct(slot);
+        const CellClass* cellClass = static_cast<std::size_t>(c) < m_columnClasses.size()
+                                         && m_columnClasses[static_cast<std::size_t>(c)]
+                                         ? m_columnClasses[static_cast<std::size_t>(c)]
+                                         : m_cellClass;
+        CTableCellBase* cell = cellClass->construct(slot);
         initialiseCell(cell, rowIndex, c);
         row.cells[static_cast<std::size_t>(c)] = cell;
     }
@@ -167,6 +171,16 @@ bool CTableGrid::PutCell(int row, int col, CTableCellBase* cell)
         return false;
     cell->SetPosition(row, col);
     m_store[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)] = cell;
+    return true;
+}
+
+bool CTableGrid::SetColumnCellClass(int col, const CellClass* cellClass)
+{
+    if (col < 0 || (cellClass && (!cellClass->derivesFrom(&CTableCellBase::kClass) || !cellClass->construct)))
+        return false;
+    if (static_cast<std::size_t>(col) >= m_columnClasses.size())
+        m_columnClasses.resize(static_cast<std::size_t>(col) + 1, nullptr);
+    m_columnClasses[static_cast<std::size_t>(col)] = cellClass;
     return true;
 }
 
@@ -268,7 +282,11 @@ bool CTableGrid::SetCellTextUtf8(int row, int col, std::string_view text)
 std::uint32_t CTableGrid::GetCellState(int row, int col) const
 {
     const CTableCellBase* cell = CellAt(row, col);
-    return cell ? cell->GetState() : 0;
+    if (!cell)
+        return 0;
+    // The selected mark is the grid's: a cell carries it only while drawn.
+    const std::uint32_t state = cell->GetState() & ~CELL_SELECTED;
+    return m_selected.contains(row, col) ? state | CELL_SELECTED : state;
 }
 
 bool CTableGrid::SetCellState(int row, int col, std::uint32_t state)
@@ -276,15 +294,13 @@ bool CTableGrid::SetCellState(int row, int col, std::uint32_t state)
     if (!IsValidCell(row, col))
         return false;
     const bool selected = CellIsSelected(row, col);
-    if (selected && !(state & CELL_SELECTED))
-        m_selected.erase(selectionKey(row, col));
-    else if (!selected && (state & CELL_SELECTED))
-        m_selected.emplace(selectionKey(row, col), CCellID(row, col));
+    if (selected != static_cast<bool>(state & CELL_SELECTED) && (selected || (state & CELL_SELECTED)))
+        m_selected.set(CCellArea(row, col, row, col), state & CELL_SELECTED);
     if (!m_ownerData) {
         CTableCellBase* cell = CellAt(row, col);
         if (!cell)
             return false;
-        cell->SetState(state);
+        cell->SetState(state & ~CELL_SELECTED);
     }
     return true;
 }
@@ -405,13 +421,13 @@ bool CTableGrid::SetRowCount(int rows)
         MoveFocusTo(-1, -1);
     bool ok = true;
     if (rows < m_rows) {
+        m_selected.clip(rows, m_cols);
+        m_previousSelected.clip(rows, m_cols);
         if (!m_ownerData) {
             for (int r = rows; r < m_rows; ++r) {
                 Row& row = m_store[static_cast<std::size_t>(r)];
-                for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
-                    SetCellState(r, c, 0);
+                for (int c = 0; c < static_cast<int>(row.cells.size()); ++c)
                     destroyCell(row, c);
-                }
             }
             m_store.resize(static_cast<std::size_t>(rows));
         }
@@ -465,12 +481,14 @@ bool CTableGrid::SetColumnCount(int cols)
         MoveFocusTo(-1, -1);
     bool ok = true;
     const int old = m_cols;
+    if (cols < old) {
+        m_selected.clip(m_rows, cols);
+        m_previousSelected.clip(m_rows, cols);
+    }
     if (!m_ownerData && cols < old) {
         for (int r = 0; r < static_cast<int>(m_store.size()); ++r)
-            for (int c = cols; c < old; ++c) {
-                SetCellState(r, c, 0);
+            for (int c = cols; c < old; ++c)
                 destroyCell(m_store[static_cast<std::size_t>(r)], c);
-            }
     }
     const std::uint32_t width = static_cast<std::uint32_t>(m_defaultCells[kHeadingColumn]->GetWidth());
     int completed = old;
@@ -660,6 +678,7 @@ bool CTableGrid::RemoveAllCells()
     }
     m_store.clear();
     m_selected.clear();
+    m_previousSelected.clear();
     m_focus = CCellID(-1, -1);
     m_rows = m_cols = m_fixedRows = m_fixedCols = 0;
     m_firstScrolled = CCellID(-1, -1);
@@ -733,7 +752,7 @@ void CTableGrid::SetDisplayCallback(DisplayCallback callback, void* argument)
 std::uint32_t CTableGrid::displayState(int row, int col) const
 {
     std::uint32_t state = 0;
-    if (m_selectionEnabled && m_selected.count(selectionKey(row, col)))
+    if (m_selectionEnabled && m_selected.contains(row, col))
         state |= CELL_SELECTED;
     if (row < m_fixedRows)
         state |= CELL_FIXED | CELL_FIXED_ROW;

@@ -28,16 +28,8 @@ void CTableGrid::SelectAllCommand()
 
 CCellArea CTableGrid::SelectionBounds() const
 {
-    if (m_selected.empty())
-        return CCellArea(m_rows, m_cols, -1, -1);
-    CCellArea area(INT32_MAX, INT32_MAX, -1, -1);
-    for (const auto& [key, cell] : m_selected) {
-        area.minRow = std::min(area.minRow, cell.row);
-        area.minCol = std::min(area.minCol, cell.col);
-        area.maxRow = std::max(area.maxRow, cell.row);
-        area.maxCol = std::max(area.maxCol, cell.col);
-    }
-    return area;
+    const CCellArea bounds = m_selected.bounds();
+    return bounds.IsValid() ? bounds : CCellArea(m_rows, m_cols, -1, -1);
 }
 
 void CTableGrid::SetWholeRowMode(bool on)
@@ -64,7 +56,7 @@ std::optional<std::string> CTableGrid::BuildClipboardData()
             if (m_widths.at(c) == 0)
                 continue;
             const CTableCellBase* cell = CellAt(r, c);
-            if (cell && (cell->GetState() & CELL_SELECTED))
+            if (cell && m_selected.contains(r, c))
                 text += cell->GetText().toStdString();
             if (c != area.maxCol)
                 text += '\t';

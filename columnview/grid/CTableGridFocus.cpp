@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 CCellID CTableGrid::MoveFocusTo(CCellID cell)
 {
     if (cell == m_focus)
@@ -42,11 +44,43 @@ void CTableGrid::repaintFocusHeadings(const CCellID& cell, const CCellID& other)
 
 bool CTableGrid::CellIsSelected(int row, int col) const
 {
-    if (!m_selectionEnabled)
-        return false;
-    if (m_ownerData)
-        return m_selected.count(selectionKey(row, col)) != 0;
-    return GetCellState(row, col) & CELL_SELECTED;
+    return m_selectionEnabled && m_selected.contains(row, col);
+}
+
+int CTableGrid::GetSelectedCount() const
+{
+    return static_cast<int>(std::min<std::int64_t>(m_selected.count(), INT32_MAX));
+}
+
+void CTableGrid::invalidateArea(const CCellArea& area)
+{
+    if (!m_drawingAllowed || !area.IsValid())
+        return;
+    // The part of the area in view, fixed cells included, as one rectangle.
+    const CCellArea visible = VisibleScrolledArea();
+    auto clampTo = [](std::int32_t v, std::int32_t lo, std::int32_t hi) { return std::max(lo, std::min(v, hi)); };
+    CCellArea part(area.minRow, area.minCol, area.maxRow, area.maxCol);
+    if (area.minRow >= m_fixedRows) {
+        if (area.maxRow < visible.minRow || area.minRow > visible.maxRow)
+            return;
+        part.minRow = clampTo(area.minRow, visible.minRow, visible.maxRow);
+        part.maxRow = clampTo(area.maxRow, visible.minRow, visible.maxRow);
+    }
+    if (area.minCol >= m_fixedCols) {
+        if (area.maxCol < visible.minCol || area.minCol > visible.maxCol)
+            return;
+        part.minCol = clampTo(area.minCol, visible.minCol, visible.maxCol);
+        part.maxCol = clampTo(area.maxCol, visible.minCol, visible.maxCol);
+    }
+    if (part.minRow == part.maxRow && part.minCol == part.maxCol) {
+        InvalidateCell(part.minRow, part.minCol);
+        return;
+    }
+    GridRect first;
+    GridRect last;
+    if (!CellRect(part.minRow, part.minCol, &first) || !CellRect(part.maxRow, part.maxCol, &last))
+        return;
+    invalidate(QRect(QPoint(first.left, first.top), QPoint(last.right + 1, last.bottom + 1)));
 }
 
 void CTableGrid::SelectArea(CCellArea area, bool, bool select)
@@ -62,33 +96,24 @@ void CTableGrid::SelectArea(CCellArea area, bool, bool select)
     raise(area.minCol, m_fixedCols);
     raise(area.maxCol, m_fixedCols);
     if (select) {
-        const auto entries = m_selected;
-        for (const auto& [key, cell] : entries) {
-            if (!IsValidCell(cell)) {
-                m_selected.erase(key);
-                continue;
-            }
-            SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) & ~CELL_SELECTED);
-            if (!area.InRange(cell))
-                InvalidateCell(cell.row, cell.col);
-        }
+        // Every earlier selected cell is unselected and repainted; cells of
+        // rows or columns that are gone are dropped.
+        m_selected.clip(m_rows, m_cols);
+        for (const CCellArea& old : m_selected.areas())
+            invalidateArea(old);
+        m_selected.clear();
         if (area.minRow < 0)
             return;
-        if (area.minCol >= 0 && area.maxRow >= 0 && area.maxCol >= 0)
-            for (const auto& [key, cell] : m_previousSelected)
-                if (IsValidCell(cell)) {
-                    SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) | CELL_SELECTED);
-                    InvalidateCell(cell.row, cell.col);
-                }
+        if (area.minCol >= 0 && area.maxRow >= 0 && area.maxCol >= 0) {
+            m_previousSelected.clip(m_rows, m_cols);
+            m_selected.merge(m_previousSelected);
+            for (const CCellArea& kept : m_previousSelected.areas())
+                invalidateArea(kept);
+        }
     }
     if (IsValidArea(area)) {
-        for (int r = area.minRow; r <= area.maxRow; ++r)
-            for (int c = area.minCol; c <= area.maxCol; ++c)
-                if (CellIsSelected(r, c) != select) {
-                    const std::uint32_t state = GetCellState(r, c);
-                    SetCellState(r, c, select ? state | CELL_SELECTED : state & ~CELL_SELECTED);
-                    InvalidateCell(r, c);
-                }
+        m_selected.set(area, select);
+        invalidateArea(area);
     }
 }
 

@@ -431,6 +431,14 @@ bool CTableGrid::viewportEvent(QEvent* event)
     case QEvent::MouseButtonDblClick:
         viewportDoubleClick(static_cast<QMouseEvent*>(event));
         return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        return dropEvent(event);
+    case QEvent::Hide:
+        stopAutoScroll();
+        break;
     default:
         break;
     }
@@ -440,6 +448,11 @@ bool CTableGrid::viewportEvent(QEvent* event)
 void CTableGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // The first size makes the grid a drop target.
+    if (!m_dropRegistered) {
+        viewport()->setAcceptDrops(true);
+        m_dropRegistered = true;
+    }
     if (m_inScrollUpdate)
         return;
     StopEditing();
@@ -449,7 +462,21 @@ void CTableGrid::resizeEvent(QResizeEvent* event)
 void CTableGrid::paintCell(QPainter* dc, int row, int col, const GridRect& rect, bool erase)
 {
     if (CTableCellBase* cell = CellAt(row, col))
-        cell->Draw(dc, row, col, rect, erase);
+        drawCell(cell, dc, row, col, rect, erase);
+}
+
+bool CTableGrid::drawCell(CTableCellBase* cell, QPainter* dc, int row, int col, const GridRect& rect, bool erase)
+{
+    if (m_ownerData)
+        return cell->Draw(dc, row, col, rect, erase); // its state came with it
+    const std::uint32_t own = cell->GetState();
+    const bool selected = m_selected.contains(row, col);
+    if (selected == static_cast<bool>(own & CELL_SELECTED))
+        return cell->Draw(dc, row, col, rect, erase);
+    cell->SetState(selected ? own | CELL_SELECTED : own & ~CELL_SELECTED);
+    const bool drawn = cell->Draw(dc, row, col, rect, erase);
+    cell->SetState(own);
+    return drawn;
 }
 
 void CTableGrid::PaintBackground(QPainter* dc, const QRect& clip)
@@ -575,7 +602,7 @@ bool CTableGrid::PaintCellNow(int row, int col, QPainter* dc)
         return true;
     }
     CTableCellBase* cell = CellAt(row, col);
-    const bool drawn = cell && cell->Draw(dc, row, col, rect, true);
+    const bool drawn = cell && drawCell(cell, dc, row, col, rect, true);
     if (row >= m_fixedRows && col >= m_fixedCols) {
         QPen pen(toQColor(m_gridLineColour));
         pen.setWidth(0);

@@ -153,19 +153,24 @@ bool CTableGrid::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         break;
     }
     if (next != m_focus) {
-        if (!shift || tab)
-            m_selectionStart = next;
-        notify(next.row, next.col, GRID_SELECTION_CHANGING);
-        m_previousSelected.clear();
-        if (m_selectionEnabled) {
-            const CCellID start = IsValidCell(m_selectionStart) ? m_selectionStart : next;
-            if (m_wholeRow)
-                SelectArea(CCellArea(std::min(start.row, next.row), m_fixedCols, std::max(start.row, next.row), lastCol));
-            else
-                SelectArea(CCellArea(std::min(start.row, next.row), std::min(start.col, next.col),
-                                     std::max(start.row, next.row), std::max(start.col, next.col)));
+        // Keys pressed while the mouse selects (the auto-scroll's) only move
+        // the focus: the mouse extends the selection.
+        if (m_mouseState == IDLE) {
+            if (!shift || tab)
+                m_selectionStart = next;
+            notify(next.row, next.col, GRID_SELECTION_CHANGING);
+            m_previousSelected.clear();
+            if (m_selectionEnabled) {
+                const CCellID start = IsValidCell(m_selectionStart) ? m_selectionStart : next;
+                if (m_wholeRow)
+                    SelectArea(
+                        CCellArea(std::min(start.row, next.row), m_fixedCols, std::max(start.row, next.row), lastCol));
+                else
+                    SelectArea(CCellArea(std::min(start.row, next.row), std::min(start.col, next.col),
+                                         std::max(start.row, next.row), std::max(start.col, next.col)));
+            }
+            notify(next.row, next.col, GRID_SELECTION_CHANGED);
         }
-        notify(next.row, next.col, GRID_SELECTION_CHANGED);
         MoveFocusTo(next);
         ScrollCellIntoView(next.row, next.col);
     }
@@ -296,8 +301,7 @@ void CTableGrid::ClearSelectedText()
 {
     if (!m_editable)
         return;
-    const auto entries = m_selected;
-    for (const auto& [key, cell] : entries)
+    for (const CCellID& cell : m_selected.cells())
         StoreEditedText(cell.row, cell.col, QString());
 }
 

@@ -135,6 +135,7 @@ bool CTableGrid::viewportMousePress(QMouseEvent* event)
             --index;
         m_resizing = index;
         m_mouseState = columns ? SIZING_COLUMN : SIZING_ROW;
+        showSizingLine(point);
         m_lastMouse = point;
         return true;
     }
@@ -149,6 +150,8 @@ bool CTableGrid::viewportMousePress(QMouseEvent* event)
     else {
         m_mouseState = m_wholeRow ? SELECTING_ROWS : SELECTING_CELLS;
         ExtendSelection(m_clickDown);
+        m_lastCursor = point;
+        startAutoScroll();
     }
     m_lastMouse = point;
     return true;
@@ -158,6 +161,9 @@ void CTableGrid::viewportMouseMove(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     const bool down = event->buttons() & Qt::LeftButton;
+    m_lastCursor = point;
+    if (!viewport()->rect().contains(point) && m_mouseState != DRAGGING)
+        return;
     if (!down || m_mouseState == IDLE || m_mouseState == AT_COLUMN_BORDER || m_mouseState == AT_ROW_BORDER) {
         if (m_columnsResizable && OverColumnDivider(point)) {
             m_mouseState = AT_COLUMN_BORDER;
@@ -188,9 +194,14 @@ void CTableGrid::viewportMouseMove(QMouseEvent* event)
         }
         break;
     }
+    case SIZING_COLUMN:
+    case SIZING_ROW:
+        showSizingLine(point);
+        break;
     case EDIT_PENDING:
     case DRAG_PENDING:
         m_mouseState = DRAG_PENDING;
+        StartDragCopy();
         break;
     default:
         break;
@@ -204,6 +215,8 @@ void CTableGrid::viewportMouseRelease(QMouseEvent* event)
         return;
     const QPoint point = event->position().toPoint();
     m_leftDown = false;
+    stopAutoScroll();
+    hideSizingLine();
     switch (m_mouseState) {
     case EDIT_PENDING:
         BeginCellEdit(m_focus.row, m_focus.col, PointInCell(m_focus.row, m_focus.col, point), 1);

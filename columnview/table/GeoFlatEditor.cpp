@@ -188,9 +188,11 @@ std::string GeoFlatEditor::cellText(int row, int col) const
         const auto found = m_texts.find(textKey(row, col));
         return found == m_texts.end() ? std::string() : found->second;
     }
-    case 2:
-        std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(n->integer));
-        return buffer;
+    case 2: {
+        // "%ld".
+        char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long>(n->integer)).ptr;
+        return std::string(buffer, end);
+    }
     case 3: {
         // "%lf": six decimals, correctly rounded.
         const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, n->value, std::chars_format::fixed, 6);

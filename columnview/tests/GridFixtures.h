@@ -24,6 +24,19 @@ inline std::unique_ptr<CTableGrid> makeGrid(int rows, int cols, int fixedRows, i
     return grid;
 }
 
+// A grid whose columns all have one width and whose rows one height, with
+// one fixed row and column.
+inline std::unique_ptr<CTableGrid> evenGrid(int rows, int cols, int width, int height, QSize client)
+{
+    auto grid = makeGrid(rows, cols, 1, 1, client);
+    for (int c = 0; c < cols; ++c)
+        grid->SetColumnWidth(c, width);
+    for (int r = 0; r < rows; ++r)
+        grid->SetRowHeight(r, height);
+    grid->UpdateScrollBars();
+    return grid;
+}
+
 // The grid's painting into an image of its client size.
 inline QImage paint(CTableGrid& grid)
 {

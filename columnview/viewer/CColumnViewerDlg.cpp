@@ -42,8 +42,10 @@ CColumnViewerDlg::CColumnViewerDlg(bool viewOnly, QWidget* parent) : QDialog(par
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(this);
-    auto* menuBar = new QMenuBar(this);
+    // The controls sit on a page that the window sizes by its own rules.
+    m_page = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_page);
+    auto* menuBar = new QMenuBar(m_page);
     layout->setMenuBar(menuBar);
     m_toolBar = new QToolBar(this);
     layout->addWidget(m_toolBar);
@@ -91,7 +93,7 @@ QAction* CColumnViewerDlg::action(int command) const
 
 void CColumnViewerDlg::buildMenus()
 {
-    auto* bar = static_cast<QMenuBar*>(layout()->menuBar());
+    auto* bar = static_cast<QMenuBar*>(m_page->layout()->menuBar());
     auto add = [this](QMenu* menu, const char* text, int command, std::function<void()> run) {
         QAction* act = menu->addAction(QString::fromUtf8(text));
         connect(act, &QAction::triggered, this, [run] { run(); });
@@ -216,15 +218,12 @@ void CColumnViewerDlg::fillGrid()
     setWindowTitle(QString::fromStdString(m_table->title()));
     const int columns = m_table->columnCount();
     const int rows = m_table->rowCount();
-    if (!m_grid->SetColumnCount(1) || !m_grid->SetRowCount(rows + 1) || !m_grid->SetFixedRowCount(1)
-        || !m_grid->SetFixedColumnCount(1))
+    // Each data cell is made once, of its column's class, in its row's block;
+    // the columns and the heading row come first so that every data row is
+    // made whole.
+    if (!m_grid->SetColumnCount(columns + 1) || !m_grid->SetRowCount(1))
         return;
-    if (!m_grid->SetColumnCount(columns + 1))
-        return;
-    for (int r = 1; r <= rows; ++r)
-        m_grid->SetCellTextUtf8(r, 0, std::to_string(r));
     for (int c = 1; c <= columns; ++c) {
-        m_grid->SetCellTextUtf8(0, c, m_table->columnName(c - 1));
         const CellClass* cellClass = nullptr;
         switch (m_table->columnType(c - 1)) {
         case 1:
@@ -239,22 +238,36 @@ void CColumnViewerDlg::fillGrid()
         default:
             break;
         }
-        for (int r = 1; r <= rows; ++r) {
-            if (m_viewOnly)
-                m_grid->SetCellState(r, c, m_grid->GetCellState(r, c) | CELL_READ_ONLY);
-            if (cellClass)
-                m_grid->ChangeCellClass(r, c, cellClass);
-            // Numbers and floats format the text as it is set.
-            m_grid->SetCellTextUtf8(r, c, m_table->cellText(r - 1, c - 1));
-        }
+        m_grid->SetColumnCellClass(c, cellClass);
     }
-    m_grid->AutosizeCells();
+    const bool shaped = m_grid->SetRowCount(rows + 1)
+                        && m_grid->SetFixedRowCount(1) && m_grid->SetFixedColumnCount(1);
+    for (int c = 1; c <= columns; ++c)
+        m_grid->SetColumnCellClass(c, nullptr);
+    if (!shaped)
+        return;
+    for (int r = 1; r <= rows; ++r)
+        m_grid->SetCellTextUtf8(r, 0, std::to_string(r));
+    for (int c = 1; c <= columns; ++c)
+        m_grid->SetCellTextUtf8(0, c, m_table->columnName(c - 1));
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c) {
+            CTableCellBase* cell = m_grid->CellAt(r, c);
+            if (!cell)
+                continue;
+            // Read-only in the viewer, and marked modified as any stored text.
+            cell->SetState(cell->GetState() | (m_viewOnly ? CELL_READ_ONLY : 0u) | CELL_MODIFIED);
+            // Numbers and floats format the text as it is set.
+            cell->SetTextUtf8(m_table->cellText(r - 1, c - 1));
+        }
+    m_grid->MarkModified(true);
     updateCommandStates();
 }
 
 void CColumnViewerDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    m_grid->SetDragAndDropAllowed(true);
     m_grid->GetDefaultCell(false, false)->SetBackColor(RGB(255, 255, 224));
     m_grid->SetEditable(true);
     fillGrid();
@@ -289,6 +302,14 @@ void CColumnViewerDlg::keyPressEvent(QKeyEvent* event)
 void CColumnViewerDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    // A window shrunk to a line lays nothing out: the controls stay where
+    // they were. Otherwise the grid follows the bottom-right corner and the
+    // buttons the right edge (the page's layout).
+    const QSize client = event->size();
+    if (client.width() <= 1 || client.height() <= 100)
+        return;
+    m_page->setGeometry(rect());
+    m_lastClient = client;
     m_grip->setVisible(!isMaximized());
 }
 

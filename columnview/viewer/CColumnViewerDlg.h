@@ -63,6 +63,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Lays the controls out unless the client is 1 pixel wide or 100 high or less.
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -79,6 +80,7 @@ private:
     QWidget* m_rowsLabel = nullptr;
     QWidget* m_rowsEdit = nullptr;
     QSizeGrip* m_grip = nullptr;
+    QWidget* m_page = nullptr;
     std::map<int, QAction*> m_actions;
     bool m_horizontalLines = true;
     bool m_verticalLines = true;

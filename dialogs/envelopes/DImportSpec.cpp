@@ -98,6 +98,8 @@ DImportSpec::DImportSpec(const std::string& sample, const std::string& title,
     layout->addLayout(top);
     layout->addWidget(m_sample, 1);
     layout->addWidget(buttons);
+    // The sample lies under the choices and the thickness box beside them.
+    setTabOrder(m_thicknessEdit, m_sample);
     resize(640, 480);
 
     for (const dialtrix::DigRecordKind& kind : m_kinds)

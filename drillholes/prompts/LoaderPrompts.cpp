@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drillholes/LoaderPrompts.h"
 
+#include "drillholes/LoaderDialogs.h"
+
+#include <QApplication>
+
 namespace bindora {
 
 namespace {
@@ -10,10 +14,19 @@ LoaderPrompts* installedPrompts = nullptr;
 
 LoaderPrompts::Answer LoaderPrompts::message(const std::string&, Icon, Buttons buttons)
 {
-    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::No;
 }
 
-LoaderPrompts& LoaderPrompts::current() { return installedPrompts ? *installedPrompts : silentPrompts; }
+LoaderPrompts& LoaderPrompts::current()
+{
+    if (installedPrompts)
+        return *installedPrompts;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return LoaderDialogs::instance();
+    return silentPrompts;
+}
+
+LoaderPrompts* LoaderPrompts::installed() { return installedPrompts; }
 
 void LoaderPrompts::install(LoaderPrompts* prompts) { installedPrompts = prompts; }
 

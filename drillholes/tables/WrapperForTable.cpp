@@ -7,6 +7,7 @@
 
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
+#include "flatfile/GeoUserFlatFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,10 +26,7 @@ std::string captionKey(const std::string& text)
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
-    std::string key = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    for (char& c : key)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return key;
+    return upperCase(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 constexpr int kMaxExtraFields = 30;
@@ -184,6 +182,14 @@ std::vector<std::string> WrapperForTable::matchExtraFields(const std::vector<std
     return unmatched;
 }
 
+std::vector<std::string> WrapperForTable::extraFieldNames() const
+{
+    std::vector<std::string> names;
+    for (const ExtraField& field : m_extra)
+        names.push_back(field.name);
+    return names;
+}
+
 void WrapperForTable::fillExtraDefaults(double* values) const
 {
     for (const ExtraField& field : m_extra)
@@ -260,10 +266,7 @@ void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std
 
 void WrapperForTable::storeName(const std::string& text, std::string& log)
 {
-    std::string upper = text;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    storeText(0, records::kNameWidth, upper, log, "hole name");
+    storeText(0, records::kNameWidth, upperCase(text), log, "hole name");
 }
 
 WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,

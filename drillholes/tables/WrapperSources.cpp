@@ -1,13 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where a table's rows come from and where they are shown.
+// Where a table's rows come from and where they are shown or written.
 #include "drillholes/WrapperForTable.h"
 
-#include "columnview/GeoFlatEditor.h"
-#include "flatfile/AccessFileReader.h"
+#include "drillholes/BorevaultSource.h"
 
+#include "columnview/GeoFlatEditor.h"
+#include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/UserFlatFileFunctions.h"
+
+#include <charconv>
 #include <exception>
+#include <map>
 
 namespace bindora {
+
+namespace {
+// The user field number k of "Assay<k>"; 0 for any other name.
+long assayNumber(const std::string& field)
+{
+    if (field.rfind("Assay", 0) != 0 || field.size() == 5)
+        return 0;
+    long k = 0;
+    const char* end = field.data() + field.size();
+    const auto result = std::from_chars(field.data() + 5, end, k);
+    return result.ec == std::errc() && result.ptr == end ? k : 0;
+}
+
+template <typename T>
+std::vector<long> asLongs(const std::vector<T>& values)
+{
+    return std::vector<long>(values.begin(), values.end());
+}
+} // namespace
 
 std::unique_ptr<GeoFlatEditor> WrapperForTable::makeViewer() const
 {
@@ -28,16 +52,139 @@ int WrapperForTable::readFromBorevault(const std::string& path, bool create, std
 {
     const std::vector<std::string> fields = sourceFieldNames(true);
     try {
-        AccessFileReader reader(path, m_tableName, fields.data(), static_cast<int>(fields.size()));
-        if (reader.inError()) {
-            log += "Warning, the table " + m_tableName + " of " + path + " cannot be read: " + reader.getError() + "\n";
+        const auto reader = openBorevaultTable(path, m_tableName, fields);
+        if (!reader || reader->inError()) {
+            m_error = reader ? reader->getError() : "Unable to open the database.";
+            log += "Warning, the table " + m_tableName + " of " + path + " cannot be read: " + m_error + "\n";
             return 0;
         }
-        return readTable(reader, create, log);
+        const int read = readTable(*reader, create, log);
+        if (reader->inError() && m_error.empty()) {
+            m_error = reader->getError();
+            log += "Warning, the table " + m_tableName + " of " + path + " was read up to an error: " + m_error + "\n";
+        }
+        return read;
     } catch (const std::exception& error) {
-        log += "Warning, the table " + m_tableName + " of " + path + " cannot be read: " + error.what() + "\n";
+        m_error = error.what();
+        log += "Warning, the table " + m_tableName + " of " + path + " cannot be read: " + m_error + "\n";
         return 0;
     }
 }
+
+bool WrapperForTable::readBorevaultSchema(const std::string& path, std::string& error)
+{
+    if (m_tableName != "Assays" && m_tableName != "Geochemistry")
+        return true;
+    m_extra.clear();
+    try {
+        long count = 0;
+        {
+            const auto properties =
+                openBorevaultTable(path, "DatabaseProperties", {"Number Assay", "Number Lithology", "Number Geochem"});
+            if (properties->inError() || !properties->readLine()) {
+                error = properties->inError() ? properties->getError() : "The table DatabaseProperties is empty.";
+                return false;
+            }
+            const long assays = properties->getLong(-999);
+            properties->getLong(-999);
+            const long geochems = properties->getLong(-999);
+            if (properties->inError()) {
+                error = properties->getError();
+                return false;
+            }
+            count = m_tableName == "Assays" ? assays : geochems;
+        }
+        {
+            // A table's own count replaces it; this table may be missing.
+            const auto tables = openBorevaultTable(path, "TablesProperties", {"Table Name", "NumberOfPersoFields"});
+            while (!tables->inError() && tables->readLine()) {
+                const std::string name = tables->getString();
+                const long fields = tables->getLong(-999);
+                if (!tables->inError() && name == m_tableName)
+                    count = fields;
+            }
+        }
+        if (count <= 0)
+            return true;
+        // Fields the table declares but "FieldsProperties" does not describe
+        // have no caption: they are left out.
+        std::map<long, std::string> captions;
+        const auto fields = openBorevaultTable(path, "FieldsProperties", {"Table Name", "Field Name", "Caption"});
+        while (!fields->inError() && fields->readLine()) {
+            const std::string table = fields->getString();
+            const std::string field = fields->getString();
+            const std::string caption = fields->getString();
+            const long k = assayNumber(field);
+            if (!fields->inError() && table == m_tableName && k >= 1 && k <= count)
+                captions.emplace(k, caption); // the first description of a field wins
+        }
+        for (const auto& [k, caption] : captions)
+            m_extra.push_back({caption, static_cast<int32_t>(k - 1), static_cast<int32_t>(k), 0.0});
+        return true;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
+    }
+}
+
+int WrapperForTable::readFromFlatFile(bool create, std::string& log)
+{
+    try {
+        const std::vector<std::string> names = sourceFieldNames(false);
+        const std::vector<long> types = asLongs(sourceFieldTypes());
+        const std::vector<double> defaults = sourceFieldDefaults();
+        if (!m_import)
+            m_import.reset(UserFlatFileFactory(names.data(), types.data(), defaults.data(),
+                                               static_cast<long>(names.size())));
+        GeoUserFlatFile* description = m_import.get();
+        if (!UserFlatFileImport(&description, "", "") || !m_import->openForReading())
+            return 0;
+        int read = 0;
+        try {
+            read = readTable(*m_import, create, log);
+        } catch (const std::exception&) {
+            read = 0;
+        }
+        m_import->close();
+        return read;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool WrapperForTable::prepareExport()
+{
+    std::vector<std::string> names;
+    std::vector<long> types;
+    std::vector<double> defaults;
+    for (const Column& column : m_output) {
+        names.push_back(column.name);
+        types.push_back(column.type);
+        defaults.push_back(-999.0);
+    }
+    for (const ExtraField& field : m_extra) {
+        names.push_back(field.name);
+        types.push_back(Real);
+        defaults.push_back(field.defaultValue);
+    }
+    m_export.reset(UserFlatFileFactoryEx(m_export.release(), names.data(), types.data(), defaults.data(),
+                                         static_cast<long>(names.size())));
+    GeoUserFlatFile* description = m_export.get();
+    return UserFlatFileExport(&description, "", "") && m_export->openForWriting();
+}
+
+void WrapperForTable::writeCurrentToExport(const std::string& name)
+{
+    if (m_export)
+        writeRecord(name, *m_export);
+}
+
+void WrapperForTable::writeHoleChainToExport(const std::string& name, long firstIndex)
+{
+    if (m_export)
+        writeHoleChain(name, *m_export, firstIndex);
+}
+
+bool WrapperForTable::closeExport() { return m_export && m_export->close(); }
 
 } // namespace bindora

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace propsheet {
 
@@ -198,9 +199,35 @@ bool CPropertySheet::activate(int index)
     }
     m_active = index;
     m_stack->setCurrentWidget(next);
+    orderTabChain(next);
     const QSignalBlocker block(m_tabs);
     m_tabs->setCurrentIndex(index);
     return true;
+}
+
+void CPropertySheet::orderTabChain(CPropertyPage* page)
+{
+    // Controls join the window's Tab chain wherever they are made, often
+    // after the buttons; Tab goes tab bar, the page's fields, buttons, as
+    // the sheet reads. The page keeps its own order of its fields.
+    std::vector<QWidget*> fields;
+    QWidget* w = nextInFocusChain();
+    for (int guard = 0; w && w != this && guard < 100000; ++guard, w = w->nextInFocusChain()) {
+        QWidget* parent = w->parentWidget();
+        // The editor inside a spin or combo box moves with its box.
+        if (page->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus && !(parent && parent->focusProxy() == w))
+            fields.push_back(w);
+    }
+    QWidget* last = m_tabs;
+    for (QWidget* field : fields) {
+        setTabOrder(last, field);
+        last = field;
+    }
+    for (QWidget* button : {static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel),
+                            static_cast<QWidget*>(m_apply), static_cast<QWidget*>(m_help)}) {
+        setTabOrder(last, button);
+        last = button;
+    }
 }
 
 void CPropertySheet::tabChanged(int index)

@@ -1579,6 +1579,12 @@ void CPropertyGrid::OnCalendarResult(const QDate& date)
     update();
 }
 
+void CPropertyGrid::OnEditorClosed(QWidget* editor)
+{
+    if (editor && m_editor == editor)
+        closeEditor();
+}
+
 void CPropertyGrid::changed(Item& item)
 {
     emit itemChanged(item.id);

@@ -46,7 +46,16 @@ bool CPropertyGridCalendar::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// The grid closes (and later frees) the calendar in its answer.
+// Closed without an answer (Escape, or a click elsewhere closing the
+// popup): the grid lets it go at once rather than at its next click.
+void CPropertyGridCalendar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!m_reported)
+        m_grid->OnEditorClosed(this);
+}
+
+// The grid closes (and frees) the calendar in its answer.
 void CPropertyGridCalendar::report()
 {
     if (m_reported)

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace scriptel {
 
 CReplaceDlg::CReplaceDlg(CEditorDlg* editor)
@@ -37,6 +39,12 @@ CReplaceDlg::CReplaceDlg(CEditorDlg* editor)
     layout->addWidget(m_replaceCombo, 3, 0);
     layout->addWidget(m_options, 4, 0);
     layout->addLayout(buttons, 0, 1, 5, 1);
+    // Tab as the window reads: both texts, the options, then the buttons
+    // from the top (the replace fields were made after the search's).
+    QWidget* order[] = {m_searchCombo, m_replaceCombo, m_matchCase, m_wholeWord, m_regularExpression,
+                        m_selectionOnly, m_close, m_replace, m_replaceAll, m_next, m_previous};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_replace, &QPushButton::clicked, this, &CReplaceDlg::onReplace);
     connect(m_replaceAll, &QPushButton::clicked, this, &CReplaceDlg::onReplaceAll);

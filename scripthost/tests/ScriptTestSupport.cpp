@@ -2,6 +2,7 @@
 #include "ScriptTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -85,6 +86,48 @@ void onNextModal(std::function<void(QWidget*)> action)
         action(modal);
     });
     timer->start();
+}
+
+ModalAnswer::ModalAnswer(std::function<void(QDialog*)> action, int limitMs)
+    : m_action(std::move(action)), m_limitMs(limitMs)
+{
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_clock.start();
+    m_timer.start();
+}
+
+ModalAnswer::~ModalAnswer()
+{
+    m_timer.stop();
+}
+
+void ModalAnswer::poll()
+{
+    if (!m_answered) {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->isVisible()) {
+            m_answered = true;
+            m_dialog = modal;
+            m_action(modal);
+            m_result = modal->result();
+        } else if (m_clock.elapsed() > m_limitMs) {
+            m_timer.stop(); // it never came: nothing waits for it
+        }
+        return;
+    }
+    if (!m_dialog) {
+        m_timer.stop(); // its loop returned and it is gone
+        return;
+    }
+    if (m_dialog->isVisible()) {
+        if (m_clock.elapsed() <= m_limitMs)
+            return; // the action left it open for now
+        m_forced = true;
+        m_result = QDialog::Rejected;
+    }
+    // Ends the loop should it have started after the answer.
+    m_dialog->done(m_result);
 }
 
 void after(int milliseconds, std::function<void()> action)

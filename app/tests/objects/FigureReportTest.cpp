@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FigureFixture.h"
 
+#include "FileSizeLimit.h"
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
@@ -117,6 +120,46 @@ TEST_F(FigureTest, ReportFileKeepsTheOldOneWhenItCannotBeWritten)
     EXPECT_EQ(prompts.messages.size(), 1u);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(FigureTest, AFullDiskKeepsTheOldReportWhole)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quarrix-figure-full-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path path = dir / "report.txt";
+    theFigureSet().figures.push_back(figure("F", square(0, 10, 0, 10)));
+    prompts.reportPath = path.string();
+    ASSERT_EQ(theFigureSet().WriteReport("Old"), 1);
+    std::stringstream old;
+    old << std::ifstream(path).rdbuf();
+    const auto size = static_cast<rlim_t>(old.str().size());
+
+    // Full early, full at the last byte (a write or the close fails), and a
+    // device that takes nothing.
+    struct Case {
+        rlim_t limit;
+        std::string path;
+    } cases[] = {{4, path.string()}, {size - 1, path.string()}, {0, "/dev/full"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        prompts.messages.clear();
+        prompts.reportPath = c.path;
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (c.limit)
+                full.emplace(c.limit);
+            EXPECT_EQ(theFigureSet().WriteReport("New"), 0);
+        }
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].rfind("The figure report could not be written.\n", 0), 0u) << prompts.messages[0];
+        EXPECT_GT(prompts.messages[0].size(), std::string("The figure report could not be written.\n").size());
+        std::stringstream kept;
+        kept << std::ifstream(path).rdbuf();
+        EXPECT_EQ(kept.str(), old.str());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no leftovers
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "../view/SceneItems.h"
 
 #include "view/SceneWindow.h"
+#include "view/SliceBarActions.h"
 #include "view/ViewPicture.h"
 
 #include "model/ModelSources.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
 #include "shell/CColorTable.h"
 #include "shell/ProjectLoadSteps.h"
@@ -237,4 +239,47 @@ TEST_F(SceneWindowRenderTest, CopyTakesTheFrameShownWithoutDrawingItAgain)
     ASSERT_EQ(copied.size(), window->size() * window->devicePixelRatio());
     EXPECT_EQ(copied.pixelColor(0, 0), QColor(255, 0, 255));
     EXPECT_EQ(copied.pixelColor(copied.width() / 2, copied.height() / 2), QColor(255, 0, 255));
+}
+
+TEST_F(SceneWindowRenderTest, ChoosingAnotherColourTableRecoloursADrawnFigure)
+{
+    // A plan figure through bench 2 of Cu 0: red in table 0; table 1 gives
+    // Cu 0 green. No blocks, so that only the figure shows.
+    const FigureSet saved = theFigureSet();
+    ColorBin& green = theColorTable().Bin(1, 0);
+    std::strcpy(green.m_szVariable, "Cu");
+    green.m_dLow = -0.5;
+    green.m_dHigh = 0.5;
+    green.m_red = 0;
+    green.m_green = 255;
+    green.m_blue = 0;
+    theProjectSettings().m_bBlocksLoaded = 0;
+    theViewSettings().axisIconVisible = 0;
+    redraw();
+    Figure f(1);
+    f.name = "Pit";
+    f.renderMode = 1; // filled faces, unlit: the colour as it is
+    f.thickness = 10.0;
+    f.outline = {{10, 10, 25}, {40, 10, 25}, {40, 40, 25}, {10, 40, 25}};
+    f.pointCount = 4;
+    f.minX = f.minY = 10, f.maxX = f.maxY = 40, f.minZ = f.maxZ = 25;
+    f.grades = {0.0};
+    FigureSet& set = theFigureSet();
+    set.figures.clear();
+    set.AddFigure(f);
+    ASSERT_EQ(set.DrawFigure("Pit"), 1);
+    ApplyColourTable();
+    const QImage before = picture();
+    const QRect all = before.rect();
+    EXPECT_GT(count(before, all, reddish), 3000);
+    EXPECT_EQ(count(before, all, greenish), 0);
+
+    theProjectSettings().m_nColourTable = 1;
+    ApplyColourTable();
+    const QImage after = picture();
+    EXPECT_GT(count(after, all, greenish), 3000);
+    EXPECT_EQ(count(after, all, reddish), 0);
+    // The figure covers the same pixels in either colour.
+    EXPECT_NEAR(count(after, all, greenish), count(before, all, reddish), 50);
+    theFigureSet() = saved;
 }

@@ -2,6 +2,7 @@
 #include "../ModalHelper.h"
 
 #include "sections/CGenMapProfiles.h"
+#include "sections/profilesheet/CMapProfileSheet.h"
 
 #include "shell/CPromptDlg.h"
 
@@ -34,6 +35,8 @@ protected:
     void SetUp() override
     {
         MapProfiles().clear();
+        // The sheet accepted unchanged; its own tests open it.
+        dialog.m_sheet = [](QWidget*, MapProfileDef&, bool) { return true; };
         dialog.m_prompt = [this](QWidget*, std::string& name) {
             prompted.push_back(name);
             if (answers.empty())
@@ -169,6 +172,8 @@ TEST_F(CGenMapProfilesTest, TheCommandMarksTheProjectModifiedHoweverTheDialogClo
                 prompt->m_ctlValue->setText("P1");
                 QMetaObject::invokeMethod(prompt, "accept");
             }
+            if (auto* sheet = qobject_cast<CMapProfileSheet*>(w))
+                sheet->pressOk();
         });
         CGenMapProfiles real;
         real.OnInitDialog();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "columnview/CInPlaceEdit.h"
+#include "columnview/CellSelection.h"
 #include "columnview/CTableCellBase.h"
 #include "columnview/CTableDefaultCell.h"
 #include "columnview/GridTypes.h"
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QMimeData;
 class QPainter;
 class QPrinter;
 
@@ -86,6 +88,9 @@ public:
     bool ChangeCellClass(int row, int col, const CellClass* cellClass);
     // The class of the cells made from now on (CTableCell at first).
     bool SetDefaultCellClass(const CellClass* cellClass);
+    // The class of the cells made from now on in one column (null: the
+    // default class); only classes made in a row's block of cells.
+    bool SetColumnCellClass(int col, const CellClass* cellClass);
     CTableDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
     QString GetCellText(int row, int col) const;
     bool SetCellText(int row, int col, const QString& text);
@@ -152,7 +157,7 @@ public:
     void SelectArea(CCellArea area, bool repaintNow = false, bool select = true);
     void ClearSelection();
     bool CellIsSelected(int row, int col) const;
-    int GetSelectedCount() const { return static_cast<int>(m_selected.size()); }
+    int GetSelectedCount() const;
     virtual void StopEditing();
     void SelectAll();
     virtual void SelectAllCommand();
@@ -186,6 +191,40 @@ public:
     virtual bool PasteText(CCellID cell, const QString& text, bool selectPasted = true);
     virtual void PasteFromClipboard();
     virtual void CutToClipboard();
+
+    // --- Drag and drop ----------------------------------------------------------
+    // Drop effects: none, copy (Ctrl held) or move.
+    static constexpr int DROPEFFECT_NONE = 0;
+    static constexpr int DROPEFFECT_COPY = 1;
+    static constexpr int DROPEFFECT_MOVE = 2;
+    void SetDragAndDropAllowed(bool on) { m_dragAndDrop = on; }
+    bool GetDragAndDropAllowed() const { return m_dragAndDrop; }
+    // Drags the selected cells' text (as the clipboard has it) out of the grid.
+    virtual void StartDragCopy();
+    // The drop target: a text dragged over the grid is dropped into an
+    // editable cell as a paste there; Ctrl copies, else the source cells of
+    // this grid are cleared (a move).
+    virtual int DragEnter(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
+    virtual int DragOver(const QMimeData* data, Qt::KeyboardModifiers keys, QPoint point);
+    virtual void DragLeave();
+    virtual bool DropText(const QMimeData* data, int effect, QPoint point);
+    CCellID GetLastDropCell() const { return m_lastDropCell; }
+    // The focus cell drawn as it looks, with its hot spot (its bottom right);
+    // a null picture without a focus cell.
+    virtual QPixmap MakeDragImage(QPoint* hotSpot);
+    // The platform's modal drag loop: runs the drag of data (owned by the
+    // call) from grid with copy and move allowed and answers the effect.
+    // Replaceable, so that a test can play the drop.
+    static int (*dragLoop)(CTableGrid* grid, std::unique_ptr<QMimeData> data);
+
+    // --- Selecting beyond the window --------------------------------------------
+    // While a selection is dragged out of the window the grid scrolls
+    // toward the pointer every 25 ms and extends the selection.
+    bool IsAutoScrolling() const { return m_autoScrollTimer != 0; }
+    void OnAutoScroll();
+    // The line that follows the pointer while a row or column is sized, in
+    // viewport pixels; empty when none is shown.
+    QRect GetSizingLine() const;
 
     // --- Printing -----------------------------------------------------------------
     // Header, footer and gap in lines of the printer font, left and right
@@ -279,6 +318,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int, int) override {}
+    void timerEvent(QTimerEvent* event) override;
+    // Another window took the input: a selection or a drag dragged out ends.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Row {
@@ -317,6 +359,7 @@ private:
     SizeSums m_widths;
     std::vector<Row> m_store;
     const CellClass* m_cellClass = nullptr;
+    std::vector<const CellClass*> m_columnClasses;
     std::unique_ptr<CTableDefaultCell> m_defaultCells[4];
 
     COLORREF m_gridLineColour = RGB(192, 192, 192);
@@ -354,14 +397,15 @@ private:
     int m_controlId = 0;
 
     CCellID m_focus{-1, -1};
-    // Selected cells by (column, row); a 16-bit row as the original keyed them
-    // would mix up rows 65,536 apart.
-    std::unordered_map<std::uint64_t, CCellID> m_selected;
-    std::unordered_map<std::uint64_t, CCellID> m_previousSelected;
-    static std::uint64_t selectionKey(int row, int col)
-    {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32) | static_cast<std::uint32_t>(row);
-    }
+    // Selected cells by whole row and column, kept as areas: a 16-bit row
+    // as the original keyed them would mix up rows 65,536 apart, and a map
+    // of single cells would take gigabytes for a table selected whole.
+    CellSelection m_selected;
+    CellSelection m_previousSelected;
+    // Repaints the cells of the area that are in view.
+    void invalidateArea(const CCellArea& area);
+    // Draws a cell with the selected mark the grid keeps for it.
+    bool drawCell(CTableCellBase* cell, QPainter* dc, int row, int col, const GridRect& rect, bool erase);
     int m_invalidations = 0;
     bool m_wholeRow = false;
     bool m_rowHeadingSelects = true;
@@ -396,4 +440,18 @@ private:
     int notifyParent(int row, int col, int code) const { return notify(row, col, code); }
     CompareCells m_compare = nullptr;
     bool m_inScrollUpdate = false;
+    // Drag and drop.
+    bool m_dragAndDrop = false;
+    bool m_dropRegistered = false;
+    CCellID m_lastDropCell{-1, -1};
+    void markDropCell(const CCellID& cell, bool on);
+    bool dropEvent(QEvent* event);
+    // Auto-scroll while selecting, and the sizing line.
+    int m_autoScrollTimer = 0;
+    QPoint m_lastCursor; // the pointer in viewport pixels, outside too
+    void startAutoScroll();
+    void stopAutoScroll();
+    QWidget* m_sizingLine = nullptr;
+    void showSizingLine(QPoint point);
+    void hideSizingLine();
 };

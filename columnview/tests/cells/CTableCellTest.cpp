@@ -97,6 +97,13 @@ TEST(CTableCellNumbers, FloatAndNumericTextsAreFixedWidth)
         {0, true, "7.9", "              7"},
         {0, true, "abc", "              0"},
         {0, true, "-12", "            -12"},
+        {0, true, "  +8x", "              8"},
+        {0, true, "+-5", "              0"},
+        {0, true, "- 5", "              0"},
+        {0, true, "2147483648", "     2147483647"},
+        {0, true, "-2147483648", "    -2147483648"},
+        {0, true, "-99999999999999999999999", "    -2147483648"},
+        {0, true, "123456789012345678", "     2147483647"},
     };
     for (const Case& c : cases) {
         std::int32_t decimals = c.decimals;

@@ -12,11 +12,7 @@ namespace {
 // Columns of 50 and rows of 20, one fixed row and column.
 std::unique_ptr<CTableGrid> mouseGrid()
 {
-    auto grid = makeGrid(6, 5, 1, 1, QSize(400, 300));
-    for (int c = 0; c < 5; ++c)
-        grid->SetColumnWidth(c, 50);
-    for (int r = 0; r < 6; ++r)
-        grid->SetRowHeight(r, 20);
+    auto grid = evenGrid(6, 5, 50, 20, QSize(400, 300));
     for (int r = 1; r < 6; ++r)
         for (int c = 1; c < 5; ++c)
             grid->SetCellText(r, c, QStringLiteral("v"));

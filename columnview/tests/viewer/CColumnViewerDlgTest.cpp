@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -122,4 +124,52 @@ TEST(CColumnViewerDlg, ManyRowsAreShownAndCloseWithOk)
     EXPECT_EQ("100001", dialog.grid()->GetCellText(100001, 0).toStdString());
     dialog.accept();
     EXPECT_EQ(QDialog::Accepted, dialog.result());
+}
+
+// Shrunk to a client 100 pixels high or 1 wide the window moves nothing;
+// otherwise the grid follows the bottom-right corner and OK the right edge.
+TEST(CColumnViewerDlg, ResizingMovesTheGridAndButtonsByItsRules)
+{
+    auto data = table(3);
+    CColumnViewerDlg dialog(true);
+    dialog.setTable(data.get());
+    dialog.resize(600, 360);
+    dialog.show();
+    QTest::qWait(10);
+    auto* ok = dialog.findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    auto place = [&](QWidget* w) { return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()); };
+    const QRect grid = place(dialog.grid());
+    const QRect button = place(ok);
+    for (const QSize small : {QSize(600, 100), QSize(600, 60), QSize(1, 300)}) {
+        dialog.resize(small);
+        QTest::qWait(10);
+        EXPECT_EQ(grid, place(dialog.grid())) << small.width() << "x" << small.height();
+        EXPECT_EQ(button, place(ok)) << small.width() << "x" << small.height();
+    }
+    dialog.resize(700, 420);
+    QTest::qWait(10);
+    EXPECT_EQ(grid.topLeft(), place(dialog.grid()).topLeft());
+    EXPECT_EQ(grid.size() + QSize(100, 60), place(dialog.grid()).size());
+    EXPECT_EQ(button.topLeft() + QPoint(100, 0), place(ok).topLeft());
+}
+
+// The viewer lets text be dragged, but its read-only cells take no drop.
+TEST(CColumnViewerDlg, DropsOnItsReadOnlyCellsAreRefused)
+{
+    auto data = table(3);
+    CColumnViewerDlg dialog(true);
+    dialog.setTable(data.get());
+    dialog.show();
+    CTableGrid* grid = dialog.grid();
+    EXPECT_TRUE(grid->GetDragAndDropAllowed());
+    GridRect cell;
+    ASSERT_TRUE(grid->CellRect(2, 1, &cell));
+    const QPoint at(cell.left + 2, cell.top + 2);
+    QMimeData text;
+    text.setText(QStringLiteral("99"));
+    EXPECT_EQ(CTableGrid::DROPEFFECT_NONE, grid->DragEnter(&text, {}, at));
+    EXPECT_EQ(CTableGrid::DROPEFFECT_NONE, grid->DragOver(&text, Qt::ControlModifier, at));
+    EXPECT_FALSE(grid->DropText(&text, CTableGrid::DROPEFFECT_COPY, at));
+    EXPECT_EQ("             14", grid->GetCellText(2, 1).toStdString());
 }

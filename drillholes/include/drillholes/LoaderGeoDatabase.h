@@ -18,6 +18,8 @@ class FlatFileReader;
 
 namespace bindora {
 
+class LoadSession;
+
 class LoaderGeoDatabase {
 public:
     enum Table { Collars, Surveys, Assays, Lithologies, Rqds, Geochems, Alterations, Mineralizations, Structures };
@@ -59,6 +61,29 @@ public:
     // source has no such table). The final tables change only when it
     // returns true.
     bool loadFromReaders(const std::array<FlatFileReader*, kTables>& readers);
+    // A load from the Borevault database at path: its options dialog, the
+    // unit and assay checks, then the tables read through the database
+    // source. True when holes were chosen and the load ran to its end.
+    bool loadFromBorevault(const std::string& path);
+    // A load from flat files, table by table in the flat-file dialog; false
+    // only without an assay schema (a cancelled dialog is true: read the
+    // counts).
+    bool loadFromFlatFiles();
+    // The database's "Unit System" is 1; anything else (or no answer) is
+    // imperial.
+    bool dataBaseIsMetric(const std::string& path) const;
+    // The names of the database's "Zone" table (at most 1000); false, with
+    // the reader's error shown, when it cannot be read.
+    bool getBorevaultZones(const std::string& path, std::vector<std::string>& zones) const;
+
+    // Chosen holes of the final tables shown in the column viewer or
+    // written to a flat file.
+    void userViewHoles();
+    void userExportHoles();
+    // kind: 0 surveys, 1 assays ... 7 structures, 8 collars.
+    void viewExportHoleData(const std::vector<std::string>& names, int kind, bool exporting);
+    // The names of the final collars, in file order.
+    std::vector<std::string> holeNames() const;
 
     long getNbHoles() const { return count(Collars); }
     long getNbSurveys() const { return count(Surveys); }
@@ -86,6 +111,9 @@ public:
     static std::unique_ptr<WrapperForTable> makeTable(Table table, const std::filesystem::path& folder);
 
 private:
+    friend class LoadSession;
+    friend class FlatFileLoad;
+    void userViewExportHoles(bool exporting);
     long count(Table table) const { return m_final[table]->recordCount(); }
     void makeFinalTables();
 

@@ -4,6 +4,7 @@
 // by field in little-endian order, whatever the host, so a record file has the
 // same bytes on every machine.
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -66,6 +67,14 @@ inline std::string getText(const unsigned char* record, std::size_t offset, std:
 {
     const auto* begin = reinterpret_cast<const char*>(record + offset);
     return std::string(begin, strnlen(begin, width));
+}
+
+// Hole names are stored and compared in upper case (C locale).
+inline std::string upperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 } // namespace bindora

@@ -14,6 +14,7 @@
 class FlatFileReader;
 class FlatFileWriter;
 class GeoFlatEditor;
+class GeoUserFlatFile;
 
 namespace bindora {
 
@@ -112,8 +113,25 @@ public:
     // the extra fields. The caller fills it, shows it and deletes it.
     std::unique_ptr<GeoFlatEditor> makeViewer() const;
     // Reads the table of the Borevault database at path; 0 when the database
-    // cannot be read.
+    // cannot be read (see errorText).
     int readFromBorevault(const std::string& path, bool create, std::string& log);
+    // The user fields of the assay or geochemistry table as the database
+    // describes them (captions, slots, "Assay<k>" positions); other tables
+    // have none. False, with the reader's error, when the database's
+    // properties cannot be read.
+    bool readBorevaultSchema(const std::string& path, std::string& error);
+    // The table from a flat file the user picks and maps in Tabulix's import
+    // dialog (the choices kept for the next import); 0 when cancelled, when
+    // the file does not open or the read failed.
+    int readFromFlatFile(bool create, std::string& log);
+    // Tabulix's export dialog on the output columns and the extra fields;
+    // true when the user confirmed and the file is open for writing.
+    bool prepareExport();
+    void writeCurrentToExport(const std::string& name);
+    void writeHoleChainToExport(const std::string& name, long firstIndex);
+    // False when the file could not be written (the old one stays).
+    bool closeExport();
+    std::vector<std::string> extraFieldNames() const;
 
     bool inError() const { return !m_error.empty(); }
     const std::string& errorText() const { return m_error; }
@@ -143,6 +161,8 @@ protected:
     std::string m_error;
 
 private:
+    std::unique_ptr<GeoUserFlatFile> m_import;
+    std::unique_ptr<GeoUserFlatFile> m_export;
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
     std::FILE* m_file = nullptr;

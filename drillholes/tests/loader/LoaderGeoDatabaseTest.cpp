@@ -14,15 +14,12 @@
 
 using namespace bindora;
 using bindora_test::RecordingPrompts;
+using bindora_test::fileText;
 using bindora_test::RowsReader;
+using bindora_test::withSchema;
 using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
-std::string fileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Source {
     Rows collars, surveys, assays;
@@ -43,12 +40,6 @@ Source holes(int first, int last, double depth, double east)
         source.assays.push_back({name, "0", std::to_string(depth / 2), "1.5"});
     }
     return source;
-}
-
-LoaderGeoDatabase& withSchema(LoaderGeoDatabase& loader)
-{
-    loader.setAssaysSchema({"Au"}, {-1}, {0});
-    return loader;
 }
 } // namespace
 

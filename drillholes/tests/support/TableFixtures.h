@@ -3,12 +3,18 @@
 // A source table in memory, a scratch folder and prompts that record what
 // they were shown.
 
+#include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/LoaderPrompts.h"
+
+#include "columnview/GeoFlatEditor.h"
 
 #include "flatfile/FlatFileReader.h"
 
 #include <charconv>
+#include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -59,6 +65,19 @@ private:
     std::size_t m_column = 0;
 };
 
+inline std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One assay variable, "Au" in slot 0 with the default -1.
+inline bindora::LoaderGeoDatabase& withSchema(bindora::LoaderGeoDatabase& loader)
+{
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    return loader;
+}
+
 class ScratchFolder {
 public:
     ScratchFolder()
@@ -77,8 +96,8 @@ private:
 
 class RecordingPrompts : public bindora::LoaderPrompts {
 public:
-    RecordingPrompts() { install(this); }
-    ~RecordingPrompts() override { install(nullptr); }
+    RecordingPrompts() : m_previous(installed()) { install(this); }
+    ~RecordingPrompts() override { install(m_previous); }
     Answer message(const std::string& text, Icon icon, Buttons) override
     {
         texts.push_back(text);
@@ -92,6 +111,75 @@ public:
     std::vector<std::string> texts;
     std::vector<Icon> icons;
     std::vector<Answer> answers;
+
+private:
+    LoaderPrompts* m_previous;
+};
+
+// Prompts that answer the loader's dialogs with the test's scripts and keep
+// what they were shown.
+class ScriptedPrompts : public RecordingPrompts {
+public:
+    std::vector<std::string> selectHoles(const std::vector<std::string>& holes) override
+    {
+        offered.push_back(holes);
+        return choose ? choose(holes) : holes;
+    }
+    bool progress(const std::string& title, const std::string& text) override
+    {
+        lines.push_back(title + "|" + text);
+        return !stopAt.empty() && text == stopAt;
+    }
+    void showProgress(bool shown) override { progressShown = shown; }
+    void closeProgress() override { progressShown = false; }
+    bool borevaultOptions(bindora::ImportOptions& o, std::vector<std::string>& zones) override
+    {
+        offeredZones = zones;
+        if (options)
+            return options(o, zones);
+        zones.clear();
+        return true;
+    }
+    void noMatchedFields(const std::vector<std::string>& database, const std::vector<std::string>& wanted,
+                         const std::vector<std::string>& unmatched) override
+    {
+        noMatch = {database, wanted, unmatched};
+    }
+    void finalLog(const std::string& log) override { finalLogs.push_back(log); }
+    void importFlatFiles(bindora::FlatFileLoad& load) override
+    {
+        if (flatFiles)
+            flatFiles(load);
+    }
+    void viewHoles(bindora::HoleTableView& view) override
+    {
+        if (views)
+            views(view);
+    }
+    // The table as text: title, then one line a row with cells joined by "|".
+    void showTable(GeoFlatEditor& table, long decimals) override
+    {
+        std::string text = table.title() + " (" + std::to_string(decimals) + ")\n";
+        for (int row = 0; row < table.rowCount(); ++row) {
+            for (int col = 0; col < table.columnCount(); ++col)
+                text += (col ? "|" : "") + table.cellText(row, col);
+            text += "\n";
+        }
+        tables.push_back(text);
+    }
+
+    std::function<std::vector<std::string>(const std::vector<std::string>&)> choose;
+    std::function<bool(bindora::ImportOptions&, std::vector<std::string>&)> options;
+    std::function<void(bindora::FlatFileLoad&)> flatFiles;
+    std::function<void(bindora::HoleTableView&)> views;
+    std::vector<std::vector<std::string>> offered;
+    std::vector<std::string> offeredZones;
+    std::vector<std::vector<std::string>> noMatch;
+    std::vector<std::string> finalLogs;
+    std::vector<std::string> lines;
+    std::vector<std::string> tables;
+    std::string stopAt; // the progress text at which the user presses Escape
+    bool progressShown = false;
 };
 
 } // namespace bindora_test

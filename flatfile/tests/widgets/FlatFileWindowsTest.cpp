@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FlatFileWindows.h"
 #include "WindowTestSupport.h"
+#include "DialogLayoutChecks.h"
 
 #include "flatfile/CFileExportDialog.h"
 #include "flatfile/DialogColumnsSelector.h"
@@ -265,4 +266,45 @@ TEST(FlatFileWindowsTest, theSaveDialogRenamesTheFileWithItsType)
     EXPECT_EQ(shown, "Export Blocks File");
     EXPECT_EQ(state.typeIndex(), 4);
     EXPECT_EQ(std::filesystem::path(state.chosenPath).filename(), "survey.accdb");
+}
+
+TEST(FlatFileWindowsTest, everyWindowFitsTheSmallestScreenAndTabsInReadingOrder)
+{
+    TempFolder temp;
+    const std::string path = temp.file("blocks.dat");
+    writeAll(path, "  IX      AU      ELEVATION\n   1   0.525  101.0\n   2   1.250  102.5\n");
+    QStringList failures;
+
+    DialogImportCol fixed(path, {"IX (Column)", "Au", "Elevation"}, {1, 5, 13}, {4, 8, 0});
+    ImportColWindow fixedWindow(fixed);
+    failures << dialog_checks::layoutFailures(fixedWindow, "File Format (fixed)");
+
+    DialogImportCsv::Values csvValues;
+    csvValues.path = path;
+    FlatFileImport::previewText(path, false, csvValues.preview);
+    csvValues.names = {"Hole", "Au", "Ag"};
+    csvValues.peers = {"HOLE", "GOLD", ""};
+    csvValues.hint = "Hole\tAu\tAg";
+    csvValues.header = true;
+    csvValues.delimiter = '\t';
+    DialogImportCsv delimited(csvValues);
+    ImportCsvWindow delimitedWindow(delimited);
+    failures << dialog_checks::layoutFailures(delimitedWindow, "File Format (delimited)");
+
+    DialogImportAccess access({"Hole", "Au"}, {"HOLE_ID", ""}, "", 0);
+    ImportTableWindow accessWindow(access);
+    failures << dialog_checks::layoutFailures(accessWindow, "Access");
+    DialogImportExcel excel({"Hole", "Au"}, {"", ""}, "Assays", 0, 1);
+    ImportTableWindow excelWindow(excel);
+    failures << dialog_checks::layoutFailures(excelWindow, "Excel");
+
+    DialogColumnsSelector::Values columns;
+    columns.title = "Select columns to export";
+    columns.fileType = 1;
+    columns.separators = 1;
+    columns.columns = {{"A", 0, 1, 0, 5, 1}, {"B", 1, 2, 0, 5, 7}, {"C", 2, 3, 2, 5, 13}};
+    DialogColumnsSelector selector(columns);
+    ColumnsSelectorWindow selectorWindow(selector);
+    failures << dialog_checks::layoutFailures(selectorWindow, "Columns");
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }

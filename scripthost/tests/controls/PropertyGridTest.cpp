@@ -20,6 +20,7 @@
 #include <QFontDialog>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeZone>
 #include <QLineEdit>
@@ -311,68 +312,146 @@ TEST_F(GridFixture, aColourOpensThePopupAndTakesTheChoice)
     popup->close();
 }
 
-TEST_F(GridFixture, aCheckBoxTogglesWhenReleasedAndNotWhenDisabled)
-{
+// Check boxes and radio buttons in a grid, each case on a fresh grid: a
+// box, a disabled box and a group of three radio buttons, shown.
+struct CustomItems {
+    CPropertyGrid grid;
+    int section = grid.AddSection("Items");
     CCheckBoxItem box;
     CCheckBoxItem locked;
-    const int id = grid.AddCustomItem(section, "Box", &box);
-    const int lockedId = grid.AddCustomItem(section, "Locked", &locked);
-    grid.EnableItem(lockedId, false);
-    show();
-    EXPECT_TRUE(box.GetCheck()); // a new box is checked
-    const QRect cell = grid.GetValueCell(id);
-    const QPoint inside = cell.topLeft() + QPoint(cell.height() / 2, cell.height() / 2);
-    click(inside);
-    EXPECT_FALSE(box.GetCheck());
-    EXPECT_EQ(changes, std::vector<int>{id});
+    CRadioButtonItem radios[3];
+    int boxId = -1;
+    int lockedId = -1;
+    int radioIds[3] = {-1, -1, -1};
+    std::vector<int> changes;
 
-    click(cell.center() + QPoint(cell.width() / 4, 0)); // right of the square
-    EXPECT_FALSE(box.GetCheck());
+    CustomItems()
+    {
+        radios[0].SetGroup(CRadioButtonItem::kFirst, &radios[0]);
+        radios[1].SetGroup(CRadioButtonItem::kMiddle, &radios[0]);
+        radios[2].SetGroup(CRadioButtonItem::kLast, &radios[0]);
+        boxId = grid.AddCustomItem(section, "Box", &box);
+        lockedId = grid.AddCustomItem(section, "Locked", &locked);
+        for (int k = 0; k < 3; ++k)
+            radioIds[k] = grid.AddCustomItem(section, "R" + std::to_string(k + 1), &radios[k]);
+        grid.EnableItem(lockedId, false);
+        grid.resize(320, 240);
+        QObject::connect(&grid, &CPropertyGrid::itemChanged, [this](int id) { changes.push_back(id); });
+    }
+    void show()
+    {
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        processEventsFor(20);
+    }
+    // Inside the item's square, and right of it inside the value cell.
+    QPoint square(int id)
+    {
+        const QRect cell = grid.GetValueCell(id);
+        return cell.topLeft() + QPoint(cell.height() / 2, cell.height() / 2);
+    }
+    QPoint rightOfSquare(int id)
+    {
+        const QRect cell = grid.GetValueCell(id);
+        return cell.center() + QPoint(cell.width() / 4, 0);
+    }
+    void click(const QPoint& point) { QTest::mouseClick(&grid, Qt::LeftButton, {}, point); }
+    std::vector<bool> radioChecks() const
+    {
+        return {radios[0].GetCheck(), radios[1].GetCheck(), radios[2].GetCheck()};
+    }
+};
 
-    // Pressed inside, released outside: the release still toggles.
-    QTest::mousePress(&grid, Qt::LeftButton, {}, inside);
-    QTest::mouseMove(&grid, cell.center() + QPoint(cell.width() / 4, 0));
-    QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell.center() + QPoint(cell.width() / 4, 0));
-    EXPECT_TRUE(box.GetCheck());
-
-    QTest::keyClick(&grid, Qt::Key_Space);
-    EXPECT_FALSE(box.GetCheck());
-
-    const QRect lockedCell = grid.GetValueCell(lockedId);
-    click(lockedCell.topLeft() + QPoint(lockedCell.height() / 2, lockedCell.height() / 2));
-    EXPECT_TRUE(locked.GetCheck());
-    EXPECT_EQ(grid.GetFocusedItem(), -1);
-    EXPECT_EQ(changes.size(), 3u);
-}
-
-TEST(RadioButtonItem, aGroupKeepsOneEnabledMemberChecked)
+TEST(CustomItems, followTheirCases)
 {
-    CPropertyGrid grid;
-    const int section = grid.AddSection("Group");
-    CRadioButtonItem first, middle, last;
-    first.SetGroup(CRadioButtonItem::kFirst, &first);
-    middle.SetGroup(CRadioButtonItem::kMiddle, &first);
-    last.SetGroup(CRadioButtonItem::kLast, &first);
-    const int ids[] = {grid.AddCustomItem(section, "1", &first), grid.AddCustomItem(section, "2", &middle),
-                       grid.AddCustomItem(section, "3", &last)};
-    grid.resize(200, 120);
-    grid.grab(); // a paint: none was checked, so the first enabled is
-    EXPECT_TRUE(first.GetCheck());
-    EXPECT_FALSE(middle.GetCheck() || last.GetCheck());
-
-    grid.EnableItem(ids[0], false); // the check moves on
-    EXPECT_FALSE(first.GetCheck());
-    EXPECT_TRUE(middle.GetCheck());
-
-    first.Select(); // a disabled member is not selected
-    EXPECT_TRUE(middle.GetCheck());
-    EXPECT_FALSE(first.GetCheck());
-
-    first.OnButtonUp(0, 0, 10, 10, 1, 1);
-    EXPECT_FALSE(first.GetCheck());
-    last.OnButtonUp(0, 0, 10, 10, 1, 1);
-    EXPECT_TRUE(last.GetCheck());
-    EXPECT_FALSE(middle.GetCheck());
+    using Changes = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(CustomItems&)> act;
+        bool box;
+        bool locked;
+        std::vector<bool> radios;
+        Changes told; // items named in the change notices, in order
+        // Before the first paint; the act then runs before the next one.
+        std::function<void(CustomItems&)> beforeShow = nullptr;
+    } const cases[] = {
+        {"a new box is checked; a click in its square clears it and tells",
+         [](CustomItems& t) { t.click(t.square(t.boxId)); }, false, true, {true, false, false}, {"Box"}},
+        {"a click right of the square neither presses nor toggles",
+         [](CustomItems& t) { t.click(t.rightOfSquare(t.boxId)); }, true, true, {true, false, false}, {}},
+        {"pressed inside, moved out and released: the release toggles",
+         [](CustomItems& t) {
+             QTest::mousePress(&t.grid, Qt::LeftButton, {}, t.square(t.boxId));
+             QTest::mouseMove(&t.grid, t.rightOfSquare(t.boxId));
+             QTest::mouseRelease(&t.grid, Qt::LeftButton, {}, t.rightOfSquare(t.boxId));
+         },
+         false, true, {true, false, false}, {"Box"}},
+        {"Space and Right on a focused box toggle it",
+         [](CustomItems& t) {
+             t.click(t.grid.GetNameCell(t.boxId).center());
+             QTest::keyClick(&t.grid, Qt::Key_Space);
+             QTest::keyClick(&t.grid, Qt::Key_Right);
+             QTest::keyClick(&t.grid, Qt::Key_Space);
+         },
+         false, true, {true, false, false}, {"Box", "Box", "Box"}},
+        {"a disabled box changes nothing and takes no focus",
+         [](CustomItems& t) {
+             t.click(t.square(t.lockedId));
+             EXPECT_EQ(t.grid.GetFocusedItem(), -1);
+         },
+         true, true, {true, false, false}, {}},
+        {"SetCheck tells of the focused item, and of nothing without one",
+         [](CustomItems& t) {
+             t.box.SetCheck(false);
+             t.click(t.grid.GetNameCell(t.boxId).center());
+             t.box.SetCheck(true);
+         },
+         true, true, {true, false, false}, {"Box"}},
+        {"a clicked radio button takes the check from the group and tells",
+         [](CustomItems& t) { t.click(t.square(t.radioIds[2])); }, true, true, {false, false, true}, {"R3"}},
+        {"with none checked, the first enabled member shows checked at the next paint",
+         [](CustomItems&) {}, true, true, {false, true, false}, {},
+         [](CustomItems& t) {
+             t.grid.EnableItem(t.radioIds[0], false);
+             for (CRadioButtonItem& radio : t.radios)
+                 EXPECT_FALSE(radio.GetCheck());
+         }},
+        {"disabling the checked member moves the check to the first enabled one",
+         [](CustomItems& t) {
+             t.radios[2].Select();
+             t.grid.EnableItem(t.radioIds[2], false);
+         },
+         true, true, {true, false, false}, {}},
+        {"selecting a disabled member checks the first enabled one instead",
+         [](CustomItems& t) {
+             t.grid.EnableItem(t.radioIds[0], false);
+             t.radios[0].Select();
+         },
+         true, true, {false, true, false}, {}},
+        {"a click on a disabled radio button changes nothing",
+         [](CustomItems& t) {
+             t.grid.EnableItem(t.radioIds[1], false);
+             t.click(t.square(t.radioIds[1]));
+         },
+         true, true, {true, false, false}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomItems items;
+        if (c.beforeShow)
+            c.beforeShow(items);
+        items.show(); // a paint checks the group's first enabled member
+        c.act(items);
+        items.grid.repaint();
+        processEventsFor(5);
+        EXPECT_EQ(items.box.GetCheck(), c.box);
+        EXPECT_EQ(items.locked.GetCheck(), c.locked);
+        EXPECT_EQ(items.radioChecks(), c.radios);
+        Changes told;
+        for (const int id : items.changes)
+            told.push_back(items.grid.GetItemName(id));
+        EXPECT_EQ(told, c.told);
+    }
 }
 
 TEST_F(GridFixture, disabledItemsShowTheirTipButTakeNoFocus)
@@ -594,6 +673,18 @@ TEST_F(GridFixture, aDateOpensTheCalendarAndTakesAClickedDay)
     QTest::keyClick(calendar->GetCalendar(), Qt::Key_Escape);
     processEventsFor(10);
     EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+
+    // So does a click elsewhere, and the calendar is freed at once.
+    click(grid.GetValueCell(id).center());
+    QPointer<CPropertyGridCalendar> closed = qobject_cast<CPropertyGridCalendar*>(grid.GetEditor());
+    ASSERT_FALSE(closed.isNull());
+    ASSERT_TRUE(closed->isVisible());
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.GetNameCell(id).center());
+    processEventsFor(10);
+    EXPECT_TRUE(closed.isNull()) << "freed without waiting for another click";
+    EXPECT_EQ(grid.GetEditor(), nullptr);
+    EXPECT_TRUE(changes.empty());
 
     click(grid.GetValueCell(id).center());
     calendar = qobject_cast<CPropertyGridCalendar*>(grid.GetEditor());
@@ -754,9 +845,10 @@ namespace {
 
 // File, folder and font items: their "..." opens the dialog on the value;
 // Cancel changes and sends nothing, OK takes the choice and tells once.
-// Disabled: on a loaded machine the file dialog can take longer to appear
-// than the modal helper waits, and the test then blocks.
-TEST_F(GridFixture, DISABLED_fileFolderAndFontDialogsApplyOnOkOnly)
+// Each dialog is answered through a ModalAnswer, which ends its loop
+// whatever happens, so that a slow dialog fails the test instead of
+// blocking it.
+TEST_F(GridFixture, fileFolderAndFontDialogsApplyOnOkOnly)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -771,35 +863,41 @@ TEST_F(GridFixture, DISABLED_fileFolderAndFontDialogsApplyOnOkOnly)
 
     QStringList filters;
     QString folderTitle;
+    // Opens the item's dialog with a double click on its name and answers it.
+    auto answer = [&](int id, const char* what, std::function<void(QDialog*)> action) {
+        ModalAnswer answering(std::move(action));
+        doubleClick(grid.GetNameCell(id).center());
+        processEventsFor(10);
+        EXPECT_TRUE(answering.answered()) << what << ": no dialog came";
+        EXPECT_FALSE(answering.forced()) << what << ": the dialog stayed open";
+    };
     for (const bool ok : {false, true}) {
-        onNextModal([&, ok](QWidget* modal) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        answer(file, "file", [&, ok](QDialog* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             filters = dialog->nameFilters();
+            // The dialog writes a selected name into its name field only while
+            // that field lacks the focus, which it gets when the window is
+            // activated, at a moment of its own.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->clearFocus();
             dialog->selectFile(chosenFile);
             ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
         });
-        doubleClick(grid.GetNameCell(file).center());
-        processEventsFor(10);
-
-        onNextModal([&, ok](QWidget* modal) {
+        answer(folder, "folder", [&, ok](QDialog* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             folderTitle = dialog->windowTitle();
             dialog->setDirectory(root.path() + QStringLiteral("/pits"));
             ok ? static_cast<QDialog*>(dialog)->accept() : dialog->reject();
         });
-        doubleClick(grid.GetNameCell(folder).center());
-        processEventsFor(10);
-
-        onNextModal([ok](QWidget* modal) {
+        answer(font, "font", [ok](QDialog* modal) {
             auto* dialog = qobject_cast<QFontDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->setCurrentFont(QFont(dialog->currentFont().family(), 14));
             ok ? dialog->accept() : dialog->reject();
         });
-        doubleClick(grid.GetNameCell(font).center());
-        processEventsFor(10);
         if (!ok) {
             EXPECT_TRUE(changes.empty());
             EXPECT_TRUE(grid.IsItemUndefined(font));
@@ -815,6 +913,17 @@ TEST_F(GridFixture, DISABLED_fileFolderAndFontDialogsApplyOnOkOnly)
     EXPECT_EQ(chosen.pointSize(), 14);
     EXPECT_EQ(changes, (std::vector<int>{file, folder, font}));
     EXPECT_EQ(scriptel::BrowseForDirectoryTitle(), "Choose a directory") << "the process-wide title is put back";
+}
+
+// The helper the dialog tests answer through never leaves a test waiting:
+// a dialog the action leaves open is rejected at the limit.
+TEST(ModalAnswer, aDialogLeftOpenIsRejectedAtTheLimit)
+{
+    QDialog dialog;
+    ModalAnswer answering([](QDialog*) {}, 200);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(answering.answered());
+    EXPECT_TRUE(answering.forced());
 }
 
 // Pixel statistics of a painted grid: the shaded section row, a colour

@@ -80,6 +80,7 @@ protected:
 
 private:
     bool activate(int index);
+    void orderTabChain(CPropertyPage* page);
     void tabChanged(int index);
     bool applyPages();
     void updateApply();

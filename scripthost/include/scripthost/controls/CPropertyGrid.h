@@ -169,6 +169,9 @@ public:
     void OnEditResult(const std::string* text);
     bool OnColourResult(uint32_t colour);
     void OnCalendarResult(const QDate& date);
+    // An editor popup closed on its own (Escape, a click elsewhere): it is
+    // freed as soon as control returns to the event loop.
+    void OnEditorClosed(QWidget* editor);
 
     // The captions of the run-time dialogs' buttons and labels.
     void SetDialogTexts(const std::string& ok, const std::string& cancel, const std::string& date = "Date",

@@ -2,7 +2,7 @@
 // One load: source rows into scratch record files, duplicates out, traces,
 // the user's choice, then the merged final tables written anew and put in
 // place of the old ones only when every table is whole.
-#include "drillholes/LoaderGeoDatabase.h"
+#include "drillholes/LoadSession.h"
 
 #include "drillholes/DrillHoleRecords.h"
 #include "drillholes/HoleTrace.h"
@@ -16,6 +16,7 @@
 #include <map>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace bindora {
 
@@ -36,6 +37,9 @@ constexpr std::size_t kFirstOffset[kTables] = {0,
                                                records::hole::firstStructure};
 const char* const kWords[kTables] = {"",          "",           "assay",          "lithology", "rqd",
                                      "geochemistry", "alteration", "mineralization", "structure"};
+const char* const kSorting[kTables] = {"", "", "Sorting Assays.", "Sorting Lithologies.", "Sorting RQD's.",
+                                       "Sorting Geochemistries.", "Sorting Alterations.", "Sorting Mineralizations.",
+                                       "Sorting Structures."};
 const char* const kUnsorted[kTables] = {"UnsortedHole",    "UnsortedSurvey",     "UnsortedAssay",
                                         "UnsortedGeology", "UnsortedRQD",        "UnsortedGeochem",
                                         "UnsortedAlteration", "UnsortedMineralization", "UnsortedStructure"};
@@ -92,52 +96,44 @@ Hole existingHole(const Record& collar, const std::array<std::vector<Record>, kT
     return hole;
 }
 
-class Scratch {
-public:
-    explicit Scratch(const std::filesystem::path& folder)
-    {
-        for (int t = 0; t < kTables; ++t) {
-            tables[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), folder);
-            tables[t]->setTempName(kUnsorted[t]);
-        }
-    }
-    ~Scratch()
-    {
-        for (auto& table : tables)
-            table->removeRecordFile();
-    }
-    std::array<std::unique_ptr<WrapperForTable>, kTables> tables;
-};
 } // namespace
 
-bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTables>& readers)
+LoadSession::LoadSession(LoaderGeoDatabase& loader) : m_loader(loader)
 {
-    if (m_assayNames.empty()) {
-        importMessageBox("You must define assay variables before.", LoaderPrompts::Icon::Error);
-        return false;
-    }
-    m_log.clear();
-    m_counters.fill(0);
-    m_extent = ExtentBox{};
-
-    // Source rows into the unsorted record files.
-    Scratch scratch(m_folder);
-    auto& unsorted = scratch.tables;
-    for (auto& table : unsorted)
-        table->setMissingValue(m_missingValue);
-    unsorted[Assays]->setExtraFields(m_assayNames, m_assayDefaults, m_assaySlots);
-    static_cast<WrapperDrillHole&>(*unsorted[Collars]).useAltCoordinates(m_altCoordinates);
-    static_cast<WrapperSurveyCard&>(*unsorted[Surveys]).useAltAzimuth(m_altCoordinates);
     for (int t = 0; t < kTables; ++t) {
-        if (!readers[t])
-            continue;
-        if (unsorted[t]->readTable(*readers[t], true, m_log) < 0 || unsorted[t]->inError())
-            return false;
+        m_unsorted[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), loader.m_folder);
+        m_unsorted[t]->setTempName(kUnsorted[t]);
+        m_unsorted[t]->setMissingValue(loader.m_missingValue);
     }
+    m_unsorted[Table::Assays]->setExtraFields(loader.m_assayNames, loader.m_assayDefaults, loader.m_assaySlots);
+    static_cast<WrapperDrillHole&>(*m_unsorted[Table::Collars]).useAltCoordinates(loader.m_altCoordinates);
+    static_cast<WrapperSurveyCard&>(*m_unsorted[Table::Surveys]).useAltAzimuth(loader.m_altCoordinates);
+}
+
+LoadSession::~LoadSession()
+{
+    for (auto& table : m_unsorted)
+        table->removeRecordFile();
+}
+
+long LoadSession::tracedStations() const
+{
+    long stations = 0;
+    for (const Traced& hole : m_traced)
+        stations += static_cast<long>(hole.stations.size());
+    return stations;
+}
+
+bool LoadSession::traceHoles()
+{
+    LoaderGeoDatabase& loader = m_loader;
+    m_traced.clear();
+    loader.m_extent = ExtentBox{};
 
     // Collars without duplicates, by name; their surveys by depth.
-    passToReader("Sorting", "Sorting collars and deviations.", true);
-    const std::vector<Record> sourceCollars = readAll(*unsorted[Collars]);
+    if (loader.passToReader("Sorting", "Sorting collars and deviations.", true))
+        return false;
+    const std::vector<Record> sourceCollars = readAll(*m_unsorted[Table::Collars]);
     std::vector<std::size_t> kept;
     {
         std::unordered_map<std::string, bool> seen;
@@ -149,35 +145,29 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
                 continue;
             }
             const std::string line = "Warning, hole " + name + " already exist in collars table. Duplicate is ignored.\n";
-            m_log += line;
+            loader.m_log += line;
             if (prompt && importMessageBox(line + "Press cancel for not prompt in the future.",
                                            LoaderPrompts::Icon::Information,
-                                           LoaderPrompts::Buttons::YesNoCancel) == LoaderPrompts::Answer::Cancel)
+                                           LoaderPrompts::Buttons::OkCancel) == LoaderPrompts::Answer::Cancel)
                 prompt = false;
         }
         std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
             return nameOf(sourceCollars[a]) < nameOf(sourceCollars[b]);
         });
     }
-    const std::vector<Record> sourceSurveys = readAll(*unsorted[Surveys]);
+    const std::vector<Record> sourceSurveys = readAll(*m_unsorted[Table::Surveys]);
     const std::vector<std::size_t> surveyOrder = sortedByHole(sourceSurveys, records::survey::depth);
 
-    // Traces.
-    struct Traced {
-        Record collar;
-        std::vector<Dev> stations;
-    };
-    std::vector<Traced> traced;
-    HoleTrace tracer(ifMetric(10));
-    if (m_useLimits)
-        tracer.setImportLimits(m_importBox);
+    HoleTrace tracer(loader.ifMetric(10));
+    if (loader.m_useLimits)
+        tracer.setImportLimits(loader.m_importBox);
     bool ignoreAll = false;
     std::size_t cursor = 0;
-    if (passToReader("Traces", "Process drill hole trace.", true))
+    if (loader.passToReader("Traces", "Process drill hole trace.", true))
         return false;
     for (std::size_t index : kept) {
         const Record& record = sourceCollars[index];
-        if (passToReader(nameOf(record), "Processing hole " + nameOf(record)))
+        if (loader.passToReader(nameOf(record), "Processing hole " + nameOf(record)))
             return false;
         const unsigned char* c = record.data();
         const CollarSurvey collar{nameOf(record),
@@ -196,54 +186,81 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
                                 getDouble(s, records::survey::dip), getInt32(s, records::survey::azimuthMissing) != 0});
         }
         bool azimuthMissing = false;
-        auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, m_log);
+        auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log);
         Traced hole{record, {}};
-        if (!input || !tracer.process(collar, std::move(*input), azimuthMissing, m_extent, hole.stations, m_log))
+        if (!input ||
+            !tracer.process(collar, std::move(*input), azimuthMissing, loader.m_extent, hole.stations, loader.m_log))
             continue;
         putInt32(hole.collar.data(), records::hole::azimuthMissing, azimuthMissing ? 1 : 0);
-        traced.push_back(std::move(hole));
+        m_traced.push_back(std::move(hole));
     }
+    return true;
+}
 
-    // What is loaded already, and the holes offered.
-    std::array<std::vector<Record>, kTables> old;
-    for (int t = 0; t < kTables; ++t)
-        old[t] = readAll(*m_final[t]);
-    if (old[Collars].empty())
-        m_append = m_overwrite = false;
-    std::unordered_map<std::string, std::size_t> loaded; // upper-case name to position
-    for (std::size_t i = 0; i < old[Collars].size(); ++i)
-        loaded.emplace(nameOf(old[Collars][i]), i);
+std::vector<std::string> LoadSession::offeredHoles()
+{
+    LoaderGeoDatabase& loader = m_loader;
+    const std::vector<std::string> loaded = loader.holeNames();
+    if (loaded.empty())
+        loader.m_append = loader.m_overwrite = false;
+    const std::unordered_set<std::string> known(loaded.begin(), loaded.end());
     std::vector<std::string> offered;
-    for (const Traced& hole : traced) {
-        const bool exists = loaded.count(nameOf(hole.collar)) != 0;
-        if ((!m_append && !m_overwrite) || (exists ? m_overwrite : m_append))
+    for (const Traced& hole : m_traced) {
+        const bool exists = known.count(nameOf(hole.collar)) != 0;
+        if ((!loader.m_append && !loader.m_overwrite) || (exists ? loader.m_overwrite : loader.m_append))
             offered.push_back(nameOf(hole.collar));
     }
     if (offered.empty()) {
-        const char* text = m_append && !m_overwrite   ? "The selected file don't contains a different hole to append."
-                           : m_overwrite && !m_append ? "The selected file don't contains an existing hole to overwrite."
-                                                      : "The selected file don't contains a drill hole.";
+        const bool append = loader.m_append, overwrite = loader.m_overwrite;
+        const char* text = append && !overwrite   ? "The selected file don't contains a different hole to append."
+                           : overwrite && !append ? "The selected file don't contains an existing hole to overwrite."
+                                                  : "The selected file don't contains a drill hole.";
         importMessageBox(text, LoaderPrompts::Icon::Information);
-        return false;
     }
-    std::vector<std::string> chosen = LoaderPrompts::current().selectHoles(offered);
-    if (chosen.empty())
-        return false;
+    return offered;
+}
+
+std::vector<std::string> LoadSession::selectHoles()
+{
+    LoaderPrompts& prompts = LoaderPrompts::current();
+    prompts.showProgress(false);
+    const std::vector<std::string> offered = offeredHoles();
+    if (offered.empty())
+        return {};
+    std::vector<std::string> chosen = prompts.selectHoles(offered);
+    if (!chosen.empty())
+        prompts.showProgress(true);
+    return chosen;
+}
+
+bool LoadSession::merge(std::vector<std::string> chosen)
+{
+    LoaderGeoDatabase& loader = m_loader;
     std::sort(chosen.begin(), chosen.end());
+    auto& unsorted = m_unsorted;
+
+    // What is loaded already.
+    std::array<std::vector<Record>, kTables> old;
+    for (int t = 0; t < kTables; ++t)
+        old[t] = readAll(*loader.m_final[t]);
+    std::unordered_map<std::string, std::size_t> loaded; // upper-case name to position
+    for (std::size_t i = 0; i < old[Table::Collars].size(); ++i)
+        loaded.emplace(nameOf(old[Table::Collars][i]), i);
 
     // The merged holes: those kept from before, in their order, then the new.
     std::array<long, kTables> nextOffsets{};
     for (int t = 0; t < kTables; ++t)
-        nextOffsets[t] = m_final[t]->layout().next;
+        nextOffsets[t] = loader.m_final[t]->layout().next;
     std::vector<Hole> merged;
-    if (m_append || m_overwrite)
-        for (const Record& collar : old[Collars])
+    if (loader.m_append || loader.m_overwrite)
+        for (const Record& collar : old[Table::Collars])
             merged.push_back(existingHole(collar, old, nextOffsets));
 
     std::array<std::vector<Record>, kTables> intervals;
     std::array<std::vector<std::size_t>, kTables> intervalOrder;
     std::array<std::vector<std::string>, kTables> intervalNames;
-    for (int t = Assays; t < kTables; ++t) {
+    for (int t = Table::Assays; t < kTables; ++t) {
+        loader.passToReader("Sorting", kSorting[t], true);
         intervals[t] = readAll(*unsorted[t]);
         for (const Record& r : intervals[t])
             intervalNames[t].push_back(nameOf(r));
@@ -253,15 +270,13 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
         IntervalPlacement(""),          IntervalPlacement(""),           IntervalPlacement(kWords[2]),
         IntervalPlacement(kWords[3]),   IntervalPlacement(kWords[4]),    IntervalPlacement(kWords[5]),
         IntervalPlacement(kWords[6]),   IntervalPlacement(kWords[7]),    IntervalPlacement(kWords[8])};
-    placements[Assays].setDilution(m_dilution, m_increment);
-    if (m_increment <= 0)
-        m_increment = 1;
+    placements[Table::Assays].setDilution(loader.m_dilution, loader.m_increment);
 
-    for (const Traced& traceOf : traced) {
+    for (const Traced& traceOf : m_traced) {
         const std::string name = nameOf(traceOf.collar);
         if (!std::binary_search(chosen.begin(), chosen.end(), name))
             continue;
-        if (passToReader(name, "Loading hole " + name))
+        if (loader.passToReader(name, "Loading hole " + name))
             return false;
         Hole hole{traceOf.collar, {}};
         const double holeDepth = getDouble(hole.collar.data(), records::hole::length);
@@ -275,10 +290,10 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
             putDouble(r.data(), records::survey::y, d.y);
             putDouble(r.data(), records::survey::z, d.z);
             r[records::survey::interpolated] = d.interpolated;
-            hole.chains[Surveys].push_back(std::move(r));
+            hole.chains[Table::Surveys].push_back(std::move(r));
         }
-        m_counters[Surveys] += static_cast<long>(traceOf.stations.size());
-        for (int t = Assays; t < kTables; ++t) {
+        loader.m_counters[Table::Surveys] += static_cast<long>(traceOf.stations.size());
+        for (int t = Table::Assays; t < kTables; ++t) {
             auto& all = intervals[t];
             const auto& names = intervalNames[t];
             const auto& order = intervalOrder[t];
@@ -287,14 +302,14 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
             auto last = first;
             while (last != order.end() && names[*last] == name)
                 ++last;
-            const bool structure = t == Structures;
+            const bool structure = t == Table::Structures;
             const std::size_t a = structure ? 56 : records::interval::from;
             const std::size_t b = structure ? 64 : records::interval::to;
             std::vector<std::pair<double, double>> spans;
             for (auto it = first; it != last; ++it)
                 spans.emplace_back(getDouble(all[*it].data(), a), getDouble(all[*it].data(), b));
             const long before = placements[t].counted();
-            for (const PlacedInterval& p : placements[t].place(name, holeDepth, traceOf.stations, spans, m_log)) {
+            for (const PlacedInterval& p : placements[t].place(name, holeDepth, traceOf.stations, spans, loader.m_log)) {
                 Record r;
                 if (p.source >= 0) {
                     r = std::move(all[*(first + p.source)]); // placed once, then not needed
@@ -302,7 +317,7 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
                     r.assign(unsorted[t]->recordSize(), 0);
                     putText(r.data(), 0, records::kNameWidth, name);
                     std::vector<double> values(31, 0.0);
-                    unsorted[Assays]->fillExtraDefaults(values.data());
+                    unsorted[Table::Assays]->fillExtraDefaults(values.data());
                     for (std::size_t k = 0; k < values.size(); ++k)
                         putDouble(r.data(), 120 + 8 * k, values[k]);
                 }
@@ -316,20 +331,20 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
                         putDouble(r.data(), records::interval::startX + 8 * k, p.start[k]);
                         putDouble(r.data(), records::interval::endX + 8 * k, p.end[k]);
                     }
-                    if (t == Assays)
+                    if (t == Table::Assays)
                         r[96] = p.found ? 1 : 0;
                 }
                 hole.chains[t].push_back(std::move(r));
             }
-            m_counters[t] += placements[t].counted() - before;
-            if (!m_originSet && placements[t].origin()) {
-                m_origin = *placements[t].origin();
-                m_originSet = true;
+            loader.m_counters[t] += placements[t].counted() - before;
+            if (!loader.m_originSet && placements[t].origin()) {
+                loader.m_origin = *placements[t].origin();
+                loader.m_originSet = true;
             }
         }
-        ++m_counters[Collars];
+        ++loader.m_counters[Table::Collars];
         const auto found = loaded.find(name);
-        if (m_overwrite && found != loaded.end())
+        if (loader.m_overwrite && found != loaded.end())
             merged[found->second] = std::move(hole);
         else
             merged.push_back(std::move(hole));
@@ -345,9 +360,9 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
         return false;
     };
     for (int t = 0; t < kTables; ++t) {
-        staged[t] = makeTable(static_cast<Table>(t), m_folder);
+        staged[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), loader.m_folder);
         staged[t]->setTempName(std::string("Merge") + (kUnsorted[t] + 8));
-        const bool opened = t == Collars ? staged[t]->openRecordFile(false) : staged[t]->emptyWithPlaceholder();
+        const bool opened = t == Table::Collars ? staged[t]->openRecordFile(false) : staged[t]->emptyWithPlaceholder();
         if (!opened)
             return abandon("Unable to create temporary file " + staged[t]->recordPath().string() + ".");
     }
@@ -370,30 +385,73 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
                     return abandon(table.errorText());
             }
         }
-        if (!staged[Collars]->writeBytes(hole.collar.data()))
-            return abandon(staged[Collars]->errorText());
+        if (!staged[Table::Collars]->writeBytes(hole.collar.data()))
+            return abandon(staged[Table::Collars]->errorText());
     }
     for (int t = 0; t < kTables; ++t) {
         staged[t]->closeRecordFile();
-        m_final[t]->closeRecordFile();
+        loader.m_final[t]->closeRecordFile();
     }
     for (int t = 0; t < kTables; ++t) {
         std::error_code error;
-        std::filesystem::rename(staged[t]->recordPath(), m_final[t]->recordPath(), error);
+        std::filesystem::rename(staged[t]->recordPath(), loader.m_final[t]->recordPath(), error);
         if (error)
-            return abandon("Unable to replace " + m_final[t]->recordPath().string() + ".");
+            return abandon("Unable to replace " + loader.m_final[t]->recordPath().string() + ".");
     }
+    return true;
+}
 
-    importMessageBox("A total of " + std::to_string(m_counters[Collars]) + " holes are loaded.\n" +
-                         std::to_string(m_counters[Surveys]) + " deviations are loaded or calculated.\n" +
-                         std::to_string(m_counters[Assays]) + " assays are loaded.\n" +
-                         std::to_string(m_counters[Lithologies]) + " lithologies are loaded.\n" +
-                         std::to_string(m_counters[Rqds]) + " rqds are loaded.\n" +
-                         std::to_string(m_counters[Geochems]) + " geochemistries are loaded.\n" +
-                         std::to_string(m_counters[Alterations]) + " alterations are loaded.\n" +
-                         std::to_string(m_counters[Mineralizations]) + " mineralizations are loaded.\n" +
-                         std::to_string(m_counters[Structures]) + " structures are loaded.",
-                     LoaderPrompts::Icon::Information);
+void LoadSession::tableNotLoaded(Table table, const std::string& why)
+{
+    const std::string& name = m_unsorted[table]->displayName();
+    m_loader.m_log += "Warning, the " + name + " table could not be loaded" + (why.empty() ? "" : ": " + why) + ".\n";
+    m_notLoaded.push_back(name);
+}
+
+void LoadSession::finalize()
+{
+    const auto& counters = m_loader.m_counters;
+    std::string text = "A total of " + std::to_string(counters[Table::Collars]) + " holes are loaded.\n" +
+                       std::to_string(counters[Table::Surveys]) + " deviations are loaded or calculated.\n" +
+                       std::to_string(counters[Table::Assays]) + " assays are loaded.\n" +
+                       std::to_string(counters[Table::Lithologies]) + " lithologies are loaded.\n" +
+                       std::to_string(counters[Table::Rqds]) + " rqds are loaded.\n" +
+                       std::to_string(counters[Table::Geochems]) + " geochemistries are loaded.\n" +
+                       std::to_string(counters[Table::Alterations]) + " alterations are loaded.\n" +
+                       std::to_string(counters[Table::Mineralizations]) + " mineralizations are loaded.\n" +
+                       std::to_string(counters[Table::Structures]) + " structures are loaded.";
+    for (const std::string& name : m_notLoaded)
+        text += "\nThe " + name + " table could not be loaded.";
+    importMessageBox(text, LoaderPrompts::Icon::Information);
+}
+
+bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTables>& readers)
+{
+    if (m_assayNames.empty()) {
+        importMessageBox("You must define assay variables before.", LoaderPrompts::Icon::Error);
+        return false;
+    }
+    m_log.clear();
+    m_counters.fill(0);
+    m_extent = ExtentBox{};
+
+    struct CloseProgress {
+        ~CloseProgress() { LoaderPrompts::current().closeProgress(); }
+    } closeProgress;
+    LoadSession session(*this);
+    for (int t = 0; t < kTables; ++t) {
+        if (!readers[t])
+            continue;
+        WrapperForTable& table = session.unsorted(static_cast<Table>(t));
+        if (table.readTable(*readers[t], true, m_log) < 0 || table.inError())
+            return false;
+    }
+    if (!session.traceHoles())
+        return false;
+    const std::vector<std::string> chosen = session.selectHoles();
+    if (chosen.empty() || !session.merge(chosen))
+        return false;
+    session.finalize();
     return true;
 }
 

@@ -6,13 +6,17 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLayout>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTabBar>
 #include <QWidget>
+#include <QWizard>
 
+#include <algorithm>
 #include <vector>
 
 namespace dialog_checks {
@@ -71,7 +75,8 @@ inline const QWidget* groupOf(const QWidget* w, const QWidget* dialog)
 // Each step of the chain that goes against reading order: within one group
 // a field further up, or further left on the same row (fields whose heights
 // overlap share a row); a step into another group must go down, or right of
-// the group it leaves. The chain is a ring: the one step from the last field
+// the group it leaves, or up into a new column beside the fields before.
+// The chain is a ring: the one step from the last field
 // back to the first is its wrap, not a break.
 inline QStringList readingOrderBreaks(QWidget& dialog)
 {
@@ -82,6 +87,7 @@ inline QStringList readingOrderBreaks(QWidget& dialog)
         return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
     };
     const std::size_t n = chain.size();
+    std::vector<QRect> visited;
     for (std::size_t i = 0; n > 1 && i < n; ++i) {
         const QWidget* a = chain[i];
         const QWidget* b = chain[(i + 1) % n];
@@ -97,12 +103,56 @@ inline QStringList readingOrderBreaks(QWidget& dialog)
             const QRect left = QRect(ga->mapTo(&dialog, QPoint(0, 0)), ga->size());
             ok = rb.top() >= left.top() - tolerance || rb.left() >= left.right() - tolerance;
         }
+        // A step up into a new column: every field before that reaches
+        // down past its top lies left of it; the dialog reads column by
+        // column.
+        visited.push_back(ra);
+        if (!ok && rb.top() < ra.top())
+            ok = std::all_of(visited.begin(), visited.end(),
+                             [&rb](const QRect& r) { return r.bottom() <= rb.top() || r.right() < rb.left(); });
         if (!ok)
             breaks << name(a) + QStringLiteral(" -> ") + name(b);
     }
     if (breaks.size() <= 1)
         breaks.clear();
     return breaks;
+}
+
+// Every page the dialog shows is measured and walked in turn: a wizard's
+// pages (each shown as the first, past the checks of those before) and a
+// tabbed sheet's tabs (a page made on first showing is made by its tab).
+// The failures, each named with the dialog and the page.
+inline QStringList layoutFailures(QDialog& dialog, const QString& name)
+{
+    QStringList failures;
+    dialog.show();
+    auto check = [&](int page) {
+        const QString where = QStringLiteral("%1 page %2").arg(name).arg(page);
+        if (!fits(dialog)) {
+            const QSize need = neededSize(dialog);
+            failures << QStringLiteral("%1: %2 x %3").arg(where).arg(need.width()).arg(need.height());
+        }
+        const QStringList breaks = readingOrderBreaks(dialog);
+        if (!breaks.isEmpty())
+            failures << where + QStringLiteral(": ") + breaks.join(QStringLiteral("; "));
+    };
+    if (auto* wizard = qobject_cast<QWizard*>(&dialog)) {
+        const QList<int> ids = wizard->pageIds();
+        for (int p = 0; p < ids.size(); ++p) {
+            wizard->setStartId(ids.at(p));
+            wizard->restart();
+            check(p);
+        }
+    } else if (QTabBar* tabs = dialog.findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (int p = 0; p < tabs->count(); ++p) {
+            tabs->setCurrentIndex(p);
+            check(p);
+        }
+    } else {
+        check(0);
+    }
+    dialog.hide();
+    return failures;
 }
 
 } // namespace dialog_checks

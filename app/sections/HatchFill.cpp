@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sections/HatchFill.h"
+
+#include "objects/PolygonIntersection2D.h"
+#include "sections/CGPlot.h"
+#include "sections/MapProfileDef.h"
+
+#include "platform/StoredPath.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace quarrix {
+
+namespace {
+
+constexpr std::size_t kLineLimit = 512;
+
+// A fixed column of a line (1-based), blank when the line is shorter.
+std::string column(const std::string& line, std::size_t first, std::size_t width)
+{
+    return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
+}
+
+double realAt(const std::string& line, std::size_t first, std::size_t width)
+{
+    return std::strtod(column(line, first, width).c_str(), nullptr);
+}
+
+long longAt(const std::string& line, std::size_t first, std::size_t width)
+{
+    return std::strtol(column(line, first, width).c_str(), nullptr, 10);
+}
+
+std::filesystem::path programFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+bool isFile(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+// The pen's previous point to this one, cut to the parts inside the ring
+// (n edges, n + 1 points).
+void clippedStroke(const float* ring, int n, float px, float py, float qx, float qy)
+{
+    CGPlot& plot = theMapPlot();
+    const auto line = [&](float ax, float ay, float bx, float by) {
+        plot.Plot(ax, ay, 3);
+        plot.Plot(bx, by, 2);
+    };
+    struct Crossing {
+        float x, y;
+    };
+    std::vector<Crossing> crossings;
+    for (int i = 0; i < n; ++i) {
+        float ix = 0.0f, iy = 0.0f;
+        int code = 0;
+        SegmentIntersection2D(&px, &py, &qx, &qy, &ring[2 * i], &ring[2 * i + 1], &ring[2 * i + 2], &ring[2 * i + 3],
+                              &ix, &iy, &code);
+        if (code < 2)
+            continue;
+        if (!crossings.empty() && std::hypot(ix - crossings.back().x, iy - crossings.back().y) < 0.001f)
+            continue;
+        crossings.push_back({ix, iy});
+    }
+    const auto inside = [&](float x, float y) { return PointInPolygon2D(ring, n, x, y); };
+    if (crossings.size() >= 2) {
+        std::sort(crossings.begin(), crossings.end(), [&](const Crossing& a, const Crossing& b) {
+            return std::hypot(a.x - px, a.y - py) < std::hypot(b.x - px, b.y - py);
+        });
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            const Crossing& a = crossings[i];
+            const Crossing& b = crossings[i + 1];
+            if (std::hypot(b.x - a.x, b.y - a.y) > 0.0f && inside((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f) >= 1)
+                line(a.x, a.y, b.x, b.y);
+        }
+    } else if (crossings.size() == 1) {
+        const Crossing& x = crossings.front();
+        const int p = inside(px, py);
+        if (p == 1)
+            line(px, py, x.x, x.y);
+        else if (inside(qx, qy) >= 1)
+            line(x.x, x.y, qx, qy);
+        else if (p == 2)
+            line(px, py, x.x, x.y);
+    } else if (inside(px, py) >= 1 && inside(qx, qy) >= 1) {
+        line(px, py, qx, qy);
+    }
+}
+
+} // namespace
+
+bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern)
+{
+    std::ifstream in(file);
+    if (!in)
+        return false;
+    HatchPattern read;
+    bool found = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > kLineLimit)
+            line.resize(kLineLimit);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const bool header = !line.empty() && line[0] == '1';
+        if (header) {
+            if (found)
+                break;
+            if (longAt(line, 42, 5) != number)
+                continue;
+            found = true;
+            read.tileWidth = realAt(line, 12, 10);
+            read.tileHeight = realAt(line, 22, 10);
+            read.scale = realAt(line, 32, 10);
+            if (read.scale <= 0.0)
+                read.scale = 1.0;
+        } else if (found && !line.empty() && read.strokes.size() < HatchPattern::kMaxStrokes) {
+            read.strokes.push_back({realAt(line, 2, 10), realAt(line, 12, 10), column(line, 22, 1) == "D"});
+        }
+    }
+    if (!found)
+        return false;
+    pattern = std::move(read);
+    return true;
+}
+
+std::string& mapProjectFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::filesystem::path FindPatternFile(const std::string& stored)
+{
+    if (stored.empty())
+        return {};
+    const std::filesystem::path local = platform::localPathFromStored(stored);
+    if (isFile(local))
+        return local;
+    if (!mapProjectFolder().empty()) {
+        const std::filesystem::path beside = platform::resolveStoredPath(stored, mapProjectFolder());
+        if (isFile(beside))
+            return beside;
+        const std::filesystem::path named = std::filesystem::path(mapProjectFolder()) / local.filename();
+        if (isFile(named))
+            return named;
+    }
+    const std::filesystem::path program = programFolder() / local.filename();
+    return isFile(program) ? program : std::filesystem::path();
+}
+
+void HatchFillPolygon(const float* points, int n, long colour)
+{
+    if (n <= 0)
+        return;
+    const MapStyleDef& style = CurrentMapProfile().style;
+    HatchPattern pattern;
+    const int number = static_cast<int>(style.figureHatchPattern) + 1;
+    if (!ReadHatchPattern(FindPatternFile(style.patternFile), number, pattern) || pattern.strokes.empty())
+        return;
+    const double f = pattern.scale * 0.25;
+    const double tileW = pattern.tileWidth * f, tileH = pattern.tileHeight * f;
+    if (!(tileW > 0.0) || !(tileH > 0.0))
+        return;
+    CGPlot& plot = theMapPlot();
+    plot.NewColor(colour);
+    if (n >= 2) {
+        plot.Plot(points[0], points[1], 3);
+        plot.Plot(points[2 * (n - 1)], points[2 * (n - 1) + 1], 2);
+        plot.Plot(points[2 * (n / 2 - 1)], points[2 * (n / 2 - 1) + 1], 3);
+        plot.Plot(points[2 * (n / 2)], points[2 * (n / 2) + 1], 2);
+    }
+    std::vector<float> ring(points, points + 2 * n);
+    ring.push_back(points[0]);
+    ring.push_back(points[1]);
+    double minX = 1e23, minY = 1e23, maxX = -1e23, maxY = -1e23;
+    for (int i = 0; i < n; ++i) {
+        minX = std::min(minX, double{points[2 * i]});
+        maxX = std::max(maxX, double{points[2 * i]});
+        minY = std::min(minY, double{points[2 * i + 1]});
+        maxY = std::max(maxY, double{points[2 * i + 1]});
+    }
+    const double columns = std::trunc(1.0 + (maxX - minX) / tileW);
+    const double rows = std::trunc(1.0 + (maxY - minY) / tileH);
+    if (columns >= 1.0 && rows >= 1.0) {
+        for (double r = 0; r < rows; ++r)
+            for (double c = 0; c < columns; ++c) {
+                const double ox = minX + c * tileW, oy = minY + r * tileH;
+                auto px = static_cast<float>(ox), py = static_cast<float>(oy);
+                for (const HatchPattern::Stroke& s : pattern.strokes) {
+                    const auto qx = static_cast<float>(ox + s.x * f), qy = static_cast<float>(oy + s.y * f);
+                    if (s.draw)
+                        clippedStroke(ring.data(), n, px, py, qx, qy);
+                    px = qx;
+                    py = qy;
+                }
+            }
+    }
+    plot.NewColor(0L);
+}
+
+void FillClippedOutline(const std::vector<PaperPoint>& outline, double W, double H, long colour)
+{
+    if (outline.empty())
+        return;
+    std::vector<float> polygon;
+    for (const PaperPoint& p : outline) {
+        polygon.push_back(static_cast<float>(p.x));
+        polygon.push_back(static_cast<float>(p.y));
+    }
+    const float map[8] = {0.0f, 0.0f, 0.0f, static_cast<float>(H), static_cast<float>(W), static_cast<float>(H),
+                          static_cast<float>(W), 0.0f};
+    // Room for the parts grows until they all fit.
+    std::vector<float> parts(10000);
+    std::int32_t last = -1, count = 0, error = 0;
+    float area = 0.0f;
+    for (;;) {
+        IntersectPolygons2D(polygon.data(), static_cast<std::int32_t>(outline.size()), map, 4, parts.data(), last,
+                            static_cast<std::int32_t>(parts.size() / 2), count, area, error);
+        if (error == 0)
+            break;
+        parts.resize(parts.size() * 4);
+    }
+    if (!(area > 0.01f) || !CurrentMapProfile().style.figureFill)
+        return;
+    std::size_t at = 0;
+    for (std::int32_t i = 0; i < count && at + 1 < parts.size(); ++i) {
+        const auto m = static_cast<int>(parts[at]);
+        std::vector<float> part(parts.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                                parts.begin() + static_cast<std::ptrdiff_t>(at + 2 + 2 * static_cast<std::size_t>(m)));
+        HatchFillPolygon(part.data(), m, colour);
+        at += 2 * (static_cast<std::size_t>(m) + 2);
+    }
+}
+
+} // namespace quarrix

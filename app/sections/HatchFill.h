@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "sections/MapDrawing.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quarrix {
+
+// One pattern of a hatch pattern file: a tile and the strokes drawn in it,
+// from the tile's origin, in pattern units.
+struct HatchPattern {
+    struct Stroke {
+        double x = 0.0, y = 0.0;
+        bool draw = false; // "D": a line from the previous point
+    };
+    static constexpr std::size_t kMaxStrokes = 100;
+    double tileWidth = 0.0, tileHeight = 0.0;
+    double scale = 1.0; // 0 or less reads as 1
+    std::vector<Stroke> strokes;
+};
+
+// Reads pattern number (from 1) of a hatch pattern file; false when the
+// file cannot be opened or holds no such pattern. A pattern keeps its first
+// 100 strokes.
+bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern);
+
+// The folder of the open project (empty before its first save), where a
+// pattern file is sought after its stored path.
+std::string& mapProjectFolder();
+// The pattern file of a stored name: as stored, beside the project, then
+// beside the program; empty when none exists.
+std::filesystem::path FindPatternFile(const std::string& stored);
+
+// Hatches a polygon of n paper points (x, y pairs) with the profile's
+// figure pattern in the colour; nothing when the pattern file or pattern is
+// missing, has no strokes, or its tile is not above 0.
+void HatchFillPolygon(const float* points, int n, long colour);
+
+// Hatches the part of an outline (paper points) that lies on the map
+// 0..W by 0..H, when the profile fills figures.
+void FillClippedOutline(const std::vector<PaperPoint>& outline, double W, double H, long colour);
+
+} // namespace quarrix

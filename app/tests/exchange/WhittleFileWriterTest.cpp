@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WhittleFixture.h"
+
+#include "exchange/whittle/WhittleFileWriter.h"
+
+#include "domain/framework/GeoProgressBlock.h"
+
+#include <sstream>
+
+namespace {
+
+using whittle_test::WhittleProject;
+namespace W = WhittleFileWriter;
+
+// The economic file of the small model, written by hand: numbers from 1,
+// columns fastest; block 8 is absent and not estimated, so left out.
+const char* const kEconomic = "         1         66000.00000\n"
+                              "         2         66000.00000\n"
+                              "         3         -4000.00000\n"
+                              "         4         -4000.00000\n"
+                              "         5         16000.00000\n"
+                              "         6         66000.00000\n"
+                              "         7         -4000.00000\n";
+
+// A block line of the small model (factors 1, 2,000 t) and its single-model
+// parcel line (2,000 t of ore worth 2,000 x Au); a multi-model parcel of
+// one commodity ends in two blanks.
+std::string blockAndParcel(const char* indices, const char* value, bool multi)
+{
+    std::string out = std::string(" ") + indices + "  1        1.000      1.000   2000.000\n";
+    out += std::string(" ") + indices + " OREA   2000.000 " + value + (multi ? "  \n" : "\n");
+    return out;
+}
+
+std::string modelFile(bool multi)
+{
+    return blockAndParcel("  1  1  1", "   1000.00", multi) + blockAndParcel("  2  1  1", "   1000.00", multi)
+        + blockAndParcel("  1  2  1", "    250.00", multi) + blockAndParcel("  2  2  1", "      0.00", multi)
+        + blockAndParcel("  1  1  2", "    500.00", multi) + blockAndParcel("  2  1  2", "   1000.00", multi)
+        + blockAndParcel("  1  2  2", "      0.00", multi);
+}
+
+// The first field of every line.
+std::vector<std::string> firstFields(const std::string& text, std::size_t width)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        out.push_back(line.substr(0, width));
+    return out;
+}
+
+class WhittleFileWriterTest : public WhittleProject {
+protected:
+    int Export(int type)
+    {
+        theWhittleExportSettings().whittleType = type;
+        std::string path;
+        const int result = theWhittleExportSettings().ExportToWhittle(path);
+        if (result == 1) {
+            EXPECT_EQ(path, answers.file);
+        }
+        return result;
+    }
+    std::string Written() const { return tabulix_test::readAll(answers.file); }
+};
+
+TEST_F(WhittleFileWriterTest, SmallModelFilesByteForByte)
+{
+    struct Case {
+        int type;
+        std::string expected;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0, kEconomic, "Save Whittle 3D Economic File"},
+        {1, modelFile(false), "Save Whittle 4X Single Model File"},
+        {2, modelFile(true), "Save Whittle 4X Multi Model File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        answers.file = folder.file("model" + std::to_string(c.type));
+        answers.titles.clear();
+        answers.informations.clear();
+        ASSERT_EQ(Export(c.type), 1);
+        EXPECT_EQ(Written(), c.expected);
+        EXPECT_EQ(answers.titles, std::vector<std::string>{c.title});
+        if (c.type == 0) {
+            EXPECT_TRUE(answers.informations.empty());
+        } else {
+            EXPECT_EQ(answers.informations, std::vector<std::string>{"Note the following cost reference numbers\n"
+                                                                     "Reference Mining Cost: 2.00\n"
+                                                                     "Reference Processing Cost: 15.00"});
+        }
+    }
+    // The project's block-calculation surfaces are its own again.
+    EXPECT_EQ(theProjectSettings().m_nTopSurface, -1);
+}
+
+TEST_F(WhittleFileWriterTest, NumbersCountFromTheFirstBlockAndTheLowestBench)
+{
+    struct Case {
+        double sizeZ;
+        std::int32_t first;
+        std::vector<std::string> numbers; // of the economic file
+        std::vector<std::string> indices; // of the 4X block lines
+    };
+    const Case cases[] = {
+        {10, 0, {"1", "2", "3", "4", "5", "6", "7"}, {"  1  1  1", "  2  1  1", "  1  2  1", "  2  2  1"}},
+        {-10, 0, {"5", "6", "7", "8", "1", "2", "3"}, {"  1  1  2", "  2  1  2", "  1  2  2", "  2  2  2"}},
+        {10, 2, {"1", "2", "3", "4", "5", "6", "7"}, {"  1  1  1", "  2  1  1", "  1  2  1", "  2  2  1"}},
+        {-10, 2, {"5", "6", "7", "8", "1", "2", "3"}, {"  1  1  2", "  2  1  2", "  1  2  2", "  2  2  2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sizeZ) + " from " + std::to_string(c.first));
+        Build(c.sizeZ, c.first);
+        answers.file = folder.file("numbers.eco");
+        ASSERT_EQ(Export(0), 1);
+        std::vector<std::string> numbers;
+        for (const std::string& field : firstFields(Written(), 10))
+            numbers.push_back(field.substr(field.find_first_not_of(' ')));
+        EXPECT_EQ(numbers, c.numbers);
+        answers.file = folder.file("numbers.mod");
+        ASSERT_EQ(Export(1), 1);
+        std::vector<std::string> indices;
+        const std::vector<std::string> lines = firstFields(Written(), 10);
+        for (std::size_t i = 0; i < 8 && i < lines.size(); i += 2)
+            indices.push_back(lines[i].substr(1));
+        EXPECT_EQ(indices, c.indices);
+    }
+    // Z size -10, 5 benches, 4 columns, 3 rows from index 2: the first
+    // block is bench 5 from the bottom.
+    Build(-10, 2, 4, 3, 5);
+    EXPECT_EQ(theBlockModel().GetExportBlockNumber(2, 2, 2), 49);
+    theBlockModel().blockSizeZ = 10;
+    EXPECT_EQ(theBlockModel().GetExportBlockNumber(2, 2, 2), 1);
+}
+
+TEST_F(WhittleFileWriterTest, EconomicValuesOfTheSelectionRules)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A surface at 5 m: the upper bench lies above the top, written as 0
+        // even though blocks outside all envelopes are not selected.
+        {"above the top surface",
+         [] {
+             theSurfaceSet().surfaces.push_back(flatSurface(theBlockModel(), 5.0f));
+             theSurfaceSet().count = 1;
+             theWhittleExportSettings().topSurface = 0;
+             theEnvelopeSet().whittleOutside = 0;
+         },
+         "         5             0.00000\n         6             0.00000\n"
+         "         7             0.00000\n         8             0.00000\n"},
+        {"an empty block exported",
+         [] {
+             theWhittleExportSettings().exportEmptyBlocks = 1;
+             theWhittleExportSettings().exportMinBench = 1;
+             theWhittleExportSettings().exportMinRow = 1;
+             theWhittleExportSettings().exportMinColumn = 1;
+         },
+         "         8         -4000.00000\n"},
+        {"a single block",
+         [] {
+             WhittleExportSettings& ws = theWhittleExportSettings();
+             ws.exportMinColumn = ws.exportMaxColumn = 1;
+             ws.exportMinRow = ws.exportMaxRow = 0;
+             ws.exportMinBench = ws.exportMaxBench = 1;
+         },
+         "         6         66000.00000\n"},
+        {"the block left out",
+         [] {
+             WhittleExportSettings& ws = theWhittleExportSettings();
+             ws.exportMinColumn = ws.exportMinRow = ws.exportMinBench = 1;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(10, 0);
+        c.change();
+        answers.file = folder.file("values.eco");
+        ASSERT_EQ(Export(0), 1);
+        EXPECT_EQ(Written(), c.expected);
+    }
+    // Au 0.25 at processing 23: exactly 0, written as -0.001.
+    Build(10, 0);
+    Block b = numberedBlock(theBlockModel(), 0.25f);
+    ASSERT_TRUE(theBlockModel().PutBlock(0, b));
+    theWhittleExportSettings().fixedProcessCost = 23;
+    theWhittleExportSettings().exportMaxColumn = theWhittleExportSettings().exportMaxRow =
+        theWhittleExportSettings().exportMaxBench = 0;
+    answers.file = folder.file("zero.eco");
+    ASSERT_EQ(Export(0), 1);
+    EXPECT_EQ(Written(), "         1            -0.00100\n");
+}
+
+TEST(WhittleLines, FieldsAtTheirColumns)
+{
+    EXPECT_EQ(W::EconomicLine(33, -0.001), "        33            -0.00100\n");
+    // The empty block: 48 characters.
+    const std::string empty = W::BlockLine(3, 4, 1, 0, 0.0, 0.0, 0.0);
+    EXPECT_EQ(empty, "   3  4  1  0        0.000      0.000      0.000");
+    EXPECT_EQ(empty.size(), 48u);
+    // Multi-model parcels: the tonnage and two blanks, then 11 a commodity.
+    EXPECT_EQ(W::MultiParcelLine(1, 2, 3, "OREA", 12.5, nullptr, 0), "   1  2  3 OREA     12.500  ");
+    const double two[] = {1.5, 123456789.25};
+    const std::string multi = W::MultiParcelLine(1, 2, 3, "OREA", 12.5, two, 2);
+    EXPECT_EQ(multi, "   1  2  3 OREA     12.500       1.50 123456789.  ");
+    EXPECT_EQ(multi.size(), 50u);
+    // Ore names are cut to 4 characters.
+    EXPECT_EQ(W::SingleParcelLine(1, 1, 1, "WASTE1", 1, 2), "   1  1  1 WAST      1.000       2.00");
+}
+
+TEST_F(WhittleFileWriterTest, ReferenceProcessingCostFromTheFirstFormula)
+{
+    struct Case {
+        double constant;
+        const char* factor;
+        const char* reference;
+    };
+    const Case cases[] = {{30.0, "     1.000", "30.00"}, {-5.0, "    -5.000", "1.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.constant);
+        Build(10, 0);
+        Envelope e;
+        e.name = "Pit";
+        theEnvelopeSet().envelopes.push_back(e);
+        theEnvelopeSet().count = 1;
+        WhittleExportSettings& ws = theWhittleExportSettings();
+        ws.ResetForModel(1, 1);
+        ws.variableNames = {"Au"};
+        ws.processCostMode = 1;
+        ws.processRpn = WhittleExportSettings::ConstantFormula(c.constant);
+        ws.exportMaxColumn = ws.exportMaxRow = ws.exportMaxBench = 0;
+        answers.file = folder.file("formula.mod");
+        answers.informations.clear();
+        ASSERT_EQ(Export(1), 1);
+        EXPECT_EQ(Written().substr(27, 10), c.factor);
+        ASSERT_EQ(answers.informations.size(), 1u);
+        EXPECT_EQ(answers.informations[0].substr(answers.informations[0].rfind(' ') + 1), c.reference);
+    }
+}
+
+TEST_F(WhittleFileWriterTest, AdjustmentFactorsByEnvelope)
+{
+    // Envelope "Pit" holds column 1 of every row and bench (density 2.8:
+    // 2,800 t); block (2, 2, 2) is absent and exported empty of ore.
+    Envelope pit;
+    pit.name = "Pit";
+    pit.whittleSelected = 1;
+    pit.blockRuns.assign(2, BlockRuns::value_type(2, {0, 0}));
+    theEnvelopeSet().envelopes.push_back(pit);
+    theEnvelopeSet().count = 1;
+    theEnvelopeSet().priority = {0};
+    WhittleExportSettings& ws = theWhittleExportSettings();
+    ws.ResetForModel(1, 1);
+    ws.variableNames = {"Au"};
+    ws.exportEmptyBlocks = 1;
+    ws.oreByEnvelope = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // Mining and processing factors of blocks (1, 1, 1), (2, 1, 1) and
+        // (2, 2, 2), as written.
+        std::vector<std::string> factors;
+    };
+    const Case cases[] = {
+        {"fixed costs", [] {}, {"     1.000      1.000", "     1.000      1.000", "     1.000      0.000"}},
+        // Reference mining cost 4, the first envelope's; outside it the
+        // fixed cost 2.
+        {"mining by envelope",
+         [&] {
+             ws.miningCostMode = 1;
+             ws.envMiningCost = {4.0};
+         },
+         {"     1.000      1.000", "     0.500      1.000", "     0.500      0.000"}},
+        // Reference processing cost 30, the first envelope's; outside it
+        // the fixed cost 15; a block without ore has factor 0.
+        {"processing by envelope",
+         [&] {
+             ws.processCostMode = 2;
+             ws.envProcessCost = {30.0};
+         },
+         {"     1.000      1.000", "     1.000      0.500", "     1.000      0.000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws.miningCostMode = ws.processCostMode = 0;
+        c.change();
+        answers.file = folder.file("factors.mod");
+        ASSERT_EQ(Export(1), 1);
+        const std::string text = Written();
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 15u);
+        EXPECT_EQ(lines[0].substr(16), c.factors[0] + "   2800.000");
+        EXPECT_EQ(lines[1].substr(11, 4), " Pit") << "the envelope's name";
+        EXPECT_EQ(lines[2].substr(16), c.factors[1] + "   2000.000");
+        EXPECT_EQ(lines[3].substr(11, 4), "OREA");
+        EXPECT_EQ(lines[14], "   2  2  2  0   " + c.factors[2] + "   2000.000");
+    }
+}
+
+TEST_F(WhittleFileWriterTest, RefusedSettingsWriteNothing)
+{
+    struct Case {
+        const char* what;
+        int type;
+        std::function<void()> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a column past 999", 1, [this] { Build(10, 0, 1000, 1, 1); }, "up to 999"},
+        {"no commodity", 1, [] { theWhittleExportSettings().useAsCommodity = {0}; }, "commodity"},
+        {"a free first commodity", 1, [] { theWhittleExportSettings().unitPrice = {0.0}; }, "unit price"},
+        {"settings of another model", 0, [] { theWhittleExportSettings().unitPrice.clear(); },
+         "Whittle Export Settings"},
+        {"a surface that is gone", 0, [] { theWhittleExportSettings().topSurface = 3; }, "surface"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(10, 0);
+        c.change();
+        answers.file = folder.file("refused");
+        answers.warnings.clear();
+        answers.titles.clear();
+        EXPECT_EQ(Export(c.type), 0);
+        EXPECT_FALSE(std::filesystem::exists(answers.file));
+        EXPECT_TRUE(answers.titles.empty()) << "refused before a file is asked for";
+        ASSERT_EQ(answers.warnings.size(), 1u);
+        EXPECT_NE(answers.warnings[0].find(c.message), std::string::npos) << answers.warnings[0];
+    }
+    // Multi-model files take variables that are not commodities.
+    Build(10, 0);
+    theWhittleExportSettings().useAsCommodity = {0};
+    answers.file = folder.file("multi.mod");
+    EXPECT_EQ(Export(2), 1);
+}
+
+TEST_F(WhittleFileWriterTest, FailedWriteKeepsTheOldFile)
+{
+    // 100 bytes fail when the buffered lines reach the file at its close;
+    // 4 KB fail while a 30 x 30 x 3 model is being written.
+    struct Case {
+        std::int32_t side, benches;
+        rlim_t limit;
+    };
+    for (const Case& c : {Case{2, 2, 100}, Case{30, 3, 4096}}) {
+        for (int type : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(c.limit) + " type " + std::to_string(type));
+            Build(10, 0, c.side, c.side, c.benches);
+            WhittleExportSettings& ws = theWhittleExportSettings();
+            ws.exportEmptyBlocks = 1;
+            answers.file = folder.file("old.eco");
+            tabulix_test::writeAll(answers.file, "the old file\n");
+            answers.warnings.clear();
+            {
+                quarrix_test::FileSizeLimit full(c.limit);
+                EXPECT_EQ(Export(type), 0);
+            }
+            EXPECT_EQ(Written(), "the old file\n");
+            EXPECT_EQ(answers.warnings.size(), 1u);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.dir()), {}), 1)
+                << "no temporary file is left";
+        }
+    }
+    // A file that cannot be created.
+    answers.file = "/dev/full";
+    answers.warnings.clear();
+    EXPECT_EQ(Export(0), 0);
+    EXPECT_EQ(answers.warnings.size(), 1u);
+}
+
+TEST_F(WhittleFileWriterTest, StoppedExportKeepsTheOldFile)
+{
+    answers.file = folder.file("old.eco");
+    tabulix_test::writeAll(answers.file, "old");
+    GeoProgressBlock progress;
+    progress.setBreakFlag(true);
+    W::ReferenceCosts costs;
+    EXPECT_FALSE(W::Write(W::Kind::Economic, answers.file, progress, costs));
+    EXPECT_EQ(Written(), "old");
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WhittleFixture.h"
+
+#include "exchange/whittle/WhittleResultReader.h"
+
+#include "../ModalHelper.h"
+
+#include <cstdio>
+
+namespace {
+
+using whittle_test::WhittleProject;
+namespace R = WhittleResultReader;
+
+// A 3-D result line: the block number in columns 1-10, the phase in 31-40.
+std::string line3D(long number, long phase)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%10ld%20s%10ld\n", number, "", phase);
+    return text;
+}
+
+// A 4X line: the indices in columns 2-10, then the number from column 50
+// (pit in ten columns, year in four).
+std::string line4X(int ix, int iy, int iz, long number, int width = 10)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, " %3d%3d%3d%39s%*ld\n", ix, iy, iz, "", width, number);
+    return text;
+}
+
+using Grid = std::vector<std::vector<float>>;
+
+// The model top (the upper bench's centre, 10) everywhere but where given.
+Grid top(std::initializer_list<std::tuple<int, int, float>> cells = {})
+{
+    Grid g(2, std::vector<float>(2, 10.0f));
+    for (const auto& [c, r, z] : cells)
+        g[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = z;
+    return g;
+}
+
+class WhittleResultReaderTest : public WhittleProject {
+protected:
+    // Imports the file as a pit shell; the new surface's grid, or nothing
+    // when no surface was added.
+    std::optional<Grid> Import(bool fourX, const std::string& content, std::int32_t phase = 2,
+                               std::array<std::int32_t, 6> factors = {1, 1, 1, 1, 1, 1}, std::int32_t bound = 0)
+    {
+        answers.file = folder.file("result.res");
+        tabulix_test::writeAll(answers.file, content);
+        answers.surface = [=](CWhittleSurfaceImportDialog& d) {
+            EXPECT_EQ(d.m_strName, fourX ? "Pit4X" : "Pit3D");
+            d.m_nPhase = phase;
+            d.m_nFactors = factors;
+            d.m_nTopSurface = bound;
+            d.m_colour = QColor(255, 0, 0);
+            return true;
+        };
+        const std::size_t before = theSurfaceSet().surfaces.size();
+        std::string path;
+        WhittleExportSettings& ws = theWhittleExportSettings();
+        const int result = fourX ? ws.ImportPitShell4X(path) : ws.ImportPitShell3D(path);
+        if (result != 1 || theSurfaceSet().surfaces.size() != before + 1)
+            return std::nullopt;
+        EXPECT_EQ(path, answers.file);
+        EXPECT_EQ(ws.importPhase, phase);
+        EXPECT_EQ(ws.combineFactors, factors);
+        return theSurfaceSet().surfaces.back().grid;
+    }
+};
+
+TEST(WhittleFields, WholeNumbersAtTheirColumns)
+{
+    struct Case {
+        const char* line;
+        int first, last;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"        33", 1, 10, 33},  {"  -7", 1, 4, -7},       {" 12 34", 2, 4, 12}, {"abc", 1, 3, 0},
+        {"         ", 1, 10, 0},    {"12", 5, 10, 0},         {"1234567", 2, 4, 234}, {"  5x7", 1, 5, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(R::Field(c.line, c.first, c.last), c.value) << c.line;
+}
+
+TEST_F(WhittleResultReaderTest, PhasesUpToTheChosenOneAreMined)
+{
+    struct Case {
+        const char* what;
+        bool fourX;
+        std::string file;
+        Grid expected;
+    };
+    const Case cases[] = {
+        {"phase 0", false, line3D(1, 0), top()},
+        {"phase above", false, line3D(1, 3), top()},
+        {"phase equal", false, line3D(1, 2), top({{0, 0, -5.0f}})},
+        {"upper bench", false, line3D(6, 1), top({{1, 0, 5.0f}})},
+        {"lower of two", false, line3D(5, 1) + line3D(1, 1) + line3D(5, 1), top({{0, 0, -5.0f}})},
+        {"number 0", false, line3D(0, 1), top()},
+        {"number past the grid", false, line3D(9, 1), top()},
+        {"4X pit equal", true, line4X(2, 2, 1, 2), top({{1, 1, -5.0f}})},
+        {"4X pit above", true, line4X(2, 2, 1, 3), top()},
+        {"4X column past the model", true, line4X(3, 1, 1, 1), top()},
+        {"4X row 0", true, line4X(1, 0, 1, 1), top()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(10, 0);
+        const std::optional<Grid> grid = Import(c.fourX, c.file);
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(*grid, c.expected);
+    }
+}
+
+TEST_F(WhittleResultReaderTest, NewSurfaceIsThePitBelowItsBound)
+{
+    // A bounding surface at 2 m: a block whose bottom is above it leaves it.
+    theSurfaceSet().surfaces.push_back(flatSurface(theBlockModel(), 2.0f));
+    theSurfaceSet().count = 1;
+    const std::optional<Grid> grid = Import(false, line3D(5, 1) + line3D(2, 1), 2, {1, 1, 1, 1, 1, 1}, 1);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(*grid, Grid({{2.0f, 2.0f}, {-5.0f, 2.0f}}));
+    EXPECT_EQ(theWhittleExportSettings().importTopSurface, 0);
+    const SurfaceSet& set = theSurfaceSet();
+    ASSERT_EQ(set.count, 2);
+    const SurfaceStd& pit = set.surfaces.back();
+    EXPECT_EQ(pit.name, "Pit3D");
+    EXPECT_EQ(std::make_tuple(pit.red, pit.green, pit.blue), std::make_tuple(255, 0, 0));
+    ASSERT_EQ(pit.pointCount, 4);
+    EXPECT_EQ(pit.points[2].x, 10.0f);
+    EXPECT_EQ(pit.points[2].y, 0.0f);
+    EXPECT_EQ(pit.points[2].z, -5.0f);
+    EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 1);
+}
+
+TEST_F(WhittleResultReaderTest, CombiningFactorsCoverSeveralModelBlocks)
+{
+    // Two model columns make one Whittle column.
+    const std::array<std::int32_t, 6> twoColumns{2, 1, 1, 1, 1, 1};
+    std::optional<Grid> grid = Import(true, line4X(1, 2, 1, 1), 2, twoColumns);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(*grid, top({{0, 1, -5.0f}, {1, 1, -5.0f}}));
+    // The 3-D grid is one column wide: number 2 is its second row.
+    grid = Import(false, line3D(2, 1), 2, twoColumns);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(*grid, top({{0, 1, -5.0f}, {1, 1, -5.0f}}));
+
+    // The sequence dates both blocks.
+    answers.file = folder.file("years.msq");
+    tabulix_test::writeAll(answers.file, line4X(1, 1, 2, 2031, 4));
+    answers.blockData = [&](CWhittle4XBlockDataImportDialog& d) {
+        EXPECT_EQ(d.m_variables, std::vector<std::string>{"Au"});
+        d.m_nFactors = twoColumns;
+        return true;
+    };
+    std::string path;
+    ASSERT_EQ(theWhittleExportSettings().ImportMiningSequence(path), 1);
+    Block b(1, 0, 1);
+    for (std::int64_t n : {4, 5}) {
+        ASSERT_TRUE(theBlockModel().GetBlock(n, b, false, false, false, false, 0));
+        EXPECT_EQ(b.values[0][0], 2031.0f) << n;
+    }
+    ASSERT_TRUE(theBlockModel().GetBlock(6, b, false, false, false, false, 0));
+    EXPECT_EQ(b.values[0][0], 0.0f);
+}
+
+TEST_F(WhittleResultReaderTest, SequenceKeepsLaterYears)
+{
+    answers.blockData = [](CWhittle4XBlockDataImportDialog&) { return true; };
+    answers.file = folder.file("years.msq");
+    struct Case {
+        const char* what;
+        std::string line;
+        std::int64_t block;
+        bool stored;
+        float value;
+    };
+    const Case cases[] = {
+        {"a later year", line4X(1, 1, 1, 2030, 4), 0, true, 2030.0f},
+        {"an earlier year", line4X(1, 1, 1, 2020, 4), 0, true, 2030.0f},
+        {"year 0 on an absent block", line4X(2, 2, 2, 0, 4), 7, false, 0.0f},
+        {"a year on an absent block", line4X(2, 2, 2, 2040, 4), 7, true, 2040.0f},
+        {"outside the model", line4X(3, 1, 1, 2050, 4) + line4X(0, 1, 1, 2050, 4), 1, true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tabulix_test::writeAll(answers.file, c.line);
+        std::string path;
+        ASSERT_EQ(theWhittleExportSettings().ImportMiningSequence(path), 1);
+        Block b(1, 0, 1);
+        EXPECT_EQ(theBlockModel().GetBlock(c.block, b, false, false, false, false, 0), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(b.values[0][0], c.value);
+        }
+    }
+    // With a negative Z size Whittle bench 1 is the lowest bench.
+    Build(-10, 0);
+    tabulix_test::writeAll(answers.file, line4X(1, 1, 1, 2033, 4));
+    std::string path;
+    ASSERT_EQ(theWhittleExportSettings().ImportMiningSequence(path), 1);
+    Block b(1, 0, 1);
+    ASSERT_TRUE(theBlockModel().GetBlock(4, b, false, false, false, false, 0));
+    EXPECT_EQ(b.values[0][0], 2033.0f);
+}
+
+TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        bool added;
+        Grid expected;
+    };
+    const std::string longLine = std::string(600, '9') + line3D(1, 1);
+    const Case cases[] = {
+        {"cut in the phase", line3D(1, 1).substr(0, 32), true, top()},
+        {"cut after a whole line", line3D(1, 1) + line3D(2, 1).substr(0, 5), true, top({{0, 0, -5.0f}})},
+        {"binary bytes", std::string("\x01\xff\x80\0\n\r\r\n\x7f\n", 10) + line3D(4, 1), true, top({{1, 1, -5.0f}})},
+        {"a line past 511 characters", longLine, true, top()},
+        {"an empty file", "", true, top()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(10, 0);
+        const std::optional<Grid> grid = Import(false, c.content);
+        ASSERT_EQ(grid.has_value(), c.added);
+        EXPECT_EQ(*grid, c.expected);
+    }
+    // A file that cannot be read to its end adds no surface.
+    std::filesystem::create_directory(folder.file("folder.res"));
+    answers.surface = [](CWhittleSurfaceImportDialog&) { return true; };
+    answers.file = folder.file("folder.res");
+    answers.warnings.clear();
+    std::string path;
+    const std::size_t before = theSurfaceSet().surfaces.size();
+    EXPECT_EQ(theWhittleExportSettings().ImportPitShell3D(path), 0);
+    EXPECT_EQ(theSurfaceSet().surfaces.size(), before);
+    EXPECT_EQ(answers.warnings.size(), 1u);
+    // A missing file and Cancel add nothing and say nothing.
+    answers.file = folder.file("missing.res");
+    answers.warnings.clear();
+    EXPECT_EQ(theWhittleExportSettings().ImportPitShell4X(path), 0);
+    answers.surface = nullptr;
+    EXPECT_EQ(theWhittleExportSettings().ImportPitShell4X(path), 0);
+    EXPECT_EQ(theSurfaceSet().surfaces.size(), before);
+    EXPECT_TRUE(answers.warnings.empty());
+}
+
+TEST(WhittleSurfaceImportDialog, NamesInUseAreRefused)
+{
+    // The dialog stays open on a name in use and tells why.
+    CWhittleSurfaceImportDialog dialog;
+    dialog.m_surfaces = {"Pit3D"};
+    dialog.m_strName = "Pit3D";
+    // OK first; once the warning is answered, Cancel.
+    int shown = 0;
+    ModalAnswerer answers([&shown](QWidget* w) {
+        if (auto* d = qobject_cast<CWhittleSurfaceImportDialog*>(w))
+            QMetaObject::invokeMethod(d, ++shown == 1 ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(answers.messages.contains(QStringLiteral("That surface name is already in use.\nPlease rename the surface")));
+
+    const std::vector<std::string> existing{"Topo", "Pit3D"};
+    EXPECT_EQ(CWhittleSurfaceImportDialog::NameProblem("", existing), "Surface must be named before continuing");
+    EXPECT_EQ(CWhittleSurfaceImportDialog::NameProblem("Pit3D", existing),
+              "That surface name is already in use.\nPlease rename the surface");
+    EXPECT_EQ(CWhittleSurfaceImportDialog::NameProblem("pit3d", existing), "");
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MapLayerFixture.h"
+
+#include "objects/FigureCone.h"
+#include "objects/PolygonIntersection2D.h"
+#include "sections/HatchFill.h"
+
+#include <cmath>
+#include <sstream>
+
+using map_test::PlotRecord;
+
+namespace {
+
+// Two patterns written by hand: 1 horizontal strokes, 2 (scale 0) vertical.
+const char* const kTwoPatterns =
+    "1Lines         1.0000    1.0000    1.0000    1    0\n"
+    "     0.0000    0.0000M\n"
+    "     1.0000    0.0000D\n"
+    "1Upright       1.0000    1.0000    0.0000    2    0\r\n"
+    "     0.5000    0.0000M\r\n"
+    "     0.5000    1.0000D\r\n";
+
+Figure planFigure(const std::string& name, std::vector<DPoint3D> points)
+{
+    Figure f(1);
+    f.name = name;
+    f.orientation = 0;
+    f.visible = 1;
+    f.outline = std::move(points);
+    f.pointCount = static_cast<std::int32_t>(f.outline.size());
+    f.grades = {50};
+    f.volume = 1234.5;
+    return f;
+}
+
+std::vector<DPoint3D> square(double x0, double x1, double y0, double y1, double z)
+{
+    return {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+}
+
+// The strokes of the fill: the pairs (move, draw) after the fill's colour
+// and its two edges, up to the return to black.
+std::vector<std::pair<PlotRecord, PlotRecord>> fillStrokes(const std::vector<PlotRecord>& records)
+{
+    std::vector<std::pair<PlotRecord, PlotRecord>> out;
+    int colours = 0;
+    std::size_t i = 0;
+    for (; i < records.size() && colours < 2; ++i)
+        colours += records[i].code == -15;
+    if (colours < 2)
+        return out;
+    i += 4;
+    for (; i + 1 < records.size() && records[i].code == -4; i += 2)
+        out.push_back({records[i], records[i + 1]});
+    return out;
+}
+
+} // namespace
+
+class MapFigureLayersTest : public MapLayerTest {
+protected:
+    void SetUp() override
+    {
+        MapLayerTest::SetUp();
+        MapProfileDef& p = CurrentMapProfile();
+        p.style.plotFigures = 1;
+        p.style.plotCones = 1;
+        p.SyncWithProject();
+        m_patterns = m_folder.file("two.sty");
+        tabulix_test::writeAll(m_patterns, kTwoPatterns);
+        p.style.patternFile = m_patterns;
+    }
+    const CSection plan = section(0, -90, 20, 15, 25, 5, 5, 0);
+    std::string m_patterns;
+};
+
+TEST_F(MapFigureLayersTest, onlyFiguresOnTheSectionsPlanesAndInItsCorridor)
+{
+    struct Case {
+        const char* what;
+        CSection section;
+        std::vector<DPoint3D> points;
+        std::size_t strokes;
+    };
+    std::vector<DPoint3D> firstOutside = square(5, 15, 5, 15, 25);
+    firstOutside[0].z = 30.01;
+    const Case cases[] = {
+        {"plan figure on a plan", plan, square(5, 15, 5, 15, 25), 5},
+        {"plan figure on an east-west map", section(0, 0, 20, 15, 25, 5, 5, 2), square(5, 15, 5, 15, 15), 0},
+        {"wholly outside the map", plan, square(100, 120, 5, 15, 25), 0},
+        {"first point just outside the corridor", plan, firstOutside, 0},
+    };
+    for (const Case& c : cases) {
+        theFigureSet().figures = {planFigure("F1", c.points)};
+        const auto records = map(c.section);
+        EXPECT_EQ(map_test::strokes(records).size(), c.strokes) << c.what;
+        int texts = 0;
+        for (const PlotRecord& r : records)
+            texts += r.code == -9;
+        EXPECT_EQ(texts, 0) << c.what;
+    }
+}
+
+TEST_F(MapFigureLayersTest, hatchReadsTheChosenPatternAndStaysInsideTheOutline)
+{
+    MapProfileDef& p = CurrentMapProfile();
+    p.style.figureFill = 1;
+    p.style.figureHatchPattern = 1.25; // pattern 2
+    // A triangle, so that strokes are cut by a slanted edge too.
+    theFigureSet().figures = {planFigure("F1", {{5, 5, 25}, {25, 5, 25}, {5, 25, 25}})};
+    const auto records = map(plan);
+    const auto strokes = fillStrokes(records);
+    ASSERT_GT(strokes.size(), 50u);
+    const float ring[8] = {static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
+                           static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
+                           static_cast<float>(5 * k), static_cast<float>(5 * k)};
+    std::vector<double> xs;
+    for (const auto& [from, to] : strokes) {
+        EXPECT_EQ(from.ints[0], 3);
+        EXPECT_EQ(to.ints[0], 2);
+        // Upright strokes of pattern 2.
+        EXPECT_NEAR(from.reals[0], to.reals[0], 1e-4);
+        const auto mx = static_cast<float>((from.reals[0] + to.reals[0]) / 2);
+        const auto my = static_cast<float>((from.reals[1] + to.reals[1]) / 2);
+        EXPECT_GE(PointInPolygon2D(ring, 3, mx, my), 1) << mx << " " << my;
+        xs.push_back(from.reals[0]);
+    }
+    // Scale 0 counts as 1: tiles of 0.25 inch, strokes in their middle.
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end(), [](double a, double b) { return std::abs(a - b) < 1e-4; }), xs.end());
+    ASSERT_GE(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], 5 * k + 0.125, 1e-4);
+    EXPECT_NEAR(xs[1] - xs[0], 0.25, 1e-4);
+}
+
+TEST_F(MapFigureLayersTest, noFillWithoutItsPatternOrTile)
+{
+    MapProfileDef& p = CurrentMapProfile();
+    p.style.figureFill = 1;
+    struct Case {
+        const char* what;
+        std::string file;
+        double pattern;
+    };
+    const std::string flat = m_folder.file("flat.sty");
+    tabulix_test::writeAll(flat, "1Flat          1.0000    0.0000    1.0000    1    0\n"
+                                 "     0.0000    0.0000M\n     1.0000    0.0000D\n");
+    const Case cases[] = {
+        {"missing file", m_folder.file("none.sty"), 0.25},
+        {"pattern past the file's", m_patterns, 2.0},
+        {"tile without height", flat, 0.0},
+    };
+    for (const Case& c : cases) {
+        p.style.patternFile = c.file;
+        p.style.figureHatchPattern = c.pattern;
+        theFigureSet().figures = {planFigure("F1", square(5, 15, 5, 15, 25))};
+        EXPECT_EQ(map_test::strokes(map(plan)).size(), 5u) << c.what;
+    }
+}
+
+TEST_F(MapFigureLayersTest, aPatternKeepsItsFirstHundredStrokes)
+{
+    std::string text = "1Many          1.0000    1.0000    1.0000    1    0\n";
+    for (int i = 0; i < 150; ++i)
+        text += "     0.0000    " + std::to_string(i % 10) + ".0000D\n";
+    const std::string file = m_folder.file("many.sty");
+    tabulix_test::writeAll(file, text);
+    quarrix::HatchPattern pattern;
+    ASSERT_TRUE(quarrix::ReadHatchPattern(file, 1, pattern));
+    EXPECT_EQ(pattern.strokes.size(), 100u);
+    EXPECT_FALSE(quarrix::ReadHatchPattern(file, 2, pattern));
+}
+
+TEST_F(MapFigureLayersTest, theShippedPatternsComeInTheFigurePagesOrder)
+{
+    const char* const names[] = {"Brick", "L-Dash Bri", "Slanted Br", "Short Dash", "Dots", "Circles", "S-Dash Bri",
+                                 "Crosses", "Triangles", "Angled Gri", "Solid Fill", "Hollow", "Dash", "Long Dash",
+                                 "Lines", "Diagonals", "Grid", "T-Dash", "Squares", "Octogons"};
+    std::istringstream shipped(tabulix_test::readAll(QUARRIX_PATTERN_FILE));
+    std::string line;
+    int n = 0;
+    while (std::getline(shipped, line)) {
+        if (line.empty() || line[0] != '1')
+            continue;
+        ASSERT_LT(n, 20);
+        std::string name = line.substr(1, 10);
+        name.erase(name.find_last_not_of(' ') + 1);
+        EXPECT_EQ(name, names[n]);
+        EXPECT_EQ(std::stoi(line.substr(41, 5)), n + 1);
+        quarrix::HatchPattern pattern;
+        ASSERT_TRUE(quarrix::ReadHatchPattern(QUARRIX_PATTERN_FILE, n + 1, pattern));
+        // "Hollow" alone has no strokes.
+        EXPECT_EQ(pattern.strokes.empty(), n == 11) << name;
+        ++n;
+    }
+    EXPECT_EQ(n, 20);
+}
+
+TEST_F(MapFigureLayersTest, aConeIsLabelledOnItsFirstLevelWhoseLabelPointFallsOnTheMap)
+{
+    MapProfileDef& p = CurrentMapProfile();
+    MapVariablesDef* volume = variable(p.coneVariables, "Volume");
+    ASSERT_TRUE(volume);
+    volume->plot = 1;
+    FigureCone cone(1, 0);
+    cone.name = "Pit";
+    cone.volume = 99;
+    cone.loadedGrades = {50};
+    // The first level reaches over the map's top (30 m) by a sliver: its
+    // label point lies in the sliver and, lifted, off the map.
+    cone.levels = {planFigure("L1", square(5, 15, 29.9, 40, 22)), planFigure("L2", square(20, 35, 5, 20, 28))};
+    theConeSet().cones = {cone};
+    theConeSet().count = 1;
+    const auto records = map(plan);
+    std::vector<PlotRecord> texts;
+    for (const PlotRecord& r : records)
+        if (r.code == -9)
+            texts.push_back(r);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "99.00");
+    // Back from the text to its label point: inside the second level.
+    const double size = 0.05, L = 1.15 * size;
+    int columns = 0, rows = 0;
+    for (const MapVariablesDef& v : p.coneVariables) {
+        columns = std::max(columns, v.column + v.fieldWidth + 1);
+        rows = std::max(rows, v.row + 1);
+    }
+    const double px = texts[0].reals[0] - size / 4 + columns * L / 3;
+    const double py = texts[0].reals[1] - size / 4 + L - rows * L / 2;
+    EXPECT_GT(px, 20 * k);
+    EXPECT_LT(px, 35 * k);
+    EXPECT_GT(py, 5 * k);
+    EXPECT_LT(py, 20 * k);
+}
+
+TEST_F(MapFigureLayersTest, thePatternFileIsSoughtAsStoredThenBesideTheProject)
+{
+    const std::string saved = quarrix::mapProjectFolder();
+    quarrix::mapProjectFolder() = m_folder.dir().string();
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"as stored", m_patterns, m_patterns},
+        {"a Windows path beside the project", "C:\\styles\\two.sty", m_patterns},
+        {"relative to the project", "two.sty", m_patterns},
+        {"nowhere", "C:\\styles\\none-such.sty", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quarrix::FindPatternFile(c.stored), std::filesystem::path(c.found)) << c.what;
+    quarrix::mapProjectFolder() = saved;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The scratch state of one load: the unsorted tables the sources fill, the
+// traced holes, the choice and the merge into the loader's final tables.
+// Both loads (database and flat files) drive the same steps; the tables are
+// removed with the session.
+
+#include "drillholes/Dev.h"
+#include "drillholes/LoaderGeoDatabase.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bindora {
+
+class LoadSession {
+public:
+    using Table = LoaderGeoDatabase::Table;
+    static constexpr int kTables = LoaderGeoDatabase::kTables;
+
+    // Makes the unsorted tables (with the loader's missing value, assay
+    // schema and coordinate naming); nothing is written yet.
+    explicit LoadSession(LoaderGeoDatabase& loader);
+    // Removes the unsorted tables' files.
+    ~LoadSession();
+    LoadSession(const LoadSession&) = delete;
+    LoadSession& operator=(const LoadSession&) = delete;
+
+    WrapperForTable& unsorted(Table table) { return *m_unsorted[table]; }
+
+    // Collars without duplicates sorted by name, their surveys by depth, and
+    // the trace of every hole that can be desurveyed; false when the user
+    // stopped. May run again after the tables changed.
+    bool traceHoles();
+    long tracedHoles() const { return static_cast<long>(m_traced.size()); }
+    long tracedStations() const;
+
+    // The traced holes that append and overwrite allow, in name order; when
+    // there is none, the message that says why. Clears both flags when the
+    // final tables hold no hole.
+    std::vector<std::string> offeredHoles();
+    // The offer, then the user's choice (empty: none or cancelled).
+    std::vector<std::string> selectHoles();
+
+    // The chosen holes with their intervals from the unsorted tables placed
+    // on their traces, merged with what the final tables keep and written in
+    // their place. False, with a message naming the file, when a table could
+    // not be written: the final tables are then as they were.
+    bool merge(std::vector<std::string> chosen);
+
+    // An interval table that could not be read: named in the log now and in
+    // the summary.
+    void tableNotLoaded(Table table, const std::string& why);
+    // The summary of the load.
+    void finalize();
+
+private:
+    struct Traced {
+        std::vector<unsigned char> collar;
+        std::vector<Dev> stations;
+    };
+
+    LoaderGeoDatabase& m_loader;
+    std::array<std::unique_ptr<WrapperForTable>, kTables> m_unsorted;
+    std::vector<Traced> m_traced;
+    std::vector<std::string> m_notLoaded;
+};
+
+} // namespace bindora

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drillholes/FlatFileLoad.h"
+
+#include "drillholes/LoadSession.h"
+#include "drillholes/WrapperCards.h"
+
+#include <exception>
+
+namespace bindora {
+
+namespace {
+const char* const kWords[LoaderGeoDatabase::kTables] = {"collars",     "deviations",  "assays",
+                                                        "lithologies", "rqds",        "geochimies",
+                                                        "alterations", "mineralizations", "structures"};
+const char* const kTexts[LoaderGeoDatabase::kTables] = {
+    "Loading collars from flat file.",         "Loading deviations from flat file.",
+    "Loading assays from flat file.",          "Loading lithologies from flat file.",
+    "Loading rqds from flat file.",            "Loading geochemistries from flat file.",
+    "Loading alterations from flat file.",     "Loading mineralizations from flat file.",
+    "Loading structures from flat file."};
+} // namespace
+
+FlatFileLoad::FlatFileLoad(LoaderGeoDatabase& loader, LoadSession& session)
+    : options{loader.m_useLimits, loader.m_dilution, loader.m_append, loader.m_overwrite, false, loader.m_importBox,
+              loader.m_increment},
+      m_loader(loader), m_session(session)
+{
+}
+
+std::string FlatFileLoad::loadedText(Table table, long count)
+{
+    return std::to_string(count) + " " + kWords[table] + " loaded.";
+}
+
+long FlatFileLoad::readTable(Table table)
+{
+    m_loader.passToReader("Loading", kTexts[table], true);
+    WrapperForTable& wrapper = m_session.unsorted(table);
+    try {
+        if (table == Table::Collars) {
+            // A new collar load replaces the one before.
+            static_cast<WrapperDrillHole&>(wrapper).useAltCoordinates(false);
+            if (wrapper.openRecordFile(false))
+                wrapper.closeRecordFile();
+        } else if (table == Table::Surveys) {
+            static_cast<WrapperSurveyCard&>(wrapper).useAltAzimuth(false);
+        }
+        const int read = wrapper.readFromFlatFile(false, m_loader.m_log);
+        return read > 0 ? read : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+long FlatFileLoad::importTable(Table table)
+{
+    LoaderPrompts& prompts = LoaderPrompts::current();
+    prompts.showProgress(true);
+    const long read = readTable(table);
+    prompts.showProgress(false);
+    m_counts[table] = read;
+    importMessageBox(loadedText(table, read), LoaderPrompts::Icon::Information);
+    return read;
+}
+
+bool FlatFileLoad::accept()
+{
+    if (m_counts[Table::Collars] == 0) {
+        importMessageBox("You must load collars to import drill holle.", LoaderPrompts::Icon::Error);
+        return false;
+    }
+    m_loader.appendToFile(options.append);
+    m_loader.overwriteInFile(options.overwrite);
+    m_loader.useAltCoordinate(false);
+    m_loader.useDilutionForAssays(options.fillGaps);
+    m_loader.setAssaysIncrement(options.interval);
+    m_loader.setModelImportLimits(options.box, options.useLimits);
+
+    LoaderPrompts& prompts = LoaderPrompts::current();
+    prompts.showProgress(true);
+    std::vector<std::string> chosen;
+    if (m_session.traceHoles()) {
+        m_counts[Table::Surveys] = m_session.tracedStations();
+        chosen = m_session.selectHoles();
+    }
+    m_counts[Table::Collars] = static_cast<long>(chosen.size());
+    if (chosen.empty()) {
+        m_counts[Table::Surveys] = 0;
+        prompts.showProgress(false);
+        return false;
+    }
+    if (m_session.merge(std::move(chosen)))
+        m_session.finalize();
+    prompts.showProgress(false);
+    return true;
+}
+
+bool LoaderGeoDatabase::loadFromFlatFiles()
+{
+    if (m_assayNames.empty()) {
+        importMessageBox("You must define assay variables before.", LoaderPrompts::Icon::Error);
+        return false;
+    }
+    passToReader("Loading", "Loading data from flatfile.", true);
+    m_log.clear();
+    LoaderPrompts& prompts = LoaderPrompts::current();
+    prompts.showProgress(false);
+    m_extent = ExtentBox{};
+    m_counters.fill(0);
+    {
+        LoadSession session(*this);
+        FlatFileLoad load(*this, session);
+        prompts.importFlatFiles(load);
+    }
+    prompts.closeProgress();
+    if (!m_log.empty())
+        prompts.finalLog(m_log);
+    return true;
+}
+
+} // namespace bindora

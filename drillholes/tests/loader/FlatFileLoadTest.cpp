@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "drillholes/FlatFileLoad.h"
+
+#include "drillholes/HoleTableView.h"
+#include "drillholes/LoaderGeoDatabase.h"
+#include "drillholes/RecordBytes.h"
+#include "FileSizeLimit.h"
+#include "RecordingPrompts.h"
+#include "ScriptedDialogs.h"
+#include "TableFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace bindora;
+using bindora_test::fileText;
+using bindora_test::RowsReader;
+using bindora_test::withSchema;
+using bindora_test::ScratchFolder;
+using bindora_test::ScriptedPrompts;
+using tabulix_test::ScriptedDialogs;
+using Table = LoaderGeoDatabase::Table;
+
+namespace {
+
+// Tabulix's import dialog answered with a delimited file read in column order.
+class CsvFiles {
+public:
+    CsvFiles()
+    {
+        dialogs.open = [this](FileOpenChoice& choice) {
+            if (next.empty())
+                return false;
+            choice.chosenPath = (folder.path() / next).string();
+            choice.typeIndex = 2;
+            return true;
+        };
+        dialogs.csv = [](DialogImportCsv& d) {
+            d.setHeader(false);
+            d.setReadMethod(0);
+            return true;
+        };
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(folder.path() / name) << text; }
+    long import(FlatFileLoad& load, Table table, const std::string& name)
+    {
+        next = name;
+        return load.importTable(table);
+    }
+    ScratchFolder folder;
+    ScriptedDialogs dialogs;
+    std::string next;
+};
+
+} // namespace
+
+TEST(FlatFileLoad, TablesLoadedTwice)
+{
+    CsvFiles files;
+    files.write("collars.csv", ",DH1,100,200,50,0,-90,20\n,DH2,110,200,50,0,-90,20\n");
+    files.write("surveys.csv", "A,DH1,0,-90,10\nA,DH2,0,-90,10\n");
+    files.write("assays.csv", "DH1,5,10,1.5\nDH2,5,10,2.5\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    bool closed = false;
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+        EXPECT_EQ(prompts.texts.back(), "2 collars loaded.");
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 2);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 2);
+        EXPECT_EQ(prompts.texts.back(), "2 deviations loaded.");
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 2);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 2);
+        files.next.clear(); // the user cancels the file dialog
+        EXPECT_EQ(load.importTable(Table::Structures), 0);
+        EXPECT_EQ(prompts.texts.back(), "0 structures loaded.");
+        closed = load.accept();
+        EXPECT_EQ(load.count(Table::Collars), 2);
+    };
+    ASSERT_TRUE(loader.loadFromFlatFiles());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(loader.getNbHoles(), 2);
+    // Collar, one survey (its twin ignored) and the end of each hole.
+    EXPECT_EQ(loader.getNbSurveys(), 1 + 2 * 3);
+    // Every assay twice.
+    EXPECT_EQ(loader.getNbAssays(), 1 + 4);
+    EXPECT_FALSE(prompts.progressShown);
+    // The load's scratch tables are gone.
+    for (const auto& entry : std::filesystem::directory_iterator(loader.folder()))
+        EXPECT_EQ(entry.path().filename().string().find("Unsorted"), std::string::npos);
+}
+
+TEST(FlatFileLoad, CancelReturnsTrueAndShowsTheLog)
+{
+    CsvFiles files;
+    files.write("collars.csv", "," + std::string(40, 'H') + ",100,200,50,0,-90,20\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    prompts.flatFiles = [&](FlatFileLoad& load) { files.import(load, Table::Collars, "collars.csv"); };
+    EXPECT_TRUE(loader.loadFromFlatFiles());
+    EXPECT_EQ(loader.getNbHoles(), 0);
+    ASSERT_EQ(prompts.finalLogs.size(), 1u);
+    EXPECT_NE(prompts.finalLogs[0].find("was cut"), std::string::npos) << prompts.finalLogs[0];
+
+    LoaderGeoDatabase none;
+    EXPECT_FALSE(none.loadFromFlatFiles());
+    EXPECT_EQ(prompts.texts.back(), "You must define assay variables before.");
+}
+
+TEST(FlatFileLoad, CancelledChoiceAsksForCollarsAgain)
+{
+    CsvFiles files;
+    files.write("collars.csv", ",DH1,100,200,50,0,-90,20\n");
+    ScriptedPrompts prompts;
+    prompts.choose = [](const std::vector<std::string>&) { return std::vector<std::string>{}; };
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_FALSE(load.accept());
+        EXPECT_EQ(prompts.texts.back(), "You must load collars to import drill holle.");
+        files.import(load, Table::Collars, "collars.csv");
+        EXPECT_FALSE(load.accept()); // the choice is cancelled
+        EXPECT_EQ(load.count(Table::Collars), 0);
+        EXPECT_EQ(load.count(Table::Surveys), 0);
+        EXPECT_EQ(prompts.offered.size(), 1u);
+        EXPECT_FALSE(load.accept());
+        EXPECT_EQ(prompts.texts.back(), "You must load collars to import drill holle.");
+    };
+    EXPECT_TRUE(loader.loadFromFlatFiles());
+    EXPECT_EQ(loader.getNbHoles(), 0);
+}
+
+namespace {
+// DH1 without assays, DH2 with two.
+void loadTwoHoles(LoaderGeoDatabase& loader)
+{
+    withSchema(loader);
+    RowsReader collars({{"", "DH1", "100", "200", "50", "0", "-90", "20"},
+                        {"", "DH2", "110", "200", "50", "0", "-90", "20"}});
+    RowsReader surveys({});
+    RowsReader assays({{"DH2", "0", "5", "1.5"}, {"DH2", "5", "10", "2.25"}});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr}));
+}
+} // namespace
+
+TEST(HoleTableView, ChosenHolesRowsInTheViewer)
+{
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loadTwoHoles(loader);
+    prompts.texts.clear();
+
+    loader.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Assays, false);
+    ASSERT_EQ(prompts.tables.size(), 1u);
+    EXPECT_EQ(prompts.tables[0], "Assays (5)\n"
+                                 "DH2|0.000000|5.000000|110.000000|200.000000|50.000000|110.000000|200.000000|"
+                                 "45.000000|1.500000\n"
+                                 "DH2|5.000000|10.000000|110.000000|200.000000|45.000000|110.000000|200.000000|"
+                                 "40.000000|2.250000\n");
+
+    loader.viewExportHoleData({"dh1"}, HoleTableView::Collars, false);
+    ASSERT_EQ(prompts.tables.size(), 2u);
+    EXPECT_EQ(prompts.tables[1], "Collars (5)\ndh1|0.000000|-90.000000|20.000000|100.000000|200.000000|50.000000\n");
+
+    struct Case {
+        std::vector<std::string> names;
+        int kind;
+        std::string message;
+    };
+    const Case cases[] = {{{"DH1"}, HoleTableView::Assays, "No data for this hole(s) in \"Assays\"."},
+                          {{"DH1", "DH2"}, HoleTableView::Rqds, "No data for this hole(s) in \"Rqd's\"."},
+                          {{"DH9"}, HoleTableView::Collars, "No data for this hole(s) in \"Collars\"."},
+                          {{}, HoleTableView::Assays, "No hole specified."}};
+    for (const Case& c : cases) {
+        loader.viewExportHoleData(c.names, c.kind, false);
+        EXPECT_EQ(prompts.texts.back(), c.message);
+    }
+    EXPECT_EQ(prompts.tables.size(), 2u);
+}
+
+TEST(HoleTableView, TheDialogGetsTheHolesInFileOrder)
+{
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.userViewHoles();
+    EXPECT_EQ(prompts.texts.back(), "No hole to display.");
+    loader.userExportHoles();
+    EXPECT_EQ(prompts.texts.back(), "No hole to export.");
+
+    loadTwoHoles(loader);
+    std::vector<std::string> names;
+    bool exporting = false;
+    prompts.views = [&](HoleTableView& view) {
+        names = view.names();
+        exporting = view.exporting();
+        if (!exporting)
+            view.show({"DH2"}, HoleTableView::Deviations);
+    };
+    loader.userExportHoles();
+    EXPECT_EQ(names, (std::vector<std::string>{"DH1", "DH2"}));
+    EXPECT_TRUE(exporting);
+    loader.userViewHoles();
+    EXPECT_FALSE(exporting);
+    ASSERT_EQ(prompts.tables.size(), 1u);
+    EXPECT_EQ(prompts.tables[0].rfind("Deviations (5)\nDH2|0.000000|-90.000000|0.000000|", 0), 0u);
+}
+
+namespace {
+// Tabulix's export dialogs answered with a delimited file at path.
+void exportTo(ScriptedDialogs& dialogs, const std::string& path)
+{
+    dialogs.save = [path](CFileExportDialog& d) {
+        d.OnTypeChange(1, "");
+        d.chosenPath = path;
+        return true;
+    };
+    dialogs.selector = [](DialogColumnsSelector& d) {
+        std::string warning;
+        return d.onOk(warning);
+    };
+}
+} // namespace
+
+TEST(HoleTableView, ChosenHolesExportedToADelimitedFile)
+{
+    ScratchFolder folder;
+    ScriptedDialogs dialogs;
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loadTwoHoles(loader);
+    const auto path = folder.path() / "assays.csv";
+    exportTo(dialogs, path.string());
+    loader.viewExportHoleData({"DH1", "DH2"}, HoleTableView::Assays, true);
+    EXPECT_EQ(fileText(path),
+              "Hole Name,From,To,Start Easting (X),Start Northing (Y),Start Elevation (Z),End Easting (X),"
+              "End Northing (Y),End Elevation (Z),Au\n"
+              "DH2,0.00,5.00,110.00,200.00,50.00,110.00,200.00,45.00,1.50\n"
+              "DH2,5.00,10.00,110.00,200.00,45.00,110.00,200.00,40.00,2.25\n");
+
+    // A failed write keeps the file there before (one hole's rows would fit
+    // in 188 bytes).
+    const std::string before = fileText(path);
+    {
+        quarrix_test::FileSizeLimit limit(100);
+        loader.viewExportHoleData({"DH2"}, HoleTableView::Assays, true);
+    }
+    EXPECT_EQ(fileText(path), before);
+
+    // No rows: nothing asked, nothing written.
+    const auto none = folder.path() / "none.csv";
+    exportTo(dialogs, none.string());
+    loader.viewExportHoleData({"DH1"}, HoleTableView::Assays, true);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    EXPECT_EQ(prompts.texts.back(), "No data for this hole(s) in \"Assays\".");
+
+    // The six types are offered; Access and .xls fail at once with Tabulix's
+    // message, nothing written.
+    tabulix_test::RecordingPrompts tabulix;
+    for (const auto& [position, name] : {std::pair{2, "holes.mdb"}, std::pair{4, "holes.xls"}}) {
+        const auto target = folder.path() / name;
+        dialogs.save = [&, position = position](CFileExportDialog& d) {
+            EXPECT_EQ(d.filters().size(), 6u);
+            d.OnTypeChange(position, "");
+            d.chosenPath = target.string();
+            return true;
+        };
+        loader.viewExportHoleData({"DH2"}, HoleTableView::Assays, true);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    ASSERT_EQ(tabulix.errors.size(), 2u);
+    EXPECT_NE(tabulix.errors[0].find("(Access databases can only be read on Linux)"), std::string::npos);
+    EXPECT_NE(tabulix.errors[1].find("can only be read on Linux"), std::string::npos);
+}

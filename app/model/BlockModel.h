@@ -154,6 +154,11 @@ public:
     // ---- processing ----
     void ProcessBlocks();
     void ClearClassifications();
+    // The selected class rules moved: every stored block's class c becomes
+    // positions[c] (-1 for a class outside the list), the store rewritten in
+    // record order. False when a block could not be written (the store's
+    // error tells why).
+    bool RemapClasses(const std::vector<std::int32_t>& positions);
 
     // The project record. Reading builds a new store and replaces the model
     // only when the record is complete; a damaged record raises the

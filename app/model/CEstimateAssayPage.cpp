@@ -68,13 +68,9 @@ void CEstimateAssayPage::OnInitDialog()
     m_missingEdit = MakePageEdit(this, 1274);
     form->addRow(MakePageLabel(this, "Missing Value"), m_missingEdit);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
     QPushButton* add = MakePageButton(this, "Add/Update", 1003);
     QPushButton* remove = MakePageButton(this, "Remove", 1004);
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    AddButtonRow(layout, {add, remove});
 
     CPropertyPage::OnInitDialog();
     for (const std::string& name : m_names)

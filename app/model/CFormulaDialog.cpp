@@ -39,7 +39,6 @@ CFormulaDialog::CFormulaDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     m_formula = new QLineEdit(this);
     m_formula->setObjectName(QStringLiteral("1015"));
-    m_formula->setMaxLength(static_cast<int>(kMaxFormulaText));
     layout->addWidget(m_formula);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Field"), this));
@@ -99,6 +98,11 @@ void CFormulaDialog::OnUseScript()
 
 std::string CFormulaDialog::CheckFormula(const std::string& text, const std::vector<std::string>& names, Rpns& record)
 {
+    // The record and the project file keep 127 characters: a longer text is
+    // refused rather than cut into another formula.
+    if (text.size() > kMaxFormulaText)
+        return platform::formatClassic("The formula is too long: it may hold at most %d characters.",
+                                       static_cast<int>(kMaxFormulaText));
     std::memset(record.text, 0, sizeof record.text);
     std::strncpy(record.text, text.c_str(), kMaxFormulaText);
     if (text.find('#') != std::string::npos) {

@@ -28,7 +28,8 @@ public:
     void OnUseScript();
 
     // The check of OK: the message to show, empty when the formula may be
-    // taken. The record follows the text.
+    // taken (a text longer than a record holds never is). The record
+    // follows the text.
     static std::string CheckFormula(const std::string& text, const std::vector<std::string>& names, Rpns& record);
 
     std::string m_strFormula;

@@ -20,6 +20,11 @@ public:
     Ellipsoid& operator=(const Ellipsoid&) = default;
     virtual ~Ellipsoid() = default;
 
+    // Two ellipsoids are the same search volume when their names and their
+    // six shape and orientation values are; the derived fields do not count.
+    bool operator==(const Ellipsoid& other) const;
+    bool operator!=(const Ellipsoid& other) const { return !(*this == other); }
+
     // True when the orientation is not the neutral one (azimuth 90, dip 0,
     // spin 0, compared exactly); only then does the search rotate offsets.
     bool IsRotated() const;
@@ -29,6 +34,15 @@ public:
     // with these radii and this rotation (rows: the local axes).
     static void ComputeSearchExtents(double majorAxis, double medianAxis, double minorAxis,
                                      const double rotation[3][3], double& halfX, double& halfY, double& halfZ);
+
+    // The two-dimensional form: the half-extents along X and Y of the
+    // ellipse of the first two radii turned by the plan part of the matrix.
+    static void ComputeSearchExtents2D(double majorAxis, double medianAxis, const double rotation[3][3],
+                                       double& halfX, double& halfY);
+    // Half the width along X of the ellipse a x² + b xy + c y² + d x + e y +
+    // f = 0 (for Y, swap a with c and d with e); 0 for a conic that is not a
+    // real ellipse.
+    static double ConicHalfExtent(double a, double b, double c, double d, double e, double f);
 
     // The record: name, the six shape values, the three half-extents, the
     // matrix row by row, the rotated flag.

@@ -6,6 +6,7 @@
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
 #include "model/ResourceReport.h"
+#include "model/RunSelections.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -17,14 +18,7 @@
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
-#include <algorithm>
-
 namespace {
-
-bool twoDimensional()
-{
-    return theProjectSettings().m_nModelType == 1;
-}
 
 double valueOf(const std::vector<double>& values, std::size_t v)
 {
@@ -50,24 +44,20 @@ EstimationSettingsSheet::EstimationSettingsSheet(QWidget* parent) : sheet("Estim
 
 void EstimationSettingsSheet::AddPages()
 {
-    const bool threeD = !twoDimensional();
-    std::size_t withContours = 0;
-    for (const Envelope& e : theEnvelopeSet().envelopes)
-        withContours += e.contourCount > 0 ? 1 : 0;
-    const std::size_t seamCount = theSeamSet().seams.size();
+    const SelectionPagesShown shown = ShownSelectionPages();
     sheet.AddPage(&estimate);
     sheet.AddPage(&extents);
     sheet.AddPage(&assays);
-    if (!theSurfaceSet().surfaces.empty() && threeD)
+    if (shown.surfaces)
         sheet.AddPage(&surfaces);
-    if (withContours >= 1)
+    if (shown.envelopes)
         sheet.AddPage(&envelopes);
-    if (withContours >= 2)
+    if (shown.envelopePriority)
         sheet.AddPage(&envelopePriority);
     sheet.AddPage(&composites);
-    if (seamCount > 1 && threeD)
+    if (shown.seams)
         sheet.AddPage(&seams);
-    if (seamCount > 2 && threeD)
+    if (shown.seamPriority)
         sheet.AddPage(&seamPriority);
 }
 
@@ -117,13 +107,7 @@ void EstimationSettingsSheet::Fill()
     }
     assays.m_selected = s.m_assays;
 
-    surfaces.m_names = {"None"};
-    for (const auto& surface : theSurfaceSet().surfaces)
-        surfaces.m_names.push_back(surface.name);
-    surfaces.m_top = s.m_topSurface + 1;
-    surfaces.m_bottom = s.m_bottomSurface + 1;
-    surfaces.m_overburden = s.m_overburdenSurface + 1;
-    surfaces.m_startAtNone = 0;
+    FillSurfacesPage(surfaces, s.m_topSurface, s.m_bottomSurface, s.m_overburdenSurface);
 
     FillEnvelopes();
     FillSeams();
@@ -133,40 +117,22 @@ void EstimationSettingsSheet::Fill()
 void EstimationSettingsSheet::FillEnvelopes()
 {
     const EnvelopeSet& set = theEnvelopeSet();
-    envelopes.m_chosen.clear();
-    envelopes.m_other.clear();
-    (set.estimateOutside == 1 ? envelopes.m_chosen : envelopes.m_other).push_back(kOutsideAllEnvelopes);
-    for (const Envelope& e : set.envelopes)
-        (e.estimationSelected == 1 ? envelopes.m_chosen : envelopes.m_other).push_back(e.name);
+    FillEnvelopeSelection(envelopes, envelopePriority, kEstimationSelections);
     envelopes.m_useExternal = set.estimationLimit.selected != 0 ? 1 : 0;
     envelopes.m_externalName = set.estimationLimit.name;
-    envelopePriority.m_order = CEstimatePriorityPage::ShownOrder(set.priority, CEstimateEnvPriorityPage::CollectionNames(), 0);
 }
 
 void EstimationSettingsSheet::FillSeams()
 {
-    const SeamSet& set = theSeamSet();
-    seamPriority.m_order = CEstimatePriorityPage::ShownOrder(set.priorities, CEstimateSeamPriorityPage::CollectionNames(), 1);
-    seams.m_chosen.clear();
-    seams.m_other.clear();
-    (set.estimateOutside == 1 ? seams.m_chosen : seams.m_other).push_back(SeamSet::kOutsideAllSeams);
-    for (std::size_t k = 1; k < set.seams.size(); ++k)
-        (set.seams[k].estimate == 1 ? seams.m_chosen : seams.m_other).push_back(set.seams[k].name);
+    FillSeamSelection(seams, seamPriority, kEstimationSelections);
 }
 
 void EstimationSettingsSheet::FillComposites()
 {
-    CompositeTagSet& tags = theCompositeTags();
-    tags.SyncTags();
+    FillCompositeSelection(composites, theEstimationSettings().m_betweenSurfaces, kEstimationSelections);
     const EnvelopeSet& envelopeSet = theEnvelopeSet();
-    composites.m_notInEnvelope = envelopeSet.estimationOutsideTagSelected;
-    composites.m_notInSeam = theSeamSet().estimationOutsideTagSelected;
-    composites.m_noManualTag = tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag];
-    composites.m_betweenSurfaces = theEstimationSettings().m_betweenSurfaces;
     composites.m_useExternal = envelopeSet.estimationScreen.selected != 0 ? 1 : 0;
     composites.m_externalName = envelopeSet.estimationScreen.name;
-    composites.m_mode = CEstimateTaggingPage::kEstimation;
-    composites.m_tags = tags;
 }
 
 void EstimationSettingsSheet::WriteBack()
@@ -228,107 +194,18 @@ void EstimationSettingsSheet::WriteEnvelopes()
 {
     EnvelopeSet& set = theEnvelopeSet();
     PointFrameworkEnvelope(set.estimationLimit, envelopes.m_useExternal != 0 ? 1 : 0, envelopes.m_externalName);
-    set.estimateOutside = 0;
-    for (Envelope& e : set.envelopes) {
-        e.estimationSelected = 0;
-        for (const std::string& name : envelopes.m_chosen) {
-            if (name == e.name)
-                e.estimationSelected = 1;
-            if (name == kOutsideAllEnvelopes)
-                set.estimateOutside = 1;
-        }
-    }
-    set.priority.clear();
-    for (const std::string& name : envelopePriority.m_order)
-        for (std::size_t e = 0; e < set.envelopes.size(); ++e)
-            if (set.envelopes[e].name == name)
-                set.priority.push_back(static_cast<std::int32_t>(e));
-    if (set.estimateOutside == 1)
-        set.priority.push_back(-1);
+    WriteEnvelopeSelection(envelopes, envelopePriority, kEstimationSelections);
 }
 
 void EstimationSettingsSheet::WriteSeams()
 {
-    SeamSet& set = theSeamSet();
-    set.estimateOutside = 0;
-    set.estimateEntireModel = 0;
-    for (Seam& seam : set.seams) {
-        seam.estimate = 0;
-        for (const std::string& name : seams.m_chosen) {
-            if (name == seam.name)
-                seam.estimate = 1;
-            if (name == SeamSet::kOutsideAllSeams)
-                set.estimateOutside = 1;
-            if (name == CEstimateSelectionPage::kEntireModel) {
-                set.estimateEntireModel = 1;
-                set.seams.front().estimate = 1;
-            }
-        }
-    }
-    if (set.seams.size() == 1) {
-        set.estimateEntireModel = 1;
-        set.seams.front().estimate = 1;
-    }
-    set.priorities.clear();
-    for (const std::string& name : seamPriority.m_order)
-        for (std::size_t k = 0; k < set.seams.size(); ++k)
-            if (set.seams[k].name == name)
-                set.priorities.push_back(static_cast<std::int32_t>(k));
-    set.priorities.insert(set.priorities.end(),
-                          static_cast<std::size_t>(std::count(seams.m_chosen.begin(), seams.m_chosen.end(),
-                                                              std::string(SeamSet::kOutsideAllSeams))),
-                          0);
+    WriteSeamSelection(seams, seamPriority, kEstimationSelections);
 }
 
 void EstimationSettingsSheet::WriteComposites()
 {
-    CompositeTagSet& tags = theCompositeTags();
-    tags = composites.m_tags;
-    EnvelopeSet& envelopeSet = theEnvelopeSet();
-    SeamSet& seamSet = theSeamSet();
     theEstimationSettings().m_betweenSurfaces = composites.m_betweenSurfaces;
-    envelopeSet.estimationOutsideTagSelected = composites.m_notInEnvelope;
-    tags.m_nSwitch[CompositeTagSet::kEstimationNotInEnvelope] = composites.m_notInEnvelope;
-    seamSet.estimationOutsideTagSelected = composites.m_notInSeam;
-    tags.m_nSwitch[CompositeTagSet::kEstimationNotInSeam] = composites.m_notInSeam;
-    tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] = composites.m_noManualTag;
+    EnvelopeSet& envelopeSet = theEnvelopeSet();
     PointFrameworkEnvelope(envelopeSet.estimationScreen, composites.m_useExternal != 0 ? 1 : 0, composites.m_externalName);
-
-    CompositeFilter& filter = theCompositeModel().estimationFilter;
-    filter.envelopeTags.clear();
-    filter.seamTags.clear();
-    filter.userTags.clear();
-    if (envelopeSet.estimationOutsideTagSelected == 1)
-        filter.envelopeTags.push_back(-1);
-    if (seamSet.estimationOutsideTagSelected == 1)
-        filter.seamTags.push_back(0);
-    if (tags.m_nSwitch[CompositeTagSet::kEstimationNoManualTag] == 1)
-        filter.userTags.push_back(-1);
-    for (std::size_t t = 0; t < tags.m_aTags.size(); ++t) {
-        const Tag& tag = tags.m_aTags[t];
-        const bool used = tag.m_nReserved1 != 0;
-        if (tag.m_nKind == Tag::kEnvelope) {
-            for (std::size_t e = 0; e < envelopeSet.envelopes.size(); ++e) {
-                if (envelopeSet.envelopes[e].name != tag.m_strName)
-                    continue;
-                envelopeSet.envelopes[e].estimationTagSelected = used ? 1 : 0;
-                if (used)
-                    filter.envelopeTags.push_back(static_cast<std::int32_t>(e));
-            }
-        } else if (tag.m_nKind == Tag::kSeam) {
-            for (std::size_t k = 0; k < seamSet.seams.size(); ++k) {
-                if (seamSet.seams[k].name != tag.m_strName)
-                    continue;
-                seamSet.seams[k].estimateMark = used ? 1 : 0;
-                if (used)
-                    filter.seamTags.push_back(static_cast<std::int32_t>(k));
-            }
-        } else if (tag.m_nKind == Tag::kManual && used) {
-            filter.userTags.push_back(static_cast<std::int32_t>(t));
-        }
-    }
-    if (envelopeSet.envelopes.empty())
-        filter.envelopeTags.push_back(-1);
-    if (seamSet.seams.empty())
-        filter.seamTags.push_back(-1);
+    WriteCompositeSelection(composites, theCompositeModel().estimationFilter, kEstimationSelections);
 }

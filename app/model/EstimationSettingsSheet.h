@@ -23,8 +23,6 @@ class QWidget;
 // them after OK. A page never shown keeps what Fill gave it.
 class EstimationSettingsSheet {
 public:
-    static constexpr const char* kOutsideAllEnvelopes = "Outside All Envelopes";
-
     explicit EstimationSettingsSheet(QWidget* parent = nullptr);
 
     // Adds the pages the project calls for and fills all of them.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/PageControls.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,15 @@ QListWidget* MakePageList(QWidget* parent, int id)
     auto* list = named(new QListWidget(parent), id);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
+}
+
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    layout->addLayout(row);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWidget;
+class QBoxLayout;
 
 // The controls of the estimation settings pages, each named after its
 // control number so that tests and later pages find them.
@@ -22,6 +24,8 @@ QLabel* MakePageLabel(QWidget* parent, const char* text, int id = 0);
 QCheckBox* MakePageCheck(QWidget* parent, const char* text, int id);
 QPushButton* MakePageButton(QWidget* parent, const char* text, int id);
 QListWidget* MakePageList(QWidget* parent, int id);
+// A row of push buttons, left-aligned, added to the layout.
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons);
 
 // A refusal or a notice of a page (OK button).
 void ShowPageMessage(QWidget* page, const QString& text);

@@ -326,6 +326,10 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_ESTIMATION_SETTINGS, [this] { m_pDocument->OnEstimationSettings(); });
         SetCommandHandler(ID_ESTIMATE_BLOCKS, [this] { m_pDocument->OnEstimateBlocks(); });
         SetCommandHandler(ID_CLASSIFY_BLOCKS, [this] { m_pDocument->OnClassifyBlocks(); });
+        SetCommandHandler(ID_CLASSIFICATION_SETUP, [this] { m_pDocument->OnClassificationSettings(); });
+        SetCommandHandler(ID_SEARCH_ELLIPSOIDS, [this] { m_pDocument->OnSearchEllipsoids(); });
+        SetCommandHandler(ID_DEFINE_LOADED_ASSAYS, [this] { m_pDocument->OnDefineLoadedAssays(); });
+        SetCommandHandler(ID_DEFINE_CALCULATED, [this] { m_pDocument->OnDefineCalculatedVariables(); });
         SetCommandHandler(ID_KRIGE_SETTINGS, [this] { m_pDocument->OnKrigeSettings(); });
         SetCommandHandler(ID_KRIGE, [this] { m_pDocument->OnKrige(); });
         SetCommandHandler(ID_SCRIPT_ESTIMATION_SETTINGS, [this] { m_pDocument->OnEstimationByScriptSettings(); });

@@ -4,6 +4,7 @@
 #include "shell/SpecificGravityControls.h"
 
 #include "model/CFormulaDialog.h"
+#include "model/FormulaLetters.h"
 
 #include "platform/ClassicFormat.h"
 
@@ -62,41 +63,6 @@ ProjectSetupValues CProjectSetupWizard::values() const
 // ---- Data Fields
 
 namespace {
-
-// A legacy formula names fields by letter ("a" the first); expressions and
-// script functions name them by name.
-bool IsLegacyFormula(const std::string& text)
-{
-    return text.find('#') != std::string::npos;
-}
-
-// Whether the text names the field as a whole word, in any case.
-bool NamesField(const std::string& text, const std::string& name)
-{
-    const QString lower = QString::fromStdString(text).toLower();
-    const QString word = QString::fromStdString(name).toLower();
-    if (word.isEmpty())
-        return false;
-    for (qsizetype at = lower.indexOf(word); at >= 0; at = lower.indexOf(word, at + 1)) {
-        auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-        const bool before = at == 0 || !isWord(lower[at - 1]);
-        const qsizetype after = at + word.size();
-        if (before && (after >= lower.size() || !isWord(lower[after])))
-            return true;
-    }
-    return false;
-}
-
-// Lowers every variable letter from the removed one on, so that the later
-// letters keep naming the same fields.
-void ShiftLetters(char* text, std::size_t size, char removed)
-{
-    for (std::size_t i = 0; i < size && text[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= static_cast<unsigned char>(removed) && c <= 0x7F)
-            text[i] = static_cast<char>(c - 1);
-    }
-}
 
 QString DefaultText(double value)
 {
@@ -233,17 +199,8 @@ void CFieldNameEntry::OnEdit()
 QString CFieldNameEntry::RemovalRefusal(int row) const
 {
     const auto k = static_cast<std::size_t>(row);
-    const char letter = static_cast<char>('a' + row);
     for (std::size_t j = k + 1; j < m_fields.fieldNames.size(); ++j) {
-        const std::string& formula = m_fields.fieldFormulas[j];
-        if (formula.empty())
-            continue;
-        const bool uses = IsLegacyFormula(formula)
-            ? std::string(m_fields.fieldCompiled[j].text, strnlen(m_fields.fieldCompiled[j].text, Rpns::kTextSize))
-                      .find(letter)
-                  != std::string::npos
-            : NamesField(formula, m_fields.fieldNames[k]);
-        if (uses)
+        if (FormulaUses(m_fields.fieldFormulas[j], m_fields.fieldCompiled[j], k, m_fields.fieldNames[k]))
             return QStringLiteral("That variable has others dependent upon it.\r\nPlease edit the dependent "
                                   "variables before deleting");
     }
@@ -284,7 +241,7 @@ void CFieldNameEntry::OnRemove()
         std::string& formula = m_fields.fieldFormulas[j];
         if (!IsLegacyFormula(formula))
             continue;
-        ShiftLetters(formula.data(), formula.size(), letter);
+        ShiftLetters(formula, letter);
         ShiftLetters(m_fields.fieldCompiled[j].text, Rpns::kTextSize, letter);
         ShowRow(static_cast<int>(j));
     }

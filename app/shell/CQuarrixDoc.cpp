@@ -20,6 +20,7 @@
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
+#include "model/VariableEdits.h"
 
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
@@ -354,18 +355,8 @@ void CQuarrixDoc::ApplySetupFields(const ProjectSetupValues& v)
     blocks.AddVariableFields(calculated);
     // Each calculated variable's value once, from the loaded defaults and
     // the calculated values before it.
-    std::vector<std::string> names;
-    std::vector<bool> isCalculated;
-    composites.GetVariableNames(names, isCalculated);
-    std::vector<double> values(defaults);
-    values.resize(names.size(), 0.0);
     composites.calcDefaultValues.assign(calculated.size(), 0.0);
-    for (std::size_t c = 0; c < calculated.size(); ++c) {
-        int status = 0;
-        const double value = EvaluateCalculatedField(0.0, names, isCalculated, values, compiled[c], status);
-        composites.calcDefaultValues[c] = value;
-        values[loaded.size() + c] = value;
-    }
+    RecomputeCalculatedDefaults();
     reportScriptErrors = false;
 }
 

@@ -16,7 +16,10 @@
 #include <memory>
 #include <string>
 
+class CEllipsoidDlg;
+class ClassificationSettingsSheet;
 class CProjectSetupWizard;
+class CVariableEditDialog;
 class EstimationSettingsSheet;
 class ProjectSnapshot;
 class GeoEnvelopesSet;
@@ -146,6 +149,26 @@ public:
     // "Classify Blocks": the classification rules over the blocks, then a
     // "MODEL CLASSIFICATION" entry in the project log.
     void OnClassifyBlocks();
+    // "C&lassification Setup": the sheet "Classification Settings" on the
+    // class rules and the choices of the classification; OK writes them
+    // back (the stored blocks' classes follow their rules), Cancel changes
+    // nothing.
+    void OnClassificationSettings();
+    std::function<bool(ClassificationSettingsSheet&)> m_runClassificationSettings;
+    // "Define Search &Ellipsoids": the modeless "Search Ellipsoid
+    // Parameters" window, which marks the project modified when its OK
+    // stores the ellipsoids.
+    CEllipsoidDlg* OnSearchEllipsoids();
+    // "Define &Loaded Assays..." and "Define C&alculated Variables": "Edit
+    // Variables" on the loaded or the calculated variables; OK carries the
+    // changes into the project.
+    void OnDefineLoadedAssays();
+    void OnDefineCalculatedVariables();
+    // Runs "Edit Variables"; true on OK. Tests replace it.
+    std::function<bool(CVariableEditDialog&)> m_runVariables;
+    // "This will clear the existing block model..." (true on OK). Tests
+    // replace it.
+    std::function<bool()> m_askClearBlocks;
 
     // Export "&Blocks" and "&Composites": the export's questions, then the
     // file; a failure shows "Error in exporting Blocks" (or Composites) and

@@ -85,6 +85,8 @@ const std::map<int, const char*>& Rules()
         {ID_VIEW_SECTIONS, "anyData"}, {ID_EXPORT_BLOCK_LIMITS, "I V B E"}, {ID_ESTIMATION_SETTINGS, "I C B E"},
         {ID_RECALCULATE_ALL_FIGURES, "I F E"}, {ID_FIGURE_REPORT, "I F E"}, {ID_MAP_PROFILES, "I P"},
         {ID_GENERATE_MAPS, "I scene P sections"}, {ID_LOAD_DXF, "never"},
+        {ID_CLASSIFICATION_SETUP, "I K B"}, {ID_SEARCH_ELLIPSOIDS, "I B E"}, {ID_DEFINE_LOADED_ASSAYS, "I P"},
+        {ID_DEFINE_CALCULATED, "I P"},
         {ID_WHITTLE_SETTINGS, "I P B"}, {ID_WHITTLE_3D_SURFACE, "I P B"}, {ID_WHITTLE_4X_SURFACE, "I P B"},
         {ID_WHITTLE_4X_BLOCKS, "I P B"}, {ID_EXPORT_WHITTLE, "I P B"},
         {ID_EXPORT_BLOCKS, "I B E"}, {ID_VIEW_BLOCKS, "I B E"}, {ID_REPORT_SETTINGS, "I B E"},

@@ -93,6 +93,72 @@ TEST(EllipsoidTest, orientationAndHalfExtents)
     }
 }
 
+TEST(EllipsoidTest, equalityComparesTheNameAndTheShapeOnly)
+{
+    Ellipsoid a;
+    a.name = "Ore";
+    a.majorAxis = 200;
+    Ellipsoid b = a;
+    // Derived fields never count.
+    b.halfExtentX = 5;
+    b.rotation[0][1] = 0.5;
+    b.rotated = 1;
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a != b);
+    const struct {
+        const char* what;
+        void (*change)(Ellipsoid&);
+    } changes[] = {
+        {"name", [](Ellipsoid& e) { e.name = "ore"; }},
+        {"major", [](Ellipsoid& e) { e.majorAxis = 201; }},
+        {"median", [](Ellipsoid& e) { e.medianAxis = 99; }},
+        {"minor", [](Ellipsoid& e) { e.minorAxis = 99; }},
+        {"azimuth", [](Ellipsoid& e) { e.azimuth = 1; }},
+        {"dip", [](Ellipsoid& e) { e.dip = -1; }},
+        {"spin", [](Ellipsoid& e) { e.spin = 1; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        Ellipsoid d = a;
+        c.change(d);
+        EXPECT_FALSE(a == d);
+        EXPECT_TRUE(a != d);
+    }
+}
+
+TEST(EllipsoidTest, twoDimensionalExtentsOfAWorkedEllipse)
+{
+    // x^2/9 + y^2/4 = 1, and the same moved to (1, -2): half-widths 3 and 2.
+    EXPECT_NEAR(Ellipsoid::ConicHalfExtent(1.0 / 9, 0, 0.25, 0, 0, -1), 3.0, 1e-12);
+    EXPECT_NEAR(Ellipsoid::ConicHalfExtent(0.25, 0, 1.0 / 9, 0, 0, -1), 2.0, 1e-12);
+    // (x-1)^2/9 + (y+2)^2/4 = 1 expanded.
+    EXPECT_NEAR(Ellipsoid::ConicHalfExtent(1.0 / 9, 0, 0.25, -2.0 / 9, 1.0, 1.0 / 9 + 1.0 - 1.0), 3.0, 1e-12);
+    // A hyperbola and an empty conic have no extent.
+    EXPECT_EQ(Ellipsoid::ConicHalfExtent(1, 0, -1, 0, 0, -1), 0.0);
+    EXPECT_EQ(Ellipsoid::ConicHalfExtent(1, 0, 1, 0, 0, 1), 0.0);
+
+    // Radii 3 and 2, the major axis 30 degrees from X (azimuth 60): worked by
+    // hand, sqrt(9 cos^2 30 + 4 sin^2 30) and sqrt(9 sin^2 30 + 4 cos^2 30).
+    struct Case {
+        double azimuth, halfX, halfY;
+    } cases[] = {{90, 3, 2}, {0, 2, 3}, {60, std::sqrt(7.75), std::sqrt(5.25)}, {120, std::sqrt(7.75), std::sqrt(5.25)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.azimuth);
+        Ellipsoid e;
+        e.azimuth = c.azimuth;
+        e.ComputeRotation();
+        double hx = 0, hy = 0;
+        Ellipsoid::ComputeSearchExtents2D(3, 2, e.rotation, hx, hy);
+        EXPECT_NEAR(hx, c.halfX, 1e-12);
+        EXPECT_NEAR(hy, c.halfY, 1e-12);
+        // The three-dimensional form agrees in plan.
+        double x3, y3, z3;
+        Ellipsoid::ComputeSearchExtents(3, 2, 1, e.rotation, x3, y3, z3);
+        EXPECT_NEAR(hx, x3, 1e-12);
+        EXPECT_NEAR(hy, y3, 1e-12);
+    }
+}
+
 TEST(EllipsoidTest, recordMatchesTheLayoutAndRoundTripsBitForBit)
 {
     Ellipsoid fresh;

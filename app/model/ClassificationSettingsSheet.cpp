@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/ClassificationSettingsSheet.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+#include "model/PageControls.h"
+#include "model/RunSelections.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/CompositeTagSet.h"
+
+#include <algorithm>
+
+namespace {
+
+const BlockClassification* findRule(const std::vector<BlockClassification>& rules, const std::string& name)
+{
+    const auto found =
+        std::find_if(rules.begin(), rules.end(), [&name](const BlockClassification& r) { return r.name == name; });
+    return found == rules.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+ClassificationSettingsSheet::ClassificationSettingsSheet(QWidget* parent) : sheet(parent)
+{
+    // This sheet offers no external envelope on these two pages.
+    envelopes.m_showExternal = 0;
+    composites.m_showExternal = 0;
+}
+
+void ClassificationSettingsSheet::AddPages()
+{
+    const SelectionPagesShown shown = ShownSelectionPages();
+    sheet.AddPage(&define);
+    sheet.AddPage(&select);
+    sheet.AddPage(&extents);
+    if (shown.surfaces)
+        sheet.AddPage(&surfaces);
+    if (!theCompositeTags().m_aTags.empty() || !theSurfaceSet().surfaces.empty())
+        sheet.AddPage(&composites);
+    if (shown.envelopes)
+        sheet.AddPage(&envelopes);
+    if (shown.envelopePriority)
+        sheet.AddPage(&envelopePriority);
+    if (shown.seams)
+        sheet.AddPage(&seams);
+    if (shown.seamPriority)
+        sheet.AddPage(&seamPriority);
+}
+
+void ClassificationSettingsSheet::Fill()
+{
+    AddPages();
+    const BlockClassificationSettings& s = theClassificationSettings();
+    sheet.definedClasses = s.definedClasses;
+    // The select page starts from the stored priority order: the stored
+    // selected rules that name a selected rule, each once, as that rule
+    // stands now; then the selected rules the order lacks, in definition
+    // order.
+    sheet.selectedClasses.clear();
+    auto listed = [this](const std::string& name) { return findRule(sheet.selectedClasses, name) != nullptr; };
+    for (const BlockClassification& stored : s.selectedClasses) {
+        const BlockClassification* rule = findRule(s.definedClasses, stored.name);
+        if (rule && rule->selected == 1 && !listed(rule->name))
+            sheet.selectedClasses.push_back(*rule);
+    }
+    for (const BlockClassification& rule : s.definedClasses)
+        if (rule.selected == 1 && !listed(rule.name))
+            sheet.selectedClasses.push_back(rule);
+    select.m_clearExistingTags = s.clearExistingTags;
+
+    const std::int32_t first[3] = {s.startIx, s.startIy, s.startIz};
+    const std::int32_t last[3] = {s.endIx, s.endIy, s.endIz};
+    extents.m_title = "Extents To Classify";
+    extents.ShowModel(first, last);
+    FillEnvelopeSelection(envelopes, envelopePriority, kClassificationSelections);
+    FillCompositeSelection(composites, s.betweenSurfacesOnly, kClassificationSelections);
+    FillSeamSelection(seams, seamPriority, kClassificationSelections);
+    FillSurfacesPage(surfaces, s.topSurface, s.bottomSurface, s.overburdenSurface);
+}
+
+std::vector<std::int32_t> ClassificationSettingsSheet::ClassPositions(const std::vector<BlockClassification>& before,
+                                                                      const std::vector<BlockClassification>& after)
+{
+    std::vector<std::int32_t> positions(before.size(), -1);
+    bool moved = false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        for (std::size_t j = 0; j < after.size(); ++j) {
+            if (after[j].name == before[i].name) {
+                positions[i] = static_cast<std::int32_t>(j);
+                break;
+            }
+        }
+        moved = moved || positions[i] != static_cast<std::int32_t>(i);
+    }
+    return moved ? positions : std::vector<std::int32_t>{};
+}
+
+void ClassificationSettingsSheet::WriteBack()
+{
+    BlockClassificationSettings& s = theClassificationSettings();
+    const std::vector<BlockClassification> before = s.selectedClasses;
+    s.definedClasses = sheet.definedClasses;
+    s.selectedClasses = sheet.selectedClasses;
+    s.clearExistingTags = select.m_clearExistingTags;
+    // The selected copies take the rules as they stand now (the last of a
+    // name wins).
+    for (BlockClassification& chosen : s.selectedClasses)
+        for (const BlockClassification& rule : s.definedClasses)
+            if (rule.name == chosen.name)
+                chosen = rule;
+
+    s.startIx = extents.m_startIndex[0] - 1;
+    s.startIy = extents.m_startIndex[1] - 1;
+    s.startIz = extents.m_startIndex[2] - 1;
+    s.endIx = extents.m_endIndex[0] - 1;
+    s.endIy = extents.m_endIndex[1] - 1;
+    s.endIz = extents.m_endIndex[2] - 1;
+    s.topSurface = surfaces.m_top - 1;
+    s.bottomSurface = surfaces.m_bottom - 1;
+    s.overburdenSurface = surfaces.m_overburden - 1;
+
+    WriteEnvelopeSelection(envelopes, envelopePriority, kClassificationSelections);
+    WriteSeamSelection(seams, seamPriority, kClassificationSelections);
+    s.betweenSurfacesOnly = composites.m_betweenSurfaces;
+    WriteCompositeSelection(composites, theCompositeModel().classificationFilter, kClassificationSelections);
+
+    // A block's class is a position in the selected rules: blocks keep their
+    // rule when the rules move, and lose a rule no longer selected.
+    const std::vector<std::int32_t> positions = ClassPositions(before, s.selectedClasses);
+    BlockModel& blocks = theBlockModel();
+    if (!positions.empty() && blocks.gridDefined != 0 && blocks.storedBlockCount > 0
+        && !blocks.RemapClasses(positions))
+        ShowPageMessage(&sheet, QStringLiteral("The classes of some blocks could not be moved with their rules: %1\n"
+                                               "Classify the blocks again.")
+                                    .arg(QString::fromStdString(blocks.Store().getError())));
+}

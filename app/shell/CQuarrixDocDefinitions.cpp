@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The document's commands that define what estimation and classification
+// work with: the class rules, the search ellipsoids and the variables.
+#include "shell/CQuarrixDoc.h"
+
+#include "model/CEllipsoidDlg.h"
+#include "model/CVariableEditDialog.h"
+#include "model/ClassificationSettingsSheet.h"
+#include "model/VariableEdits.h"
+
+#include <QMessageBox>
+
+void CQuarrixDoc::OnClassificationSettings()
+{
+    ClassificationSettingsSheet settings(m_pMessageParent);
+    settings.Fill();
+    const bool accepted = m_runClassificationSettings
+                              ? m_runClassificationSettings(settings)
+                              : settings.sheet.DoModal() == propsheet::CPropertySheet::IDOK;
+    if (!accepted)
+        return;
+    settings.WriteBack();
+    emit viewsUpdated();
+    SetModifiedFlag(true);
+}
+
+CEllipsoidDlg* CQuarrixDoc::OnSearchEllipsoids()
+{
+    auto* dialog = new CEllipsoidDlg(m_pMessageParent);
+    dialog->m_onStored = [this] { SetModifiedFlag(true); };
+    dialog->OnInitDialog();
+    dialog->show();
+    return dialog;
+}
+
+namespace {
+
+bool runVariables(CQuarrixDoc& doc, CVariableEditDialog& dialog)
+{
+    dialog.OnInitDialog();
+    return doc.m_runVariables ? doc.m_runVariables(dialog) : dialog.DoModal() == QDialog::Accepted;
+}
+
+} // namespace
+
+void CQuarrixDoc::OnDefineCalculatedVariables()
+{
+    CVariableEditDialog dialog(m_pMessageParent);
+    dialog.m_edits = VariableEdits::FromProject();
+    dialog.m_edits.calculatedMode = 1;
+    if (!runVariables(*this, dialog))
+        return;
+    ApplyCalculatedVariables(dialog.m_edits);
+    emit viewsUpdated();
+    SetModifiedFlag(true);
+}
+
+void CQuarrixDoc::OnDefineLoadedAssays()
+{
+    CVariableEditDialog dialog(m_pMessageParent);
+    dialog.m_edits = VariableEdits::FromProject();
+    dialog.m_edits.calculatedMode = 0;
+    if (!runVariables(*this, dialog))
+        return;
+    VariablePrompts prompts;
+    prompts.confirmClear = [this] {
+        if (m_askClearBlocks)
+            return m_askClearBlocks();
+        return QMessageBox::question(m_pMessageParent, QStringLiteral("Quarrix"),
+                                     QStringLiteral("This will clear the existing block model.\n"
+                                                    "Press OK to continue the update."),
+                                     QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    };
+    prompts.tell = [this](const std::string& text) {
+        QMessageBox::warning(m_pMessageParent, QStringLiteral("Quarrix"), QString::fromStdString(text));
+    };
+    if (!ApplyLoadedVariables(dialog.m_edits, prompts))
+        return;
+    emit viewsUpdated();
+    SetModifiedFlag(true);
+}

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../ModalHelper.h"
+#include "../view/ViewSceneFixture.h"
+
+#include "model/CEllipsoidDlg.h"
+
+#include "shell/CQuarrixDoc.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace {
+
+// The scene built over a block model of 10 x 8 x 4 blocks of 5 m; the
+// settings hold the ellipsoids each test names.
+class EllipsoidDialogTest : public ViewSceneTest {
+protected:
+    void SetUp() override
+    {
+        ViewSceneTest::SetUp();
+        ASSERT_TRUE(theBlockModel().SetUpGrid(5, 5, 5, 100, 200, 300, 0, 0, 0, 9, 7, 3));
+    }
+
+    static void setEllipsoids(const std::vector<std::string>& names, std::int32_t current)
+    {
+        CEstimationSettings& s = theEstimationSettings();
+        s.m_ellipsoids.clear();
+        for (const std::string& name : names) {
+            Ellipsoid e;
+            e.name = name;
+            s.m_ellipsoids.push_back(e);
+        }
+        s.m_ellipsoidIndex = current;
+    }
+    static std::vector<std::string> storedNames()
+    {
+        std::vector<std::string> names;
+        for (const Ellipsoid& e : theEstimationSettings().m_ellipsoids)
+            names.push_back(e.name);
+        return names;
+    }
+    std::size_t previewItems() { return SceneItems(scene().findSegment("?Model/Ellipsoid")).size(); }
+
+    // A dialog as the command opens it.
+    CEllipsoidDlg* open()
+    {
+        CEllipsoidDlg* d = doc.OnSearchEllipsoids();
+        dialogs.push_back(d);
+        return d;
+    }
+
+    CQuarrixDoc doc;
+    ProcessBlockModelGuard blocks;
+    std::vector<QPointer<CEllipsoidDlg>> dialogs;
+
+    void TearDown() override
+    {
+        for (auto& d : dialogs)
+            delete d.data();
+        ViewSceneTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(EllipsoidDialogTest, AddUpdateOrdersTheRadiiAndOkStoresTheList)
+{
+    setEllipsoids({"default"}, 0);
+    CEllipsoidDlg* d = open();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Search Ellipsoid Parameters"));
+    EXPECT_FALSE(d->isModal());
+    EXPECT_EQ(previewItems(), 1u); // drawn as it opens
+    d->m_names->setEditText("big");
+    d->m_radiusEdit[0]->setText("50");
+    d->m_radiusEdit[1]->setText("200");
+    d->m_radiusEdit[2]->setText("100");
+    ASSERT_TRUE(d->OnAddUpdate());
+    ASSERT_EQ(d->m_ellipsoids.size(), 2u);
+    const Ellipsoid& big = d->m_ellipsoids[1];
+    EXPECT_EQ(big.name, "big");
+    EXPECT_EQ(big.majorAxis, 200);
+    EXPECT_EQ(big.medianAxis, 100);
+    EXPECT_EQ(big.minorAxis, 50);
+    EXPECT_EQ(d->m_radiusEdit[0]->text(), QStringLiteral("200"));
+    // Nothing reaches the settings before OK.
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"default"}));
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        d->OnOK();
+        EXPECT_TRUE(yes.seen);
+        EXPECT_EQ(yes.text, QStringLiteral("Save changes to ellipsoid big"));
+    }
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"default", "big"}));
+    EXPECT_EQ(theEstimationSettings().m_ellipsoidIndex, 0);
+    EXPECT_EQ(previewItems(), 0u);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(EllipsoidDialogTest, RefusalsAndTheMinusBeingTyped)
+{
+    setEllipsoids({"default"}, 0);
+    CEllipsoidDlg* d = open();
+    ModalAnswerer answer;
+    // A radius not above 0 is refused at Add/Update and at OK.
+    d->m_names->setEditText("flat");
+    d->m_radiusEdit[2]->setText("0");
+    EXPECT_FALSE(d->OnAddUpdate());
+    d->OnOK();
+    QApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->m_ellipsoids.size(), 1u);
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"default"}));
+    d->m_radiusEdit[2]->setText("10");
+    // No name: refused.
+    d->m_names->setEditText("  ");
+    EXPECT_FALSE(d->OnAddUpdate());
+    EXPECT_EQ(answer.messages.size(), 3);
+    // "-" alone neither reads nor redraws; a number does both.
+    scene().flushContents("?Model/Ellipsoid", "everything");
+    d->m_dipEdit->setText("-");
+    d->m_spinEdit->setText("-");
+    EXPECT_EQ(previewItems(), 0u);
+    EXPECT_EQ(answer.messages.size(), 3);
+    d->m_spinEdit->setText("0");
+    scene().flushContents("?Model/Ellipsoid", "everything");
+    d->m_dipEdit->setText("-30");
+    EXPECT_EQ(d->m_dip, -30);
+    EXPECT_EQ(previewItems(), 1u);
+}
+
+TEST_F(EllipsoidDialogTest, TwoDimensionalIntermediateSetsTheMinorAndBlockIndicesAreClamped)
+{
+    setEllipsoids({"default"}, 0);
+    theProjectSettings().m_nModelType = 1;
+    CEllipsoidDlg* d = open();
+    EXPECT_EQ(d->m_onBlock->text(), QStringLiteral("Centre On Block (IX,IY)"));
+    EXPECT_TRUE(d->m_radiusEdit[2]->isHidden());
+    EXPECT_TRUE(d->m_dipEdit->isHidden());
+    d->m_radiusEdit[1]->setText("80");
+    EXPECT_EQ(d->m_radiusEdit[2]->text(), QStringLiteral("80"));
+    EXPECT_EQ(d->m_minor, 80);
+    theProjectSettings().m_nModelType = 0;
+
+    const struct {
+        int axis;
+        const char* typed;
+        std::int32_t kept;
+    } cases[] = {{0, "999", 10}, {1, "0", 1}, {2, "4", 4}, {2, "5", 4}};
+    d->m_onBlock->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d->m_blockEdit[c.axis]->setText(c.typed);
+        d->OnBlockIndexDone(c.axis);
+        EXPECT_EQ(d->m_block[c.axis], c.kept);
+        EXPECT_EQ(d->m_blockEdit[c.axis]->text().toInt(), c.kept);
+    }
+    // The centre of block (10, 1, 4) less the local origin (0).
+    EXPECT_DOUBLE_EQ(d->m_centre[0], 9 * 5 + 100);
+    EXPECT_DOUBLE_EQ(d->m_centre[1], 200);
+    EXPECT_DOUBLE_EQ(d->m_centre[2], 3 * 5 + 300);
+}
+
+TEST_F(EllipsoidDialogTest, RemoveKeepsTheCurrentEllipsoidAndCancelKeepsEverything)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::int32_t current;
+        const char* removed;
+        bool ok;
+        std::vector<std::string> stored;
+        std::string currentName;
+    } cases[] = {
+        {"before the current", {"a", "b", "c"}, 2, "a", true, {"b", "c"}, "c"},
+        {"the current", {"a", "b", "c"}, 1, "b", true, {"a", "c"}, "a"},
+        {"after the current", {"a", "b", "c"}, 0, "c", true, {"a", "b"}, "a"},
+        {"then Cancel", {"a", "b", "c"}, 2, "a", false, {"a", "b", "c"}, "c"},
+        {"the last one", {"only"}, 0, "only", true, {"only"}, "only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setEllipsoids(c.names, c.current);
+        doc.SetModifiedFlag(false);
+        CEllipsoidDlg* d = open();
+        ModalAnswerer answer;
+        d->m_names->setEditText(QString::fromUtf8(c.removed));
+        d->OnRemove();
+        QApplication::processEvents();
+        // OK with no name asks nothing.
+        d->m_names->setEditText("");
+        if (c.ok)
+            d->OnOK();
+        else
+            d->OnCancel();
+        QApplication::processEvents();
+        EXPECT_EQ(answer.messages.size(), c.names.size() == 1 ? 1 : 0);
+        EXPECT_EQ(storedNames(), c.stored);
+        const CEstimationSettings& s = theEstimationSettings();
+        EXPECT_EQ(s.m_ellipsoids.at(static_cast<std::size_t>(s.m_ellipsoidIndex)).name, c.currentName);
+        EXPECT_EQ(doc.IsModified(), c.ok);
+        EXPECT_EQ(previewItems(), 0u);
+    }
+}

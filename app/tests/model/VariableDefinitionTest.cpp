@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BlockFixture.h"
+#include "RecordChecks.h"
+
+#include "../ModalHelper.h"
+
+#include "model/CFormulaDialog.h"
+#include "model/CVariableCalculatedDialog.h"
+#include "model/CVariableEditDialog.h"
+#include "model/CVariableLoadedDialog.h"
+
+#include "objects/FigureSet.h"
+
+#include "shell/CQuarrixDoc.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+
+// Loaded a and b, calculated c, d and e with formulas each test chooses, a
+// grid of 4 x 3 x 2 blocks with two stored blocks, and a figure set that
+// follows the variables.
+class VariableDefinitionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetCollections();
+        theColorTable().Reset();
+        ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 3, 2, 1));
+        doc.SetModifiedFlag(false);
+    }
+    void TearDown() override { theFigureSet() = m_figures; }
+
+    void define(const std::string& c, const std::string& d, const std::string& e, bool storeBlocks = true)
+    {
+        TestVariables v;
+        v.loaded = {"a", "b"};
+        v.defaults = {2.0, 3.0};
+        v.missing = {-1.0, -2.0};
+        v.calculated = {{"c", c}, {"d", d}, {"e", e}};
+        defineVariables(theBlockModel(), v);
+        FigureSet& figures = theFigureSet();
+        figures.UpdateLoadedAssays({});
+        figures.UpdateCalculatedVariables({});
+        figures.UpdateLoadedAssays(v.loaded);
+        figures.UpdateCalculatedVariables({"c", "d", "e"});
+        BlockModel& m = theBlockModel();
+        m.InitializeBlocks();
+        if (storeBlocks) {
+            ASSERT_TRUE(m.PutBlock(0, numberedBlock(m, 1.0f)));
+            ASSERT_TRUE(m.PutBlock(5, numberedBlock(m, 2.0f)));
+        }
+    }
+
+    // Runs a command; the action works on the dialog and answers it.
+    void Run(bool calculated, const std::function<bool(CVariableEditDialog&)>& action)
+    {
+        doc.m_runVariables = [&](CVariableEditDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Variables"));
+            return action(dialog);
+        };
+        if (calculated)
+            doc.OnDefineCalculatedVariables();
+        else
+            doc.OnDefineLoadedAssays();
+    }
+
+    static void selectRow(CVariableEditDialog& d, int row)
+    {
+        d.m_list->setCurrentItem(d.m_list->topLevelItem(row));
+    }
+    static std::vector<std::string> loadedNames()
+    {
+        std::vector<std::string> names;
+        std::vector<bool> calculated;
+        theCompositeModel().GetVariableNames(names, calculated);
+        names.resize(static_cast<std::size_t>(theCompositeModel().loadedCount));
+        return names;
+    }
+
+    ProcessWideGuard guard;
+    ProcessBlockModelGuard blocks;
+    FigureSet m_figures = theFigureSet();
+    CQuarrixDoc doc;
+};
+
+} // namespace
+
+TEST_F(VariableDefinitionTest, RemovingACalculatedVariableMovesTheLettersAboveIt)
+{
+    // c names e by its letter: once d goes, e is d.
+    define("a#e+", "b#2*", "a#b+");
+    Run(true, [](CVariableEditDialog& d) {
+        EXPECT_EQ(d.m_list->columnCount(), 2);
+        EXPECT_EQ(d.m_list->topLevelItemCount(), 3);
+        d.m_confirmRemove = [] { return true; };
+        selectRow(d, 1);
+        d.OnRemove();
+        EXPECT_EQ(d.m_list->topLevelItemCount(), 2);
+        EXPECT_EQ(d.m_edits.formulaTexts[0], "a#d+");
+        return true;
+    });
+    const CompositeModel& c = theCompositeModel();
+    EXPECT_EQ(c.calcNames, (std::vector<std::string>{"c", "e"}));
+    EXPECT_EQ(c.formulas[0], "a#d+");
+    Rpns expected{};
+    ASSERT_EQ(CompileFormula("a#d+", expected), 0);
+    EXPECT_STREQ(c.compiledFormulas[0].text, expected.text);
+    EXPECT_EQ(theBlockModel().calculatedFields.names, (std::vector<std::string>{"c", "e"}));
+    // Defaults in order: c first (e not yet known), then e = a + b = 5.
+    ASSERT_EQ(c.calcDefaultValues.size(), 2u);
+    EXPECT_DOUBLE_EQ(c.calcDefaultValues[1], 5.0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(VariableDefinitionTest, AVariableAFormulaUsesCannotBeRemoved)
+{
+    const struct {
+        const char* what;
+        bool calculated;
+        std::string c, d, e;
+        int row;
+        std::string message;
+    } cases[] = {
+        {"legacy letter of a calculated", true, "a#1+", "b#2*", "d#1+", 1,
+         "The variable \"d\" is used by the formula of \"e\".\nEdit that formula before removing the variable."},
+        {"expression name of a calculated", true, "a+1", "b*2", "d*2", 1,
+         "The variable \"d\" is used by the formula of \"e\".\nEdit that formula before removing the variable."},
+        {"expression name of a loaded", false, "a + b", "b#2*", "a#1+", 0,
+         "The variable \"a\" is used by the formula of \"c\".\nEdit that formula before removing the variable."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        define(c.c, c.d, c.e);
+        const CompositeModel before = theCompositeModel();
+        doc.SetModifiedFlag(false);
+        ModalAnswerer answer;
+        Run(c.calculated, [&](CVariableEditDialog& d) {
+            d.m_confirmRemove = [] { return true; };
+            selectRow(d, c.row);
+            d.OnRemove();
+            QApplication::processEvents();
+            EXPECT_EQ(d.m_list->topLevelItemCount(), c.calculated ? 3 : 2);
+            EXPECT_EQ(d.m_list->topLevelItem(c.row)->text(0).startsWith("REMOVED-"), false);
+            return true;
+        });
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_EQ(answer.messages.front().toStdString(), c.message);
+        EXPECT_EQ(theCompositeModel().calcNames, before.calcNames);
+        EXPECT_EQ(theCompositeModel().formulas, before.formulas);
+        EXPECT_EQ(theCompositeModel().fieldNames, before.fieldNames);
+    }
+}
+
+TEST_F(VariableDefinitionTest, LoadedChangesAskFirstAndReachEveryList)
+{
+    // Nothing names a; c and e name b, d names c.
+    define("b#1+", "c#2*", "b#3*");
+    // One added and one removed: the count stays, the names change.
+    auto addAndRemove = [](CVariableEditDialog& d) {
+        EXPECT_EQ(d.m_list->columnCount(), 5);
+        d.m_runLoaded = [](CVariableLoadedDialog& v) {
+            v.m_name = "  z  ";
+            v.m_default = 7.0;
+            v.m_missing = -9.0;
+            return true;
+        };
+        d.OnAdd();
+        // Edited after it was added: still added.
+        selectRow(d, 2);
+        d.m_runLoaded = [](CVariableLoadedDialog& v) {
+            v.m_name = "zz";
+            return true;
+        };
+        d.OnEdit();
+        EXPECT_EQ(d.m_edits.editStates[2], VariableEdits::kAdded);
+        d.m_confirmRemove = [] { return true; };
+        selectRow(d, 0);
+        d.OnRemove();
+        EXPECT_EQ(d.m_list->topLevelItem(0)->text(0), QStringLiteral("REMOVED-a"));
+        return true;
+    };
+    const std::string before = storedBytes(theCompositeModel());
+    const std::int32_t storedBefore = theBlockModel().storedBlockCount;
+
+    // Cancel at the question: nothing changes, not even the rename.
+    int asked = 0;
+    doc.m_askClearBlocks = [&] {
+        ++asked;
+        return false;
+    };
+    Run(false, [&](CVariableEditDialog& d) {
+        selectRow(d, 1);
+        d.m_runLoaded = [](CVariableLoadedDialog& v) {
+            v.m_name = "B2";
+            return true;
+        };
+        d.OnEdit();
+        return addAndRemove(d);
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(storedBytes(theCompositeModel()), before);
+    EXPECT_EQ(theBlockModel().storedBlockCount, storedBefore);
+    EXPECT_FALSE(doc.IsModified());
+
+    // OK at the question: the names go everywhere, letters follow.
+    doc.m_askClearBlocks = [&] {
+        ++asked;
+        return true;
+    };
+    Run(false, addAndRemove);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(loadedNames(), (std::vector<std::string>{"b", "zz"}));
+    const CompositeModel& c = theCompositeModel();
+    EXPECT_EQ(c.defaultValues, (std::vector<double>{3.0, 7.0}));
+    EXPECT_EQ(c.missingValues, (std::vector<double>{-2.0, -9.0}));
+    EXPECT_EQ(theProjectSettings().m_aShowErrors.size(), 2u);
+    // b was letter b and is a now; c, d, e keep their letters.
+    EXPECT_EQ(c.formulas[0], "a#1+");
+    EXPECT_EQ(c.formulas[2], "a#3*");
+    const FigureSet& figures = theFigureSet();
+    EXPECT_EQ(std::vector<std::string>(figures.reserveColumns.names.begin() + FigureSet::kReserveFixedFields,
+                                       figures.reserveColumns.names.end()),
+              (std::vector<std::string>{"b", "zz"}));
+    const auto& fields = theBlockModel().valueFields.names;
+    EXPECT_NE(std::find(fields.begin(), fields.end(), "Error zz"), fields.end());
+    EXPECT_EQ(std::find(fields.begin(), fields.end(), "a"), fields.end());
+    EXPECT_EQ(theBlockModel().storedBlockCount, 0);
+    // Defaults recomputed in order: c = b + 1, d = c * 2, e = b * 3.
+    EXPECT_EQ(c.calcDefaultValues, (std::vector<double>{4.0, 8.0, 9.0}));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(VariableDefinitionTest, ARenameAloneKeepsTheBlocksAndFollowsTheColourBins)
+{
+    define("a#b+", "c#2*", "a#1+");
+    theColorTable().Bin(3, 4).SetVariableName("a");
+    int asked = 0;
+    doc.m_askClearBlocks = [&] {
+        ++asked;
+        return true;
+    };
+    Run(false, [](CVariableEditDialog& d) {
+        selectRow(d, 0);
+        d.m_runLoaded = [](CVariableLoadedDialog& v) {
+            v.m_name = "Au";
+            v.m_default = 10.0;
+            return true;
+        };
+        d.OnEdit();
+        EXPECT_EQ(d.m_list->topLevelItem(0)->text(1), QStringLiteral("10.0000"));
+        return true;
+    });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Au", "b"}));
+    EXPECT_EQ(theColorTable().Bin(3, 4).GetVariableName(), "Au");
+    EXPECT_EQ(theBlockModel().storedBlockCount, 2);
+    EXPECT_DOUBLE_EQ(theCompositeModel().calcDefaultValues[0], 13.0);
+}
+
+TEST_F(VariableDefinitionTest, CalculatedVariablesAddedAndRenamedKeepTheirPlaces)
+{
+    define("a#b+", "c#2*", "a#1+");
+    Run(true, [](CVariableEditDialog& d) {
+        // The Formula dialog sees every name; script stubs take the loaded.
+        d.m_runCalculated = [](CVariableCalculatedDialog& v) {
+            EXPECT_EQ(v.m_names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+            EXPECT_EQ(v.m_skip, (std::vector<bool>{false, false, true, true, true}));
+            v.m_runFormula = [](CFormulaDialog& f) {
+                f.m_strFormula = "a#b*";
+                EXPECT_EQ(CFormulaDialog::CheckFormula(f.m_strFormula, f.m_names, f.m_record), "");
+                return true;
+            };
+            v.m_nameEdit->setText("f");
+            v.OnEnterFormula();
+            EXPECT_EQ(v.m_name, "f");
+            return true;
+        };
+        d.OnAdd();
+        selectRow(d, 0);
+        d.m_runCalculated = [](CVariableCalculatedDialog& v) {
+            v.m_name = "sum";
+            return true;
+        };
+        d.OnEdit();
+        return true;
+    });
+    const CompositeModel& c = theCompositeModel();
+    EXPECT_EQ(c.calcNames, (std::vector<std::string>{"sum", "d", "e", "f"}));
+    EXPECT_EQ(c.displayFormulas[3], "a#b*");
+    EXPECT_EQ(theBlockModel().calculatedFields.names, (std::vector<std::string>{"sum", "d", "e", "f"}));
+    EXPECT_EQ(c.calcDefaultValues, (std::vector<double>{5.0, 10.0, 3.0, 6.0}));
+}

@@ -86,6 +86,8 @@ const std::map<int, const char*>& Rules()
         {ID_GENERATE_MAPS, "I scene P sections"}, {ID_LOAD_DXF, "never"},
         {ID_WHITTLE_SETTINGS, "I P B"}, {ID_WHITTLE_3D_SURFACE, "I P B"}, {ID_WHITTLE_4X_SURFACE, "I P B"},
         {ID_WHITTLE_4X_BLOCKS, "I P B"}, {ID_EXPORT_WHITTLE, "I P B"},
+        {ID_LOAD_ENVELOPES, "I P E"}, {ID_EXPORT_ENVELOPES, "I V E"}, {ID_LOAD_FIGURES, "I B E"},
+        {ID_EXPORT_FIGURES, "I F E"}, {ID_EXPORT_SURFACES, "I S E notD"},
     };
     return rules;
 }

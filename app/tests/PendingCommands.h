@@ -10,12 +10,9 @@ struct PendingCommand {
 };
 
 inline constexpr PendingCommand kPendingCommands[] = {
-    {32781, 67}, // Import "&Envelope Data Set"
     {32784, 63}, // Export "&Composites"
     {32785, 63}, // Export "&Blocks"
-    {32786, 67}, // Export "&Envelopes"
     {32847, 61}, // Estimation "Define Search &Ellipsoids"
-    {32852, 67}, // Export "&Surfaces"
     {32860, 60}, // bar "New Line"
     {32862, 60}, // bar "Finish Line"
     {32863, 60}, // bar "Undo Point"
@@ -37,8 +34,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32883, 60}, // bar "Snap Distance"
     {32885, 60}, // Figures "Create &Figure"
     {32886, 60}, // Figures "&Create Envelope"
-    {32890, 67}, // Import "&Figure Data Set"
-    {32891, 67}, // Export "&Figures"
     {32893, 60}, // bar "Snap Envelope"
     {32894, 60}, // Figures "&Modify Figure"
     {32895, 60}, // Figures "Modify &Envelope"

@@ -8,6 +8,8 @@
 #include "objects/SurfaceSet.h"
 #include "objects/SurfaceStd.h"
 
+#include "sections/CSectionSet.h"
+
 #include "shell/CProjectLog.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
@@ -39,7 +41,12 @@ protected:
         s.pointCount = 1;
         theSurfaceSet().surfaces = {s};
     }
-    void TearDown() override { theFigureSet() = m_figures; }
+    // The envelope load keeps the section for undo.
+    void TearDown() override
+    {
+        theFigureSet() = m_figures;
+        theSectionSet() = m_sections;
+    }
     std::string Log() const
     {
         return std::filesystem::exists(m_temp.file("project.txt")) ? tabulix_test::readAll(m_temp.file("project.txt"))
@@ -47,6 +54,7 @@ protected:
     }
 
     FigureSet m_figures = theFigureSet();
+    CSectionSet m_sections = theSectionSet();
     CQuarrixDoc doc;
 };
 

@@ -313,6 +313,11 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_LOAD_COMPOSITES, [this] { m_pDocument->OnLoadComposites(); });
         SetCommandHandler(ID_LOAD_BLOCKS, [this] { m_pDocument->OnLoadBlocks(); });
         SetCommandHandler(ID_LOAD_SURFACES, [this] { m_pDocument->OnLoadSurfaces(); });
+        SetCommandHandler(ID_LOAD_ENVELOPES, [this] { m_pDocument->OnLoadEnvelopes(); });
+        SetCommandHandler(ID_EXPORT_ENVELOPES, [this] { m_pDocument->OnExportEnvelopes(); });
+        SetCommandHandler(ID_LOAD_FIGURES, [this] { m_pDocument->OnLoadFigures(); });
+        SetCommandHandler(ID_EXPORT_FIGURES, [this] { m_pDocument->OnExportFigures(); });
+        SetCommandHandler(ID_EXPORT_SURFACES, [this] { m_pDocument->OnExportSurfaces(); });
         SetCommandHandler(ID_SETUP_BLOCK_MODEL, [this] { m_pDocument->OnSetupBlockModel(); });
         SetCommandHandler(ID_PROJECT_STATUS, [this] { m_pDocument->OnProjectStatus(); });
         SetCommandHandler(ID_CALCULATION_SETTINGS, [this] { m_pDocument->OnCalculationSettings(); });

@@ -120,6 +120,14 @@ public:
     void OnLoadComposites();
     void OnLoadBlocks();
     void OnLoadSurfaces();
+    // The envelope dataset files: load (after "Load Options" when
+    // envelopes are loaded) and export.
+    void OnLoadEnvelopes();
+    void OnExportEnvelopes();
+    // The figure dataset files.
+    void OnLoadFigures();
+    void OnExportFigures();
+    void OnExportSurfaces();
     // "Setup Block &Model...": "Block Grid Settings", then a new block model.
     void OnSetupBlockModel();
     // "&Project Status...": the sheet with "Status" and "Log Files".

@@ -16,7 +16,10 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
+#include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/FigureDataset.h"
+#include "objects/SurfaceExport.h"
 #include "objects/SurfaceSet.h"
 
 #include "sections/CSectionSet.h"
@@ -117,6 +120,65 @@ void CQuarrixDoc::OnLoadSurfaces()
     emit viewsUpdated();
     SetModifiedFlag(true);
     ps.ResetExtentsIfEmpty();
+}
+
+void CQuarrixDoc::OnLoadEnvelopes()
+{
+    CProjectSettings& ps = theProjectSettings();
+    std::int32_t how = 0;
+    if (ps.m_bEnvelopesLoaded) {
+        how = AskLoadOptions(*this, QStringLiteral("A Set of Envelopes is Already Loaded."));
+        if (how == OACDialog::kCancel)
+            return;
+    }
+    if (LoadEnvelopeDataset(how) != LoadResult::Loaded) {
+        emit viewsUpdated();
+        return;
+    }
+    theViewSettings().envelopesVisible = 1;
+    GetProjectLoadSteps().RedrawEnvelopeSet();
+    AppendLogEntry("ENVELOPE LOAD", ps.m_strEnvelopeFile);
+    theSectionSet().PushUndo(theSectionSet().currentSection);
+    FitViewAfterLoad();
+    emit viewsUpdated();
+    SetModifiedFlag(true);
+}
+
+void CQuarrixDoc::OnExportEnvelopes()
+{
+    if (ExportEnvelopeDataset() == LoadResult::Loaded)
+        AppendLogEntry("ENVELOPE EXPORT", theProjectSettings().m_strEnvelopeFile);
+}
+
+void CQuarrixDoc::OnLoadFigures()
+{
+    CProjectSettings& ps = theProjectSettings();
+    std::int32_t how = 0;
+    if (ps.m_bFiguresLoaded) {
+        how = AskLoadOptions(*this, QStringLiteral("A Set of Figures is Already Present."));
+        if (how == OACDialog::kCancel)
+            return;
+    }
+    if (LoadFigureDataset(how) != LoadResult::Loaded) {
+        emit viewsUpdated();
+        return;
+    }
+    theViewSettings().figuresVisible = 1;
+    SetModifiedFlag(true);
+    AppendLogEntry("FIGURE LOAD", ps.m_strFigureFile);
+    emit viewsUpdated();
+}
+
+void CQuarrixDoc::OnExportFigures()
+{
+    if (ExportFigureDataset() == LoadResult::Loaded)
+        AppendLogEntry("FIGURE EXPORT", theProjectSettings().m_strFigureFile);
+}
+
+void CQuarrixDoc::OnExportSurfaces()
+{
+    if (ExportSurfaceDataset() == LoadResult::Loaded)
+        AppendLogEntry("SURFACE EXPORT", theProjectSettings().m_strSurfaceFile);
 }
 
 void CQuarrixDoc::OnSetupBlockModel()

@@ -10,11 +10,6 @@ struct PendingCommand {
 };
 
 inline constexpr PendingCommand kPendingCommands[] = {
-    {32781, 67}, // Import "&Envelope Data Set"
-    {32786, 67}, // Export "&Envelopes"
-    {32852, 67}, // Export "&Surfaces"
-    {32890, 67}, // Import "&Figure Data Set"
-    {32891, 67}, // Export "&Figures"
     {32901, 69}, // View "Display &Grid"
     {32905, 69}, // Figures "Figure && Cone &Settings"
     {32912, 69}, // Options "&Seam Dialog..."

@@ -16,6 +16,20 @@ bool LoaderUi::ImportFile(GeoUserFlatFile&, const std::string&, const std::strin
 bool LoaderUi::RotationDialog(CParamsRotation&) { return false; }
 void LoaderUi::EnvelopeProperties(std::string&, float&, std::uint8_t&, std::uint8_t&, std::uint8_t&) {}
 std::string LoaderUi::SurfaceFileName() { return {}; }
+std::string LoaderUi::OpenFileName(const std::string&, const std::string&) { return {}; }
+std::string LoaderUi::SaveFileName(const std::string&, const std::string&, const std::string&) { return {}; }
+bool LoaderUi::DatasetWizard(const std::string&, std::vector<DatasetFormatPage>&, bool&) { return false; }
+bool LoaderUi::SurfaceExportWizard(SurfaceExportChoice&) { return false; }
+bool LoaderUi::FigureFileType(std::int32_t&) { return false; }
+bool LoaderUi::FigureExportWizard(std::int32_t&, std::int32_t&, const std::vector<std::string>&, ColumnLayout&, bool&)
+{
+    return false;
+}
+bool LoaderUi::EnvelopeDialog(EnvelopeChoice&, const std::vector<std::string>&) { return false; }
+bool LoaderUi::EnvelopeExportWizard(std::vector<std::string>&, std::vector<std::string>&, ColumnLayout&, bool&)
+{
+    return false;
+}
 bool LoaderUi::SurfaceWizard(SurfaceLoadChoice&, const std::string&, const std::vector<std::string>&, bool)
 {
     return false;

@@ -35,6 +35,30 @@ struct SurfaceLoadChoice {
     ColumnLayout grid;
 };
 
+// A file-format page of a dataset load: the file's preview and the fields
+// offered with their positions and widths.
+struct DatasetFormatPage {
+    std::string preview;
+    ColumnLayout fields;
+};
+
+// "Envelope Properties" of an envelope a load creates or merges into.
+struct EnvelopeChoice {
+    std::string name;
+    float density = 0.0f;
+    std::uint8_t red = 0, green = 0, blue = 0;
+    bool merge = false;
+};
+
+// "Export Surfaces": the surface, the file kind and its columns.
+struct SurfaceExportChoice {
+    std::int32_t surface = 0;
+    bool gridded = false;
+    bool rotate = false;
+    ColumnLayout points;
+    ColumnLayout grid;
+};
+
 // What the loaders ask of the user: their pages and dialogs, message boxes
 // and the progress text. The program installs the widgets; tests install
 // scripted answers. Without an installation nothing is shown and every
@@ -62,6 +86,31 @@ public:
     // false on Cancel. usedNames are the names the surface may not take.
     virtual bool SurfaceWizard(SurfaceLoadChoice& choice, const std::string& preview,
                                const std::vector<std::string>& usedNames, bool gridAllowed);
+
+    // The open and save dialogs of the dataset files: the chosen path, empty
+    // on Cancel. The filter is in the "Name (*.ext)|*.ext|...||" form.
+    virtual std::string OpenFileName(const std::string& title, const std::string& filter);
+    virtual std::string SaveFileName(const std::string& title, const std::string& filter,
+                                     const std::string& extension);
+    // A dataset load wizard of file-format pages; rotate gets the first
+    // page's rotation box. False on Cancel.
+    virtual bool DatasetWizard(const std::string& caption, std::vector<DatasetFormatPage>& pages, bool& rotate);
+    // "Envelope Properties" checked against usedNames; false on Cancel.
+    virtual bool EnvelopeDialog(EnvelopeChoice& choice, const std::vector<std::string>& usedNames);
+    // "Export Envelopes": the selection page and the format page on the
+    // offered fields; false unless Finish.
+    virtual bool EnvelopeExportWizard(std::vector<std::string>& exported, std::vector<std::string>& notExported,
+                                      ColumnLayout& fields, bool& rotate);
+
+    // "Export Surfaces" and its format page; false unless Finish.
+    virtual bool SurfaceExportWizard(SurfaceExportChoice& choice);
+    // "Load Dataset": 0 one file, 1 two files; false on Cancel.
+    virtual bool FigureFileType(std::int32_t& fileType);
+    // "Export Figures": fileType 0 two files, 1 one file; group the entry of
+    // "Select Group for Export of Figures" (0 none, 1 no group, 2 + i group
+    // i); the format page on the offered fields. False unless Finish.
+    virtual bool FigureExportWizard(std::int32_t& fileType, std::int32_t& group,
+                                    const std::vector<std::string>& groups, ColumnLayout& fields, bool& rotate);
 
     virtual void Message(const std::string& text, Icon icon);
     virtual bool AskYesNo(const std::string& text);

@@ -8,7 +8,13 @@
 #include "shell/CProgressTextDlg.h"
 
 #include "exchange/CDialogRotationParams.h"
+#include "exchange/export/CAsciiFormatPage.h"
+#include "exchange/export/CExportEnvPage.h"
+#include "exchange/export/CExportFigurePage.h"
+#include "exchange/export/CExportSurfacePage.h"
+#include "exchange/export/CExportPropertySheet.h"
 #include "objects/CEnvelopePropertiesDialog.h"
+#include "objects/CFigureFileTypeDialog.h"
 #include "objects/CSurfacePage.h"
 
 #include "flatfile/UserFlatFileFunctions.h"
@@ -23,6 +29,28 @@ namespace {
 QString caption()
 {
     return QStringLiteral("Quarrix");
+}
+
+// The column-format page of an export wizard.
+CAsciiFormatPage* ExportFormatPage(const char* title, const ColumnLayout& fields, bool reserveFirst)
+{
+    auto* format = new CAsciiFormatPage;
+    format->m_strTitle = title;
+    format->m_layout = fields;
+    format->m_bReserveFirstColumn = reserveFirst ? 1 : 0;
+    format->m_bRotationOffered = 1;
+    return format;
+}
+
+// "Name (*.a)|*.a|All Files (*.*)|*.*||" as the Qt dialogs take it.
+QString QtFilter(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].isEmpty())
+            out << parts[i];
+    return out.join(QStringLiteral(";;"));
 }
 
 } // namespace
@@ -85,6 +113,127 @@ std::string QtLoaderUi::SurfaceFileName()
     return QFileDialog::getOpenFileName(m_parent, QStringLiteral("Open Surface Datafile"), {},
                                         QStringLiteral("Surface Dataset Files (*.xyz *.dat *.grd);;All Files (*)"))
         .toStdString();
+}
+
+std::string QtLoaderUi::OpenFileName(const std::string& title, const std::string& filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title), {}, QtFilter(filter)).toStdString();
+}
+
+std::string QtLoaderUi::SaveFileName(const std::string& title, const std::string& filter,
+                                     const std::string& extension)
+{
+    QFileDialog dialog(m_parent, QString::fromStdString(title), {}, QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdString(extension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+bool QtLoaderUi::DatasetWizard(const std::string& caption, std::vector<DatasetFormatPage>& pages, bool& rotate)
+{
+    CFileLoadPropertySheet sheet(QString::fromStdString(caption), m_parent);
+    std::vector<CFileFormat*> formats;
+    for (std::size_t i = 0; i < pages.size() && i < 2; ++i) {
+        sheet.m_columns[i] = pages[i].fields;
+        formats.push_back(new CFileFormat(&sheet, QString::fromStdString(pages[i].preview), i == 0,
+                                          static_cast<int>(i)));
+        sheet.addPage(formats.back());
+    }
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        pages[i].fields = sheet.m_columns[i];
+    rotate = !formats.empty() && formats.front()->Rotate();
+    return true;
+}
+
+bool QtLoaderUi::EnvelopeDialog(EnvelopeChoice& choice, const std::vector<std::string>& usedNames)
+{
+    CEnvelopePropertiesDialog dialog(m_parent);
+    dialog.name = QString::fromStdString(choice.name);
+    dialog.density = choice.density;
+    dialog.colour = QColor(choice.red, choice.green, choice.blue);
+    for (const std::string& name : usedNames)
+        dialog.existingNames << QString::fromStdString(name);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    choice.name = dialog.name.trimmed().toStdString();
+    choice.density = dialog.density;
+    choice.red = static_cast<std::uint8_t>(dialog.colour.red());
+    choice.green = static_cast<std::uint8_t>(dialog.colour.green());
+    choice.blue = static_cast<std::uint8_t>(dialog.colour.blue());
+    choice.merge = dialog.merge != 0;
+    return true;
+}
+
+bool QtLoaderUi::EnvelopeExportWizard(std::vector<std::string>& exported, std::vector<std::string>& notExported,
+                                      ColumnLayout& fields, bool& rotate)
+{
+    CExportPropertySheet sheet(QStringLiteral("Export Envelopes"), m_parent);
+    auto* select = new CExportEnvPage;
+    select->m_exported = exported;
+    select->m_notExported = notExported;
+    auto* format = ExportFormatPage("Envelope Export File Format", fields, true);
+    sheet.addPage(select);
+    sheet.addPage(format);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    exported = select->m_exported;
+    notExported = select->m_notExported;
+    fields = format->m_layout;
+    rotate = format->m_bRotate != 0;
+    return true;
+}
+
+bool QtLoaderUi::SurfaceExportWizard(SurfaceExportChoice& choice)
+{
+    CExportPropertySheet sheet(QStringLiteral("Export Surfaces"), m_parent);
+    auto* surface = new CExportSurfacePage;
+    surface->m_nSurface = choice.surface;
+    surface->m_nFormat = choice.gridded ? 1 : 0;
+    surface->m_points = choice.points;
+    surface->m_gridded = choice.grid;
+    auto* format = ExportFormatPage("Surface Export File Format", {}, false);
+    sheet.addPage(surface);
+    sheet.addPage(format);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    choice.surface = surface->m_nSurface;
+    choice.gridded = surface->m_nFormat == 1;
+    (choice.gridded ? choice.grid : choice.points) = format->m_layout;
+    choice.rotate = format->m_bRotate != 0;
+    return true;
+}
+
+bool QtLoaderUi::FigureFileType(std::int32_t& fileType)
+{
+    CFigureFileTypeDialog dialog(m_parent);
+    dialog.m_nFileType = fileType;
+    if (dialog.DoModal() != QDialog::Accepted || dialog.m_nFileType < 0)
+        return false;
+    fileType = dialog.m_nFileType;
+    return true;
+}
+
+bool QtLoaderUi::FigureExportWizard(std::int32_t& fileType, std::int32_t& group, const std::vector<std::string>&,
+                                    ColumnLayout& fields, bool& rotate)
+{
+    CExportPropertySheet sheet(QStringLiteral("Export Figures"), m_parent);
+    auto* figures = new CExportFigurePage;
+    figures->m_nFileType = fileType;
+    figures->m_nGroup = group;
+    auto* format = ExportFormatPage("Figure Export File Format", fields, true);
+    sheet.addPage(figures);
+    sheet.addPage(format);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    fileType = figures->m_nFileType;
+    group = figures->m_nGroup;
+    fields = format->m_layout;
+    rotate = format->m_bRotate != 0;
+    return true;
 }
 
 bool QtLoaderUi::SurfaceWizard(SurfaceLoadChoice& choice, const std::string& preview,

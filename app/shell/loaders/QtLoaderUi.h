@@ -22,6 +22,17 @@ public:
     std::string SurfaceFileName() override;
     bool SurfaceWizard(SurfaceLoadChoice& choice, const std::string& preview,
                        const std::vector<std::string>& usedNames, bool gridAllowed) override;
+    std::string OpenFileName(const std::string& title, const std::string& filter) override;
+    std::string SaveFileName(const std::string& title, const std::string& filter,
+                             const std::string& extension) override;
+    bool DatasetWizard(const std::string& caption, std::vector<DatasetFormatPage>& pages, bool& rotate) override;
+    bool EnvelopeDialog(EnvelopeChoice& choice, const std::vector<std::string>& usedNames) override;
+    bool EnvelopeExportWizard(std::vector<std::string>& exported, std::vector<std::string>& notExported,
+                              ColumnLayout& fields, bool& rotate) override;
+    bool SurfaceExportWizard(SurfaceExportChoice& choice) override;
+    bool FigureFileType(std::int32_t& fileType) override;
+    bool FigureExportWizard(std::int32_t& fileType, std::int32_t& group, const std::vector<std::string>& groups,
+                            ColumnLayout& fields, bool& rotate) override;
     void Message(const std::string& text, Icon icon) override;
     bool AskYesNo(const std::string& text) override;
     void BeginProgress(const std::string& title) override;

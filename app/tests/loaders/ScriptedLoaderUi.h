@@ -79,6 +79,108 @@ public:
             choice.name = given.name;
         return true;
     }
+    std::string OpenFileName(const std::string& title, const std::string&) override
+    {
+        fileDialogs.push_back(title);
+        if (openPaths.empty())
+            return {};
+        const std::string path = openPaths.front();
+        openPaths.erase(openPaths.begin());
+        return path;
+    }
+    std::string SaveFileName(const std::string& title, const std::string&, const std::string&) override
+    {
+        fileDialogs.push_back(title);
+        if (savePaths.empty())
+            return {};
+        const std::string path = savePaths.front();
+        savePaths.erase(savePaths.begin());
+        return path;
+    }
+    // The pages' fields take the scripted layout's numbers by name.
+    bool DatasetWizard(const std::string& caption, std::vector<DatasetFormatPage>& pages, bool& rotate) override
+    {
+        wizards.push_back(caption);
+        if (datasetPages.empty())
+            return false;
+        for (std::size_t p = 0; p < pages.size() && p < datasetPages.size(); ++p) {
+            preview = pages[p].preview;
+            ColumnLayout& fields = pages[p].fields;
+            offered.push_back(fields.names);
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                for (std::size_t j = 0; j < datasetPages[p].size(); ++j)
+                    if (datasetPages[p].names[j] == fields.names[i]) {
+                        fields.starts[i] = datasetPages[p].starts[j];
+                        fields.widths[i] = datasetPages[p].widths[j];
+                        fields.decimals[i] = datasetPages[p].decimals[j];
+                    }
+        }
+        rotate = rotateBox;
+        return true;
+    }
+    bool EnvelopeDialog(EnvelopeChoice& choice, const std::vector<std::string>& used) override
+    {
+        envelopeDialogs.emplace_back(choice.name, choice.density);
+        usedNames = used;
+        if (envelopeChoices.empty())
+            return false;
+        const EnvelopeChoice answer = envelopeChoices.front();
+        envelopeChoices.erase(envelopeChoices.begin());
+        if (!answer.name.empty())
+            choice.name = answer.name;
+        choice.merge = answer.merge;
+        choice.red = answer.red;
+        return true;
+    }
+    bool EnvelopeExportWizard(std::vector<std::string>& exported, std::vector<std::string>& notExported,
+                              ColumnLayout& fields, bool& rotate) override
+    {
+        wizards.push_back("Export Envelopes");
+        offered.push_back(fields.names);
+        if (!exportChoice)
+            return false;
+        exported = *exportChoice;
+        notExported.clear();
+        rotate = rotateBox;
+        return true;
+    }
+    bool SurfaceExportWizard(SurfaceExportChoice& choice) override
+    {
+        wizards.push_back("Export Surfaces");
+        if (!surfaceExport)
+            return false;
+        choice.surface = surfaceExport->surface;
+        choice.gridded = surfaceExport->gridded;
+        choice.rotate = surfaceExport->rotate;
+        return true;
+    }
+    bool FigureFileType(std::int32_t& type) override
+    {
+        if (!figureFileType)
+            return false;
+        type = *figureFileType;
+        return true;
+    }
+    bool FigureExportWizard(std::int32_t& fileType, std::int32_t& group, const std::vector<std::string>&,
+                            ColumnLayout& fields, bool& rotate) override
+    {
+        wizards.push_back("Export Figures");
+        offered.push_back(fields.names);
+        if (!figureExport)
+            return false;
+        fileType = figureExport->first;
+        group = figureExport->second;
+        for (const ColumnLayout& page : datasetPages)
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                for (std::size_t j = 0; j < page.size(); ++j)
+                    if (page.names[j] == fields.names[i]) {
+                        fields.starts[i] = page.starts[j];
+                        fields.widths[i] = page.widths[j];
+                        fields.decimals[i] = page.decimals[j];
+                    }
+        rotate = rotateBox;
+        return true;
+    }
     void Message(const std::string& text, Icon icon) override { messages.emplace_back(text, icon); }
     bool AskYesNo(const std::string& text) override
     {
@@ -98,6 +200,16 @@ public:
     std::string importPath;
     std::string surfacePath;
     std::vector<bool> answers;
+    std::vector<std::string> openPaths, savePaths;
+    std::vector<ColumnLayout> datasetPages;
+    std::vector<EnvelopeChoice> envelopeChoices;
+    std::optional<std::vector<std::string>> exportChoice;
+    bool rotateBox = false;
+    std::optional<std::int32_t> figureFileType;
+    std::optional<SurfaceExportChoice> surfaceExport;
+    std::optional<std::pair<std::int32_t, std::int32_t>> figureExport;
+    std::vector<std::string> fileDialogs, wizards;
+    std::vector<std::vector<std::string>> offered;
 
     std::vector<std::string> pageNames;
     std::vector<std::pair<std::string, std::string>> imports;

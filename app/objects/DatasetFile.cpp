@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/DatasetFile.h"
+
+#include "shell/CParamsRotation.h"
+#include "shell/loaders/FixedColumns.h"
+
+#include <platform/ClassicFormat.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace dataset {
+
+namespace {
+
+std::string Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The value as "%.*f" writes it, in the C locale whatever the process runs.
+std::string Fixed(double value, int decimals)
+{
+    char text[400];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, std::max(decimals, 0));
+    if (r.ec != std::errc())
+        return platform::formatClassic("%.*f", std::max(decimals, 0), value);
+    return std::string(text, r.ptr);
+}
+
+std::string RightAligned(std::string text, int width)
+{
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+} // namespace
+
+LineBuilder::LineBuilder(int limit) : m_limit(limit), m_buffer(static_cast<std::size_t>(limit), ' ') {}
+
+bool LineBuilder::Place(const ColumnLayout& layout, std::size_t field)
+{
+    const std::int32_t start = layout.starts[field], width = layout.widths[field];
+    m_end = std::max(m_end, start + width - 1);
+    if (width < 1)
+        return false;
+    if (start < 1 || start + width - 1 > m_limit)
+        throw FieldError(platform::formatClassic("Field \"%s\" (column %d, width %d) reaches past column %d.",
+                                                 layout.names[field].c_str(), start, width, m_limit));
+    return true;
+}
+
+void LineBuilder::Copy(const ColumnLayout& layout, std::size_t field, std::string_view text)
+{
+    const std::size_t width = static_cast<std::size_t>(layout.widths[field]);
+    std::copy_n(text.begin(), std::min(width, text.size()), m_buffer.begin() + (layout.starts[field] - 1));
+}
+
+void LineBuilder::Decimal(const ColumnLayout& layout, std::size_t field, double value)
+{
+    if (!Place(layout, field))
+        return;
+    const int width = layout.widths[field];
+    std::string text = RightAligned(Fixed(value, layout.decimals[field]), width);
+    if (static_cast<int>(text.size()) > width) {
+        // Only decimals and the point itself may fall off the right.
+        const std::size_t point = text.find('.');
+        if (point == std::string::npos || static_cast<int>(point) > width)
+            throw FieldError(platform::formatClassic("The value %s does not fit field \"%s\" (width %d).",
+                                                     Trimmed(text).c_str(), layout.names[field].c_str(), width));
+    }
+    Copy(layout, field, text);
+}
+
+void LineBuilder::Whole(const ColumnLayout& layout, std::size_t field, long value)
+{
+    if (!Place(layout, field))
+        return;
+    const int width = layout.widths[field];
+    std::string text = RightAligned(std::to_string(value), width);
+    if (static_cast<int>(text.size()) > width)
+        throw FieldError(platform::formatClassic("The value %ld does not fit field \"%s\" (width %d).", value,
+                                                 layout.names[field].c_str(), width));
+    Copy(layout, field, text);
+}
+
+void LineBuilder::Text(const ColumnLayout& layout, std::size_t field, std::string_view value)
+{
+    if (!Place(layout, field))
+        return;
+    std::string text(value.substr(0, static_cast<std::size_t>(layout.widths[field])));
+    text.resize(static_cast<std::size_t>(layout.widths[field]), ' ');
+    Copy(layout, field, text);
+}
+
+void LineBuilder::AppendTo(std::string& out, char tag)
+{
+    const std::size_t end = static_cast<std::size_t>(std::clamp(m_end, 1, m_limit));
+    m_buffer[0] = tag;
+    out.append(m_buffer, 0, end);
+    out.push_back('\n');
+}
+
+void LineBuilder::AppendTo(std::string& out)
+{
+    out.append(m_buffer, 0, static_cast<std::size_t>(std::clamp(m_end, 0, m_limit)));
+    out.push_back('\n');
+}
+
+void AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name)
+{
+    // A bench below the model is written 0000: its unsigned value would
+    // push the name out of the tag columns.
+    out += platform::formatClassic("1 %04d   ", std::max<std::int32_t>(bench, 0));
+    out += name;
+    out.push_back('\n');
+}
+
+bool Present(const ColumnLayout& layout, std::size_t field)
+{
+    return field < layout.size() && layout.widths[field] >= 1;
+}
+
+std::string TextField(std::string_view line, const ColumnLayout& layout, std::size_t field)
+{
+    if (!Present(layout, field))
+        return {};
+    return Trimmed(GetColumnString(line, layout.starts[field], layout.widths[field]));
+}
+
+double DecimalField(std::string_view line, const ColumnLayout& layout, std::size_t field)
+{
+    return DecimalOr(line, layout, field, 0.0);
+}
+
+long WholeField(std::string_view line, const ColumnLayout& layout, std::size_t field)
+{
+    return WholeOr(line, layout, field, 0);
+}
+
+double DecimalOr(std::string_view line, const ColumnLayout& layout, std::size_t field, double fallback)
+{
+    if (!Present(layout, field))
+        return fallback;
+    return GetColumnDouble(line, layout.starts[field], layout.widths[field]);
+}
+
+long WholeOr(std::string_view line, const ColumnLayout& layout, std::size_t field, long fallback)
+{
+    if (!Present(layout, field))
+        return fallback;
+    return GetColumnLong(line, layout.starts[field], layout.widths[field]);
+}
+
+DPoint3D PointFields(std::string_view line, const ColumnLayout& layout, CParamsRotation* rotation)
+{
+    DPoint3D p(DecimalField(line, layout, 1), DecimalField(line, layout, 2), DecimalField(line, layout, 3));
+    if (rotation) {
+        DPoint3D turned;
+        rotation->Transform(p.x, p.y, p.z, turned);
+        p = turned;
+    }
+    return p;
+}
+
+bool NextLine(std::istream& in, std::string& line)
+{
+    return ReadFixedLine(line, kFixedLineWidth, in) != 0;
+}
+
+} // namespace dataset

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/ColumnLayout.h"
+
+#include "shell/DPoint3D.h"
+
+#include <cstdint>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+class CParamsRotation;
+
+// The fixed-column dataset files of envelopes, figures and cones: header
+// lines tagged "1", point lines tagged "2", each field where the user's
+// column layout puts it.
+namespace dataset {
+
+// Header lines and envelope point lines end at or before column 511; the
+// point lines of figures and cones at or before column 254.
+inline constexpr int kLongLine = 511;
+inline constexpr int kShortLine = 254;
+// Surface files: a line of 510 columns.
+inline constexpr int kSurfaceLine = 510;
+
+// A field that cannot be written as laid out: the export stops before
+// anything is written, and the message names the field and the value.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One line under construction: fields are copied in the order given, a later
+// one overwriting an earlier one where they overlap. A field of width below
+// 1 is not written but still counts towards the line's length.
+class LineBuilder {
+public:
+    explicit LineBuilder(int limit);
+
+    // "%*.*lf": the rightmost decimals may be cut to the width, the point
+    // included; a cut digit before the point, or a cut sign, is refused.
+    void Decimal(const ColumnLayout& layout, std::size_t field, double value);
+    // "%*ld": nothing may be cut.
+    void Whole(const ColumnLayout& layout, std::size_t field, long value);
+    // "%-*.*s": cut to the width.
+    void Text(const ColumnLayout& layout, std::size_t field, std::string_view value);
+
+    // The line up to its last field, column 1 holding the tag, and "\n".
+    void AppendTo(std::string& out, char tag);
+    // The same without a record tag (the surface files).
+    void AppendTo(std::string& out);
+
+private:
+    bool Place(const ColumnLayout& layout, std::size_t field);
+    void Copy(const ColumnLayout& layout, std::size_t field, std::string_view text);
+
+    int m_limit;
+    int m_end = 0;
+    std::string m_buffer;
+};
+
+// The envelope header line: "1 %04u   %s" with a bench below 0 written
+// "0000", so the name always starts in column 10.
+void AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
+
+// Reading: a text field at any width, blanks removed at both ends; a decimal
+// or whole field parsed as "%lf" and "%ld" (0 when nothing parses). A field
+// of width below 1 reads empty or 0.
+std::string TextField(std::string_view line, const ColumnLayout& layout, std::size_t field);
+double DecimalField(std::string_view line, const ColumnLayout& layout, std::size_t field);
+long WholeField(std::string_view line, const ColumnLayout& layout, std::size_t field);
+// The field's value, or fallback when the field is absent.
+double DecimalOr(std::string_view line, const ColumnLayout& layout, std::size_t field, double fallback);
+long WholeOr(std::string_view line, const ColumnLayout& layout, std::size_t field, long fallback);
+bool Present(const ColumnLayout& layout, std::size_t field);
+
+// The point of fields 1, 2 and 3, turned by the rotation when one is given.
+DPoint3D PointFields(std::string_view line, const ColumnLayout& layout, CParamsRotation* rotation);
+
+// Reads the next line as 511 columns (CR LF read as LF); false at the end.
+bool NextLine(std::istream& in, std::string& line);
+
+} // namespace dataset

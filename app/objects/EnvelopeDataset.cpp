@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/EnvelopeDataset.h"
+
+#include "objects/DatasetFile.h"
+
+#include "shell/CParamsRotation.h"
+
+#include <algorithm>
+#include <optional>
+
+std::int32_t BenchGrid::BenchOf(double z) const
+{
+    if (twoD || blockHeight == 0.0)
+        return 1;
+    return static_cast<std::int32_t>((z - originZ) / blockHeight) + 1;
+}
+
+std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const ColumnLayout& layout,
+                                const BenchGrid& grid, const CParamsRotation* rotation)
+{
+    std::optional<CParamsRotation> turn;
+    if (rotation)
+        turn.emplace(*rotation);
+    std::string out;
+    for (const Envelope& envelope : envelopes) {
+        if (envelope.exportSelected != 1)
+            continue;
+        for (const Envelope::Contour& contour : envelope.contours) {
+            dataset::AppendEnvelopeHeader(out, contour.empty() ? 1 : grid.BenchOf(contour.front().z), envelope.name);
+            for (const DPoint3D& point : contour) {
+                DPoint3D p = point;
+                if (turn)
+                    turn->Transform(point.x, point.y, point.z, p);
+                dataset::LineBuilder line(dataset::kLongLine);
+                line.Decimal(layout, 1, p.x);
+                line.Decimal(layout, 2, p.y);
+                if (!grid.twoD)
+                    line.Decimal(layout, 3, p.z);
+                line.AppendTo(out, '2');
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> CollectEnvelopeTags(std::istream& in, const ColumnLayout& layout)
+{
+    std::vector<std::string> tags;
+    std::string line;
+    while (dataset::NextLine(in, line)) {
+        if (line[0] != '1')
+            continue;
+        std::string tag = dataset::TextField(line, layout, 0);
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+            tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+namespace {
+
+std::int32_t Target(const std::string& tag, std::int32_t previous, const std::vector<std::string>& names,
+                    const std::vector<std::string>& tags, const std::vector<std::string>& chosenNames)
+{
+    const auto indexOf = [&](const std::string& name) -> std::int32_t {
+        const auto it = std::find(names.begin(), names.end(), name);
+        return it == names.end() ? -1 : static_cast<std::int32_t>(it - names.begin());
+    };
+    // A blank tag goes to the envelope chosen for it (the file's one
+    // envelope when there is no tag field), else to the last envelope.
+    std::int32_t target = tag.empty() ? static_cast<std::int32_t>(names.size()) - 1 : indexOf(tag);
+    for (std::size_t t = 0; t < tags.size() && t < chosenNames.size(); ++t) {
+        if (tags[t] != tag)
+            continue;
+        if (const std::int32_t chosen = indexOf(chosenNames[t]); chosen >= 0) {
+            target = chosen;
+            break;
+        }
+    }
+    return target >= 0 ? target : previous;
+}
+
+} // namespace
+
+EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& layout,
+                                         const std::vector<std::string>& envelopeNames,
+                                         const std::vector<std::string>& tags,
+                                         const std::vector<std::string>& chosenNames,
+                                         const CParamsRotation* rotation,
+                                         const std::function<void(std::int32_t)>& progress)
+{
+    std::optional<CParamsRotation> turn;
+    if (rotation)
+        turn.emplace(*rotation);
+    EnvelopeDatasetRead result;
+    EnvelopeContourRead current;
+    const auto close = [&] {
+        if (!current.points.empty() && current.envelope >= 0)
+            result.contours.push_back(std::move(current));
+        current.points.clear();
+    };
+    std::string line;
+    while (dataset::NextLine(in, line)) {
+        if (line[0] == '1') {
+            close();
+            result.headerSeen = true;
+            current.envelope = Target(dataset::TextField(line, layout, 0), current.envelope, envelopeNames, tags,
+                                      chosenNames);
+            if (progress)
+                progress(static_cast<std::int32_t>(result.contours.size()) + 1);
+        } else if (line[0] == '2' && result.headerSeen) {
+            current.points.push_back(dataset::PointFields(line, layout, turn ? &*turn : nullptr));
+        }
+    }
+    close();
+    return result;
+}
+
+#include "objects/EnvelopeSet.h"
+
+EnvelopeLoadPlan PlanEnvelopeLoad(const EnvelopeSet& set, bool overwriteAll, std::vector<Envelope> appended)
+{
+    EnvelopeLoadPlan plan;
+    std::vector<std::int32_t> newIndex(set.envelopes.size(), -1);
+    for (std::size_t i = 0; i < set.envelopes.size(); ++i) {
+        if (overwriteAll && !set.envelopes[i].contours.empty())
+            continue;
+        newIndex[i] = static_cast<std::int32_t>(plan.envelopes.size());
+        plan.envelopes.push_back(set.envelopes[i]);
+    }
+    std::vector<std::int32_t> order;
+    set.CompletedPriority(order);
+    for (const std::int32_t old : order)
+        if (old >= 0 && static_cast<std::size_t>(old) < newIndex.size() && newIndex[old] >= 0)
+            plan.priority.push_back(newIndex[old]);
+    plan.firstNew = static_cast<std::int32_t>(plan.envelopes.size());
+    for (Envelope& e : appended) {
+        plan.priority.push_back(static_cast<std::int32_t>(plan.envelopes.size()));
+        plan.envelopes.push_back(std::move(e));
+    }
+    return plan;
+}
+
+void AddContoursRead(EnvelopeLoadPlan& plan, EnvelopeDatasetRead&& read)
+{
+    for (EnvelopeContourRead& c : read.contours) {
+        if (c.envelope < 0 || static_cast<std::size_t>(c.envelope) >= plan.envelopes.size())
+            continue;
+        Envelope& e = plan.envelopes[static_cast<std::size_t>(c.envelope)];
+        for (const DPoint3D& p : c.points) {
+            e.minX = std::min(e.minX, p.x), e.maxX = std::max(e.maxX, p.x);
+            e.minY = std::min(e.minY, p.y), e.maxY = std::max(e.maxY, p.y);
+            e.minZ = std::min(e.minZ, p.z), e.maxZ = std::max(e.maxZ, p.z);
+        }
+        e.contours.push_back(std::move(c.points));
+        e.contourCount = static_cast<std::int32_t>(e.contours.size());
+    }
+}
+
+void CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan)
+{
+    for (Envelope& e : plan.envelopes) {
+        e.RemoveDuplicatePoints();
+        if (!e.contours.empty())
+            e.ComputeContourPlane();
+    }
+    set.envelopes = std::move(plan.envelopes);
+    set.priority = std::move(plan.priority);
+    set.count = static_cast<std::int32_t>(set.envelopes.size());
+    set.limitsValid = 0;
+}

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The envelope dataset load and export as the document's commands run them.
+#include "objects/DatasetFile.h"
+#include "objects/EnvelopeDataset.h"
+#include "objects/EnvelopeSet.h"
+
+#include "model/BlockModel.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/loaders/FixedColumns.h"
+#include "shell/loaders/LoadResult.h"
+#include "shell/loaders/LoaderUi.h"
+
+#include <platform/ClassicFormat.h>
+#include <platform/SafeFileWriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const char* const kEnvelopeFilter = "Envelope Dataset Files (*.dig)|*.dig|All Files (*.*)|*.*||";
+
+bool TwoD()
+{
+    return theProjectSettings().m_nModelType == 1;
+}
+
+std::string CannotOpen(const std::string& path)
+{
+    return "Cannot open " + path + ": " + std::strerror(errno);
+}
+
+std::vector<std::string> Names(const std::vector<Envelope>& envelopes)
+{
+    std::vector<std::string> names;
+    names.reserve(envelopes.size());
+    for (const Envelope& e : envelopes)
+        names.push_back(e.name);
+    return names;
+}
+
+// The envelope the dialog's answer names: merged into an existing one, or
+// appended to the plan. -1 when the dialog was cancelled.
+std::int32_t ChooseEnvelope(EnvelopeLoadPlan& plan, EnvelopeChoice choice, const std::vector<std::string>& usedNames,
+                            std::string& chosenName)
+{
+    if (!LoaderUi::Current().EnvelopeDialog(choice, usedNames))
+        return -1;
+    chosenName = choice.name;
+    if (choice.merge) {
+        const auto it = std::find_if(plan.envelopes.begin(), plan.envelopes.end(),
+                                     [&](const Envelope& e) { return e.name == choice.name; });
+        if (it != plan.envelopes.end()) {
+            it->density = choice.density;
+            it->red = choice.red, it->green = choice.green, it->blue = choice.blue;
+            return static_cast<std::int32_t>(it - plan.envelopes.begin());
+        }
+    }
+    Envelope e;
+    e.name = choice.name;
+    e.density = choice.density;
+    e.red = choice.red, e.green = choice.green, e.blue = choice.blue;
+    plan.priority.push_back(static_cast<std::int32_t>(plan.envelopes.size()));
+    plan.envelopes.push_back(std::move(e));
+    return static_cast<std::int32_t>(plan.envelopes.size()) - 1;
+}
+
+} // namespace
+
+void CopyLayoutBack(const ColumnLayout& page, ColumnLayout& layout, bool decimals)
+{
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        for (std::size_t j = 0; j < page.size(); ++j)
+            if (page.names[j] == layout.names[i]) {
+                layout.starts[i] = page.starts[j];
+                layout.widths[i] = page.widths[j];
+                if (decimals)
+                    layout.decimals[i] = page.decimals[j];
+            }
+}
+
+ColumnLayout OfferedFields(const ColumnLayout& layout, const std::vector<std::size_t>& fields)
+{
+    ColumnLayout offered;
+    for (const std::size_t i : fields) {
+        offered.names.push_back(layout.names[i]);
+        offered.starts.push_back(layout.starts[i]);
+        offered.widths.push_back(layout.widths[i]);
+        offered.decimals.push_back(layout.decimals[i]);
+    }
+    return offered;
+}
+
+LoadResult LoadEnvelopeDataset(std::int32_t mode)
+{
+    LoaderUi& ui = LoaderUi::Current();
+    EnvelopeSet& set = theEnvelopeSet();
+    CProjectSettings& ps = theProjectSettings();
+    const std::string path = ui.OpenFileName("Open Envelope Datafile", kEnvelopeFilter);
+    if (path.empty())
+        return LoadResult::Cancelled;
+    ps.m_strEnvelopeFile = path;
+    std::vector<DatasetFormatPage> pages(1);
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            ui.Message(CannotOpen(path), LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
+        pages[0].preview = BuildColumnPreview(in);
+    }
+    if (TwoD())
+        set.digColumns.widths[3] = 0;
+    pages[0].fields = OfferedFields(set.digColumns, TwoD() ? std::vector<std::size_t>{0, 1, 2}
+                                                           : std::vector<std::size_t>{0, 1, 2, 3});
+    bool rotate = false;
+    if (!ui.DatasetWizard("Load Envelopes", pages, rotate))
+        return LoadResult::Cancelled;
+    if (rotate && !AskRotation(set.importRotation))
+        return LoadResult::Cancelled;
+    set.rotateOnImport = rotate ? 1 : 0;
+    CopyLayoutBack(pages[0].fields, set.digColumns, false);
+    const ColumnLayout& layout = set.digColumns;
+
+    const bool overwriteAll = mode == 3;
+    EnvelopeLoadPlan plan = PlanEnvelopeLoad(set, overwriteAll, {});
+    std::vector<std::string> tags, chosenNames;
+    const auto defaultChoice = [&](const std::string& name) {
+        EnvelopeChoice choice;
+        choice.name = name;
+        choice.density = static_cast<float>(ps.m_dDefaultSG);
+        return choice;
+    };
+    if (!dataset::Present(layout, 0)) {
+        std::string name = std::filesystem::path(path).filename().string();
+        std::string chosen;
+        if (ChooseEnvelope(plan, defaultChoice(name), Names(plan.envelopes), chosen) < 0)
+            return LoadResult::Cancelled;
+        tags.push_back({});
+        chosenNames.push_back(chosen);
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            ui.Message(CannotOpen(path), LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
+        tags = CollectEnvelopeTags(in, layout);
+        for (const std::string& tag : tags) {
+            std::string chosen;
+            if (ChooseEnvelope(plan, defaultChoice(tag), Names(plan.envelopes), chosen) < 0)
+                return LoadResult::Cancelled;
+            chosenNames.push_back(chosen);
+        }
+    }
+
+    EnvelopeDatasetRead read;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            ui.Message(CannotOpen(path), LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
+        LoaderProgress progress("Loading Envelope");
+        read = ReadEnvelopeContours(in, layout, Names(plan.envelopes), tags, chosenNames,
+                                    set.rotateOnImport ? &set.importRotation : nullptr, [&](std::int32_t n) {
+                                        if (n % 256 == 1)
+                                            ui.Progress(platform::formatClassic("%d Contours Loaded", n));
+                                    });
+    }
+    if (!read.headerSeen) {
+        ui.Message("No valid envelopes were found in the selected file.\nPlease check that the file is a properly "
+                   "formatted envelope file.",
+                   LoaderUi::Icon::Exclamation);
+        return LoadResult::Failed;
+    }
+
+    AddContoursRead(plan, std::move(read));
+    CommitEnvelopeLoad(set, std::move(plan));
+    const BlockModel& model = theBlockModel();
+    if (overwriteAll && !model.gridDefined && !ps.m_bCompositesLoaded && !ps.m_bSurfacesLoaded && !ps.m_bOriginFixed)
+        ps.m_bOriginSet = 0; // the origin follows the new extents
+    ps.m_bEnvelopesLoaded = set.count > 0 ? 1 : 0;
+    ps.UpdateProjectExtents();
+    ps.ApplyOriginRule();
+    ui.Message(platform::formatClassic("%d Envelopes Loaded", set.count), LoaderUi::Icon::Information);
+    return LoadResult::Loaded;
+}
+
+LoadResult ExportEnvelopeDataset()
+{
+    LoaderUi& ui = LoaderUi::Current();
+    EnvelopeSet& set = theEnvelopeSet();
+    CProjectSettings& ps = theProjectSettings();
+    const bool twoD = TwoD();
+    if (twoD)
+        set.digColumns.widths[3] = 0;
+    std::vector<std::string> exported, notExported;
+    for (const Envelope& e : set.envelopes)
+        (e.exportSelected == 1 ? exported : notExported).push_back(e.name);
+    ColumnLayout fields =
+        OfferedFields(set.digColumns, twoD ? std::vector<std::size_t>{1, 2} : std::vector<std::size_t>{1, 2, 3});
+    bool rotate = false;
+    if (!ui.EnvelopeExportWizard(exported, notExported, fields, rotate))
+        return LoadResult::Cancelled;
+    if (rotate && !AskRotation(set.exportRotation))
+        return LoadResult::Cancelled;
+    set.rotateOnExport = rotate ? 1 : 0;
+    if (exported.empty())
+        return LoadResult::Cancelled;
+    for (Envelope& e : set.envelopes)
+        e.exportSelected = std::find(exported.begin(), exported.end(), e.name) != exported.end() ? 1 : 0;
+    CopyLayoutBack(fields, set.digColumns, true);
+
+    const auto fail = [&](const std::string& reason) {
+        ui.Message("Error in exporting Envelope\n" + reason, LoaderUi::Icon::Error);
+        return LoadResult::Failed;
+    };
+    BenchGrid grid;
+    grid.twoD = twoD;
+    grid.originZ = theBlockModel().originZ;
+    grid.blockHeight = theBlockModel().blockSizeZ;
+    std::string text;
+    try {
+        LoaderProgress progress("Envelope Save Progress");
+        text = EnvelopeDatasetText(set.envelopes, set.digColumns, grid,
+                                   set.rotateOnExport ? &set.exportRotation : nullptr);
+    } catch (const dataset::FieldError& e) {
+        return fail(e.what());
+    }
+    const std::string path = ui.SaveFileName("Save Envelope Datafile", kEnvelopeFilter, "dig");
+    if (path.empty())
+        return LoadResult::Cancelled;
+    ps.m_strEnvelopeFile = path;
+    try {
+        platform::writeFileAtomically(path, text);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return LoadResult::Loaded;
+}

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/FigureDataset.h"
+
+#include "objects/DatasetFile.h"
+
+#include "shell/CParamsRotation.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::size_t kName = 0, kX = 1, kLevel = 4, kOrientation = 5, kZoneFlag = 6;
+constexpr std::size_t kGroup = 1, kArea = 2, kThickness = 3, kVolume = 4, kOreTonnage = 5, kWaste = 6,
+                      kOverburden = 7, kCoverage = 8, kFirstGrade = 9;
+
+void FillReserves(Figure& figure, std::string_view line, const ColumnLayout& reserve, std::size_t loadedCount)
+{
+    using namespace dataset;
+    figure.group = TextField(line, reserve, kGroup);
+    figure.area = DecimalOr(line, reserve, kArea, -1.0);
+    figure.thickness = DecimalOr(line, reserve, kThickness, -1.0);
+    figure.volume = DecimalOr(line, reserve, kVolume, -1.0);
+    figure.totalTonnage = DecimalOr(line, reserve, kOreTonnage, -1.0);
+    figure.wasteTonnage = DecimalOr(line, reserve, kWaste, -1.0);
+    figure.overburdenTonnage = DecimalOr(line, reserve, kOverburden, -1.0);
+    figure.coverage = DecimalOr(line, reserve, kCoverage, -1.0);
+    figure.grades.assign(loadedCount, 0.0);
+    for (std::size_t i = 0; i < loadedCount; ++i)
+        figure.grades[i] = DecimalField(line, reserve, kFirstGrade + i);
+}
+
+void FillPlane(Figure& figure, std::string_view line, const ColumnLayout& vertex)
+{
+    figure.level = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kLevel, -1));
+    figure.orientation = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kOrientation, -1));
+    figure.zoneFlag = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kZoneFlag, 0));
+}
+
+void AddPoint(Figure& figure, const DPoint3D& p)
+{
+    figure.outline.push_back(p);
+    figure.minX = std::min(figure.minX, p.x), figure.maxX = std::max(figure.maxX, p.x);
+    figure.minY = std::min(figure.minY, p.y), figure.maxY = std::max(figure.maxY, p.y);
+    figure.minZ = std::min(figure.minZ, p.z), figure.maxZ = std::max(figure.maxZ, p.z);
+}
+
+} // namespace
+
+void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, const CParamsRotation* rotation,
+                         std::string& outline, std::string* reserve)
+{
+    dataset::LineBuilder header(dataset::kLongLine);
+    header.Text(layouts.vertex, kName, figure.name);
+    if (!layouts.twoD) {
+        header.Whole(layouts.vertex, kLevel, figure.level);
+        header.Whole(layouts.vertex, kOrientation, figure.orientation);
+    }
+    // Written so that zone figures come back as zones.
+    if (dataset::Present(layouts.vertex, kZoneFlag))
+        header.Whole(layouts.vertex, kZoneFlag, figure.zoneFlag);
+    const ColumnLayout& r = layouts.reserve;
+    header.Text(r, kGroup, figure.group);
+    header.Decimal(r, kArea, figure.area);
+    header.Decimal(r, kThickness, figure.thickness);
+    header.Decimal(r, kVolume, figure.volume);
+    header.Decimal(r, kOreTonnage, figure.totalTonnage);
+    header.Decimal(r, kWaste, figure.wasteTonnage);
+    if (!layouts.twoD)
+        header.Decimal(r, kOverburden, figure.overburdenTonnage);
+    header.Decimal(r, kCoverage, figure.coverage);
+    for (std::size_t i = 0; i < figure.grades.size() && kFirstGrade + i < r.size(); ++i)
+        header.Decimal(r, kFirstGrade + i, figure.grades[i]);
+    for (std::size_t i = 0; i < figure.calculatedValues.size() && i < layouts.calculated.size(); ++i)
+        header.Decimal(layouts.calculated, i, figure.calculatedValues[i]);
+    const std::size_t headerStart = outline.size();
+    header.AppendTo(outline, '1');
+    if (reserve)
+        reserve->append(outline, headerStart, std::string::npos);
+
+    std::optional<CParamsRotation> turn;
+    if (rotation)
+        turn.emplace(*rotation);
+    for (const DPoint3D& point : figure.outline) {
+        DPoint3D p = point;
+        if (turn)
+            turn->Transform(point.x, point.y, point.z, p);
+        dataset::LineBuilder line(dataset::kShortLine);
+        line.Decimal(layouts.vertex, kX, p.x);
+        line.Decimal(layouts.vertex, kX + 1, p.y);
+        if (!layouts.twoD)
+            line.Decimal(layouts.vertex, kX + 2, p.z);
+        line.AppendTo(outline, '2');
+    }
+}
+
+FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,
+                                    std::size_t loadedCount, const std::vector<std::string>& existingNames,
+                                    const CParamsRotation* rotation)
+{
+    std::optional<CParamsRotation> turn;
+    if (rotation)
+        turn.emplace(*rotation);
+    CParamsRotation* const turning = turn ? &*turn : nullptr;
+    FigureDatasetRead result;
+    std::unordered_set<std::string> names(existingNames.begin(), existingNames.end());
+    const auto named = [&](const std::string& name) {
+        if (!names.insert(name).second) {
+            result.duplicate = name;
+            result.duplicated = true;
+            result.figures.clear();
+            return false;
+        }
+        Figure figure(static_cast<std::int32_t>(loadedCount));
+        figure.name = name;
+        result.figures.push_back(std::move(figure));
+        return true;
+    };
+    std::string line;
+    if (!reserve) {
+        Figure* current = nullptr;
+        while (dataset::NextLine(outline, line)) {
+            if (line[0] == '1') {
+                if (!named(dataset::TextField(line, layouts.vertex, kName)))
+                    return result;
+                current = &result.figures.back();
+                FillReserves(*current, line, layouts.reserve, loadedCount);
+                FillPlane(*current, line, layouts.vertex);
+            } else if (line[0] == '2' && current) {
+                AddPoint(*current, dataset::PointFields(line, layouts.vertex, turning));
+            }
+        }
+        return result;
+    }
+
+    // One pass over the outline file: each name's first header and the
+    // points after it.
+    struct Outline {
+        std::string header;
+        std::vector<DPoint3D> points;
+    };
+    std::unordered_map<std::string, Outline> outlines;
+    Outline* collecting = nullptr;
+    while (dataset::NextLine(outline, line)) {
+        if (line[0] == '1') {
+            auto [it, fresh] = outlines.try_emplace(dataset::TextField(line, layouts.vertex, kName));
+            collecting = fresh ? &it->second : nullptr;
+            if (collecting)
+                collecting->header = line;
+        } else if (line[0] == '2' && collecting) {
+            collecting->points.push_back(dataset::PointFields(line, layouts.vertex, turning));
+        }
+    }
+    while (dataset::NextLine(*reserve, line)) {
+        if (!named(dataset::TextField(line, layouts.reserve, kName)))
+            return result;
+        Figure& figure = result.figures.back();
+        FillReserves(figure, line, layouts.reserve, loadedCount);
+        const auto it = outlines.find(figure.name);
+        if (it == outlines.end())
+            continue;
+        FillPlane(figure, it->second.header, layouts.vertex);
+        for (const DPoint3D& p : it->second.points)
+            AddPoint(figure, p);
+    }
+    return result;
+}

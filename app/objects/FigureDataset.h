@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/ColumnLayout.h"
+#include "objects/Figure.h"
+
+#include <istream>
+#include <string>
+#include <vector>
+
+class CParamsRotation;
+
+// The figure dataset files: per figure a header line (name, level,
+// orientation, zone flag, group, reserves, grades and calculated values)
+// and its outline's point lines; in the two-file form the header lines go
+// to a reserve file as well.
+struct FigureLayouts {
+    const ColumnLayout& vertex;
+    const ColumnLayout& reserve;
+    const ColumnLayout& calculated;
+    bool twoD = false;
+};
+
+// Appends the figure's header line to outline (and to reserve when given)
+// and its point lines to outline. Throws dataset::FieldError when a value
+// does not fit its field.
+void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, const CParamsRotation* rotation,
+                         std::string& outline, std::string* reserve);
+
+struct FigureDatasetRead {
+    std::vector<Figure> figures;
+    // The name met twice (or already in the collection); empty when none.
+    std::string duplicate;
+    bool duplicated = false;
+};
+
+// Reads new figures. Single file (reserve null): every header line names a
+// figure, its point lines follow it. Two files: every reserve-file line
+// names a figure; its outline is the point lines after the first outline
+// header of its name. Names are taken whole, blanks removed; a name met
+// twice or in existingNames stops the read. Absent reserve fields read -1,
+// level and orientation -1, the zone flag 0. Point lines before the first
+// header are ignored.
+FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,
+                                    std::size_t loadedCount, const std::vector<std::string>& existingNames,
+                                    const CParamsRotation* rotation);
+
+// The figure load: "Load Dataset", the open dialogs, "Load Figures", the
+// rotation when asked for, then the files. mode 3 is Overwrite All. The
+// collection changes only once the files have been read; then every figure
+// is cleaned, completed, drawn and coloured.
+enum class LoadResult;
+LoadResult LoadFigureDataset(std::int32_t mode);
+// The figure export: "Export Figures", the rotation, the save dialogs, then
+// the files, written whole or not at all.
+LoadResult ExportFigureDataset();

@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The fixed-column dataset files: line building, field reading and the
+// envelope outline file against hand-written fixtures.
+#include "objects/DatasetFile.h"
+#include "objects/EnvelopeDataset.h"
+#include "objects/EnvelopeSet.h"
+
+#include "shell/CParamsRotation.h"
+
+#include "FileSizeLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <platform/SafeFileWriter.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+ColumnLayout OneField(std::int32_t start, std::int32_t width, std::int32_t decimals)
+{
+    ColumnLayout layout({"Value"}, start, width, decimals);
+    return layout;
+}
+
+std::string Line(const dataset::LineBuilder& built)
+{
+    dataset::LineBuilder copy = built;
+    std::string out;
+    copy.AppendTo(out, '2');
+    return out;
+}
+
+} // namespace
+
+TEST(DatasetFile, DecimalsMayBeCutButNotDigitsOrSigns)
+{
+    struct Case {
+        double value;
+        std::int32_t width, decimals;
+        const char* field; // nullptr: refused
+    } cases[] = {
+        {12345.678, 6, 2, "12345."},     {12345.678, 5, 2, "12345"},   {12345.678, 4, 2, nullptr},
+        {1.25, 10, 2, "      1.25"},     {-1.5, 4, 2, "-1.5"},         {-12.5, 2, 1, nullptr},
+        {-0.004, 6, 2, " -0.00"},        {123456789012.0, 10, 2, nullptr}, {7.0, 3, 0, "  7"},
+        {1234.0, 3, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const ColumnLayout layout = OneField(2, c.width, c.decimals);
+        dataset::LineBuilder line(dataset::kLongLine);
+        if (!c.field) {
+            try {
+                line.Decimal(layout, 0, c.value);
+                ADD_FAILURE() << "not refused";
+            } catch (const dataset::FieldError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"Value\""), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        line.Decimal(layout, 0, c.value);
+        EXPECT_EQ(Line(line), "2" + std::string(c.field) + "\n");
+    }
+}
+
+TEST(DatasetFile, WholeNumbersTextAndTheLineEnd)
+{
+    ColumnLayout layout({"Name", "Level", "Orientation", "Zone Flag"}, 0, 0, 0);
+    layout.starts = {2, 12, 16, 40};
+    layout.widths = {8, 4, 2, 0};
+    dataset::LineBuilder line(dataset::kLongLine);
+    line.Text(layout, 0, "A very long name");
+    line.Whole(layout, 1, 17);
+    line.Whole(layout, 2, 1);
+    // The absent field writes nothing, yet the line reaches its column.
+    line.Whole(layout, 3, 1);
+    std::string out;
+    line.AppendTo(out, '1');
+    EXPECT_EQ(out, "1A very l    17 1" + std::string(22, ' ') + "\n");
+
+    dataset::LineBuilder whole(dataset::kLongLine);
+    EXPECT_THROW(whole.Whole(layout, 1, 12345), dataset::FieldError);
+    EXPECT_THROW(whole.Whole(layout, 1, -1234), dataset::FieldError);
+}
+
+TEST(DatasetFile, LayoutsPastTheLineAreRefused)
+{
+    struct Case {
+        int limit;
+        std::int32_t start, width;
+        bool refused;
+    } cases[] = {{dataset::kShortLine, 245, 10, false}, {dataset::kShortLine, 246, 10, true},
+                 {dataset::kLongLine, 246, 10, false},  {dataset::kLongLine, 503, 10, true},
+                 {dataset::kLongLine, 0, 10, true},     {dataset::kShortLine, 600, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        dataset::LineBuilder line(c.limit);
+        const ColumnLayout layout = OneField(c.start, c.width, 2);
+        if (c.refused)
+            EXPECT_THROW(line.Decimal(layout, 0, 1.0), dataset::FieldError);
+        else
+            EXPECT_NO_THROW(line.Decimal(layout, 0, 1.0));
+    }
+}
+
+TEST(DatasetFile, FieldsReadAtAnyWidthWithTheirDefaults)
+{
+    const std::string name(200, 'N');
+    std::string line = "1        " + name + "   12.5   7";
+    ColumnLayout layout({"Name", "Value", "Whole", "Absent"}, 0, 0, 2);
+    layout.starts = {10, 210, 219, 5};
+    layout.widths = {200, 7, 4, 0};
+    EXPECT_EQ(dataset::TextField(line, layout, 0), name);
+    EXPECT_DOUBLE_EQ(dataset::DecimalField(line, layout, 1), 12.5);
+    EXPECT_EQ(dataset::WholeField(line, layout, 2), 7);
+    EXPECT_DOUBLE_EQ(dataset::DecimalOr(line, layout, 3, -1.0), -1.0);
+    EXPECT_EQ(dataset::WholeOr(line, layout, 3, -1), -1);
+    EXPECT_EQ(dataset::TextField(line, layout, 3), "");
+    EXPECT_DOUBLE_EQ(dataset::DecimalField("2   abc", layout, 1), 0.0);
+}
+
+namespace {
+
+Envelope Exported(const std::string& name, std::vector<Envelope::Contour> contours, std::int32_t selected = 1)
+{
+    Envelope e;
+    e.name = name;
+    e.exportSelected = selected;
+    e.contours = std::move(contours);
+    e.contourCount = static_cast<std::int32_t>(e.contours.size());
+    return e;
+}
+
+// Written by hand from the grammar: the bench of the first point counted
+// from the grid's base (10 m benches at 0), below the base "0000"; the name
+// from column 10; X, Y, Z in columns 2, 12 and 22, ten wide.
+const char* const kEnvelopeFile = "1 0001   Ore Zone\n"
+                                  "2    100.00    200.00      5.00\n"
+                                  "2    110.50    200.25      5.00\n"
+                                  "1 0000   Ore Zone\n"
+                                  "212345678.0   -200.00    -15.00\n"
+                                  "1 0000   Ore Zone\n"
+                                  "2      1.00      2.00    -25.00\n";
+
+} // namespace
+
+TEST(EnvelopeDataset, WritesTheOutlineFileByteForByte)
+{
+    const std::vector<Envelope> envelopes = {
+        Exported("Ore Zone", {{{100.0, 200.0, 5.0}, {110.5, 200.25, 5.0}},
+                              {{12345678.004, -200.0, -15.0}},
+                              {{1.0, 2.0, -25.0}}}),
+        Exported("Waste", {{{1.0, 1.0, 1.0}}}, 0),
+    };
+    const EnvelopeSet set;
+    BenchGrid grid;
+    grid.blockHeight = 10.0;
+    EXPECT_EQ(EnvelopeDatasetText(envelopes, set.digColumns, grid, nullptr), kEnvelopeFile);
+
+    // A 2-D project: bench 1, no Z column.
+    grid.twoD = true;
+    EXPECT_EQ(EnvelopeDatasetText({Exported("Flat", {{{1.0, 2.0, 3.0}}})}, set.digColumns, grid, nullptr),
+              "1 0001   Flat\n2      1.00      2.00\n");
+
+    // A coordinate losing a digit before its point is refused.
+    grid.twoD = false;
+    EXPECT_THROW(EnvelopeDatasetText({Exported("Far", {{{123456789012.0, 0.0, 0.0}}})}, set.digColumns, grid,
+                                     nullptr),
+                 dataset::FieldError);
+}
+
+TEST(EnvelopeDataset, RotationTurnsWrittenAndReadPoints)
+{
+    CParamsRotation rotation;
+    rotation.SetCentre(DPoint3D(100.0, 200.0, 0.0));
+    const EnvelopeSet set;
+    const std::string text =
+        EnvelopeDatasetText({Exported("R", {{{101.0, 202.0, 3.0}}})}, set.digColumns, BenchGrid{}, &rotation);
+    EXPECT_EQ(text, "1 0004   R\n2      1.00      2.00      3.00\n");
+    std::istringstream in(text);
+    CParamsRotation back;
+    back.SetCentre(DPoint3D(-100.0, -200.0, 0.0));
+    const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {"1"}, {}, {}, &back);
+    ASSERT_EQ(read.contours.size(), 1u);
+    EXPECT_NEAR(read.contours[0].points[0].x, 101.0, 1e-9);
+    EXPECT_NEAR(read.contours[0].points[0].y, 202.0, 1e-9);
+}
+
+TEST(EnvelopeDataset, TheDefaultLayoutReadsEveryContourUnderTagOne)
+{
+    const EnvelopeSet set;
+    std::istringstream tagsIn(kEnvelopeFile);
+    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
+    EXPECT_EQ(tags, std::vector<std::string>{"1"});
+    std::istringstream in(kEnvelopeFile);
+    const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {"Old", "1"}, tags, {"1"}, nullptr);
+    EXPECT_TRUE(read.headerSeen);
+    ASSERT_EQ(read.contours.size(), 3u);
+    for (const EnvelopeContourRead& c : read.contours)
+        EXPECT_EQ(c.envelope, 1);
+    EXPECT_EQ(read.contours[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ(read.contours[1].points[0].x, 12345678.0);
+    EXPECT_DOUBLE_EQ(read.contours[0].points[1].y, 200.25);
+}
+
+TEST(EnvelopeDataset, TagsChooseTheirEnvelopes)
+{
+    EnvelopeSet set;
+    set.digColumns.starts[0] = 10;
+    set.digColumns.widths[0] = 20;
+    // Points before the first header are ignored, two headers in a row give
+    // no contour, other tags are skipped, CR LF reads as LF, a blank tag
+    // goes to the last envelope.
+    const std::string file = "2 1 1 1\n"
+                             "1 0001   A\r\n"
+                             "1 0001   A\r\n"
+                             "2      1.00      1.00      1.00\r\n"
+                             "3 comment\n"
+                             "1 0001   B\n"
+                             "2      2.00      2.00      2.00\n"
+                             "2      2.50      2.00      2.00\n"
+                             "1 0001   A\n"
+                             "2      3.00      3.00      3.00\n"
+                             "1 0001   Unknown\n"
+                             "2      4.00      4.00      4.00\n"
+                             "1 0001\n"
+                             "2      5.00      5.00      5.00\n";
+    std::istringstream tagsIn(file);
+    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
+    EXPECT_EQ(tags, (std::vector<std::string>{"A", "B", "Unknown", ""}));
+    std::istringstream in(file);
+    const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {"Alpha", "B", "Last"}, tags,
+                                                          {"Alpha", "B", "Nowhere", ""}, nullptr);
+    std::vector<std::int32_t> targets;
+    for (const EnvelopeContourRead& c : read.contours)
+        targets.push_back(c.envelope);
+    // "Unknown" matches nothing and keeps the envelope before it.
+    EXPECT_EQ(targets, (std::vector<std::int32_t>{0, 1, 0, 0, 2}));
+    EXPECT_EQ(read.contours[1].points.size(), 2u);
+
+    std::istringstream none("2 1 1 1\n3 x\n");
+    EXPECT_FALSE(ReadEnvelopeContours(none, set.digColumns, {"A"}, {}, {}, nullptr).headerSeen);
+}
+
+TEST(EnvelopeDataset, AFailedWriteLeavesTheOldFile)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quarrix-dataset-write";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path target = dir / "old.dig";
+    const std::string old = "1 0001   Old\n2 1 1 1\n";
+    { std::ofstream(target, std::ios::binary) << old; }
+    for (rlim_t limit : {rlim_t(4), rlim_t(40)}) {
+        SCOPED_TRACE(limit);
+        quarrix_test::FileSizeLimit full(limit);
+        EXPECT_THROW(platform::writeFileAtomically(target, kEnvelopeFile), std::exception);
+    }
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EnvelopeDataset, OverwriteAllKeepsContourlessEnvelopesAndRenumbersThePriority)
+{
+    EnvelopeSet set;
+    set.envelopes = {Exported("A", {{{0, 0, 0}}}), Exported("Empty", {}), Exported("C", {{{1, 1, 1}}}),
+                     Exported("D", {})};
+    set.count = 4;
+    set.priority = {3, 2, 1, 0};
+    Envelope added;
+    added.name = "New";
+
+    struct Case {
+        bool overwrite;
+        std::vector<std::string> names;
+        std::vector<std::int32_t> priority;
+    } cases[] = {{true, {"Empty", "D", "New"}, {1, 0, 2}},
+                 {false, {"A", "Empty", "C", "D", "New"}, {3, 2, 1, 0, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overwrite);
+        EnvelopeLoadPlan plan = PlanEnvelopeLoad(set, c.overwrite, {added});
+        std::vector<std::string> names;
+        for (const Envelope& e : plan.envelopes)
+            names.push_back(e.name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(plan.priority, c.priority);
+        EXPECT_EQ(plan.firstNew, static_cast<std::int32_t>(c.names.size()) - 1);
+        // Planning leaves the live collection as it was.
+        EXPECT_EQ(set.envelopes.size(), 4u);
+
+        EnvelopeDatasetRead read;
+        read.contours.push_back({plan.firstNew, {{5, 6, 7}, {8, 9, 7}}});
+        AddContoursRead(plan, std::move(read));
+        EnvelopeSet live = set;
+        live.limitsValid = 1;
+        CommitEnvelopeLoad(live, std::move(plan));
+        EXPECT_EQ(live.count, static_cast<std::int32_t>(c.names.size()));
+        EXPECT_EQ(live.limitsValid, 0);
+        const Envelope& fresh = live.envelopes.back();
+        EXPECT_EQ(fresh.contourCount, 1);
+        EXPECT_DOUBLE_EQ(fresh.minX, 5.0);
+        EXPECT_DOUBLE_EQ(fresh.maxY, 9.0);
+    }
+}

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The envelope dataset load and export through the program's prompts.
+#include "../loaders/LoaderFixture.h"
+
+#include "objects/EnvelopeDataset.h"
+#include "objects/EnvelopeSet.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/loaders/LoadResult.h"
+
+#include "FileSizeLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class EnvelopeDatasetLoadTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        EnvelopeSet& set = theEnvelopeSet();
+        set = EnvelopeSet();
+        Envelope kept;
+        kept.name = "Kept";
+        kept.contours = {{{1, 1, 1}, {2, 1, 1}, {2, 2, 1}}};
+        kept.contourCount = 1;
+        Envelope bare;
+        bare.name = "Bare";
+        set.envelopes = {kept, bare};
+        set.count = 2;
+        set.priority = {1, 0};
+        theProjectSettings().m_bEnvelopesLoaded = 1;
+    }
+
+    // The tag in columns 10 to 29.
+    ColumnLayout TaggedLayout() const
+    {
+        ColumnLayout layout = EnvelopeSet().digColumns;
+        layout.starts[0] = 10;
+        layout.widths[0] = 20;
+        return layout;
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Envelope& e : theEnvelopeSet().envelopes)
+            names.push_back(e.name);
+        return names;
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+const char* const kTaggedFile = "1 0001   A\n"
+                                "2     10.00     10.00      5.00\n"
+                                "2     20.00     10.00      5.00\n"
+                                "1 0001   B\n"
+                                "2     30.00     10.00      5.00\n"
+                                "1 0002   A\n"
+                                "2     10.00     10.00     15.00\n";
+
+} // namespace
+
+TEST_F(EnvelopeDatasetLoadTest, TagsAreAskedOnceAndEveryEnvelopeIsCounted)
+{
+    m_ui.openPaths = {File("tagged.dig", kTaggedFile)};
+    m_ui.datasetPages = {TaggedLayout()};
+    m_ui.envelopeChoices = {EnvelopeChoice{}, EnvelopeChoice{}};
+    ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+    ASSERT_EQ(m_ui.envelopeDialogs.size(), 2u);
+    EXPECT_EQ(m_ui.envelopeDialogs[0].first, "A");
+    EXPECT_EQ(m_ui.envelopeDialogs[1].first, "B");
+    EXPECT_FLOAT_EQ(m_ui.envelopeDialogs[0].second, static_cast<float>(theProjectSettings().m_dDefaultSG));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", "A", "B"}));
+    const EnvelopeSet& set = theEnvelopeSet();
+    EXPECT_EQ(set.envelopes[2].contourCount, 2);
+    EXPECT_EQ(set.envelopes[3].contourCount, 1);
+    EXPECT_EQ(set.priority, (std::vector<std::int32_t>{1, 0, 2, 3}));
+    EXPECT_EQ(set.digColumns.starts[0], 10);
+    ASSERT_FALSE(m_ui.messages.empty());
+    EXPECT_EQ(m_ui.messages.back().first, "4 Envelopes Loaded");
+    EXPECT_EQ(m_ui.offered.at(0), (std::vector<std::string>{"Envelope Name", "X Coordinate", "Y Coordinate",
+                                                             "Z Coordinate"}));
+}
+
+TEST_F(EnvelopeDatasetLoadTest, OverwriteAllKeepsContourlessEnvelopesAndMergesOnRequest)
+{
+    m_ui.openPaths = {File("tagged.dig", kTaggedFile)};
+    m_ui.datasetPages = {TaggedLayout()};
+    EnvelopeChoice merge;
+    merge.name = "Bare";
+    merge.merge = true;
+    merge.red = 200;
+    m_ui.envelopeChoices = {merge, EnvelopeChoice{}};
+    ASSERT_EQ(LoadEnvelopeDataset(3), LoadResult::Loaded);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Bare", "B"}));
+    const EnvelopeSet& set = theEnvelopeSet();
+    EXPECT_EQ(set.envelopes[0].contourCount, 2);
+    EXPECT_EQ(set.envelopes[0].red, 200);
+    EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(set.count, 2);
+}
+
+TEST_F(EnvelopeDatasetLoadTest, FailuresAndCancelsLeaveTheCollection)
+{
+    const std::string noHeaders = File("none.dig", "2      1.00      1.00      1.00\n");
+    ColumnLayout untagged = EnvelopeSet().digColumns;
+    untagged.widths[0] = 0;
+    const std::string message = "No valid envelopes were found in the selected file.\nPlease check that the file "
+                                "is a properly formatted envelope file.";
+    struct Case {
+        const char* what;
+        std::string path;
+        ColumnLayout layout;
+        std::int32_t mode;
+        std::size_t answers;
+        LoadResult result;
+        std::size_t dialogs;
+    } cases[] = {
+        {"no header, tagged", noHeaders, TaggedLayout(), 3, 0, LoadResult::Failed, 0},
+        {"no header, untagged", noHeaders, untagged, 1, 1, LoadResult::Failed, 1},
+        {"cancelled properties", File("tagged.dig", kTaggedFile), TaggedLayout(), 3, 1, LoadResult::Cancelled, 2},
+        {"missing file", m_temp.file("absent.dig"), TaggedLayout(), 1, 0, LoadResult::Failed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui.messages.clear();
+        m_ui.envelopeDialogs.clear();
+        m_ui.openPaths = {c.path};
+        m_ui.datasetPages = {c.layout};
+        m_ui.envelopeChoices.assign(c.answers, EnvelopeChoice{});
+        EXPECT_EQ(LoadEnvelopeDataset(c.mode), c.result);
+        EXPECT_EQ(m_ui.envelopeDialogs.size(), c.dialogs);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
+        EXPECT_EQ(theEnvelopeSet().priority, (std::vector<std::int32_t>{1, 0}));
+        EXPECT_EQ(theProjectSettings().m_bEnvelopesLoaded, 1);
+        if (c.result == LoadResult::Cancelled)
+            EXPECT_TRUE(m_ui.messages.empty());
+        else if (c.dialogs == 0 && c.path != noHeaders)
+            EXPECT_EQ(m_ui.messages.at(0).first.rfind("Cannot open ", 0), 0u);
+        else
+            EXPECT_EQ(m_ui.messages.at(0).first, message);
+    }
+    // The untagged load offered the file's name.
+    m_ui.envelopeDialogs.clear();
+    m_ui.openPaths = {noHeaders};
+    m_ui.datasetPages = {untagged};
+    LoadEnvelopeDataset(1);
+    ASSERT_EQ(m_ui.envelopeDialogs.size(), 1u);
+    EXPECT_EQ(m_ui.envelopeDialogs[0].first, "none.dig");
+}
+
+TEST_F(EnvelopeDatasetLoadTest, ExportWritesTheChosenEnvelopesWholeOrNotAtAll)
+{
+    const std::string target = File("out.dig", "old contents\n");
+    // Cancelling the save dialog leaves the file.
+    m_ui.exportChoice = std::vector<std::string>{"Kept"};
+    EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Cancelled);
+    EXPECT_EQ(Read(target), "old contents\n");
+    EXPECT_TRUE(m_ui.messages.empty());
+
+    m_ui.savePaths = {target};
+    ASSERT_EQ(ExportEnvelopeDataset(), LoadResult::Loaded);
+    EXPECT_EQ(Read(target), "1 0001   Kept\n"
+                            "2      1.00      1.00      1.00\n"
+                            "2      2.00      1.00      1.00\n"
+                            "2      2.00      2.00      1.00\n");
+    EXPECT_EQ(theEnvelopeSet().envelopes[0].exportSelected, 1);
+    EXPECT_EQ(theEnvelopeSet().envelopes[1].exportSelected, 0);
+    EXPECT_EQ(theProjectSettings().m_strEnvelopeFile, target);
+
+    // A coordinate too wide for its field: refused before any file dialog.
+    theEnvelopeSet().envelopes[0].contours[0][1].x = 123456789012.0;
+    m_ui.fileDialogs.clear();
+    m_ui.savePaths = {target};
+    EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
+    EXPECT_TRUE(m_ui.fileDialogs.empty());
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Envelope\n", 0), 0u);
+    EXPECT_NE(m_ui.messages[0].first.find("X Coordinate"), std::string::npos);
+
+    // A write that fails at the disk leaves the old file whole.
+    theEnvelopeSet().envelopes[0].contours[0][1].x = 2.0;
+    const std::string before = Read(target);
+    for (rlim_t limit : {rlim_t(10), rlim_t(60)}) {
+        SCOPED_TRACE(limit);
+        m_ui.messages.clear();
+        m_ui.savePaths = {target};
+        quarrix_test::FileSizeLimit full(limit);
+        EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
+        EXPECT_EQ(m_ui.messages.size(), 1u);
+    }
+    EXPECT_EQ(Read(target), before);
+}
+
+TEST_F(EnvelopeDatasetLoadTest, AnUntaggedFileGoesToTheEnvelopeChosen)
+{
+    ColumnLayout untagged = EnvelopeSet().digColumns;
+    untagged.widths[0] = 0;
+    m_ui.openPaths = {File("plain.dig", kTaggedFile)};
+    m_ui.datasetPages = {untagged};
+    EnvelopeChoice merge;
+    merge.name = "Kept";
+    merge.merge = true;
+    m_ui.envelopeChoices = {merge};
+    ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
+    EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 4);
+    EXPECT_EQ(theEnvelopeSet().envelopes[1].contourCount, 0);
+}

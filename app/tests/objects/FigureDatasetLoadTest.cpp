@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The figure dataset load and export through the program's prompts, and
+// the two figure dialogs.
+#include "../loaders/LoaderFixture.h"
+
+#include "objects/CFigureFileTypeDialog.h"
+#include "objects/CFigureModifyDialog.h"
+#include "objects/FigureDataset.h"
+#include "objects/FigureSet.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/loaders/LoadResult.h"
+
+#include "platform/ClassicFormat.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QMessageBox>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class FigureDatasetLoadTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        FigureSet& set = theFigureSet();
+        Figure old(theCompositeModel().loadedCount);
+        old.name = "Old";
+        old.orientation = 0;
+        old.level = 0;
+        old.outline = {{1, 1, 5}, {9, 1, 5}, {9, 9, 5}};
+        set.figures = {old};
+        set.figureCount = 1;
+        theProjectSettings().m_bFiguresLoaded = 1;
+        vertex = set.vertexColumns;
+        vertex.starts = {2, 2, 12, 22, 0, 0, 0};
+        vertex.widths = {8, 10, 10, 10, 0, 0, 0};
+        m_ui.datasetPages = {vertex};
+        m_ui.figureFileType = 0;
+    }
+    void TearDown() override { theFigureSet() = m_saved; }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Figure& f : theFigureSet().figures)
+            names.push_back(f.name);
+        return names;
+    }
+
+    FigureSet m_saved = theFigureSet();
+    ColumnLayout vertex;
+};
+
+std::string Point(double x, double y, double z)
+{
+    return platform::formatClassic("2%10.2f%10.2f%10.2f\n", x, y, z);
+}
+
+} // namespace
+
+TEST_F(FigureDatasetLoadTest, LoadCompletesEveryFigureAndCountsAll)
+{
+    const BlockModel& m = theBlockModel();
+    const double x = m.originX + 2.6 * m.blockSizeX;
+    const std::string file = "1A\n" + Point(x, 10, 10) + Point(x, 30, 10) + Point(x, 30, 30) + "1B\n" +
+                             Point(1, 1, 1) + Point(2, 2, 1);
+    m_ui.openPaths = {File("figures.dig", file)};
+    ASSERT_EQ(LoadFigureDataset(1), LoadResult::Loaded);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Old", "A"}));
+    const Figure& a = theFigureSet().figures[1];
+    EXPECT_EQ(a.orientation, 1);
+    EXPECT_EQ(a.level, 3);
+    EXPECT_EQ(a.pointCount, 3);
+    EXPECT_DOUBLE_EQ(a.thickness, std::fabs(m.blockSizeX));
+    EXPECT_NEAR(a.area, 200.0, 1e-6);
+    EXPECT_NEAR(a.volume, a.thickness * a.area, 1e-6);
+    EXPECT_DOUBLE_EQ(a.totalTonnage, -1.0);
+    ASSERT_EQ(m_ui.messages.size(), 2u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "There were 1 figures with less than 3 contour points.\nThese figures have been deleted.");
+    EXPECT_EQ(m_ui.messages[1].first, "2 Figures Loaded");
+}
+
+TEST_F(FigureDatasetLoadTest, ADuplicatedNameLeavesTheCollection)
+{
+    const std::string file = "1A\n" + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5) + "1B\n1A\n";
+    for (const std::int32_t mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        m_ui.messages.clear();
+        m_ui.openPaths = {File("dup.dig", file)};
+        EXPECT_EQ(LoadFigureDataset(mode), LoadResult::Failed);
+        EXPECT_EQ(Names(), std::vector<std::string>{"Old"});
+        EXPECT_EQ(theProjectSettings().m_bFiguresLoaded, 1);
+        ASSERT_EQ(m_ui.messages.size(), 2u);
+        EXPECT_EQ(m_ui.messages[0].first, "File error.  Figure A is duplicated.\nAborting figure load");
+        EXPECT_EQ(m_ui.messages[1].first, "Error Occured While Trying To Load From Specified File");
+    }
+}
+
+TEST_F(FigureDatasetLoadTest, ExportAsksBothPathsBeforeWriting)
+{
+    m_ui.figureExport = std::make_pair(0, 0); // two files, every figure
+    const std::string outline = File("out.dig", "old outline\n");
+    const std::string reserve = File("out.rsv", "old reserve\n");
+    m_ui.savePaths = {outline};
+    EXPECT_EQ(ExportFigureDataset(), LoadResult::Cancelled);
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(outline), "old outline\n");
+    EXPECT_TRUE(m_ui.messages.empty());
+
+    m_ui.savePaths = {outline, reserve};
+    ASSERT_EQ(ExportFigureDataset(), LoadResult::Loaded);
+    EXPECT_EQ(read(reserve), "1Old     \n");
+    EXPECT_EQ(read(outline), "1Old     \n" + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5));
+}
+
+TEST(CFigureModifyDialog, RoundsToSixDecimalsAndRefusesBelowMinusOne)
+{
+    struct Case {
+        double value;
+        const char* shown;
+    } cases[] = {{2.1234567, "2.123457"}, {-1.0000004, "-1"}, {5000.25, "5000.25"}};
+    for (const Case& c : cases) {
+        CFigureModifyDialog dialog;
+        dialog.m_dCurrentValue = c.value;
+        dialog.m_dNewValue = c.value;
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.m_current->text().toStdString(), c.shown);
+        EXPECT_EQ(dialog.m_new->text().toStdString(), c.shown);
+    }
+    CFigureModifyDialog dialog;
+    dialog.OnInitDialog();
+    dialog.m_new->setText(QStringLiteral("-2"));
+    QString refused;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refused = box->text();
+            box->accept();
+        }
+    });
+    dialog.accept();
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.m_new->setText(QStringLiteral("7.5"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(dialog.m_dNewValue, 7.5);
+}
+
+TEST(CFigureFileTypeDialog, OkStoresTheCheckedButton)
+{
+    CFigureFileTypeDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Load Dataset");
+    dialog.m_two->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.m_nFileType, 1);
+    dialog.m_single->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.m_nFileType, 0);
+}

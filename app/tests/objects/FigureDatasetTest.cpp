@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The figure dataset files against hand-written fixtures, in one file and
+// in two.
+#include "objects/DatasetFile.h"
+#include "objects/FigureDataset.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct Layouts {
+    ColumnLayout vertex{{"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Level", "Orientation", "Zone Flag"},
+                        0, 0, 2};
+    ColumnLayout reserve{{"Name", "Group", "Surface Area", "Thickness", "Volume", "Ore Tonnage", "Waste Tonnage",
+                          "Overburden Tonnage", "Coverage (% Ore)", "Au"},
+                         0, 0, 2};
+    ColumnLayout calculated{{"AuEq"}, 58, 6, 2};
+
+    Layouts()
+    {
+        vertex.starts = {2, 2, 12, 22, 10, 14, 16};
+        vertex.widths = {8, 10, 10, 10, 4, 2, 2};
+        reserve.starts = {2, 20, 26, 0, 0, 36, 0, 0, 46, 52};
+        reserve.widths = {8, 6, 10, 0, 0, 10, 0, 0, 6, 6};
+        reserve.decimals = {0, 0, 1, 2, 2, 1, 2, 2, 1, 2};
+    }
+    FigureLayouts Get(bool twoD = false) const { return {vertex, reserve, calculated, twoD}; }
+};
+
+Figure North()
+{
+    Figure f(1);
+    f.name = "North";
+    f.level = 3;
+    f.orientation = 0;
+    f.zoneFlag = 1;
+    f.group = "HG";
+    f.area = 1234.5;
+    f.totalTonnage = 5000.0;
+    f.coverage = 80.0;
+    f.grades = {1.25};
+    f.calculatedValues = {2.5};
+    f.outline = {{10, 20, 35}, {30, 20, 35}, {30, 40, 35}};
+    return f;
+}
+
+// Columns: name 2-9, level 10-13, orientation 14-15, zone flag 16-17,
+// group 20-25, area 26-35, ore tonnage 36-45, coverage 46-51, Au 52-57,
+// AuEq 58-63; points X 2-11, Y 12-21, Z 22-31.
+const std::string kNorthHeader = "1North   "
+                                 "   3"
+                                 " 0"
+                                 " 1"
+                                 "  "
+                                 "HG    "
+                                 "    1234.5"
+                                 "    5000.0"
+                                 "  80.0"
+                                 "  1.25"
+                                 "  2.50\n";
+const std::string kNorthPoints = "2     10.00     20.00     35.00\n"
+                                 "2     30.00     20.00     35.00\n"
+                                 "2     30.00     40.00     35.00\n";
+
+} // namespace
+
+TEST(FigureDataset, WritesOneAndTwoFilesByteForByte)
+{
+    const Layouts l;
+    std::string outline, reserve;
+    AppendFigureRecords(North(), l.Get(), nullptr, outline, &reserve);
+    EXPECT_EQ(outline, kNorthHeader + kNorthPoints);
+    EXPECT_EQ(reserve, kNorthHeader);
+
+    // A 2-D project leaves out level, orientation, overburden and Z.
+    std::string flat;
+    AppendFigureRecords(North(), l.Get(true), nullptr, flat, nullptr);
+    EXPECT_EQ(flat.substr(0, 20), "1North" + std::string(10, ' ') + "1  H");
+    EXPECT_EQ(flat.substr(flat.find('\n') + 1, 22), "2     10.00     20.00\n");
+}
+
+TEST(FigureDataset, ReadsBackWhatItWrote)
+{
+    const Layouts l;
+    std::string outline, reserve;
+    AppendFigureRecords(North(), l.Get(), nullptr, outline, &reserve);
+    for (const bool twoFiles : {false, true}) {
+        SCOPED_TRACE(twoFiles);
+        std::istringstream in(outline), rsv(reserve);
+        const FigureDatasetRead read = ReadFigureDataset(in, twoFiles ? &rsv : nullptr, l.Get(), 1, {}, nullptr);
+        ASSERT_FALSE(read.duplicated);
+        ASSERT_EQ(read.figures.size(), 1u);
+        const Figure& f = read.figures[0];
+        EXPECT_EQ(f.name, "North");
+        EXPECT_EQ(f.group, "HG");
+        EXPECT_EQ(f.level, 3);
+        EXPECT_EQ(f.orientation, 0);
+        EXPECT_EQ(f.zoneFlag, 1);
+        EXPECT_DOUBLE_EQ(f.area, 1234.5);
+        EXPECT_DOUBLE_EQ(f.totalTonnage, 5000.0);
+        EXPECT_DOUBLE_EQ(f.coverage, 80.0);
+        // Absent fields read -1; calculated values are not read.
+        EXPECT_DOUBLE_EQ(f.thickness, -1.0);
+        EXPECT_DOUBLE_EQ(f.wasteTonnage, -1.0);
+        EXPECT_EQ(f.grades, std::vector<double>{1.25});
+        ASSERT_EQ(f.outline.size(), 3u);
+        EXPECT_DOUBLE_EQ(f.outline[2].y, 40.0);
+        EXPECT_DOUBLE_EQ(f.maxX, 30.0);
+        EXPECT_DOUBLE_EQ(f.minY, 20.0);
+    }
+}
+
+TEST(FigureDataset, NamesAreCutAndDuplicatesStop)
+{
+    const Layouts l;
+    Figure longName = North();
+    longName.name = "A very long name";
+    std::string outline;
+    AppendFigureRecords(longName, l.Get(), nullptr, outline, nullptr);
+    std::istringstream in(outline);
+    EXPECT_EQ(ReadFigureDataset(in, nullptr, l.Get(), 1, {}, nullptr).figures.at(0).name, "A very l");
+
+    struct Case {
+        const char* what;
+        std::string outline, reserve;
+        std::vector<std::string> existing;
+        std::string duplicate;
+    } cases[] = {
+        {"A, B, A", "1A\n2 1\n1B\n1A\n", "", {}, "A"},
+        {"in the collection", "1B\n", "", {"B"}, "B"},
+        {"two blank reserve lines", "1A\n", "\n\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream out(c.outline), rsv(c.reserve);
+        const FigureDatasetRead read =
+            ReadFigureDataset(out, c.reserve.empty() ? nullptr : &rsv, l.Get(), 1, c.existing, nullptr);
+        EXPECT_TRUE(read.duplicated);
+        EXPECT_EQ(read.duplicate, c.duplicate);
+        EXPECT_TRUE(read.figures.empty());
+    }
+}
+
+TEST(FigureDataset, TwoFilesTakeEachNamesFirstOutline)
+{
+    const Layouts l;
+    // Points before any header, a header of a name in no reserve line, a
+    // second header of a name: all without effect.
+    const std::string outline = "2      9.00      9.00      9.00\n"
+                                "1B         2 1\n"
+                                "2      1.00      2.00      3.00\n"
+                                "1Other\n"
+                                "2      5.00      5.00      5.00\n"
+                                "1B         7 2\n"
+                                "2      8.00      8.00      8.00\n";
+    const std::string reserve = "1B\n1C\n";
+    std::istringstream in(outline), rsv(reserve);
+    const FigureDatasetRead read = ReadFigureDataset(in, &rsv, l.Get(), 1, {}, nullptr);
+    ASSERT_EQ(read.figures.size(), 2u);
+    EXPECT_EQ(read.figures[0].level, 2);
+    EXPECT_EQ(read.figures[0].orientation, 1);
+    ASSERT_EQ(read.figures[0].outline.size(), 1u);
+    EXPECT_DOUBLE_EQ(read.figures[0].outline[0].z, 3.0);
+    EXPECT_EQ(read.figures[1].name, "C");
+    EXPECT_TRUE(read.figures[1].outline.empty());
+}

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The object dataset files as the program loads and exports them, with
+// their progress windows and wait cursor on an offscreen display and only
+// the wizards and file dialogs answered: 10,000 envelope contours of 200
+// points; 10,000 figures of 100 points in one file and in two (the reserve
+// file in the outline's order and shuffled), drawn as they load; a surface
+// of 1,000,000 points as a point file and as a 1000 x 1000 grid. Each figure
+// is printed beside the floor of the same run: writing the same bytes, or
+// reading the same file and parsing its numbers. Targets: loads under 5 s,
+// exports under 2 s.
+#include "OffscreenApplication.h"
+
+#include "objects/EnvelopeDataset.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/FigureDataset.h"
+#include "objects/FigureSet.h"
+#include "objects/SurfaceExport.h"
+#include "objects/SurfaceSet.h"
+#include "objects/SurfaceStd.h"
+
+#include "model/BlockModel.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/loaders/LoadResult.h"
+#include "shell/loaders/QtLoaderUi.h"
+
+#include <platform/SafeFileWriter.h>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kContours = 10'000, kContourPoints = 200;
+constexpr int kFigures = 10'000, kFigurePoints = 100;
+constexpr int kGridSide = 1000;
+
+std::filesystem::path folder()
+{
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("quarrix-dataset-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// The program's windows, with the wizards and the file dialogs answered.
+class BenchUi : public QtLoaderUi {
+public:
+    BenchUi() : QtLoaderUi(nullptr) { LoaderUi::Install(this); }
+    ~BenchUi() override { LoaderUi::Install(nullptr); }
+    std::string OpenFileName(const std::string&, const std::string&) override
+    {
+        return open.empty() ? std::string() : open[openCount++ % open.size()];
+    }
+    std::string SaveFileName(const std::string&, const std::string&, const std::string&) override
+    {
+        return save.empty() ? std::string() : save[saveCount++ % save.size()];
+    }
+    bool DatasetWizard(const std::string&, std::vector<DatasetFormatPage>& pages, bool& rotate) override
+    {
+        for (std::size_t i = 0; i < pages.size() && i < layouts.size(); ++i)
+            pages[i].fields = layouts[i];
+        rotate = false;
+        return true;
+    }
+    bool EnvelopeDialog(EnvelopeChoice& choice, const std::vector<std::string>&) override
+    {
+        choice.merge = false;
+        return true;
+    }
+    bool EnvelopeExportWizard(std::vector<std::string>& exported, std::vector<std::string>& notExported,
+                              ColumnLayout&, bool& rotate) override
+    {
+        exported.insert(exported.end(), notExported.begin(), notExported.end());
+        notExported.clear();
+        rotate = false;
+        return true;
+    }
+    bool FigureFileType(std::int32_t& type) override
+    {
+        type = figureFileType;
+        return true;
+    }
+    bool FigureExportWizard(std::int32_t& type, std::int32_t& group, const std::vector<std::string>&, ColumnLayout&,
+                            bool& rotate) override
+    {
+        type = figureFileType == 1 ? 0 : 1;
+        group = 0;
+        rotate = false;
+        return true;
+    }
+    bool SurfaceExportWizard(SurfaceExportChoice& choice) override
+    {
+        choice.surface = 0;
+        choice.gridded = gridded;
+        choice.rotate = false;
+        return true;
+    }
+    void Message(const std::string& text, Icon) override { last = text; }
+
+    std::vector<std::string> open, save;
+    std::size_t openCount = 0, saveCount = 0;
+    std::vector<ColumnLayout> layouts;
+    std::int32_t figureFileType = 0;
+    bool gridded = false;
+    std::string last;
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Floor of a load: the file read and every number on it parsed.
+double parseFloor(const std::string& path)
+{
+    const std::string text = slurp(path);
+    double sum = 0.0;
+    const char* p = text.c_str();
+    char* end = nullptr;
+    while (*p) {
+        const double v = std::strtod(p, &end);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        sum += v;
+        p = end;
+    }
+    return sum;
+}
+
+template <class F>
+double seconds(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void setUpGrid()
+{
+    BlockModel& model = theBlockModel();
+    model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, kGridSide - 1, kGridSide - 1, 99);
+    model.gridDefined = 1;
+    theProjectSettings().m_bProjectInitialised = 1;
+}
+
+void fillEnvelopes()
+{
+    EnvelopeSet& set = theEnvelopeSet();
+    set = EnvelopeSet();
+    Envelope e;
+    e.name = "Ore";
+    e.exportSelected = 1;
+    for (int c = 0; c < kContours; ++c) {
+        Envelope::Contour contour;
+        const double z = 5.0 + 10.0 * (c % 100);
+        for (int p = 0; p < kContourPoints; ++p) {
+            const double a = 6.283185307179586 * p / kContourPoints;
+            contour.emplace_back(5000.0 + 400.0 * std::cos(a), 5000.0 + 400.0 * std::sin(a), z);
+        }
+        e.contours.push_back(std::move(contour));
+    }
+    e.contourCount = kContours;
+    set.envelopes = {e};
+    set.count = 1;
+}
+
+void BM_EnvelopeExportAndLoad(benchmark::State& state)
+{
+    setUpGrid();
+    fillEnvelopes();
+    BenchUi ui;
+    const std::string path = (folder() / "envelopes.dig").string();
+    ui.save = {path};
+    ui.open = {path};
+    ColumnLayout layout = theEnvelopeSet().digColumns;
+    layout.widths[0] = 0;
+    ui.layouts = {layout};
+    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+    for (auto _ : state) {
+        fillEnvelopes();
+        exportTime = seconds([] { ExportEnvelopeDataset(); });
+        const std::string bytes = slurp(path);
+        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
+        loadTime = seconds([] { LoadEnvelopeDataset(3); });
+        readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(path)); });
+    }
+    state.counters["export_s"] = exportTime;
+    state.counters["write_floor_s"] = writeFloor;
+    state.counters["load_s"] = loadTime;
+    state.counters["parse_floor_s"] = readFloor;
+}
+BENCHMARK(BM_EnvelopeExportAndLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+void fillFigures()
+{
+    FigureSet& set = theFigureSet();
+    set.figures.clear();
+    ColumnLayout& v = set.vertexColumns;
+    v.starts = {2, 2, 12, 22, 12, 16, 18};
+    v.widths = {10, 10, 10, 10, 4, 2, 0};
+    ColumnLayout& r = set.reserveColumns;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        r.starts[i] = 20 + 12 * static_cast<std::int32_t>(i);
+        r.widths[i] = 12;
+    }
+    r.starts[0] = 2;
+    r.widths[0] = 10;
+    for (int f = 0; f < kFigures; ++f) {
+        Figure figure(0);
+        figure.name = "F" + std::to_string(f);
+        figure.orientation = 0;
+        figure.level = f % 100;
+        const double z = 5.0 + 10.0 * figure.level;
+        for (int p = 0; p < kFigurePoints; ++p) {
+            const double a = 6.283185307179586 * p / kFigurePoints;
+            figure.outline.emplace_back(5000.0 + 300.0 * std::cos(a) + f, 5000.0 + 300.0 * std::sin(a), z);
+        }
+        set.figures.push_back(std::move(figure));
+    }
+    set.figureCount = kFigures;
+}
+
+void BM_FigureExportAndLoad(benchmark::State& state)
+{
+    const bool twoFiles = state.range(0) != 0;
+    const bool shuffled = state.range(1) != 0;
+    setUpGrid();
+    BenchUi ui;
+    ui.figureFileType = twoFiles ? 1 : 0;
+    const std::string outline = (folder() / "figures.dig").string();
+    const std::string reserve = (folder() / "figures.rsv").string();
+    ui.save = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
+    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+    for (auto _ : state) {
+        fillFigures();
+        ui.layouts = {theFigureSet().vertexColumns, theFigureSet().reserveColumns};
+        exportTime = seconds([] { ExportFigureDataset(); });
+        const std::string bytes = slurp(outline);
+        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
+        if (twoFiles && shuffled) {
+            std::string text = slurp(reserve);
+            std::vector<std::string> lines;
+            for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+                lines.push_back(text.substr(at, nl - at + 1));
+            std::shuffle(lines.begin(), lines.end(), std::mt19937(7));
+            text.clear();
+            for (const std::string& l : lines)
+                text += l;
+            platform::writeFileAtomically(reserve, text);
+        }
+        ui.open = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
+        ui.openCount = 0;
+        loadTime = seconds([] { LoadFigureDataset(3); });
+        readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+    }
+    state.counters["figures"] = static_cast<double>(theFigureSet().figureCount);
+    state.counters["export_s"] = exportTime;
+    state.counters["write_floor_s"] = writeFloor;
+    state.counters["load_s"] = loadTime;
+    state.counters["parse_floor_s"] = readFloor;
+}
+BENCHMARK(BM_FigureExportAndLoad)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"twoFiles", "shuffled"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_SurfaceExport(benchmark::State& state)
+{
+    const bool gridded = state.range(0) != 0;
+    setUpGrid();
+    SurfaceStd surface;
+    surface.name = "Topo";
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(0.0f, 10000.0f);
+    surface.points.reserve(static_cast<std::size_t>(kGridSide) * kGridSide);
+    for (int i = 0; i < kGridSide * kGridSide; ++i)
+        surface.points.emplace_back(coordinate(random), coordinate(random), 100.0f + coordinate(random) / 100.0f);
+    surface.pointCount = kGridSide * kGridSide;
+    surface.grid.assign(kGridSide, std::vector<float>(kGridSide, 0.0f));
+    for (auto& column : surface.grid)
+        for (float& z : column)
+            z = 100.0f + coordinate(random) / 100.0f;
+    theSurfaceSet().surfaces = {std::move(surface)};
+    BenchUi ui;
+    ui.gridded = gridded;
+    const std::string path = (folder() / "surface.dat").string();
+    ui.save = {path};
+    double exportTime = 0, writeFloor = 0;
+    for (auto _ : state) {
+        exportTime = seconds([] { ExportSurfaceDataset(); });
+        const std::string bytes = slurp(path);
+        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dat", bytes); });
+    }
+    state.counters["export_s"] = exportTime;
+    state.counters["write_floor_s"] = writeFloor;
+}
+BENCHMARK(BM_SurfaceExport)->Arg(0)->Arg(1)->ArgName("gridded")->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN();

@@ -133,6 +133,8 @@ CQuarrixView::CQuarrixView(CMainFrame* frame, QWidget* parent) : SceneWindow(par
             icon.isNull() ? QCursor(Qt::CrossCursor) : QCursor(icon.pixmap(32, 32), 4, 4);
     }
     BuildContextMenu();
+    digitizedClick = [this](int x, int y) { DigitizedClick(x, y); };
+    pickClick = [this](int x, int y, int key) { PickClick(x, y, key); };
 }
 
 CQuarrixView::~CQuarrixView()

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CMainFrame;
 class CSectionSet;
@@ -76,9 +77,48 @@ public:
     static int ContextPopupIndex();
     QMenu* contextPopup(int index) const;
 
-    // Left clicks in idle (a digitized point) and in pick mode go here.
+    // Left clicks in idle (a digitized point) and in pick mode go here:
+    // DigitizedClick and PickClick, unless a test plays them.
     std::function<void(int x, int y)> digitizedClick;
     std::function<void(int x, int y, int key)> pickClick;
+
+    // --- picking --------------------------------------------------------------
+    // A command that needs an object writes its callback number, shows its
+    // prompt and calls BeginPick; the next click on an object of the pick
+    // type resumes it through its callback, which finds the view still in
+    // pick mode and reads what was picked. Returns 1.
+    std::int32_t BeginPick(const std::string& prompt, std::int32_t type, std::int32_t key);
+    // Pick mode's left click (key KeyNone) or key: Escape gives up, a click
+    // on nothing keeps waiting, a hit resumes the waiting command.
+    void PickClick(int x, int y, int key);
+    // Runs the command of the callback number; false when none is set.
+    bool ResumePickedCommand();
+    // The commands resumed by number: the frame's 1 to 7, the blend
+    // dialog's 8 and 9. Other numbers are refused; an empty one clears.
+    static void SetPickCallback(std::int32_t number, std::function<void(CQuarrixView&)> command);
+    // Modal pick: waits for the first left press on the view or any key
+    // (a key picks at the pointer, Escape gives up) while the view keeps
+    // painting and other windows take no input. True when an object of the
+    // type was hit, with its segment's name, key and vertex offsets.
+    bool PickObject(const std::string& prompt, std::string& name, std::int32_t type, std::int32_t& key,
+                    std::int32_t offsets[3]);
+    // What the picked name and key say: the number after the segment
+    // name's first three characters ("fig3", "env7"), the contour of an
+    // envelope and the cone of a cone level.
+    std::int32_t PickedNameIndex() const;
+    void PickedContour(std::int32_t& envelope, std::int32_t& contour) const;
+    std::int32_t PickedConeIndex() const;
+
+    std::string pickPrompt;
+    std::int32_t pickType = 0;
+    std::int32_t pickedKey = 0;
+    std::string pickedName;
+    std::int32_t pickCallback = -1; // none waiting
+    std::uint8_t blendFlag = 0;     // set before the blend dialog is resumed
+
+    // The idle left click while digitizing: the world point, snapped, goes
+    // to AddDigitizedPoint.
+    void DigitizedClick(int x, int y);
 
     // --- state that other parts read ----------------------------------------
     std::array<double, 3> pointerPosition{}; // world coordinates in idle
@@ -140,4 +180,5 @@ private:
     QLine m_bandLine;
     std::array<QCursor, 5> m_cursors;
     std::array<QPointer<QMenu>, 4> m_popups;
+    int m_pickSerial = 0; // counts BeginPick: a resumed command may begin another
 };

@@ -41,8 +41,14 @@ struct DigitizeState {
     std::int32_t editingFigure = 0;
     std::int32_t editingContour = 0;
     std::int32_t vertexOperation = -1; // -1 none, 0 add, 1 move
+    // The figure index whose outline is edited (with editingFigure); the
+    // contour's envelope and number are the envelope collection's.
     std::int32_t editedFigureId = 0;
     std::int32_t editedPolylineKey = 0;
+    // The vertex that carries the marker, and the plane of the outline
+    // (0 plan, 1 north-south, 2 east-west).
+    std::int32_t currentVertex = 0;
+    std::int32_t editedPlaneKind = 0;
     // Midpoint and distance snaps with their held points.
     std::int32_t snapMiddle = 0;
     std::int32_t middleFirstHeld = 0;

@@ -5,6 +5,7 @@
 // auto-spin ticks against frames. The frames need a display: run under
 // xvfb-run -a.
 #include "BlockViewProject.h"
+#include "DisplayBench.h"
 
 #include "view/CQuarrixView.h"
 #include "view/ProcessScene.h"
@@ -40,17 +41,9 @@
 
 namespace {
 
-bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
-
 QApplication* application()
 {
-    static int argc = 1;
-    static char name[] = "ViewInputBench";
-    static char* argv[] = {name, nullptr};
-    if (!haveDisplay())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
+    return benchApplication("ViewInputBench");
 }
 
 // A project of 100^3 blocks of 10 m, one variable in 25 bins, shown as
@@ -115,13 +108,6 @@ std::unique_ptr<Window>& window()
     return w;
 }
 
-bool skipWithoutDisplay(benchmark::State& state)
-{
-    if (haveDisplay())
-        return false;
-    state.SkipWithError("the view needs a display: run under xvfb-run -a");
-    return true;
-}
 
 // One pointer move during a zoom box drag and the frame it asks for.
 void BM_RubberBandMove(benchmark::State& state)

@@ -247,6 +247,9 @@ void Scene::editPolyline(Key key, int offset, int deleteCount, std::span<const P
     }
     current.erase(current.begin() + static_cast<std::ptrdiff_t>(at), current.begin() + static_cast<std::ptrdiff_t>(at + removed));
     current.insert(current.begin() + static_cast<std::ptrdiff_t>(at), points.begin(), points.end());
+    // A point moved in place keeps the layout: the view sends the item's
+    // points again without building the segment's buffers anew.
+    const bool inPlace = current.size() == r.count;
     if (current.size() <= r.count) {
         std::copy(current.begin(), current.end(), g.points.begin() + r.first);
         g.deadPoints += r.count - current.size();
@@ -260,7 +263,13 @@ void Scene::editPolyline(Key key, int offset, int deleteCount, std::span<const P
         g.points.insert(g.points.end(), current.begin(), current.end());
     }
     r.count = static_cast<std::uint32_t>(current.size());
-    ++g.layoutVersion;
+    if (inPlace) {
+        // Once a frame: moves between two frames send the item once.
+        const auto recent = g.patched.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(g.patched.size(), 4));
+        if (std::find(recent, g.patched.end(), slot) == g.patched.end())
+            g.patched.push_back(slot);
+    } else
+        ++g.layoutVersion;
     if (slot < g.indexedItems)
         g.indexValid = false;
     ++g.version;

@@ -85,6 +85,30 @@ TEST_F(SceneTreeTest, anOpenSegmentIsNotDeleted)
     EXPECT_EQ(scene.findSegment("?Model/figures"), 0);
 }
 
+TEST_F(SceneTreeTest, aPolylinePointMovedInPlaceKeepsTheLayout)
+{
+    scene.openSegment("?Model/polygon");
+    const std::vector<Point3f> ring{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}};
+    const Key line = scene.insertPolyline(ring);
+    const DrawList list = scene.collectDrawList("?Model/polygon");
+    ASSERT_EQ(list.entries.size(), 1u);
+    const GeometryStore& g = list.entries.front().segment->geometry;
+    const std::uint64_t layout = g.layoutVersion;
+    const Point3f moved{5, 5, 0};
+    // One point for one: the item is patched where it lies.
+    scene.editPolyline(line, 0, 1, {&moved, 1});
+    scene.editPolyline(line, -1, 1, {&moved, 1});
+    EXPECT_EQ(g.layoutVersion, layout);
+    ASSERT_FALSE(g.patched.empty());
+    EXPECT_EQ(scene.polylinePoints(line).front().x, 5.0f);
+    EXPECT_EQ(scene.polylinePoints(line).back().x, 5.0f);
+    // A point more or less changes the layout.
+    scene.editPolyline(line, 1, 0, {&moved, 1});
+    EXPECT_NE(g.layoutVersion, layout);
+    scene.closeSegment();
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SceneTreeTest, aReplacedItemReusesItsPointsInPlace)
 {
     scene.openSegment("?Model/blocks/bin6");

@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Picking, snapping and vertex editing on a plan section over 10^6 blocks,
+// 1,000 figures of 1,000 vertices and 100 envelopes, as the program runs
+// them: a press on the view in pick mode or while digitizing, with the
+// pick cursor, prompts and snap state in place; and the offset of a
+// closed outline with loops. Each figure is printed beside its floor
+// measured in the same run. Needs a display: run under xvfb-run -a.
+#include "BlockViewProject.h"
+#include "DisplayBench.h"
+
+#include "view/CQuarrixView.h"
+#include "view/ContourExpansion.h"
+#include "view/PickFilter.h"
+#include "view/Snapping.h"
+#include "view/VertexEdit.h"
+#include "view/ViewInteraction.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/FigureSet.h"
+#include "objects/PlaneGeometry.h"
+#include "shell/CMainFrame.h"
+#include "shell/CQuarrixDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr int kFigures = 1000;
+constexpr int kFigureVertices = 1000;
+constexpr int kEnvelopes = 100;
+constexpr double kBench = 505.0; // the plan section's elevation
+
+QApplication* application()
+{
+    return benchApplication("PickSnapBench");
+}
+
+double milliseconds(const QElapsedTimer& t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// Figure i: a circle of radius 10 around the centre of a 32 x 32 grid cell
+// of 30 m, on the plan at the section's elevation.
+DPoint3D figureCentre(int i)
+{
+    return {20.0 + 30.0 * (i % 32), 20.0 + 30.0 * (i / 32), kBench};
+}
+
+struct Project {
+    CQuarrixDoc doc;
+    CMainFrame frame{&doc};
+    CQuarrixView* view = nullptr;
+
+    Project()
+    {
+        SetUpBlockProject();
+        CProjectSettings& ps = theProjectSettings();
+        ps.m_bBlocksLoaded = 1;
+        ps.m_bOriginSet = 1;
+        ps.m_bFiguresLoaded = 1;
+        ps.m_bEnvelopesLoaded = 1;
+        ps.m_fGridOrigin = {0.0f, 0.0f, 0.0f};
+        ps.m_fGridSize = {25.0f, 25.0f, 25.0f};
+        theViewInteraction().Reset();
+        ShowBlocksInFrame(frame);
+        FigureSet& figures = theFigureSet();
+        figures = FigureSet();
+        for (int i = 0; i < kFigures; ++i) {
+            Figure f(1);
+            f.name = "F" + std::to_string(i);
+            f.orientation = 0;
+            f.thickness = 10.0;
+            const DPoint3D c = figureCentre(i);
+            for (int k = 0; k < kFigureVertices; ++k) {
+                const double a = 2.0 * std::numbers::pi * k / kFigureVertices;
+                f.outline.emplace_back(c.x + 10.0 * std::cos(a), c.y + 10.0 * std::sin(a), kBench);
+            }
+            f.pointCount = kFigureVertices;
+            figures.AddFigure(f);
+        }
+        for (std::size_t i = 0; i < figures.figures.size(); ++i)
+            figures.DrawFigureAt(i);
+        // Envelope e: ten square contours of 100 vertices on ten benches,
+        // one of them the section's, east of the figures.
+        EnvelopeSet& envelopes = theEnvelopeSet();
+        envelopes.envelopes.assign(kEnvelopes, Envelope());
+        envelopes.count = kEnvelopes;
+        for (int e = 0; e < kEnvelopes; ++e) {
+            Envelope& env = envelopes.envelopes[static_cast<std::size_t>(e)];
+            env.name = "E" + std::to_string(e);
+            for (int k = 0; k < 10; ++k) {
+                const double z = 5.0 + 100.0 * k + (k == 5 ? 0.0 : 0.0);
+                const double x0 = 20.0 + 9.5 * e, y0 = 965.0;
+                Envelope::Contour contour;
+                for (int v = 0; v < 100; ++v) {
+                    const int side = v / 25;
+                    const double t = (v % 25) / 25.0 * 8.0;
+                    const double x = side == 0 ? x0 + t : side == 1 ? x0 + 8 : side == 2 ? x0 + 8 - t : x0;
+                    const double y = side == 0 ? y0 : side == 1 ? y0 + t : side == 2 ? y0 + 8 : y0 + 8 - t;
+                    contour.emplace_back(x, y, z);
+                }
+                env.contours.push_back(contour);
+            }
+            env.contourCount = 10;
+            envelopes.DrawEnvelope(e);
+        }
+        CSection& section = theSectionSet().currentSection;
+        section = CSection{};
+        section.dip = -90.0f;
+        section.anchorX = section.viewCentreX = 500.0f;
+        section.anchorY = section.viewCentreY = 500.0f;
+        section.anchorZ = section.viewCentreZ = static_cast<float>(kBench);
+        section.viewWidth = section.viewHeight = 1000.0f;
+        GetProjectLoadSteps().ApplyViewSettings();
+        frame.resize(1024, 768);
+        frame.show();
+        (void)QTest::qWaitForWindowExposed(&frame);
+        view = CQuarrixView::Of(&frame);
+        settle();
+    }
+    ~Project()
+    {
+        frame.hide();
+        RemoveSceneWindow();
+        theViewInteraction().Reset();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // The view pixel of a world point.
+    QPoint pixelOf(const DPoint3D& p) const
+    {
+        const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
+        scene::Point3 out;
+        theScene().computeCoordinates("?Picture", "world", {p.x - o[0], p.y - o[1], p.z - o[2]}, "outer pixels",
+                                      out);
+        return {static_cast<int>(std::lround(out.x)), static_cast<int>(std::lround(out.y))};
+    }
+    void press(const QPoint& at)
+    {
+        const QPointF p(at);
+        QMouseEvent event(QEvent::MouseButtonPress, p, view->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
+    // Every figure drawn again: the scene's selection indices start afresh.
+    static void redrawFigures()
+    {
+        FigureSet& figures = theFigureSet();
+        for (std::size_t i = 0; i < figures.figures.size(); ++i)
+            figures.DrawFigureAt(i);
+    }
+};
+
+std::unique_ptr<Project>& project()
+{
+    static std::unique_ptr<Project> p;
+    if (!p) {
+        application();
+        p = std::make_unique<Project>();
+    }
+    return p;
+}
+
+
+// The bare selection at a pixel with the figure outlines selectable.
+double bareSelection(const QPoint& at, int type)
+{
+    QElapsedTimer t;
+    t.start();
+    SetPickFilter(type);
+    scene::Point3 local;
+    theScene().computeCoordinates("?Picture", "outer pixels", {double(at.x()), double(at.y()), 0.0}, "local window",
+                                  local);
+    benchmark::DoNotOptimize(theScene().computeSelection("?Picture", "v", local.x, local.y));
+    SetPickFilter(0);
+    return milliseconds(t);
+}
+
+// The scene layer's first pick after every figure was drawn again.
+void BM_SceneFirstPick(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    Project& p = *project();
+    const QPoint at = p.pixelOf({figureCentre(500).x + 10.0, figureCentre(500).y, kBench});
+    double first = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Project::redrawFigures();
+        state.ResumeTiming();
+        first = bareSelection(at, PickTypes::kFigureOutlines);
+    }
+    state.counters["scene_first_pick_ms"] = first;
+    state.counters["floor_warm_selection_ms"] = bareSelection(at, PickTypes::kFigureOutlines);
+}
+BENCHMARK(BM_SceneFirstPick)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Modify Figure's pick: BeginPick, then a press on a figure resumes the
+// command; the first iteration is the first pick after a redraw.
+void BM_Pick(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    Project& p = *project();
+    Project::redrawFigures();
+    int resumed = 0;
+    CQuarrixView::SetPickCallback(1, [&resumed](CQuarrixView& v) {
+        resumed += v.PickedNameIndex() >= 0 ? 1 : 0;
+        theViewInteraction().InteractionMode = InteractionModes::kIdle;
+        v.pickCallback = -1;
+    });
+    double first = -1.0, worst = 0.0;
+    int step = 0;
+    for (auto _ : state) {
+        const DPoint3D c = figureCentre((step * 37) % kFigures);
+        const QPoint at = p.pixelOf({c.x + 10.0, c.y, kBench});
+        ++step;
+        QElapsedTimer t;
+        t.start();
+        p.view->pickCallback = 1;
+        p.view->BeginPick("Select a figure", PickTypes::kFigureOutlines, 0);
+        p.press(at);
+        const double ms = milliseconds(t);
+        if (first < 0.0)
+            first = ms;
+        worst = std::max(worst, ms);
+    }
+    state.counters["first_pick_ms"] = first;
+    state.counters["worst_ms"] = worst;
+    state.counters["resumed"] = resumed;
+    state.counters["floor_selection_ms"] =
+        bareSelection(p.pixelOf({figureCentre(3).x + 10.0, figureCentre(3).y, kBench}), PickTypes::kFigureOutlines);
+    CQuarrixView::SetPickCallback(1, {});
+}
+BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A digitized click under each snap mode, from the press to the inked point.
+void BM_Snap(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    Project& p = *project();
+    const auto mode = static_cast<std::int32_t>(state.range(0));
+    theProjectSettings().m_nSnapMode = mode;
+    DigitizeState& d = theViewInteraction().digitize;
+    d.digitizing = d.clicksDigitize = d.figureMode = 1;
+    int step = 0;
+    QPoint at;
+    for (auto _ : state) {
+        // On a figure's side, or on an envelope contour of the section.
+        if (mode == SnapModes::kEnvelopeVertex)
+            at = p.pixelOf({20.0 + 9.5 * (step % kEnvelopes) + 4.0, 965.0, kBench});
+        else
+            at = p.pixelOf({figureCentre((step * 37) % kFigures).x + 10.0, figureCentre((step * 37) % kFigures).y,
+                            kBench});
+        ++step;
+        p.press(at);
+    }
+    // Floors: the bare selection for the vertex snaps, one read of every
+    // figure vertex for the side snap, the pixel conversion otherwise.
+    double floor = 0.0;
+    if (mode == SnapModes::kFigureVertex || mode == SnapModes::kEnvelopeVertex) {
+        floor = bareSelection(at, mode == SnapModes::kFigureVertex ? PickTypes::kFigureOutlines
+                                                                   : PickTypes::kEnvelopes);
+    } else if (mode == SnapModes::kSide) {
+        QElapsedTimer t;
+        t.start();
+        double sum = 0.0;
+        for (const Figure& f : theFigureSet().figures)
+            for (const DPoint3D& v : f.outline)
+                sum += (v.x - 500.0) * (v.x - 500.0) + (v.y - 500.0) * (v.y - 500.0);
+        benchmark::DoNotOptimize(sum);
+        floor = milliseconds(t);
+    } else {
+        QElapsedTimer t;
+        t.start();
+        double x = 0, y = 0, z = 0;
+        PixelToWorld(at.x(), at.y(), x, y, z);
+        benchmark::DoNotOptimize(x);
+        floor = milliseconds(t);
+    }
+    state.counters["floor_ms"] = floor;
+    theScene().flushContentsByKey(theViewSettings().polygonSegmentKey, "geometry");
+    d = DigitizeState{};
+    theProjectSettings().m_nSnapMode = SnapModes::kNone;
+}
+BENCHMARK(BM_Snap)
+    ->ArgName("mode")
+    ->Arg(SnapModes::kGrid)
+    ->Arg(SnapModes::kCoordinate)
+    ->Arg(SnapModes::kBlockCorner)
+    ->Arg(SnapModes::kFigureVertex)
+    ->Arg(SnapModes::kSide)
+    ->Arg(SnapModes::kEnvelopeVertex)
+    ->Unit(benchmark::kMillisecond);
+
+// Move: armed, then a click in the view on a 10,000-point outline; the
+// frame after one more move tells how the segment reached the GPU.
+void BM_VertexMove(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    Project& p = *project();
+    constexpr int kPoints = 10000;
+    const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
+    std::vector<FPoint3D> ring;
+    for (int k = 0; k <= kPoints; ++k) {
+        const double a = 2.0 * std::numbers::pi * (k % kPoints) / kPoints;
+        ring.push_back({static_cast<float>(500.0 + 300.0 * std::cos(a) - o[0]),
+                        static_cast<float>(500.0 + 300.0 * std::sin(a) - o[1]), static_cast<float>(kBench - o[2])});
+    }
+    if (BeginVertexEdit(kPoints, ring.data(), 0) != 1) {
+        state.SkipWithError("the outline was refused");
+        return;
+    }
+    DigitizeState& d = theViewInteraction().digitize;
+    d.editingFigure = 1;
+    p.view->repaint();
+    Project::settle();
+    int step = 0;
+    for (auto _ : state) {
+        d.currentVertex = (step * 7919) % kPoints;
+        ++step;
+        VertexEditCommand(VertexCommands::kArmMove, 0);
+        p.press(p.pixelOf({500.0 + (step % 200), 500.0 + (step % 150), kBench}));
+    }
+    p.view->repaint();
+    Project::settle();
+    // One move more and its frame: what reached the GPU for it.
+    VertexEditCommand(VertexCommands::kArmMove, 0);
+    p.press(p.pixelOf({480.0, 470.0, kBench}));
+    p.view->repaint();
+    Project::settle();
+    state.counters["full_uploads_frame"] = p.view->fullUploadsLastFrame();
+    state.counters["patched_items_frame"] = p.view->patchedItemsLastFrame();
+    QElapsedTimer t;
+    t.start();
+    const std::vector<scene::Point3f> copy = theScene().polylinePoints(d.editedPolylineKey);
+    benchmark::DoNotOptimize(copy.data());
+    state.counters["floor_copy_outline_ms"] = milliseconds(t);
+    VertexEditCommand(VertexCommands::kCancel, 0);
+}
+BENCHMARK(BM_VertexMove)->Unit(benchmark::kMillisecond);
+
+// A 1,000-point outline with 100 narrow notches, offset outwards until the
+// walls of each notch cross: 100 loops to cut.
+void BM_ExpandContour(benchmark::State& state)
+{
+    application();
+    theBlockModel().blockSizeX = theBlockModel().blockSizeY = theBlockModel().blockSizeZ = 10.0;
+    // Each of the 100 tenths of the circle: six points on the arc, then a
+    // notch 50 deep and 6 wide.
+    std::vector<DPoint3D> star;
+    const double span = 2.0 * std::numbers::pi / 100.0;
+    const auto at = [&star](double r, double a) { star.emplace_back(r * std::cos(a), r * std::sin(a), 0.0); };
+    for (int k = 0; k < 100; ++k) {
+        const double base = span * k;
+        for (int j = 0; j < 6; ++j)
+            at(1000.0, base + j * 0.75 * span / 6.0);
+        const double wall = base + 0.75 * span;
+        at(1000.0, wall);
+        at(950.0, wall);
+        at(950.0, wall + 0.006);
+        at(1000.0, wall + 0.006);
+    }
+    std::size_t kept = 0;
+    std::int32_t answer = 0;
+    for (auto _ : state) {
+        std::vector<DPoint3D> outline = star;
+        answer = ExpandContour(8.0, 0, outline);
+        kept = outline.size();
+    }
+    state.counters["answer"] = answer;
+    state.counters["points_after"] = static_cast<double>(kept);
+    // Floor: the crossing of each vertex's two neighbouring edges, once.
+    QElapsedTimer t;
+    t.start();
+    FPoint3D x;
+    std::int32_t codes = 0;
+    for (std::size_t i = 0; i < star.size(); ++i) {
+        const auto f = [&](std::size_t j) {
+            const DPoint3D& p = star[j % star.size()];
+            return FPoint3D{static_cast<float>(p.x), static_cast<float>(p.y), 0.0f};
+        };
+        codes += IntersectLines2D(f(i + 1), f(i), f(i), f(i + star.size() - 1), x);
+    }
+    benchmark::DoNotOptimize(codes);
+    state.counters["floor_crossings_ms"] = milliseconds(t);
+}
+BENCHMARK(BM_ExpandContour)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    application();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window and its GL context go before the display does.
+    project().reset();
+    return 0;
+}

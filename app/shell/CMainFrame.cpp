@@ -6,6 +6,7 @@
 #include "objects/BlockLimitFile.h"
 #include "objects/FigureCommands.h"
 #include "objects/FigurePrompts.h"
+#include "shell/ConeCommands.h"
 #include "objects/BlockLimitPrompts.h"
 
 #include <memory>
@@ -338,6 +339,7 @@ void CMainFrame::CreateActions()
         FigurePrompts::SetParent(this);
         SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });
         SetCommandHandler(ID_FIGURE_REPORT, [this] { OnFigureReport(*m_pDocument); });
+        InstallConeCommands(*this);
     }
 }
 

@@ -84,6 +84,7 @@ const std::map<int, const char*>& Rules()
         {ID_VIEW_SECTIONS, "anyData"}, {ID_EXPORT_BLOCK_LIMITS, "I V B E"}, {ID_ESTIMATION_SETTINGS, "I C B E"},
         {ID_RECALCULATE_ALL_FIGURES, "I F E"}, {ID_FIGURE_REPORT, "I F E"}, {ID_MAP_PROFILES, "I P"},
         {ID_GENERATE_MAPS, "I scene P sections"}, {ID_LOAD_DXF, "never"},
+        {ID_GENERATE_CONE, "I P notD F"}, {ID_MODIFY_CONE, "I P notD N"}, {ID_CONE_REPORT, "I N notD E"},
     };
     return rules;
 }

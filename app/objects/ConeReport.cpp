@@ -6,10 +6,8 @@
 
 #include "model/CompositeModel.h"
 
-#include "platform/SafeFileWriter.h"
 
 #include <algorithm>
-#include <exception>
 
 std::string ConeSet::ReportText(const std::string& title, const std::string& when) const
 {
@@ -23,11 +21,7 @@ std::string ConeSet::ReportText(const std::string& title, const std::string& whe
     AppendRule(out, 134, nL + nC);
     out += "\n  Cone                                    Volume     Total Tonnage  Tonnage Ore     Ton. Waste  "
            "Ton. Overburden  %Tot Area";
-    for (const std::string& n : loadedNames)
-        AppendFormatted(out, " %12.12s", n.c_str());
-    for (const std::string& n : calculatedNames)
-        AppendFormatted(out, " %12.12s", n.c_str());
-    out += "\n";
+    AppendVariableHeadings(out, loadedNames, calculatedNames);
     AppendRule(out, 134, nL + nC);
     const auto grade = [](const std::vector<double>& values, std::size_t i, double missing) {
         return i < values.size() ? values[i] : missing;
@@ -49,13 +43,7 @@ std::string ConeSet::ReportText(const std::string& title, const std::string& whe
 
 bool ConeSet::WriteReport(const std::string& title, const std::string& path, std::string& error) const
 {
-    try {
-        platform::writeFileAtomically(path, ReportText(title, ReportTimeText()));
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
+    return WriteReportFile(path, [&](const std::string& when) { return ReportText(title, when); }, error);
 }
 
 std::int32_t ConeSet::WriteReport(const std::string& title) const

@@ -8,10 +8,8 @@
 
 #include "shell/CProjectSettings.h"
 
-#include "platform/SafeFileWriter.h"
 
 #include <cstdio>
-#include <exception>
 
 
 std::string FigureSet::ReportText(const std::string& title, const std::string& when) const
@@ -43,11 +41,7 @@ std::string FigureSet::ReportText(const std::string& title, const std::string& w
     else
         out += "\n  Figure                           Group            Zone Level Plane           Area  Thickness"
                "         Volume        Total Tonnage  Tonnage Ore   Ton. Waste    Ton. Overburden  %Tot Area";
-    for (const std::string& n : loadedNames)
-        AppendFormatted(out, " %12.12s", n.c_str());
-    for (const std::string& n : calculatedNames)
-        AppendFormatted(out, " %12.12s", n.c_str());
-    out += "\n";
+    AppendVariableHeadings(out, loadedNames, calculatedNames);
     AppendRule(out, twoD ? 161 : 190, nL + nC);
 
     for (const Figure& f : figures) {
@@ -72,13 +66,7 @@ std::string FigureSet::ReportText(const std::string& title, const std::string& w
 
 bool FigureSet::WriteReport(const std::string& title, const std::string& path, std::string& error) const
 {
-    try {
-        platform::writeFileAtomically(path, ReportText(title, ReportTimeText()));
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
+    return WriteReportFile(path, [&](const std::string& when) { return ReportText(title, when); }, error);
 }
 
 std::int32_t FigureSet::WriteReport(const std::string& title) const

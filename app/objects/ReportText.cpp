@@ -3,10 +3,13 @@
 
 #include "model/CompositeModel.h"
 
+#include "platform/SafeFileWriter.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 
 void AppendFormatted(std::string& out, const char* format, ...)
 {
@@ -24,6 +27,16 @@ void AppendRule(std::string& out, std::size_t width, std::size_t variables)
     out.append(width, '=');
     for (std::size_t i = 0; i < variables; ++i)
         out += "=============";
+}
+
+void AppendVariableHeadings(std::string& out, const std::vector<std::string>& loaded,
+                            const std::vector<std::string>& calculated)
+{
+    for (const std::string& n : loaded)
+        AppendFormatted(out, " %12.12s", n.c_str());
+    for (const std::string& n : calculated)
+        AppendFormatted(out, " %12.12s", n.c_str());
+    out += "\n";
 }
 
 std::string ReportTimeText()
@@ -45,4 +58,16 @@ void ReportVariableNames(std::vector<std::string>& loaded, std::vector<std::stri
     loaded.resize(static_cast<std::size_t>(std::max(0, composites.loadedCount)));
     calculated = composites.calcNames;
     calculated.resize(static_cast<std::size_t>(std::max(0, composites.calculatedCount)));
+}
+
+bool WriteReportFile(const std::string& path, const std::function<std::string(const std::string& when)>& text,
+                     std::string& error)
+{
+    try {
+        platform::writeFileAtomically(path, text(ReportTimeText()));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
 }

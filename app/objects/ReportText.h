@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,3 +17,11 @@ std::string ReportTimeText();
 // The names of the loaded variables (the composite fields after the first
 // five) and of the calculated ones, each list as long as its count.
 void ReportVariableNames(std::vector<std::string>& loaded, std::vector<std::string>& calculated);
+// " %12.12s" with each loaded, then each calculated variable's name, and
+// the line's end.
+void AppendVariableHeadings(std::string& out, const std::vector<std::string>& loaded,
+                            const std::vector<std::string>& calculated);
+// Writes the report through the safe writer with the current time in its
+// heading; false with the reason, the old file kept.
+bool WriteReportFile(const std::string& path, const std::function<std::string(const std::string& when)>& text,
+                     std::string& error);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FigureFixture.h"
+#include "ConeFixture.h"
 #include "../view/SceneItems.h"
 
 #include "objects/CFigureConeCreateDialog.h"
@@ -17,36 +17,13 @@
 
 namespace {
 
-class NotedConePrompts : public ConePrompts {
-public:
-    NotedConePrompts() { Install(this); }
-    ~NotedConePrompts() override { Install(nullptr); }
-    NotedConePrompts(const NotedConePrompts&) = delete;
-    NotedConePrompts& operator=(const NotedConePrompts&) = delete;
-    void Message(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-
 // Benches 1 to 5 of 10 m; a base square of 30 on bench 1 (index 0).
-class ConeDialogTest : public FigureTest {
+class ConeDialogTest : public ConeSceneTest {
 protected:
     void SetUp() override
     {
-        FigureTest::SetUp();
+        ConeSceneTest::SetUp();
         ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, 2, 2, 4));
-        theConeSet() = ConeSet();
-        theScene().reset();
-        theScene().setErrorHandler([this](const std::string& m) { errors.push_back(m); });
-        theViewSettings().sceneInitialised = 0;
-        theViewSettings().InitializeScene(1);
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        theConeSet() = m_cones;
-        theScene().reset();
-        theScene().setErrorHandler({});
-        FigureTest::TearDown();
     }
     // A dialog on the base, its sector edits and finish bench typed.
     CFigureConeCreateDialog* open(std::int32_t modified = -1)
@@ -69,9 +46,6 @@ protected:
     }
     static bool exists(const std::string& path) { return theScene().findSegment(path) != 0; }
 
-    ConeSet m_cones = theConeSet();
-    NotedConePrompts notes;
-    std::vector<std::string> errors;
     std::vector<std::string> otherNames;
     bool acceptProperties = true;
 };
@@ -103,9 +77,9 @@ TEST_F(ConeDialogTest, RefusalsChangeNothing)
         "Please enter a number between 0 and 90.",
         "Please enter a number between 0 and 360.",
         "The ramp grade is too steep for this cone angle."};
-    ASSERT_EQ(notes.messages.size(), expected.size());
+    ASSERT_EQ(conePrompts.messages.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(notes.messages[i].substr(0, 30), expected[i].substr(0, 30)) << i;
+        EXPECT_EQ(conePrompts.messages[i].substr(0, 30), expected[i].substr(0, 30)) << i;
     EXPECT_EQ(d->generated, 0);
     EXPECT_FALSE(exists("?Model/cones/tempcone"));
     // OK without Generate stores nothing.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FigureFixture.h"
+#include "ConeFixture.h"
 #include "../view/SceneItems.h"
 
 #include "objects/ConePrompts.h"
@@ -22,43 +22,9 @@
 
 namespace {
 
-class RecordedConePrompts : public ConePrompts {
-public:
-    RecordedConePrompts() { Install(this); }
-    ~RecordedConePrompts() override { Install(nullptr); }
-    RecordedConePrompts(const RecordedConePrompts&) = delete;
-    RecordedConePrompts& operator=(const RecordedConePrompts&) = delete;
-    bool AskYesNo(const std::string& text) override
-    {
-        questions.push_back(text);
-        return true;
-    }
-    void Message(const std::string& text) override { messages.push_back(text); }
-    std::string ReportFileName() override { return reportPath; }
-    std::string reportPath;
-    std::vector<std::string> questions, messages;
-};
-
-// The 3 x 3 x 2 model with the scene built as the view builds it.
-class ConeRecordTest : public FigureTest {
+// Levels over the 3 x 3 x 2 model.
+class ConeRecordTest : public ConeSceneTest {
 protected:
-    void SetUp() override
-    {
-        FigureTest::SetUp();
-        theConeSet() = ConeSet();
-        theScene().reset();
-        theScene().setErrorHandler([this](const std::string& m) { errors.push_back(m); });
-        theViewSettings().sceneInitialised = 0;
-        theViewSettings().InitializeScene(1);
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(errors.empty()) << errors.front();
-        theConeSet() = m_cones;
-        theScene().reset();
-        theScene().setErrorHandler({});
-        FigureTest::TearDown();
-    }
     // A level over the whole 30 x 30 plan at the bench's centre.
     static Figure level(std::int32_t bench)
     {
@@ -67,9 +33,6 @@ protected:
         f.orientation = 0;
         return f;
     }
-    ConeSet m_cones = theConeSet();
-    RecordedConePrompts conePrompts;
-    std::vector<std::string> errors;
 };
 
 TEST_F(ConeRecordTest, ReservesSumTheLevelsAndAMissingGradeWeighsNothing)

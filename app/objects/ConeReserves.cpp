@@ -96,7 +96,11 @@ void FigureCone::DrawLevels(std::int32_t first, std::int32_t step)
         const auto number = first + step * static_cast<std::int32_t>(j);
         Figure& level = levels[j];
         emptySegment(s, level.segmentPath);
+        // Drawing leaves the record as it was: a project read and saved
+        // keeps its bytes.
+        const std::array<double, 4> plane = level.plane;
         level.DrawOutline(number);
+        level.plane = plane;
         if (hasRamp == 0)
             continue;
         for (auto* list : {&crests, &toes}) {
@@ -105,7 +109,9 @@ void FigureCone::DrawLevels(std::int32_t first, std::int32_t step)
             Figure& edge = (*list)[j];
             edge.segmentPath = level.segmentPath + (list == &crests ? "/Crest" : "/Toe");
             emptySegment(s, edge.segmentPath);
+            const std::array<double, 4> edgePlane = edge.plane;
             edge.DrawOutline(number);
+            edge.plane = edgePlane;
             s.openSegment(edge.segmentPath);
             s.setColour(list == &crests ? "blue" : "red");
             s.setVisibility("everything=off, lines=on");

@@ -8,6 +8,7 @@
 #include "model/CompositeModel.h"
 #include "model/ModelSources.h"
 #include "shell/CColorTable.h"
+#include "view/PickFilter.h"
 #include "view/SliceBarActions.h"
 
 #include "platform/CArchive.h"
@@ -93,6 +94,13 @@ TEST_F(ConeRecordTest, AReadDrawsEveryLevelUnderItsConeAndLevelNumber)
     for (const SceneItem& item : SceneItems(key))
         numbers.push_back(item.number);
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 302), numbers.end());
+    // The level's outline, whose slab took the number, answers a pick alike.
+    EXPECT_EQ(PickedItemNumber("level3", -9, "/model/cones/cone2/level3"), 302);
+    EXPECT_EQ(PickedItemNumber("level3", 302, "/model/cones/cone2/level3"), 302);
+    // Drawing left the records as read: saved again, the same bytes.
+    platform::CArchive again;
+    set.Serialize(again);
+    EXPECT_EQ(again.buffer(), out.buffer());
     // A damaged record leaves the cones and their drawing as they were.
     platform::CArchive damaged(out.buffer().substr(0, out.buffer().size() / 2));
     EXPECT_ANY_THROW(set.Serialize(damaged));

@@ -34,15 +34,15 @@ const std::vector<std::string>& reserveNames()
     return names;
 }
 
-std::string levelSegment(std::size_t cone, std::size_t level)
+} // namespace
+
+std::string ConeLevelSegment(std::int32_t coneNumber, std::int32_t level)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "?Model/cones/cone%d/level%d", static_cast<int>(cone + 1),
+    std::snprintf(text, sizeof text, "?Model/cones/cone%d/level%d", static_cast<int>(coneNumber),
                   static_cast<int>(level));
     return text;
 }
-
-} // namespace
 
 ConeSet& theConeSet()
 {
@@ -89,6 +89,8 @@ int ConeSet::Serialize(platform::CArchive& ar)
     ConeSet read(*this);
     read.Load(ar);
     *this = std::move(read);
+    // The level segments are the scene's; each level knows its path.
+    DrawCones();
     return 1;
 }
 
@@ -112,12 +114,8 @@ void ConeSet::Load(platform::CArchive& ar)
     Reset();
     count = ReadStoredCount(ar, kMinConeBytes);
     cones.resize(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < cones.size(); ++i) {
-        cones[i].Serialize(ar);
-        // The level segments are the scene's; each level knows its path.
-        for (std::size_t j = 0; j < cones[i].levels.size(); ++j)
-            cones[i].levels[j].segmentPath = levelSegment(i, j);
-    }
+    for (FigureCone& cone : cones)
+        cone.Serialize(ar);
     if (version >= kVersionLayouts) {
         vertexColumns.SerializeEntries(ar, ColumnLayout::Order::NameLast);
         reserveColumns.SerializeCounted(ar, ColumnLayout::Order::NameLast);

@@ -7,6 +7,7 @@
 #include "shell/CParamsRotation.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform { class CArchive; }
@@ -27,6 +28,21 @@ public:
     // leaves the collection as it was. Returns 1.
     int Serialize(platform::CArchive& ar);
 
+    // Cones coloured by the colour table take the colour of their grades'
+    // bin; a cone in no bin keeps its colour. No segment changes.
+    void ApplyColourTable();
+    // Names every cone's level segments and draws the levels there.
+    void DrawCones();
+
+    // The cone report's text: rules, title and date, header, one line a cone.
+    std::string ReportText(const std::string& title, const std::string& when) const;
+    // Writes the report to path through the safe writer; false with the
+    // reason, the old file kept.
+    bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;
+    // Asks for the file ("Save Cone Report"): 1 when written or cancelled,
+    // 0 (after telling why) when it cannot be written.
+    std::int32_t WriteReport(const std::string& title) const;
+
     std::vector<FigureCone> cones;
     FigureCone templateCone;
     std::int32_t count = 0;
@@ -43,6 +59,13 @@ private:
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
 };
+
+// "?Model/cones/cone%d/level%d": level j (0-based) of cone number N (1-based).
+std::string ConeLevelSegment(std::int32_t coneNumber, std::int32_t level);
+
+// The colour of the current colour table's bin for the cone's grades;
+// false, the colour kept, when they fall in no bin.
+bool ColourConeFromTable(FigureCone& cone);
 
 // The process-wide cone collection.
 ConeSet& theConeSet();

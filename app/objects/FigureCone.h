@@ -28,6 +28,15 @@ public:
     // crests and toes behind their version gates. Returns 1.
     int Serialize(platform::CArchive& ar);
 
+    // Measures every level against the block model and sums the cone's
+    // tonnages, volume and tonnage-weighted grades; a level whose grade is
+    // the missing value weighs nothing for that variable. Returns 1.
+    std::int32_t CalculateReserves();
+    // Draws level j into its emptied segment path under the number first +
+    // step j, with the level's crest and toe ("/Crest" blue, "/Toe" red,
+    // lines only) when the cone has a ramp and asks for them.
+    void DrawLevels(std::int32_t first, std::int32_t step);
+
     std::string name;
     std::uint32_t colour = 0; // red in the low byte, then green, blue
     std::int32_t colourByTable = 0;

@@ -2,115 +2,71 @@
 // The figure report: every figure's stored results in fixed columns.
 #include "objects/FigurePrompts.h"
 #include "objects/FigureSet.h"
+#include "objects/ReportText.h"
 
 #include "model/CompositeModel.h"
 
 #include "shell/CProjectSettings.h"
 
-#include "platform/SafeFileWriter.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <ctime>
-#include <exception>
 
-namespace {
-
-void appendf(std::string& out, const char* format, ...)
-{
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0)
-        out.append(buffer, static_cast<std::size_t>(std::min<int>(n, sizeof buffer - 1)));
-}
-
-void rule(std::string& out, std::size_t width, std::size_t variables)
-{
-    out.append(width, '=');
-    for (std::size_t i = 0; i < variables; ++i)
-        out += "=============";
-}
-
-} // namespace
 
 std::string FigureSet::ReportText(const std::string& title, const std::string& when) const
 {
-    const CompositeModel& composites = theCompositeModel();
     const CProjectSettings& ps = theProjectSettings();
     std::vector<std::string> loadedNames, calculatedNames;
-    for (std::size_t i = 5; i < composites.fieldNames.size(); ++i)
-        loadedNames.push_back(composites.fieldNames[i]);
-    loadedNames.resize(static_cast<std::size_t>(std::max(0, composites.loadedCount)));
-    calculatedNames = composites.calcNames;
-    calculatedNames.resize(static_cast<std::size_t>(std::max(0, composites.calculatedCount)));
+    ReportVariableNames(loadedNames, calculatedNames);
     const std::size_t nL = loadedNames.size(), nC = calculatedNames.size();
 
     std::string out;
-    rule(out, 143, nL);
-    appendf(out, "\n  %s - FIGURE REPORT \n  %-s\n\n", title.c_str(), when.c_str());
+    AppendRule(out, 143, nL);
+    AppendFormatted(out, "\n  %s - FIGURE REPORT \n  %-s\n\n", title.c_str(), when.c_str());
     if (ps.m_bVariableSG == 0)
-        appendf(out, "         Specific Gravity Fixed : %12.4lf\n", ps.m_dDefaultSG);
+        AppendFormatted(out, "         Specific Gravity Fixed : %12.4lf\n", ps.m_dDefaultSG);
     else
         out += "         Specific Gravity Variable\n";
     out += useDilution == 1 ? "         Dilution of Figure is Activated\n"
                             : "         Dilution of Figure is Not Activated\n";
     for (std::size_t i = 0; i < nL && i < highCutoffs.size() && i < lowCutoffs.size(); ++i)
         if (highCutoffs[i] != lowCutoffs[i])
-            appendf(out, "         Cutoffs For %8s (high/low) : %.4f / %.4f\n", loadedNames[i].c_str(),
+            AppendFormatted(out, "         Cutoffs For %8s (high/low) : %.4f / %.4f\n", loadedNames[i].c_str(),
                     double{highCutoffs[i]}, double{lowCutoffs[i]});
 
     const bool twoD = ps.m_nModelType == 1;
-    rule(out, twoD ? 163 : 192, nL + nC);
+    AppendRule(out, twoD ? 163 : 192, nL + nC);
     if (twoD)
         out += "\n  Figure                           Group           Plane           Area  Thickness         Volume"
                "        Total Tonnage  Tonnage Ore   Ton. Waste    %Tot Area";
     else
         out += "\n  Figure                           Group            Zone Level Plane           Area  Thickness"
                "         Volume        Total Tonnage  Tonnage Ore   Ton. Waste    Ton. Overburden  %Tot Area";
-    for (const std::string& n : loadedNames)
-        appendf(out, " %12.12s", n.c_str());
-    for (const std::string& n : calculatedNames)
-        appendf(out, " %12.12s", n.c_str());
-    out += "\n";
-    rule(out, twoD ? 161 : 190, nL + nC);
+    AppendVariableHeadings(out, loadedNames, calculatedNames);
+    AppendRule(out, twoD ? 161 : 190, nL + nC);
 
     for (const Figure& f : figures) {
         if (twoD) {
-            appendf(out, "\n  %-32.32s %-16.16s %4ld", f.name.c_str(), f.group.c_str(), long{f.zoneFlag});
-            appendf(out, " %14.2lf %10.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", f.area, f.thickness, f.volume,
+            AppendFormatted(out, "\n  %-32.32s %-16.16s %4ld", f.name.c_str(), f.group.c_str(), long{f.zoneFlag});
+            AppendFormatted(out, " %14.2lf %10.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", f.area, f.thickness, f.volume,
                     f.totalTonnage, f.oreTonnage, f.wasteTonnage, f.coverage);
         } else {
-            appendf(out, "\n  %-32.32s %-16.16s %4ld %5ld", f.name.c_str(), f.group.c_str(), long{f.zoneFlag},
+            AppendFormatted(out, "\n  %-32.32s %-16.16s %4ld %5ld", f.name.c_str(), f.group.c_str(), long{f.zoneFlag},
                     long{f.level} + 1);
             out += f.orientation == 0 ? "  PLAN" : f.orientation == 2 ? "   E-W" : "   N-S";
-            appendf(out, " %14.2lf %10.2lf %14.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", f.area, f.thickness,
+            AppendFormatted(out, " %14.2lf %10.2lf %14.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", f.area, f.thickness,
                     f.volume, f.totalTonnage, f.oreTonnage, f.wasteTonnage, f.overburdenTonnage, f.coverage);
         }
         for (const double g : f.grades)
-            appendf(out, "%12.4lf ", g);
+            AppendFormatted(out, "%12.4lf ", g);
         for (const double c : f.calculatedValues)
-            appendf(out, "%12.4lf ", c);
+            AppendFormatted(out, "%12.4lf ", c);
     }
     return out;
 }
 
 bool FigureSet::WriteReport(const std::string& title, const std::string& path, std::string& error) const
 {
-    char when[64] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(when, sizeof when, "%d/%m/%Y, %Hh%M", &local);
-    try {
-        platform::writeFileAtomically(path, ReportText(title, when));
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
+    return WriteReportFile(path, [&](const std::string& when) { return ReportText(title, when); }, error);
 }
 
 std::int32_t FigureSet::WriteReport(const std::string& title) const

@@ -6,6 +6,7 @@
 #include "objects/BlockLimitFile.h"
 #include "objects/FigureCommands.h"
 #include "objects/FigurePrompts.h"
+#include "shell/ConeCommands.h"
 #include "objects/BlockLimitPrompts.h"
 
 #include <memory>
@@ -361,6 +362,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_VIEW_COMPOSITES, [this] { m_pDocument->OnViewComposites(); });
         SetCommandHandler(ID_REPORT_SETTINGS, [this] { m_pDocument->OnReportSettings(); });
         SetCommandHandler(ID_RESOURCE_REPORT, [this] { m_pDocument->OnResourceReport(); });
+        InstallConeCommands(*this);
     }
 }
 

@@ -99,9 +99,10 @@ public:
     // Modal pick: waits for the first left press on the view or any key
     // (a key picks at the pointer, Escape gives up) while the view keeps
     // painting and other windows take no input. True when an object of the
-    // type was hit, with its segment's name, key and vertex offsets.
+    // type was hit, with its segment's name, key and vertex offsets; escaped
+    // (when given) tells Escape from a miss.
     bool PickObject(const std::string& prompt, std::string& name, std::int32_t type, std::int32_t& key,
-                    std::int32_t offsets[3]);
+                    std::int32_t offsets[3], bool* escaped = nullptr);
     // What the picked name and key say: the number after the segment
     // name's first three characters ("fig3", "env7"), the contour of an
     // envelope and the cone of a cone level.

@@ -6,6 +6,7 @@
 
 #include "scene/Scene.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 std::int32_t SetPickFilter(std::int32_t type)
@@ -30,9 +31,18 @@ std::int32_t SetPickFilter(std::int32_t type)
     return 1;
 }
 
-std::int32_t PickedItemNumber(const std::string& segmentName, std::int32_t key)
+std::int32_t PickedItemNumber(const std::string& segmentName, std::int32_t key, const std::string& segmentPath)
 {
     // User numbers are 0 or more, the scene's own keys negative.
+    if (key < 0 && segmentName.compare(0, 5, "level") == 0) {
+        // A cone level's slab holds the number; its outline answers alike.
+        const std::size_t at = segmentPath.rfind("/cone");
+        int cone = 0, level = 0;
+        if (at != std::string::npos && std::sscanf(segmentPath.c_str() + at, "/cone%d/level%d", &cone, &level) == 2 &&
+            cone > 0 && cone < 100 && level >= 0 && level < 0x7FFFFFFF / 100)
+            return cone + 100 * level;
+        return key;
+    }
     if (key >= 0 || segmentName.size() < 4 || segmentName.compare(0, 3, "fig") != 0)
         return key;
     char* end = nullptr;

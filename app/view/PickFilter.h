@@ -23,5 +23,6 @@ std::int32_t SetPickFilter(std::int32_t type);
 // The number a pick reads from a selected item of the named segment: the
 // item's user number; a figure outline whose slab took that number (a
 // number names one item of a segment) answers its figure's number from
-// its segment "fig<index>".
-std::int32_t PickedItemNumber(const std::string& segmentName, std::int32_t key);
+// its segment "fig<index>", and a cone level's outline N + 100 j from its
+// segment path ".../cone<N>/level<j>".
+std::int32_t PickedItemNumber(const std::string& segmentName, std::int32_t key, const std::string& segmentPath = {});

@@ -6,6 +6,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
 #include "shell/CBinVisDialog.h"
@@ -85,6 +86,10 @@ void ApplyColourTable()
     if (!theFigureSet().figures.empty()) {
         theFigureSet().ApplyColourTable();
         view.UpdateFigureSegments();
+    }
+    if (!theConeSet().cones.empty()) {
+        theConeSet().ApplyColourTable();
+        view.UpdateConeSegments();
     }
     view.ApplyBinVisibility();
     view.ApplyBinColours();

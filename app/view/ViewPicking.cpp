@@ -54,7 +54,7 @@ bool selectAt(int x, int y, std::int32_t type, std::string& name, std::int32_t& 
         std::int32_t found[3] = {-1, -1, -1};
         if (s.selectionElement(element, found)) {
             name = s.selectedSegmentName();
-            key = PickedItemNumber(name, static_cast<std::int32_t>(element));
+            key = PickedItemNumber(name, static_cast<std::int32_t>(element), s.selectedSegmentPath());
             for (int i = 0; i < 3; ++i)
                 offsets[i] = found[i];
             hit = true;
@@ -210,7 +210,7 @@ void CQuarrixView::SetPickCallback(std::int32_t number, std::function<void(CQuar
 }
 
 bool CQuarrixView::PickObject(const std::string& prompt, std::string& name, std::int32_t type, std::int32_t& key,
-                              std::int32_t offsets[3])
+                              std::int32_t offsets[3], bool* escaped)
 {
     pickPrompt = prompt;
     if (m_frame && !prompt.empty())
@@ -223,6 +223,8 @@ bool CQuarrixView::PickObject(const std::string& prompt, std::string& name, std:
     qApp->installEventFilter(&wait);
     loop.exec();
     qApp->removeEventFilter(&wait);
+    if (escaped)
+        *escaped = !self || wait.escaped;
     if (!self)
         return false;
     bool hit = false;

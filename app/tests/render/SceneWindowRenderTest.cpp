@@ -9,13 +9,18 @@
 #include "view/ViewPicture.h"
 
 #include "model/ModelSources.h"
+#include "objects/CFigureConeCreateDialog.h"
+#include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
 #include "shell/CColorTable.h"
+#include "shell/CommandIds.h"
+#include "shell/CommandState.h"
 #include "shell/ProjectLoadSteps.h"
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QOpenGLContext>
@@ -282,4 +287,66 @@ TEST_F(SceneWindowRenderTest, ChoosingAnotherColourTableRecoloursADrawnFigure)
     // The figure covers the same pixels in either colour.
     EXPECT_NEAR(count(after, all, greenish), count(before, all, reddish), 50);
     theFigureSet() = saved;
+}
+
+TEST_F(SceneWindowRenderTest, AConePreviewThenTheStoredConeShow)
+{
+    // No blocks: only the cone shows. Its base is a plan square on bench 2,
+    // built down to bench 1, seen through bench 2.
+    theProjectSettings().m_bBlocksLoaded = 0;
+    theViewSettings().axisIconVisible = 0;
+    const ConeSet saved = theConeSet();
+    theConeSet() = ConeSet();
+    redraw();
+    // The cone commands wait for a plan figure and for a cone.
+    const FigureSet figures = theFigureSet();
+    theFigureSet().figures.clear();
+    theFigureSet().figureCount = 0;
+    EXPECT_FALSE(CommandRules::IsEnabled(CommandIds::ID_GENERATE_CONE, CommandState::current()));
+    Figure base(1);
+    base.name = "Base";
+    base.outline = {{10, 10, 25}, {40, 10, 25}, {40, 40, 25}, {10, 40, 25}};
+    theFigureSet().AddFigure(base);
+    EXPECT_TRUE(CommandRules::IsEnabled(CommandIds::ID_GENERATE_CONE, CommandState::current()));
+    EXPECT_FALSE(CommandRules::IsEnabled(CommandIds::ID_MODIFY_CONE, CommandState::current()));
+    theFigureSet() = figures;
+    const QImage empty = picture();
+    const QRect all = empty.rect();
+    const auto differs = [&empty](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != empty.pixel(x, y) ? 1 : 0;
+        return n;
+    };
+    auto* d = new CFigureConeCreateDialog;
+    d->askProperties = [](FigureCone& cone, const std::vector<std::string>&) {
+        cone.name = "Pit";
+        cone.colour = 0x00FF00; // green
+        cone.renderMode = 1;
+        return true;
+    };
+    // Scene coordinates: the world less the origin (25, 25, 15).
+    d->Setup(-1, 0, {{-15, -15, 10}, {15, -15, 10}, {15, 15, 10}, {-15, 15, 10}}, 2);
+    d->m_startAzimuth->setText("0");
+    d->m_endAzimuth->setText("360");
+    d->m_coneAngle->setText("45");
+    d->OnAdd();
+    d->m_finishBench->setText("2");
+    ASSERT_TRUE(d->OnGenerate());
+    window->update();
+    const QImage preview = picture();
+    EXPECT_GT(differs(preview), 100);
+    EXPECT_EQ(count(preview, all, greenish), 0);
+
+    d->OnOK();
+    ASSERT_EQ(theConeSet().cones.size(), 1u);
+    EXPECT_TRUE(CommandRules::IsEnabled(CommandIds::ID_MODIFY_CONE, CommandState::current()));
+    theConeSet().cones[0].renderMode = 1;
+    theViewSettings().UpdateConeSegments();
+    window->update();
+    const QImage stored = picture();
+    EXPECT_GT(count(stored, all, greenish), 3000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    theConeSet() = saved;
 }

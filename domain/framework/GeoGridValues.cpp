@@ -492,48 +492,57 @@ const GeoValue* GeoGridValues::getValueAt(std::int32_t index) const
 
 void GeoGridValues::encodeCurrent(std::int32_t key)
 {
+    // Every block written passes here: the record is sized for its numbers
+    // up front and filled in place; only text grows it further.
     std::vector<char>& out = m_record;
-    out.clear();
-    out.push_back(0);
-    char bytes[4];
-    std::memcpy(bytes, &key, 4);
-    out.insert(out.end(), bytes, bytes + 4);
     const std::int16_t count = m_current.count;
-    std::memcpy(bytes, &count, 2);
-    out.insert(out.end(), bytes, bytes + 2);
+    out.resize(kRecordHeader + static_cast<std::size_t>(count) * 5);
+    char* at = out.data();
+    *at++ = 0;
+    std::memcpy(at, &key, 4);
+    std::memcpy(at + 4, &count, 2);
+    std::size_t used = kRecordHeader;
     for (std::int16_t n = 0; n < count; ++n) {
         const GeoValue& value = m_current.values[static_cast<std::size_t>(n)];
         const unsigned char type = value.getValueType();
-        out.push_back(static_cast<char>(type));
-        switch (type) {
-        case GEO_VALUE_BOOL:
-            out.push_back(value.boolSlot() ? 1 : 0);
-            break;
-        case GEO_VALUE_LONG: {
-            const std::int32_t number = value.longSlot();
-            std::memcpy(bytes, &number, 4);
-            out.insert(out.end(), bytes, bytes + 4);
-            break;
-        }
-        case GEO_VALUE_DOUBLE: {
-            const float number = static_cast<float>(value.doubleSlot());
-            std::memcpy(bytes, &number, 4);
-            out.insert(out.end(), bytes, bytes + 4);
-            break;
-        }
-        case GEO_VALUE_STRING: {
+        if (type == GEO_VALUE_STRING) {
             // Values set through the store are checked; a line feed would
             // end the value early, so the text stops in front of one.
             const std::string& text = value.stringSlot();
             const std::size_t length = std::min({text.size(), kMaxStringLength, text.find('\n')});
-            out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
-            out.push_back('\n');
+            out.resize(out.size() + length + 1);
+            char* place = out.data() + used;
+            *place++ = static_cast<char>(type);
+            std::memcpy(place, text.data(), length);
+            place[length] = '\n';
+            used += length + 2;
+            continue;
+        }
+        char* place = out.data() + used;
+        *place++ = static_cast<char>(type);
+        ++used;
+        switch (type) {
+        case GEO_VALUE_BOOL:
+            *place = value.boolSlot() ? 1 : 0;
+            ++used;
+            break;
+        case GEO_VALUE_LONG: {
+            const std::int32_t number = value.longSlot();
+            std::memcpy(place, &number, 4);
+            used += 4;
+            break;
+        }
+        case GEO_VALUE_DOUBLE: {
+            const float number = static_cast<float>(value.doubleSlot());
+            std::memcpy(place, &number, 4);
+            used += 4;
             break;
         }
         default:
             break;
         }
     }
+    out.resize(used);
 }
 
 bool GeoGridValues::readBlock(std::int64_t position, std::int64_t* length)

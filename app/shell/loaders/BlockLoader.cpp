@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -103,6 +104,7 @@ public:
 
 private:
     bool ReadRows(GeoUserFlatFile& file, std::int64_t& row);
+    void ReserveRows(GeoUserFlatFile& file, std::size_t loaded);
     void ClearBlocks();
     void StoreBlocks();
     // The order in which the staged rows reach the store.
@@ -187,6 +189,7 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
     if (m_envelopeMode == 1)
         AddNewEnvelope(m_tagName);
     const bool checkStore = m_loadMode != 0;
+    ReserveRows(file, loaded);
     SeenBlocks seen;
     LoaderUi& ui = LoaderUi::Current();
     auto shown = std::chrono::steady_clock::time_point{};
@@ -264,6 +267,27 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
     }
     m_rowCount = row;
     return true;
+}
+
+void BlockFileRead::ReserveRows(GeoUserFlatFile& file, std::size_t loaded)
+{
+    // The staged rows are sized once for as many rows as the file could
+    // hold (each column at least a digit and a separator): pages not
+    // reached are never touched, where growing by doubling would copy every
+    // row and touch twice the memory.
+    std::error_code failed;
+    const auto bytes = std::filesystem::file_size(file.getFullPath(), failed);
+    if (failed)
+        return;
+    const std::size_t columns = std::max<std::size_t>(1, static_cast<std::size_t>(file.getColumnCount()));
+    const std::size_t rows = static_cast<std::size_t>(bytes) / (2 * columns) + 1;
+    const std::size_t stride = loaded + m_errorVars.size();
+    // Beyond what memory could hold the rows grow as they come.
+    if (rows > (std::size_t{1} << 34) / (sizeof(StagedRow) + sizeof(float) * stride))
+        return;
+    m_rows.reserve(rows);
+    m_values.reserve(rows * stride);
+    m_counts.reserve(rows * m_sampleVars.size());
 }
 
 void BlockFileRead::ClearBlocks()

@@ -56,6 +56,24 @@ std::string shapeOf(const CompoundStorage& storage)
     return out;
 }
 
+// A write that must fail under the file-size limit with an error naming
+// the message: the old file stays as it was and no temporary is left.
+template <typename Write>
+void expectFailedWriteKeeps(const TempDir& dir, const fs::path& file, const CompoundStorage& before, rlim_t limit,
+                            const std::string& message, Write write)
+{
+    try {
+        quarrix_test::FileSizeLimit full(limit);
+        write();
+        ADD_FAILURE() << "no error";
+    } catch (const CompoundFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(platform::readCompoundFile(file), before);
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename(), "project.qrd");
+}
+
 } // namespace
 
 TEST(CompoundFileTest, streamsAndStoragesReadBackUnchanged)
@@ -218,16 +236,8 @@ TEST(CompoundFileTest, failedWriteLeavesTheOldFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            quarrix_test::FileSizeLimit full(c.limit);
-            platform::writeCompoundFile(file, *c.project);
-            ADD_FAILURE() << "no error";
-        } catch (const CompoundFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(platform::readCompoundFile(file), before);
-        for (const auto& entry : fs::directory_iterator(dir.path))
-            EXPECT_EQ(entry.path().filename(), "project.qrd");
+        expectFailedWriteKeeps(dir, file, before, c.limit, c.message,
+                               [&] { platform::writeCompoundFile(file, *c.project); });
     }
     // 31 characters is the longest name the format holds.
     CompoundStorage longest;
@@ -338,8 +348,7 @@ TEST(CompoundFileTest, aFailingProducerLeavesTheOldFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            quarrix_test::FileSizeLimit full(c.limit);
+        expectFailedWriteKeeps(dir, file, before, c.limit, c.message, [&] {
             platform::writeCompoundFile(file, before, platform::kContentsStreamName,
                                         [&](const platform::StreamPieceWriter& write) {
                                             for (int i = 0; i < 5; ++i)
@@ -347,12 +356,6 @@ TEST(CompoundFileTest, aFailingProducerLeavesTheOldFile)
                                             if (c.raise)
                                                 throw std::runtime_error("the record broke");
                                         });
-            ADD_FAILURE() << "no error";
-        } catch (const CompoundFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(platform::readCompoundFile(file), before);
-        for (const auto& entry : fs::directory_iterator(dir.path))
-            EXPECT_EQ(entry.path().filename(), "project.qrd");
+        });
     }
 }

@@ -10,6 +10,21 @@ namespace platform {
 
 CArchive::CArchive() : m_mode(store) {}
 
+CArchive::CArchive(Sink& sink) : m_mode(store), m_sink(&sink)
+{
+    m_buffer.reserve(kSinkPiece + kSinkPiece / 4);
+}
+
+void CArchive::Flush()
+{
+    requireStoring();
+    if (!m_sink || m_buffer.empty())
+        return;
+    m_sink->write(m_buffer.data(), m_buffer.size());
+    m_handed += m_buffer.size();
+    m_buffer.clear();
+}
+
 namespace {
 
 // The window of an archive read from a source grows by at least this much.
@@ -84,13 +99,16 @@ void CArchive::requireLoading() const
 void CArchive::Reserve(std::size_t additional)
 {
     requireStoring();
-    m_buffer.reserve(m_buffer.size() + additional);
+    // A sink takes the bytes in pieces: there is nothing to make room for.
+    if (!m_sink)
+        m_buffer.reserve(m_buffer.size() + additional);
 }
 
 void CArchive::Write(const void* data, std::size_t size)
 {
     requireStoring();
     m_buffer.append(static_cast<const char*>(data), size);
+    appended();
 }
 
 void CArchive::Read(void* data, std::size_t size)
@@ -115,6 +133,7 @@ void CArchive::WriteRawString(std::string_view bytes)
         throw CArchiveException(CArchiveException::genericException, "String too long for the archive");
     }
     m_buffer.append(bytes.data(), len);
+    appended();
 }
 
 // Returns the length in characters; unicode is set when the string was

@@ -77,20 +77,50 @@ bool written(GsfOutput* output)
     return gsf_output_error(output) == nullptr;
 }
 
-void writeStorage(GsfOutfile* parent, const CompoundStorage& storage, const std::string& where)
+// A stream of the root made while it is written, and where it goes.
+struct ProducedStream {
+    const std::string& name;
+    const StreamProducer& produce;
+};
+
+void writeStream(GsfOutfile* parent, const std::string& name, const std::string* bytes,
+                 const StreamProducer* produce, const std::string& where)
 {
-    for (const auto& [name, bytes] : storage.streams) {
-        checkEntryName(name, "stream", where);
-        GRef<GsfOutput> child(gsf_outfile_new_child(parent, name.c_str(), FALSE));
-        if (!child.ptr)
-            throw CompoundFileError("Cannot create the stream \"" + name + "\" in " + where);
-        const bool ok = bytes.empty() ||
-                        gsf_output_write(child.ptr, bytes.size(),
-                                         reinterpret_cast<const guint8*>(bytes.data()));
-        const bool closed = gsf_output_close(child.ptr);
-        if (!ok || !closed || !written(child.ptr))
-            throw CompoundFileError("Cannot write the stream \"" + name + "\" in " + where);
+    checkEntryName(name, "stream", where);
+    GRef<GsfOutput> child(gsf_outfile_new_child(parent, name.c_str(), FALSE));
+    if (!child.ptr)
+        throw CompoundFileError("Cannot create the stream \"" + name + "\" in " + where);
+    bool ok = true;
+    if (produce) {
+        (*produce)([&](const char* data, std::size_t size) {
+            if (size > 0 && !gsf_output_write(child.ptr, size, reinterpret_cast<const guint8*>(data)))
+                throw CompoundFileError("Cannot write the stream \"" + name + "\" in " + where);
+        });
+    } else {
+        ok = bytes->empty() ||
+             gsf_output_write(child.ptr, bytes->size(), reinterpret_cast<const guint8*>(bytes->data()));
     }
+    const bool closed = gsf_output_close(child.ptr);
+    if (!ok || !closed || !written(child.ptr))
+        throw CompoundFileError("Cannot write the stream \"" + name + "\" in " + where);
+}
+
+void writeStorage(GsfOutfile* parent, const CompoundStorage& storage, const std::string& where,
+                  const ProducedStream* produced = nullptr)
+{
+    // The produced stream takes its place in the order of the names.
+    bool producedWritten = produced == nullptr;
+    for (const auto& [name, bytes] : storage.streams) {
+        if (!producedWritten && name >= produced->name) {
+            writeStream(parent, produced->name, nullptr, &produced->produce, where);
+            producedWritten = true;
+            if (name == produced->name)
+                continue;
+        }
+        writeStream(parent, name, &bytes, nullptr, where);
+    }
+    if (!producedWritten)
+        writeStream(parent, produced->name, nullptr, &produced->produce, where);
     for (const auto& [name, sub] : storage.storages) {
         checkEntryName(name, "storage", where);
         GRef<GsfOutput> child(gsf_outfile_new_child(parent, name.c_str(), TRUE));
@@ -397,6 +427,14 @@ void readStorage(GsfInfile* infile, CompoundStorage& out, const std::string& whe
 
 void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage& root)
 {
+    writeCompoundFile(path, root, std::string(), StreamProducer());
+}
+
+void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage& root,
+                       const std::string& producedName, const StreamProducer& produce)
+{
+    const ProducedStream producedStream{producedName, produce};
+    const ProducedStream* produced = produce ? &producedStream : nullptr;
     initGsf();
     const std::string where = path.string();
     // The file goes straight into the safe writer's temporary file, which is
@@ -426,7 +464,7 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
                 GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.ptr));
                 if (!outfile.ptr)
                     throw CompoundFileError("Cannot create a compound file in " + where);
-                writeStorage(outfile.ptr, root, where);
+                writeStorage(outfile.ptr, root, where, produced);
                 const bool closedOutfile = gsf_output_close(GSF_OUTPUT(outfile.ptr));
                 const bool closedSink = gsf_output_is_closed(sink.ptr) || gsf_output_close(sink.ptr);
                 complete = closedOutfile && closedSink && written(GSF_OUTPUT(outfile.ptr)) && written(sink.ptr);

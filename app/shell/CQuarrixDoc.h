@@ -286,16 +286,12 @@ private:
     void RefreshAfterObjects();
     void RebuildAfterBlocks();
     void FixSurfaceIndices();
-    // Bytes the main stream of a save is expected to take.
-    std::size_t EstimatedContentsSize();
 
     bool m_bModified = false;
     QString m_strTitle;
     QString m_strPathName;
     std::string m_strRecord;
     std::string m_strItemBytes = std::string(4, '\0');
-    // The size of the main stream read or written last.
-    std::size_t m_nLastContentsSize = 0;
     platform::CompoundStorage m_keptStorage;
     // While a project is read: what it was before, and the progress window.
     ProjectSnapshot* m_pLoadSnapshot = nullptr;

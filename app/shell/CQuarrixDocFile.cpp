@@ -545,7 +545,6 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     }
     if (!input.stream)
         return refuse(QStringLiteral("It holds no Quarrix project (there is no stream \"Contents\")."));
-    const std::size_t contentsSize = input.stream->size();
     platform::CArchive ar(std::move(input.stream));
     platform::CompoundStorage& root = input.rest;
 
@@ -579,7 +578,6 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                           .arg(QString::fromStdString(m_strRecord), failure));
     }
     m_keptStorage = std::move(root);
-    m_nLastContentsSize = contentsSize;
     // DXF objects are never stored: the project read has none.
     theDxfSet().objects.clear();
 
@@ -604,22 +602,6 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
-std::size_t CQuarrixDoc::EstimatedContentsSize()
-{
-    BlockModel& blocks = theBlockModel();
-    const CompositeModel& composites = theCompositeModel();
-    const auto loaded = static_cast<std::size_t>(std::max(composites.loadedCount, 0));
-    const auto blockCount = static_cast<std::size_t>(std::max(blocks.Store().size(), 0));
-    const auto seams = static_cast<std::size_t>(std::max(blocks.seamEntryCount, 1));
-    // A composite: a short name, three doubles, four tags and its values.
-    const std::size_t compositeBytes = 16 + 3 * 8 + 4 * 4 + 4 * loaded;
-    const std::size_t estimate = blockCount * Block::RecordBytes(seams, loaded) +
-                                 composites.composites.size() * compositeBytes + m_strItemBytes.size() +
-                                 (std::size_t{4} << 20);
-    // What the file held last time, with some room to grow.
-    return std::max(estimate, m_nLastContentsSize + m_nLastContentsSize / 16);
-}
-
 bool CQuarrixDoc::OnSaveDocument(const QString& path)
 {
     CProjectSettings& ps = theProjectSettings();
@@ -628,16 +610,23 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path)
     const std::string oldLog = ps.m_strLogFile;
     const std::string wantedLog = LogNameFor(path);
     ps.m_strLogFile = wantedLog;
-    platform::CArchive ar;
-    // Room for the whole main stream at once: a buffer that grows while the
-    // blocks are written holds them twice as it is copied.
-    ar.Reserve(EstimatedContentsSize());
+    // The main stream goes into the file in pieces as the project is
+    // written: it is never held whole in memory.
+    struct PieceSink : platform::CArchive::Sink {
+        const platform::StreamPieceWriter* to = nullptr;
+        void write(const char* data, std::size_t size) override { (*to)(data, size); }
+    };
+    std::size_t lost = 0;
     try {
-        Serialize(ar);
-        platform::CompoundStorage root = m_keptStorage;
-        m_nLastContentsSize = ar.buffer().size();
-        root.streams[platform::kContentsStreamName] = ar.takeBuffer();
-        platform::writeCompoundFile(path.toStdString(), root);
+        platform::writeCompoundFile(path.toStdString(), m_keptStorage, platform::kContentsStreamName,
+                                    [&](const platform::StreamPieceWriter& write) {
+                                        PieceSink sink;
+                                        sink.to = &write;
+                                        platform::CArchive ar(sink);
+                                        Serialize(ar);
+                                        ar.Flush();
+                                        lost = ar.lostCharacters();
+                                    });
     } catch (const std::exception& e) {
         ps.m_strLogFile = oldLog;
         QMessageBox::warning(m_pMessageParent, appTitle(),
@@ -648,12 +637,12 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path)
     }
     ps.m_strLogFile = oldLog;
     MoveLogTo(wantedLog);
-    if (ar.lostCharacters() > 0)
+    if (lost > 0)
         QMessageBox::warning(m_pMessageParent, appTitle(),
                              QStringLiteral("The project was saved as %1, but %2 characters of its texts cannot be "
                                             "kept in a project file and were saved as \"?\".")
                                  .arg(path)
-                                 .arg(static_cast<qulonglong>(ar.lostCharacters())));
+                                 .arg(static_cast<qulonglong>(lost)));
     SetModifiedFlag(false);
     return true;
 }

@@ -5,10 +5,13 @@
 // variables over a grid of 100 x 100 x 100 blocks, fixed-width and
 // delimited, in the three load modes (rows in random order over a store
 // filled in number order, so the store is met at random), and with the
-// envelopes of 10 names read from the file; 100,000 composites. Figures:
-// rows a second (the target is 500,000 block rows a second on one core,
-// store included; composites under a second) and the peak memory of the
-// process, beside the floor of reading the same file and parsing its numbers.
+// envelopes of 10 names read from the file; delimited loads of 10^5 and
+// 10^7 rows over grids of 100 x 100 x 10 and 100 x 100 x 1000, to compare
+// the time a row with 10^6; 100,000 composites. Figures: rows a second
+// (the target is 500,000 block rows a second on one core, store included;
+// composites under a second) and the peak memory of the process, beside
+// the floor of reading the same file and parsing its numbers, for each
+// size. The files go into a folder of their own, removed at the end.
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 
@@ -46,7 +49,7 @@ namespace {
 
 constexpr int kLoaded = 5;
 constexpr int kSide = 100;
-constexpr std::int64_t kBlockRows = 1'000'000;
+constexpr std::int64_t kLayer = kSide * kSide;
 constexpr std::int64_t kComposites = 100'000;
 
 double peakMegabytes()
@@ -61,14 +64,44 @@ void application()
     offscreenApplication("LoaderBench");
 }
 
+// The folder of the generated files, removed when the program ends.
+struct BenchFolder {
+    BenchFolder()
+        : path(std::filesystem::temp_directory_path() / ("quarrix-loader-bench-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(path);
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
 std::filesystem::path folder()
 {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("quarrix-loader-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const BenchFolder dir;
+    return dir.path;
+}
+
+// 10^exponent rows: every block of a grid of 100 x 100 x rows / 10^4.
+std::int64_t rowsOf(std::int64_t exponent)
+{
+    std::int64_t rows = 1;
+    for (std::int64_t e = 0; e < exponent; ++e)
+        rows *= 10;
+    return rows;
+}
+
+void setUpGrid(std::int64_t rows)
+{
+    BlockModel& model = theBlockModel();
+    const auto benches = static_cast<double>(rows / kLayer);
+    if (model.maxIndexZ + 1 == static_cast<std::int32_t>(benches))
+        return;
+    model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, kSide - 1, kSide - 1, benches - 1);
+    model.gridDefined = 1;
 }
 
 // The program's windows, with the pages and the file dialogs answered.
@@ -117,8 +150,7 @@ void setUpProject()
     model.RemoveVariableFields(names, 0);
     model.AddVariableFields({});
     model.seamEntryCount = 1;
-    model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
-    model.gridDefined = 1;
+    setUpGrid(rowsOf(6));
     CProjectSettings& ps = theProjectSettings();
     ps.m_bProjectInitialised = 1;
     ps.m_aShowErrors.assign(kLoaded, 0);
@@ -130,14 +162,15 @@ void setUpProject()
 
 // Every block of the grid once, in random order (or in number order);
 // envelope names "env0" to "env9" by column band when asked.
-std::string blockFile(bool fixedWidth, bool envelopes, bool random = true)
+std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool random = true)
 {
     const std::string name = std::string("blocks") + (fixedWidth ? "-fixed" : "-delimited")
-        + (envelopes ? "-env" : "") + (random ? "" : "-sorted") + (fixedWidth ? ".dat" : ".csv");
+        + (envelopes ? "-env" : "") + (random ? "" : "-sorted") + "-" + std::to_string(rows)
+        + (fixedWidth ? ".dat" : ".csv");
     const std::filesystem::path path = folder() / name;
     if (std::filesystem::exists(path))
         return path.string();
-    std::vector<std::int32_t> order(static_cast<std::size_t>(kBlockRows));
+    std::vector<std::int32_t> order(static_cast<std::size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
     if (random)
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
@@ -151,7 +184,7 @@ std::string blockFile(bool fixedWidth, bool envelopes, bool random = true)
         std::fputs("Classification\n", out);
     }
     for (const std::int32_t n : order) {
-        const int ix = n % kSide + 1, iy = n / kSide % kSide + 1, iz = n / (kSide * kSide) + 1;
+        const int ix = n % kSide + 1, iy = n / kSide % kSide + 1, iz = static_cast<int>(n / kLayer) + 1;
         if (fixedWidth)
             std::fprintf(out, "%10d%10d%10d", ix, iy, iz);
         else
@@ -166,16 +199,19 @@ std::string blockFile(bool fixedWidth, bool envelopes, bool random = true)
     return path.string();
 }
 
-// Args: fixed width (0, 1), load mode (0 to 2), envelope mode (0 or 2).
+// Args: fixed width (0, 1), load mode (0 to 2), envelope mode (0 or 2),
+// rows as a power of ten (5 to 7).
 void BM_LoadBlocks(benchmark::State& state)
 {
     setUpProject();
+    const std::int64_t rows = rowsOf(state.range(3));
+    setUpGrid(rows);
     BenchUi ui;
     LoaderUi::Install(&ui);
     ui.fixedWidth = state.range(0) == 1;
     ui.blocks = BlockLoadChoice{static_cast<std::int32_t>(state.range(1)), static_cast<std::int32_t>(state.range(2)),
                                 ""};
-    ui.path = blockFile(ui.fixedWidth, ui.blocks.envelopeMode == 0);
+    ui.path = blockFile(ui.fixedWidth, ui.blocks.envelopeMode == 0, rows);
     for (auto _ : state) {
         state.PauseTiming();
         theEnvelopeSet().Reset();
@@ -186,7 +222,7 @@ void BM_LoadBlocks(benchmark::State& state)
             BlockLoadChoice first = ui.blocks;
             ui.blocks = BlockLoadChoice{0, 2, ""};
             const std::string kept = ui.path;
-            ui.path = blockFile(ui.fixedWidth, false, false);
+            ui.path = blockFile(ui.fixedWidth, false, rows, false);
             LoadBlocks();
             ui.path = kept;
             ui.blocks = first;
@@ -198,18 +234,18 @@ void BM_LoadBlocks(benchmark::State& state)
             state.SkipWithError(ui.last.c_str());
     }
     LoaderUi::Install(nullptr);
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(kBlockRows) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
     state.counters["envelopes"] = static_cast<double>(theEnvelopeSet().envelopes.size());
     state.counters["peak MB"] = peakMegabytes();
 }
 
 // The floor: the same delimited file read in one piece and every number
-// in it parsed, nothing stored.
+// in it parsed, nothing stored. Arg: rows as a power of ten.
 void BM_ParseFloor(benchmark::State& state)
 {
-    const std::string path = blockFile(false, false);
+    const std::int64_t rows = rowsOf(state.range(0));
+    const std::string path = blockFile(false, false, rows);
     double sum = 0.0;
     for (auto _ : state) {
         std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -228,9 +264,8 @@ void BM_ParseFloor(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["rows/s"] =
-        benchmark::Counter(static_cast<double>(kBlockRows) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
 }
 
 void BM_LoadComposites(benchmark::State& state)
@@ -264,16 +299,20 @@ void BM_LoadComposites(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LoadBlocks)
-    ->ArgNames({"fixed", "mode", "envelopes"})
-    ->Args({0, 0, 2})
-    ->Args({1, 0, 2})
-    ->Args({0, 1, 2})
-    ->Args({0, 2, 2})
-    ->Args({1, 2, 2})
-    ->Args({0, 0, 0})
+    ->ArgNames({"fixed", "mode", "envelopes", "rows10^"})
+    ->Args({0, 0, 2, 6})
+    ->Args({1, 0, 2, 6})
+    ->Args({0, 1, 2, 6})
+    ->Args({0, 2, 2, 6})
+    ->Args({1, 2, 2, 6})
+    ->Args({0, 0, 0, 6})
+    ->Args({0, 0, 2, 5})
+    ->Args({0, 2, 2, 5})
+    ->Args({0, 0, 2, 7})
+    ->Args({0, 2, 2, 7})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_ParseFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseFloor)->ArgName("rows10^")->Arg(5)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadComposites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -3,13 +3,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +25,7 @@ constexpr std::int16_t kGapCount = -1;   // the count of a gap header
 constexpr std::uint32_t kMaxGap = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
 constexpr std::size_t kReadWindow = 64 * 1024;
 constexpr std::size_t kWriteFlush = 1024 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 constexpr double kMissing = -999999.0;
 const std::string kTrimSet = " \t\r\n";
 
@@ -276,6 +282,56 @@ void GeoGridValues::loadRecord(std::int64_t position, std::size_t size)
 
 // ---- index ---------------------------------------------------------------------
 
+GeoGridValues::IndexTable::IndexTable(std::size_t slots)
+{
+    static_assert(std::is_trivially_copyable_v<IndexEntry>);
+    if (slots == 0)
+        return;
+    if (slots > std::numeric_limits<std::size_t>::max() / sizeof(IndexEntry))
+        throw std::bad_alloc();
+    const std::size_t bytes = slots * sizeof(IndexEntry);
+    if (bytes >= kHugePage) {
+        // One huge page more than asked, so that the table can start on a
+        // huge page's boundary.
+        const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+        void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+            const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+            ::madvise(reinterpret_cast<void*>(aligned), mapped - (aligned - start), MADV_HUGEPAGE);
+            m_mapping = mapping;
+            m_mappedBytes = mapped;
+            m_entries = reinterpret_cast<IndexEntry*>(aligned);
+            m_slots = slots;
+            return;
+        }
+    }
+    m_entries = static_cast<IndexEntry*>(std::calloc(slots, sizeof(IndexEntry)));
+    if (!m_entries)
+        throw std::bad_alloc();
+    m_slots = slots;
+}
+
+void GeoGridValues::IndexTable::release()
+{
+    if (m_mapping)
+        ::munmap(m_mapping, m_mappedBytes);
+    else
+        std::free(m_entries);
+    m_entries = nullptr;
+    m_slots = 0;
+    m_mapping = nullptr;
+    m_mappedBytes = 0;
+}
+
+void GeoGridValues::IndexTable::swap(IndexTable& other) noexcept
+{
+    std::swap(m_entries, other.m_entries);
+    std::swap(m_slots, other.m_slots);
+    std::swap(m_mapping, other.m_mapping);
+    std::swap(m_mappedBytes, other.m_mappedBytes);
+}
+
 GeoGridValues::IndexEntry* GeoGridValues::findEntry(std::int32_t key)
 {
     return const_cast<IndexEntry*>(std::as_const(*this).findEntry(key));
@@ -306,11 +362,12 @@ void GeoGridValues::indexRebuild(std::size_t entries)
     // Grow only when live entries fill the table; tombstones alone just rehash.
     while (entries * 10 > capacity * 7)
         capacity *= 2;
-    std::vector<IndexEntry> old(capacity, IndexEntry{0, 0, 0});
+    IndexTable old(capacity);
     old.swap(m_index);
     m_indexTombstones = 0;
     const std::size_t mask = m_index.size() - 1;
-    for (const IndexEntry& entry : old) {
+    for (std::size_t at = 0; at < old.size(); ++at) {
+        const IndexEntry& entry = old[at];
         if (entry.length == 0 || entry.length == kTombstone)
             continue;
         std::size_t slot = hashKey(entry.key) & mask;
@@ -367,7 +424,6 @@ void GeoGridValues::reserve(std::size_t blocks)
 void GeoGridValues::indexClear()
 {
     m_index.clear();
-    m_index.shrink_to_fit();
     m_indexCount = 0;
     m_indexTombstones = 0;
 }
@@ -492,48 +548,57 @@ const GeoValue* GeoGridValues::getValueAt(std::int32_t index) const
 
 void GeoGridValues::encodeCurrent(std::int32_t key)
 {
+    // Every block written passes here: the record is sized for its numbers
+    // up front and filled in place; only text grows it further.
     std::vector<char>& out = m_record;
-    out.clear();
-    out.push_back(0);
-    char bytes[4];
-    std::memcpy(bytes, &key, 4);
-    out.insert(out.end(), bytes, bytes + 4);
     const std::int16_t count = m_current.count;
-    std::memcpy(bytes, &count, 2);
-    out.insert(out.end(), bytes, bytes + 2);
+    out.resize(kRecordHeader + static_cast<std::size_t>(count) * 5);
+    char* at = out.data();
+    *at++ = 0;
+    std::memcpy(at, &key, 4);
+    std::memcpy(at + 4, &count, 2);
+    std::size_t used = kRecordHeader;
     for (std::int16_t n = 0; n < count; ++n) {
         const GeoValue& value = m_current.values[static_cast<std::size_t>(n)];
         const unsigned char type = value.getValueType();
-        out.push_back(static_cast<char>(type));
-        switch (type) {
-        case GEO_VALUE_BOOL:
-            out.push_back(value.boolSlot() ? 1 : 0);
-            break;
-        case GEO_VALUE_LONG: {
-            const std::int32_t number = value.longSlot();
-            std::memcpy(bytes, &number, 4);
-            out.insert(out.end(), bytes, bytes + 4);
-            break;
-        }
-        case GEO_VALUE_DOUBLE: {
-            const float number = static_cast<float>(value.doubleSlot());
-            std::memcpy(bytes, &number, 4);
-            out.insert(out.end(), bytes, bytes + 4);
-            break;
-        }
-        case GEO_VALUE_STRING: {
+        if (type == GEO_VALUE_STRING) {
             // Values set through the store are checked; a line feed would
             // end the value early, so the text stops in front of one.
             const std::string& text = value.stringSlot();
             const std::size_t length = std::min({text.size(), kMaxStringLength, text.find('\n')});
-            out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
-            out.push_back('\n');
+            out.resize(out.size() + length + 1);
+            char* place = out.data() + used;
+            *place++ = static_cast<char>(type);
+            std::memcpy(place, text.data(), length);
+            place[length] = '\n';
+            used += length + 2;
+            continue;
+        }
+        char* place = out.data() + used;
+        *place++ = static_cast<char>(type);
+        ++used;
+        switch (type) {
+        case GEO_VALUE_BOOL:
+            *place = value.boolSlot() ? 1 : 0;
+            ++used;
+            break;
+        case GEO_VALUE_LONG: {
+            const std::int32_t number = value.longSlot();
+            std::memcpy(place, &number, 4);
+            used += 4;
+            break;
+        }
+        case GEO_VALUE_DOUBLE: {
+            const float number = static_cast<float>(value.doubleSlot());
+            std::memcpy(place, &number, 4);
+            used += 4;
             break;
         }
         default:
             break;
         }
     }
+    out.resize(used);
 }
 
 bool GeoGridValues::readBlock(std::int64_t position, std::int64_t* length)

@@ -117,7 +117,7 @@ long MeshCleaner::addFace(long a, long b, long c, long /*tag*/)
     triangle.key = sortedKey(a, b, c);
     triangle.vertices = {a, b, c};
     m_triangles.push_back(triangle);
-    m_triangleMap.emplace(triangle.key, index);
+    m_triangleMap.insert(triangle.key, index);
     m_triangleEdges.push_back({addEdge(a, b, index), addEdge(b, c, index), addEdge(a, c, index)});
     return index;
 }
@@ -187,36 +187,34 @@ long MeshCleaner::findFace(long a, long b, long c) const
 {
     if (a == b || b == c || a == c)
         return -1;
-    const auto it = m_triangleMap.find(sortedKey(a, b, c));
-    return it == m_triangleMap.end() ? -1 : it->second;
+    return m_triangleMap.find(sortedKey(a, b, c));
 }
 
 long MeshCleaner::findEdge(long a, long b) const
 {
     if (a == b)
         return -1;
-    const auto it = m_edgeMap.find({std::min(a, b), std::max(a, b)});
-    return it == m_edgeMap.end() ? -1 : it->second;
+    return m_edgeMap.find({std::min(a, b), std::max(a, b)});
 }
 
 long MeshCleaner::addEdge(long a, long b, long triangle)
 {
     const EdgeKey key{std::min(a, b), std::max(a, b)};
-    const auto it = m_edgeMap.find(key);
-    if (it == m_edgeMap.end()) {
+    const long found = m_edgeMap.find(key);
+    if (found < 0) {
         const long index = static_cast<long>(m_edges.size());
         m_edges.push_back({key.first, key.second, triangle, -1});
-        m_edgeMap.emplace(key, index);
+        m_edgeMap.insert(key, index);
         m_edgeUses.push_back(1);
         return index;
     }
-    MeshEdge& edge = m_edges[static_cast<std::size_t>(it->second)];
+    MeshEdge& edge = m_edges[static_cast<std::size_t>(found)];
     if (edge.first == -1)
         edge.first = triangle;
     else if (edge.second == -1)
         edge.second = triangle;
-    ++m_edgeUses[static_cast<std::size_t>(it->second)];
-    return it->second;
+    ++m_edgeUses[static_cast<std::size_t>(found)];
+    return found;
 }
 
 bool MeshCleaner::isValid() const

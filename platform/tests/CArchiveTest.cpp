@@ -272,6 +272,42 @@ TEST(CArchiveTest, aSourceIsReadInPiecesAsTheWholeBytesWould)
     EXPECT_THROW(streamed >> past, CArchiveException);
 }
 
+TEST(CArchiveTest, aSinkTakesTheBytesOfTheWholeRecordInPieces)
+{
+    struct PieceSink : CArchive::Sink {
+        std::string bytes;
+        std::size_t pieces = 0, largest = 0;
+        void write(const char* data, std::size_t size) override
+        {
+            bytes.append(data, size);
+            ++pieces;
+            largest = std::max(largest, size);
+        }
+    };
+    const auto fill = [](CArchive& ar) {
+        for (std::int32_t i = 0; i < 300000; ++i)
+            ar << i << static_cast<double>(i) / 3;
+        ar << std::string(70000, 'a') << std::string("short \u00e9\u4e2d") << std::string(3 << 20, 'b');
+        ar.WriteRawString(std::string(300, '\xE9'));
+        ar.Write("tail", 4);
+    };
+    CArchive whole;
+    fill(whole);
+    PieceSink sink;
+    CArchive streamed(sink);
+    fill(streamed);
+    EXPECT_EQ(streamed.storedSize(), whole.buffer().size());
+    EXPECT_LT(streamed.buffer().size(), whole.buffer().size() / 2);
+    streamed.Flush();
+    EXPECT_EQ(sink.bytes, whole.buffer());
+    EXPECT_EQ(streamed.lostCharacters(), whole.lostCharacters());
+    EXPECT_EQ(streamed.storedSize(), whole.buffer().size());
+    // Only pieces were held: several, none more than a megabyte beyond the
+    // largest single write (the 3 MB string with its prefix).
+    EXPECT_GT(sink.pieces, 3u);
+    EXPECT_LE(sink.largest, (std::size_t{1} << 20) + (std::size_t{3} << 20) + 7);
+}
+
 TEST(CArchiveTest, aSourceCutShortOrFailingRaisesAndReadsNothingMore)
 {
     CArchive out;

@@ -56,6 +56,24 @@ std::string shapeOf(const CompoundStorage& storage)
     return out;
 }
 
+// A write that must fail under the file-size limit with an error naming
+// the message: the old file stays as it was and no temporary is left.
+template <typename Write>
+void expectFailedWriteKeeps(const TempDir& dir, const fs::path& file, const CompoundStorage& before, rlim_t limit,
+                            const std::string& message, Write write)
+{
+    try {
+        quarrix_test::FileSizeLimit full(limit);
+        write();
+        ADD_FAILURE() << "no error";
+    } catch (const CompoundFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(platform::readCompoundFile(file), before);
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        EXPECT_EQ(entry.path().filename(), "project.qrd");
+}
+
 } // namespace
 
 TEST(CompoundFileTest, streamsAndStoragesReadBackUnchanged)
@@ -218,16 +236,8 @@ TEST(CompoundFileTest, failedWriteLeavesTheOldFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            quarrix_test::FileSizeLimit full(c.limit);
-            platform::writeCompoundFile(file, *c.project);
-            ADD_FAILURE() << "no error";
-        } catch (const CompoundFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(platform::readCompoundFile(file), before);
-        for (const auto& entry : fs::directory_iterator(dir.path))
-            EXPECT_EQ(entry.path().filename(), "project.qrd");
+        expectFailedWriteKeeps(dir, file, before, c.limit, c.message,
+                               [&] { platform::writeCompoundFile(file, *c.project); });
     }
     // 31 characters is the longest name the format holds.
     CompoundStorage longest;
@@ -277,5 +287,75 @@ TEST(CompoundFileTest, theMainStreamIsOpenedToBeReadInPieces)
         FAIL() << "no error";
     } catch (const CompoundFileError& e) {
         EXPECT_NE(std::string(e.what()).find(truncated.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST(CompoundFileTest, aProducedStreamGivesTheBytesOfTheWholeStream)
+{
+    TempDir dir;
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Sizes about the small-stream limit (4096) and several pieces; the
+    // stream first, between and after the other names, and alone.
+    struct Case {
+        const char* what;
+        std::string name;
+        std::size_t size;
+        std::size_t piece;
+    };
+    const Case cases[] = {
+        {"empty", "Contents", 0, 1}, {"small", "Contents", 100, 7},
+        {"across the small limit", "Contents", 5000, 4095}, {"large", "Contents", 300000, 65536},
+        {"first name", "A", 9000, 1000}, {"last name", "zz", 9000, 1000}, {"new among kept", "Item", 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompoundStorage root = sampleProject();
+        std::string stream(c.size, '\0');
+        for (std::size_t i = 0; i < stream.size(); ++i)
+            stream[i] = static_cast<char>(i * 7 + i / 4096);
+        root.streams[c.name] = stream;
+        const fs::path whole = dir.path / "whole.qrd";
+        const fs::path produced = dir.path / "produced.qrd";
+        platform::writeCompoundFile(whole, root);
+        root.streams[c.name] = "not written";
+        platform::writeCompoundFile(produced, root, c.name, [&](const platform::StreamPieceWriter& write) {
+            for (std::size_t at = 0; at < stream.size(); at += c.piece)
+                write(stream.data() + at, std::min(c.piece, stream.size() - at));
+        });
+        EXPECT_EQ(bytesOf(produced), bytesOf(whole));
+    }
+}
+
+TEST(CompoundFileTest, aFailingProducerLeavesTheOldFile)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "project.qrd";
+    platform::writeCompoundFile(file, sampleProject());
+    const auto before = platform::readCompoundFile(file);
+    const std::string piece(100000, 'q');
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        bool raise;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"producer raises", RLIM_INFINITY, true, "the record broke"},
+        {"full at write", 65536, false, "project.qrd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectFailedWriteKeeps(dir, file, before, c.limit, c.message, [&] {
+            platform::writeCompoundFile(file, before, platform::kContentsStreamName,
+                                        [&](const platform::StreamPieceWriter& write) {
+                                            for (int i = 0; i < 5; ++i)
+                                                write(piece.data(), piece.size());
+                                            if (c.raise)
+                                                throw std::runtime_error("the record broke");
+                                        });
+        });
     }
 }

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -103,6 +104,7 @@ public:
 
 private:
     bool ReadRows(GeoUserFlatFile& file, std::int64_t& row);
+    void ReserveRows(GeoUserFlatFile& file, std::size_t loaded);
     void ClearBlocks();
     void StoreBlocks();
     // The order in which the staged rows reach the store.
@@ -187,6 +189,7 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
     if (m_envelopeMode == 1)
         AddNewEnvelope(m_tagName);
     const bool checkStore = m_loadMode != 0;
+    ReserveRows(file, loaded);
     SeenBlocks seen;
     LoaderUi& ui = LoaderUi::Current();
     auto shown = std::chrono::steady_clock::time_point{};
@@ -266,6 +269,27 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
     return true;
 }
 
+void BlockFileRead::ReserveRows(GeoUserFlatFile& file, std::size_t loaded)
+{
+    // The staged rows are sized once for as many rows as the file could
+    // hold (each column at least a digit and a separator): pages not
+    // reached are never touched, where growing by doubling would copy every
+    // row and touch twice the memory.
+    std::error_code failed;
+    const auto bytes = std::filesystem::file_size(file.getFullPath(), failed);
+    if (failed)
+        return;
+    const std::size_t columns = std::max<std::size_t>(1, static_cast<std::size_t>(file.getColumnCount()));
+    const std::size_t rows = static_cast<std::size_t>(bytes) / (2 * columns) + 1;
+    const std::size_t stride = loaded + m_errorVars.size();
+    // Beyond what memory could hold the rows grow as they come.
+    if (rows > (std::size_t{1} << 34) / (sizeof(StagedRow) + sizeof(float) * stride))
+        return;
+    m_rows.reserve(rows);
+    m_values.reserve(rows * stride);
+    m_counts.reserve(rows * m_sampleVars.size());
+}
+
 void BlockFileRead::ClearBlocks()
 {
     CProjectSettings& ps = theProjectSettings();
@@ -307,8 +331,14 @@ void BlockFileRead::StoreBlocks()
     if (m_loadMode == 0)
         model.Store().reserve(m_rows.size());
     const std::vector<std::size_t> order = StoreOrder();
-    for (const std::size_t r : order) {
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::size_t r = order[at];
         const StagedRow& row = m_rows[r];
+        // Over the emptied store a row sets the whole block, so of the rows
+        // of one block only the last one, which wins, needs writing; it is
+        // the block's first record there.
+        if (m_loadMode == 0 && at + 1 < order.size() && m_rows[order[at + 1]].number == row.number)
+            continue;
         // Without a stored block every row sets the same fields over the
         // fresh block, so the rest of it stays fresh from row to row.
         if (m_loadMode == 2)
@@ -324,8 +354,7 @@ void BlockFileRead::StoreBlocks()
             block.errors[0][m_errorVars[e]] = values[loaded + e];
         for (std::size_t s = 0; s < m_sampleVars.size(); ++s)
             block.sampleCounts[0][m_sampleVars[s]] = m_counts[r * m_sampleVars.size() + s];
-        const bool stored = m_loadMode == 0 && !row.metBefore ? model.AppendBlock(row.number, block)
-                                                              : model.PutBlock(row.number, block);
+        const bool stored = m_loadMode == 0 ? model.AppendBlock(row.number, block) : model.PutBlock(row.number, block);
         if (!stored)
             throw std::runtime_error("the block store refused a block");
     }
@@ -333,30 +362,42 @@ void BlockFileRead::StoreBlocks()
 
 std::vector<std::size_t> BlockFileRead::StoreOrder() const
 {
-    std::vector<std::size_t> order(m_rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    if (m_loadMode != 2)
-        return order;
     // A row that updates a stored block reads and rewrites its record: in
     // the order of the records in the paging file both go forwards, where
     // the file's order would jump about the disk. The rows of one block keep
     // their order in the file (the last one wins, as it always did); blocks
-    // not yet stored follow, by number, and are appended in that order.
-    struct Place {
-        std::int64_t position;
-        std::int64_t number;
-    };
+    // not yet stored follow, by number, and are appended in that order, so
+    // that the store's index and its later walks meet them in order too.
+    // The order is (record position, block number, row): packed into one
+    // word when no row names a stored block, as in every load over an
+    // emptied store.
     const GeoGridValues& store = theBlockModel().Store();
-    std::vector<Place> places(m_rows.size());
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const std::int64_t number = m_rows[r].number;
-        const std::int64_t position = store.recordPosition(static_cast<std::int32_t>(number));
-        places[r] = {position >= 0 ? position : std::numeric_limits<std::int64_t>::max(), number};
+    std::vector<std::size_t> order(m_rows.size());
+    std::vector<std::int64_t> positions;
+    if (!store.isEmpty()) {
+        positions.resize(m_rows.size());
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            positions[r] = store.recordPosition(static_cast<std::int32_t>(m_rows[r].number));
     }
-    std::stable_sort(order.begin(), order.end(), [&places](std::size_t a, std::size_t b) {
-        const Place& p = places[a];
-        const Place& q = places[b];
-        return p.position != q.position ? p.position < q.position : p.number < q.number;
+    const bool anyStored = std::any_of(positions.begin(), positions.end(), [](std::int64_t p) { return p >= 0; });
+    if (!anyStored && m_rows.size() <= std::numeric_limits<std::uint32_t>::max()) {
+        std::vector<std::uint64_t> packed(m_rows.size());
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            packed[r] = static_cast<std::uint64_t>(m_rows[r].number) << 32 | static_cast<std::uint64_t>(r);
+        // Files are mostly written in block order already.
+        if (!std::is_sorted(packed.begin(), packed.end()))
+            std::sort(packed.begin(), packed.end());
+        for (std::size_t r = 0; r < packed.size(); ++r)
+            order[r] = static_cast<std::size_t>(packed[r] & 0xFFFFFFFFu);
+        return order;
+    }
+    positions.resize(m_rows.size(), -1);
+    for (std::int64_t& position : positions)
+        if (position < 0)
+            position = std::numeric_limits<std::int64_t>::max();
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [this, &positions](std::size_t a, std::size_t b) {
+        return positions[a] != positions[b] ? positions[a] < positions[b] : m_rows[a].number < m_rows[b].number;
     });
     return order;
 }

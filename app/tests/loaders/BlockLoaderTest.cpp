@@ -182,6 +182,79 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
     }
 }
 
+TEST_F(BlockLoader, ClearAllGivesEachBlockItsLastRowWhateverTheOrder)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t total = static_cast<std::int64_t>(model.columnCount) * model.rowCount * model.benchCount;
+    struct Row {
+        std::int64_t number;
+        float au;
+    };
+    std::vector<Row> inOrder;
+    for (std::int64_t n = 1; n < total; n += 3)
+        inOrder.push_back({n, static_cast<float>(n) + 0.5f});
+    std::vector<Row> reversed(inOrder.rbegin(), inOrder.rend());
+    std::vector<Row> shuffled = inOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(9));
+    // Blocks met two and three times, the repeats spread through the file.
+    std::vector<Row> repeated = shuffled;
+    for (std::size_t i = 0; i < 50; ++i)
+        repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(i * 3),
+                        {inOrder[i % 20].number, 500.0f + static_cast<float>(i)});
+    const struct {
+        const char* name;
+        const std::vector<Row>& rows;
+        std::size_t duplicates;
+    } cases[] = {{"in order", inOrder, 0}, {"reversed", reversed, 0}, {"random", shuffled, 0},
+                 {"repeated", repeated, 50}};
+
+    const CompositeModel& c = theCompositeModel();
+    for (const auto& kase : cases) {
+        // A block stored before the load goes with the rest.
+        ASSERT_TRUE(model.PutBlock(0, numberedBlock(model, 3.0f)));
+        std::string text = kHeader;
+        std::map<std::int64_t, float> last;
+        for (const Row& r : kase.rows) {
+            std::int32_t ix = 0, iy = 0, iz = 0;
+            model.BlockNumberToIndices(r.number, ix, iy, iz);
+            text += std::to_string(ix + 1) + "," + std::to_string(iy + 1) + "," + std::to_string(iz + 1) + ","
+                + platform::formatClassic("%g,%g,\n", r.au, -r.au);
+            last[r.number] = r.au;
+        }
+        m_ui.messages.clear();
+        m_ui.importPath = File("clear.csv", text);
+        m_ui.blocks = BlockLoadChoice{0, 2, ""};
+        ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << kase.name;
+        ASSERT_EQ(m_ui.messages.size(), kase.duplicates > 0 ? 2u : 1u) << kase.name;
+        if (kase.duplicates > 0)
+            EXPECT_EQ(m_ui.messages[0].first,
+                      platform::formatClassic("%zu duplicated blocks in file.\n%zu blocks in file, only %zu are unique.",
+                                              kase.duplicates, kase.rows.size(), last.size()))
+                << kase.name;
+        EXPECT_EQ(model.storedBlockCount, static_cast<std::int64_t>(last.size())) << kase.name;
+        for (std::int64_t n = 0; n < total; ++n) {
+            Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+            const bool present = model.GetBlock(n, b, false, false, false, false, 0);
+            const auto row = last.find(n);
+            ASSERT_EQ(present, row != last.end()) << kase.name << " block " << n;
+            if (!present)
+                continue;
+            EXPECT_EQ(b.values[0], (std::vector<float>{row->second, -row->second})) << kase.name << " block " << n;
+            EXPECT_EQ(b.status, Block::kLoaded) << kase.name << " block " << n;
+        }
+        // The store's walk meets every block once.
+        GeoGridValues& store = model.Store();
+        std::int32_t key = 0;
+        std::size_t walked = 0;
+        store.resetIterator();
+        while (store.getNext(&key)) {
+            EXPECT_EQ(last.count(key), 1u) << kase.name << " key " << key;
+            ++walked;
+        }
+        EXPECT_EQ(walked, last.size()) << kase.name;
+    }
+}
+
 TEST_F(BlockLoader, OutsideRowsAreCountedAndSkipped)
 {
     m_ui.importPath = File("out.csv", std::string(kHeader) + "0,1,1,1,1,\n11,1,1,1,1,\n1,1,6,1,1,\n1,1,1,1,1,\n");

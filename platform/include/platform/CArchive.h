@@ -43,8 +43,20 @@ public:
         virtual void read(char* data, std::size_t size) = 0;
     };
 
+    // Where a storing archive hands its bytes in pieces as they are made,
+    // so that a large record is never held whole. write takes every byte or
+    // raises an exception that says why.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void write(const char* data, std::size_t size) = 0;
+    };
+
     // An archive for storing, empty.
     CArchive();
+    // An archive for storing into a sink: only a piece is held; Flush hands
+    // over the rest.
+    explicit CArchive(Sink& sink);
     // An archive for loading the given bytes.
     explicit CArchive(std::string bytes);
     // An archive for loading a stream in pieces: only a window of it is held.
@@ -53,8 +65,9 @@ public:
     bool IsStoring() const { return m_mode == store; }
     bool IsLoading() const { return m_mode == load; }
 
-    // Storing: everything written so far. Loading: the whole input (of an
-    // archive read from a source, the window held at the moment).
+    // Storing: everything written so far (into a sink: what it has not yet
+    // been handed). Loading: the whole input (of an archive read from a
+    // source, the window held at the moment).
     const std::string& buffer() const { return m_buffer; }
     std::string takeBuffer();
 
@@ -65,6 +78,10 @@ public:
     std::string ReadRest();
 
     void Write(const void* data, std::size_t size);
+    // Storing into a sink: hands it what is held.
+    void Flush();
+    // Storing: the bytes written so far, handed over or held.
+    std::size_t storedSize() const { return m_handed + m_buffer.size(); }
     // Storing: room for this many more bytes, so that a large record is not
     // copied as it grows.
     void Reserve(std::size_t additional);
@@ -81,6 +98,7 @@ public:
         char bytes[sizeof(T)];
         std::memcpy(bytes, &value, sizeof(T));
         m_buffer.append(bytes, sizeof(T));
+        appended();
         return *this;
     }
 
@@ -114,6 +132,13 @@ public:
 private:
     void requireStoring() const;
     void requireLoading() const;
+    // Storing into a sink: a full piece goes to it.
+    void appended()
+    {
+        if (m_sink && m_buffer.size() >= kSinkPiece)
+            Flush();
+    }
+    static constexpr std::size_t kSinkPiece = 1 << 20;
     std::size_t readStringLength(bool& unicode);
     // Loading: at least size unread bytes in the window, or endOfFile.
     void require(std::size_t size);
@@ -125,6 +150,8 @@ private:
     std::size_t m_total = 0;
     std::size_t m_base = 0;
     std::unique_ptr<Source> m_source;
+    Sink* m_sink = nullptr;
+    std::size_t m_handed = 0;
     std::size_t m_lostCharacters = 0;
 };
 

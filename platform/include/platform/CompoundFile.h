@@ -4,6 +4,7 @@
 #include "platform/CArchive.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -33,6 +34,19 @@ inline constexpr const char* kContentsStreamName = "Contents";
 // the target. Raises CompoundFileError with the reason on failure; the target
 // is then left as it was.
 void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage& root);
+
+// A stream made while the file is written: the producer hands its bytes to
+// the writer in pieces, so that a large stream is never held whole.
+using StreamPieceWriter = std::function<void(const char* data, std::size_t size)>;
+using StreamProducer = std::function<void(const StreamPieceWriter& write)>;
+
+// The same, with the root's stream of the given name made by the producer
+// in its place among the others (a stream of that name in root is not
+// written); the file holds the same bytes as when the stream is given whole.
+// An exception from the producer leaves the target as it was; a runtime
+// error comes out as CompoundFileError with its text.
+void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage& root,
+                       const std::string& producedName, const StreamProducer& produce);
 
 // Reads a whole compound file. A missing, truncated or non-compound file
 // raises CompoundFileError with a message that names the file.

@@ -176,6 +176,32 @@ protected:
         std::uint32_t length; // 0 empty, kTombstone removed
     };
 
+    // The slots of the index, empty ones all zero bytes. A large table is
+    // taken from the system already zeroed and in huge pages where it can
+    // be: filling and first touching it page by page would cost more than
+    // the load that needs it.
+    class IndexTable {
+    public:
+        IndexTable() = default;
+        explicit IndexTable(std::size_t slots);
+        IndexTable(const IndexTable&) = delete;
+        IndexTable& operator=(const IndexTable&) = delete;
+        ~IndexTable() { release(); }
+        void swap(IndexTable& other) noexcept;
+        std::size_t size() const { return m_slots; }
+        bool empty() const { return m_slots == 0; }
+        IndexEntry& operator[](std::size_t slot) { return m_entries[slot]; }
+        const IndexEntry& operator[](std::size_t slot) const { return m_entries[slot]; }
+        void clear() { release(); }
+
+    private:
+        void release();
+        IndexEntry* m_entries = nullptr;
+        std::size_t m_slots = 0;
+        void* m_mapping = nullptr; // the system's pages, when mapped
+        std::size_t m_mappedBytes = 0;
+    };
+
     void indexInsert(std::int32_t key, std::int64_t position, std::uint32_t length);
     // The same for a key known not to be indexed.
     void indexInsertNew(std::int32_t key, std::int64_t position, std::uint32_t length);
@@ -241,7 +267,7 @@ private:
     std::string m_filePath;
     std::string m_error;
 
-    std::vector<IndexEntry> m_index; // open addressing, power-of-two size
+    IndexTable m_index; // open addressing, power-of-two size
     std::size_t m_indexCount = 0;
     std::size_t m_indexTombstones = 0;
     std::int64_t m_liveBytes = 0;

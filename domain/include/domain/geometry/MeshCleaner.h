@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/geometry/FlatKeyIndex.h"
+
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -103,11 +105,11 @@ private:
     // The indices of the points in each cell, in order of insertion.
     std::unordered_map<Cell, std::vector<long>, CellHash> m_pointMap;
     std::vector<Point> m_points;
-    std::unordered_map<TriangleKey, long, KeyHash> m_triangleMap;
+    FlatKeyIndex<TriangleKey, KeyHash> m_triangleMap;
     std::vector<MeshTriangle> m_triangles;
     // The indices of each triangle's three edges.
     std::vector<std::array<long, 3>> m_triangleEdges;
-    std::unordered_map<EdgeKey, long, KeyHash> m_edgeMap;
+    FlatKeyIndex<EdgeKey, KeyHash> m_edgeMap;
     std::vector<MeshEdge> m_edges;
     // The number of triangles using each edge, by edge index.
     std::vector<long> m_edgeUses;

@@ -7,7 +7,7 @@
 // - OK's reserve step of that cone on a model of 10^7 blocks (400 x 400 x
 //   63 of 10 m), about 5 10^6 level block faces. Floor: the blocks under
 //   the levels' boxes read in the same order, nothing measured.
-#include "BenchVariables.h"
+#include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
@@ -63,7 +63,7 @@ void setUpModel(bool withBlocks)
     BlockModel& model = theBlockModel();
     if (!grid) {
         grid = true;
-        defineBenchVariables(model, 1);
+        bench_model::defineBenchVariables(model, 1);
         // Block (0, 0, 0) spans 0..10 on every axis.
         model.SetUpGrid(kBlock, kBlock, kBlock, 5, 5, 5, 0, 0, 0, kSide - 1, kSide - 1, kBenches - 1);
         CProjectSettings& ps = theProjectSettings();

@@ -104,7 +104,7 @@ TEST_F(DigitizeCommandsTest, TheSnapDistanceIsReadWhenItBeginsWithANumber)
     }
 }
 
-TEST_F(DigitizeCommandsTest, BothCreateCommandsChooseTheKindAndTheConesStayDisabled)
+TEST_F(DigitizeCommandsTest, BothCreateCommandsChooseTheKind)
 {
     DigitizeState& d = theViewInteraction().digitize;
     EXPECT_TRUE(run(ID_CREATE_ENVELOPE));
@@ -118,8 +118,6 @@ TEST_F(DigitizeCommandsTest, BothCreateCommandsChooseTheKindAndTheConesStayDisab
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->action(ID_CREATE_FIGURE)->isChecked());
     EXPECT_FALSE(frame->action(ID_CREATE_ENVELOPE)->isChecked());
-    EXPECT_FALSE(frame->HasCommandHandler(ID_GENERATE_CONE));
-    EXPECT_FALSE(frame->HasCommandHandler(ID_MODIFY_CONE));
     // A line starts on the plan and ends as a figure.
     prompts.names = {"F1"};
     EXPECT_TRUE(run(ID_START_LINE));

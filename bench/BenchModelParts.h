@@ -84,9 +84,10 @@ inline void runEnvelopes(std::int32_t rows, std::int32_t benches)
     envelopes.priority = {2, 1, 0};
 }
 
-// Surface 0 a sloping top through the upper benches, surface 1 a flat
+// Surface 0 a sloping top of base + (i + j) % period, surface 1 flat at
 // bottom, both gridded over the model's columns and rows.
-inline void slopingTopFlatBottom(std::int32_t columns, std::int32_t rows, double height)
+inline void griddedTopAndBottom(std::int32_t columns, std::int32_t rows, double base, std::size_t period,
+                                float bottom)
 {
     SurfaceSet& surfaces = theSurfaceSet();
     surfaces.Reset();
@@ -97,10 +98,16 @@ inline void slopingTopFlatBottom(std::int32_t columns, std::int32_t rows, double
         grid.assign(static_cast<std::size_t>(columns), std::vector<float>(static_cast<std::size_t>(rows)));
         for (std::size_t i = 0; i < grid.size(); ++i)
             for (std::size_t j = 0; j < grid[i].size(); ++j)
-                grid[i][j] = s == 0 ? static_cast<float>(height * 0.8 + static_cast<double>((i + j) % 20))
-                                    : static_cast<float>(height * 0.1);
+                grid[i][j] = s == 0 ? static_cast<float>(base + static_cast<double>((i + j) % period)) : bottom;
         surfaces.surfaces[s].gridded = 1;
     }
+}
+
+// A sloping top through the upper benches of a model of the given height
+// and a flat bottom near its foot.
+inline void slopingTopFlatBottom(std::int32_t columns, std::int32_t rows, double height)
+{
+    griddedTopAndBottom(columns, rows, height * 0.8, 20, static_cast<float>(height * 0.1));
 }
 
 } // namespace bench_model

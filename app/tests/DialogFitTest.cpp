@@ -45,31 +45,14 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-struct DialogCase {
-    const char* name;
-    // Builds the dialog as its command does and answers its failures.
-    std::function<QStringList(const QString&)> check;
-};
-
-template <typename T>
-DialogCase dialogCase(const char* name)
-{
-    return {name, [](const QString& n) {
-                T dialog;
-                return dialog_checks::layoutFailures(dialog, n);
-            }};
-}
-
-} // namespace
-
 TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
 {
     ProcessWideGuard guard;
     // A project on the way to a kriged model, so that the sheets add the
     // pages such a project calls for.
     geologist::LoadComposites(20, {100.0, 200.0, 50.0}, {10.0, 10.0, -5.0});
+    using dialog_checks::DialogCase;
+    using dialog_checks::dialogCase;
     const DialogCase cases[] = {
         dialogCase<CAboutDlg>("About"),
         dialogCase<OACDialog>("Load Options"),
@@ -118,9 +101,7 @@ TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
          }},
     };
     ModalAnswerer unexpected;
-    QStringList failures;
-    for (const DialogCase& c : cases)
-        failures << c.check(QString::fromLatin1(c.name));
+    QStringList failures = dialog_checks::failuresOf(cases);
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
 }

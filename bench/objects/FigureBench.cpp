@@ -78,18 +78,7 @@ void setUpModel(std::int32_t side)
     theSeamSet().Reset();
 
     // A sloping top through the bench and a flat bottom under it.
-    SurfaceSet& surfaces = theSurfaceSet();
-    surfaces.Reset();
-    surfaces.surfaces.resize(2);
-    surfaces.count = 2;
-    for (std::size_t s = 0; s < 2; ++s) {
-        auto& grid = surfaces.surfaces[s].grid;
-        grid.assign(static_cast<std::size_t>(side), std::vector<float>(static_cast<std::size_t>(side)));
-        for (std::size_t i = 0; i < grid.size(); ++i)
-            for (std::size_t j = 0; j < grid[i].size(); ++j)
-                grid[i][j] = s == 0 ? static_cast<float>(3.0 + (i + j) % 7) : -1.0f;
-        surfaces.surfaces[s].gridded = 1;
-    }
+    bench_model::griddedTopAndBottom(side, side, 3.0, 7, -1.0f);
 
     model.InitializeBlocks();
     Block b(kLoaded, 2, 1);

@@ -31,11 +31,6 @@
 
 namespace {
 
-struct DialogCase {
-    const char* name;
-    std::function<QStringList(const QString&)> check;
-};
-
 GeoBlocksGrid tenMetreModel()
 {
     GeoBlocksGrid model;
@@ -66,6 +61,8 @@ TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
 {
     std::array<bool, 6> allKrigingPages = {true, true, true, true, true, true};
     std::array<bool, 4> allScriptPages = {true, true, true, true};
+    using dialog_checks::DialogCase;
+    using dialog_checks::dialogCase;
     const DialogCase cases[] = {
         {"Parameter",
          [](const QString& n) {
@@ -134,8 +131,6 @@ TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
              });
          }},
     };
-    QStringList failures;
-    for (const DialogCase& c : cases)
-        failures << c.check(QString::fromLatin1(c.name));
+    QStringList failures = dialog_checks::failuresOf(cases);
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }

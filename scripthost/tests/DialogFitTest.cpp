@@ -19,26 +19,14 @@
 
 namespace {
 
-struct DialogCase {
-    const char* name;
-    std::function<QStringList(const QString&)> check;
-};
-
-template <typename T>
-DialogCase dialogCase(const char* name)
-{
-    return {name, [](const QString& n) {
-                T dialog;
-                return dialog_checks::layoutFailures(dialog, n);
-            }};
-}
-
 using DialogFitTest = EditorFixture;
 
 } // namespace
 
 TEST_F(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
 {
+    using dialog_checks::DialogCase;
+    using dialog_checks::dialogCase;
     const DialogCase cases[] = {
         dialogCase<scriptel::CGotoLineDlg>("Go To Line"),
         dialogCase<scriptel::PromptString>("Prompt String"),
@@ -46,9 +34,7 @@ TEST_F(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
         dialogCase<CMessageDialog>("Message"),
         dialogCase<CListCtrlExDialog>("List"),
     };
-    QStringList failures;
-    for (const DialogCase& c : cases)
-        failures << c.check(QString::fromLatin1(c.name));
+    QStringList failures = dialog_checks::failuresOf(cases);
 
     // The editor and the find and replace windows it opens.
     scriptel::CEditorDlg& editorDialog = open("int main() { return 0; }\n");

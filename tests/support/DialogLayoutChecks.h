@@ -17,6 +17,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace dialog_checks {
@@ -152,6 +153,33 @@ inline QStringList layoutFailures(QDialog& dialog, const QString& name)
         check(0);
     }
     dialog.hide();
+    return failures;
+}
+
+// One row of a test's table of dialogs: its name and what builds the dialog
+// as its caller does and answers its failures.
+struct DialogCase {
+    const char* name;
+    std::function<QStringList(const QString&)> check;
+};
+
+// The row of a dialog its default constructor builds.
+template <typename T>
+DialogCase dialogCase(const char* name)
+{
+    return {name, [](const QString& n) {
+                T dialog;
+                return layoutFailures(dialog, n);
+            }};
+}
+
+// Every row checked: the failures of all.
+template <std::size_t N>
+QStringList failuresOf(const DialogCase (&cases)[N])
+{
+    QStringList failures;
+    for (const DialogCase& c : cases)
+        failures << c.check(QString::fromLatin1(c.name));
     return failures;
 }
 

@@ -131,11 +131,12 @@ void onGenerateCone(CMainFrame& frame)
     CQuarrixView* view = CQuarrixView::Of(&frame);
     if (!view || !theViewInteraction().idle())
         return;
+    // Without figures nothing is picked, and selection stays as it was.
+    if (theFigureSet().figures.empty())
+        return;
     ViewSettings& v = theViewSettings();
     v.DisableSelection();
     selectable(v.figuresSegmentKey);
-    if (theFigureSet().figures.empty())
-        return;
     const std::string prompt = "Select A Figure to use for the Cone base";
     frame.ShowPrompt(QString::fromStdString(prompt));
     view->pickCallback = kGenerateCallback;
@@ -179,11 +180,11 @@ void onModifyCone(CMainFrame& frame)
     CQuarrixView* view = CQuarrixView::Of(&frame);
     if (!view || !theViewInteraction().idle())
         return;
+    if (theConeSet().cones.empty())
+        return;
     ViewSettings& v = theViewSettings();
     v.DisableSelection();
     selectable(v.conesSegmentKey);
-    if (theConeSet().cones.empty())
-        return;
     figuresVisibleBefore = v.figuresVisible;
     v.figuresVisible = 0;
     v.UpdateFigureSegments();
@@ -191,6 +192,23 @@ void onModifyCone(CMainFrame& frame)
     frame.ShowPrompt(QString::fromStdString(prompt));
     view->pickCallback = kModifyCallback;
     view->BeginPick(prompt, PickTypes::kFigureOutlines, 0);
+}
+
+// Escape at the base figure's pick: only the figures were made selectable.
+void giveUpGenerateCone(CQuarrixView& view)
+{
+    endPick(view);
+    theViewSettings().ApplySelectability();
+    theProjectSettings().m_bPickPromptShown = 0;
+}
+
+// Escape at the cone's pick: the figures hidden for it are shown again.
+void giveUpModifyCone(CQuarrixView& view)
+{
+    endPick(view);
+    restoreFigures();
+    theViewSettings().ApplySelectability();
+    theProjectSettings().m_bPickPromptShown = 0;
 }
 
 void resumeModifyCone(CMainFrame& frame, CQuarrixView& view)
@@ -246,12 +264,18 @@ void InstallConeCommands(CMainFrame& frame)
         if (f && f->document())
             theConeSet().WriteReport(f->document()->GetTitle().toStdString());
     });
-    CQuarrixView::SetPickCallback(kGenerateCallback, [f](CQuarrixView& view) {
-        if (f)
-            resumeGenerateCone(*f, view);
-    });
-    CQuarrixView::SetPickCallback(kModifyCallback, [f](CQuarrixView& view) {
-        if (f)
-            resumeModifyCone(*f, view);
-    });
+    CQuarrixView::SetPickCallback(
+        kGenerateCallback,
+        [f](CQuarrixView& view) {
+            if (f)
+                resumeGenerateCone(*f, view);
+        },
+        giveUpGenerateCone);
+    CQuarrixView::SetPickCallback(
+        kModifyCallback,
+        [f](CQuarrixView& view) {
+            if (f)
+                resumeModifyCone(*f, view);
+        },
+        giveUpModifyCone);
 }

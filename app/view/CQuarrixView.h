@@ -95,7 +95,10 @@ public:
     bool ResumePickedCommand();
     // The commands resumed by number: the frame's 1 to 7, the blend
     // dialog's 8 and 9. Other numbers are refused; an empty one clears.
-    static void SetPickCallback(std::int32_t number, std::function<void(CQuarrixView&)> command);
+    // givenUp, when set, runs instead when Escape gives the pick up, so
+    // that a command can undo what it changed for the pick.
+    static void SetPickCallback(std::int32_t number, std::function<void(CQuarrixView&)> command,
+                                std::function<void(CQuarrixView&)> givenUp = {});
     // Modal pick: waits for the first left press on the view or any key
     // (a key picks at the pointer, Escape gives up) while the view keeps
     // painting and other windows take no input. True when an object of the

@@ -36,6 +36,12 @@ std::array<std::function<void(CQuarrixView&)>, 10>& pickCallbacks()
     return callbacks;
 }
 
+std::array<std::function<void(CQuarrixView&)>, 10>& givenUpCallbacks()
+{
+    static std::array<std::function<void(CQuarrixView&)>, 10> callbacks;
+    return callbacks;
+}
+
 // The selection at a client pixel of the picture with one kind selectable;
 // the current pick type is put back (and applied) afterwards.
 bool selectAt(int x, int y, std::int32_t type, std::string& name, std::int32_t& key, std::int32_t offsets[3])
@@ -165,6 +171,13 @@ void CQuarrixView::PickClick(int x, int y, int key)
         theViewInteraction().InteractionMode = kIdle;
         pickCursor = 0;
         UpdateCursor();
+        if (pickCallback >= 1 && pickCallback <= 9) {
+            // A copy: the command may set its callbacks again.
+            const std::function<void(CQuarrixView&)> givenUp =
+                givenUpCallbacks()[static_cast<std::size_t>(pickCallback)];
+            if (givenUp)
+                givenUp(*this);
+        }
         return;
     }
     if (key != KeyNone)
@@ -202,11 +215,13 @@ bool CQuarrixView::ResumePickedCommand()
     return true;
 }
 
-void CQuarrixView::SetPickCallback(std::int32_t number, std::function<void(CQuarrixView&)> command)
+void CQuarrixView::SetPickCallback(std::int32_t number, std::function<void(CQuarrixView&)> command,
+                                   std::function<void(CQuarrixView&)> givenUp)
 {
     if (number < 1 || number > 9)
         return;
     pickCallbacks()[static_cast<std::size_t>(number)] = std::move(command);
+    givenUpCallbacks()[static_cast<std::size_t>(number)] = std::move(givenUp);
 }
 
 bool CQuarrixView::PickObject(const std::string& prompt, std::string& name, std::int32_t type, std::int32_t& key,

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The frame's cone commands given up at their picks: the figures' visibility
+// and selectability come back as they were, whatever the way out.
+#include "view/DigitizeFixture.h"
+
+#include "objects/CFigureConeCreateDialog.h"
+#include "objects/ConePrompts.h"
+#include "objects/ConeSet.h"
+#include "shell/CommandIds.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include <functional>
+
+using namespace CommandIds;
+using namespace InteractionModes;
+using scene::GeometryClass;
+
+namespace {
+
+class AnsweredConePrompts : public ConePrompts {
+public:
+    AnsweredConePrompts() { Install(this); }
+    ~AnsweredConePrompts() override { Install(nullptr); }
+    AnsweredConePrompts(const AnsweredConePrompts&) = delete;
+    AnsweredConePrompts& operator=(const AnsweredConePrompts&) = delete;
+    bool AskYesNo(const std::string& text) override
+    {
+        questions.push_back(text);
+        return answer;
+    }
+    void Message(const std::string& text) override { messages.push_back(text); }
+    bool answer = false;
+    std::vector<std::string> questions, messages;
+};
+
+class ConeCommandsTest : public DigitizeTest {
+protected:
+    void SetUp() override
+    {
+        DigitizeTest::SetUp();
+        theConeSet() = ConeSet();
+        // A plan figure at pixels (400..420, 280..300), shown and selectable.
+        addFigure(0, {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
+        ViewSettings& v = view();
+        v.figuresVisible = 1;
+        v.figuresSelectable = 1;
+        v.conesSelectable = 0;
+        v.UpdateFigureSegments();
+        v.ApplySelectability();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<CFigureConeCreateDialog*>(w))
+                delete d;
+        theConeSet() = m_cones;
+        DigitizeTest::TearDown();
+    }
+
+    // One cone of one level (key 1 picks it).
+    static void addCone()
+    {
+        FigureCone cone;
+        cone.name = "C1";
+        Figure level(0);
+        for (const auto& [x, y] : {std::pair{100.0, 100.0}, {140.0, 100.0}, {140.0, 140.0}, {100.0, 140.0}})
+            level.outline.emplace_back(x, y, 0.0);
+        level.pointCount = 4;
+        cone.levels.push_back(level);
+        theConeSet().cones.push_back(cone);
+    }
+
+    void trigger(int id)
+    {
+        QAction* a = frame->action(id);
+        ASSERT_NE(a, nullptr);
+        a->setEnabled(true);
+        a->trigger();
+    }
+
+    bool figureShown() const
+    {
+        const scene::DrawEntry* e = const_cast<ConeCommandsTest*>(this)->entry(view().figureKeys.at(0));
+        return e && e->attributes.visible(GeometryClass::Lines);
+    }
+    bool figuresSelectable() const
+    {
+        const scene::DrawEntry* e = const_cast<ConeCommandsTest*>(this)->entry(view().figuresSegmentKey);
+        return e && e->attributes.selectable(GeometryClass::Lines);
+    }
+
+    void escape() { window->PickClick(-1, -1, CQuarrixView::KeyEscape); }
+    void clickOnNothing()
+    {
+        window->PickClick(790, 10, CQuarrixView::KeyNone);
+        EXPECT_EQ(mode(), kPick); // a miss keeps waiting
+    }
+    // The cone picked as a click on it resumes the command.
+    void pickTheCone()
+    {
+        window->pickedKey = 1;
+        EXPECT_TRUE(window->ResumePickedCommand());
+    }
+
+    ConeSet m_cones = theConeSet();
+    AnsweredConePrompts conePrompts;
+};
+
+TEST_F(ConeCommandsTest, EveryWayOutOfModifyConeShowsAndSelectsTheFiguresAsBefore)
+{
+    addCone();
+    struct Way {
+        const char* what;
+        bool answer;
+        std::function<void()> out;
+    } ways[] = {
+        {"Escape", false, [this] { escape(); }},
+        {"a click on nothing, then Escape", false,
+         [this] {
+             clickOnNothing();
+             escape();
+         }},
+        {"the cone refused", false, [this] { pickTheCone(); }},
+        {"the dialog's Cancel", true,
+         [this] {
+             pickTheCone();
+             CFigureConeCreateDialog* dialog = nullptr;
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (auto* d = qobject_cast<CFigureConeCreateDialog*>(w); d && d->isVisible())
+                     dialog = d;
+             ASSERT_NE(dialog, nullptr);
+             auto* buttons = dialog->findChild<QDialogButtonBox*>();
+             ASSERT_NE(buttons, nullptr);
+             buttons->button(QDialogButtonBox::Cancel)->click();
+             EXPECT_FALSE(dialog->isVisible());
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        conePrompts.answer = way.answer;
+        trigger(ID_MODIFY_CONE);
+        ASSERT_EQ(mode(), kPick);
+        // Hidden and unselectable while the cone is picked...
+        EXPECT_EQ(view().figuresVisible, 0);
+        EXPECT_FALSE(figureShown());
+        EXPECT_FALSE(figuresSelectable());
+        way.out();
+        // ...and as before once the command is left.
+        EXPECT_EQ(mode(), kIdle);
+        EXPECT_EQ(view().figuresVisible, 1);
+        EXPECT_TRUE(figureShown());
+        EXPECT_TRUE(figuresSelectable());
+    }
+    EXPECT_EQ(theConeSet().cones.size(), 1u);
+}
+
+TEST_F(ConeCommandsTest, GenerateConeGivenUpLeavesTheSelectabilityAsItWas)
+{
+    // Only the figures are offered for the base...
+    view().figuresSelectable = 0;
+    view().ApplySelectability();
+    trigger(ID_GENERATE_CONE);
+    ASSERT_EQ(mode(), kPick);
+    EXPECT_TRUE(figuresSelectable());
+    clickOnNothing();
+    escape();
+    // ...and Escape puts the settings' selectability back.
+    EXPECT_EQ(mode(), kIdle);
+    EXPECT_FALSE(figuresSelectable());
+    EXPECT_TRUE(figureShown());
+    EXPECT_TRUE(conePrompts.questions.empty());
+}
+
+} // namespace

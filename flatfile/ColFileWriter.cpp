@@ -159,3 +159,11 @@ bool ColFileWriter::close()
         setError("Error : unable to write this file.");
     return !m_error;
 }
+
+void ColFileWriter::abandon()
+{
+    m_output->abandon();
+    // Nothing was written: a later close must not say otherwise.
+    if (!m_error)
+        setError("Error : the file was not written.");
+}

@@ -112,3 +112,11 @@ bool CsvFileWriter::close()
         setError("Error : unable to write this file.");
     return !m_error;
 }
+
+void CsvFileWriter::abandon()
+{
+    m_output->abandon();
+    // Nothing was written: a later close must not say otherwise.
+    if (!m_error)
+        setError("Error : the file was not written.");
+}

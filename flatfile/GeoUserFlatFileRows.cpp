@@ -284,6 +284,30 @@ void GeoUserFlatFile::releaseWaitCursor()
     FlatFilePrompts::current().endWait();
 }
 
+void GeoUserFlatFile::abandon()
+{
+    // Called while a failure unwinds: nothing here may throw.
+    try {
+        if (m_writer)
+            m_writer->abandon();
+    } catch (...) {
+    }
+    try {
+        m_writer.reset();
+        m_reader.reset();
+    } catch (...) {
+    }
+    m_writer = nullptr;
+    m_reader = nullptr;
+    try {
+        releaseWaitCursor();
+        // Nothing was written: a later close must not say otherwise.
+        if (!FlatFileWriter::m_error)
+            failWrite("Error : the file was not written.");
+    } catch (...) {
+    }
+}
+
 bool GeoUserFlatFile::close()
 {
     const char* const unwritten = "Error : unable to write this file.";

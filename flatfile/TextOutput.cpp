@@ -77,6 +77,13 @@ bool TextOutput::finish()
     return ok;
 }
 
+void TextOutput::abandon()
+{
+    // The safe writer removes its temporary file when it goes uncommitted.
+    m_writer.reset();
+    m_buffer.clear();
+}
+
 std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals)
 {
     if (decimals < 0)

@@ -31,6 +31,8 @@ public:
     void blanks(std::size_t count);
     // Writes the buffer and puts the finished file in place; false on failure.
     bool finish();
+    // Drops the buffer and the temporary file; the target is untouched.
+    void abandon();
 
 private:
     void drain();

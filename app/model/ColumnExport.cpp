@@ -29,13 +29,14 @@ int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>&
 {
     if (!file.openForWriting())
         return 0;
-    bool written = true;
     try {
         write(file);
     } catch (...) {
-        written = false;
+        // Rows cut short must not replace the old file.
+        file.abandon();
+        return 0;
     }
-    return file.close() && written ? 1 : 0;
+    return file.close() ? 1 : 0;
 }
 
 void ShowRows(GeoFlatEditor& table, const std::function<void(FlatFileWriter&)>& write, const std::string& failure)

@@ -176,6 +176,21 @@ void ADOFileWriter::writeLine()
     m_recordset->addRow();
 }
 
+void ADOFileWriter::abandon()
+{
+    if (m_database->isConnectionOpen()) {
+        m_recordset->closeRecordset();
+        m_database->abandonConnection();
+    }
+    if (m_madeFile) {
+        m_madeFile = false;
+        std::error_code ec;
+        std::filesystem::remove(m_path, ec);
+    }
+    // Nothing was written: close must not report a written file.
+    failWrite("Error : the file was not written.");
+}
+
 bool ADOFileWriter::finish()
 {
     if (m_database->isConnectionOpen()) {

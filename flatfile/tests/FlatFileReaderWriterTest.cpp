@@ -212,6 +212,49 @@ TEST(FlatFileWriter, FailedWriteSetsErrorAndKeepsTheOldFile)
     EXPECT_EQ(prompts.errors.size(), 4u);
 }
 
+// A caller whose rows fail part way abandons the writer: the old file stays
+// byte for byte whether the rows were still buffered or already on the disk,
+// no temporary file is left, nothing is shown, and neither close nor the
+// destructor writes the file afterwards.
+TEST(FlatFileWriter, AbandonedWriterKeepsTheOldFile)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const std::string old("old\r\nrows\0kept\n", 15);
+    for (const WriterKind& w : textWriters()) {
+        for (const int rows : {3, 20000}) {
+            SCOPED_TRACE(std::string(w.name) + " " + std::to_string(rows));
+            const std::string path = temp.file(w.name);
+            writeAll(path, old);
+            {
+                auto writer = w.make(path);
+                ASSERT_FALSE(writer->inError()) << writer->getError();
+                for (int row = 0; row < rows; ++row) {
+                    writer->putDouble(row * 0.5);
+                    writer->writeLine();
+                }
+                ASSERT_FALSE(writer->inError()) << writer->getError();
+                writer->abandon();
+                EXPECT_FALSE(writer->close());
+                EXPECT_STREQ(writer->getError(), "Error : the file was not written.");
+            }
+            EXPECT_EQ(readAll(path), old);
+            for (const auto& entry : std::filesystem::directory_iterator(temp.dir()))
+                EXPECT_NE(entry.path().filename().string()[0], '.') << "temporary file left behind";
+        }
+        // A new target abandoned is not made at all.
+        const std::string fresh = temp.file(std::string("new-") + w.name);
+        {
+            auto writer = w.make(fresh);
+            writer->putDouble(1.0);
+            writer->writeLine();
+            writer->abandon();
+        }
+        EXPECT_FALSE(std::filesystem::exists(fresh)) << w.name;
+    }
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
 // A folder or a read-only file in the target's place is refused when the
 // writer is made, and left as it was.
 TEST(FlatFileWriter, TargetThatCannotBeReplacedIsRefused)

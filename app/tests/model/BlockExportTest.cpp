@@ -2,6 +2,7 @@
 #include "BlockFixture.h"
 #include "ExportFixture.h"
 
+#include "model/ColumnExport.h"
 #include "model/ModelSources.h"
 #include "shell/CQuarrixDoc.h"
 #include "exchange/export/CExportBlocksPage.h"
@@ -11,6 +12,8 @@
 #include "FileSizeLimit.h"
 
 #include "tests/RecordingPrompts.h"
+
+#include "flatfile/GeoUserFlatFile.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -317,6 +320,34 @@ TEST_F(BlockExportTest, AFailedWriteKeepsTheOldFile)
         EXPECT_EQ(FileBytes(Target()), old);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Target().parent_path()), fs::directory_iterator()), 1);
+}
+
+// The rows throw part way (a seam past the model's), at the first row or
+// after rows already on the disk: the export fails and the old file stays
+// byte for byte, with no temporary file beside it.
+TEST_F(BlockExportTest, RowsThatThrowKeepTheOldFile)
+{
+    const std::string old = "an older export\n";
+    for (const int goodPasses : {0, 1, 2000}) {
+        SCOPED_TRACE(goodPasses);
+        std::ofstream(Target(), std::ios::binary) << old;
+        prompts.path = Target().string();
+        GeoUserFlatFile file;
+        ASSERT_TRUE(model().PrepareExportFile(file));
+        const int result = columnexport::WriteFile(file, [&](FlatFileWriter& writer) {
+            for (int i = 0; i < goodPasses; ++i)
+                model().WriteExportBlocks(writer);
+            model().exportSeam = 3; // no such seam entry
+            model().WriteExportBlocks(writer);
+        });
+        model().exportSeam = 0;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(FileBytes(Target()), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Target().parent_path()), fs::directory_iterator()), 1);
+        // The file is closed: a new export writes it whole.
+        ASSERT_EQ(columnexport::WriteFile(file, [&](FlatFileWriter& writer) { model().WriteExportBlocks(writer); }), 1);
+        EXPECT_NE(FileBytes(Target()), old);
+    }
 }
 
 TEST_F(BlockExportTest, RemovingOneBlock)

@@ -33,6 +33,9 @@ public:
     // removed again.
     bool finish();
     bool close() override { return finish(); }
+    // Closes the connection without writing; a file made from the template
+    // for this export is removed again.
+    void abandon() override;
 
     // The statement that makes the table: each field in brackets with its
     // column type; a type outside 1 to 3 takes the type before it, and

@@ -33,6 +33,7 @@ public:
     void putLong(long value) override;
     void putString(const char* text) override;
     bool close() override;
+    void abandon() override;
     // Writes count blanks.
     virtual void fill(long count);
 

@@ -28,6 +28,7 @@ public:
     void putLong(long value) override;
     void putString(const char* text) override;
     bool close() override;
+    void abandon() override;
 
 private:
     void open(const char* path);

@@ -23,6 +23,18 @@ public:
     // target. False when that failed or an error was set before; nothing is
     // written after it. The destructor finishes a writer not closed.
     virtual bool close() { return !m_error; }
+    // Drops an unfinished file: the target stays as it was, nothing more is
+    // written and the writer is in error ("the file was not written"), so a
+    // later close answers false. For a caller whose rows failed part way.
+    // Inline, as every member the table viewer's writer uses: that library
+    // does not link this one.
+    virtual void abandon()
+    {
+        if (!m_error) {
+            m_error = true;
+            m_errorText = "Error : the file was not written.";
+        }
+    }
 
     bool inError() const { return m_error; }
     const char* getError() const { return m_errorText.c_str(); }

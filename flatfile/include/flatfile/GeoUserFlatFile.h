@@ -117,6 +117,10 @@ public:
     // written; false also while the writer face holds an earlier error (the
     // writer did not open, a row was put wrong).
     bool close() override;
+    // Drops the open writer's file without writing it (the target stays as
+    // it was, nothing is shown) and deletes the open reader and writer, as
+    // close does; for a caller whose rows failed part way.
+    void abandon() override;
 
     // Writer face.
     void writeLine() override;

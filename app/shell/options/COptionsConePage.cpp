@@ -20,13 +20,6 @@
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* text, const char* id)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(id));
-    return b;
-}
-
 QCheckBox* check(QWidget* parent, const char* text, const char* id)
 {
     auto* c = new QCheckBox(QString::fromLatin1(text), parent);
@@ -62,8 +55,8 @@ void COptionsConePage::OnInitDialog()
     m_cones = new QComboBox(this);
     m_cones->setObjectName(QStringLiteral("1165"));
     top->addWidget(m_cones, 1);
-    m_rename = button(this, "Rename", "1093");
-    m_delete = button(this, "Delete", "1092");
+    m_rename = OptionButton(this, "Rename", "1093");
+    m_delete = OptionButton(this, "Delete", "1092");
     top->addWidget(m_rename);
     top->addWidget(m_delete);
     layout->addLayout(top);
@@ -77,7 +70,7 @@ void COptionsConePage::OnInitDialog()
     m_swatch->setObjectName(QStringLiteral("1066"));
     m_swatch->setMinimumSize(40, 20);
     grid->addWidget(m_swatch, 1, 1);
-    m_selectColour = button(group, "Select Colour...", "1059");
+    m_selectColour = OptionButton(group, "Select Colour...", "1059");
     grid->addWidget(m_selectColour, 1, 2);
     m_colourByTable = check(group, "Colour Cone by Colour Table", "1534");
     grid->addWidget(m_colourByTable, 2, 0, 1, 3);
@@ -86,8 +79,8 @@ void COptionsConePage::OnInitDialog()
     m_renderMode->setObjectName(QStringLiteral("1169"));
     FillRenderModes(m_renderMode);
     grid->addWidget(m_renderMode, 3, 1, 1, 2);
-    m_editValues = button(group, "Edit Cone Values", "1264");
-    m_recalculate = button(group, "Recalculate Values", "1265");
+    m_editValues = OptionButton(group, "Edit Cone Values", "1264");
+    m_recalculate = OptionButton(group, "Recalculate Values", "1265");
     grid->addWidget(m_editValues, 4, 0);
     grid->addWidget(m_recalculate, 4, 1, 1, 2);
     layout->addWidget(group);

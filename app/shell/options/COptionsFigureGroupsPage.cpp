@@ -30,13 +30,6 @@ protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
 };
 
-QPushButton* button(QWidget* parent, const char* text, const char* id)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(id));
-    return b;
-}
-
 Qt::CheckState shownState(std::int32_t visible)
 {
     return visible == 1 ? Qt::Checked : visible == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
@@ -57,8 +50,8 @@ void COptionsFigureGroupsPage::OnInitDialog()
     m_groups = new QComboBox(this);
     m_groups->setObjectName(QStringLiteral("1165"));
     top->addWidget(m_groups, 1);
-    m_rename = button(this, "Rename Group", "1093");
-    m_delete = button(this, "Delete all Figures in Group", "1092");
+    m_rename = OptionButton(this, "Rename Group", "1093");
+    m_delete = OptionButton(this, "Delete all Figures in Group", "1092");
     top->addWidget(m_rename);
     top->addWidget(m_delete);
     layout->addLayout(top);
@@ -74,7 +67,7 @@ void COptionsFigureGroupsPage::OnInitDialog()
     FillRenderModes(m_renderMode);
     grid->addWidget(m_renderMode, 1, 1);
     // Kept hidden: setting values for a whole group is not offered.
-    m_setValues = button(group, "Set All Group Figure Values", "1264");
+    m_setValues = OptionButton(group, "Set All Group Figure Values", "1264");
     m_setValues->hide();
     grid->addWidget(m_setValues, 2, 0, 1, 2);
     layout->addWidget(group);

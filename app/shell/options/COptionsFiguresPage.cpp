@@ -18,26 +18,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* text, const char* id)
-{
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::fromLatin1(id));
-    return b;
-}
-
-// Where a sorted list takes the name: before the first entry that sorts
-// after it, case ignored.
-int SortedPosition(const QComboBox* list, const QString& name)
-{
-    int at = 0;
-    while (at < list->count() && QString::compare(list->itemText(at), name, Qt::CaseInsensitive) <= 0)
-        ++at;
-    return at;
-}
-
-} // namespace
+#include <algorithm>
 
 COptionsFiguresPage::COptionsFiguresPage(COptionsFigurePropSheet* sheet)
     : CPropertyPage("Figures", 209), m_pSheet(sheet)
@@ -52,8 +33,8 @@ void COptionsFiguresPage::OnInitDialog()
     m_figures = new QComboBox(this);
     m_figures->setObjectName(QStringLiteral("1165"));
     top->addWidget(m_figures, 1);
-    m_rename = button(this, "Rename", "1093");
-    m_delete = button(this, "Delete", "1092");
+    m_rename = OptionButton(this, "Rename", "1093");
+    m_delete = OptionButton(this, "Delete", "1092");
     top->addWidget(m_rename);
     top->addWidget(m_delete);
     layout->addLayout(top);
@@ -80,14 +61,14 @@ void COptionsFiguresPage::OnInitDialog()
     m_group = new QComboBox(group);
     m_group->setObjectName(QStringLiteral("1181"));
     grid->addWidget(m_group, 2, 1);
-    m_newGroup = button(group, "New Group", "1182");
+    m_newGroup = OptionButton(group, "New Group", "1182");
     grid->addWidget(m_newGroup, 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("Rendering Method"), group), 3, 0);
     m_renderMode = new QComboBox(group);
     m_renderMode->setObjectName(QStringLiteral("1169"));
     FillRenderModes(m_renderMode);
     grid->addWidget(m_renderMode, 3, 1, 1, 2);
-    m_editValues = button(group, "Edit Figure Values", "1264");
+    m_editValues = OptionButton(group, "Edit Figure Values", "1264");
     grid->addWidget(m_editValues, 4, 0, 1, 3);
     layout->addWidget(group);
     layout->addStretch();
@@ -139,10 +120,16 @@ void COptionsFiguresPage::FillGroups()
 void COptionsFiguresPage::FillLists()
 {
     m_figures->clear();
-    for (const std::string& name : m_pSheet->m_aFigureNames) {
-        const QString text = QString::fromStdString(name);
-        m_figures->insertItem(SortedPosition(m_figures, text), text);
-    }
+    // As a sorted list takes them one by one: an equal name after those
+    // before it.
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_pSheet->m_aFigureNames.size()));
+    for (const std::string& name : m_pSheet->m_aFigureNames)
+        names << QString::fromStdString(name);
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    m_figures->addItems(names);
     FillGroups();
 }
 

@@ -7,9 +7,17 @@
 #include "shell/CProjectSettings.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
+
+QPushButton* OptionButton(QWidget* parent, const char* text, const char* id)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::fromLatin1(id));
+    return b;
+}
 
 void FillRenderModes(QComboBox* list)
 {

@@ -8,7 +8,11 @@
 #include <vector>
 
 class QComboBox;
+class QPushButton;
 class QWidget;
+
+// A push button named by its control id.
+QPushButton* OptionButton(QWidget* parent, const char* text, const char* id);
 
 // "Lines Only", "No Shading", "Flat Shading", "Gouraud Shading", "Phong
 // Shading": the stored render modes 0 to 4 in list order.

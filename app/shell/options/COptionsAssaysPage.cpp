@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsAssaysPage.h"
 
+#include "model/CompositeModel.h"
+#include "objects/FigureSet.h"
 #include "shell/options/OptionPageLists.h"
 
 #include "platform/DataExchange.h"
@@ -17,9 +19,65 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 COptionsAssaysPage::COptionsAssaysPage() : CPropertyPage("Assays", 248) {}
+
+namespace {
+
+double entry(const std::vector<float>& values, std::size_t i)
+{
+    return i < values.size() ? static_cast<double>(values[i]) : 0.0;
+}
+
+void put(std::vector<float>& values, std::size_t i, double value)
+{
+    if (values.size() <= i)
+        values.resize(i + 1, 0.0f);
+    values[i] = static_cast<float>(value);
+}
+
+} // namespace
+
+void COptionsAssaysPage::LoadFrom(const FigureSet& figures, const CompositeModel& composites)
+{
+    m_aNames.clear();
+    m_aMinCutoffs.clear();
+    m_aMaxCutoffs.clear();
+    m_aDefaults.clear();
+    const std::size_t fixed = CompositeModel::kFixedFields;
+    const std::size_t loaded = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(0, composites.loadedCount)),
+        composites.fieldNames.size() > fixed ? composites.fieldNames.size() - fixed : 0);
+    for (std::size_t i = 0; i < loaded; ++i) {
+        m_aNames.push_back(composites.fieldNames[i + fixed]);
+        m_aMinCutoffs.push_back(entry(figures.lowCutoffs, i));
+        m_aMaxCutoffs.push_back(entry(figures.highCutoffs, i));
+        m_aDefaults.push_back(entry(figures.defaultGrades, i));
+    }
+    m_nLoaded = loaded;
+    for (std::size_t j = 0; j < composites.calcNames.size(); ++j) {
+        m_aNames.push_back(composites.calcNames[j]);
+        m_aMinCutoffs.push_back(entry(figures.calculatedLowCutoffs, j));
+        m_aMaxCutoffs.push_back(entry(figures.calculatedHighCutoffs, j));
+        m_aDefaults.push_back(0.0);
+    }
+}
+
+void COptionsAssaysPage::StoreTo(FigureSet& figures) const
+{
+    for (std::size_t row = 0; row < m_aNames.size() && row < m_aDefaults.size(); ++row) {
+        if (row < m_nLoaded) {
+            put(figures.lowCutoffs, row, m_aMinCutoffs[row]);
+            put(figures.highCutoffs, row, m_aMaxCutoffs[row]);
+            put(figures.defaultGrades, row, m_aDefaults[row]);
+        } else {
+            put(figures.calculatedLowCutoffs, row - m_nLoaded, m_aMinCutoffs[row]);
+            put(figures.calculatedHighCutoffs, row - m_nLoaded, m_aMaxCutoffs[row]);
+        }
+    }
+}
 
 void COptionsAssaysPage::OnInitDialog()
 {

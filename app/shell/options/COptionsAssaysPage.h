@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CompositeModel;
+class FigureSet;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -19,6 +21,12 @@ class COptionsAssaysPage : public propsheet::CPropertyPage {
     Q_OBJECT
 public:
     COptionsAssaysPage();
+
+    // One row per loaded variable with the figures' cutoffs and default
+    // grade, then one per calculated variable with its cutoffs (default 0);
+    // back in the same row order after OK.
+    void LoadFrom(const FigureSet& figures, const CompositeModel& composites);
+    void StoreTo(FigureSet& figures) const;
 
     bool UpdateData(bool save = true) override;
     void OnInitDialog() override;
@@ -37,6 +45,8 @@ public:
     double m_dMaxCutoff = 0.0;
     double m_dMinCutoff = 0.0;
     double m_dDefault = 0.0;
+    // How many of the rows are loaded variables (LoadFrom).
+    std::size_t m_nLoaded = 0;
 
     QListWidget* m_names = nullptr;      // 1257
     QListWidget* m_defaults = nullptr;   // 1152

@@ -3,6 +3,9 @@
 
 #include "shell/options/COptionsAssaysPage.h"
 
+#include "../model/BlockFixture.h"
+#include "objects/FigureSet.h"
+
 #include "platform/DataExchange.h"
 
 #include <QListWidget>
@@ -93,6 +96,33 @@ TEST_F(AssaysPage, WithoutVariablesTheListsAreEmptyAndNothingHappens)
     p.OnSelectRow(0);
     EXPECT_TRUE(p.m_aDefaults.empty());
     EXPECT_TRUE(sheet.pressOk());
+}
+
+TEST(AssaysPageRows, LoadedVariablesThenCalculatedOnesAndBackInTheSameOrder)
+{
+    ProcessWideGuard guard;
+    CompositeModel& composites = theCompositeModel();
+    composites.UpdateLoadedVariables({"Au", "Cu"});
+    composites.calcNames = {"AuEq"};
+    FigureSet figures;
+    figures.lowCutoffs = {0.5f, 0.1f};
+    figures.highCutoffs = {20.0f, 5.0f};
+    figures.defaultGrades = {0.25f, 0.75f};
+    figures.calculatedLowCutoffs = {1.0f};
+    figures.calculatedHighCutoffs = {30.0f};
+    COptionsAssaysPage page;
+    page.LoadFrom(figures, composites);
+    EXPECT_EQ(page.m_aNames, (std::vector<std::string>{"Au", "Cu", "AuEq"}));
+    EXPECT_EQ(page.m_aMinCutoffs, (std::vector<double>{0.5, 0.10000000149011612, 1.0}));
+    EXPECT_EQ(page.m_aMaxCutoffs, (std::vector<double>{20.0, 5.0, 30.0}));
+    EXPECT_EQ(page.m_aDefaults, (std::vector<double>{0.25, 0.75, 0.0}));
+    page.m_aMaxCutoffs = {21.0, 6.0, 31.0};
+    page.m_aDefaults = {1.5, 2.5, 9.0};
+    page.StoreTo(figures);
+    EXPECT_EQ(figures.highCutoffs, (std::vector<float>{21.0f, 6.0f}));
+    EXPECT_EQ(figures.defaultGrades, (std::vector<float>{1.5f, 2.5f}));
+    EXPECT_EQ(figures.calculatedHighCutoffs, std::vector<float>{31.0f});
+    EXPECT_EQ(figures.lowCutoffs, (std::vector<float>{0.5f, 0.1f}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "shell/CNameEntryDialog.h"
 #include "shell/options/OptionPageLists.h"
 #include "view/CStaticColorControl.h"
+#include "view/ViewSettings.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -255,5 +256,9 @@ void COptionsConePage::OnOK()
         cone.visible = m_aVisible[i];
         cone.renderMode = m_aRenderModes[i];
     }
+    // A cone now coloured by the table takes its bin's colour, and the
+    // scene shows the settings.
+    cones.ApplyColourTable();
+    theViewSettings().UpdateConeSegments();
     CPropertyPage::OnOK();
 }

@@ -14,8 +14,9 @@ class QComboBox;
 class QPushButton;
 
 // "Cone": the display settings of each cone of the cone collection, its
-// name and its grades. Display settings and names go to the cones at OK;
-// a deletion and the grade edits act on the collection at once.
+// name and its grades. Display settings and names go to the cones at OK,
+// which recolours the cones coloured by the table and restyles their
+// segments; a deletion and the grade edits act on the collection at once.
 class COptionsConePage : public propsheet::CPropertyPage {
     Q_OBJECT
 public:

@@ -4,11 +4,15 @@
 #include "../objects/ConeFixture.h"
 #include "../view/SceneItems.h"
 
+#include "model/ModelSources.h"
+#include "shell/CColorTable.h"
 #include "shell/options/COptionsConePage.h"
 #include "view/CStaticColorControl.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+
+#include <cstring>
 
 namespace {
 
@@ -180,6 +184,23 @@ TEST_F(ConeOptionPage, DisplaySettingsAndNamesGoToTheConesAtOkOnly)
     EXPECT_EQ(cone.renderMode, 4);
     EXPECT_EQ(cone.visible, 0);
     EXPECT_EQ(theConeSet().cones[0].name, "Pit 1");
+}
+
+TEST_F(ConeOptionPage, AConeColouredByTheTableTakesItsBinAtOk)
+{
+    ColorBin& bin = theColorTable().Bin(1, 0);
+    std::strcpy(bin.m_szVariable, "Cu");
+    bin.m_dLow = 0.5;
+    bin.m_dHigh = 1.5;
+    bin.m_red = 0, bin.m_green = 255, bin.m_blue = 0;
+    theProjectSettings().m_nColourTable = 1;
+    InstallModelSources();
+    AddCones(1); // Cu 1.0, coloured (10, 0, 0) by hand
+    COptionsConePage& p = Open();
+    p.m_colourByTable->click();
+    EXPECT_EQ(theConeSet().cones[0].colour, CStaticColorControl::MakeColor(10, 0, 0));
+    ASSERT_TRUE(sheet.pressOk());
+    EXPECT_EQ(theConeSet().cones[0].colour, CStaticColorControl::MakeColor(0, 255, 0));
 }
 
 TEST_F(ConeOptionPage, CancelLeavesTheConesAsTheyWere)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/FigurePrompts.h"
 
+#include "shell/CPromptComboDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -45,6 +47,35 @@ std::string FigurePrompts::ReportFileName()
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().front().toStdString();
+}
+
+std::string FigurePrompts::BlendFileName()
+{
+    if (!haveWidgets())
+        return {};
+    QFileDialog dlg(parentWindow, QStringLiteral("Save Figure Blend Output"), QString(),
+                    QStringLiteral("Figure Blend Output Files (*.txt);;All Files (*.*)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QStringLiteral("txt"));
+    dlg.setOption(QFileDialog::ReadOnly, false);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().front().toStdString();
+}
+
+bool FigurePrompts::BlendGroupName(const std::vector<std::string>& groups, std::string& name)
+{
+    if (!haveWidgets())
+        return false;
+    CPromptComboDialog dlg(parentWindow);
+    dlg.setWindowTitle(QStringLiteral("Quarrix"));
+    dlg.m_strPrompt = QStringLiteral("Enter Figure Group Name");
+    for (const std::string& g : groups)
+        dlg.m_aItems << QString::fromStdString(g);
+    if (dlg.DoModal() != QDialog::Accepted)
+        return false;
+    name = dlg.m_strValue.toStdString();
+    return true;
 }
 
 FigurePrompts& FigurePrompts::Current()

@@ -109,6 +109,11 @@ CFigureBlendDialog::CFigureBlendDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(top);
     layout->addLayout(bottom);
 
+    // Tab in reading order: the lists and their buttons, the totals, Close.
+    QWidget* chain[] = {m_inBlend, m_inModel, m_add, m_subtract, m_clear, m_group, m_export, m_totals, m_close};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
     connect(m_add, &QPushButton::clicked, this, &CFigureBlendDialog::OnAddFigureToBlend);
     connect(m_subtract, &QPushButton::clicked, this, &CFigureBlendDialog::OnSubtractFigureFromBlend);
     connect(m_clear, &QPushButton::clicked, this, &CFigureBlendDialog::OnClearBlend);

@@ -75,7 +75,6 @@ CFigureBlendDialog::CFigureBlendDialog(QWidget* parent) : QDialog(parent)
     m_totals->setHeaderLabels({QStringLiteral("Field"), QStringLiteral("Value")});
     m_totals->header()->resizeSection(0, 85);
     m_totals->header()->resizeSection(1, 115);
-    m_totals->setMinimumWidth(85 + 115 + 24);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("1331"));
     m_add = button(this, "Add Figure to Blend", "1003");
@@ -142,6 +141,10 @@ void CFigureBlendDialog::FillTotalsRows()
     m_totals->clear();
     for (const QString& r : rows)
         m_totals->addTopLevelItem(new QTreeWidgetItem(QStringList{r, QString()}));
+    // The names whole, however the font measures them.
+    m_totals->resizeColumnToContents(0);
+    m_totals->header()->resizeSection(0, std::max(85, m_totals->header()->sectionSize(0) + 8));
+    m_totals->setMinimumWidth(m_totals->header()->sectionSize(0) + 115 + 24);
 }
 
 void CFigureBlendDialog::FillModelList()

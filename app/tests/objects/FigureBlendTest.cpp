@@ -194,6 +194,19 @@ TEST_F(FigureBlendTest, TotalsAndGradesOfTheBlend)
         EXPECT_EQ(values(*d), c.shown);
         d->OnOK();
     }
+    // A figure deleted while the window is open drops out of the totals.
+    theFigureSet().blendAdded = {"F0", "F1"};
+    theFigureSet().blendSubtracted.clear();
+    CFigureBlendDialog* open1 = open();
+    FigureSet& set = theFigureSet();
+    set.figures.erase(set.figures.begin() + 1);
+    set.figureCount = static_cast<std::int32_t>(set.figures.size());
+    set.DrawAllFigures();
+    press(*open1, open1->m_add, "F2");
+    EXPECT_EQ(open1->blend.addedNames, (V{"F0", "F1", "F2"}));
+    EXPECT_EQ(values(*open1)[0], "2760.0"); // 2500 + 260
+    open1->OnOK();
+
     // The rows' names.
     CFigureBlendDialog* d = open();
     std::vector<std::string> fields;

@@ -350,6 +350,7 @@ void CMainFrame::CreateActions()
         FigurePrompts::SetParent(this);
         SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });
         SetCommandHandler(ID_FIGURE_REPORT, [this] { OnFigureReport(*m_pDocument); });
+        SetCommandHandler(ID_FIGURE_BLENDING, [this] { OnFigureBlending(*this); });
         WhittlePrompts::SetParent(this);
         SetCommandHandler(ID_WHITTLE_SETTINGS, [this] { OnWhittleExportSettings(*m_pDocument); });
         SetCommandHandler(ID_EXPORT_WHITTLE, [this] { OnExportToWhittle(*m_pDocument); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The figure dataset load and export as the document's commands run them.
 #include "objects/DatasetFile.h"
+#include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/FigureDataset.h"
 #include "objects/FigureSet.h"
@@ -30,53 +31,22 @@ namespace {
 const char* const kOutlineFilter =
     "Figure Dataset Files (*.dig)|*.dig|Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
 const char* const kReserveFilter = "Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-
-bool TwoD()
-{
-    return theProjectSettings().m_nModelType == 1;
-}
+const char* const kSaveTitle = "Figure Save Progress";
 
 // The 2-D project's dropped fields get width 0 in the collection's layouts.
 void DropTwoDFields(FigureSet& set)
 {
-    if (!TwoD())
+    if (!TwoDProject())
         return;
     for (const std::size_t i : {3u, 4u, 5u})
         set.vertexColumns.widths[i] = 0;
     set.reserveColumns.widths[7] = 0;
 }
 
-std::vector<std::size_t> Fields(std::size_t first, std::size_t end, std::initializer_list<std::size_t> dropped)
-{
-    std::vector<std::size_t> fields;
-    for (std::size_t i = first; i < end; ++i)
-        if (!TwoD() || std::find(dropped.begin(), dropped.end(), i) == dropped.end())
-            fields.push_back(i);
-    return fields;
-}
-
-ColumnLayout Joined(const ColumnLayout& a, const ColumnLayout& b)
-{
-    ColumnLayout out = a;
-    out.names.insert(out.names.end(), b.names.begin(), b.names.end());
-    out.starts.insert(out.starts.end(), b.starts.begin(), b.starts.end());
-    out.widths.insert(out.widths.end(), b.widths.begin(), b.widths.end());
-    out.decimals.insert(out.decimals.end(), b.decimals.begin(), b.decimals.end());
-    return out;
-}
-
-std::optional<std::string> Preview(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return BuildColumnPreview(in);
-}
-
 // Orientation and level of a figure the file gave no orientation.
 void FindPlane(Figure& f)
 {
-    if (TwoD()) {
+    if (TwoDProject()) {
         f.orientation = 0;
         f.level = 0;
         return;
@@ -112,7 +82,7 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         return LoadResult::Cancelled;
     const bool twoFiles = fileType == 1;
     const auto cannotOpen = [&](const std::string& path) {
-        ui.Message("Cannot open " + path + ": " + std::strerror(errno), LoaderUi::Icon::Error);
+        ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
         return LoadResult::Failed;
     };
     const std::string outlinePath = ui.OpenFileName("Open Figure Outline Datafile", kOutlineFilter);
@@ -120,7 +90,7 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         return LoadResult::Cancelled;
     ps.m_strFigureFile = outlinePath;
     std::vector<DatasetFormatPage> pages(twoFiles ? 2 : 1);
-    if (auto preview = Preview(outlinePath))
+    if (auto preview = FilePreview(outlinePath))
         pages[0].preview = *preview;
     else
         return cannotOpen(outlinePath);
@@ -130,19 +100,19 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         if (reservePath.empty())
             return LoadResult::Cancelled;
         ps.m_strFigureReserveFile = reservePath;
-        if (auto preview = Preview(reservePath))
+        if (auto preview = FilePreview(reservePath))
             pages[1].preview = *preview;
         else
             return cannotOpen(reservePath);
     }
     DropTwoDFields(set);
-    const ColumnLayout vertexPage = OfferedFields(set.vertexColumns, Fields(0, 7, {3, 4, 5}));
+    const ColumnLayout vertexPage = OfferedFields(set.vertexColumns, OfferedIndices(0, 7, {3, 4, 5}));
     const std::size_t reserveEnd = set.reserveColumns.size();
     if (twoFiles) {
         pages[0].fields = vertexPage;
-        pages[1].fields = OfferedFields(set.reserveColumns, Fields(0, reserveEnd, {7}));
+        pages[1].fields = OfferedFields(set.reserveColumns, OfferedIndices(0, reserveEnd, {7}));
     } else {
-        pages[0].fields = Joined(vertexPage, OfferedFields(set.reserveColumns, Fields(1, reserveEnd, {7})));
+        pages[0].fields = JoinedFields(vertexPage, OfferedFields(set.reserveColumns, OfferedIndices(1, reserveEnd, {7})));
     }
     bool rotate = false;
     if (!ui.DatasetWizard("Load Figures", pages, rotate))
@@ -175,10 +145,19 @@ LoadResult LoadFigureDataset(std::int32_t mode)
             if (!reserve)
                 return cannotOpen(reservePath);
         }
-        LoaderProgress progress("Loading Figures");
+        std::istream& named = twoFiles ? static_cast<std::istream&>(reserve) : outline;
+        const std::uint64_t size = FileSize(twoFiles ? reservePath : outlinePath);
+        const std::size_t before = existing.size();
+        DatasetProgress progress("Loading Figures");
         read = ReadFigureDataset(outline, twoFiles ? &reserve : nullptr,
-                                 {set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoD()}, loadedCount,
-                                 existing, set.rotateOnImport ? &set.importRotation : nullptr);
+                                 {set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()},
+                                 loadedCount, existing, set.rotateOnImport ? &set.importRotation : nullptr,
+                                 [&](std::size_t figures) {
+                                     progress.StepWith(StreamOffset(named), size, [&] {
+                                         return platform::formatClassic("%ld Figures Loaded",
+                                                                        static_cast<long>(before + figures));
+                                     });
+                                 });
     }
     if (read.duplicated) {
         ui.Message(platform::formatClassic("File error.  Figure %s is duplicated.\nAborting figure load",
@@ -237,9 +216,9 @@ LoadResult ExportFigureDataset()
     FigureSet& set = theFigureSet();
     CProjectSettings& ps = theProjectSettings();
     DropTwoDFields(set);
-    ColumnLayout fields = Joined(
-        Joined(OfferedFields(set.vertexColumns, Fields(0, 7, {3, 4, 5})),
-               OfferedFields(set.reserveColumns, Fields(1, set.reserveColumns.size(), {7}))),
+    ColumnLayout fields = JoinedFields(
+        JoinedFields(OfferedFields(set.vertexColumns, OfferedIndices(0, 7, {3, 4, 5})),
+               OfferedFields(set.reserveColumns, OfferedIndices(1, set.reserveColumns.size(), {7}))),
         set.calculatedColumns);
     std::int32_t fileType = 1, group = 0;
     bool rotate = false;
@@ -260,8 +239,11 @@ LoadResult ExportFigureDataset()
     const std::int32_t filter = group - 2;
     std::string outline, reserve;
     try {
-        const FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoD()};
+        const FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
+        DatasetProgress progress(kSaveTitle);
+        std::size_t done = 0;
         for (const Figure& f : set.figures) {
+            progress.Step(++done, set.figures.size());
             if (filter == -1 && !f.group.empty())
                 continue;
             if (filter >= 0 && (static_cast<std::size_t>(filter) >= set.groups.size()
@@ -287,15 +269,7 @@ LoadResult ExportFigureDataset()
     if (twoFiles)
         ps.m_strFigureReserveFile = reservePath;
     try {
-        std::optional<platform::SafeFileWriter> reserveFile;
-        platform::SafeFileWriter outlineFile(outlinePath);
-        outlineFile.stream() << outline;
-        if (twoFiles) {
-            reserveFile.emplace(reservePath);
-            reserveFile->stream() << reserve;
-            reserveFile->commit();
-        }
-        outlineFile.commit();
+        WriteDatasetFiles(outlinePath, outline, twoFiles ? &reservePath : nullptr, reserve, kSaveTitle);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -4,12 +4,15 @@
 // the wizards and file dialogs answered: 10,000 envelope contours of 200
 // points; 10,000 figures of 100 points in one file and in two (the reserve
 // file in the outline's order and shuffled), drawn as they load; a surface
-// of 1,000,000 points as a point file and as a 1000 x 1000 grid. Each figure
+// of 1,000,000 points as a point file and as a 1000 x 1000 grid; a cone of
+// 100 levels of 1,000 points in one file and in two, drawn as it loads. Each figure
 // is printed beside the floor of the same run: writing the same bytes, or
 // reading the same file and parsing its numbers. Targets: loads under 5 s,
 // exports under 2 s.
 #include "OffscreenApplication.h"
 
+#include "objects/ConeDataset.h"
+#include "objects/ConeSet.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureDataset.h"
@@ -44,6 +47,7 @@ namespace {
 constexpr int kContours = 10'000, kContourPoints = 200;
 constexpr int kFigures = 10'000, kFigurePoints = 100;
 constexpr int kGridSide = 1000;
+constexpr int kConeLevels = 100, kConeLevelPoints = 1000;
 
 std::filesystem::path folder()
 {
@@ -108,12 +112,26 @@ public:
         choice.rotate = false;
         return true;
     }
+    bool ConeExportWizard(std::int32_t& cone, std::int32_t& type, const std::vector<std::string>&, ColumnLayout&,
+                          bool& rotate) override
+    {
+        cone = 0;
+        type = figureFileType == 1 ? 0 : 1;
+        rotate = false;
+        return true;
+    }
+    bool ConeDialog(ConeChoice& choice, const std::vector<std::string>&) override
+    {
+        choice.name = "Loaded" + std::to_string(++cones);
+        return true;
+    }
     void Message(const std::string& text, Icon) override { last = text; }
 
     std::vector<std::string> open, save;
     std::size_t openCount = 0, saveCount = 0;
     std::vector<ColumnLayout> layouts;
     std::int32_t figureFileType = 0;
+    int cones = 0;
     bool gridded = false;
     std::string last;
 };
@@ -282,6 +300,68 @@ BENCHMARK(BM_FigureExportAndLoad)
     ->ArgNames({"twoFiles", "shuffled"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+void fillCones()
+{
+    ConeSet& set = theConeSet();
+    set.cones.clear();
+    ColumnLayout& v = set.vertexColumns;
+    v.starts = {2, 12, 22, 32};
+    v.widths = {10, 10, 10, 10};
+    ColumnLayout& r = set.reserveColumns;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        r.starts[i] = 20 + 12 * static_cast<std::int32_t>(i);
+        r.widths[i] = 12;
+    }
+    r.starts[0] = 2;
+    r.widths[0] = 10;
+    FigureCone cone(0, 0);
+    cone.name = "Pit";
+    cone.volume = 1.5e7;
+    cone.oreTonnage = 2.5e7;
+    for (int j = 0; j < kConeLevels; ++j) {
+        Figure level(0);
+        const double z = 5.0 + 10.0 * j, radius = 300.0 + 20.0 * j;
+        for (int p = 0; p < kConeLevelPoints; ++p) {
+            const double a = 6.283185307179586 * p / kConeLevelPoints;
+            level.outline.emplace_back(5000.0 + radius * std::cos(a), 5000.0 + radius * std::sin(a), z);
+        }
+        cone.levels.push_back(std::move(level));
+    }
+    set.cones = {std::move(cone)};
+    set.count = 1;
+}
+
+// One cone of 100 levels of 1,000 points exported and loaded back beside it,
+// drawn, from one file and from two.
+void BM_ConeExportAndLoad(benchmark::State& state)
+{
+    const bool twoFiles = state.range(0) != 0;
+    setUpGrid();
+    BenchUi ui;
+    ui.figureFileType = twoFiles ? 1 : 0;
+    const std::string outline = (folder() / "cone.dig").string();
+    const std::string reserve = (folder() / "cone.rsv").string();
+    ui.save = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
+    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+    for (auto _ : state) {
+        fillCones();
+        ui.layouts = {theConeSet().vertexColumns, theConeSet().reserveColumns};
+        exportTime = seconds([] { ExportConeDataset(); });
+        const std::string bytes = slurp(outline);
+        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
+        ui.open = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
+        ui.openCount = 0;
+        loadTime = seconds([] { LoadConeDataset(); });
+        readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+    }
+    state.counters["levels"] = static_cast<double>(theConeSet().cones.back().levels.size());
+    state.counters["export_s"] = exportTime;
+    state.counters["write_floor_s"] = writeFloor;
+    state.counters["load_s"] = loadTime;
+    state.counters["parse_floor_s"] = readFloor;
+}
+BENCHMARK(BM_ConeExportAndLoad)->Arg(0)->Arg(1)->ArgName("twoFiles")->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_SurfaceExport(benchmark::State& state)
 {

@@ -188,7 +188,6 @@ LoadResult LoadFigureDataset(std::int32_t mode)
                        removed),
                    LoaderUi::Icon::Exclamation);
     const BlockModel& model = theBlockModel();
-    theViewSettings().figureKeys.assign(set.figures.size(), 0);
     for (std::size_t i = 0; i < set.figures.size(); ++i) {
         Figure& f = set.figures[i];
         f.pointCount = static_cast<std::int32_t>(f.outline.size());
@@ -203,8 +202,9 @@ LoadResult LoadFigureDataset(std::int32_t mode)
                                                          : model.blockSizeX);
         if (f.volume == -1.0)
             f.volume = f.thickness * f.area;
-        set.DrawFigureAt(i);
     }
+    // The segments of figures an Overwrite All removed go with the rest.
+    set.DrawAllFigures();
     set.ApplyColourTable();
     ui.Message(platform::formatClassic("%d Figures Loaded", set.figureCount), LoaderUi::Icon::Information);
     return LoadResult::Loaded;

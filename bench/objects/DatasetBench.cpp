@@ -24,6 +24,10 @@
 #include "model/BlockModel.h"
 
 #include "shell/CProjectSettings.h"
+#include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/QtLoaderUi.h"
 
@@ -49,14 +53,21 @@ constexpr int kFigures = 10'000, kFigurePoints = 100;
 constexpr int kGridSide = 1000;
 constexpr int kConeLevels = 100, kConeLevelPoints = 1000;
 
+// The run's files, removed when the program ends.
 std::filesystem::path folder()
 {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("quarrix-dataset-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("quarrix-dataset-bench-" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder dir;
+    return dir.path;
 }
 
 // The program's windows, with the wizards and the file dialogs answered.
@@ -175,6 +186,10 @@ void setUpGrid()
     model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, kGridSide - 1, kGridSide - 1, 99);
     model.gridDefined = 1;
     theProjectSettings().m_bProjectInitialised = 1;
+    // The objects are drawn into the view's scene, as the program has it.
+    theScene().reset();
+    theViewSettings().sceneInitialised = 0;
+    theViewSettings().InitializeScene(1);
 }
 
 void fillEnvelopes()

@@ -154,6 +154,7 @@ LoadResult LoadConeDataset()
                                                                         static_cast<long>(levels));
                                      });
                                  });
+        progress.Step(size, size);
     }
     if (read.duplicated) {
         ui.Message(platform::formatClassic(twoFiles ? "File error.  Cone Contour %s is duplicated.\nAborting conee load"

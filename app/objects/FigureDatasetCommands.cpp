@@ -158,6 +158,7 @@ LoadResult LoadFigureDataset(std::int32_t mode)
                                                                         static_cast<long>(before + figures));
                                      });
                                  });
+        progress.Step(size, size);
     }
     if (read.duplicated) {
         ui.Message(platform::formatClassic("File error.  Figure %s is duplicated.\nAborting figure load",

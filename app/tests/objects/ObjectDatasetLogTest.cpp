@@ -2,6 +2,7 @@
 // The project-log entries of the dataset loads and exports: one after
 // success, none after a cancel or a failure; and what a load shows.
 #include "../loaders/LoaderFixture.h"
+#include "LimitsFixture.h"
 
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
@@ -119,6 +120,7 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
         std::function<void()> command;
         std::function<void()> arrange;
         std::string file;
+        const char* progress;
     };
     const Case cases[] = {
         {"ENVELOPE LOAD", [&] { doc.OnLoadEnvelopes(); },
@@ -127,13 +129,13 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
              m_ui.datasetPages = {EnvelopeSet().digColumns};
              m_ui.envelopeChoices = {EnvelopeChoice{}};
          },
-         dig},
+         dig, "Loading Envelope"},
         {"ENVELOPE EXPORT", [&] { doc.OnExportEnvelopes(); },
          [&] {
              m_ui.exportChoice = std::vector<std::string>{"Ore"};
              m_ui.savePaths = {out};
          },
-         out},
+         out, "Envelope Save Progress"},
         {"FIGURE LOAD", [&] { doc.OnLoadFigures(); },
          [&] {
              m_ui.figureFileType = 0;
@@ -143,19 +145,19 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
              vertex.widths = {5, 10, 10, 10, 0, 0, 0};
              m_ui.datasetPages = {vertex};
          },
-         dig},
+         dig, "Loading Figures"},
         {"FIGURE EXPORT", [&] { doc.OnExportFigures(); },
          [&] {
              m_ui.figureExport = std::make_pair(1, 0);
              m_ui.savePaths = {out};
          },
-         out},
+         out, "Figure Save Progress"},
         {"SURFACE EXPORT", [&] { doc.OnExportSurfaces(); },
          [&] {
              m_ui.surfaceExport = SurfaceExportChoice{};
              m_ui.savePaths = {out};
          },
-         out},
+         out, "Surface Save Progress"},
         {"CONE LOAD", [&] { doc.OnLoadCones(); },
          [&] {
              m_ui.figureFileType = 0;
@@ -166,13 +168,13 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
              m_ui.datasetPages = {vertex};
              m_ui.coneChoice = ConeChoice{"back", 0, 0};
          },
-         dig},
+         dig, "Loading Cone"},
         {"CONE EXPORT", [&] { doc.OnExportCones(); },
          [&] {
              m_ui.coneExport = std::make_pair(0, 1);
              m_ui.savePaths = {out};
          },
-         out},
+         out, "Cone Save Progress"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -191,7 +193,12 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
         EXPECT_EQ(Log(), "");
 
         c.arrange();
+        FrameworkProgressTexts bar;
         c.command();
+        ASSERT_FALSE(bar.texts.empty());
+        EXPECT_EQ(bar.texts.front().rfind(std::string(c.progress) + "|", 0), 0u) << bar.texts.front();
+        ASSERT_FALSE(bar.values.empty());
+        EXPECT_EQ(bar.values.back(), 1000);
         EXPECT_EQ(Log(), "\n\n15/03/2026, 14h30         " + std::string(c.title) + "\n    File Name: " + c.file);
     }
     EXPECT_TRUE(Shown("?Model/figures"));

@@ -19,14 +19,7 @@ void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, con
         header.Decimal(r, kOre, cone.oreTonnage);
         header.Decimal(r, kWaste, cone.wasteTonnage);
         header.Decimal(r, kCoverage, cone.coverage);
-        for (std::size_t i = 0; i < cone.loadedGrades.size() && kFirstGrade + i < r.size(); ++i)
-            header.Decimal(r, kFirstGrade + i, cone.loadedGrades[i]);
-        for (std::size_t i = 0; i < cone.calculatedGrades.size() && i < layouts.calculated.size(); ++i)
-            header.Decimal(layouts.calculated, i, cone.calculatedGrades[i]);
-        const std::size_t headerStart = outline.size();
-        header.AppendTo(outline, '1');
-        if (reserve)
-            reserve->append(outline, headerStart, std::string::npos);
-        AppendOutlinePoints(cone.levels[level].outline, layouts, rotation, outline);
+        AppendRecord(header, cone.loadedGrades, kFirstGrade, cone.calculatedGrades, cone.levels[level].outline,
+                     layouts, rotation, outline, reserve);
     }
 }

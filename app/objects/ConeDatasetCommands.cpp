@@ -3,6 +3,7 @@
 #include "objects/ConeDataset.h"
 #include "objects/ConeSet.h"
 #include "objects/DatasetFile.h"
+#include "objects/DatasetLoad.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 
@@ -25,12 +26,19 @@
 
 namespace {
 
-const char* const kOutlineFilter =
-    "Cone Dataset Files (*.dig)|*.dig|Cone Dataset Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-const char* const kReserveFilter = "Cone Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-const char* const kExportFilter =
-    "Cone Dataset Files (*.dig)|*.dig|Cone Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-const char* const kExportReserveFilter = "Cone Reserve Files [headers file](*.rsv)|*.rsv|All Files (*.*)|*.*||";
+const DatasetTexts kTexts{
+    "Open Cone Vertex Datafile",
+    "Cone Dataset Files (*.dig)|*.dig|Cone Dataset Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Cone Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Loading Cone",
+    "%ld Contours Loaded",
+    "Save Cone Datafile",
+    "Cone Dataset Files (*.dig)|*.dig|Cone Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Save Cone Reserves (headers file)",
+    "Cone Reserve Files [headers file](*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Cone Save Progress",
+    "Error in exporting Cone",
+};
 
 std::size_t LoadedCount()
 {
@@ -76,88 +84,30 @@ LoadResult LoadConeDataset()
     LoaderUi& ui = LoaderUi::Current();
     ConeSet& set = theConeSet();
     CProjectSettings& ps = theProjectSettings();
-    std::int32_t fileType = 0;
-    if (!ui.FigureFileType(fileType))
-        return LoadResult::Cancelled;
-    const bool twoFiles = fileType == 1;
-    const auto cannotOpen = [&](const std::string& path) {
-        ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
-        return LoadResult::Failed;
-    };
-    const std::string outlinePath = ui.OpenFileName("Open Cone Vertex Datafile", kOutlineFilter);
-    if (outlinePath.empty())
-        return LoadResult::Cancelled;
-    ps.m_strConeFile = outlinePath;
-    std::vector<DatasetFormatPage> pages(twoFiles ? 2 : 1);
-    if (auto preview = FilePreview(outlinePath))
-        pages[0].preview = *preview;
-    else
-        return cannotOpen(outlinePath);
-    std::string reservePath;
-    if (twoFiles) {
-        reservePath = ui.OpenFileName("Open Reserve Datafile", kReserveFilter);
-        if (reservePath.empty())
-            return LoadResult::Cancelled;
-        ps.m_strConeReserveFile = reservePath;
-        if (auto preview = FilePreview(reservePath))
-            pages[1].preview = *preview;
-        else
-            return cannotOpen(reservePath);
-    }
+    DatasetLoadFiles files;
+    if (const LoadResult asked = AskDatasetFiles(kTexts, ps.m_strConeFile, ps.m_strConeReserveFile, files);
+        asked != LoadResult::Loaded)
+        return asked;
     FitLayouts(set);
     if (TwoDProject())
         set.vertexColumns.widths[3] = 0;
-    const ColumnLayout vertexPage = OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3}));
-    const std::size_t reserveEnd = set.reserveColumns.size();
-    if (twoFiles) {
-        pages[0].fields = vertexPage;
-        pages[1].fields = OfferedFields(set.reserveColumns, OfferedIndices(0, reserveEnd, {}));
-    } else {
-        pages[0].fields = JoinedFields(vertexPage, OfferedFields(set.reserveColumns, OfferedIndices(1, reserveEnd, {})));
-    }
-    bool rotate = false;
-    if (!ui.DatasetWizard("Load Cones", pages, rotate))
+    LayDatasetPages(files, OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3})),
+                    OfferedFields(set.reserveColumns, OfferedIndices(0, set.reserveColumns.size(), {})));
+    if (!RunDatasetWizard("Load Cones", files, set.importRotation, set.rotateOnImport, set.vertexColumns,
+                          set.reserveColumns))
         return LoadResult::Cancelled;
-    if (rotate && !AskRotation(set.importRotation))
-        return LoadResult::Cancelled;
-    set.rotateOnImport = rotate ? 1 : 0;
-    CopyLayoutBack(pages[0].fields, set.vertexColumns, false);
-    CopyLayoutBack(pages.back().fields, set.reserveColumns, false);
-    if (!twoFiles) {
-        // The level's name is the vertex "Name" field.
-        set.reserveColumns.starts[0] = set.vertexColumns.starts[0];
-        set.reserveColumns.widths[0] = set.vertexColumns.widths[0];
-    }
 
     const CompositeModel& composites = theCompositeModel();
     FigureCone working(composites.loadedCount, composites.calculatedCount);
-    FigureDatasetRead read;
-    {
-        std::ifstream outline(outlinePath, std::ios::binary);
-        std::ifstream reserve;
-        if (!outline)
-            return cannotOpen(outlinePath);
-        if (twoFiles) {
-            reserve.open(reservePath, std::ios::binary);
-            if (!reserve)
-                return cannotOpen(reservePath);
-        }
-        std::istream& named = twoFiles ? static_cast<std::istream&>(reserve) : outline;
-        const std::uint64_t size = FileSize(twoFiles ? reservePath : outlinePath);
-        DatasetProgress progress("Loading Cone");
-        FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
-        layouts.coneLevels = true;
-        read = ReadFigureDataset(outline, twoFiles ? &reserve : nullptr, layouts, LoadedCount(), {},
-                                 set.rotateOnImport ? &set.importRotation : nullptr, [&](std::size_t levels) {
-                                     progress.StepWith(StreamOffset(named), size, [&] {
-                                         return platform::formatClassic("%ld Contours Loaded",
-                                                                        static_cast<long>(levels));
-                                     });
-                                 });
-        progress.Step(size, size);
-    }
+    FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
+    layouts.coneLevels = true;
+    std::optional<FigureDatasetRead> found = ReadDatasetFiles(
+        kTexts, files, layouts, LoadedCount(), {}, set.rotateOnImport ? &set.importRotation : nullptr, 0);
+    if (!found)
+        return LoadResult::Failed;
+    FigureDatasetRead& read = *found;
     if (read.duplicated) {
-        ui.Message(platform::formatClassic(twoFiles ? "File error.  Cone Contour %s is duplicated.\nAborting conee load"
+        ui.Message(platform::formatClassic(files.twoFiles ? "File error.  Cone Contour %s is duplicated.\nAborting conee load"
                                                     : "File error.  Contour %s is duplicated.\nAborting cone load",
                                            read.duplicate.c_str()),
                    LoaderUi::Icon::Exclamation);
@@ -171,14 +121,7 @@ LoadResult LoadConeDataset()
         return LoadResult::Failed;
     }
     working.levels = std::move(read.figures);
-    std::int32_t removed = 0;
-    for (std::size_t i = working.levels.size(); i-- > 0;) {
-        working.levels[i].RemoveDuplicatePoints();
-        if (working.levels[i].outline.size() <= 2) {
-            working.levels.erase(working.levels.begin() + static_cast<std::ptrdiff_t>(i));
-            ++removed;
-        }
-    }
+    const std::int32_t removed = DropShortOutlines(working.levels);
     if (removed > 0)
         ui.Message(platform::formatClassic(
                        "There were %d contours with less than 3 contour points.\nThese contours have been deleted.",
@@ -239,20 +182,10 @@ LoadResult ExportConeDataset()
     CopyLayoutBack(fields, set.vertexColumns, true);
     CopyLayoutBack(fields, set.reserveColumns, true);
     CopyLayoutBack(fields, set.calculatedColumns, true);
-    if (!fields.names.empty()) {
-        // The level's name is the vertex "Name" field.
-        set.reserveColumns.starts[0] = fields.starts[0];
-        set.reserveColumns.widths[0] = fields.widths[0];
-        set.reserveColumns.decimals[0] = fields.decimals[0];
-    }
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= set.cones.size())
         return LoadResult::Cancelled;
     const bool twoFiles = fileType == 0;
 
-    const auto fail = [&](const std::string& reason) {
-        ui.Message("Error in exporting Cone\n" + reason, LoaderUi::Icon::Error);
-        return LoadResult::Failed;
-    };
     std::string outline, reserve;
     try {
         FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
@@ -260,24 +193,7 @@ LoadResult ExportConeDataset()
         AppendConeRecords(set.cones[static_cast<std::size_t>(chosen)], layouts,
                           set.rotateOnExport ? &set.exportRotation : nullptr, outline, twoFiles ? &reserve : nullptr);
     } catch (const dataset::FieldError& e) {
-        return fail(e.what());
+        return ExportFailed(kTexts, e.what());
     }
-    const std::string outlinePath = ui.SaveFileName("Save Cone Datafile", kExportFilter, "dig");
-    if (outlinePath.empty())
-        return LoadResult::Cancelled;
-    std::string reservePath;
-    if (twoFiles) {
-        reservePath = ui.SaveFileName("Save Cone Reserves (headers file)", kExportReserveFilter, "rsv");
-        if (reservePath.empty())
-            return LoadResult::Cancelled;
-    }
-    ps.m_strConeFile = outlinePath;
-    if (twoFiles)
-        ps.m_strConeReserveFile = reservePath;
-    try {
-        WriteDatasetFiles(outlinePath, outline, twoFiles ? &reservePath : nullptr, reserve, "Cone Save Progress");
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
-    return LoadResult::Loaded;
+    return SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strConeFile, ps.m_strConeReserveFile);
 }

@@ -96,20 +96,24 @@ void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, con
     if (!layouts.twoD)
         header.Decimal(r, kOverburden, figure.overburdenTonnage);
     header.Decimal(r, kCoverage, figure.coverage);
-    for (std::size_t i = 0; i < figure.grades.size() && kFirstGrade + i < r.size(); ++i)
-        header.Decimal(r, kFirstGrade + i, figure.grades[i]);
-    for (std::size_t i = 0; i < figure.calculatedValues.size() && i < layouts.calculated.size(); ++i)
-        header.Decimal(layouts.calculated, i, figure.calculatedValues[i]);
+    AppendRecord(header, figure.grades, kFirstGrade, figure.calculatedValues, figure.outline, layouts, rotation,
+                 outline, reserve);
+}
+
+void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grades, std::size_t firstGrade,
+                  const std::vector<double>& calculated, const std::vector<DPoint3D>& points,
+                  const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
+                  std::string* reserve)
+{
+    const ColumnLayout& r = layouts.reserve;
+    for (std::size_t i = 0; i < grades.size() && firstGrade + i < r.size(); ++i)
+        header.Decimal(r, firstGrade + i, grades[i]);
+    for (std::size_t i = 0; i < calculated.size() && i < layouts.calculated.size(); ++i)
+        header.Decimal(layouts.calculated, i, calculated[i]);
     const std::size_t headerStart = outline.size();
     header.AppendTo(outline, '1');
     if (reserve)
         reserve->append(outline, headerStart, std::string::npos);
-    AppendOutlinePoints(figure.outline, layouts, rotation, outline);
-}
-
-void AppendOutlinePoints(const std::vector<DPoint3D>& points, const FigureLayouts& layouts,
-                         const CParamsRotation* rotation, std::string& outline)
-{
     std::optional<CParamsRotation> turn;
     if (rotation)
         turn.emplace(*rotation);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CParamsRotation;
+namespace dataset { class LineBuilder; }
 
 // The figure dataset files: per figure a header line (name, level,
 // orientation, zone flag, group, reserves, grades and calculated values)
@@ -31,10 +32,14 @@ struct FigureLayouts {
 void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, const CParamsRotation* rotation,
                          std::string& outline, std::string* reserve);
 
-// One point line per outline point (X, Y and, in 3-D, Z), each point turned
-// by the rotation when one is given.
-void AppendOutlinePoints(const std::vector<DPoint3D>& points, const FigureLayouts& layouts,
-                         const CParamsRotation* rotation, std::string& outline);
+// Ends a record begun in header: the grades from reserve field firstGrade,
+// the calculated values, then the header line to outline (and to reserve
+// when given), then one point line per outline point (X, Y and, in 3-D, Z),
+// each point turned by the rotation when one is given.
+void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grades, std::size_t firstGrade,
+                  const std::vector<double>& calculated, const std::vector<DPoint3D>& points,
+                  const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
+                  std::string* reserve);
 
 struct FigureDatasetRead {
     std::vector<Figure> figures;

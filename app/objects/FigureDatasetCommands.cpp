@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The figure dataset load and export as the document's commands run them.
 #include "objects/DatasetFile.h"
+#include "objects/DatasetLoad.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/FigureDataset.h"
@@ -28,10 +29,19 @@
 
 namespace {
 
-const char* const kOutlineFilter =
-    "Figure Dataset Files (*.dig)|*.dig|Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-const char* const kReserveFilter = "Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-const char* const kSaveTitle = "Figure Save Progress";
+const DatasetTexts kTexts{
+    "Open Figure Outline Datafile",
+    "Figure Dataset Files (*.dig)|*.dig|Figure Dataset Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Loading Figures",
+    "%ld Figures Loaded",
+    "Save Figure Datafile",
+    "Figure Dataset Files (*.dig)|*.dig|Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Save Figure Reserves (headers file)",
+    "Figure Reserve Files [headers file](*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Figure Save Progress",
+    "Error in exporting Figure",
+};
 
 // The 2-D project's dropped fields get width 0 in the collection's layouts.
 void DropTwoDFields(FigureSet& set)
@@ -77,56 +87,16 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     LoaderUi& ui = LoaderUi::Current();
     FigureSet& set = theFigureSet();
     CProjectSettings& ps = theProjectSettings();
-    std::int32_t fileType = 0;
-    if (!ui.FigureFileType(fileType))
-        return LoadResult::Cancelled;
-    const bool twoFiles = fileType == 1;
-    const auto cannotOpen = [&](const std::string& path) {
-        ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
-        return LoadResult::Failed;
-    };
-    const std::string outlinePath = ui.OpenFileName("Open Figure Outline Datafile", kOutlineFilter);
-    if (outlinePath.empty())
-        return LoadResult::Cancelled;
-    ps.m_strFigureFile = outlinePath;
-    std::vector<DatasetFormatPage> pages(twoFiles ? 2 : 1);
-    if (auto preview = FilePreview(outlinePath))
-        pages[0].preview = *preview;
-    else
-        return cannotOpen(outlinePath);
-    std::string reservePath;
-    if (twoFiles) {
-        reservePath = ui.OpenFileName("Open Reserve Datafile", kReserveFilter);
-        if (reservePath.empty())
-            return LoadResult::Cancelled;
-        ps.m_strFigureReserveFile = reservePath;
-        if (auto preview = FilePreview(reservePath))
-            pages[1].preview = *preview;
-        else
-            return cannotOpen(reservePath);
-    }
+    DatasetLoadFiles files;
+    if (const LoadResult asked = AskDatasetFiles(kTexts, ps.m_strFigureFile, ps.m_strFigureReserveFile, files);
+        asked != LoadResult::Loaded)
+        return asked;
     DropTwoDFields(set);
-    const ColumnLayout vertexPage = OfferedFields(set.vertexColumns, OfferedIndices(0, 7, {3, 4, 5}));
-    const std::size_t reserveEnd = set.reserveColumns.size();
-    if (twoFiles) {
-        pages[0].fields = vertexPage;
-        pages[1].fields = OfferedFields(set.reserveColumns, OfferedIndices(0, reserveEnd, {7}));
-    } else {
-        pages[0].fields = JoinedFields(vertexPage, OfferedFields(set.reserveColumns, OfferedIndices(1, reserveEnd, {7})));
-    }
-    bool rotate = false;
-    if (!ui.DatasetWizard("Load Figures", pages, rotate))
+    LayDatasetPages(files, OfferedFields(set.vertexColumns, OfferedIndices(0, 7, {3, 4, 5})),
+                    OfferedFields(set.reserveColumns, OfferedIndices(0, set.reserveColumns.size(), {7})));
+    if (!RunDatasetWizard("Load Figures", files, set.importRotation, set.rotateOnImport, set.vertexColumns,
+                          set.reserveColumns))
         return LoadResult::Cancelled;
-    if (rotate && !AskRotation(set.importRotation))
-        return LoadResult::Cancelled;
-    set.rotateOnImport = rotate ? 1 : 0;
-    CopyLayoutBack(pages[0].fields, set.vertexColumns, false);
-    CopyLayoutBack(pages.back().fields, set.reserveColumns, false);
-    if (!twoFiles) {
-        // The name is the vertex "Name" field.
-        set.reserveColumns.starts[0] = set.vertexColumns.starts[0];
-        set.reserveColumns.widths[0] = set.vertexColumns.widths[0];
-    }
 
     const bool overwriteAll = mode == 3;
     std::vector<std::string> existing;
@@ -134,51 +104,23 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         for (const Figure& f : set.figures)
             existing.push_back(f.name);
     const auto loadedCount = static_cast<std::size_t>(std::max(theCompositeModel().loadedCount, 0));
-    FigureDatasetRead read;
-    {
-        std::ifstream outline(outlinePath, std::ios::binary);
-        std::ifstream reserve;
-        if (!outline)
-            return cannotOpen(outlinePath);
-        if (twoFiles) {
-            reserve.open(reservePath, std::ios::binary);
-            if (!reserve)
-                return cannotOpen(reservePath);
-        }
-        std::istream& named = twoFiles ? static_cast<std::istream&>(reserve) : outline;
-        const std::uint64_t size = FileSize(twoFiles ? reservePath : outlinePath);
-        const std::size_t before = existing.size();
-        DatasetProgress progress("Loading Figures");
-        read = ReadFigureDataset(outline, twoFiles ? &reserve : nullptr,
-                                 {set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()},
-                                 loadedCount, existing, set.rotateOnImport ? &set.importRotation : nullptr,
-                                 [&](std::size_t figures) {
-                                     progress.StepWith(StreamOffset(named), size, [&] {
-                                         return platform::formatClassic("%ld Figures Loaded",
-                                                                        static_cast<long>(before + figures));
-                                     });
-                                 });
-        progress.Step(size, size);
-    }
-    if (read.duplicated) {
+    std::optional<FigureDatasetRead> read =
+        ReadDatasetFiles(kTexts, files, {set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()},
+                         loadedCount, existing, set.rotateOnImport ? &set.importRotation : nullptr, existing.size());
+    if (!read)
+        return LoadResult::Failed;
+    if (read->duplicated) {
         ui.Message(platform::formatClassic("File error.  Figure %s is duplicated.\nAborting figure load",
-                                           read.duplicate.c_str()),
+                                           read->duplicate.c_str()),
                    LoaderUi::Icon::Exclamation);
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
     }
 
     std::vector<Figure> figures = overwriteAll ? std::vector<Figure>{} : set.figures;
-    for (Figure& f : read.figures)
+    for (Figure& f : read->figures)
         figures.push_back(std::move(f));
-    std::int32_t removed = 0;
-    for (std::size_t i = figures.size(); i-- > 0;) {
-        figures[i].RemoveDuplicatePoints();
-        if (figures[i].outline.size() <= 2) {
-            figures.erase(figures.begin() + static_cast<std::ptrdiff_t>(i));
-            ++removed;
-        }
-    }
+    const std::int32_t removed = DropShortOutlines(figures);
     set.figures = std::move(figures);
     set.figureCount = static_cast<std::int32_t>(set.figures.size());
     set.currentFigure = set.figureCount > 0 ? set.figureCount - 1 : 0;
@@ -233,15 +175,11 @@ LoadResult ExportFigureDataset()
     CopyLayoutBack(fields, set.calculatedColumns, true);
     const bool twoFiles = fileType == 0;
 
-    const auto fail = [&](const std::string& reason) {
-        ui.Message("Error in exporting Figure\n" + reason, LoaderUi::Icon::Error);
-        return LoadResult::Failed;
-    };
     const std::int32_t filter = group - 2;
     std::string outline, reserve;
     try {
         const FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
-        DatasetProgress progress(kSaveTitle);
+        DatasetProgress progress(kTexts.savingTitle);
         std::size_t done = 0;
         for (const Figure& f : set.figures) {
             progress.Step(++done, set.figures.size());
@@ -254,25 +192,7 @@ LoadResult ExportFigureDataset()
                                 twoFiles ? &reserve : nullptr);
         }
     } catch (const dataset::FieldError& e) {
-        return fail(e.what());
+        return ExportFailed(kTexts, e.what());
     }
-    const std::string outlinePath = ui.SaveFileName("Save Figure Datafile", kOutlineFilter, "dig");
-    if (outlinePath.empty())
-        return LoadResult::Cancelled;
-    std::string reservePath;
-    if (twoFiles) {
-        reservePath = ui.SaveFileName("Save Figure Reserves (headers file)",
-                                      "Figure Reserve Files [headers file](*.rsv)|*.rsv|All Files (*.*)|*.*||", "rsv");
-        if (reservePath.empty())
-            return LoadResult::Cancelled;
-    }
-    ps.m_strFigureFile = outlinePath;
-    if (twoFiles)
-        ps.m_strFigureReserveFile = reservePath;
-    try {
-        WriteDatasetFiles(outlinePath, outline, twoFiles ? &reservePath : nullptr, reserve, kSaveTitle);
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
-    return LoadResult::Loaded;
+    return SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strFigureFile, ps.m_strFigureReserveFile);
 }

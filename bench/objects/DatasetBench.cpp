@@ -240,6 +240,17 @@ void BM_EnvelopeExportAndLoad(benchmark::State& state)
 }
 BENCHMARK(BM_EnvelopeExportAndLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The name in columns 2-11, the other reserve fields 12 wide from column 32.
+void layReserveFields(ColumnLayout& r)
+{
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        r.starts[i] = 20 + 12 * static_cast<std::int32_t>(i);
+        r.widths[i] = 12;
+    }
+    r.starts[0] = 2;
+    r.widths[0] = 10;
+}
+
 void fillFigures()
 {
     FigureSet& set = theFigureSet();
@@ -247,13 +258,7 @@ void fillFigures()
     ColumnLayout& v = set.vertexColumns;
     v.starts = {2, 2, 12, 22, 12, 16, 18};
     v.widths = {10, 10, 10, 10, 4, 2, 0};
-    ColumnLayout& r = set.reserveColumns;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        r.starts[i] = 20 + 12 * static_cast<std::int32_t>(i);
-        r.widths[i] = 12;
-    }
-    r.starts[0] = 2;
-    r.widths[0] = 10;
+    layReserveFields(set.reserveColumns);
     for (int f = 0; f < kFigures; ++f) {
         Figure figure(0);
         figure.name = "F" + std::to_string(f);
@@ -269,6 +274,40 @@ void fillFigures()
     set.figureCount = kFigures;
 }
 
+struct Timings {
+    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+};
+
+// Exports to the files, times writing the same bytes, lets between change
+// the files, loads them back and times parsing the outline file.
+template <class Export, class Between, class Load>
+Timings exportAndLoad(BenchUi& ui, bool twoFiles, const std::string& outline, const std::string& reserve,
+                      Export&& exported, Between&& between, Load&& load)
+{
+    const std::vector<std::string> paths =
+        twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
+    Timings t;
+    ui.save = paths;
+    ui.saveCount = 0;
+    t.exportTime = seconds(exported);
+    const std::string bytes = slurp(outline);
+    t.writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
+    between();
+    ui.open = paths;
+    ui.openCount = 0;
+    t.loadTime = seconds(load);
+    t.readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+    return t;
+}
+
+void report(benchmark::State& state, const Timings& t)
+{
+    state.counters["export_s"] = t.exportTime;
+    state.counters["write_floor_s"] = t.writeFloor;
+    state.counters["load_s"] = t.loadTime;
+    state.counters["parse_floor_s"] = t.readFloor;
+}
+
 void BM_FigureExportAndLoad(benchmark::State& state)
 {
     const bool twoFiles = state.range(0) != 0;
@@ -278,15 +317,13 @@ void BM_FigureExportAndLoad(benchmark::State& state)
     ui.figureFileType = twoFiles ? 1 : 0;
     const std::string outline = (folder() / "figures.dig").string();
     const std::string reserve = (folder() / "figures.rsv").string();
-    ui.save = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
-    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+    Timings t;
     for (auto _ : state) {
         fillFigures();
         ui.layouts = {theFigureSet().vertexColumns, theFigureSet().reserveColumns};
-        exportTime = seconds([] { ExportFigureDataset(); });
-        const std::string bytes = slurp(outline);
-        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
-        if (twoFiles && shuffled) {
+        const auto shuffle = [&] {
+            if (!twoFiles || !shuffled)
+                return;
             std::string text = slurp(reserve);
             std::vector<std::string> lines;
             for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
@@ -296,17 +333,12 @@ void BM_FigureExportAndLoad(benchmark::State& state)
             for (const std::string& l : lines)
                 text += l;
             platform::writeFileAtomically(reserve, text);
-        }
-        ui.open = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
-        ui.openCount = 0;
-        loadTime = seconds([] { LoadFigureDataset(3); });
-        readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+        };
+        t = exportAndLoad(
+            ui, twoFiles, outline, reserve, [] { ExportFigureDataset(); }, shuffle, [] { LoadFigureDataset(3); });
     }
     state.counters["figures"] = static_cast<double>(theFigureSet().figureCount);
-    state.counters["export_s"] = exportTime;
-    state.counters["write_floor_s"] = writeFloor;
-    state.counters["load_s"] = loadTime;
-    state.counters["parse_floor_s"] = readFloor;
+    report(state, t);
 }
 BENCHMARK(BM_FigureExportAndLoad)
     ->Args({0, 0})
@@ -323,13 +355,7 @@ void fillCones()
     ColumnLayout& v = set.vertexColumns;
     v.starts = {2, 12, 22, 32};
     v.widths = {10, 10, 10, 10};
-    ColumnLayout& r = set.reserveColumns;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        r.starts[i] = 20 + 12 * static_cast<std::int32_t>(i);
-        r.widths[i] = 12;
-    }
-    r.starts[0] = 2;
-    r.widths[0] = 10;
+    layReserveFields(set.reserveColumns);
     FigureCone cone(0, 0);
     cone.name = "Pit";
     cone.volume = 1.5e7;
@@ -357,24 +383,15 @@ void BM_ConeExportAndLoad(benchmark::State& state)
     ui.figureFileType = twoFiles ? 1 : 0;
     const std::string outline = (folder() / "cone.dig").string();
     const std::string reserve = (folder() / "cone.rsv").string();
-    ui.save = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
-    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+    Timings t;
     for (auto _ : state) {
         fillCones();
         ui.layouts = {theConeSet().vertexColumns, theConeSet().reserveColumns};
-        exportTime = seconds([] { ExportConeDataset(); });
-        const std::string bytes = slurp(outline);
-        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
-        ui.open = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
-        ui.openCount = 0;
-        loadTime = seconds([] { LoadConeDataset(); });
-        readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+        t = exportAndLoad(
+            ui, twoFiles, outline, reserve, [] { ExportConeDataset(); }, [] {}, [] { LoadConeDataset(); });
     }
     state.counters["levels"] = static_cast<double>(theConeSet().cones.back().levels.size());
-    state.counters["export_s"] = exportTime;
-    state.counters["write_floor_s"] = writeFloor;
-    state.counters["load_s"] = loadTime;
-    state.counters["parse_floor_s"] = readFloor;
+    report(state, t);
 }
 BENCHMARK(BM_ConeExportAndLoad)->Arg(0)->Arg(1)->ArgName("twoFiles")->Iterations(1)->Unit(benchmark::kSecond);
 

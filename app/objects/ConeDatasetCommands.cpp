@@ -17,11 +17,9 @@
 #include "view/ViewSettings.h"
 
 #include <platform/ClassicFormat.h>
-#include <platform/SafeFileWriter.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 namespace {

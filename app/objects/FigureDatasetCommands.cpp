@@ -11,20 +11,15 @@
 #include "model/CompositeModel.h"
 
 #include "shell/CProjectSettings.h"
-#include "shell/loaders/FixedColumns.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"
 
 #include "view/ViewSettings.h"
 
 #include <platform/ClassicFormat.h>
-#include <platform/SafeFileWriter.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <optional>
 
 namespace {

@@ -15,8 +15,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32912, 69}, // Options "&Seam Dialog..."
     {32919, 69}, // Options "&Display Properties..."
     {32920, 69}, // Options "&Envelope, Surface, Figure Properties..."
-    {32952, 67}, // Import "C&one Data Set"
-    {32953, 67}, // Export "C&ones"
     {32956, 68}, // Options "Composites &Handling..."
     {32957, 69}, // Estimation "Clear Classi&fications"
     {57606, 0},  // File "P&rint Setup..."

@@ -33,6 +33,9 @@ public:
 
     QString GetText() const override;
     std::string_view GetTextUtf8() const { return m_text.view(); }
+    // The text as it was stored, not read again as a number cell reads what
+    // it is given (the grid hands over its compact cells' texts so).
+    void SetStoredTextUtf8(std::string_view text) { m_text.assign(text); }
     int GetImage() const override;
     std::intptr_t GetData() const override;
     std::uint32_t GetFormat() const override;

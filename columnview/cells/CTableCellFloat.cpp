@@ -92,15 +92,29 @@ void CTableCellFloat::SetText(const QString& text)
 
 void CTableCellFloat::SetTextUtf8(std::string_view text)
 {
+    char formatted[kFormatCapacity];
+    CTableCell::SetTextUtf8(std::string_view(formatted, formatUtf8(text, formatted)));
+}
+
+std::size_t CTableCellFloat::formatUtf8(std::string_view text, char* out)
+{
     // "%15.Nf": the number correctly rounded to N decimals (as printf rounds
     // it), right-aligned in at least 15 characters, in the C locale.
     const int decimals = g_decimals < 0 ? 0 : (g_decimals > 100 ? 100 : g_decimals);
-    CTableCell::SetTextUtf8(fixedWidth(leadingDouble(text), decimals));
+    // The widest number, 1.8e308 with 100 decimals and a sign, takes 411.
+    char digits[kFormatCapacity];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, leadingDouble(text), std::chars_format::fixed, decimals);
+    const std::size_t length = error == std::errc() ? static_cast<std::size_t>(end - digits) : 0;
+    const std::size_t pad = length < 15 ? 15 - length : 0;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, digits, length);
+    return pad + length;
 }
 
 std::string CTableCellFloat::fixedWidth(double value, int decimals)
 {
-    char digits[512];
+    char digits[kFormatCapacity];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     std::string_view number(digits, error == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
     std::string text;
@@ -124,15 +138,20 @@ void CTableCellNumeric::SetText(const QString& text)
 
 void CTableCellNumeric::SetTextUtf8(std::string_view text)
 {
+    char formatted[kFormatCapacity];
+    CTableCell::SetTextUtf8(std::string_view(formatted, formatUtf8(text, formatted)));
+}
+
+std::size_t CTableCellNumeric::formatUtf8(std::string_view text, char* out)
+{
     // "%15ld": right-aligned in at least 15 characters.
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, leadingLong(text)).ptr;
     const std::size_t length = static_cast<std::size_t>(end - digits);
-    char buffer[40];
     const std::size_t pad = length < 15 ? 15 - length : 0;
-    std::memset(buffer, ' ', pad);
-    std::memcpy(buffer + pad, digits, length);
-    CTableCell::SetTextUtf8(std::string_view(buffer, pad + length));
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, digits, length);
+    return pad + length;
 }
 
 bool CTableCellNumeric::Edit(int row, int col, GridRect rect, QPoint, int controlId, int firstChar)

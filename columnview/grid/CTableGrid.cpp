@@ -4,6 +4,7 @@
 #include "columnview/CTableGrid.h"
 
 #include "columnview/CTableCell.h"
+#include "columnview/CTableCellFloat.h"
 
 #include <QMessageBox>
 #include <QScrollBar>
@@ -251,7 +252,17 @@ void CTableGrid::setCompactText(Row& row, int col, std::string_view utf8, const 
         }
         return;
     }
-    // Other classes (numbers) read and format it as their cells do.
+    // Number cells write what they keep straight into the slot.
+    const CellClass* cellClass = m_compactClasses[kind - 1u];
+    if (!text && (cellClass == &CTableCellFloat::kClass || cellClass == &CTableCellNumeric::kClass)) {
+        char formatted[CTableCellFloat::kFormatCapacity];
+        const std::size_t length = cellClass == &CTableCellFloat::kClass
+                                       ? CTableCellFloat::formatUtf8(utf8, formatted)
+                                       : CTableCellNumeric::formatUtf8(utf8, formatted);
+        row.setText(col, std::string_view(formatted, length));
+        return;
+    }
+    // Other classes read and format it as their cells do.
     standIn->SetState(row.state(col));
     if (text)
         standIn->SetText(*text);

@@ -10,8 +10,8 @@ namespace {
 
 int g_alive = 0;
 
-class CountedCell : public CTableCell {
-public:
+// A cell that counts the cells of its kind alive.
+struct CountedCell : CTableCell {
     CountedCell() { ++g_alive; }
     ~CountedCell() override { --g_alive; }
 };

@@ -51,8 +51,28 @@ void CellSlots::resize(int count)
         release();
         return;
     }
-    // Everything is made before anything changes: a failed allocation
-    // leaves the row as it was.
+    if (count < m_count) {
+        // Cut in place, allocating nothing (a grid cutting its rows back
+        // after a failed allocation must not fail again): the cells past
+        // the end go, and the states and class numbers move down to where a
+        // row of count cells keeps them.
+        for (int c = count; c < m_count; ++c) {
+            if (m_objects) {
+                delete m_objects[c];
+                m_objects[c] = nullptr;
+            }
+            texts()[c].~CompactText();
+        }
+        std::uint8_t* oldStates = states();
+        std::uint8_t* oldKinds = kinds();
+        std::uint8_t* newStates = m_block.get() + sizeof(CompactText) * static_cast<std::size_t>(count);
+        std::memmove(newStates, oldStates, static_cast<std::size_t>(count));
+        std::memmove(newStates + count, oldKinds, static_cast<std::size_t>(count));
+        m_count = count;
+        return;
+    }
+    // Growing: everything is made before anything changes, so that a failed
+    // allocation leaves the row as it was.
     auto block = std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kSlotBytes * static_cast<std::size_t>(count)]);
     std::unique_ptr<CTableCellBase*[]> objects;
     if (m_objects)

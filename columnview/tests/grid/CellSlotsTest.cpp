@@ -52,9 +52,19 @@ TEST(CellSlots, KeepTextsStatesAndObjectsThroughResizesAndMoves)
         moved.drop(1);
         EXPECT_EQ(0, moved.kind(1));
         EXPECT_EQ("", moved.text(1));
-        // Cutting the row destroys the objects past its end.
+        // Cutting the row destroys the objects past its end and keeps the
+        // cells before it.
+        moved.setState(0, CELL_FIXED | CELL_MODIFIED);
         moved.resize(2);
         EXPECT_EQ(0, g_alive);
+        EXPECT_EQ("short", moved.text(0));
+        EXPECT_EQ(CELL_FIXED | CELL_MODIFIED, moved.state(0));
+        EXPECT_EQ(1, moved.kind(0));
+        EXPECT_EQ(0, moved.kind(1));
+        moved.resize(3);
+        EXPECT_EQ("short", moved.text(0));
+        EXPECT_EQ(1, moved.kind(0));
+        EXPECT_EQ(0, moved.kind(2));
         moved.setObject(1, new CountedCell);
         row = std::move(moved);
         EXPECT_EQ(1, g_alive);

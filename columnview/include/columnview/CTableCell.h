@@ -82,6 +82,7 @@ private:
     CompactText m_text;
 };
 
-// The cells a grid keeps for its columns: all of one size, so that a row's
-// cells can live side by side in one block.
+// The size of the ordinary cells: a class of this size adds no field to
+// CTableCell, so a grid may keep its cells compactly (a class number, a
+// state and a text) and make the object only when it is asked for.
 inline constexpr std::size_t kBlockCellSize = sizeof(CTableCell);

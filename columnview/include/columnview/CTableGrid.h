@@ -49,7 +49,7 @@ private:
 };
 
 // The spreadsheet-like grid on which the column viewer shows a table: a
-// store of cell objects, leading fixed rows and columns that act as headings
+// store of cells, leading fixed rows and columns that act as headings
 // and stay in place, pixel scrolling, painting and sizing. Operations report
 // success as non-zero and failure as 0 (-1 for indices, null for objects);
 // invalid rows and columns never throw.
@@ -82,6 +82,8 @@ public:
     int GetGridLineMode() const { return m_gridLines; }
 
     // --- Cells ------------------------------------------------------------------
+    // The cell as an object, valid until the cell goes; a cell kept compactly
+    // is made an object here and stays one.
     CTableCellBase* CellAt(int row, int col) const;
     bool PutCell(int row, int col, CTableCellBase* cell);
     virtual CTableCellBase* MakeCell(int row, int col);
@@ -90,7 +92,7 @@ public:
     // The class of the cells made from now on (CTableCell at first).
     bool SetDefaultCellClass(const CellClass* cellClass);
     // The class of the cells made from now on in one column (null: the
-    // default class); only classes made in a row's block of cells.
+    // default class); only classes whose cells the grid keeps compactly.
     bool SetColumnCellClass(int col, const CellClass* cellClass);
     CTableDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
     QString GetCellText(int row, int col) const;

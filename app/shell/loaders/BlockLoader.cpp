@@ -36,6 +36,8 @@
 #include <string_view>
 #include <thread>
 
+#include <pthread.h>
+
 namespace {
 
 // Block numbers met in this file, one bit each, in pages made on first use:
@@ -272,7 +274,6 @@ void ParsePart(PartJob& job, BlockRowParser& parser)
         parsed.threw = true;
     }
     job.reader.reset();
-    std::string().swap(job.text);
 }
 
 } // namespace
@@ -284,22 +285,49 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
         return Read::Unsuited;
     FlatFileTextParts parts(file, g_partBytes);
     const std::size_t workers = std::min<std::size_t>(cores, 16);
+    // Parts read ahead of the one taken, a few for each worker.
+    const std::size_t ahead = 3 * workers;
+    // Under the mutex: the parts in file order, whether they ended, their
+    // buffers once taken (fresh pages for every part would cost more than
+    // reading it), the file's parts themselves (read in order by whichever
+    // worker is free).
     std::mutex mutex;
     std::condition_variable wake, finished;
-    std::deque<PartJob*> queue;
     std::deque<std::unique_ptr<PartJob>> inOrder;
-    bool closing = false;
+    std::vector<std::unique_ptr<PartJob>> spare;
+    bool ended = false, unsuited = false, closing = false;
     const auto work = [&]() {
+        ::pthread_setname_np(::pthread_self(), "block rows");
         BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
         for (;;) {
             PartJob* job = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&]() { return closing || !queue.empty(); });
+                wake.wait(lock, [&]() { return closing || (!ended && inOrder.size() < ahead); });
                 if (closing)
                     return;
-                job = queue.front();
-                queue.pop_front();
+                std::unique_ptr<PartJob> taken;
+                if (spare.empty()) {
+                    taken = std::make_unique<PartJob>();
+                } else {
+                    taken = std::move(spare.back());
+                    spare.pop_back();
+                    taken->parsed.clearRows();
+                    taken->parsed.envelopeNames.clear();
+                    taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
+                    taken->done = false;
+                }
+                const FlatFileTextParts::Next next = parts.next(taken->text, taken->fileStart);
+                if (next != FlatFileTextParts::Next::Part) {
+                    ended = true;
+                    unsuited = next == FlatFileTextParts::Next::Unsuited;
+                    spare.push_back(std::move(taken));
+                    finished.notify_all();
+                    continue;
+                }
+                taken->reader = std::make_unique<GeoUserFlatFile>(file);
+                job = taken.get();
+                inOrder.push_back(std::move(taken));
             }
             ParsePart(*job, parser);
             {
@@ -326,42 +354,31 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                 thread.join();
         }
     } running{mutex, wake, closing, {}};
+    for (std::size_t w = 0; w < workers; ++w)
+        running.threads.emplace_back(work);
 
     const std::size_t stride
         = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount)) + m_errorVars.size();
-    bool more = true;
     for (;;) {
-        // Parts are read ahead of the one taken, a few for each worker.
-        while (more && inOrder.size() < 3 * workers) {
-            auto job = std::make_unique<PartJob>();
-            switch (parts.next(job->text, job->fileStart)) {
-            case FlatFileTextParts::Next::End:
-                more = false;
-                continue;
-            case FlatFileTextParts::Next::Unsuited:
-                return Read::Unsuited;
-            case FlatFileTextParts::Next::Part:
-                break;
-            }
-            job->reader = std::make_unique<GeoUserFlatFile>(file);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                queue.push_back(job.get());
-            }
-            inOrder.push_back(std::move(job));
-            if (running.threads.size() < std::min(workers, inOrder.size()))
-                running.threads.emplace_back(work);
-            wake.notify_one();
-        }
-        if (inOrder.empty())
-            break;
-        PartJob& job = *inOrder.front();
+        PartJob* job = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            finished.wait(lock, [&job]() { return job.done; });
+            finished.wait(lock, [&]() {
+                return unsuited || (!inOrder.empty() && inOrder.front()->done) || (ended && inOrder.empty());
+            });
+            if (unsuited)
+                return Read::Unsuited;
+            if (inOrder.empty())
+                break;
+            job = inOrder.front().get();
         }
-        const Taken taken = TakeRows(job.parsed, stride, row);
-        inOrder.pop_front();
+        const Taken taken = TakeRows(job->parsed, stride, row);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            spare.push_back(std::move(inOrder.front()));
+            inOrder.pop_front();
+        }
+        wake.notify_all();
         if (taken == Taken::Failed)
             return Read::Failed;
         if (taken == Taken::Ended)
@@ -507,7 +524,15 @@ void BlockFileRead::StoreBlocks()
     if (m_loadMode == 0)
         model.Store().reserve(m_rows.size());
     const std::vector<std::size_t> order = StoreOrder();
+    // The rows lie in file order and are met in the store's: each is asked
+    // for a few rows ahead.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t at = 0; at < order.size(); ++at) {
+        if (at + kAhead < order.size()) {
+            const std::size_t later = order[at + kAhead];
+            __builtin_prefetch(&m_rows[later]);
+            __builtin_prefetch(m_values.data() + later * valueStride);
+        }
         const std::size_t r = order[at];
         const StagedRow& row = m_rows[r];
         // Over the emptied store a row sets the whole block, so of the rows

@@ -68,11 +68,12 @@ std::int32_t BlockRowParser::ClassIndex(const std::string& label)
 
 std::int32_t BlockRowParser::EnvelopeName(std::string_view name, ParsedBlockRows& out)
 {
-    // The name is copied only when it is new to these rows.
+    // The name is copied only when it is new to these rows; the last one
+    // found is tried first, whatever rows it was found in.
     std::vector<std::string>& names = out.envelopeNames;
-    if (m_lastRows == &out && m_lastEnvelope >= 0 && names[static_cast<std::size_t>(m_lastEnvelope)] == name)
+    const auto last = static_cast<std::size_t>(m_lastEnvelope);
+    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name)
         return m_lastEnvelope;
-    m_lastRows = &out;
     const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
     if (at == names.size())
         names.emplace_back(name);

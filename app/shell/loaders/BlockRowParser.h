@@ -66,6 +66,5 @@ private:
     std::size_t m_loaded;
     bool m_twoD;
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
-    const ParsedBlockRows* m_lastRows = nullptr;
     std::unordered_map<std::string, std::int32_t> m_classes;
 };

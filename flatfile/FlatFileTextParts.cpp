@@ -68,6 +68,8 @@ FlatFileTextParts::Next FlatFileTextParts::next(std::string& text, bool& fileSta
     if (m_unsuited)
         return Next::Unsuited;
     text.clear();
+    if (!m_first && m_eof && m_carry.empty())
+        return Next::End;
     fileStart = m_first || m_titleLine;
     if (!m_first && m_titleLine) {
         if (!m_titleUsable) {

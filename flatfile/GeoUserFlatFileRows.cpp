@@ -222,7 +222,7 @@ namespace {
 // with one in error, its own text, is shown and set on the face; the one in
 // error is deleted.
 template <typename Part, typename Create, typename Fail>
-bool openPart(std::unique_ptr<Part>& part, Create create, Fail fail)
+bool openPart(std::unique_ptr<Part>& part, Create create, Fail fail, bool show = true)
 {
     part.reset();
     std::string refusal;
@@ -233,7 +233,8 @@ bool openPart(std::unique_ptr<Part>& part, Create create, Fail fail)
     }
     if (part)
         return true;
-    FlatFilePrompts::current().showError(refusal);
+    if (show)
+        FlatFilePrompts::current().showError(refusal);
     fail(refusal);
     return false;
 }
@@ -270,16 +271,9 @@ bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, boo
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
         m_cursor = 0;
-        std::string refusal;
-        m_reader = createReader(refusal);
-        if (m_reader && m_reader->inError()) {
-            refusal = m_reader->getError();
-            m_reader.reset();
-        }
-        if (m_reader)
-            return true;
-        failRead(refusal);
-        return false;
+        return openPart(
+            m_reader, [this](std::string& refusal) { return createReader(refusal); },
+            [this](const std::string& text) { failRead(text); }, false);
     } catch (...) {
         failRead(kUnableToOpen);
         return false;

@@ -307,25 +307,32 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                 if (closing)
                     return;
                 std::unique_ptr<PartJob> taken;
-                if (spare.empty()) {
-                    taken = std::make_unique<PartJob>();
-                } else {
-                    taken = std::move(spare.back());
-                    spare.pop_back();
-                    taken->parsed.clearRows();
-                    taken->parsed.envelopeNames.clear();
-                    taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
-                    taken->done = false;
+                FlatFileTextParts::Next next = FlatFileTextParts::Next::Unsuited;
+                // A part that cannot even be read into memory leaves the file
+                // to the whole reader, which meets the same failure.
+                try {
+                    if (spare.empty()) {
+                        taken = std::make_unique<PartJob>();
+                    } else {
+                        taken = std::move(spare.back());
+                        spare.pop_back();
+                        taken->parsed.clearRows();
+                        taken->parsed.envelopeNames.clear();
+                        taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
+                        taken->done = false;
+                    }
+                    next = parts.next(taken->text, taken->fileStart);
+                    if (next == FlatFileTextParts::Next::Part)
+                        taken->reader = std::make_unique<GeoUserFlatFile>(file);
+                } catch (...) {
+                    next = FlatFileTextParts::Next::Unsuited;
                 }
-                const FlatFileTextParts::Next next = parts.next(taken->text, taken->fileStart);
                 if (next != FlatFileTextParts::Next::Part) {
                     ended = true;
                     unsuited = next == FlatFileTextParts::Next::Unsuited;
-                    spare.push_back(std::move(taken));
                     finished.notify_all();
                     continue;
                 }
-                taken->reader = std::make_unique<GeoUserFlatFile>(file);
                 job = taken.get();
                 inOrder.push_back(std::move(taken));
             }

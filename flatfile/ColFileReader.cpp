@@ -13,7 +13,13 @@ constexpr std::size_t kMaxPadding = 1 << 16;
 }
 
 ColFileReader::ColFileReader(const char* path, const long* positions, const long* widths, long count)
-    : m_input(std::make_unique<flatfile_detail::LineInput>(path ? path : ""))
+    : ColFileReader(std::make_unique<flatfile_detail::LineInput>(path ? path : ""), positions, widths, count)
+{
+}
+
+ColFileReader::ColFileReader(std::unique_ptr<flatfile_detail::LineInput> input, const long* positions,
+                             const long* widths, long count)
+    : m_input(std::move(input))
 {
     // The caller's arrays are copied, so they need not outlive the reader.
     if (count > 0 && positions && widths) {

@@ -42,14 +42,25 @@ bool entryValue(double number, long& value)
 } // namespace
 
 CsvFileReader::CsvFileReader(const char* path, char delimiter)
-    : m_input(std::make_unique<flatfile_detail::LineInput>(path ? path : "")), m_delimiter(delimiter)
+    : CsvFileReader(std::make_unique<flatfile_detail::LineInput>(path ? path : ""), delimiter)
+{
+}
+
+CsvFileReader::CsvFileReader(const char* path, char delimiter, const char** names, int count)
+    : CsvFileReader(std::make_unique<flatfile_detail::LineInput>(path ? path : ""), delimiter, names, count)
+{
+}
+
+CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter)
+    : m_input(std::move(input)), m_delimiter(delimiter)
 {
     if (!m_input->isOpen())
         setError("Error : unable to open this file.");
 }
 
-CsvFileReader::CsvFileReader(const char* path, char delimiter, const char** names, int count)
-    : CsvFileReader(path, delimiter)
+CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, const char** names,
+                             int count)
+    : CsvFileReader(std::move(input), delimiter)
 {
     if (m_error)
         return;
@@ -133,6 +144,7 @@ bool CsvFileReader::readRawLine()
     ++m_lineSerial;
     m_pos = 0;
     m_line.clear();
+    m_endedAtEmptyLine = false;
     if (!m_input->isOpen() || !m_input->next(m_line)) {
         failedRead();
         return false;
@@ -145,6 +157,7 @@ bool CsvFileReader::readRawLine()
     }
     if (failedRead())
         return false;
+    m_endedAtEmptyLine = m_line.empty();
     return !m_line.empty();
 }
 

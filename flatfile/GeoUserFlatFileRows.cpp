@@ -13,9 +13,12 @@
 #include "flatfile/ExcelFileWriter.h"
 #include "flatfile/FlatFilePrompts.h"
 
+#include "LineInput.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -93,6 +96,11 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
 {
     try {
         const std::string path = localFullPath();
+        // The lines of the file, or of the part of it in memory.
+        const auto lines = [this, &path]() {
+            return m_partText ? std::make_unique<flatfile_detail::LineInput>(m_partText, m_partSize, m_partFileStart)
+                              : std::make_unique<flatfile_detail::LineInput>(path);
+        };
         switch (m_fileType) {
         case TypeFixedWidth: {
             // Only the columns that are read take a field of the file, so a
@@ -104,7 +112,8 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                     positions.push_back(c.position);
                     widths.push_back(c.length);
                 }
-            return std::make_unique<ColFileReader>(path.c_str(), positions.data(), widths.data(), static_cast<long>(positions.size()));
+            return std::make_unique<ColFileReader>(lines(), positions.data(), widths.data(),
+                                                   static_cast<long>(positions.size()));
         }
         case TypeDelimited: {
             if (m_header && m_loadType == 1) {
@@ -115,9 +124,10 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 std::vector<const char*> names;
                 for (const std::string& p : peers)
                     names.push_back(p.c_str());
-                return std::make_unique<CsvFileReader>(path.c_str(), m_delimiter, names.data(), static_cast<int>(names.size()));
+                return std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
+                                                       static_cast<int>(names.size()));
             }
-            auto reader = std::make_unique<CsvFileReader>(path.c_str(), m_delimiter);
+            auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter);
             if (m_header && m_loadType == 0 && !reader->inError())
                 reader->readLine(); // the title line
             return reader;
@@ -212,7 +222,7 @@ namespace {
 // with one in error, its own text, is shown and set on the face; the one in
 // error is deleted.
 template <typename Part, typename Create, typename Fail>
-bool openPart(std::unique_ptr<Part>& part, Create create, Fail fail)
+bool openPart(std::unique_ptr<Part>& part, Create create, Fail fail, bool show = true)
 {
     part.reset();
     std::string refusal;
@@ -223,7 +233,8 @@ bool openPart(std::unique_ptr<Part>& part, Create create, Fail fail)
     }
     if (part)
         return true;
-    FlatFilePrompts::current().showError(refusal);
+    if (show)
+        FlatFilePrompts::current().showError(refusal);
     fail(refusal);
     return false;
 }
@@ -246,6 +257,43 @@ bool GeoUserFlatFile::openForReading()
         traceFailure("GeoUserFlatFile::openForReading()", true);
         return false;
     }
+}
+
+bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, bool fileStart)
+{
+    if (m_fileType != TypeFixedWidth && m_fileType != TypeDelimited)
+        return false;
+    try {
+        m_quiet = true;
+        m_partText = text;
+        m_partSize = size;
+        m_partFileStart = fileStart;
+        FlatFileReader::m_error = false;
+        FlatFileReader::m_errorText.clear();
+        m_cursor = 0;
+        return openPart(
+            m_reader, [this](std::string& refusal) { return createReader(refusal); },
+            [this](const std::string& text) { failRead(text); }, false);
+    } catch (...) {
+        failRead(kUnableToOpen);
+        return false;
+    }
+}
+
+bool GeoUserFlatFile::describesTextFile(std::string& path, bool& titleLine)
+{
+    if (m_fileType != TypeFixedWidth && m_fileType != TypeDelimited)
+        return false;
+    path = localFullPath();
+    // As createReader reads it: a delimited file's title line, by name or
+    // skipped.
+    titleLine = m_fileType == TypeDelimited && m_header && (m_loadType == 0 || m_loadType == 1);
+    return true;
+}
+
+bool GeoUserFlatFile::endedAtEmptyLine() const
+{
+    return m_reader && m_reader->endedAtEmptyLine();
 }
 
 bool GeoUserFlatFile::openForWriting()
@@ -347,14 +395,19 @@ bool GeoUserFlatFile::readerFailed()
     if (!m_reader->inError())
         return false;
     const std::string text = m_reader->getError();
-    FlatFilePrompts::current().showError(text);
+    if (!m_quiet)
+        FlatFilePrompts::current().showError(text);
     failRead(text);
     return true;
 }
 
 bool GeoUserFlatFile::readLine()
 {
-    FlatFileWaitCursor wait;
+    // Each row keeps the wait cursor up, except on a part read quietly on
+    // a thread of its own.
+    std::optional<FlatFileWaitCursor> wait;
+    if (!m_quiet)
+        wait.emplace();
     try {
         m_cursor = 0;
         if (!m_reader) {

@@ -7,7 +7,7 @@
 
 namespace flatfile_detail {
 
-LineInput::LineInput(const std::string& path) : m_buffer(1 << 16)
+LineInput::LineInput(const std::string& path) : m_buffer(1 << 16), m_data(m_buffer.data())
 {
     m_file = std::fopen(path.c_str(), "rb");
     // A folder opens like a file here but gives no rows, only a read error.
@@ -16,6 +16,14 @@ LineInput::LineInput(const std::string& path) : m_buffer(1 << 16)
         std::fclose(m_file);
         m_file = nullptr;
     }
+}
+
+LineInput::LineInput(const char* text, std::size_t size, bool fileStart)
+    : m_data(text), m_inMemory(true)
+{
+    m_end = size;
+    m_eof = true;
+    m_firstLine = fileStart;
 }
 
 LineInput::~LineInput()
@@ -30,7 +38,7 @@ int LineInput::byteAt(std::size_t k)
         if (!m_file || m_eof)
             return -1;
         // The bytes not yet read move to the front; the rest is read on.
-        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        std::memmove(m_buffer.data(), m_data + m_pos, m_end - m_pos);
         m_end -= m_pos;
         m_pos = 0;
         const std::size_t n = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
@@ -42,7 +50,7 @@ int LineInput::byteAt(std::size_t k)
         }
         m_end += n;
     }
-    return static_cast<unsigned char>(m_buffer[m_pos + k]);
+    return static_cast<unsigned char>(m_data[m_pos + k]);
 }
 
 bool LineInput::next(std::string& line)
@@ -55,8 +63,8 @@ bool LineInput::next(std::string& line)
         if (byteAt(0) < 0)
             break;
         any = true;
-        const char* begin = m_buffer.data() + m_pos;
-        const char* end = m_buffer.data() + m_end;
+        const char* begin = m_data + m_pos;
+        const char* end = m_data + m_end;
         const char* stop = begin;
         while (stop < end && *stop != '\n' && *stop != '\r')
             ++stop;

@@ -18,11 +18,15 @@ public:
     // A folder or a file that cannot be opened for reading leaves the input
     // closed.
     explicit LineInput(const std::string& path);
+    // Lines of text in memory, which must outlive the input: a part of a
+    // file cut after a line feed reads as those lines read in the whole
+    // file. Only at the file's start is a byte-order mark dropped.
+    LineInput(const char* text, std::size_t size, bool fileStart);
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
     ~LineInput();
 
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_file != nullptr || m_inMemory; }
     // The next line without its line end; false at the end of the file when
     // nothing is left, or when reading failed. A last line without a line
     // end is still a line.
@@ -37,6 +41,8 @@ private:
 
     std::FILE* m_file = nullptr;
     std::vector<char> m_buffer;
+    const char* m_data = nullptr; // the buffer's bytes, or the text in memory
+    bool m_inMemory = false;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;

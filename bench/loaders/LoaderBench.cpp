@@ -9,7 +9,8 @@
 // 10^7 rows over grids of 100 x 100 x 10 and 100 x 100 x 1000, to compare
 // the time a row with 10^6; 100,000 composites. Figures: rows a second
 // (the target is 500,000 block rows a second on one core, store included;
-// composites under a second) and the peak memory of the process, beside
+// composites under a second; mode 0 on the machine's cores 1.5 M), by the
+// clock, and the peak memory of the process, beside
 // the floor of reading the same file and parsing its numbers, for each
 // size. The files go into a folder of their own, removed at the end.
 #include "BenchModelParts.h"
@@ -200,10 +201,13 @@ std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool r
 }
 
 // Args: fixed width (0, 1), load mode (0 to 2), envelope mode (0 or 2),
-// rows as a power of ten (5 to 7).
+// rows as a power of ten (5 to 7), the file read in parts on the machine's
+// cores (0) or whole on the calling thread (1), as a text file that cannot be
+// cut is read.
 void BM_LoadBlocks(benchmark::State& state)
 {
     setUpProject();
+    SetBlockFileReading(0, state.range(4) == 1 ? 1 : 0);
     const std::int64_t rows = rowsOf(state.range(3));
     setUpGrid(rows);
     BenchUi ui;
@@ -234,6 +238,7 @@ void BM_LoadBlocks(benchmark::State& state)
             state.SkipWithError(ui.last.c_str());
     }
     LoaderUi::Install(nullptr);
+    SetBlockFileReading(0, 0);
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate);
     state.counters["envelopes"] = static_cast<double>(theEnvelopeSet().envelopes.size());
@@ -298,21 +303,33 @@ void BM_LoadComposites(benchmark::State& state)
 
 } // namespace
 
+// Rates by the clock: the parts of a file are read on several threads.
 BENCHMARK(BM_LoadBlocks)
-    ->ArgNames({"fixed", "mode", "envelopes", "rows10^"})
-    ->Args({0, 0, 2, 6})
-    ->Args({1, 0, 2, 6})
-    ->Args({0, 1, 2, 6})
-    ->Args({0, 2, 2, 6})
-    ->Args({1, 2, 2, 6})
-    ->Args({0, 0, 0, 6})
-    ->Args({0, 0, 2, 5})
-    ->Args({0, 2, 2, 5})
-    ->Args({0, 0, 2, 7})
-    ->Args({0, 2, 2, 7})
+    ->ArgNames({"fixed", "mode", "envelopes", "rows10^", "whole"})
+    ->Args({0, 0, 2, 6, 0})
+    ->Args({0, 0, 2, 6, 1})
+    ->Args({1, 0, 2, 6, 0})
+    ->Args({1, 0, 2, 6, 1})
+    ->Args({0, 1, 2, 6, 0})
+    ->Args({0, 2, 2, 6, 0})
+    ->Args({0, 2, 2, 6, 1})
+    ->Args({1, 2, 2, 6, 0})
+    ->Args({0, 0, 0, 6, 0})
+    ->Args({0, 0, 2, 5, 0})
+    ->Args({0, 2, 2, 5, 0})
+    ->Args({0, 0, 2, 7, 0})
+    ->Args({0, 2, 2, 7, 0})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(BM_ParseFloor)->ArgName("rows10^")->Arg(5)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseFloor)
+    ->ArgName("rows10^")
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_LoadComposites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/BlockLoader.h"
 
+#include "shell/loaders/BlockRowParser.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
 
@@ -16,19 +17,26 @@
 
 #include "view/ViewSettings.h"
 
+#include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <stdexcept>
 #include <string_view>
-#include <unordered_map>
+#include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -63,20 +71,6 @@ private:
 // reading the rows, and nobody reads it that fast.
 constexpr std::chrono::milliseconds kProgressInterval{50};
 
-// The next column as a whole number: false when it is not one (a reader
-// that looks fields up by title takes 1.5 for an integer, so the value is
-// read as a number and tested).
-bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
-{
-    if (!file.isDouble())
-        return false;
-    const double number = file.getDouble(0);
-    if (!(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
-        return false;
-    value = static_cast<std::int64_t>(number);
-    return true;
-}
-
 // An envelope this load creates, with the columns of its blocks gathered per
 // (bench, row) as the rows arrive: one list per (bench, row) of the model,
 // as many as the envelope's runs will have.
@@ -103,14 +97,28 @@ public:
     int Run();
 
 private:
+    enum class Read { Complete, Failed, Unsuited };
+    enum class Taken { Going, Failed, Ended };
+
     bool ReadRows(GeoUserFlatFile& file, std::int64_t& row);
+    // The file read a row at a time on this thread.
+    bool ReadWhole(GeoUserFlatFile& file, std::int64_t& row);
+    // The file read in parts on worker threads, their rows taken in order.
+    Read ReadInParts(GeoUserFlatFile& file, std::int64_t& row);
+    // Forgets the rows taken, to read the file again from its start.
+    void ForgetRows();
+    void ShowProgress(std::int64_t row);
+    // Takes the rows of a part in file order (counting them into row).
+    Taken TakeRows(const ParsedBlockRows& parsed, std::size_t stride, std::int64_t& row);
+    // Takes one parsed row: false when it fails the load.
+    bool TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::size_t stride,
+                 std::size_t& valueAt, std::size_t& countAt, std::vector<std::int32_t>& envelopeOf);
     void ReserveRows(GeoUserFlatFile& file, std::size_t loaded);
     void ClearBlocks();
     void StoreBlocks();
     // The order in which the staged rows reach the store.
     std::vector<std::size_t> StoreOrder() const;
     void AddEnvelopes();
-    std::int32_t ClassIndex(const std::string& label);
     std::int32_t EnvelopeIndex(std::string_view name);
     void AddNewEnvelope(const std::string& name);
 
@@ -124,30 +132,12 @@ private:
     std::vector<std::int32_t> m_counts; // per row: the sample counts read
     std::vector<std::size_t> m_errorVars;
     std::vector<std::size_t> m_sampleVars;
-    std::unordered_map<std::string, std::int32_t> m_classes;
+    std::unique_ptr<SeenBlocks> m_seen;
+    std::chrono::steady_clock::time_point m_shown{};
     std::int32_t m_outside = 0;
     std::int32_t m_duplicates = 0;
     std::int64_t m_rowCount = 0;
 };
-
-std::int32_t BlockFileRead::ClassIndex(const std::string& label)
-{
-    if (label.empty())
-        return -1;
-    const auto known = m_classes.find(label);
-    if (known != m_classes.end())
-        return known->second;
-    // A name that matches no class gives a block without class.
-    std::int32_t index = -1;
-    const auto& classes = theClassificationSettings().selectedClasses;
-    for (std::size_t i = 0; i < classes.size(); ++i)
-        if (classes[i].classLabel == label) {
-            index = static_cast<std::int32_t>(i);
-            break;
-        }
-    m_classes.emplace(label, index);
-    return index;
-}
 
 std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
 {
@@ -176,9 +166,7 @@ void BlockFileRead::AddNewEnvelope(const std::string& name)
 
 bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
 {
-    const BlockModel& model = theBlockModel();
     const CProjectSettings& ps = theProjectSettings();
-    const bool twoD = ps.m_nModelType == 1;
     const std::size_t loaded = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount));
     for (std::size_t v = 0; v < loaded; ++v) {
         if (v < ps.m_aShowErrors.size() && ps.m_aShowErrors[v] == 1)
@@ -186,79 +174,60 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
         if (v < ps.m_aShowSamples.size() && ps.m_aShowSamples[v] == 1)
             m_sampleVars.push_back(v);
     }
+    ReserveRows(file, loaded);
+    ForgetRows();
+    switch (ReadInParts(file, row)) {
+    case Read::Complete:
+        return true;
+    case Read::Failed:
+        return false;
+    case Read::Unsuited:
+        break;
+    }
+    // A file that cannot be cut into parts is read whole, from its start.
+    ForgetRows();
+    row = 0;
+    return ReadWhole(file, row);
+}
+
+void BlockFileRead::ForgetRows()
+{
+    m_envelopes.clear();
+    m_lastEnvelope = -1;
     if (m_envelopeMode == 1)
         AddNewEnvelope(m_tagName);
-    const bool checkStore = m_loadMode != 0;
-    ReserveRows(file, loaded);
-    SeenBlocks seen;
-    LoaderUi& ui = LoaderUi::Current();
-    auto shown = std::chrono::steady_clock::time_point{};
+    m_rows.clear();
+    m_values.clear();
+    m_counts.clear();
+    m_seen = std::make_unique<SeenBlocks>();
+    m_outside = 0;
+    m_duplicates = 0;
+}
+
+void BlockFileRead::ShowProgress(std::int64_t row)
+{
+    if (row % 100 != 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_shown >= kProgressInterval) {
+        m_shown = now;
+        LoaderUi::Current().Progress(platform::formatClassic("%lld Blocks Loaded", static_cast<long long>(row - 1)));
+    }
+}
+
+bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
+{
+    BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
+    ParsedBlockRows parsed;
+    std::vector<std::int32_t> envelopeOf;
     while (file.readLine()) {
         ++row;
-        if (row % 100 == 0) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - shown >= kProgressInterval) {
-                shown = now;
-                ui.Progress(platform::formatClassic("%lld Blocks Loaded", static_cast<long long>(row - 1)));
-            }
-        }
-        std::int64_t index[3] = {0, 0, 0};
-        for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
-            if (!ReadInteger(file, index[axis]))
-                return false;
-            --index[axis];
-        }
-        const std::int64_t ix = index[0], iy = index[1];
-        const std::int64_t iz = twoD ? model.minIndexZ : index[2];
-        if (ix < model.minIndexX || ix > model.maxIndexX || iy < model.minIndexY || iy > model.maxIndexY
-            || iz < model.minIndexZ || iz > model.maxIndexZ) {
-            ++m_outside;
-            continue;
-        }
-        StagedRow staged;
-        staged.number = model.GetBlockNumber(static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy),
-                                             static_cast<std::int32_t>(iz));
-        const bool inFile = seen.TestAndSet(staged.number);
-        staged.metBefore = inFile || (checkStore && theBlockModel().BlockExists(staged.number));
-        if (staged.metBefore) {
-            ++m_duplicates;
-            if (m_loadMode == 1)
-                continue;
-        }
-        if (m_envelopeMode == 0) {
-            const std::string_view name = TrimmedView(file.getString());
-            staged.envelope = name.empty() ? -1 : EnvelopeIndex(name);
-        } else if (m_envelopeMode == 1) {
-            staged.envelope = 0;
-        }
-        if (staged.envelope >= 0) {
-            const std::int64_t key = (iz - model.minIndexZ) * model.rowCount + (iy - model.minIndexY);
-            m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[static_cast<std::size_t>(key)].push_back(
-                static_cast<std::int32_t>(ix));
-        }
-        std::size_t nextError = 0, nextSample = 0;
-        std::vector<float> errors;
-        for (std::size_t v = 0; v < loaded; ++v) {
-            if (!file.isDouble())
-                return false;
-            m_values.push_back(static_cast<float>(file.getDouble(0)));
-            if (nextError < m_errorVars.size() && m_errorVars[nextError] == v) {
-                ++nextError;
-                if (!file.isDouble())
-                    return false;
-                errors.push_back(static_cast<float>(file.getDouble(0)));
-            }
-            if (nextSample < m_sampleVars.size() && m_sampleVars[nextSample] == v) {
-                ++nextSample;
-                std::int64_t count = 0;
-                if (!ReadInteger(file, count))
-                    return false;
-                m_counts.push_back(static_cast<std::int32_t>(count));
-            }
-        }
-        m_values.insert(m_values.end(), errors.begin(), errors.end());
-        staged.classIndex = ClassIndex(Trimmed(file.getString()));
-        m_rows.push_back(staged);
+        ShowProgress(row);
+        parsed.clearRows();
+        parser.Parse(file, parsed);
+        std::size_t valueAt = 0, countAt = 0;
+        if (!TakeRow(parsed, parsed.rows.front(), parser.ValueStride(), valueAt, countAt, envelopeOf))
+            return false;
     }
     // A reader that stopped on a failure has not reached the end.
     if (file.inError()) {
@@ -266,6 +235,237 @@ bool BlockFileRead::ReadRows(GeoUserFlatFile& file, std::int64_t& row)
         return false;
     }
     m_rowCount = row;
+    return true;
+}
+
+namespace {
+
+// A part of the file on its way through a worker.
+struct PartJob {
+    std::string text;
+    bool fileStart = false;
+    std::unique_ptr<GeoUserFlatFile> reader; // a copy of the file's description
+    ParsedBlockRows parsed;
+    bool done = false;
+};
+
+// The bytes of a part: large enough that a worker spends its time in the
+// rows, small enough that the first parts are taken while the file is read.
+std::size_t g_partBytes = std::size_t{1} << 20;
+unsigned g_workers = 0;
+
+void ParsePart(PartJob& job, BlockRowParser& parser)
+{
+    ParsedBlockRows& parsed = job.parsed;
+    try {
+        GeoUserFlatFile& file = *job.reader;
+        if (!file.openForReadingText(job.text.data(), job.text.size(), job.fileStart)) {
+            parsed.readFailed = true;
+            return;
+        }
+        while (file.readLine())
+            parser.Parse(file, parsed);
+        parsed.endedTable = file.endedAtEmptyLine();
+        parsed.readFailed = file.inError();
+    } catch (...) {
+        // The row being read is the one that failed.
+        if (!parsed.rows.empty())
+            parsed.rows.pop_back();
+        parsed.threw = true;
+    }
+    job.reader.reset();
+}
+
+} // namespace
+
+BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64_t& row)
+{
+    const unsigned cores = g_workers > 0 ? g_workers : std::thread::hardware_concurrency();
+    if (cores < 2)
+        return Read::Unsuited;
+    FlatFileTextParts parts(file, g_partBytes);
+    const std::size_t workers = std::min<std::size_t>(cores, 16);
+    // Parts read ahead of the one taken, a few for each worker.
+    const std::size_t ahead = 3 * workers;
+    // Under the mutex: the parts in file order, whether they ended, their
+    // buffers once taken (fresh pages for every part would cost more than
+    // reading it), the file's parts themselves (read in order by whichever
+    // worker is free).
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    std::deque<std::unique_ptr<PartJob>> inOrder;
+    std::vector<std::unique_ptr<PartJob>> spare;
+    bool ended = false, unsuited = false, closing = false;
+    const auto work = [&]() {
+        ::pthread_setname_np(::pthread_self(), "block rows");
+        BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
+        for (;;) {
+            PartJob* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&]() { return closing || (!ended && inOrder.size() < ahead); });
+                if (closing)
+                    return;
+                std::unique_ptr<PartJob> taken;
+                FlatFileTextParts::Next next = FlatFileTextParts::Next::Unsuited;
+                // A part that cannot even be read into memory leaves the file
+                // to the whole reader, which meets the same failure.
+                try {
+                    if (spare.empty()) {
+                        taken = std::make_unique<PartJob>();
+                    } else {
+                        taken = std::move(spare.back());
+                        spare.pop_back();
+                        taken->parsed.clearRows();
+                        taken->parsed.envelopeNames.clear();
+                        taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
+                        taken->done = false;
+                    }
+                    next = parts.next(taken->text, taken->fileStart);
+                    if (next == FlatFileTextParts::Next::Part)
+                        taken->reader = std::make_unique<GeoUserFlatFile>(file);
+                } catch (...) {
+                    next = FlatFileTextParts::Next::Unsuited;
+                }
+                if (next != FlatFileTextParts::Next::Part) {
+                    ended = true;
+                    unsuited = next == FlatFileTextParts::Next::Unsuited;
+                    finished.notify_all();
+                    continue;
+                }
+                job = taken.get();
+                inOrder.push_back(std::move(taken));
+            }
+            ParsePart(*job, parser);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                job->done = true;
+            }
+            finished.notify_all();
+        }
+    };
+    // The workers end however this returns.
+    struct Workers {
+        std::mutex& mutex;
+        std::condition_variable& wake;
+        bool& closing;
+        std::vector<std::thread> threads;
+        ~Workers()
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                closing = true;
+            }
+            wake.notify_all();
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } running{mutex, wake, closing, {}};
+    for (std::size_t w = 0; w < workers; ++w)
+        running.threads.emplace_back(work);
+
+    const std::size_t stride
+        = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount)) + m_errorVars.size();
+    for (;;) {
+        PartJob* job = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            finished.wait(lock, [&]() {
+                return unsuited || (!inOrder.empty() && inOrder.front()->done) || (ended && inOrder.empty());
+            });
+            if (unsuited)
+                return Read::Unsuited;
+            if (inOrder.empty())
+                break;
+            job = inOrder.front().get();
+        }
+        const Taken taken = TakeRows(job->parsed, stride, row);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            spare.push_back(std::move(inOrder.front()));
+            inOrder.pop_front();
+        }
+        wake.notify_all();
+        if (taken == Taken::Failed)
+            return Read::Failed;
+        if (taken == Taken::Ended)
+            break;
+    }
+    m_rowCount = row;
+    return Read::Complete;
+}
+
+BlockFileRead::Taken BlockFileRead::TakeRows(const ParsedBlockRows& parsed, std::size_t stride, std::int64_t& row)
+{
+    std::size_t valueAt = 0, countAt = 0;
+    std::vector<std::int32_t> envelopeOf;
+    for (const ParsedBlockRow& parsedRow : parsed.rows) {
+        ++row;
+        ShowProgress(row);
+        if (!TakeRow(parsed, parsedRow, stride, valueAt, countAt, envelopeOf))
+            return Taken::Failed;
+    }
+    if (parsed.threw) {
+        ++row;
+        throw std::runtime_error("a part of the file could not be read");
+    }
+    if (parsed.readFailed) {
+        ++row;
+        return Taken::Failed;
+    }
+    return parsed.endedTable ? Taken::Ended : Taken::Going;
+}
+
+bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::size_t stride,
+                            std::size_t& valueAt, std::size_t& countAt, std::vector<std::int32_t>& envelopeOf)
+{
+    switch (row.kind) {
+    case ParsedBlockRow::BadIndex:
+        return false;
+    case ParsedBlockRow::Outside:
+        ++m_outside;
+        return true;
+    case ParsedBlockRow::Good:
+    case ParsedBlockRow::BadValues:
+        break;
+    }
+    const std::size_t values = valueAt;
+    const std::size_t counts = countAt;
+    if (row.kind == ParsedBlockRow::Good) {
+        valueAt += stride;
+        countAt += m_sampleVars.size();
+    }
+    StagedRow staged;
+    staged.number = row.number;
+    const bool inFile = m_seen->TestAndSet(staged.number);
+    staged.metBefore = inFile || (m_loadMode != 0 && theBlockModel().BlockExists(staged.number));
+    if (staged.metBefore) {
+        ++m_duplicates;
+        if (m_loadMode == 1)
+            return true;
+    }
+    if (row.kind != ParsedBlockRow::Good)
+        return false;
+    if (m_envelopeMode == 0 && row.envelope >= 0) {
+        // Envelopes are made in the order the file first names them.
+        const auto local = static_cast<std::size_t>(row.envelope);
+        if (envelopeOf.size() <= local)
+            envelopeOf.resize(parsed.envelopeNames.size(), -1);
+        if (envelopeOf[local] < 0)
+            envelopeOf[local] = EnvelopeIndex(parsed.envelopeNames[local]);
+        staged.envelope = envelopeOf[local];
+    } else if (m_envelopeMode == 1) {
+        staged.envelope = 0;
+    }
+    if (staged.envelope >= 0)
+        m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[static_cast<std::size_t>(row.runKey)].push_back(
+            row.ix);
+    m_values.insert(m_values.end(), parsed.values.begin() + static_cast<std::ptrdiff_t>(values),
+                    parsed.values.begin() + static_cast<std::ptrdiff_t>(values + stride));
+    m_counts.insert(m_counts.end(), parsed.counts.begin() + static_cast<std::ptrdiff_t>(counts),
+                    parsed.counts.begin() + static_cast<std::ptrdiff_t>(counts + m_sampleVars.size()));
+    staged.classIndex = row.classIndex;
+    m_rows.push_back(staged);
     return true;
 }
 
@@ -331,7 +531,15 @@ void BlockFileRead::StoreBlocks()
     if (m_loadMode == 0)
         model.Store().reserve(m_rows.size());
     const std::vector<std::size_t> order = StoreOrder();
+    // The rows lie in file order and are met in the store's: each is asked
+    // for a few rows ahead.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t at = 0; at < order.size(); ++at) {
+        if (at + kAhead < order.size()) {
+            const std::size_t later = order[at + kAhead];
+            __builtin_prefetch(&m_rows[later]);
+            __builtin_prefetch(m_values.data() + later * valueStride);
+        }
         const std::size_t r = order[at];
         const StagedRow& row = m_rows[r];
         // Over the emptied store a row sets the whole block, so of the rows
@@ -501,6 +709,12 @@ std::string BlockTagNameRefusal(const BlockLoadChoice& choice)
         if (Trimmed(envelope.name) == name)
             return "That name is in use already.\nPlease choose another.";
     return {};
+}
+
+void SetBlockFileReading(std::size_t partBytes, unsigned workers)
+{
+    g_partBytes = partBytes > 0 ? partBytes : std::size_t{1} << 20;
+    g_workers = workers;
 }
 
 int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)

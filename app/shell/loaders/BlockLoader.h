@@ -3,6 +3,7 @@
 
 #include "shell/loaders/LoadResult.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,12 @@ inline constexpr int kBlockFileNotOpened = -999;
 // block model, kBlockFileNotOpened, or minus the number of the first row that
 // is not valid, in which case the project is left as it was.
 int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName);
+
+// How a text file's rows are read: in parts of about this many bytes on up to
+// this many worker threads (the machine's cores when 0), or whole on the
+// calling thread when workers is 1. The results are the same either way; for
+// tests and measurements.
+void SetBlockFileReading(std::size_t partBytes, unsigned workers);
 
 // The refusal of the page's tag name, or empty when it may be used.
 std::string BlockTagNameRefusal(const BlockLoadChoice& choice);

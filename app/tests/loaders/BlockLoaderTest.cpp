@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -386,4 +387,161 @@ TEST_F(BlockLoader, TwoDimensionalRowsUseTheOnlyBench)
     m_ui.blocks = BlockLoadChoice{0, 2, ""};
     EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
     EXPECT_FLOAT_EQ(StoredBlock(model.GetBlockNumber(2, 3, 0)).values[0][1], 2.0f);
+}
+
+TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t total = static_cast<std::int64_t>(model.columnCount) * model.rowCount * model.benchCount;
+    BlockClassification measured;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
+    enum Kind { ByName, InOrder, Fixed };
+    struct Line {
+        std::int64_t number;
+        std::string envelope;
+        std::string au;
+    };
+    // Rows over every block at random, most blocks met two or three times,
+    // spread over many parts of 4096 bytes.
+    std::mt19937 random(11);
+    std::vector<Line> rows;
+    for (int i = 0; i < 1500; ++i) {
+        const auto n = static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(total));
+        rows.push_back({n, "env" + std::to_string(random() % 4), std::to_string(i) + ".25"});
+    }
+    const auto text = [&](Kind kind, const std::vector<Line>& lines, const char* end) {
+        std::string t;
+        if (kind != Fixed)
+            t = std::string("IX (Column),IY (Row),IZ (Bench),Envelope,Au,Cu,Classification") + end;
+        for (const Line& r : lines) {
+            std::int32_t ix = 0, iy = 0, iz = 0;
+            model.BlockNumberToIndices(r.number, ix, iy, iz);
+            const std::string cls = r.number % 5 == 0 ? "Measured" : "";
+            if (kind == Fixed)
+                t += platform::formatClassic("%10d%10d%10d%-10s%10s%10d%-10s", ix + 1, iy + 1, iz + 1,
+                                             r.envelope.c_str(), r.au.c_str(), -ix, cls.c_str());
+            else
+                t += std::to_string(ix + 1) + "," + std::to_string(iy + 1) + "," + std::to_string(iz + 1) + ","
+                    + r.envelope + "," + r.au + "," + std::to_string(-ix) + "," + cls;
+            t += end;
+        }
+        return t;
+    };
+    const auto withRow = [&](std::vector<Line> lines, std::size_t at, Line line) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        return lines;
+    };
+    const std::string plain = text(ByName, rows, "\n");
+    // A row the load refuses, late in the file; in mode 1 the same row on a
+    // block met before is skipped unread.
+    const std::string badValue = text(ByName, withRow(rows, 1200, {rows[3].number, "env1", "x"}), "\n");
+    const std::size_t cut = plain.rfind('\n', plain.size() - 200) + 1;
+    const std::string badIndex = plain.substr(0, cut) + "1,2,x,env1,1,1,\n" + plain.substr(cut);
+    const int badIndexLine = static_cast<int>(std::count(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(cut), '\n'));
+    // An empty line ends a delimited table: the parts after it, and the bad
+    // row at the end, are never read.
+    const std::size_t middle = plain.rfind('\n', plain.size() / 3) + 1;
+    const std::string endsEarly = plain.substr(0, middle) + "\n" + plain.substr(middle) + "1,1,x,env1,1,1,\n";
+    const std::string crlf = "\xEF\xBB\xBF" + text(ByName, rows, "\r\n");
+    // A quoted field, which may hold a line end, late in the file.
+    const std::string quoted = plain + "1,1,1,\"env 2\",7,7,\n";
+    const std::string lastUnended = plain + "3,3,3,env9,4.5,6";
+    const std::string fixed = text(Fixed, rows, "\n");
+    const std::string loneCr = text(ByName, rows, "\r");
+    const std::string outside = text(ByName, withRow(rows, 900, {0, "env1", "1"}), "\n") + "11,1,1,env1,1,1,\n";
+    const struct {
+        const char* name;
+        Kind kind;
+        std::int32_t mode;
+        std::int32_t envelopes;
+        const std::string& text;
+        int expected; // the answer, when known beforehand (else 0)
+        bool fails;
+    } cases[] = {
+        {"mode 0 by name", ByName, 0, 0, plain, 0, false},
+        {"mode 1 by name", ByName, 1, 0, plain, 0, false},
+        {"mode 2 by name", ByName, 2, 2, plain, 0, false},
+        {"tag envelope", ByName, 0, 1, plain, 0, false},
+        {"columns in order", InOrder, 0, 0, plain, 0, false},
+        {"fixed width", Fixed, 2, 0, fixed, 0, false},
+        {"bad value", ByName, 0, 0, badValue, -1201, true},
+        {"bad value on a block met before, mode 1", ByName, 1, 0, badValue, 0, false},
+        {"bad index", ByName, 2, 0, badIndex, -badIndexLine, true},
+        {"empty line", ByName, 0, 0, endsEarly, 0, false},
+        {"CR LF and byte-order mark", ByName, 0, 0, crlf, 0, false},
+        {"quoted field", ByName, 0, 0, quoted, 0, false},
+        {"last line without its end", ByName, 0, 0, lastUnended, 0, false},
+        {"lone CR", ByName, 0, 0, loneCr, 0, false},
+        {"outside", ByName, 0, 0, outside, 1, false},
+    };
+    const CompositeModel& c = theCompositeModel();
+    // What a load leaves: its answer, messages, every block and envelope.
+    const auto load = [&](const auto& kase) {
+        model.InitializeBlocks();
+        for (std::int64_t n = 0; n < total; n += 3)
+            EXPECT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
+        theEnvelopeSet().Reset();
+        m_ui.messages.clear();
+        m_ui.progress.clear();
+        m_ui.envelopeDialogs.clear();
+        GeoUserFlatFile& file = *model.importFile;
+        BlockColumns(kase.envelopes == 0).DescribeOn(file);
+        file.setFullPath(File("parts.txt", kase.text));
+        file.setFileType(kase.kind == Fixed ? GeoUserFlatFile::TypeFixedWidth : GeoUserFlatFile::TypeDelimited);
+        file.setHeader(kase.kind != Fixed);
+        file.setLoadType(kase.kind == ByName ? 1 : 0);
+        for (long i = 0; i < file.getColumnCount(); ++i) {
+            file.column(i)->peer = file.column(i)->name;
+            file.setFieldFormat(i, 10, 2);
+        }
+        std::ostringstream out;
+        out << ReadBlockFile(kase.mode, kase.envelopes, "lens") << '\n';
+        for (const auto& [message, icon] : m_ui.messages)
+            out << message << ' ' << static_cast<int>(icon) << '\n';
+        out << (m_ui.progress.empty() ? "" : m_ui.progress.front()) << '\n';
+        for (const auto& [name, density] : m_ui.envelopeDialogs)
+            out << name << ' ' << density << '\n';
+        for (const Envelope& envelope : theEnvelopeSet().envelopes) {
+            out << envelope.name;
+            for (const auto& bench : envelope.blockRuns)
+                for (const auto& runs : bench)
+                    for (std::int32_t column : runs)
+                        out << ' ' << column;
+            out << '\n';
+        }
+        out << model.storedBlockCount << '\n';
+        for (std::int64_t n = 0; n < total; ++n) {
+            Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+            if (!model.GetBlock(n, b, false, true, false, false, 0))
+                continue;
+            out << n << ' ' << b.status << ' ' << b.classIndex << ' ' << b.envelope;
+            for (std::size_t v = 0; v < b.blockValues.size(); ++v)
+                out << ' ' << b.values[0][v] << ' ' << b.errors[0][v] << ' ' << b.sampleCounts[0][v];
+            out << '\n';
+        }
+        return out.str();
+    };
+    for (const auto& kase : cases) {
+        SetBlockFileReading(4096, 4);
+        const std::string parts = load(kase);
+        SetBlockFileReading(0, 1);
+        const std::string whole = load(kase);
+        // The first line that differs, rather than both texts whole.
+        const auto differs = std::mismatch(parts.begin(), parts.end(), whole.begin(), whole.end());
+        const auto lineOf = [](const std::string& t, std::string::const_iterator at) {
+            const auto from = t.rfind('\n', static_cast<std::size_t>(at - t.begin()) - (at == t.begin() ? 0 : 1));
+            const std::size_t begin = from == std::string::npos || at == t.begin() ? 0 : from + 1;
+            return t.substr(begin, t.find('\n', begin) - begin);
+        };
+        EXPECT_TRUE(differs.first == parts.end() && differs.second == whole.end())
+            << kase.name << ": \"" << lineOf(parts, differs.first) << "\" where the whole file gives \""
+            << lineOf(whole, differs.second) << '"';
+        const int answer = std::stoi(whole.substr(0, whole.find('\n')));
+        EXPECT_EQ(answer < 0, kase.fails) << kase.name;
+        if (kase.expected != 0)
+            EXPECT_EQ(answer, kase.expected) << kase.name;
+    }
+    SetBlockFileReading(0, 0);
 }

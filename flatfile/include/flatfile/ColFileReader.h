@@ -19,6 +19,9 @@ class LineInput;
 class ColFileReader : public FlatFileReader {
 public:
     ColFileReader(const char* path, const long* positions, const long* widths, long count);
+    // The same over lines already opened (a part of a file in memory).
+    ColFileReader(std::unique_ptr<flatfile_detail::LineInput> input, const long* positions, const long* widths,
+                  long count);
     ColFileReader(const ColFileReader&) = delete;
     ColFileReader& operator=(const ColFileReader&) = delete;
     ~ColFileReader() override;

@@ -22,6 +22,9 @@ class CsvFileReader : public FlatFileReader {
 public:
     CsvFileReader(const char* path, char delimiter);
     CsvFileReader(const char* path, char delimiter, const char** names, int count);
+    // The same over lines already opened (a part of a file in memory).
+    CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter);
+    CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, const char** names, int count);
     CsvFileReader(const CsvFileReader&) = delete;
     CsvFileReader& operator=(const CsvFileReader&) = delete;
     ~CsvFileReader() override;

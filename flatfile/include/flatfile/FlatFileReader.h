@@ -28,6 +28,9 @@ public:
     virtual int countColumns() = 0;
 
     bool inError() const { return m_error; }
+    // Whether the last readLine ended the table at an empty line (where a
+    // delimited table ends) before the end of the input.
+    bool endedAtEmptyLine() const { return m_endedAtEmptyLine; }
     const char* getError() const { return m_errorText.c_str(); }
 
     // The character test for numbers: only "-0123456789.eE", at most one
@@ -41,4 +44,5 @@ protected:
 
     bool m_error = false;
     std::string m_errorText;
+    bool m_endedAtEmptyLine = false;
 };

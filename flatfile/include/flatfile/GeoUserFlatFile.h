@@ -111,6 +111,21 @@ public:
     // The wait cursor shows from a successful open to close.
     virtual bool openForWriting();
     virtual bool openForReading();
+    // Reading a fixed-width or delimited file in parts, each on a thread of
+    // its own (FlatFileTextParts): opens a reader over one part's text, which
+    // must outlive it, read as the described file's lines would be. Such a
+    // reader shows nothing (no wait cursor, no message): its caller reports
+    // what went wrong. False for the other kinds and when the text cannot be
+    // read as described (a title named by no column).
+    bool openForReadingText(const char* text, std::size_t size, bool fileStart);
+    // For cutting such parts: true for a fixed-width or delimited file, with
+    // its local path and whether its first line is a title line, which every
+    // part then begins with.
+    bool describesTextFile(std::string& path, bool& titleLine);
+    // Whether the last readLine ended at an empty line, where a delimited
+    // table ends, rather than at the end of the text.
+    bool endedAtEmptyLine() const;
+
     // Finishes the open writer (its rows reach the file, which then replaces
     // the target) and deletes the open reader and writer; the description
     // stays. False, with the error set and shown, when the file could not be
@@ -217,4 +232,9 @@ private:
     std::string m_text;
     mutable std::string m_errorCopy;
     bool m_waiting = false;
+    // A reader over a part of the file in memory, and quiet.
+    const char* m_partText = nullptr;
+    std::size_t m_partSize = 0;
+    bool m_partFileStart = false;
+    bool m_quiet = false;
 };

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/loaders/BlockRowParser.h"
+
+#include "shell/loaders/ColumnSet.h"
+
+#include "shell/CProjectSettings.h"
+
+#include "model/BlockClassification.h"
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The next column as a whole number: false when it is not one (a reader
+// that looks fields up by title takes 1.5 for an integer, so the value is
+// read as a number and tested).
+bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
+{
+    if (!file.isDouble())
+        return false;
+    const double number = file.getDouble(0);
+    if (!(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
+        return false;
+    value = static_cast<std::int64_t>(number);
+    return true;
+}
+
+} // namespace
+
+void ParsedBlockRows::clearRows()
+{
+    rows.clear();
+    values.clear();
+    counts.clear();
+}
+
+BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std::size_t>& errorVars,
+                               const std::vector<std::size_t>& sampleVars)
+    : m_envelopeMode(envelopeMode), m_errorVars(errorVars), m_sampleVars(sampleVars),
+      m_loaded(static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount))),
+      m_twoD(theProjectSettings().m_nModelType == 1)
+{
+}
+
+std::int32_t BlockRowParser::ClassIndex(const std::string& label)
+{
+    if (label.empty())
+        return -1;
+    const auto known = m_classes.find(label);
+    if (known != m_classes.end())
+        return known->second;
+    // A name that matches no class gives a block without class.
+    std::int32_t index = -1;
+    const auto& classes = theClassificationSettings().selectedClasses;
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        if (classes[i].classLabel == label) {
+            index = static_cast<std::int32_t>(i);
+            break;
+        }
+    m_classes.emplace(label, index);
+    return index;
+}
+
+std::int32_t BlockRowParser::EnvelopeName(std::string_view name, ParsedBlockRows& out)
+{
+    // The name is copied only when it is new to these rows; the last one
+    // found is tried first, whatever rows it was found in.
+    std::vector<std::string>& names = out.envelopeNames;
+    const auto last = static_cast<std::size_t>(m_lastEnvelope);
+    if (m_lastEnvelope >= 0 && last < names.size() && names[last] == name)
+        return m_lastEnvelope;
+    const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    if (at == names.size())
+        names.emplace_back(name);
+    m_lastEnvelope = static_cast<std::int32_t>(at);
+    return m_lastEnvelope;
+}
+
+void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
+{
+    const BlockModel& model = theBlockModel();
+    ParsedBlockRow& row = out.rows.emplace_back();
+    std::int64_t index[3] = {0, 0, 0};
+    for (int axis = 0; axis < (m_twoD ? 2 : 3); ++axis) {
+        if (!ReadInteger(file, index[axis]))
+            return; // BadIndex
+        --index[axis];
+    }
+    const std::int64_t ix = index[0], iy = index[1];
+    const std::int64_t iz = m_twoD ? model.minIndexZ : index[2];
+    if (ix < model.minIndexX || ix > model.maxIndexX || iy < model.minIndexY || iy > model.maxIndexY
+        || iz < model.minIndexZ || iz > model.maxIndexZ) {
+        row.kind = ParsedBlockRow::Outside;
+        return;
+    }
+    row.number = model.GetBlockNumber(static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy),
+                                      static_cast<std::int32_t>(iz));
+    row.ix = static_cast<std::int32_t>(ix);
+    row.runKey = (iz - model.minIndexZ) * model.rowCount + (iy - model.minIndexY);
+    row.kind = ParsedBlockRow::BadValues;
+    if (m_envelopeMode == 0) {
+        const std::string_view name = TrimmedView(file.getString());
+        row.envelope = name.empty() ? -1 : EnvelopeName(name, out);
+    }
+    const std::size_t first = out.values.size();
+    const std::size_t firstCount = out.counts.size();
+    out.values.resize(first + ValueStride());
+    float* values = out.values.data() + first;
+    std::size_t nextError = 0, nextSample = 0;
+    bool read = true;
+    for (std::size_t v = 0; v < m_loaded && read; ++v) {
+        read = file.isDouble();
+        if (!read)
+            break;
+        values[v] = static_cast<float>(file.getDouble(0));
+        if (nextError < m_errorVars.size() && m_errorVars[nextError] == v) {
+            read = file.isDouble();
+            if (!read)
+                break;
+            values[m_loaded + nextError++] = static_cast<float>(file.getDouble(0));
+        }
+        if (nextSample < m_sampleVars.size() && m_sampleVars[nextSample] == v) {
+            ++nextSample;
+            std::int64_t count = 0;
+            read = ReadInteger(file, count);
+            if (read)
+                out.counts.push_back(static_cast<std::int32_t>(count));
+        }
+    }
+    if (!read) {
+        out.values.resize(first);
+        out.counts.resize(firstCount);
+        return;
+    }
+    row.classIndex = ClassIndex(Trimmed(file.getString()));
+    row.kind = ParsedBlockRow::Good;
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class GeoUserFlatFile;
+
+// What one row of a block file gave, read on any thread; the loader takes
+// the rows (or refuses the load at one) in file order.
+struct ParsedBlockRow {
+    enum Kind : std::uint8_t {
+        BadIndex,  // a block index that is no whole number
+        Outside,   // indices outside the model's grid
+        Good,
+        BadValues, // an envelope, value, error or count that cannot be read
+    };
+    Kind kind = BadIndex;
+    std::int32_t ix = 0;
+    std::int32_t envelope = -1; // among the names of its ParsedBlockRows
+    std::int32_t classIndex = -1;
+    std::int64_t number = 0;
+    std::int64_t runKey = 0; // the (bench, row) of the model, for envelope runs
+};
+
+// The rows of one part of a block file, or of one row.
+struct ParsedBlockRows {
+    std::vector<ParsedBlockRow> rows;
+    std::vector<float> values;        // per Good row: the values, then the errors read
+    std::vector<std::int32_t> counts; // per Good row: the sample counts read
+    std::vector<std::string> envelopeNames;
+    bool endedTable = false; // an empty line ended the table within the part
+    bool readFailed = false; // the reader failed after the rows
+    bool threw = false;      // reading failed by an exception after the rows
+
+    // The rows, values and counts go; the envelope names stay, so that a
+    // caller taking one row at a time keeps one table of names.
+    void clearRows();
+};
+
+// Reads the rows of a block file as the block loader lays them out: block
+// indices, the envelope name (when read from the file), per loaded variable
+// its value, error and sample count as the project shows them, the class
+// label. Reads the model and the class settings only, so that parts of one
+// file can be read on threads of their own, a parser each.
+class BlockRowParser {
+public:
+    BlockRowParser(std::int32_t envelopeMode, const std::vector<std::size_t>& errorVars,
+                   const std::vector<std::size_t>& sampleVars);
+
+    // The row just read (after readLine), appended to the rows.
+    void Parse(GeoUserFlatFile& file, ParsedBlockRows& out);
+    // The values and errors of a Good row.
+    std::size_t ValueStride() const { return m_loaded + m_errorVars.size(); }
+
+private:
+    std::int32_t ClassIndex(const std::string& label);
+    std::int32_t EnvelopeName(std::string_view name, ParsedBlockRows& out);
+
+    std::int32_t m_envelopeMode;
+    const std::vector<std::size_t>& m_errorVars;
+    const std::vector<std::size_t>& m_sampleVars;
+    std::size_t m_loaded;
+    bool m_twoD;
+    std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
+    std::unordered_map<std::string, std::int32_t> m_classes;
+};

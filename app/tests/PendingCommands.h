@@ -18,7 +18,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32927, 60}, // Figures "Figure &Blending"
     {32952, 67}, // Import "C&one Data Set"
     {32953, 67}, // Export "C&ones"
-    {32956, 68}, // Options "Composites &Handling..."
     {32957, 69}, // Estimation "Clear Classi&fications"
     {57606, 0},  // File "P&rint Setup..."
     {57667, 0},  // Help "&Help Topics"

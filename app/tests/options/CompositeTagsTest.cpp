@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/options/COptionsTaggingDialog.h"
+
+#include "ScriptedPagePrompts.h"
+#include "../model/EstimationFixture.h"
+
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+#include "shell/CQuarrixDoc.h"
+
+#include "propsheet/CPropertySheet.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// Composites in a 5 x 5 x 3 model: envelope "Pit" holds columns 1 to 2 of
+// row 1 on bench 0; seam "Coal" lies between two surfaces. User tags "T0",
+// "T1" and "T2" follow the envelope and seam tags.
+class CompositeTags : public EstimationFixture {
+protected:
+    void SetUp() override
+    {
+        EstimationFixture::SetUp();
+        m_envelopes = theEnvelopeSet();
+        theEnvelopeSet().Reset();
+        theSeamSet().Reset();
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        theEnvelopeSet() = m_envelopes;
+        EstimationFixture::TearDown();
+    }
+
+    static void AddEnvelope(const std::string& name)
+    {
+        Envelope e;
+        e.name = name;
+        e.blockRuns = {{{}, {1, 2}}};
+        theEnvelopeSet().envelopes.push_back(e);
+        theEnvelopeSet().count = static_cast<std::int32_t>(theEnvelopeSet().envelopes.size());
+        theEnvelopeSet().priority.push_back(theEnvelopeSet().count - 1);
+    }
+    static void AddSeam(const std::string& name)
+    {
+        Seam seam;
+        seam.name = name;
+        theSeamSet().seams.push_back(seam);
+        theSeamSet().count = static_cast<std::int32_t>(theSeamSet().seams.size());
+    }
+    // The project's tags synchronised, then the user tags appended.
+    static void UserTags(std::initializer_list<const char*> names)
+    {
+        CompositeTagSet& tags = theCompositeTags();
+        tags.SyncTags();
+        for (const char* name : names)
+            tags.m_aTags.emplace_back(name, Tag::kManual);
+        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+    }
+    // One composite per user tag position given (-1 none), in column 1 of row 1.
+    static void Composites(std::initializer_list<std::int32_t> userTags)
+    {
+        std::vector<Composite> list;
+        int n = 0;
+        for (std::int32_t tag : userTags) {
+            Composite c = at(10, 10, 0, 1.0f, "C" + std::to_string(n++));
+            c.userTag = tag;
+            list.push_back(c);
+        }
+        setComposites(std::move(list));
+    }
+    // The name of every composite's user tag in the project's tags.
+    static std::vector<std::string> TagNames()
+    {
+        std::vector<std::string> out;
+        const std::vector<Tag>& tags = theCompositeTags().m_aTags;
+        for (const Composite& c : theCompositeModel().composites)
+            out.push_back(c.userTag < 0 ? "-" : tags.at(static_cast<std::size_t>(c.userTag)).m_strName);
+        return out;
+    }
+
+    // The page on a copy of the project's tags, shown in a sheet beside
+    // another page.
+    COptionsTaggingDialog& Show()
+    {
+        sheet = std::make_unique<propsheet::CPropertySheet>("Composite Handling");
+        auto* page = new COptionsTaggingDialog;
+        theCompositeTags().SyncTags();
+        page->m_tags = theCompositeTags();
+        sheet->AddPage(page);
+        sheet->AddPage(new propsheet::CPropertyPage("Other"));
+        sheet->show();
+        return *page;
+    }
+    static std::vector<std::string> Rows(const COptionsTaggingDialog& page)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < page.m_list->topLevelItemCount(); ++r)
+            out.push_back(page.m_list->topLevelItem(r)->text(0).toStdString() + "/"
+                          + page.m_list->topLevelItem(r)->text(1).toStdString());
+        return out;
+    }
+    static void Pick(COptionsTaggingDialog& page, int row)
+    {
+        page.m_list->setCurrentItem(page.m_list->topLevelItem(row));
+    }
+
+    ScriptedPagePrompts prompts;
+    std::unique_ptr<propsheet::CPropertySheet> sheet;
+
+private:
+    EnvelopeSet m_envelopes;
+};
+
+} // namespace
+
+TEST_F(CompositeTags, PseudoTagsComeFirstAndOnlyOnce)
+{
+    AddEnvelope("Pit");
+    AddSeam("Coal");
+    UserTags({"T0"});
+    auto& page = Show();
+    const std::vector<std::string> shown{"No User Tag/User Tag", "Outside Envelopes/Envelope",
+                                         "Outside Seams/Seam",   "Pit/Envelope",
+                                         "Coal/Seam",            "T0/User Tag"};
+    EXPECT_EQ(Rows(page), shown);
+    EXPECT_EQ(page.m_tags.m_nTagCount, 6);
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    EXPECT_EQ(page.m_tags.m_aTags.size(), 3u);
+    EXPECT_EQ(page.m_tags.m_nTagCount, 3);
+    ASSERT_TRUE(sheet->SetActivePage(0));
+    EXPECT_EQ(Rows(page), shown);
+}
+
+TEST_F(CompositeTags, WithoutSeamsAndEnvelopesOnlyTheUserTags)
+{
+    UserTags({"T0", "T1"});
+    auto& page = Show();
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"No User Tag/User Tag", "T0/User Tag", "T1/User Tag"}));
+}
+
+TEST_F(CompositeTags, TheButtonsFollowThePickedTag)
+{
+    AddEnvelope("Pit");
+    AddSeam("Coal");
+    UserTags({"T0"});
+    auto& page = Show();
+    for (QPushButton* b : {page.m_delete, page.m_rename, page.m_untag, page.m_retag})
+        EXPECT_FALSE(b->isEnabled());
+    struct Case {
+        int row;
+        bool rename, untag, retag;
+    } cases[] = {{0, false, false, true}, {1, false, false, false}, {2, false, false, false},
+                 {3, true, false, false}, {4, true, false, false},  {5, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        Pick(page, c.row);
+        EXPECT_EQ(page.m_nSelected, c.row);
+        EXPECT_TRUE(page.m_delete->isEnabled());
+        EXPECT_EQ(page.m_rename->isEnabled(), c.rename);
+        EXPECT_EQ(page.m_untag->isEnabled(), c.untag);
+        EXPECT_EQ(page.m_retag->isEnabled(), c.retag);
+    }
+}
+
+TEST_F(CompositeTags, UntagMovesTheCompositesToNoUserTag)
+{
+    UserTags({"T0", "T1", "T2"});
+    Composites({0, 1, 2, -1, 1});
+    auto& page = Show();
+    Pick(page, 2); // T1
+    page.OnUntag();
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"Are you sure you want to Untag these Composites?"});
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"No User Tag/User Tag", "T0/User Tag", "T2/User Tag"}));
+    // At once: the others keep their tags, whatever the sheet's end.
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"T0", "-", "T2", "-", "-"}));
+    sheet->pressCancel();
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"T0", "-", "T2", "-", "-"}));
+}
+
+TEST_F(CompositeTags, DeletingAUserTagsCompositesSurvivesCancel)
+{
+    UserTags({"T0", "T1", "T2"});
+    Composites({0, 1, 2, -1, 1});
+    auto& page = Show();
+    prompts.yes = false;
+    Pick(page, 2);
+    page.OnDelete();
+    EXPECT_EQ(theCompositeModel().composites.size(), 5u);
+    prompts.yes = true;
+    Pick(page, 2);
+    page.OnDelete();
+    EXPECT_EQ(prompts.questions.back(), "Are you sure you want to Delete these Composites?");
+    EXPECT_EQ(Rows(page), (std::vector<std::string>{"No User Tag/User Tag", "T0/User Tag", "T2/User Tag"}));
+    sheet->pressCancel();
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"T0", "T2", "-"}));
+    EXPECT_EQ(theCompositeModel().compositeCount, 3);
+}
+
+TEST_F(CompositeTags, DeletingByPseudoAndGeometricTags)
+{
+    AddEnvelope("Pit");
+    UserTags({"T0"});
+    // Columns 1 and 2 of row 1 are in "Pit"; column 4 is not.
+    std::vector<Composite> list{at(10, 10, 0, 1, "in"), at(20, 10, 0, 1, "in"), at(40, 10, 0, 1, "out")};
+    list[0].userTag = 1;
+    setComposites(list);
+    auto& page = Show();
+    Pick(page, 1); // Outside Envelopes
+    page.OnDelete();
+    EXPECT_EQ(theCompositeModel().composites.size(), 2u);
+    Pick(page, 0); // No User Tag
+    page.OnDelete();
+    ASSERT_EQ(theCompositeModel().composites.size(), 1u);
+    EXPECT_EQ(TagNames(), std::vector<std::string>{"T0"});
+    Pick(page, 2); // Pit
+    page.OnDelete();
+    EXPECT_TRUE(theCompositeModel().composites.empty());
+    EXPECT_EQ(Rows(page).size(), 4u); // no tag goes with them
+}
+
+TEST_F(CompositeTags, Renames)
+{
+    AddEnvelope("Pit");
+    AddSeam("Coal");
+    UserTags({"T0", "T1"});
+    Composites({0 + 2, 1 + 2});
+    struct Case {
+        int row;
+        std::optional<std::string> entered;
+        std::string prompt;
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {0, "X", "", "That Tag cannot be renamed", "No User Tag"},
+        {1, "X", "", "That Tag cannot be renamed", "Outside Envelopes"},
+        {2, "X", "", "That Tag cannot be renamed", "Outside Seams"},
+        {5, "Pit", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
+        {5, "T1", "New User Tag Name", "That name is already in use, Please use a unique name", "T0"},
+        {5, "", "New User Tag Name", "", "T0"},
+        {5, std::nullopt, "New User Tag Name", "", "T0"},
+        {5, "Grade control", "New User Tag Name", "", "Grade control"},
+        {4, "Upper coal", "New Seam Name", "", "Upper coal"},
+        {3, "Main pit", "New Envelope Name", "", "Main pit"},
+    };
+    auto& page = Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        prompts.messages.clear();
+        prompts.namePrompt.clear();
+        prompts.newName = c.entered;
+        Pick(page, c.row);
+        page.OnRename();
+        EXPECT_EQ(prompts.namePrompt, c.prompt);
+        EXPECT_EQ(prompts.messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
+        EXPECT_EQ(page.m_tags.m_aTags[static_cast<std::size_t>(c.row)].m_strName, c.shown);
+    }
+    // Seam and envelope at once; the user tag only through OK.
+    EXPECT_EQ(theSeamSet().seams[1].name, "Upper coal");
+    EXPECT_EQ(theEnvelopeSet().envelopes[0].name, "Main pit");
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"T0", "T1"}));
+    // Retagging onto the renamed tag finds it.
+    prompts.retagTarget = "Grade control";
+    Pick(page, 6); // T1
+    page.OnRetag();
+    EXPECT_EQ(prompts.retagSource, "T1");
+    EXPECT_EQ(prompts.retagPreset, "No User Tag");
+    EXPECT_EQ(prompts.retagNames.size(), 7u);
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"T0", "T0"}));
+    ASSERT_TRUE(sheet->pressOk());
+    EXPECT_EQ(page.EditedTags().m_aTags.size(), 4u);
+}
+
+TEST_F(CompositeTags, RetagMovesTheCompositesAfterTheQuestion)
+{
+    UserTags({"T0", "T1"});
+    Composites({0, 1, -1});
+    auto& page = Show();
+    struct Case {
+        int row;
+        std::optional<std::string> target;
+        bool yes;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1, std::nullopt, true, {"T0", "T1", "-"}}, // cancelled
+        {1, "T1", false, {"T0", "T1", "-"}},        // No
+        {1, "T1", true, {"T1", "T1", "-"}},
+        {0, "T0", true, {"T1", "T1", "T0"}},
+        {2, "No User Tag", true, {"-", "-", "T0"}},
+        {1, "Nowhere", true, {"-", "-", "T0"}},     // no such tag: nothing moves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        prompts.retagTarget = c.target;
+        prompts.yes = c.yes;
+        Pick(page, c.row);
+        page.OnRetag();
+        EXPECT_EQ(TagNames(), c.expected);
+    }
+    EXPECT_EQ(prompts.questions.back(), "Are you sure you want to Retag these Composites?");
+}

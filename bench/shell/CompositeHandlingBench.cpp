@@ -207,6 +207,7 @@ void buildSurfaceProject()
     s.reset();
     s.setWindowPixels(800, 600);
     ViewSettings& view = theViewSettings();
+    view = ViewSettings();
     view.InitializeScene(1);
     SurfaceSet& surfaces = theSurfaceSet();
     surfaces.Reset();

@@ -211,6 +211,18 @@ std::string CObjectDisplayPage::AskNewName(const std::string& prompt, const std:
     return name;
 }
 
+bool CObjectDisplayPage::RenamePicked(const std::string& prompt, const std::vector<std::string>& namesInUse)
+{
+    const int position = m_list->currentIndex();
+    const std::string name = AskNewName(prompt, namesInUse);
+    if (name.empty())
+        return false;
+    m_entries[static_cast<std::size_t>(position)].name = name;
+    m_list->setItemText(position, QString::fromStdString(name));
+    m_list->setCurrentIndex(position);
+    return true;
+}
+
 void CObjectDisplayPage::RemoveEntry(int position)
 {
     m_entries.erase(m_entries.begin() + position);

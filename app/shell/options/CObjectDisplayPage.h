@@ -87,6 +87,36 @@ protected:
     CObjectDisplayPage(const std::string& caption, int templateNumber, const char* visibleText, int swatchId,
                        const char* listLabel);
 
+    // One working entry per object: name, display and colour bytes.
+    template <typename Objects>
+    void LoadEntries(const Objects& objects)
+    {
+        m_entries.clear();
+        for (const auto& o : objects) {
+            Entry e;
+            e.name = o.name;
+            e.visible = o.visible;
+            e.renderMode = o.renderMode;
+            e.colour = Rgb(o.red, o.green, o.blue);
+            e.transparency = o.transparency;
+            m_entries.push_back(e);
+        }
+    }
+    // The entries written back into the objects at the same positions.
+    template <typename Objects>
+    void StoreEntries(Objects& objects) const
+    {
+        for (std::size_t i = 0; i < m_entries.size() && i < objects.size(); ++i) {
+            const Entry& e = m_entries[i];
+            auto& o = objects[i];
+            o.name = e.name;
+            o.visible = e.visible;
+            o.transparency = e.transparency;
+            o.renderMode = e.renderMode;
+            SplitRgb(e.colour, o.red, o.green, o.blue);
+        }
+    }
+
     // The names of the entries, in order; then the list's extra entries.
     virtual std::vector<std::string> ListNames() const;
     // Room for a page's own controls under the properties.
@@ -102,6 +132,9 @@ protected:
     // The name entry dialog over the picked entry: the new name, empty when
     // cancelled, left empty, unchanged or refused as one in use.
     std::string AskNewName(const std::string& prompt, const std::vector<std::string>& namesInUse);
+    // The picked entry renamed through AskNewName, in the list too, and
+    // kept picked; false when it kept its name.
+    bool RenamePicked(const std::string& prompt, const std::vector<std::string>& namesInUse);
     // Takes the entry at position out of the list and the entries, then
     // selects position 0 (when any entry is left) and runs the selection
     // handler.

@@ -35,16 +35,7 @@ COptionsDxfObjectsPage::COptionsDxfObjectsPage(CQuarrixDoc* document)
 
 void COptionsDxfObjectsPage::LoadFromObjects()
 {
-    m_entries.clear();
-    for (const DxfObject& o : theDxfSet().objects) {
-        Entry e;
-        e.name = o.name;
-        e.visible = o.visible;
-        e.transparency = o.transparency;
-        e.renderMode = o.renderMode;
-        e.colour = Rgb(o.red, o.green, o.blue);
-        m_entries.push_back(e);
-    }
+    LoadEntries(theDxfSet().objects);
 }
 
 void COptionsDxfObjectsPage::OnInitDialog()
@@ -76,13 +67,8 @@ void COptionsDxfObjectsPage::OnSelectionChange()
 
 void COptionsDxfObjectsPage::OnRename()
 {
-    const int position = m_list->currentIndex();
-    const std::string name = AskNewName({}, {});
-    if (name.empty())
-        return;
-    m_entries[static_cast<std::size_t>(position)].name = name;
-    m_list->setItemText(position, QString::fromStdString(name));
-    m_list->setCurrentIndex(position);
+    // The object takes the name at OnOK.
+    RenamePicked({}, {});
 }
 
 void COptionsDxfObjectsPage::OnDelete()
@@ -118,15 +104,6 @@ void COptionsDxfObjectsPage::OnDelete()
 
 void COptionsDxfObjectsPage::OnOK()
 {
-    std::vector<DxfObject>& objects = theDxfSet().objects;
-    for (std::size_t i = 0; i < m_entries.size() && i < objects.size(); ++i) {
-        const Entry& e = m_entries[i];
-        DxfObject& o = objects[i];
-        o.name = e.name;
-        o.visible = e.visible;
-        o.transparency = e.transparency;
-        o.renderMode = e.renderMode;
-        SplitRgb(e.colour, o.red, o.green, o.blue);
-    }
+    StoreEntries(theDxfSet().objects);
     CObjectDisplayPage::OnOK();
 }

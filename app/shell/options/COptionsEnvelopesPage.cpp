@@ -31,17 +31,10 @@ COptionsEnvelopesPage::COptionsEnvelopesPage()
 
 void COptionsEnvelopesPage::LoadFromEnvelopes()
 {
-    m_entries.clear();
-    for (const Envelope& env : theEnvelopeSet().envelopes) {
-        Entry e;
-        e.name = env.name;
-        e.visible = env.visible;
-        e.renderMode = env.renderMode;
-        e.colour = Rgb(env.red, env.green, env.blue);
-        e.transparency = env.transparency;
-        e.density = env.density;
-        m_entries.push_back(e);
-    }
+    const std::vector<Envelope>& envelopes = theEnvelopeSet().envelopes;
+    LoadEntries(envelopes);
+    for (std::size_t i = 0; i < envelopes.size(); ++i)
+        m_entries[i].density = envelopes[i].density;
 }
 
 std::vector<std::string> COptionsEnvelopesPage::ListNames() const
@@ -130,26 +123,23 @@ void COptionsEnvelopesPage::OnDensityChanged()
 
 void COptionsEnvelopesPage::OnRename()
 {
-    const int position = m_list->currentIndex();
-    if (!Selected())
+    const Entry* picked = Selected();
+    if (!picked)
         return;
+    const std::string oldName = picked->name;
     std::vector<std::string> inUse;
     for (const Envelope& env : theEnvelopeSet().envelopes)
         inUse.push_back(env.name);
-    const std::string oldName = m_entries[static_cast<std::size_t>(position)].name;
-    const std::string name = AskNewName("Enter new name for envelope:", inUse);
-    if (name.empty())
+    if (!RenamePicked("Enter new name for envelope:", inUse))
         return;
+    // At once, and the envelope's composite tag follows it.
+    const std::string& name = Selected()->name;
     for (Envelope& env : theEnvelopeSet().envelopes)
         if (env.name == oldName) {
             env.name = name;
             break;
         }
-    // The envelope's composite tag keeps following it.
     RenameObjectTag(theCompositeTags(), Tag::kEnvelope, oldName, name);
-    m_entries[static_cast<std::size_t>(position)].name = name;
-    m_list->setItemText(position, QString::fromStdString(name));
-    m_list->setCurrentIndex(position);
 }
 
 void COptionsEnvelopesPage::OnDelete()
@@ -186,15 +176,8 @@ void COptionsEnvelopesPage::OnDelete()
 void COptionsEnvelopesPage::OnOK()
 {
     std::vector<Envelope>& envelopes = theEnvelopeSet().envelopes;
-    for (std::size_t i = 0; i < m_entries.size() && i < envelopes.size(); ++i) {
-        const Entry& e = m_entries[i];
-        Envelope& env = envelopes[i];
-        env.name = e.name;
-        env.density = e.density;
-        env.visible = e.visible;
-        env.transparency = e.transparency;
-        env.renderMode = e.renderMode;
-        SplitRgb(e.colour, env.red, env.green, env.blue);
-    }
+    StoreEntries(envelopes);
+    for (std::size_t i = 0; i < m_entries.size() && i < envelopes.size(); ++i)
+        envelopes[i].density = m_entries[i].density;
     CObjectDisplayPage::OnOK();
 }

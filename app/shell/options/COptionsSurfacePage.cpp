@@ -3,15 +3,10 @@
 
 #include "shell/options/OptionPagePrompts.h"
 
-#include "exchange/WhittleExportSettings.h"
-#include "model/BlockClassification.h"
-#include "model/BlockModel.h"
-#include "model/CEstimationSettings.h"
-#include "model/ResourceReport.h"
-#include "objects/FigureSet.h"
+#include "shell/StoredSurfaceChoices.h"
+
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 
@@ -119,16 +114,7 @@ COptionsSurfacePage::COptionsSurfacePage()
 
 void COptionsSurfacePage::LoadFromSurfaces()
 {
-    m_entries.clear();
-    for (const SurfaceStd& s : theSurfaceSet().surfaces) {
-        Entry e;
-        e.name = s.name;
-        e.renderMode = s.renderMode;
-        e.colour = Rgb(s.red, s.green, s.blue);
-        e.visible = s.visible;
-        e.transparency = s.transparency;
-        m_entries.push_back(e);
-    }
+    LoadEntries(theSurfaceSet().surfaces);
 }
 
 void COptionsSurfacePage::OnInitDialog()
@@ -145,13 +131,8 @@ void COptionsSurfacePage::OnSelectionChange()
 
 void COptionsSurfacePage::OnRename()
 {
-    const int position = m_list->currentIndex();
-    const std::string name = AskNewName({}, {});
-    if (name.empty())
-        return;
-    m_entries[static_cast<std::size_t>(position)].name = name;
-    m_list->setItemText(position, QString::fromStdString(name));
-    m_list->setCurrentIndex(position);
+    // The surface takes the name at OnOK.
+    RenamePicked({}, {});
 }
 
 void COptionsSurfacePage::FollowDeletedSurface(std::int32_t& surface, std::int32_t d)
@@ -173,25 +154,7 @@ void COptionsSurfacePage::DeleteSurface(std::int32_t d)
     set.count = static_cast<std::int32_t>(set.surfaces.size());
     set.current = set.count - 1;
     dropSeamsOn(d);
-    const auto follow = [d](std::int32_t& top, std::int32_t& overburden, std::int32_t& bottom) {
-        FollowDeletedSurface(top, d);
-        FollowDeletedSurface(overburden, d);
-        FollowDeletedSurface(bottom, d);
-    };
-    CProjectSettings& ps = theProjectSettings();
-    follow(ps.m_nTopSurface, ps.m_nOverburdenSurface, ps.m_nBottomSurface);
-    FigureSet& figures = theFigureSet();
-    follow(figures.topSurface, figures.overburdenSurface, figures.bottomSurface);
-    BlockModel& model = theBlockModel();
-    follow(model.exportTopSurface, model.exportOverburdenSurface, model.exportBottomSurface);
-    BlockClassificationSettings& classes = theClassificationSettings();
-    follow(classes.topSurface, classes.overburdenSurface, classes.bottomSurface);
-    CEstimationSettings& estimation = theEstimationSettings();
-    follow(estimation.m_topSurface, estimation.m_overburdenSurface, estimation.m_bottomSurface);
-    ResourceReport& report = theResourceReport();
-    follow(report.topSurface, report.overburdenSurface, report.bottomSurface);
-    WhittleExportSettings& whittle = theWhittleExportSettings();
-    follow(whittle.topSurface, whittle.overburdenSurface, whittle.bottomSurface);
+    ForEachStoredSurfaceChoice([d](std::int32_t& surface) { FollowDeletedSurface(surface, d); });
 }
 
 void COptionsSurfacePage::OnDelete()
@@ -208,15 +171,6 @@ void COptionsSurfacePage::OnDelete()
 
 void COptionsSurfacePage::OnOK()
 {
-    std::vector<SurfaceStd>& surfaces = theSurfaceSet().surfaces;
-    for (std::size_t i = 0; i < m_entries.size() && i < surfaces.size(); ++i) {
-        const Entry& e = m_entries[i];
-        SurfaceStd& s = surfaces[i];
-        s.name = e.name;
-        s.visible = e.visible;
-        s.transparency = e.transparency;
-        s.renderMode = e.renderMode;
-        SplitRgb(e.colour, s.red, s.green, s.blue);
-    }
+    StoreEntries(theSurfaceSet().surfaces);
     CObjectDisplayPage::OnOK();
 }

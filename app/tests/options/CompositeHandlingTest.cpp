@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsTaggingDialog.h"
 
-#include "ScriptedPagePrompts.h"
-#include "../model/EstimationFixture.h"
+#include "TagFixture.h"
 
-#include "objects/EnvelopeSet.h"
-#include "objects/SeamSet.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "propsheet/CPropertySheet.h"
@@ -16,37 +13,16 @@ namespace {
 
 // "Composite Handling" over envelopes "A" and "B" (columns 1 to 2 and 3 to
 // 4 of row 1 on bench 0), seam "Coal" and the user tags "T0" and "T1".
-class CompositeHandling : public EstimationFixture {
+class CompositeHandling : public TagFixture {
 protected:
     void SetUp() override
     {
-        EstimationFixture::SetUp();
-        m_envelopes = theEnvelopeSet();
-        theEnvelopeSet().Reset();
-        theSeamSet().Reset();
-        for (auto [name, first, last] : {std::tuple{"A", 1, 2}, {"B", 3, 4}}) {
-            Envelope e;
-            e.name = name;
-            e.blockRuns = {{{}, {first, last}}};
-            theEnvelopeSet().envelopes.push_back(e);
-        }
-        theEnvelopeSet().count = 2;
-        theEnvelopeSet().priority = {0, 1};
-        Seam seam;
-        seam.name = "Coal";
-        theSeamSet().seams.push_back(seam);
-        theSeamSet().count = 2;
-        CompositeTagSet& tags = theCompositeTags();
-        tags.SyncTags();
-        for (const char* name : {"T0", "T1"})
-            tags.m_aTags.emplace_back(name, Tag::kManual);
-        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+        TagFixture::SetUp();
+        AddEnvelope("A", 1, 2);
+        AddEnvelope("B", 3, 4);
+        AddSeam("Coal");
+        UserTags({"T0", "T1"});
         doc.SetModifiedFlag(false);
-    }
-    void TearDown() override
-    {
-        theEnvelopeSet() = m_envelopes;
-        EstimationFixture::TearDown();
     }
 
     // Runs the command; the action works on the shown page and answers.
@@ -72,28 +48,8 @@ protected:
         return false;
     }
 
-    static std::vector<std::string> Tags()
-    {
-        std::vector<std::string> out;
-        for (const Tag& t : theCompositeTags().m_aTags)
-            out.push_back(t.m_strName);
-        return out;
-    }
-    static std::vector<std::string> TagNames()
-    {
-        std::vector<std::string> out;
-        const std::vector<Tag>& tags = theCompositeTags().m_aTags;
-        for (const Composite& c : theCompositeModel().composites)
-            out.push_back(c.userTag < 0 ? "-" : tags.at(static_cast<std::size_t>(c.userTag)).m_strName);
-        return out;
-    }
-
-    ScriptedPagePrompts prompts;
     CQuarrixDoc doc;
     bool shown = false;
-
-private:
-    EnvelopeSet m_envelopes;
 };
 
 } // namespace

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsTaggingDialog.h"
 
-#include "ScriptedPagePrompts.h"
-#include "../model/EstimationFixture.h"
+#include "TagFixture.h"
 
-#include "objects/EnvelopeSet.h"
-#include "objects/SeamSet.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "propsheet/CPropertySheet.h"
@@ -15,50 +12,16 @@
 
 namespace {
 
-// Composites in a 5 x 5 x 3 model: envelope "Pit" holds columns 1 to 2 of
-// row 1 on bench 0; seam "Coal" lies between two surfaces. User tags "T0",
-// "T1" and "T2" follow the envelope and seam tags.
-class CompositeTags : public EstimationFixture {
+// The "Composites" page in a sheet beside another page; each test makes
+// its envelopes, seams, user tags and composites.
+class CompositeTags : public TagFixture {
 protected:
-    void SetUp() override
-    {
-        EstimationFixture::SetUp();
-        m_envelopes = theEnvelopeSet();
-        theEnvelopeSet().Reset();
-        theSeamSet().Reset();
-    }
     void TearDown() override
     {
         sheet.reset();
-        theEnvelopeSet() = m_envelopes;
-        EstimationFixture::TearDown();
+        TagFixture::TearDown();
     }
 
-    static void AddEnvelope(const std::string& name)
-    {
-        Envelope e;
-        e.name = name;
-        e.blockRuns = {{{}, {1, 2}}};
-        theEnvelopeSet().envelopes.push_back(e);
-        theEnvelopeSet().count = static_cast<std::int32_t>(theEnvelopeSet().envelopes.size());
-        theEnvelopeSet().priority.push_back(theEnvelopeSet().count - 1);
-    }
-    static void AddSeam(const std::string& name)
-    {
-        Seam seam;
-        seam.name = name;
-        theSeamSet().seams.push_back(seam);
-        theSeamSet().count = static_cast<std::int32_t>(theSeamSet().seams.size());
-    }
-    // The project's tags synchronised, then the user tags appended.
-    static void UserTags(std::initializer_list<const char*> names)
-    {
-        CompositeTagSet& tags = theCompositeTags();
-        tags.SyncTags();
-        for (const char* name : names)
-            tags.m_aTags.emplace_back(name, Tag::kManual);
-        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
-    }
     // One composite per user tag position given (-1 none), in column 1 of row 1.
     static void Composites(std::initializer_list<std::int32_t> userTags)
     {
@@ -71,16 +34,6 @@ protected:
         }
         setComposites(std::move(list));
     }
-    // The name of every composite's user tag in the project's tags.
-    static std::vector<std::string> TagNames()
-    {
-        std::vector<std::string> out;
-        const std::vector<Tag>& tags = theCompositeTags().m_aTags;
-        for (const Composite& c : theCompositeModel().composites)
-            out.push_back(c.userTag < 0 ? "-" : tags.at(static_cast<std::size_t>(c.userTag)).m_strName);
-        return out;
-    }
-
     // The page on a copy of the project's tags, shown in a sheet beside
     // another page.
     COptionsTaggingDialog& Show()
@@ -107,11 +60,7 @@ protected:
         page.m_list->setCurrentItem(page.m_list->topLevelItem(row));
     }
 
-    ScriptedPagePrompts prompts;
     std::unique_ptr<propsheet::CPropertySheet> sheet;
-
-private:
-    EnvelopeSet m_envelopes;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shell/options/COptionsSurfacePage.h"
 
 #include "ScriptedPagePrompts.h"
+#include "../ModalHelper.h"
 #include "../view/ViewSceneFixture.h"
 
 #include "exchange/DxfSet.h"
@@ -21,6 +22,7 @@
 #include "shell/CompositeTagSet.h"
 #include "view/CStaticColorControl.h"
 
+#include "platform/DataExchange.h"
 #include "propsheet/CPropertySheet.h"
 
 #include <QCheckBox>
@@ -496,4 +498,28 @@ TEST_F(ObjectPages, RenamingASurfaceReachesItAtOk)
     ASSERT_TRUE(sheet->pressOk());
     EXPECT_EQ(theSurfaceSet().surfaces[1].name, "Pit floor");
     EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST_F(ObjectPages, ADensityOutsideItsRangeIsRefused)
+{
+    Envelopes(1);
+    auto& page = Show(new COptionsEnvelopesPage);
+    struct Case {
+        const char* typed;
+        bool refused;
+        float stored;
+    } cases[] = {{"100001", true, 2.0f}, {"-1", true, 2.0f}, {"x", true, 2.0f}, {"100000", false, 100000.0f},
+                 {"0", false, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        page.m_density->setText(QString::fromLatin1(c.typed));
+        BoxAnswer ok(QMessageBox::Ok);
+        page.OnDensityChanged();
+        EXPECT_EQ(ok.seen, c.refused);
+        if (c.refused && std::string(c.typed) != "x")
+            EXPECT_EQ(ok.text.toStdString(), platform::numberRangeMessage(0.0, 100000.0));
+        EXPECT_FLOAT_EQ(page.m_entries[0].density, c.stored);
+        if (!c.refused)
+            page.m_entries[0].density = 2.0f;
+    }
 }

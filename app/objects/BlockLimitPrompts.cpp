@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/BlockLimitPrompts.h"
+#include "objects/SaveFilePrompt.h"
 
 #include "shell/CIntersectionDlg.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -37,13 +37,9 @@ std::string BlockLimitPrompts::SaveFileName()
 {
     if (!haveWidgets())
         return {};
-    QFileDialog dlg(parentWindow, QStringLiteral("Save Block Limit File"), QString(),
-                    QStringLiteral("Block Limit Files (*.l3d);;All Files (*.*)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("l3d"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().front().toStdString();
+    return AskSaveFileName(parentWindow, QStringLiteral("Save Block Limit File"),
+                           QStringLiteral("Block Limit Files (*.l3d);;All Files (*.*)"),
+                           QStringLiteral("l3d"));
 }
 
 void BlockLimitPrompts::Message(const std::string& text)

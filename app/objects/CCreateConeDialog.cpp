@@ -12,6 +12,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+bool CCreateConeDialog::Ask(QWidget* parent, std::string& name, std::uint32_t& colour, std::int32_t& byTable,
+                            const std::vector<std::string>& usedNames)
+{
+    CCreateConeDialog dlg(parent);
+    dlg.name = QString::fromStdString(name.empty() ? std::string("Cone") : name);
+    dlg.colour = QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                        static_cast<int>((colour >> 16) & 0xFF));
+    dlg.colourByTable = byTable;
+    for (const std::string& n : usedNames)
+        dlg.existingNames << QString::fromStdString(n);
+    if (dlg.DoModal() != QDialog::Accepted)
+        return false;
+    name = dlg.name.toStdString();
+    colour = static_cast<std::uint32_t>(dlg.colour.red()) | (static_cast<std::uint32_t>(dlg.colour.green()) << 8) |
+        (static_cast<std::uint32_t>(dlg.colour.blue()) << 16);
+    byTable = dlg.colourByTable;
+    return true;
+}
+
 CCreateConeDialog::CCreateConeDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Cone Properties"));

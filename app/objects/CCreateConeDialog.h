@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CStaticColorControl;
 class QCheckBox;
@@ -19,6 +21,11 @@ public:
     explicit CCreateConeDialog(QWidget* parent = nullptr);
 
     int DoModal();
+    // The dialog on a cone's name, colour (red in the low byte, then green,
+    // blue) and colour-by-table flag, checked against usedNames; they change
+    // only on OK. A cone named "" is offered as "Cone".
+    static bool Ask(QWidget* parent, std::string& name, std::uint32_t& colour, std::int32_t& byTable,
+                    const std::vector<std::string>& usedNames);
     // Shows the values; "Select Colour..." starts enabled.
     void OnInitDialog();
 

@@ -85,24 +85,6 @@ void emptyPolygonSegment()
     theScene().flushContentsByKey(view.polygonSegmentKey, "geometry");
 }
 
-bool programProperties(QWidget* parent, FigureCone& cone, const std::vector<std::string>& others)
-{
-    CCreateConeDialog dlg(parent);
-    dlg.name = QString::fromStdString(cone.name.empty() ? std::string("Cone") : cone.name);
-    dlg.colour = QColor(static_cast<int>(cone.colour & 0xFF), static_cast<int>((cone.colour >> 8) & 0xFF),
-                        static_cast<int>((cone.colour >> 16) & 0xFF));
-    dlg.colourByTable = cone.colourByTable;
-    for (const std::string& n : others)
-        dlg.existingNames << QString::fromStdString(n);
-    if (dlg.DoModal() != QDialog::Accepted)
-        return false;
-    cone.name = dlg.name.toStdString();
-    cone.colour = static_cast<std::uint32_t>(dlg.colour.red()) | (static_cast<std::uint32_t>(dlg.colour.green()) << 8) |
-        (static_cast<std::uint32_t>(dlg.colour.blue()) << 16);
-    cone.colourByTable = dlg.colourByTable;
-    return true;
-}
-
 } // namespace
 
 CFigureConeCreateDialog::CFigureConeCreateDialog(QWidget* parent) : QDialog(parent)
@@ -211,7 +193,7 @@ CFigureConeCreateDialog::CFigureConeCreateDialog(QWidget* parent) : QDialog(pare
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     askProperties = [this](FigureCone& cone, const std::vector<std::string>& others) {
-        return programProperties(this, cone, others);
+        return CCreateConeDialog::Ask(this, cone.name, cone.colour, cone.colourByTable, others);
     };
 }
 

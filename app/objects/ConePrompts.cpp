@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/ConePrompts.h"
+#include "objects/SaveFilePrompt.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -37,13 +37,9 @@ std::string ConePrompts::ReportFileName()
 {
     if (!haveWidgets())
         return {};
-    QFileDialog dlg(parentWindow, QStringLiteral("Save Cone Report"), QString(),
-                    QStringLiteral("Cone Report Files (*.txt);;All Files (*.*)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("txt"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().front().toStdString();
+    return AskSaveFileName(parentWindow, QStringLiteral("Save Cone Report"),
+                           QStringLiteral("Cone Report Files (*.txt);;All Files (*.*)"),
+                           QStringLiteral("txt"));
 }
 
 ConePrompts& ConePrompts::Current()

@@ -41,7 +41,16 @@ std::string RightAligned(std::string text, int width)
 
 } // namespace
 
-LineBuilder::LineBuilder(int limit) : m_limit(limit), m_buffer(static_cast<std::size_t>(limit), ' ') {}
+LineBuilder::LineBuilder(int limit) : m_limit(std::clamp(limit, 0, kLongLine)) {}
+
+void LineBuilder::Blank(int end)
+{
+    end = std::min(end, m_limit);
+    if (end > m_blanked) {
+        std::fill(m_buffer.begin() + m_blanked, m_buffer.begin() + end, ' ');
+        m_blanked = end;
+    }
+}
 
 bool LineBuilder::Place(const ColumnLayout& layout, std::size_t field)
 {
@@ -58,6 +67,7 @@ bool LineBuilder::Place(const ColumnLayout& layout, std::size_t field)
 void LineBuilder::Copy(const ColumnLayout& layout, std::size_t field, std::string_view text)
 {
     const std::size_t width = static_cast<std::size_t>(layout.widths[field]);
+    Blank(layout.starts[field] - 1 + layout.widths[field]);
     std::copy_n(text.begin(), std::min(width, text.size()), m_buffer.begin() + (layout.starts[field] - 1));
 }
 
@@ -101,14 +111,17 @@ void LineBuilder::Text(const ColumnLayout& layout, std::size_t field, std::strin
 void LineBuilder::AppendTo(std::string& out, char tag)
 {
     const std::size_t end = static_cast<std::size_t>(std::clamp(m_end, 1, m_limit));
+    Blank(static_cast<int>(end));
     m_buffer[0] = tag;
-    out.append(m_buffer, 0, end);
+    out.append(m_buffer.data(), end);
     out.push_back('\n');
 }
 
 void LineBuilder::AppendTo(std::string& out)
 {
-    out.append(m_buffer, 0, static_cast<std::size_t>(std::clamp(m_end, 0, m_limit)));
+    const int end = std::clamp(m_end, 0, m_limit);
+    Blank(end);
+    out.append(m_buffer.data(), static_cast<std::size_t>(end));
     out.push_back('\n');
 }
 

@@ -5,6 +5,7 @@
 
 #include "shell/DPoint3D.h"
 
+#include <array>
 #include <cstdint>
 #include <istream>
 #include <stdexcept>
@@ -55,10 +56,15 @@ public:
 private:
     bool Place(const ColumnLayout& layout, std::size_t field);
     void Copy(const ColumnLayout& layout, std::size_t field, std::string_view text);
+    // Blanks the columns not yet blanked up to column end.
+    void Blank(int end);
 
     int m_limit;
     int m_end = 0;
-    std::string m_buffer;
+    // Columns 1 .. m_blanked hold blanks or fields; the rest is not yet
+    // written (a line is built per point: most columns are never used).
+    int m_blanked = 0;
+    std::array<char, kLongLine> m_buffer;
 };
 
 // The envelope header line: "1 %04u   %s" with a bench below 0 written

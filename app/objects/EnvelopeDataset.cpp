@@ -16,16 +16,23 @@ std::int32_t BenchGrid::BenchOf(double z) const
 }
 
 std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const ColumnLayout& layout,
-                                const BenchGrid& grid, const CParamsRotation* rotation)
+                                const BenchGrid& grid, const CParamsRotation* rotation,
+                                const std::function<void(std::uint64_t, std::uint64_t)>& steps)
 {
     std::optional<CParamsRotation> turn;
     if (rotation)
         turn.emplace(*rotation);
+    std::uint64_t total = 0, done = 0;
+    for (const Envelope& envelope : envelopes)
+        if (envelope.exportSelected == 1)
+            total += envelope.contours.size();
     std::string out;
     for (const Envelope& envelope : envelopes) {
         if (envelope.exportSelected != 1)
             continue;
         for (const Envelope::Contour& contour : envelope.contours) {
+            if (steps)
+                steps(++done, total);
             dataset::AppendEnvelopeHeader(out, contour.empty() ? 1 : grid.BenchOf(contour.front().z), envelope.name);
             for (const DPoint3D& point : contour) {
                 DPoint3D p = point;

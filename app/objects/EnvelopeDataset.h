@@ -26,10 +26,12 @@ struct BenchGrid {
 };
 
 // The contours of the envelopes whose exportSelected is 1, in collection
-// order; points turned by the rotation when one is given. Throws
-// dataset::FieldError when a coordinate does not fit its field.
+// order; points turned by the rotation when one is given; steps, when
+// given, told the contours written. Throws dataset::FieldError when a
+// coordinate does not fit its field.
 std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const ColumnLayout& layout,
-                                const BenchGrid& grid, const CParamsRotation* rotation);
+                                const BenchGrid& grid, const CParamsRotation* rotation,
+                                const std::function<void(std::uint64_t, std::uint64_t)>& steps = {});
 
 // The distinct tags of the header lines, in file order (a blank tag is the
 // empty string).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The envelope dataset load and export as the document's commands run them.
 #include "objects/DatasetFile.h"
+#include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
 
@@ -23,16 +24,7 @@
 namespace {
 
 const char* const kEnvelopeFilter = "Envelope Dataset Files (*.dig)|*.dig|All Files (*.*)|*.*||";
-
-bool TwoD()
-{
-    return theProjectSettings().m_nModelType == 1;
-}
-
-std::string CannotOpen(const std::string& path)
-{
-    return "Cannot open " + path + ": " + std::strerror(errno);
-}
+const char* const kSaveTitle = "Envelope Save Progress";
 
 std::vector<std::string> Names(const std::vector<Envelope>& envelopes)
 {
@@ -108,14 +100,14 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            ui.Message(CannotOpen(path), LoaderUi::Icon::Error);
+            ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
         pages[0].preview = BuildColumnPreview(in);
     }
-    if (TwoD())
+    if (TwoDProject())
         set.digColumns.widths[3] = 0;
-    pages[0].fields = OfferedFields(set.digColumns, TwoD() ? std::vector<std::size_t>{0, 1, 2}
+    pages[0].fields = OfferedFields(set.digColumns, TwoDProject() ? std::vector<std::size_t>{0, 1, 2}
                                                            : std::vector<std::size_t>{0, 1, 2, 3});
     bool rotate = false;
     if (!ui.DatasetWizard("Load Envelopes", pages, rotate))
@@ -145,7 +137,7 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            ui.Message(CannotOpen(path), LoaderUi::Icon::Error);
+            ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
         tags = CollectEnvelopeTags(in, layout);
@@ -161,15 +153,18 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            ui.Message(CannotOpen(path), LoaderUi::Icon::Error);
+            ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
-        LoaderProgress progress("Loading Envelope");
+        const std::uint64_t size = FileSize(path);
+        DatasetProgress progress("Loading Envelope");
         read = ReadEnvelopeContours(in, layout, Names(plan.envelopes), tags, chosenNames,
                                     set.rotateOnImport ? &set.importRotation : nullptr, [&](std::int32_t n) {
-                                        if (n % 256 == 1)
-                                            ui.Progress(platform::formatClassic("%d Contours Loaded", n));
+                                        progress.StepWith(StreamOffset(in), size, [&] {
+                                            return platform::formatClassic("%d Contours Loaded", n);
+                                        });
                                     });
+        progress.Step(size, size);
     }
     if (!read.headerSeen) {
         ui.Message("No valid envelopes were found in the selected file.\nPlease check that the file is a properly "
@@ -195,7 +190,7 @@ LoadResult ExportEnvelopeDataset()
     LoaderUi& ui = LoaderUi::Current();
     EnvelopeSet& set = theEnvelopeSet();
     CProjectSettings& ps = theProjectSettings();
-    const bool twoD = TwoD();
+    const bool twoD = TwoDProject();
     if (twoD)
         set.digColumns.widths[3] = 0;
     std::vector<std::string> exported, notExported;
@@ -225,9 +220,10 @@ LoadResult ExportEnvelopeDataset()
     grid.blockHeight = theBlockModel().blockSizeZ;
     std::string text;
     try {
-        LoaderProgress progress("Envelope Save Progress");
+        DatasetProgress progress(kSaveTitle);
         text = EnvelopeDatasetText(set.envelopes, set.digColumns, grid,
-                                   set.rotateOnExport ? &set.exportRotation : nullptr);
+                                   set.rotateOnExport ? &set.exportRotation : nullptr,
+                                   [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); });
     } catch (const dataset::FieldError& e) {
         return fail(e.what());
     }
@@ -236,7 +232,7 @@ LoadResult ExportEnvelopeDataset()
         return LoadResult::Cancelled;
     ps.m_strEnvelopeFile = path;
     try {
-        platform::writeFileAtomically(path, text);
+        WriteDatasetFiles(path, text, nullptr, {}, kSaveTitle);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

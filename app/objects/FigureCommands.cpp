@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/FigureCommands.h"
 
+#include "objects/CFigureBlendDialog.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 
+#include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
+#include "view/CQuarrixView.h"
+
+#include <QPointer>
 
 void OnRecalculateAllFigures(CQuarrixDoc& doc)
 {
@@ -17,4 +22,17 @@ void OnRecalculateAllFigures(CQuarrixDoc& doc)
 void OnFigureReport(CQuarrixDoc& doc)
 {
     theFigureSet().WriteReport(doc.GetTitle().toStdString());
+}
+
+CFigureBlendDialog* OnFigureBlending(CMainFrame& frame)
+{
+    auto* dialog = new CFigureBlendDialog(&frame);
+    dialog->view = CQuarrixView::Of(&frame);
+    const QPointer<CQuarrixDoc> doc(frame.document());
+    dialog->modified = [doc] {
+        if (doc)
+            doc->SetModifiedFlag(true);
+    };
+    dialog->show();
+    return dialog;
 }

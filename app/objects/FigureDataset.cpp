@@ -32,8 +32,33 @@ void FillReserves(Figure& figure, std::string_view line, const ColumnLayout& res
         figure.grades[i] = DecimalField(line, reserve, kFirstGrade + i);
 }
 
-void FillPlane(Figure& figure, std::string_view line, const ColumnLayout& vertex)
+// A cone level's reserves: the "Ore Tonnage" column goes into the total.
+void FillLevelReserves(Figure& figure, std::string_view line, const ColumnLayout& reserve, std::size_t loadedCount)
 {
+    using namespace dataset;
+    constexpr std::size_t kLevelVolume = 1, kLevelOre = 2, kLevelWaste = 3, kLevelCoverage = 4, kLevelGrade = 5;
+    figure.volume = DecimalOr(line, reserve, kLevelVolume, -1.0);
+    figure.totalTonnage = DecimalOr(line, reserve, kLevelOre, -1.0);
+    figure.wasteTonnage = DecimalOr(line, reserve, kLevelWaste, -1.0);
+    figure.coverage = DecimalOr(line, reserve, kLevelCoverage, -1.0);
+    figure.grades.assign(loadedCount, 0.0);
+    for (std::size_t i = 0; i < loadedCount; ++i)
+        figure.grades[i] = DecimalField(line, reserve, kLevelGrade + i);
+}
+
+void FillHeader(Figure& figure, std::string_view line, const FigureLayouts& layouts, std::size_t loadedCount)
+{
+    if (layouts.coneLevels)
+        FillLevelReserves(figure, line, layouts.reserve, loadedCount);
+    else
+        FillReserves(figure, line, layouts.reserve, loadedCount);
+}
+
+void FillPlane(Figure& figure, std::string_view line, const FigureLayouts& layouts)
+{
+    if (layouts.coneLevels)
+        return;
+    const ColumnLayout& vertex = layouts.vertex;
     figure.level = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kLevel, -1));
     figure.orientation = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kOrientation, -1));
     figure.zoneFlag = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kZoneFlag, 0));
@@ -71,19 +96,28 @@ void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, con
     if (!layouts.twoD)
         header.Decimal(r, kOverburden, figure.overburdenTonnage);
     header.Decimal(r, kCoverage, figure.coverage);
-    for (std::size_t i = 0; i < figure.grades.size() && kFirstGrade + i < r.size(); ++i)
-        header.Decimal(r, kFirstGrade + i, figure.grades[i]);
-    for (std::size_t i = 0; i < figure.calculatedValues.size() && i < layouts.calculated.size(); ++i)
-        header.Decimal(layouts.calculated, i, figure.calculatedValues[i]);
+    AppendRecord(header, figure.grades, kFirstGrade, figure.calculatedValues, figure.outline, layouts, rotation,
+                 outline, reserve);
+}
+
+void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grades, std::size_t firstGrade,
+                  const std::vector<double>& calculated, const std::vector<DPoint3D>& points,
+                  const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
+                  std::string* reserve)
+{
+    const ColumnLayout& r = layouts.reserve;
+    for (std::size_t i = 0; i < grades.size() && firstGrade + i < r.size(); ++i)
+        header.Decimal(r, firstGrade + i, grades[i]);
+    for (std::size_t i = 0; i < calculated.size() && i < layouts.calculated.size(); ++i)
+        header.Decimal(layouts.calculated, i, calculated[i]);
     const std::size_t headerStart = outline.size();
     header.AppendTo(outline, '1');
     if (reserve)
         reserve->append(outline, headerStart, std::string::npos);
-
     std::optional<CParamsRotation> turn;
     if (rotation)
         turn.emplace(*rotation);
-    for (const DPoint3D& point : figure.outline) {
+    for (const DPoint3D& point : points) {
         DPoint3D p = point;
         if (turn)
             turn->Transform(point.x, point.y, point.z, p);
@@ -98,7 +132,8 @@ void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, con
 
 FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,
                                     std::size_t loadedCount, const std::vector<std::string>& existingNames,
-                                    const CParamsRotation* rotation)
+                                    const CParamsRotation* rotation,
+                                    const std::function<void(std::size_t)>& progress)
 {
     std::optional<CParamsRotation> turn;
     if (rotation)
@@ -116,6 +151,8 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         Figure figure(static_cast<std::int32_t>(loadedCount));
         figure.name = name;
         result.figures.push_back(std::move(figure));
+        if (progress)
+            progress(result.figures.size());
         return true;
     };
     std::string line;
@@ -126,8 +163,8 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
                 if (!named(dataset::TextField(line, layouts.vertex, kName)))
                     return result;
                 current = &result.figures.back();
-                FillReserves(*current, line, layouts.reserve, loadedCount);
-                FillPlane(*current, line, layouts.vertex);
+                FillHeader(*current, line, layouts, loadedCount);
+                FillPlane(*current, line, layouts);
             } else if (line[0] == '2' && current) {
                 AddPoint(*current, dataset::PointFields(line, layouts.vertex, turning));
             }
@@ -157,11 +194,11 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         if (!named(dataset::TextField(line, layouts.reserve, kName)))
             return result;
         Figure& figure = result.figures.back();
-        FillReserves(figure, line, layouts.reserve, loadedCount);
+        FillHeader(figure, line, layouts, loadedCount);
         const auto it = outlines.find(figure.name);
         if (it == outlines.end())
             continue;
-        FillPlane(figure, it->second.header, layouts.vertex);
+        FillPlane(figure, it->second.header, layouts);
         for (const DPoint3D& p : it->second.points)
             AddPoint(figure, p);
     }

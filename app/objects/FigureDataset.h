@@ -4,11 +4,13 @@
 #include "objects/ColumnLayout.h"
 #include "objects/Figure.h"
 
+#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
 
 class CParamsRotation;
+namespace dataset { class LineBuilder; }
 
 // The figure dataset files: per figure a header line (name, level,
 // orientation, zone flag, group, reserves, grades and calculated values)
@@ -19,6 +21,9 @@ struct FigureLayouts {
     const ColumnLayout& reserve;
     const ColumnLayout& calculated;
     bool twoD = false;
+    // Cone levels: reserve fields 1 "Volume", 2 "Ore Tonnage", 3 "Waste
+    // Tonnage", 4 "Coverage (% Ore)", grades from 5; no plane fields.
+    bool coneLevels = false;
 };
 
 // Appends the figure's header line to outline (and to reserve when given)
@@ -26,6 +31,15 @@ struct FigureLayouts {
 // does not fit its field.
 void AppendFigureRecords(const Figure& figure, const FigureLayouts& layouts, const CParamsRotation* rotation,
                          std::string& outline, std::string* reserve);
+
+// Ends a record begun in header: the grades from reserve field firstGrade,
+// the calculated values, then the header line to outline (and to reserve
+// when given), then one point line per outline point (X, Y and, in 3-D, Z),
+// each point turned by the rotation when one is given.
+void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grades, std::size_t firstGrade,
+                  const std::vector<double>& calculated, const std::vector<DPoint3D>& points,
+                  const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
+                  std::string* reserve);
 
 struct FigureDatasetRead {
     std::vector<Figure> figures;
@@ -40,10 +54,12 @@ struct FigureDatasetRead {
 // header of its name. Names are taken whole, blanks removed; a name met
 // twice or in existingNames stops the read. Absent reserve fields read -1,
 // level and orientation -1, the zone flag 0. Point lines before the first
-// header are ignored.
+// header are ignored. progress, when given, is called with the number of
+// figures named so far at every header.
 FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,
                                     std::size_t loadedCount, const std::vector<std::string>& existingNames,
-                                    const CParamsRotation* rotation);
+                                    const CParamsRotation* rotation,
+                                    const std::function<void(std::size_t)>& progress = {});
 
 // The figure load: "Load Dataset", the open dialogs, "Load Figures", the
 // rotation when asked for, then the files. mode 3 is Overwrite All. The

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The figure dataset load and export as the document's commands run them.
 #include "objects/DatasetFile.h"
+#include "objects/DatasetLoad.h"
+#include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/FigureDataset.h"
 #include "objects/FigureSet.h"
@@ -9,74 +11,47 @@
 #include "model/CompositeModel.h"
 
 #include "shell/CProjectSettings.h"
-#include "shell/loaders/FixedColumns.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"
 
 #include "view/ViewSettings.h"
 
 #include <platform/ClassicFormat.h>
-#include <platform/SafeFileWriter.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <optional>
 
 namespace {
 
-const char* const kOutlineFilter =
-    "Figure Dataset Files (*.dig)|*.dig|Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-const char* const kReserveFilter = "Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||";
-
-bool TwoD()
-{
-    return theProjectSettings().m_nModelType == 1;
-}
+const DatasetTexts kTexts{
+    "Open Figure Outline Datafile",
+    "Figure Dataset Files (*.dig)|*.dig|Figure Dataset Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Loading Figures",
+    "%ld Figures Loaded",
+    "Save Figure Datafile",
+    "Figure Dataset Files (*.dig)|*.dig|Figure Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Save Figure Reserves (headers file)",
+    "Figure Reserve Files [headers file](*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Figure Save Progress",
+    "Error in exporting Figure",
+};
 
 // The 2-D project's dropped fields get width 0 in the collection's layouts.
 void DropTwoDFields(FigureSet& set)
 {
-    if (!TwoD())
+    if (!TwoDProject())
         return;
     for (const std::size_t i : {3u, 4u, 5u})
         set.vertexColumns.widths[i] = 0;
     set.reserveColumns.widths[7] = 0;
 }
 
-std::vector<std::size_t> Fields(std::size_t first, std::size_t end, std::initializer_list<std::size_t> dropped)
-{
-    std::vector<std::size_t> fields;
-    for (std::size_t i = first; i < end; ++i)
-        if (!TwoD() || std::find(dropped.begin(), dropped.end(), i) == dropped.end())
-            fields.push_back(i);
-    return fields;
-}
-
-ColumnLayout Joined(const ColumnLayout& a, const ColumnLayout& b)
-{
-    ColumnLayout out = a;
-    out.names.insert(out.names.end(), b.names.begin(), b.names.end());
-    out.starts.insert(out.starts.end(), b.starts.begin(), b.starts.end());
-    out.widths.insert(out.widths.end(), b.widths.begin(), b.widths.end());
-    out.decimals.insert(out.decimals.end(), b.decimals.begin(), b.decimals.end());
-    return out;
-}
-
-std::optional<std::string> Preview(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return BuildColumnPreview(in);
-}
-
 // Orientation and level of a figure the file gave no orientation.
 void FindPlane(Figure& f)
 {
-    if (TwoD()) {
+    if (TwoDProject()) {
         f.orientation = 0;
         f.level = 0;
         return;
@@ -107,56 +82,16 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     LoaderUi& ui = LoaderUi::Current();
     FigureSet& set = theFigureSet();
     CProjectSettings& ps = theProjectSettings();
-    std::int32_t fileType = 0;
-    if (!ui.FigureFileType(fileType))
-        return LoadResult::Cancelled;
-    const bool twoFiles = fileType == 1;
-    const auto cannotOpen = [&](const std::string& path) {
-        ui.Message("Cannot open " + path + ": " + std::strerror(errno), LoaderUi::Icon::Error);
-        return LoadResult::Failed;
-    };
-    const std::string outlinePath = ui.OpenFileName("Open Figure Outline Datafile", kOutlineFilter);
-    if (outlinePath.empty())
-        return LoadResult::Cancelled;
-    ps.m_strFigureFile = outlinePath;
-    std::vector<DatasetFormatPage> pages(twoFiles ? 2 : 1);
-    if (auto preview = Preview(outlinePath))
-        pages[0].preview = *preview;
-    else
-        return cannotOpen(outlinePath);
-    std::string reservePath;
-    if (twoFiles) {
-        reservePath = ui.OpenFileName("Open Reserve Datafile", kReserveFilter);
-        if (reservePath.empty())
-            return LoadResult::Cancelled;
-        ps.m_strFigureReserveFile = reservePath;
-        if (auto preview = Preview(reservePath))
-            pages[1].preview = *preview;
-        else
-            return cannotOpen(reservePath);
-    }
+    DatasetLoadFiles files;
+    if (const LoadResult asked = AskDatasetFiles(kTexts, ps.m_strFigureFile, ps.m_strFigureReserveFile, files);
+        asked != LoadResult::Loaded)
+        return asked;
     DropTwoDFields(set);
-    const ColumnLayout vertexPage = OfferedFields(set.vertexColumns, Fields(0, 7, {3, 4, 5}));
-    const std::size_t reserveEnd = set.reserveColumns.size();
-    if (twoFiles) {
-        pages[0].fields = vertexPage;
-        pages[1].fields = OfferedFields(set.reserveColumns, Fields(0, reserveEnd, {7}));
-    } else {
-        pages[0].fields = Joined(vertexPage, OfferedFields(set.reserveColumns, Fields(1, reserveEnd, {7})));
-    }
-    bool rotate = false;
-    if (!ui.DatasetWizard("Load Figures", pages, rotate))
+    LayDatasetPages(files, OfferedFields(set.vertexColumns, OfferedIndices(0, 7, {3, 4, 5})),
+                    OfferedFields(set.reserveColumns, OfferedIndices(0, set.reserveColumns.size(), {7})));
+    if (!RunDatasetWizard("Load Figures", files, set.importRotation, set.rotateOnImport, set.vertexColumns,
+                          set.reserveColumns))
         return LoadResult::Cancelled;
-    if (rotate && !AskRotation(set.importRotation))
-        return LoadResult::Cancelled;
-    set.rotateOnImport = rotate ? 1 : 0;
-    CopyLayoutBack(pages[0].fields, set.vertexColumns, false);
-    CopyLayoutBack(pages.back().fields, set.reserveColumns, false);
-    if (!twoFiles) {
-        // The name is the vertex "Name" field.
-        set.reserveColumns.starts[0] = set.vertexColumns.starts[0];
-        set.reserveColumns.widths[0] = set.vertexColumns.widths[0];
-    }
 
     const bool overwriteAll = mode == 3;
     std::vector<std::string> existing;
@@ -164,41 +99,23 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         for (const Figure& f : set.figures)
             existing.push_back(f.name);
     const auto loadedCount = static_cast<std::size_t>(std::max(theCompositeModel().loadedCount, 0));
-    FigureDatasetRead read;
-    {
-        std::ifstream outline(outlinePath, std::ios::binary);
-        std::ifstream reserve;
-        if (!outline)
-            return cannotOpen(outlinePath);
-        if (twoFiles) {
-            reserve.open(reservePath, std::ios::binary);
-            if (!reserve)
-                return cannotOpen(reservePath);
-        }
-        LoaderProgress progress("Loading Figures");
-        read = ReadFigureDataset(outline, twoFiles ? &reserve : nullptr,
-                                 {set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoD()}, loadedCount,
-                                 existing, set.rotateOnImport ? &set.importRotation : nullptr);
-    }
-    if (read.duplicated) {
+    std::optional<FigureDatasetRead> read =
+        ReadDatasetFiles(kTexts, files, {set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()},
+                         loadedCount, existing, set.rotateOnImport ? &set.importRotation : nullptr, existing.size());
+    if (!read)
+        return LoadResult::Failed;
+    if (read->duplicated) {
         ui.Message(platform::formatClassic("File error.  Figure %s is duplicated.\nAborting figure load",
-                                           read.duplicate.c_str()),
+                                           read->duplicate.c_str()),
                    LoaderUi::Icon::Exclamation);
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
     }
 
     std::vector<Figure> figures = overwriteAll ? std::vector<Figure>{} : set.figures;
-    for (Figure& f : read.figures)
+    for (Figure& f : read->figures)
         figures.push_back(std::move(f));
-    std::int32_t removed = 0;
-    for (std::size_t i = figures.size(); i-- > 0;) {
-        figures[i].RemoveDuplicatePoints();
-        if (figures[i].outline.size() <= 2) {
-            figures.erase(figures.begin() + static_cast<std::ptrdiff_t>(i));
-            ++removed;
-        }
-    }
+    const std::int32_t removed = DropShortOutlines(figures);
     set.figures = std::move(figures);
     set.figureCount = static_cast<std::int32_t>(set.figures.size());
     set.currentFigure = set.figureCount > 0 ? set.figureCount - 1 : 0;
@@ -209,7 +126,6 @@ LoadResult LoadFigureDataset(std::int32_t mode)
                        removed),
                    LoaderUi::Icon::Exclamation);
     const BlockModel& model = theBlockModel();
-    theViewSettings().figureKeys.assign(set.figures.size(), 0);
     for (std::size_t i = 0; i < set.figures.size(); ++i) {
         Figure& f = set.figures[i];
         f.pointCount = static_cast<std::int32_t>(f.outline.size());
@@ -224,8 +140,9 @@ LoadResult LoadFigureDataset(std::int32_t mode)
                                                          : model.blockSizeX);
         if (f.volume == -1.0)
             f.volume = f.thickness * f.area;
-        set.DrawFigureAt(i);
     }
+    // The segments of figures an Overwrite All removed go with the rest.
+    set.DrawAllFigures();
     set.ApplyColourTable();
     ui.Message(platform::formatClassic("%d Figures Loaded", set.figureCount), LoaderUi::Icon::Information);
     return LoadResult::Loaded;
@@ -237,9 +154,9 @@ LoadResult ExportFigureDataset()
     FigureSet& set = theFigureSet();
     CProjectSettings& ps = theProjectSettings();
     DropTwoDFields(set);
-    ColumnLayout fields = Joined(
-        Joined(OfferedFields(set.vertexColumns, Fields(0, 7, {3, 4, 5})),
-               OfferedFields(set.reserveColumns, Fields(1, set.reserveColumns.size(), {7}))),
+    ColumnLayout fields = JoinedFields(
+        JoinedFields(OfferedFields(set.vertexColumns, OfferedIndices(0, 7, {3, 4, 5})),
+               OfferedFields(set.reserveColumns, OfferedIndices(1, set.reserveColumns.size(), {7}))),
         set.calculatedColumns);
     std::int32_t fileType = 1, group = 0;
     bool rotate = false;
@@ -253,15 +170,14 @@ LoadResult ExportFigureDataset()
     CopyLayoutBack(fields, set.calculatedColumns, true);
     const bool twoFiles = fileType == 0;
 
-    const auto fail = [&](const std::string& reason) {
-        ui.Message("Error in exporting Figure\n" + reason, LoaderUi::Icon::Error);
-        return LoadResult::Failed;
-    };
     const std::int32_t filter = group - 2;
     std::string outline, reserve;
     try {
-        const FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoD()};
+        const FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
+        DatasetProgress progress(kTexts.savingTitle);
+        std::size_t done = 0;
         for (const Figure& f : set.figures) {
+            progress.Step(++done, set.figures.size());
             if (filter == -1 && !f.group.empty())
                 continue;
             if (filter >= 0 && (static_cast<std::size_t>(filter) >= set.groups.size()
@@ -271,33 +187,7 @@ LoadResult ExportFigureDataset()
                                 twoFiles ? &reserve : nullptr);
         }
     } catch (const dataset::FieldError& e) {
-        return fail(e.what());
+        return ExportFailed(kTexts, e.what());
     }
-    const std::string outlinePath = ui.SaveFileName("Save Figure Datafile", kOutlineFilter, "dig");
-    if (outlinePath.empty())
-        return LoadResult::Cancelled;
-    std::string reservePath;
-    if (twoFiles) {
-        reservePath = ui.SaveFileName("Save Figure Reserves (headers file)",
-                                      "Figure Reserve Files [headers file](*.rsv)|*.rsv|All Files (*.*)|*.*||", "rsv");
-        if (reservePath.empty())
-            return LoadResult::Cancelled;
-    }
-    ps.m_strFigureFile = outlinePath;
-    if (twoFiles)
-        ps.m_strFigureReserveFile = reservePath;
-    try {
-        std::optional<platform::SafeFileWriter> reserveFile;
-        platform::SafeFileWriter outlineFile(outlinePath);
-        outlineFile.stream() << outline;
-        if (twoFiles) {
-            reserveFile.emplace(reservePath);
-            reserveFile->stream() << reserve;
-            reserveFile->commit();
-        }
-        outlineFile.commit();
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
-    return LoadResult::Loaded;
+    return SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strFigureFile, ps.m_strFigureReserveFile);
 }

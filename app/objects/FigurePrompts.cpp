@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/FigurePrompts.h"
+#include "objects/SaveFilePrompt.h"
+
+#include "shell/CPromptComboDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -37,14 +39,33 @@ std::string FigurePrompts::ReportFileName()
 {
     if (!haveWidgets())
         return {};
-    QFileDialog dlg(parentWindow, QStringLiteral("Save Figure Report"), QString(),
-                    QStringLiteral("Figure Report Files (*.txt);;All Files (*.*)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("txt"));
-    dlg.setOption(QFileDialog::ReadOnly, false);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    return AskSaveFileName(parentWindow, QStringLiteral("Save Figure Report"),
+                           QStringLiteral("Figure Report Files (*.txt);;All Files (*.*)"),
+                           QStringLiteral("txt"));
+}
+
+std::string FigurePrompts::BlendFileName()
+{
+    if (!haveWidgets())
         return {};
-    return dlg.selectedFiles().front().toStdString();
+    return AskSaveFileName(parentWindow, QStringLiteral("Save Figure Blend Output"),
+                           QStringLiteral("Figure Blend Output Files (*.txt);;All Files (*.*)"),
+                           QStringLiteral("txt"));
+}
+
+bool FigurePrompts::BlendGroupName(const std::vector<std::string>& groups, std::string& name)
+{
+    if (!haveWidgets())
+        return false;
+    CPromptComboDialog dlg(parentWindow);
+    dlg.setWindowTitle(QStringLiteral("Quarrix"));
+    dlg.m_strPrompt = QStringLiteral("Enter Figure Group Name");
+    for (const std::string& g : groups)
+        dlg.m_aItems << QString::fromStdString(g);
+    if (dlg.DoModal() != QDialog::Accepted)
+        return false;
+    name = dlg.m_strValue.toStdString();
+    return true;
 }
 
 FigurePrompts& FigurePrompts::Current()

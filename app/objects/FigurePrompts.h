@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,6 +18,10 @@ public:
     virtual void Message(const std::string& text);
     // "Save Figure Report": the chosen path, empty on Cancel.
     virtual std::string ReportFileName();
+    // "Save Figure Blend Output": the chosen path, empty on Cancel.
+    virtual std::string BlendFileName();
+    // "Enter Figure Group Name" over the groups offered; false on Cancel.
+    virtual bool BlendGroupName(const std::vector<std::string>& groups, std::string& name);
 
     // The installed prompts, else the program's windows (over parent, see
     // SetParent). The caller keeps ownership; nullptr restores the program's.

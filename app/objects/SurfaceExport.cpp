@@ -2,6 +2,7 @@
 #include "objects/SurfaceExport.h"
 
 #include "objects/DatasetFile.h"
+#include "objects/DatasetPages.h"
 #include "objects/SurfaceSet.h"
 #include "objects/SurfaceStd.h"
 
@@ -16,7 +17,14 @@
 
 #include <optional>
 
-std::string SurfacePointText(const SurfaceStd& surface, const ColumnLayout& layout, const CParamsRotation* rotation)
+namespace {
+
+const char* const kSaveTitle = "Surface Save Progress";
+
+} // namespace
+
+std::string SurfacePointText(const SurfaceStd& surface, const ColumnLayout& layout, const CParamsRotation* rotation,
+                             const SurfaceSteps& steps)
 {
     std::optional<CParamsRotation> turn;
     if (rotation)
@@ -24,6 +32,8 @@ std::string SurfacePointText(const SurfaceStd& surface, const ColumnLayout& layo
     std::string out;
     const std::size_t n = std::min<std::size_t>(surface.points.size(), std::max(surface.pointCount, 0));
     for (std::size_t i = 0; i < n; ++i) {
+        if (steps && i % 1024 == 0)
+            steps(i, n);
         const CPoint3D& point = surface.points[i];
         DPoint3D p(point.x, point.y, point.z);
         if (turn)
@@ -38,13 +48,15 @@ std::string SurfacePointText(const SurfaceStd& surface, const ColumnLayout& layo
 }
 
 std::string SurfaceGridText(const SurfaceStd& surface, const ColumnLayout& layout, std::int32_t minColumn,
-                            std::int32_t minRow)
+                            std::int32_t minRow, const SurfaceSteps& steps)
 {
     std::string out;
     if (surface.grid.empty())
         return out;
     const std::size_t rows = surface.grid.front().size();
-    for (std::size_t row = 0; row < rows; ++row)
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (steps)
+            steps(row, rows);
         for (std::size_t column = 0; column < surface.grid.size(); ++column) {
             const float z = row < surface.grid[column].size() ? surface.grid[column][row] : SurfaceStd::kNoElevation;
             if (z == SurfaceStd::kNoElevation)
@@ -55,6 +67,7 @@ std::string SurfaceGridText(const SurfaceStd& surface, const ColumnLayout& layou
             line.Decimal(layout, 2, z);
             line.AppendTo(out);
         }
+    }
     return out;
 }
 
@@ -89,9 +102,12 @@ LoadResult ExportSurfaceDataset()
     const SurfaceStd& surface = set.surfaces[static_cast<std::size_t>(choice.surface)];
     std::string text;
     try {
-        LoaderProgress progress("Surface Save Progress");
-        text = choice.gridded ? SurfaceGridText(surface, layout, theBlockModel().minIndexX, theBlockModel().minIndexY)
-                              : SurfacePointText(surface, layout, set.rotateOnExport ? &set.exportRotation : nullptr);
+        DatasetProgress progress(kSaveTitle);
+        const auto steps = [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); };
+        text = choice.gridded ? SurfaceGridText(surface, layout, theBlockModel().minIndexX, theBlockModel().minIndexY,
+                                                steps)
+                              : SurfacePointText(surface, layout, set.rotateOnExport ? &set.exportRotation : nullptr,
+                                                 steps);
     } catch (const dataset::FieldError& e) {
         return fail(e.what());
     }
@@ -102,7 +118,7 @@ LoadResult ExportSurfaceDataset()
         return LoadResult::Cancelled;
     theProjectSettings().m_strSurfaceFile = path;
     try {
-        platform::writeFileAtomically(path, text);
+        WriteDatasetFiles(path, text, nullptr, {}, kSaveTitle);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

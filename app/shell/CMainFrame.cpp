@@ -319,6 +319,8 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_LOAD_FIGURES, [this] { m_pDocument->OnLoadFigures(); });
         SetCommandHandler(ID_EXPORT_FIGURES, [this] { m_pDocument->OnExportFigures(); });
         SetCommandHandler(ID_EXPORT_SURFACES, [this] { m_pDocument->OnExportSurfaces(); });
+        SetCommandHandler(ID_LOAD_CONES, [this] { m_pDocument->OnLoadCones(); });
+        SetCommandHandler(ID_EXPORT_CONES, [this] { m_pDocument->OnExportCones(); });
         SetCommandHandler(ID_SETUP_BLOCK_MODEL, [this] { m_pDocument->OnSetupBlockModel(); });
         SetCommandHandler(ID_PROJECT_STATUS, [this] { m_pDocument->OnProjectStatus(); });
         SetCommandHandler(ID_CALCULATION_SETTINGS, [this] { m_pDocument->OnCalculationSettings(); });
@@ -350,6 +352,7 @@ void CMainFrame::CreateActions()
         FigurePrompts::SetParent(this);
         SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });
         SetCommandHandler(ID_FIGURE_REPORT, [this] { OnFigureReport(*m_pDocument); });
+        SetCommandHandler(ID_FIGURE_BLENDING, [this] { OnFigureBlending(*this); });
         WhittlePrompts::SetParent(this);
         SetCommandHandler(ID_WHITTLE_SETTINGS, [this] { OnWhittleExportSettings(*m_pDocument); });
         SetCommandHandler(ID_EXPORT_WHITTLE, [this] { OnExportToWhittle(*m_pDocument); });

@@ -51,7 +51,14 @@ bool CProjectLog::AppendText(const std::filesystem::path& log, const std::string
 bool CProjectLog::AppendEntry(const std::filesystem::path& log, const std::string& title,
                               const std::string& fileName, const std::string& moreLines)
 {
-    return AppendText(log, FormatEntry(std::time(nullptr), title, fileName, moreLines));
+    const std::function<std::time_t()>& clock = Clock();
+    return AppendText(log, FormatEntry(clock ? clock() : std::time(nullptr), title, fileName, moreLines));
+}
+
+std::function<std::time_t()>& CProjectLog::Clock()
+{
+    static std::function<std::time_t()> clock;
+    return clock;
 }
 
 std::filesystem::path CProjectLog::LogNameForProject(const std::filesystem::path& projectFile)

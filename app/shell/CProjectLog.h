@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // The project log: a text file beside the project to which loads, exports,
@@ -20,6 +21,10 @@ public:
     static std::string FormatHeading(std::time_t when, const std::string& title);
     // Appends text as it stands; false when the log could not be written.
     static bool AppendText(const std::filesystem::path& log, const std::string& text);
+
+    // The time entries are stamped with: the system clock unless a caller
+    // (a test) sets another; an empty function puts the system clock back.
+    static std::function<std::time_t()>& Clock();
 
     // Appends an entry stamped with the current local time; false when the
     // log could not be written.

@@ -127,6 +127,8 @@ public:
     // The figure dataset files.
     void OnLoadFigures();
     void OnExportFigures();
+    void OnLoadCones();
+    void OnExportCones();
     void OnExportSurfaces();
     // "Setup Block &Model...": "Block Grid Settings", then a new block model.
     void OnSetupBlockModel();

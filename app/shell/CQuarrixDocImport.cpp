@@ -16,6 +16,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
+#include "objects/ConeDataset.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureDataset.h"
@@ -24,7 +25,10 @@
 
 #include "sections/CSectionSet.h"
 
+#include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
 
 #include "propsheet/CPropertySheet.h"
 
@@ -52,6 +56,17 @@ void FitViewAfterLoad()
         return;
     FitViewToExtents();
     view.UpdateView();
+}
+
+// A load shows the outlines of its kind cut by the section planes.
+void ShowLoadedOutlines(std::int32_t segmentKey)
+{
+    if (theViewSettings().sceneInitialised == 0 || segmentKey == 0)
+        return;
+    scene::Scene& s = theScene();
+    s.openSegmentByKey(segmentKey);
+    s.setVisibility("cutting planes=on, lines=on, markers=on");
+    s.closeSegment();
 }
 
 } // namespace
@@ -163,7 +178,9 @@ void CQuarrixDoc::OnLoadFigures()
         emit viewsUpdated();
         return;
     }
-    theViewSettings().figuresVisible = 1;
+    ViewSettings& view = theViewSettings();
+    view.figuresVisible = 1;
+    ShowLoadedOutlines(view.figuresSegmentKey);
     SetModifiedFlag(true);
     AppendLogEntry("FIGURE LOAD", ps.m_strFigureFile);
     emit viewsUpdated();
@@ -173,6 +190,27 @@ void CQuarrixDoc::OnExportFigures()
 {
     if (ExportFigureDataset() == LoadResult::Loaded)
         AppendLogEntry("FIGURE EXPORT", theProjectSettings().m_strFigureFile);
+}
+
+void CQuarrixDoc::OnLoadCones()
+{
+    if (LoadConeDataset() != LoadResult::Loaded) {
+        emit viewsUpdated();
+        return;
+    }
+    ViewSettings& view = theViewSettings();
+    view.conesVisible = 1;
+    ShowLoadedOutlines(view.conesSegmentKey);
+    view.UpdateConeSegments();
+    SetModifiedFlag(true);
+    AppendLogEntry("CONE LOAD", theProjectSettings().m_strConeFile);
+    emit viewsUpdated();
+}
+
+void CQuarrixDoc::OnExportCones()
+{
+    if (ExportConeDataset() == LoadResult::Loaded)
+        AppendLogEntry("CONE EXPORT", theProjectSettings().m_strConeFile);
 }
 
 void CQuarrixDoc::OnExportSurfaces()

@@ -105,8 +105,10 @@ const std::map<int, const char*>& Rules()
         {ID_ACCEPT_CHANGES, "I scene P editing"}, {ID_CANCEL_CHANGES, "I scene P editing"},
         {ID_MODIFY_FIGURE, "I scene F B"}, {ID_MODIFY_ENVELOPE, "I scene V"},
         {ID_DELETE_CONTOUR, "I scene P editing"}, {ID_MODIFY_CONTOUR, "I scene P editing"}, {ID_RETAG_CONTOUR, "I scene P editing V"}, {ID_DELETE_ONE_FIGURE, "I F"}, {ID_RECALCULATE_ONE_FIGURE, "I F"}, {ID_DELETE_ALL_FIGURES, "I F"},
+        {ID_FIGURE_BLENDING, "I F"},
         {ID_LOAD_ENVELOPES, "I P E"}, {ID_EXPORT_ENVELOPES, "I V E"}, {ID_LOAD_FIGURES, "I B E"},
         {ID_EXPORT_FIGURES, "I F E"}, {ID_EXPORT_SURFACES, "I S E notD"},
+        {ID_LOAD_CONES, "I B"}, {ID_EXPORT_CONES, "I N"},
         {ID_GENERATE_CONE, "I P notD F"}, {ID_MODIFY_CONE, "I P notD N"}, {ID_CONE_REPORT, "I N notD E"},
     };
     return rules;

@@ -19,6 +19,7 @@
 #include "objects/CCreateEnvelopeDialog.h"
 #include "objects/CCreateFigureDlg.h"
 #include "objects/CEnvelopePropertiesDialog.h"
+#include "objects/CFigureBlendDialog.h"
 #include "objects/CSeamDefineDialog.h"
 #include "sections/CGenMapProfiles.h"
 #include "sections/CGenSectionMaps.h"
@@ -75,6 +76,7 @@ TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
         dialogCase<CCreateConeDialog>("Cone Properties"),
         dialogCase<CCreateFigureDlg>("Create Figure"),
         dialogCase<CContourRetagDialog>("Retag Contour"),
+        dialogCase<CFigureBlendDialog>("Figure Blending"),
         dialogCase<CSeamDefineDialog>("Seam Definition"),
         dialogCase<CSectionDialog>("Define Sections"),
         {"Generate Sections",

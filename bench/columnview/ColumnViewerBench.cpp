@@ -91,10 +91,12 @@ void BM_ViewFirstFrame(benchmark::State& state)
 {
     GeoFlatEditor& table = writtenTable();
     for (auto _ : state) {
+        const std::size_t before = heapInUse();
         g_viewer = std::make_unique<CColumnViewerDlg>(true);
         g_viewer->setTable(&table);
         g_viewer->show();
         g_viewer->grid()->viewport()->repaint();
+        state.counters["MB"] = static_cast<double>(heapInUse() - before) / 1e6;
     }
 }
 
@@ -104,6 +106,7 @@ void BM_ViewFloor(benchmark::State& state)
 {
     GeoFlatEditor& table = writtenTable();
     for (auto _ : state) {
+        const std::size_t before = heapInUse();
         std::vector<std::array<char, 16>> texts(static_cast<std::size_t>(kRows) * kCols);
         std::size_t k = 0;
         for (int r = 0; r < kRows; ++r)
@@ -115,6 +118,7 @@ void BM_ViewFloor(benchmark::State& state)
                     std::snprintf(texts[k].data(), 16, "%15.4f", std::strtod(text.c_str(), nullptr));
             }
         benchmark::DoNotOptimize(texts.data());
+        state.counters["MB"] = static_cast<double>(heapInUse() - before) / 1e6;
     }
     state.SetLabel("the same texts formatted into 16-byte slots");
 }

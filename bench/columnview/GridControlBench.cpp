@@ -17,6 +17,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <memory>
@@ -101,34 +102,35 @@ void BM_FillEveryCell(benchmark::State& state)
 }
 
 // The floor: the same texts copied into memory allocated as the grid's rows
-// are (a block of cells, a list of them, a list of blocks), on fresh pages.
+// are (one block a row of 16-byte texts, a state and a class byte a cell,
+// and a record of the row), on fresh pages.
 void BM_FillFloor(benchmark::State& state)
 {
+    struct RowRecord {
+        std::unique_ptr<char[]> block;
+        void* objects = nullptr;
+        int count = 0;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
         state.ResumeTiming();
-        std::vector<std::unique_ptr<char[]>> blocks;
-        std::vector<std::unique_ptr<void*[]>> lists;
-        std::vector<std::unique_ptr<std::uint64_t[]>> blockLists;
-        blocks.reserve(kRows);
-        lists.reserve(kRows);
-        blockLists.reserve(kRows);
+        std::vector<RowRecord> rows;
+        rows.reserve(kRows);
         for (int r = 0; r < kRows; ++r) {
-            blocks.emplace_back(new char[kCols * 48]);
-            lists.emplace_back(new void*[kCols]);
-            blockLists.emplace_back(new std::uint64_t[3]);
+            rows.push_back(RowRecord{std::unique_ptr<char[]>(new char[kCols * 18]), nullptr, kCols});
+            char* block = rows.back().block.get();
             for (int c = 0; c < kCols; ++c) {
                 const std::string& text = textAt(r, c);
-                std::memcpy(blocks.back().get() + c * 48, text.data(), text.size());
-                lists.back()[c] = blocks.back().get() + c * 48;
+                std::memset(block + c * 16, 0, 16);
+                std::memcpy(block + c * 16, text.data(), std::min<std::size_t>(text.size(), 15));
+                block[kCols * 16 + c] = 0;
+                block[kCols * 17 + c] = 1;
             }
         }
-        benchmark::DoNotOptimize(blocks.data());
+        benchmark::DoNotOptimize(rows.data());
         state.PauseTiming();
-        blocks.clear();
-        lists.clear();
-        blockLists.clear();
+        rows.clear();
         state.ResumeTiming();
     }
     state.SetLabel("same bytes, same allocations, fresh pages");

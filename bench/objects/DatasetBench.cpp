@@ -4,12 +4,15 @@
 // the wizards and file dialogs answered: 10,000 envelope contours of 200
 // points; 10,000 figures of 100 points in one file and in two (the reserve
 // file in the outline's order and shuffled), drawn as they load; a surface
-// of 1,000,000 points as a point file and as a 1000 x 1000 grid. Each figure
+// of 1,000,000 points as a point file and as a 1000 x 1000 grid; a cone of
+// 100 levels of 1,000 points in one file and in two, drawn as it loads. Each figure
 // is printed beside the floor of the same run: writing the same bytes, or
 // reading the same file and parsing its numbers. Targets: loads under 5 s,
 // exports under 2 s.
 #include "OffscreenApplication.h"
 
+#include "objects/ConeDataset.h"
+#include "objects/ConeSet.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureDataset.h"
@@ -21,6 +24,10 @@
 #include "model/BlockModel.h"
 
 #include "shell/CProjectSettings.h"
+#include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/QtLoaderUi.h"
 
@@ -44,15 +51,23 @@ namespace {
 constexpr int kContours = 10'000, kContourPoints = 200;
 constexpr int kFigures = 10'000, kFigurePoints = 100;
 constexpr int kGridSide = 1000;
+constexpr int kConeLevels = 100, kConeLevelPoints = 1000;
 
+// The run's files, removed when the program ends.
 std::filesystem::path folder()
 {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("quarrix-dataset-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("quarrix-dataset-bench-" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder dir;
+    return dir.path;
 }
 
 // The program's windows, with the wizards and the file dialogs answered.
@@ -108,12 +123,26 @@ public:
         choice.rotate = false;
         return true;
     }
+    bool ConeExportWizard(std::int32_t& cone, std::int32_t& type, const std::vector<std::string>&, ColumnLayout&,
+                          bool& rotate) override
+    {
+        cone = 0;
+        type = figureFileType == 1 ? 0 : 1;
+        rotate = false;
+        return true;
+    }
+    bool ConeDialog(ConeChoice& choice, const std::vector<std::string>&) override
+    {
+        choice.name = "Loaded" + std::to_string(++cones);
+        return true;
+    }
     void Message(const std::string& text, Icon) override { last = text; }
 
     std::vector<std::string> open, save;
     std::size_t openCount = 0, saveCount = 0;
     std::vector<ColumnLayout> layouts;
     std::int32_t figureFileType = 0;
+    int cones = 0;
     bool gridded = false;
     std::string last;
 };
@@ -157,6 +186,10 @@ void setUpGrid()
     model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, kGridSide - 1, kGridSide - 1, 99);
     model.gridDefined = 1;
     theProjectSettings().m_bProjectInitialised = 1;
+    // The objects are drawn into the view's scene, as the program has it.
+    theScene().reset();
+    theViewSettings().sceneInitialised = 0;
+    theViewSettings().InitializeScene(1);
 }
 
 void fillEnvelopes()
@@ -207,6 +240,17 @@ void BM_EnvelopeExportAndLoad(benchmark::State& state)
 }
 BENCHMARK(BM_EnvelopeExportAndLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The name in columns 2-11, the other reserve fields 12 wide from column 32.
+void layReserveFields(ColumnLayout& r)
+{
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        r.starts[i] = 20 + 12 * static_cast<std::int32_t>(i);
+        r.widths[i] = 12;
+    }
+    r.starts[0] = 2;
+    r.widths[0] = 10;
+}
+
 void fillFigures()
 {
     FigureSet& set = theFigureSet();
@@ -214,13 +258,7 @@ void fillFigures()
     ColumnLayout& v = set.vertexColumns;
     v.starts = {2, 2, 12, 22, 12, 16, 18};
     v.widths = {10, 10, 10, 10, 4, 2, 0};
-    ColumnLayout& r = set.reserveColumns;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        r.starts[i] = 20 + 12 * static_cast<std::int32_t>(i);
-        r.widths[i] = 12;
-    }
-    r.starts[0] = 2;
-    r.widths[0] = 10;
+    layReserveFields(set.reserveColumns);
     for (int f = 0; f < kFigures; ++f) {
         Figure figure(0);
         figure.name = "F" + std::to_string(f);
@@ -236,6 +274,40 @@ void fillFigures()
     set.figureCount = kFigures;
 }
 
+struct Timings {
+    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+};
+
+// Exports to the files, times writing the same bytes, lets between change
+// the files, loads them back and times parsing the outline file.
+template <class Export, class Between, class Load>
+Timings exportAndLoad(BenchUi& ui, bool twoFiles, const std::string& outline, const std::string& reserve,
+                      Export&& exported, Between&& between, Load&& load)
+{
+    const std::vector<std::string> paths =
+        twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
+    Timings t;
+    ui.save = paths;
+    ui.saveCount = 0;
+    t.exportTime = seconds(exported);
+    const std::string bytes = slurp(outline);
+    t.writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
+    between();
+    ui.open = paths;
+    ui.openCount = 0;
+    t.loadTime = seconds(load);
+    t.readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+    return t;
+}
+
+void report(benchmark::State& state, const Timings& t)
+{
+    state.counters["export_s"] = t.exportTime;
+    state.counters["write_floor_s"] = t.writeFloor;
+    state.counters["load_s"] = t.loadTime;
+    state.counters["parse_floor_s"] = t.readFloor;
+}
+
 void BM_FigureExportAndLoad(benchmark::State& state)
 {
     const bool twoFiles = state.range(0) != 0;
@@ -245,15 +317,13 @@ void BM_FigureExportAndLoad(benchmark::State& state)
     ui.figureFileType = twoFiles ? 1 : 0;
     const std::string outline = (folder() / "figures.dig").string();
     const std::string reserve = (folder() / "figures.rsv").string();
-    ui.save = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
-    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+    Timings t;
     for (auto _ : state) {
         fillFigures();
         ui.layouts = {theFigureSet().vertexColumns, theFigureSet().reserveColumns};
-        exportTime = seconds([] { ExportFigureDataset(); });
-        const std::string bytes = slurp(outline);
-        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
-        if (twoFiles && shuffled) {
+        const auto shuffle = [&] {
+            if (!twoFiles || !shuffled)
+                return;
             std::string text = slurp(reserve);
             std::vector<std::string> lines;
             for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
@@ -263,17 +333,12 @@ void BM_FigureExportAndLoad(benchmark::State& state)
             for (const std::string& l : lines)
                 text += l;
             platform::writeFileAtomically(reserve, text);
-        }
-        ui.open = twoFiles ? std::vector<std::string>{outline, reserve} : std::vector<std::string>{outline};
-        ui.openCount = 0;
-        loadTime = seconds([] { LoadFigureDataset(3); });
-        readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+        };
+        t = exportAndLoad(
+            ui, twoFiles, outline, reserve, [] { ExportFigureDataset(); }, shuffle, [] { LoadFigureDataset(3); });
     }
     state.counters["figures"] = static_cast<double>(theFigureSet().figureCount);
-    state.counters["export_s"] = exportTime;
-    state.counters["write_floor_s"] = writeFloor;
-    state.counters["load_s"] = loadTime;
-    state.counters["parse_floor_s"] = readFloor;
+    report(state, t);
 }
 BENCHMARK(BM_FigureExportAndLoad)
     ->Args({0, 0})
@@ -282,6 +347,53 @@ BENCHMARK(BM_FigureExportAndLoad)
     ->ArgNames({"twoFiles", "shuffled"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+void fillCones()
+{
+    ConeSet& set = theConeSet();
+    set.cones.clear();
+    ColumnLayout& v = set.vertexColumns;
+    v.starts = {2, 12, 22, 32};
+    v.widths = {10, 10, 10, 10};
+    layReserveFields(set.reserveColumns);
+    FigureCone cone(0, 0);
+    cone.name = "Pit";
+    cone.volume = 1.5e7;
+    cone.oreTonnage = 2.5e7;
+    for (int j = 0; j < kConeLevels; ++j) {
+        Figure level(0);
+        const double z = 5.0 + 10.0 * j, radius = 300.0 + 20.0 * j;
+        for (int p = 0; p < kConeLevelPoints; ++p) {
+            const double a = 6.283185307179586 * p / kConeLevelPoints;
+            level.outline.emplace_back(5000.0 + radius * std::cos(a), 5000.0 + radius * std::sin(a), z);
+        }
+        cone.levels.push_back(std::move(level));
+    }
+    set.cones = {std::move(cone)};
+    set.count = 1;
+}
+
+// One cone of 100 levels of 1,000 points exported and loaded back beside it,
+// drawn, from one file and from two.
+void BM_ConeExportAndLoad(benchmark::State& state)
+{
+    const bool twoFiles = state.range(0) != 0;
+    setUpGrid();
+    BenchUi ui;
+    ui.figureFileType = twoFiles ? 1 : 0;
+    const std::string outline = (folder() / "cone.dig").string();
+    const std::string reserve = (folder() / "cone.rsv").string();
+    Timings t;
+    for (auto _ : state) {
+        fillCones();
+        ui.layouts = {theConeSet().vertexColumns, theConeSet().reserveColumns};
+        t = exportAndLoad(
+            ui, twoFiles, outline, reserve, [] { ExportConeDataset(); }, [] {}, [] { LoadConeDataset(); });
+    }
+    state.counters["levels"] = static_cast<double>(theConeSet().cones.back().levels.size());
+    report(state, t);
+}
+BENCHMARK(BM_ConeExportAndLoad)->Arg(0)->Arg(1)->ArgName("twoFiles")->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_SurfaceExport(benchmark::State& state)
 {

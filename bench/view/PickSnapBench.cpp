@@ -2,8 +2,8 @@
 // Picking, snapping and vertex editing on a plan section over 10^6 blocks,
 // 1,000 figures of 1,000 vertices and 100 envelopes, as the program runs
 // them: a press on the view in pick mode or while digitizing, with the
-// pick cursor, prompts and snap state in place; and the offset of a
-// closed outline with loops. Each figure is printed beside its floor
+// pick cursor, prompts and snap state in place; the offset of a closed
+// outline with loops; a blend of every figure refreshed. Each figure is printed beside its floor
 // measured in the same run. Needs a display: run under xvfb-run -a.
 #include "BlockViewProject.h"
 #include "DisplayBench.h"
@@ -17,6 +17,7 @@
 #include "view/ViewInteraction.h"
 
 #include "objects/CContourCopyDialog.h"
+#include "objects/CFigureBlendDialog.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigurePrompts.h"
 #include "objects/FigureSet.h"
@@ -34,10 +35,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -502,6 +505,58 @@ void BM_EditContourApply(benchmark::State& state)
     figures.figures.pop_back();
 }
 BENCHMARK(BM_EditContourApply)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Figure Blending" refreshed over a blend of all 1,000 figures (two in
+// three added, the rest subtracted), entered in the collection's order
+// (0) or at random (1): totals, grades, hatching of every figure and the
+// list's values, with the window open. Floor: the face patterns alone set
+// on the 1,000 figure segments and the display update asked.
+void BM_BlendRefresh(benchmark::State& state)
+{
+    if (skipWithoutDisplay(state))
+        return;
+    Project& p = *project();
+    FigureSet& figures = theFigureSet();
+    std::vector<std::string> names;
+    for (const Figure& f : figures.figures)
+        names.push_back(f.name);
+    if (state.range(0) == 1) {
+        std::mt19937 random(17);
+        std::shuffle(names.begin(), names.end(), random);
+    }
+    figures.blendAdded.clear();
+    figures.blendSubtracted.clear();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        (i % 3 == 2 ? figures.blendSubtracted : figures.blendAdded).push_back(names[i]);
+    for (Figure& f : figures.figures) {
+        f.volume = 1000.0, f.totalTonnage = 2500.0, f.oreTonnage = 2000.0, f.area = 100.0;
+        f.specificGravity = 2.5;
+        f.grades.assign(f.grades.size(), 1.5);
+    }
+    auto* dialog = new CFigureBlendDialog(&p.frame);
+    dialog->view = p.view;
+    dialog->show();
+    Project::settle();
+    for (auto _ : state)
+        dialog->RefreshBlend();
+    QElapsedTimer t;
+    t.start();
+    scene::Scene& s = theScene();
+    const std::vector<std::int32_t>& keys = theViewSettings().figureKeys;
+    for (std::size_t i = 0; i < figures.figures.size() && i < keys.size(); ++i)
+        if (s.openSegmentByKey(keys[i])) {
+            s.setFacePattern(i % 3 == 2 ? "//" : "[][]");
+            s.closeSegment();
+        }
+    s.updateDisplay();
+    state.counters["floor_patterns_ms"] = milliseconds(t);
+    state.counters["figures"] = static_cast<double>(figures.figures.size());
+    dialog->OnOK();
+    Project::settle();
+    figures.blendAdded.clear();
+    figures.blendSubtracted.clear();
+}
+BENCHMARK(BM_BlendRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A 1,000-point outline with 100 narrow notches, offset outwards until the
 // walls of each notch cross: 100 loops to cut.

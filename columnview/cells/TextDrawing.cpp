@@ -133,4 +133,9 @@ int lineHeight(const QFont& font)
     return advancesOf(font).height;
 }
 
+const int* asciiAdvances(const QFont& font)
+{
+    return advancesOf(font).widths.data();
+}
+
 } // namespace gridtext

@@ -26,5 +26,8 @@ QSize extentUtf8(const QFont& font, std::string_view text);
 QSize wrappedExtent(const QFont& font, const QString& text, int width, std::uint32_t format);
 // Line height of the font.
 int lineHeight(const QFont& font);
+// The advances extent and extentUtf8 add up for the characters 32 to 126
+// (indexed by character code), kept as long as the program runs.
+const int* asciiAdvances(const QFont& font);
 
 } // namespace gridtext

@@ -4,6 +4,7 @@
 #include "columnview/CTableGrid.h"
 
 #include "columnview/CTableCell.h"
+#include "columnview/CTableCellFloat.h"
 
 #include <QMessageBox>
 #include <QScrollBar>
@@ -15,26 +16,7 @@ namespace {
 
 enum DefaultCellIndex { kNormal = 0, kHeadingColumn = 1, kHeadingRow = 2, kCorner = 3 };
 
-void destroyStored(CTableCellBase* cell, bool inBlock)
-{
-    if (!cell)
-        return;
-    if (inBlock)
-        cell->~CTableCellBase();
-    else
-        delete cell;
-}
-
 } // namespace
-
-bool CTableGrid::Row::inBlock(const CTableCellBase* cell) const
-{
-    const auto* address = reinterpret_cast<const unsigned char*>(cell);
-    for (const auto& [memory, size] : blocks)
-        if (address >= memory.get() && address < memory.get() + size)
-            return true;
-    return false;
-}
 
 CTableGrid::CTableGrid(int rows, int cols, int fixedRows, int fixedCols, QWidget* parent)
     : QAbstractScrollArea(parent), m_cellClass(&CTableCell::kClass)
@@ -110,40 +92,64 @@ CTableCellBase* CTableGrid::MakeCell(int row, int col)
     return cell;
 }
 
+std::uint8_t CTableGrid::compactKind(const CellClass* cellClass)
+{
+    if (!cellClass || !cellClass->construct || !cellClass->create)
+        return 0;
+    for (std::size_t k = 0; k < m_compactClasses.size(); ++k)
+        if (m_compactClasses[k] == cellClass)
+            return static_cast<std::uint8_t>(k + 1);
+    if (m_compactClasses.size() >= 255)
+        return 0;
+    // Only ordinary cells (a text, a state, attributes of their own) are
+    // kept compactly; their stand-ins are made with the class.
+    std::unique_ptr<CTableCell> standIns[2];
+    for (auto& standIn : standIns) {
+        std::unique_ptr<CTableCellBase> made(cellClass->create());
+        auto* plain = dynamic_cast<CTableCell*>(made.get());
+        if (!plain)
+            return 0;
+        made.release();
+        standIn.reset(plain);
+        standIn->SetGrid(this);
+    }
+    m_compactClasses.push_back(cellClass);
+    m_standIns[0].push_back(std::move(standIns[0]));
+    m_standIns[1].push_back(std::move(standIns[1]));
+    return static_cast<std::uint8_t>(m_compactClasses.size());
+}
+
 void CTableGrid::growRow(Row& row, int rowIndex, int fromCol, int toCol)
 {
-    row.cells.resize(static_cast<std::size_t>(toCol), nullptr);
-    if (toCol <= fromCol)
-        return;
-    if (!m_cellClass || !m_cellClass->construct) {
-        for (int c = fromCol; c < toCol; ++c)
-            row.cells[static_cast<std::size_t>(c)] = MakeCell(rowIndex, c);
+    if (toCol <= fromCol) {
+        row.resize(toCol);
         return;
     }
-    // One block for the new cells of the row.
-    const std::size_t bytes = static_cast<std::size_t>(toCol - fromCol) * kBlockCellSize;
-    // new[] of bytes is aligned for any cell (alignof(CTableCell) is at most the new alignment).
-    auto memory = std::unique_ptr<unsigned char[]>(new unsigned char[bytes]);
-    unsigned char* slot = memory.get();
-    for (int c = fromCol; c < toCol; ++c, slot += kBlockCellSize) {
-        const CellClass* cellClass = static_cast<std::size_t>(c) < m_columnClasses.size()
-                                         && m_columnClasses[static_cast<std::size_t>(c)]
-                                         ? m_columnClasses[static_cast<std::size_t>(c)]
-                                         : m_cellClass;
-        CTableCellBase* cell = cellClass->construct(slot);
-        initialiseCell(cell, rowIndex, c);
-        row.cells[static_cast<std::size_t>(c)] = cell;
+    row.resize(toCol);
+    const std::uint8_t defaultKind = compactKind(m_cellClass);
+    for (int c = fromCol; c < toCol; ++c) {
+        std::uint8_t kind = defaultKind;
+        if (kind && static_cast<std::size_t>(c) < m_columnClasses.size() && m_columnClasses[static_cast<std::size_t>(c)])
+            kind = compactKind(m_columnClasses[static_cast<std::size_t>(c)]);
+        if (!kind) {
+            if (CTableCellBase* cell = MakeCell(rowIndex, c))
+                row.setObject(c, cell);
+            continue;
+        }
+        std::uint32_t state = 0;
+        if (c < m_fixedCols)
+            state |= CELL_FIXED | CELL_FIXED_COLUMN;
+        if (rowIndex < m_fixedRows)
+            state |= CELL_FIXED | CELL_FIXED_ROW;
+        row.setCompact(c, kind, static_cast<std::uint8_t>(state));
     }
-    row.blocks.emplace_back(std::move(memory), bytes);
 }
 
 void CTableGrid::destroyCell(Row& row, int col)
 {
-    CTableCellBase*& cell = row.cells[static_cast<std::size_t>(col)];
-    destroyStored(cell, row.inBlock(cell));
-    cell = nullptr;
+    if (col < row.count())
+        row.drop(col);
 }
-
 
 void CTableGrid::DropCell(int row, int col)
 {
@@ -153,24 +159,127 @@ void CTableGrid::DropCell(int row, int col)
     destroyCell(m_store[static_cast<std::size_t>(row)], col);
 }
 
+CTableGrid::Row* CTableGrid::rowOf(int row, int col) const
+{
+    if (m_ownerData || !IsValidCell(row, col) || static_cast<std::size_t>(row) >= m_store.size())
+        return nullptr;
+    Row& r = const_cast<Row&>(m_store[static_cast<std::size_t>(row)]);
+    return col < r.count() ? &r : nullptr;
+}
+
+CTableCellBase* CTableGrid::makeObject(Row& row, int rowIndex, int col)
+{
+    const std::uint8_t kind = row.kind(col);
+    if (!kind)
+        return nullptr;
+    std::unique_ptr<CTableCellBase> made(m_compactClasses[kind - 1u]->create());
+    auto* cell = dynamic_cast<CTableCell*>(made.get());
+    if (!cell)
+        return nullptr;
+    cell->SetGrid(this);
+    cell->SetPosition(rowIndex, col);
+    cell->SetState(row.state(col));
+    cell->SetStoredTextUtf8(row.text(col));
+    row.setObject(col, made.release());
+    return cell;
+}
+
 CTableCellBase* CTableGrid::CellAt(int row, int col) const
 {
     if (!IsValidCell(row, col))
         return nullptr;
     if (m_ownerData)
         return ownerDataCell(row, col);
-    if (static_cast<std::size_t>(row) >= m_store.size())
+    Row* r = rowOf(row, col);
+    if (!r)
         return nullptr;
-    const Row& r = m_store[static_cast<std::size_t>(row)];
-    return static_cast<std::size_t>(col) < r.cells.size() ? r.cells[static_cast<std::size_t>(col)] : nullptr;
+    if (CTableCellBase* object = r->object(col))
+        return object;
+    // Asked for as an object: from now on the cell is one.
+    return const_cast<CTableGrid*>(this)->makeObject(*r, row, col);
+}
+
+CTableCellBase* CTableGrid::cellView(int row, int col, int which) const
+{
+    if (!IsValidCell(row, col))
+        return nullptr;
+    if (m_ownerData)
+        return ownerDataCell(row, col);
+    const Row* r = rowOf(row, col);
+    if (!r)
+        return nullptr;
+    if (CTableCellBase* object = r->object(col))
+        return object;
+    const std::uint8_t kind = r->kind(col);
+    if (!kind)
+        return nullptr;
+    CTableCell* standIn = m_standIns[which ? 1 : 0][kind - 1u].get();
+    standIn->SetState(r->state(col));
+    standIn->SetStoredTextUtf8(r->text(col));
+    return standIn;
+}
+
+std::uint32_t CTableGrid::storedState(const Row& row, int col) const
+{
+    if (const CTableCellBase* object = row.object(col))
+        return object->GetState();
+    return row.state(col);
+}
+
+void CTableGrid::setStoredState(Row& row, int rowIndex, int col, std::uint32_t state)
+{
+    CTableCellBase* object = row.object(col);
+    // A state past the marks a compact cell keeps makes the cell an object.
+    if (!object && row.kind(col) && state > 0xFFu)
+        object = makeObject(row, rowIndex, col);
+    if (object)
+        object->SetState(state);
+    else if (row.kind(col))
+        row.setState(col, static_cast<std::uint8_t>(state));
+}
+
+void CTableGrid::setCompactText(Row& row, int col, std::string_view utf8, const QString* text)
+{
+    const std::uint8_t kind = row.kind(col);
+    CTableCell* standIn = m_standIns[0][kind - 1u].get();
+    if (m_compactClasses[kind - 1u] == &CTableCell::kClass) {
+        // An ordinary cell keeps what it is given.
+        if (text) {
+            const QByteArray bytes = text->toUtf8();
+            row.setText(col, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        } else {
+            row.setText(col, utf8);
+        }
+        return;
+    }
+    // Number cells write what they keep straight into the slot.
+    const CellClass* cellClass = m_compactClasses[kind - 1u];
+    if (!text && (cellClass == &CTableCellFloat::kClass || cellClass == &CTableCellNumeric::kClass)) {
+        char formatted[CTableCellFloat::kFormatCapacity];
+        const std::size_t length = cellClass == &CTableCellFloat::kClass
+                                       ? CTableCellFloat::formatUtf8(utf8, formatted)
+                                       : CTableCellNumeric::formatUtf8(utf8, formatted);
+        row.setText(col, std::string_view(formatted, length));
+        return;
+    }
+    // Other classes read and format it as their cells do.
+    standIn->SetState(row.state(col));
+    if (text)
+        standIn->SetText(*text);
+    else
+        standIn->SetTextUtf8(utf8);
+    row.setText(col, standIn->GetTextUtf8());
 }
 
 bool CTableGrid::PutCell(int row, int col, CTableCellBase* cell)
 {
     if (m_ownerData || !IsValidCell(row, col) || !cell)
         return false;
+    Row* r = rowOf(row, col);
+    if (!r)
+        return false;
     cell->SetPosition(row, col);
-    m_store[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)] = cell;
+    r->setObject(col, cell);
     return true;
 }
 
@@ -189,32 +298,33 @@ bool CTableGrid::ChangeCellClass(int row, int col, const CellClass* cellClass)
     if (m_ownerData || !IsValidCell(row, col) || !cellClass || !cellClass->derivesFrom(&CTableCellBase::kClass)
         || !cellClass->create)
         return false;
-    Row& r = m_store[static_cast<std::size_t>(row)];
-    CTableCellBase*& slot = r.cells[static_cast<std::size_t>(col)];
-    CTableCellBase* old = slot;
-    if (old && r.inBlock(old) && cellClass->construct) {
-        const auto* plain = dynamic_cast<const CTableCell*>(old);
-        if (plain && plain->IsDefaultFont() && plain->GetTextUtf8().empty() && plain->GetImage() == -1
-            && plain->GetData() == 0 && plain->GetTextColor() == CLR_DEFAULT && plain->GetBackColor() == CLR_DEFAULT
-            && plain->GetFormat() == (plain->GetDefaultCell() ? plain->GetDefaultCell()->GetFormat() : 0xFFFFFFFFu)
-            && plain->GetMargin() == (plain->GetDefaultCell() ? plain->GetDefaultCell()->GetMargin() : 0u)) {
-            // A cell with nothing of its own but its state: made again in its
-            // slot with that state, as a copy would give it.
-            const std::uint32_t state = old->GetState();
-            old->~CTableCellBase();
-            slot = cellClass->construct(static_cast<void*>(old));
-            initialiseCell(slot, row, col);
-            slot->SetState(state);
+    Row* r = rowOf(row, col);
+    if (!r)
+        return false;
+    const std::uint8_t kind = compactKind(cellClass);
+    if (kind && !r->object(col) && r->kind(col)) {
+        const std::uint8_t state = r->state(col);
+        if (r->text(col).empty()) {
+            // A cell with nothing of its own but its state: made again with
+            // that state, as a copy would give it.
+            r->setCompact(col, kind, state);
             return true;
         }
-        // Made again in its own slot of the row's block: the old cell's
-        // attributes pass through a copy on the stack.
-        CTableCell kept;
-        kept.CopyFrom(*old);
-        old->~CTableCellBase();
-        slot = cellClass->construct(static_cast<void*>(old));
-        slot->CopyFrom(kept);
-        slot->SetPosition(row, col);
+        // Made again of the new class: the text read as that class reads a
+        // copied text.
+        const QString text = QString::fromUtf8(r->text(col).data(), static_cast<int>(r->text(col).size()));
+        r->setCompact(col, kind, state);
+        setCompactText(*r, col, {}, &text);
+        return true;
+    }
+    CTableCellBase* old = CellAt(row, col);
+    const auto* plain = dynamic_cast<const CTableCell*>(old);
+    if (kind && plain && plain->GetState() <= 0xFFu && plain->IsDefaultFont() && plain->GetTextUtf8().empty() && plain->GetImage() == -1
+        && plain->GetData() == 0 && plain->GetTextColor() == CLR_DEFAULT && plain->GetBackColor() == CLR_DEFAULT
+        && !plain->IsEditing()
+        && plain->GetFormat() == (plain->GetDefaultCell() ? plain->GetDefaultCell()->GetFormat() : 0xFFFFFFFFu)
+        && plain->GetMargin() == (plain->GetDefaultCell() ? plain->GetDefaultCell()->GetMargin() : 0u)) {
+        r->setCompact(col, kind, static_cast<std::uint8_t>(old->GetState()));
         return true;
     }
     CTableCellBase* made = cellClass->create();
@@ -225,8 +335,8 @@ bool CTableGrid::ChangeCellClass(int row, int col, const CellClass* cellClass)
     else
         initialiseCell(made, row, col);
     made->SetPosition(row, col);
-    destroyStored(old, r.inBlock(old));
-    slot = made;
+    r->drop(col);
+    r->setObject(col, made);
     return true;
 }
 
@@ -251,7 +361,7 @@ CTableDefaultCell* CTableGrid::GetDefaultCell(bool fixedRow, bool fixedCol) cons
 
 QString CTableGrid::GetCellText(int row, int col) const
 {
-    const CTableCellBase* cell = CellAt(row, col);
+    const CTableCellBase* cell = cellView(row, col);
     return cell ? cell->GetText() : QString();
 }
 
@@ -259,10 +369,13 @@ bool CTableGrid::SetCellText(int row, int col, const QString& text)
 {
     if (m_ownerData)
         return false;
-    CTableCellBase* cell = CellAt(row, col);
-    if (!cell)
+    Row* r = rowOf(row, col);
+    if (r && !r->object(col) && r->kind(col))
+        setCompactText(*r, col, {}, &text);
+    else if (CTableCellBase* cell = CellAt(row, col))
+        cell->SetText(text);
+    else
         return false;
-    cell->SetText(text);
     MarkModified(true, row, col);
     return true;
 }
@@ -271,21 +384,54 @@ bool CTableGrid::SetCellTextUtf8(int row, int col, std::string_view text)
 {
     if (m_ownerData)
         return false;
-    CTableCellBase* cell = CellAt(row, col);
-    if (!cell)
+    Row* r = rowOf(row, col);
+    if (r && !r->object(col) && r->kind(col))
+        setCompactText(*r, col, text, nullptr);
+    else if (CTableCellBase* cell = CellAt(row, col))
+        cell->SetTextUtf8(text);
+    else
         return false;
-    cell->SetTextUtf8(text);
     MarkModified(true, row, col);
+    return true;
+}
+
+bool CTableGrid::StoreCellTextUtf8(int row, int col, std::string_view text, std::uint32_t marks)
+{
+    Row* r = rowOf(row, col);
+    if (!r)
+        return false;
+    marks &= ~CELL_SELECTED;
+    CTableCellBase* cell = r->object(col);
+    if (!cell && r->kind(col) && ((r->state(col) | marks) > 0xFFu))
+        cell = makeObject(*r, row, col);
+    if (cell) {
+        cell->SetState(cell->GetState() | marks);
+        cell->SetTextUtf8(text);
+    } else if (r->kind(col)) {
+        r->setState(col, static_cast<std::uint8_t>(r->state(col) | marks));
+        setCompactText(*r, col, text, nullptr);
+    } else {
+        return false;
+    }
     return true;
 }
 
 std::uint32_t CTableGrid::GetCellState(int row, int col) const
 {
-    const CTableCellBase* cell = CellAt(row, col);
-    if (!cell)
-        return 0;
+    std::uint32_t state = 0;
+    if (m_ownerData) {
+        const CTableCellBase* cell = CellAt(row, col);
+        if (!cell)
+            return 0;
+        state = cell->GetState();
+    } else {
+        const Row* r = rowOf(row, col);
+        if (!r || (!r->object(col) && !r->kind(col)))
+            return 0;
+        state = storedState(*r, col);
+    }
     // The selected mark is the grid's: a cell carries it only while drawn.
-    const std::uint32_t state = cell->GetState() & ~CELL_SELECTED;
+    state &= ~CELL_SELECTED;
     return m_selected.contains(row, col) ? state | CELL_SELECTED : state;
 }
 
@@ -297,10 +443,10 @@ bool CTableGrid::SetCellState(int row, int col, std::uint32_t state)
     if (selected != static_cast<bool>(state & CELL_SELECTED) && (selected || (state & CELL_SELECTED)))
         m_selected.set(CCellArea(row, col, row, col), state & CELL_SELECTED);
     if (!m_ownerData) {
-        CTableCellBase* cell = CellAt(row, col);
-        if (!cell)
+        Row* r = rowOf(row, col);
+        if (!r || (!r->object(col) && !r->kind(col)))
             return false;
-        cell->SetState(state & ~CELL_SELECTED);
+        setStoredState(*r, row, col, state & ~CELL_SELECTED);
     }
     return true;
 }
@@ -309,10 +455,20 @@ bool CTableGrid::ApplyItem(const GRID_ITEM* item)
 {
     if (!item || m_ownerData)
         return false;
-    CTableCellBase* cell = CellAt(item->row, item->col);
-    if (!cell)
+    // A text and a state alone leave a compact cell compact.
+    Row* r = rowOf(item->row, item->col);
+    const bool compact = r && !r->object(item->col) && r->kind(item->col) && !(item->mask & ~(ITEM_TEXT | ITEM_STATE));
+    CTableCellBase* cell = compact ? nullptr : CellAt(item->row, item->col);
+    if (!compact && !cell)
         return false;
     MarkModified(true, item->row, item->col);
+    if (compact) {
+        if (item->mask & ITEM_TEXT)
+            setCompactText(*r, item->col, {}, &item->text);
+        if (item->mask & ITEM_STATE)
+            SetCellState(item->row, item->col, item->state);
+        return true;
+    }
     if (item->mask & ITEM_TEXT)
         cell->SetText(item->text);
     if (item->mask & ITEM_PARAM)
@@ -363,13 +519,14 @@ bool CTableGrid::SetCellFont(int row, int col, const CellFont* font)
 
 bool CTableGrid::IsCellBeingEdited(int row, int col) const
 {
-    const CTableCellBase* cell = CellAt(row, col);
+    const Row* r = rowOf(row, col);
+    const CTableCellBase* cell = r ? r->object(col) : (m_ownerData ? CellAt(row, col) : nullptr);
     return cell && cell->IsEditing();
 }
 
 QSize CTableGrid::MeasureCellText(int row, int col, const QString& text) const
 {
-    const CTableCellBase* cell = CellAt(row, col);
+    const CTableCellBase* cell = cellView(row, col);
     return cell ? cell->GetTextExtent(&text, nullptr) : QSize(0, 0);
 }
 
@@ -387,22 +544,24 @@ void CTableGrid::MarkModified(bool on, int row, int col)
 {
     if (col < 0 || col == m_sortColumn)
         m_sortColumn = -1;
-    if (IsValidCell(row, col) && CellAt(row, col) && !m_ownerData) {
-        CTableCellBase* cell = CellAt(row, col);
+    Row* r = rowOf(row, col);
+    if (r && (r->object(col) || r->kind(col))) {
+        const std::uint32_t state = storedState(*r, col);
         if (on) {
-            cell->SetState(cell->GetState() | CELL_MODIFIED);
+            setStoredState(*r, row, col, state | CELL_MODIFIED);
             m_modified = true;
         } else {
-            cell->SetState(cell->GetState() & ~CELL_MODIFIED);
+            setStoredState(*r, row, col, state & ~CELL_MODIFIED);
         }
     } else {
         m_modified = on;
     }
     if (!m_modified && !m_ownerData) {
-        for (Row& r : m_store)
-            for (CTableCellBase* cell : r.cells)
-                if (cell)
-                    cell->SetState(cell->GetState() & ~CELL_MODIFIED);
+        for (std::size_t k = 0; k < m_store.size(); ++k) {
+            Row& stored = m_store[k];
+            for (int c = 0; c < stored.count(); ++c)
+                setStoredState(stored, static_cast<int>(k), c, storedState(stored, c) & ~CELL_MODIFIED);
+        }
     }
 }
 
@@ -426,7 +585,7 @@ bool CTableGrid::SetRowCount(int rows)
         if (!m_ownerData) {
             for (int r = rows; r < m_rows; ++r) {
                 Row& row = m_store[static_cast<std::size_t>(r)];
-                for (int c = 0; c < static_cast<int>(row.cells.size()); ++c)
+                for (int c = 0; c < row.count(); ++c)
                     destroyCell(row, c);
             }
             m_store.resize(static_cast<std::size_t>(rows));
@@ -500,7 +659,7 @@ bool CTableGrid::SetColumnCount(int cols)
             for (int r = 0; r < static_cast<int>(m_store.size()); ++r) {
                 Row& row = m_store[static_cast<std::size_t>(r)];
                 if (cols < old)
-                    row.cells.resize(static_cast<std::size_t>(cols));
+                    row.resize(cols);
                 else
                     growRow(row, r, old, cols);
             }
@@ -511,9 +670,9 @@ bool CTableGrid::SetColumnCount(int cols)
         // Consistent again: every row cut back to the columns all rows have.
         for (int r = 0; r < static_cast<int>(m_store.size()); ++r) {
             Row& row = m_store[static_cast<std::size_t>(r)];
-            for (int c = old; c < static_cast<int>(row.cells.size()); ++c)
+            for (int c = old; c < row.count(); ++c)
                 destroyCell(row, c);
-            row.cells.resize(static_cast<std::size_t>(old));
+            row.resize(std::min(old, row.count()));
         }
         completed = old;
         m_widths.resize(old, width);
@@ -525,6 +684,23 @@ bool CTableGrid::SetColumnCount(int cols)
     UpdateScrollBars();
     RedrawAll();
     return ok;
+}
+
+void CTableGrid::changeFixedMarks(int row, int col, std::uint32_t set, std::uint32_t clear, bool defaultColours)
+{
+    Row* r = rowOf(row, col);
+    if (!r)
+        return;
+    if (CTableCellBase* cell = r->object(col)) {
+        cell->SetState((cell->GetState() | set) & ~clear);
+        if (defaultColours) {
+            cell->SetBackColor(CLR_DEFAULT);
+            cell->SetTextColor(CLR_DEFAULT);
+        }
+    } else if (r->kind(col)) {
+        // A compact cell has no colours of its own.
+        r->setState(col, static_cast<std::uint8_t>((r->state(col) | set) & ~clear));
+    }
 }
 
 bool CTableGrid::SetFixedRowCount(int fixedRows)
@@ -543,23 +719,14 @@ bool CTableGrid::SetFixedRowCount(int fixedRows)
         if (fixedRows > m_fixedRows) {
             for (int r = m_fixedRows; r < fixedRows; ++r)
                 for (int c = 0; c < m_cols; ++c)
-                    if (CTableCellBase* cell = CellAt(r, c)) {
-                        cell->SetState(cell->GetState() | CELL_FIXED | CELL_FIXED_ROW);
-                        cell->SetBackColor(CLR_DEFAULT);
-                        cell->SetTextColor(CLR_DEFAULT);
-                    }
+                    changeFixedMarks(r, c, CELL_FIXED | CELL_FIXED_ROW, 0, true);
         } else {
             for (int r = fixedRows; r < m_fixedRows; ++r)
                 for (int c = 0; c < m_cols; ++c)
-                    if (CTableCellBase* cell = CellAt(r, c)) {
-                        if (c < m_fixedCols) {
-                            cell->SetState(cell->GetState() & ~CELL_FIXED_ROW);
-                        } else {
-                            cell->SetState(cell->GetState() & ~(CELL_FIXED | CELL_FIXED_ROW));
-                            cell->SetBackColor(CLR_DEFAULT);
-                            cell->SetTextColor(CLR_DEFAULT);
-                        }
-                    }
+                    if (c < m_fixedCols)
+                        changeFixedMarks(r, c, 0, CELL_FIXED_ROW, false);
+                    else
+                        changeFixedMarks(r, c, 0, CELL_FIXED | CELL_FIXED_ROW, true);
         }
     }
     m_fixedRows = fixedRows;
@@ -583,23 +750,14 @@ bool CTableGrid::SetFixedColumnCount(int fixedCols)
         if (fixedCols > m_fixedCols) {
             for (int r = 0; r < m_rows; ++r)
                 for (int c = m_fixedCols; c < fixedCols; ++c)
-                    if (CTableCellBase* cell = CellAt(r, c)) {
-                        cell->SetState(cell->GetState() | CELL_FIXED | CELL_FIXED_COLUMN);
-                        cell->SetBackColor(CLR_DEFAULT);
-                        cell->SetTextColor(CLR_DEFAULT);
-                    }
+                    changeFixedMarks(r, c, CELL_FIXED | CELL_FIXED_COLUMN, 0, true);
         } else {
             for (int r = 0; r < m_rows; ++r)
                 for (int c = fixedCols; c < m_fixedCols; ++c)
-                    if (CTableCellBase* cell = CellAt(r, c)) {
-                        if (r < m_fixedRows) {
-                            cell->SetState(cell->GetState() & ~CELL_FIXED_COLUMN);
-                        } else {
-                            cell->SetState(cell->GetState() & ~(CELL_FIXED | CELL_FIXED_COLUMN));
-                            cell->SetBackColor(CLR_DEFAULT);
-                            cell->SetTextColor(CLR_DEFAULT);
-                        }
-                    }
+                    if (r < m_fixedRows)
+                        changeFixedMarks(r, c, 0, CELL_FIXED_COLUMN, false);
+                    else
+                        changeFixedMarks(r, c, 0, CELL_FIXED | CELL_FIXED_COLUMN, true);
         }
     }
     m_fixedCols = fixedCols;
@@ -628,10 +786,13 @@ int CTableGrid::InsertRow(const QString* heading, int row)
     if (!m_ownerData) {
         growRow(m_store[static_cast<std::size_t>(index)], index, 0, m_cols);
         // The rows after it move down one.
-        for (int r = index + 1; r < m_rows; ++r)
-            for (int c = 0; c < m_cols; ++c)
-                if (CTableCellBase* cell = CellAt(r, c))
-                    cell->SetPosition(r, c);
+        for (int r = index + 1; r < m_rows; ++r) {
+            const Row& moved = m_store[static_cast<std::size_t>(r)];
+            if (moved.hasObjects())
+                for (int c = 0; c < moved.count(); ++c)
+                    if (CTableCellBase* cell = moved.object(c))
+                        cell->SetPosition(r, c);
+        }
     }
     const QString text = heading ? *heading : QString();
     SetCellText(index, 0, text);
@@ -652,7 +813,7 @@ bool CTableGrid::DeleteRow(int row)
         if (static_cast<std::size_t>(row) >= m_store.size())
             return false;
         Row& r = m_store[static_cast<std::size_t>(row)];
-        for (int c = 0; c < static_cast<int>(r.cells.size()); ++c)
+        for (int c = 0; c < r.count(); ++c)
             DropCell(row, c);
         m_store.erase(m_store.begin() + row);
     }
@@ -671,11 +832,6 @@ bool CTableGrid::RemoveAllCells()
     ClearSelection();
     m_heights.clear();
     m_widths.clear();
-    for (int r = 0; r < static_cast<int>(m_store.size()); ++r) {
-        Row& row = m_store[static_cast<std::size_t>(r)];
-        for (int c = 0; c < static_cast<int>(row.cells.size()); ++c)
-            destroyCell(row, c);
-    }
     m_store.clear();
     m_selected.clear();
     m_previousSelected.clear();

@@ -55,7 +55,7 @@ std::optional<std::string> CTableGrid::BuildClipboardData()
         for (int c = area.minCol; c <= area.maxCol; ++c) {
             if (m_widths.at(c) == 0)
                 continue;
-            const CTableCellBase* cell = CellAt(r, c);
+            const CTableCellBase* cell = cellView(r, c);
             if (cell && m_selected.contains(r, c))
                 text += cell->GetText().toStdString();
             if (c != area.maxCol)
@@ -123,7 +123,7 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
         std::vector<QByteArray> textKeys;
         std::vector<char> present;
         for (int r = low; r <= high; ++r) {
-            const CTableCellBase* cell = CellAt(r, col);
+            const CTableCellBase* cell = cellView(r, col);
             present.push_back(cell != nullptr);
             const QByteArray text = cell ? cell->GetText().toUtf8() : QByteArray();
             if (numbers)
@@ -148,7 +148,7 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
         });
     } else {
         std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-            const int c = compare(CellAt(x, col), CellAt(y, col), user);
+            const int c = compare(cellView(x, col, 0), cellView(y, col, 1), user);
             return ascending ? c < 0 : c > 0;
         });
     }
@@ -165,9 +165,11 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int r = low + static_cast<int>(k);
         m_store[static_cast<std::size_t>(r)] = std::move(rows[k]);
-        for (int c = 0; c < m_cols; ++c)
-            if (CTableCellBase* cell = CellAt(r, c))
-                cell->SetPosition(r, c);
+        const Row& moved = m_store[static_cast<std::size_t>(r)];
+        if (moved.hasObjects())
+            for (int c = 0; c < moved.count(); ++c)
+                if (CTableCellBase* cell = moved.object(c))
+                    cell->SetPosition(r, c);
     }
     m_heights.assign(std::move(sortedHeights));
     RedrawAll();

@@ -126,7 +126,12 @@ void CTableGrid::ClearSelection()
 
 void CTableGrid::StopEditing()
 {
-    if (CTableCellBase* cell = IsValidCell(m_focus) ? CellAt(m_focus.row, m_focus.col) : nullptr)
+    if (!IsValidCell(m_focus))
+        return;
+    // A compact cell is never being edited: it stays compact.
+    const Row* r = rowOf(m_focus.row, m_focus.col);
+    CTableCellBase* cell = m_ownerData ? CellAt(m_focus.row, m_focus.col) : (r ? r->object(m_focus.col) : nullptr);
+    if (cell)
         cell->EndEdit();
 }
 

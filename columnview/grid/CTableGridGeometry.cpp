@@ -5,6 +5,8 @@
 #include "columnview/CTableGrid.h"
 
 #include "columnview/CTableCell.h"
+#include "columnview/CTableCellFloat.h"
+#include "cells/TextDrawing.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -461,7 +463,7 @@ void CTableGrid::resizeEvent(QResizeEvent* event)
 
 void CTableGrid::paintCell(QPainter* dc, int row, int col, const GridRect& rect, bool erase)
 {
-    if (CTableCellBase* cell = CellAt(row, col))
+    if (CTableCellBase* cell = cellView(row, col))
         drawCell(cell, dc, row, col, rect, erase);
 }
 
@@ -601,7 +603,7 @@ bool CTableGrid::PaintCellNow(int row, int col, QPainter* dc)
         viewport()->repaint(QRect(rect.left, rect.top, rect.width() + 2, rect.height() + 2));
         return true;
     }
-    CTableCellBase* cell = CellAt(row, col);
+    CTableCellBase* cell = cellView(row, col);
     const bool drawn = cell && drawCell(cell, dc, row, col, rect, true);
     if (row >= m_fixedRows && col >= m_fixedCols) {
         QPen pen(toQColor(m_gridLineColour));
@@ -632,6 +634,70 @@ void CTableGrid::RedrawAll()
 
 // --- Sizing ----------------------------------------------------------------------
 
+// What a compact cell takes from its default cell to be measured, found once
+// an autosize for each of the four default cells.
+struct CTableGrid::CompactMeasures {
+    struct Rule {
+        bool known = false;
+        bool plainLine = false; // one line in a font: the width is a sum of advances
+        const int* advances = nullptr;
+        int height = 0;
+        int margin = 0;
+    };
+    Rule rules[4]; // by fixed row (2) and fixed column (1)
+};
+
+std::optional<QSize> CTableGrid::cellExtent(int row, int col, CompactMeasures& measures) const
+{
+    const Row* r = m_ownerData ? nullptr : rowOf(row, col);
+    const std::uint8_t kind = r && !r->object(col) ? r->kind(col) : 0;
+    const CellClass* cellClass = kind ? m_compactClasses[kind - 1u] : nullptr;
+    // The classes measured as CTableCell::GetCellExtent measures a cell with
+    // no attributes of its own; any other text or class goes the long way.
+    if (cellClass == &CTableCell::kClass || cellClass == &CTableCellFloat::kClass
+        || cellClass == &CTableCellNumeric::kClass) {
+        const std::uint8_t state = r->state(col);
+        const bool fixedRow = state & CELL_FIXED_ROW;
+        const bool fixedCol = state & CELL_FIXED_COLUMN;
+        CompactMeasures::Rule& rule = measures.rules[(fixedRow ? 2 : 0) | (fixedCol ? 1 : 0)];
+        if (!rule.known) {
+            rule.known = true;
+            const CTableDefaultCell* def = GetDefaultCell(fixedRow, fixedCol);
+            const std::uint32_t format = def->GetFormat();
+            const CellFont* font = def->GetFont();
+            const QFont* fontObject = def->GetFontObject();
+            rule.plainLine = fontObject && (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE))
+                             && !(font && (font->escapement == 900 || font->escapement == -900));
+            if (rule.plainLine) {
+                rule.advances = gridtext::asciiAdvances(*fontObject);
+                rule.height = gridtext::lineHeight(*fontObject);
+                rule.margin = static_cast<int>(def->GetMargin());
+            }
+        }
+        if (rule.plainLine) {
+            int width = 0;
+            bool ascii = true;
+            for (const char c : r->text(col)) {
+                const auto code = static_cast<unsigned char>(c);
+                if (code < 32 || code >= 127) {
+                    ascii = false;
+                    break;
+                }
+                width += rule.advances[code];
+            }
+            if (ascii) {
+                const int fixed = (state & CELL_FIXED) ? 1 : 0;
+                return QSize(width + 2 * rule.margin + 1 + fixed,
+                             std::max(rule.height + 2 * rule.margin, 0) + 1 + fixed);
+            }
+        }
+    }
+    const CTableCellBase* cell = cellView(row, col);
+    if (!cell)
+        return std::nullopt;
+    return cell->GetCellExtent(nullptr);
+}
+
 namespace {
 
 // First and last row of an autosize scope.
@@ -652,9 +718,10 @@ bool CTableGrid::AutosizeColumn(int col, int scope, bool updateScrollBars)
     if (m_ownerData && from <= to)
         sendCacheHint(CCellArea(from, col, to, col));
     int width = 0;
+    CompactMeasures measures;
     for (int r = from; r <= to; ++r)
-        if (const CTableCellBase* cell = CellAt(r, col))
-            width = std::max(width, cell->GetCellExtent(nullptr).width());
+        if (const std::optional<QSize> extent = cellExtent(r, col, measures))
+            width = std::max(width, extent->width());
     if (m_ownerData && from <= to)
         sendCacheHint(CCellArea());
     m_widths.set(col, static_cast<std::uint32_t>(width));
@@ -670,9 +737,10 @@ bool CTableGrid::AutosizeRow(int row, bool updateScrollBars)
     if (m_ownerData)
         sendCacheHint(CCellArea(row, 0, row, m_cols));
     int height = 0;
+    CompactMeasures measures;
     for (int c = 0; c < m_cols; ++c)
-        if (const CTableCellBase* cell = CellAt(row, c))
-            height = std::max(height, cell->GetCellExtent(nullptr).height());
+        if (const std::optional<QSize> extent = cellExtent(row, c, measures))
+            height = std::max(height, extent->height());
     if (m_ownerData)
         sendCacheHint(CCellArea());
     m_heights.set(row, static_cast<std::uint32_t>(height));
@@ -708,6 +776,7 @@ void CTableGrid::AutosizeCells(int scope)
             widths[static_cast<std::size_t>(c)] = 0xFFFFFFFFu; // hidden: kept hidden
     if (m_ownerData && from <= to)
         sendCacheHint(CCellArea(from, 0, to, m_cols - 1));
+    CompactMeasures measures;
     for (int r = from; r <= to; ++r) {
         std::uint32_t& height = heights[static_cast<std::size_t>(r)];
         if (height == 0)
@@ -716,10 +785,10 @@ void CTableGrid::AutosizeCells(int scope)
             std::uint32_t& width = widths[static_cast<std::size_t>(c)];
             if (width == 0xFFFFFFFFu)
                 continue;
-            const CTableCellBase* cell = CellAt(r, c);
-            if (!cell)
+            const std::optional<QSize> measured = cellExtent(r, c, measures);
+            if (!measured)
                 continue;
-            const QSize extent = cell->GetCellExtent(nullptr);
+            const QSize extent = *measured;
             width = std::max(width, static_cast<std::uint32_t>(std::max(0, extent.width())));
             height = std::max(height, static_cast<std::uint32_t>(std::max(0, extent.height())));
         }

@@ -133,7 +133,7 @@ void CTableGrid::printPage(QPainter& dc, const PrintJob& job, int page) const
     // Rows of the page: their cells, with the heading cells before and above.
     auto printCell = [&](int r, int c, int x, int y) {
         const GridRect rect(x, y, x + m_widths.at(c) - 1, y + m_heights.at(r) - 1);
-        if (CTableCellBase* cell = CellAt(r, c))
+        if (CTableCellBase* cell = cellView(r, c))
             cell->Print(&dc, r, c, rect);
         if (m_gridLines == 1 || m_gridLines == 3)
             dc.drawLine(rect.left, rect.bottom, rect.right, rect.bottom);

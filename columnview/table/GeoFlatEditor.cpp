@@ -43,7 +43,9 @@ GeoFlatEditor::Number* GeoFlatEditor::cell(int row, int col)
 {
     if (row < 0 || row >= m_rowCount || col < 0 || col >= columnCount())
         return nullptr;
-    return &m_numbers[static_cast<std::size_t>(row) * static_cast<std::size_t>(columnCount()) + static_cast<std::size_t>(col)];
+    return &m_blocks[static_cast<std::size_t>(row / kBlockRows)]
+                    [static_cast<std::size_t>(row % kBlockRows) * static_cast<std::size_t>(columnCount())
+                     + static_cast<std::size_t>(col)];
 }
 
 const GeoFlatEditor::Number* GeoFlatEditor::cell(int row, int col) const
@@ -55,7 +57,7 @@ const GeoFlatEditor::Number* GeoFlatEditor::cell(int row, int col) const
 
 void GeoFlatEditor::openForWriting()
 {
-    m_numbers.clear();
+    m_blocks.clear();
     m_texts.clear();
     m_rowCount = 0;
     m_rowCursor = 0;
@@ -66,7 +68,10 @@ void GeoFlatEditor::addLine()
 {
     if (m_rowCursor < m_rowCount)
         return;
-    m_numbers.resize(static_cast<std::size_t>(m_rowCursor + 1) * static_cast<std::size_t>(columnCount()));
+    // New rows hold zeros, nothing stored.
+    const std::size_t blocks = static_cast<std::size_t>(m_rowCursor / kBlockRows) + 1;
+    while (m_blocks.size() < blocks)
+        m_blocks.emplace_back(new Number[static_cast<std::size_t>(kBlockRows) * static_cast<std::size_t>(columnCount())]());
     m_rowCount = m_rowCursor + 1;
 }
 

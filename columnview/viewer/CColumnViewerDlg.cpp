@@ -250,16 +250,12 @@ void CColumnViewerDlg::fillGrid()
         m_grid->SetCellTextUtf8(r, 0, std::to_string(r));
     for (int c = 1; c <= columns; ++c)
         m_grid->SetCellTextUtf8(0, c, m_table->columnName(c - 1));
+    // Read-only in the viewer, and marked modified as any stored text;
+    // numbers and floats format the text as it is set.
+    const std::uint32_t marks = (m_viewOnly ? CELL_READ_ONLY : 0u) | CELL_MODIFIED;
     for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= columns; ++c) {
-            CTableCellBase* cell = m_grid->CellAt(r, c);
-            if (!cell)
-                continue;
-            // Read-only in the viewer, and marked modified as any stored text.
-            cell->SetState(cell->GetState() | (m_viewOnly ? CELL_READ_ONLY : 0u) | CELL_MODIFIED);
-            // Numbers and floats format the text as it is set.
-            cell->SetTextUtf8(m_table->cellText(r - 1, c - 1));
-        }
+        for (int c = 1; c <= columns; ++c)
+            m_grid->StoreCellTextUtf8(r, c, m_table->cellText(r - 1, c - 1), marks);
     m_grid->MarkModified(true);
     updateCommandStates();
 }

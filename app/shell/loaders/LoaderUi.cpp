@@ -34,6 +34,11 @@ bool LoaderUi::SurfaceWizard(SurfaceLoadChoice&, const std::string&, const std::
 {
     return false;
 }
+bool LoaderUi::ConeExportWizard(std::int32_t&, std::int32_t&, const std::vector<std::string>&, ColumnLayout&, bool&)
+{
+    return false;
+}
+bool LoaderUi::ConeDialog(ConeChoice&, const std::vector<std::string>&) { return false; }
 void LoaderUi::Message(const std::string&, Icon) {}
 bool LoaderUi::AskYesNo(const std::string&) { return false; }
 void LoaderUi::BeginProgress(const std::string&) {}

@@ -59,6 +59,13 @@ struct SurfaceExportChoice {
     ColumnLayout grid;
 };
 
+// "Cone Properties" of a cone a load adds.
+struct ConeChoice {
+    std::string name;
+    std::uint32_t colour = 0; // red in the low byte, then green, blue
+    std::int32_t colourByTable = 0;
+};
+
 // What the loaders ask of the user: their pages and dialogs, message boxes
 // and the progress text. The program installs the widgets; tests install
 // scripted answers. Without an installation nothing is shown and every
@@ -111,6 +118,13 @@ public:
     // i); the format page on the offered fields. False unless Finish.
     virtual bool FigureExportWizard(std::int32_t& fileType, std::int32_t& group,
                                     const std::vector<std::string>& groups, ColumnLayout& fields, bool& rotate);
+
+    // "Export Cones": cone the index in coneNames, fileType 0 two files, 1 one
+    // file; the format page on the offered fields. False unless Finish.
+    virtual bool ConeExportWizard(std::int32_t& cone, std::int32_t& fileType,
+                                  const std::vector<std::string>& coneNames, ColumnLayout& fields, bool& rotate);
+    // "Cone Properties" checked against usedNames; false unless OK.
+    virtual bool ConeDialog(ConeChoice& choice, const std::vector<std::string>& usedNames);
 
     virtual void Message(const std::string& text, Icon icon);
     virtual bool AskYesNo(const std::string& text);

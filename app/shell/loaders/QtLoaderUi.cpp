@@ -9,10 +9,12 @@
 
 #include "exchange/CDialogRotationParams.h"
 #include "exchange/export/CAsciiFormatPage.h"
+#include "exchange/export/CExportConesPage.h"
 #include "exchange/export/CExportEnvPage.h"
 #include "exchange/export/CExportFigurePage.h"
 #include "exchange/export/CExportSurfacePage.h"
 #include "exchange/export/CExportPropertySheet.h"
+#include "objects/CCreateConeDialog.h"
 #include "objects/CEnvelopePropertiesDialog.h"
 #include "objects/CFigureFileTypeDialog.h"
 #include "objects/CSurfacePage.h"
@@ -234,6 +236,29 @@ bool QtLoaderUi::FigureExportWizard(std::int32_t& fileType, std::int32_t& group,
     fields = format->m_layout;
     rotate = format->m_bRotate != 0;
     return true;
+}
+
+bool QtLoaderUi::ConeExportWizard(std::int32_t& cone, std::int32_t& fileType, const std::vector<std::string>&,
+                                  ColumnLayout& fields, bool& rotate)
+{
+    CExportPropertySheet sheet(QStringLiteral("Export Cones"), m_parent);
+    auto* cones = new CExportConesPage;
+    cones->m_nFileType = fileType;
+    auto* format = ExportFormatPage("Cone Export File Format", fields, true);
+    sheet.addPage(cones);
+    sheet.addPage(format);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    cone = cones->m_nCone;
+    fileType = cones->m_nFileType;
+    fields = format->m_layout;
+    rotate = format->m_bRotate != 0;
+    return true;
+}
+
+bool QtLoaderUi::ConeDialog(ConeChoice& choice, const std::vector<std::string>& usedNames)
+{
+    return CCreateConeDialog::Ask(m_parent, choice.name, choice.colour, choice.colourByTable, usedNames);
 }
 
 bool QtLoaderUi::SurfaceWizard(SurfaceLoadChoice& choice, const std::string& preview,

@@ -170,6 +170,13 @@ public:
             return false;
         fileType = figureExport->first;
         group = figureExport->second;
+        TakeLayouts(fields);
+        rotate = rotateBox;
+        return true;
+    }
+    // The format page's fields take the scripted layouts' numbers by name.
+    void TakeLayouts(ColumnLayout& fields) const
+    {
         for (const ColumnLayout& page : datasetPages)
             for (std::size_t i = 0; i < fields.size(); ++i)
                 for (std::size_t j = 0; j < page.size(); ++j)
@@ -178,7 +185,28 @@ public:
                         fields.widths[i] = page.widths[j];
                         fields.decimals[i] = page.decimals[j];
                     }
+    }
+    bool ConeExportWizard(std::int32_t& cone, std::int32_t& fileType, const std::vector<std::string>& names,
+                          ColumnLayout& fields, bool& rotate) override
+    {
+        wizards.push_back("Export Cones");
+        offered.push_back(fields.names);
+        pageNames = names;
+        if (!coneExport)
+            return false;
+        cone = coneExport->first;
+        fileType = coneExport->second;
+        TakeLayouts(fields);
         rotate = rotateBox;
+        return true;
+    }
+    bool ConeDialog(ConeChoice& choice, const std::vector<std::string>& used) override
+    {
+        coneDialogs.push_back(choice.name);
+        usedNames = used;
+        if (!coneChoice)
+            return false;
+        choice = *coneChoice;
         return true;
     }
     void Message(const std::string& text, Icon icon) override { messages.emplace_back(text, icon); }
@@ -208,6 +236,10 @@ public:
     std::optional<std::int32_t> figureFileType;
     std::optional<SurfaceExportChoice> surfaceExport;
     std::optional<std::pair<std::int32_t, std::int32_t>> figureExport;
+    // The chosen cone and file type (0 two files, 1 one file).
+    std::optional<std::pair<std::int32_t, std::int32_t>> coneExport;
+    std::optional<ConeChoice> coneChoice;
+    std::vector<std::string> coneDialogs;
     std::vector<std::string> fileDialogs, wizards;
     std::vector<std::vector<std::string>> offered;
 

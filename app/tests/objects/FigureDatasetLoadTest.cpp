@@ -2,6 +2,7 @@
 // The figure dataset load and export through the program's prompts, and
 // the two figure dialogs.
 #include "../loaders/LoaderFixture.h"
+#include "LimitsFixture.h"
 
 #include "objects/CFigureFileTypeDialog.h"
 #include "objects/CFigureModifyDialog.h"
@@ -9,6 +10,10 @@
 #include "objects/FigureSet.h"
 
 #include "shell/CProjectSettings.h"
+#include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
 #include "shell/loaders/LoadResult.h"
 
 #include "platform/ClassicFormat.h"
@@ -123,6 +128,49 @@ TEST_F(FigureDatasetLoadTest, ExportAsksBothPathsBeforeWriting)
     ASSERT_EQ(ExportFigureDataset(), LoadResult::Loaded);
     EXPECT_EQ(read(reserve), "1Old     \n");
     EXPECT_EQ(read(outline), "1Old     \n" + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5));
+}
+
+TEST_F(FigureDatasetLoadTest, TheBarStepsAndOverwriteAllDropsTheRemovedFiguresSegments)
+{
+    theScene().reset();
+    theViewSettings().sceneInitialised = 0;
+    theViewSettings().InitializeScene(1);
+    std::string file;
+    for (int f = 0; f < 400; ++f) {
+        file += platform::formatClassic("1F%d\n", f);
+        file += Point(10, 10, 5) + Point(20, 10, 5) + Point(20, 20, 5);
+    }
+    const std::string path = File("many.dig", file);
+    FrameworkProgressTexts bar;
+    m_ui.openPaths = {path};
+    ASSERT_EQ(LoadFigureDataset(3), LoadResult::Loaded);
+    ASSERT_FALSE(bar.texts.empty());
+    EXPECT_EQ(bar.texts.front().rfind("Loading Figures|", 0), 0u);
+    EXPECT_EQ(bar.texts.back(), "Loading Figures|400 Figures Loaded");
+    EXPECT_GT(bar.values.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(bar.values.begin(), bar.values.end()));
+    EXPECT_GE(bar.values.back(), 990);
+    EXPECT_NE(theScene().findSegment("?Model/figures/fig399"), 0u);
+
+    // The export's bar runs to the end over the figures and the bytes.
+    bar.texts.clear();
+    bar.values.clear();
+    m_ui.figureExport = std::make_pair(1, 0);
+    m_ui.savePaths = {m_temp.file("out.dig")};
+    ASSERT_EQ(ExportFigureDataset(), LoadResult::Loaded);
+    ASSERT_FALSE(bar.texts.empty());
+    EXPECT_EQ(bar.texts.front(), "Figure Save Progress|");
+    EXPECT_GT(bar.values.size(), 100u);
+    EXPECT_EQ(bar.values.back(), 1000);
+
+    // Overwrite All with one figure: the other 399 are no longer drawn.
+    m_ui.openPaths = {File("one.dig", "1G\n" + Point(10, 10, 5) + Point(20, 10, 5) + Point(20, 20, 5))};
+    ASSERT_EQ(LoadFigureDataset(3), LoadResult::Loaded);
+    EXPECT_NE(theScene().findSegment("?Model/figures/fig0"), 0u);
+    EXPECT_EQ(theScene().findSegment("?Model/figures/fig1"), 0u);
+    EXPECT_EQ(theScene().findSegment("?Model/figures/fig399"), 0u);
+    theScene().reset();
+    theViewSettings().sceneInitialised = 0;
 }
 
 TEST(CFigureModifyDialog, RoundsToSixDecimalsAndRefusesBelowMinusOne)

@@ -25,9 +25,20 @@ public:
     }
     void Message(const std::string& text) override { messages.push_back(text); }
     std::string ReportFileName() override { return reportPath; }
+    std::string BlendFileName() override { return blendPath; }
+    bool BlendGroupName(const std::vector<std::string>& groups, std::string& name) override
+    {
+        groupsOffered = groups;
+        name = groupName;
+        return groupOk;
+    }
 
     bool answer = true;
     std::string reportPath;
+    std::string blendPath;
+    std::string groupName;
+    bool groupOk = true;
+    std::vector<std::string> groupsOffered;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
 };

@@ -33,6 +33,8 @@ public:
     FrameworkProgressTexts& operator=(const FrameworkProgressTexts&) = delete;
 
     std::vector<std::string> texts;
+    // The bar's values as they changed, per mille.
+    std::vector<std::int32_t> values;
     // Set the break flag once a text holding this appears.
     std::string breakAt;
 
@@ -54,6 +56,9 @@ private:
         const std::string entry = p->m_block->getProgressTitle() + "|" + p->m_block->getProgressText();
         if (p->texts.empty() || p->texts.back() != entry)
             p->texts.push_back(entry);
+        const std::int32_t value = p->m_block->getProgressValue();
+        if (p->values.empty() || p->values.back() != value)
+            p->values.push_back(value);
         if (!p->breakAt.empty() && entry.find(p->breakAt) != std::string::npos)
             p->m_block->setBreakFlag(true);
     }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project-log entries of the dataset loads and exports: one after
-// success, none after a cancel or a failure.
+// success, none after a cancel or a failure; and what a load shows.
 #include "../loaders/LoaderFixture.h"
+#include "LimitsFixture.h"
 
+#include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "objects/SurfaceSet.h"
@@ -10,12 +12,18 @@
 
 #include "sections/CSectionSet.h"
 
+#include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
+
 #include "shell/CProjectLog.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -40,12 +48,52 @@ protected:
         s.points = {CPoint3D(1.0f, 2.0f, 3.0f)};
         s.pointCount = 1;
         theSurfaceSet().surfaces = {s};
+        FigureCone cone(2, 0);
+        cone.name = "pit";
+        Figure level(2);
+        level.outline = {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}};
+        cone.levels = {level};
+        theConeSet().cones = {cone};
+        theConeSet().count = 1;
+        // Figures and cones hidden: a load shows them.
+        theViewSettings().figuresVisible = 0;
+        theViewSettings().conesVisible = 0;
+        theScene().reset();
+        theViewSettings().sceneInitialised = 0;
+        theViewSettings().InitializeScene(1);
+        // Entries stamped 15/03/2026 14:30 UTC.
+        m_tz = std::getenv("TZ") ? std::getenv("TZ") : "";
+        setenv("TZ", "UTC", 1);
+        tzset();
+        CProjectLog::Clock() = [] { return std::time_t{1773585000}; };
     }
     // The envelope load keeps the section for undo.
     void TearDown() override
     {
         theFigureSet() = m_figures;
+        theConeSet() = m_cones;
         theSectionSet() = m_sections;
+        theScene().reset();
+        theViewSettings().sceneInitialised = 0;
+        CProjectLog::Clock() = {};
+        if (m_tz.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", m_tz.c_str(), 1);
+        tzset();
+    }
+    // Cutting planes, lines and markers of a segment shown.
+    static bool Shown(const char* path)
+    {
+        scene::Scene& s = theScene();
+        s.openSegment(path);
+        const auto& v = s.attributes().visibility;
+        s.closeSegment();
+        for (const scene::GeometryClass c :
+             {scene::GeometryClass::CuttingPlanes, scene::GeometryClass::Lines, scene::GeometryClass::Markers})
+            if (!v[static_cast<int>(c)].value_or(false))
+                return false;
+        return true;
     }
     std::string Log() const
     {
@@ -54,6 +102,8 @@ protected:
     }
 
     FigureSet m_figures = theFigureSet();
+    ConeSet m_cones = theConeSet();
+    std::string m_tz;
     CSectionSet m_sections = theSectionSet();
     CQuarrixDoc doc;
 };
@@ -70,6 +120,7 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
         std::function<void()> command;
         std::function<void()> arrange;
         std::string file;
+        const char* progress;
     };
     const Case cases[] = {
         {"ENVELOPE LOAD", [&] { doc.OnLoadEnvelopes(); },
@@ -78,13 +129,13 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
              m_ui.datasetPages = {EnvelopeSet().digColumns};
              m_ui.envelopeChoices = {EnvelopeChoice{}};
          },
-         dig},
+         dig, "Loading Envelope"},
         {"ENVELOPE EXPORT", [&] { doc.OnExportEnvelopes(); },
          [&] {
              m_ui.exportChoice = std::vector<std::string>{"Ore"};
              m_ui.savePaths = {out};
          },
-         out},
+         out, "Envelope Save Progress"},
         {"FIGURE LOAD", [&] { doc.OnLoadFigures(); },
          [&] {
              m_ui.figureFileType = 0;
@@ -94,19 +145,36 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
              vertex.widths = {5, 10, 10, 10, 0, 0, 0};
              m_ui.datasetPages = {vertex};
          },
-         dig},
+         dig, "Loading Figures"},
         {"FIGURE EXPORT", [&] { doc.OnExportFigures(); },
          [&] {
              m_ui.figureExport = std::make_pair(1, 0);
              m_ui.savePaths = {out};
          },
-         out},
+         out, "Figure Save Progress"},
         {"SURFACE EXPORT", [&] { doc.OnExportSurfaces(); },
          [&] {
              m_ui.surfaceExport = SurfaceExportChoice{};
              m_ui.savePaths = {out};
          },
-         out},
+         out, "Surface Save Progress"},
+        {"CONE LOAD", [&] { doc.OnLoadCones(); },
+         [&] {
+             m_ui.figureFileType = 0;
+             m_ui.openPaths = {dig};
+             ColumnLayout vertex = theConeSet().vertexColumns;
+             vertex.starts = {10, 2, 12, 22};
+             vertex.widths = {5, 10, 10, 10};
+             m_ui.datasetPages = {vertex};
+             m_ui.coneChoice = ConeChoice{"back", 0, 0};
+         },
+         dig, "Loading Cone"},
+        {"CONE EXPORT", [&] { doc.OnExportCones(); },
+         [&] {
+             m_ui.coneExport = std::make_pair(0, 1);
+             m_ui.savePaths = {out};
+         },
+         out, "Cone Save Progress"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -115,13 +183,27 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
         c.command();
         EXPECT_EQ(Log(), "");
 
+        // Failed: a file that cannot be opened or written.
         c.arrange();
-        const std::time_t before = std::time(nullptr);
+        for (std::string* path : {&m_ui.openPaths.emplace_back(), &m_ui.savePaths.emplace_back()})
+            *path = "/nonexistent/folder/file.dig";
+        std::swap(m_ui.openPaths.front(), m_ui.openPaths.back());
+        std::swap(m_ui.savePaths.front(), m_ui.savePaths.back());
         c.command();
-        const std::time_t after = std::time(nullptr);
-        const std::string log = Log();
-        EXPECT_TRUE(log == CProjectLog::FormatEntry(before, c.title, c.file)
-                    || log == CProjectLog::FormatEntry(after, c.title, c.file))
-            << log;
+        EXPECT_EQ(Log(), "");
+
+        c.arrange();
+        FrameworkProgressTexts bar;
+        c.command();
+        ASSERT_FALSE(bar.texts.empty());
+        EXPECT_EQ(bar.texts.front().rfind(std::string(c.progress) + "|", 0), 0u) << bar.texts.front();
+        ASSERT_FALSE(bar.values.empty());
+        EXPECT_EQ(bar.values.back(), 1000);
+        EXPECT_EQ(Log(), "\n\n15/03/2026, 14h30         " + std::string(c.title) + "\n    File Name: " + c.file);
     }
+    EXPECT_TRUE(Shown("?Model/figures"));
+    EXPECT_TRUE(Shown("?Model/cones"));
+    EXPECT_EQ(theViewSettings().figuresVisible, 1);
+    EXPECT_EQ(theViewSettings().conesVisible, 1);
+    EXPECT_EQ(theConeSet().cones.size(), 2u);
 }

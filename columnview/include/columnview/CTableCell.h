@@ -33,6 +33,9 @@ public:
 
     QString GetText() const override;
     std::string_view GetTextUtf8() const { return m_text.view(); }
+    // The text as it was stored, not read again as a number cell reads what
+    // it is given (the grid hands over its compact cells' texts so).
+    void SetStoredTextUtf8(std::string_view text) { m_text.assign(text); }
     int GetImage() const override;
     std::intptr_t GetData() const override;
     std::uint32_t GetFormat() const override;
@@ -79,6 +82,7 @@ private:
     CompactText m_text;
 };
 
-// The cells a grid keeps for its columns: all of one size, so that a row's
-// cells can live side by side in one block.
+// The size of the ordinary cells: a class of this size adds no field to
+// CTableCell, so a grid may keep its cells compactly (a class number, a
+// state and a text) and make the object only when it is asked for.
 inline constexpr std::size_t kBlockCellSize = sizeof(CTableCell);

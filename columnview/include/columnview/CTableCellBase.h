@@ -15,13 +15,13 @@ class QPainter;
 class QWidget;
 
 // The run-time class of a cell: its name, its base, and how to make one, on
-// the heap or in a slot of a row's block of cells. One factory makes cells
-// from these names.
+// the heap or in a slot of memory. One factory makes cells from these names.
 struct CellClass {
     const char* name;
     const CellClass* base;
     CTableCellBase* (*create)();
-    // Null for classes that do not fit a block slot.
+    // Null for classes that do not fit a slot of an ordinary cell's size;
+    // the grid keeps the cells of the others compactly.
     CTableCellBase* (*construct)(void* slot);
 
     bool derivesFrom(const CellClass* other) const;

@@ -3,6 +3,7 @@
 
 #include "columnview/CInPlaceEdit.h"
 #include "columnview/CellSelection.h"
+#include "columnview/CellSlots.h"
 #include "columnview/CTableCellBase.h"
 #include "columnview/CTableDefaultCell.h"
 #include "columnview/GridTypes.h"
@@ -48,7 +49,7 @@ private:
 };
 
 // The spreadsheet-like grid on which the column viewer shows a table: a
-// store of cell objects, leading fixed rows and columns that act as headings
+// store of cells, leading fixed rows and columns that act as headings
 // and stay in place, pixel scrolling, painting and sizing. Operations report
 // success as non-zero and failure as 0 (-1 for indices, null for objects);
 // invalid rows and columns never throw.
@@ -81,6 +82,8 @@ public:
     int GetGridLineMode() const { return m_gridLines; }
 
     // --- Cells ------------------------------------------------------------------
+    // The cell as an object, valid until the cell goes; a cell kept compactly
+    // is made an object here and stays one.
     CTableCellBase* CellAt(int row, int col) const;
     bool PutCell(int row, int col, CTableCellBase* cell);
     virtual CTableCellBase* MakeCell(int row, int col);
@@ -89,12 +92,16 @@ public:
     // The class of the cells made from now on (CTableCell at first).
     bool SetDefaultCellClass(const CellClass* cellClass);
     // The class of the cells made from now on in one column (null: the
-    // default class); only classes made in a row's block of cells.
+    // default class); only classes whose cells the grid keeps compactly.
     bool SetColumnCellClass(int col, const CellClass* cellClass);
     CTableDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
     QString GetCellText(int row, int col) const;
     bool SetCellText(int row, int col, const QString& text);
     bool SetCellTextUtf8(int row, int col, std::string_view text);
+    // A table's fill: the text as SetCellTextUtf8 stores it, with the state
+    // marks added to the cell's own (modified among them); the grid's
+    // modified mark is left to the caller.
+    bool StoreCellTextUtf8(int row, int col, std::string_view text, std::uint32_t marks);
     std::uint32_t GetCellState(int row, int col) const;
     bool SetCellState(int row, int col, std::uint32_t state);
     bool ApplyItem(const GRID_ITEM* item);
@@ -323,18 +330,37 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    struct Row {
-        std::vector<CTableCellBase*> cells;
-        // Blocks of cells made side by side (with their byte sizes); a cell in
-        // one is destroyed in place and its memory goes with the block.
-        std::vector<std::pair<std::unique_ptr<unsigned char[]>, std::size_t>> blocks;
-        bool inBlock(const CTableCellBase* cell) const;
-    };
+    using Row = CellSlots;
 
     void growRow(Row& row, int rowIndex, int fromCol, int toCol);
     void initialiseCell(CTableCellBase* cell, int row, int col);
     void reportMemoryError();
     void destroyCell(Row& row, int col);
+    // The row's slots of a stored cell; null for an invalid cell or in
+    // owner-data mode.
+    Row* rowOf(int row, int col) const;
+    // The class number a compact cell of cellClass gets, 0 when cells of it
+    // are kept as objects.
+    std::uint8_t compactKind(const CellClass* cellClass);
+    // The cell for reading, drawing and measuring: its object, or for a
+    // compact cell one of two cells of its class standing in for it (which
+    // picks the one) until the next call with the same which.
+    CTableCellBase* cellView(int row, int col, int which = 0) const;
+    // A compact cell made an object (what CellAt hands out).
+    CTableCellBase* makeObject(Row& row, int rowIndex, int col);
+    // The cell's state as it stores it (no selected mark of the grid's).
+    std::uint32_t storedState(const Row& row, int col) const;
+    void setStoredState(Row& row, int rowIndex, int col, std::uint32_t state);
+    // Stores text in a compact cell as a cell of its class would keep it;
+    // utf8 says whether the text came as UTF-8 or as a QString.
+    void setCompactText(Row& row, int col, std::string_view utf8, const QString* text);
+    // Sets and clears fixed marks of a cell as its row or column becomes
+    // fixed or not, and gives it back the default colours when asked.
+    void changeFixedMarks(int row, int col, std::uint32_t set, std::uint32_t clear, bool defaultColours);
+    // The extent GetCellExtent gives a cell, measured for a compact cell
+    // from its text and its default cell; none without a cell.
+    struct CompactMeasures;
+    std::optional<QSize> cellExtent(int row, int col, CompactMeasures& measures) const;
     std::uint32_t displayState(int row, int col) const;
     CTableCellBase* ownerDataCell(int row, int col) const;
     int notify(int row, int col, int code) const;
@@ -358,6 +384,10 @@ private:
     SizeSums m_heights;
     SizeSums m_widths;
     std::vector<Row> m_store;
+    // The classes of compact cells: class number k is m_compactClasses[k - 1],
+    // and m_standIns[w][k - 1] the two cells that stand in for them.
+    std::vector<const CellClass*> m_compactClasses;
+    std::vector<std::unique_ptr<CTableCell>> m_standIns[2];
     const CellClass* m_cellClass = nullptr;
     std::vector<const CellClass*> m_columnClasses;
     std::unique_ptr<CTableDefaultCell> m_defaultCells[4];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // A cell's text in sixteen bytes: up to fifteen bytes of UTF-8 are kept in
@@ -11,6 +12,12 @@ class CompactText {
 public:
     CompactText() = default;
     CompactText(const CompactText& other) { assign(other.view()); }
+    // Takes the other's text (its heap copy too), leaving it empty.
+    CompactText(CompactText&& other) noexcept
+    {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        std::memset(other.m_bytes, 0, sizeof m_bytes);
+    }
     CompactText& operator=(const CompactText& other)
     {
         if (this != &other)

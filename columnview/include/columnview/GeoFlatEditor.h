@@ -97,7 +97,11 @@ private:
     int m_rowCursor = 0;
     int m_rowCount = 0;
     int m_rowCapacity = 100;
-    // Row r's numbers at [r * columns, (r + 1) * columns) when row r exists.
-    std::vector<Number> m_numbers;
+    // Rows in blocks of kBlockRows, row r's numbers in block r / kBlockRows
+    // from (r % kBlockRows) * columns on, when row r exists. Growing never
+    // moves the rows written: a table grown by doubling one array would copy
+    // and touch twice its memory.
+    static constexpr int kBlockRows = 4096;
+    std::vector<std::unique_ptr<Number[]>> m_blocks;
     std::unordered_map<std::uint64_t, std::string> m_texts;
 };

@@ -104,3 +104,32 @@ TEST(GeoFlatEditor, EmptyTableIsNotShown)
     EXPECT_EQ("No data to display.", g_messages[0]);
     GeoFlatEditor::setMessageHandler(nullptr);
 }
+
+TEST(GeoFlatEditor, RowsAcrossItsBlocksReadBackAndRowsWithoutPutsHoldNothing)
+{
+    GeoFlatEditor table = makeTable();
+    // Twice written: the second writing starts from an empty table.
+    for (int pass = 0; pass < 2; ++pass) {
+        table.openForWriting();
+        for (int r = 0; r < 9000; ++r) {
+            if (r % 4097 != 4095) {
+                table.putString(pass ? "B" : "A");
+                table.putLong(r + pass);
+                table.putDouble(r * 0.5 + pass);
+            }
+            table.writeLine();
+        }
+    }
+    ASSERT_EQ(9000, table.rowCount());
+    table.openForReading();
+    for (int r = 0; r < 9000; ++r) {
+        ASSERT_TRUE(table.readLine());
+        const bool empty = r % 4097 == 4095;
+        EXPECT_STREQ(empty ? "" : "B", table.getString()) << r;
+        EXPECT_EQ(empty ? 0 : r + 1, table.getLong(-1)) << r;
+        EXPECT_EQ(empty ? 0.0 : r * 0.5 + 1, table.getDouble(-1)) << r;
+    }
+    EXPECT_EQ("2049.000000", table.cellText(4096, 2));
+    EXPECT_EQ("0.000000", table.cellText(4095, 2));
+    EXPECT_FALSE(table.readLine());
+}

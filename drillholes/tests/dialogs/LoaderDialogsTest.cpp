@@ -365,9 +365,11 @@ TEST(LoaderDialogs, AFlatFileLoadThroughTheProgramsDialogs)
     int flatFileVisits = 0;
     ModalAnswerer user([&](QWidget* modal) {
         if (auto* flat = dynamic_cast<DialogImportFlatFiles*>(modal)) {
+            // The dialog becomes the active window again after each message
+            // its own OK shows, until it closes: it is accepted only once.
             if (++flatFileVisits == 1)
                 flat->imports[0]->click();
-            else
+            else if (flatFileVisits == 2)
                 flat->accept();
         } else if (auto* holes = dynamic_cast<DialogSelectHoles*>(modal)) {
             holes->list->item(0)->setSelected(false);

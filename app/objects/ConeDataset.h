@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/FigureDataset.h"
+#include "objects/FigureCone.h"
+
+#include <string>
+
+class CParamsRotation;
+
+// The cone dataset files: per level a header line named "<cone>-<level>"
+// carrying the whole cone's volume, tonnages, coverage and grades, then the
+// level's point lines; in the two-file form the header lines go to a
+// reserve file as well. The layouts' reserve fields are 0 "Name",
+// 1 "Volume", 2 "Ore Tonnage", 3 "Waste Tonnage", 4 "Coverage (% Ore)",
+// then one per loaded variable.
+
+// Appends every level's records. Throws dataset::FieldError when a value
+// does not fit its field.
+void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, const CParamsRotation* rotation,
+                       std::string& outline, std::string* reserve);
+
+// The cone load: "Load Dataset", the open dialogs, "Load Cones", the
+// rotation when asked for, then the files into a new cone, its levels
+// completed, then "Cone Properties". The collection changes only once the
+// user confirms the cone; the new cone is drawn and coloured.
+enum class LoadResult;
+LoadResult LoadConeDataset();
+// The cone export: "Export Cones", the rotation, the save dialogs, then the
+// files, written whole or not at all.
+LoadResult ExportConeDataset();

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cone dataset load and export as the document's commands run them.
+#include "objects/ConeDataset.h"
+#include "objects/ConeSet.h"
+#include "objects/DatasetFile.h"
+#include "objects/DatasetLoad.h"
+#include "objects/DatasetPages.h"
+#include "objects/EnvelopeDataset.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/loaders/LoadResult.h"
+#include "shell/loaders/LoaderUi.h"
+
+#include "view/ViewSettings.h"
+
+#include <platform/ClassicFormat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const DatasetTexts kTexts{
+    "Open Cone Vertex Datafile",
+    "Cone Dataset Files (*.dig)|*.dig|Cone Dataset Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Cone Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Loading Cone",
+    "%ld Contours Loaded",
+    "Save Cone Datafile",
+    "Cone Dataset Files (*.dig)|*.dig|Cone Reserve Files (*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Save Cone Reserves (headers file)",
+    "Cone Reserve Files [headers file](*.rsv)|*.rsv|All Files (*.*)|*.*||",
+    "Cone Save Progress",
+    "Error in exporting Cone",
+};
+
+std::size_t LoadedCount()
+{
+    return static_cast<std::size_t>(std::max(theCompositeModel().loadedCount, 0));
+}
+
+// The reserve layout holds "Name", the four totals and one field per loaded
+// variable; the calculated layout one field per calculated variable, named
+// like it so that the format page's fields come back by name.
+void FitLayouts(ConeSet& set)
+{
+    const CompositeModel& composites = theCompositeModel();
+    const std::size_t loaded = LoadedCount();
+    if (set.reserveColumns.size() != 5 + loaded) {
+        set.reserveColumns.Resize(5 + loaded);
+        set.reserveColumns.names = {"Name", "Volume", "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)"};
+        for (std::size_t i = 0; i < loaded; ++i)
+            set.reserveColumns.names.push_back(CompositeModel::kFixedFields + i < composites.fieldNames.size()
+                                                   ? composites.fieldNames[CompositeModel::kFixedFields + i]
+                                                   : std::string());
+    }
+    const auto calculated = static_cast<std::size_t>(std::max(composites.calculatedCount, 0));
+    set.calculatedColumns.Resize(calculated);
+    for (std::size_t i = 0; i < calculated && i < composites.calcNames.size(); ++i)
+        set.calculatedColumns.names[i] = composites.calcNames[i];
+}
+
+// A level's bench, plane and thickness from its first point.
+void CompleteLevel(Figure& level)
+{
+    const BlockModel& m = theBlockModel();
+    level.pointCount = static_cast<std::int32_t>(level.outline.size());
+    level.orientation = 0;
+    level.level = static_cast<std::int32_t>((level.outline.front().z - m.originZ) / m.blockSizeZ + 0.5);
+    level.SnapToBenchCentre();
+    level.thickness = std::fabs(m.blockSizeZ);
+}
+
+} // namespace
+
+LoadResult LoadConeDataset()
+{
+    LoaderUi& ui = LoaderUi::Current();
+    ConeSet& set = theConeSet();
+    CProjectSettings& ps = theProjectSettings();
+    DatasetLoadFiles files;
+    if (const LoadResult asked = AskDatasetFiles(kTexts, ps.m_strConeFile, ps.m_strConeReserveFile, files);
+        asked != LoadResult::Loaded)
+        return asked;
+    FitLayouts(set);
+    if (TwoDProject())
+        set.vertexColumns.widths[3] = 0;
+    LayDatasetPages(files, OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3})),
+                    OfferedFields(set.reserveColumns, OfferedIndices(0, set.reserveColumns.size(), {})));
+    if (!RunDatasetWizard("Load Cones", files, set.importRotation, set.rotateOnImport, set.vertexColumns,
+                          set.reserveColumns))
+        return LoadResult::Cancelled;
+
+    const CompositeModel& composites = theCompositeModel();
+    FigureCone working(composites.loadedCount, composites.calculatedCount);
+    FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
+    layouts.coneLevels = true;
+    std::optional<FigureDatasetRead> found = ReadDatasetFiles(
+        kTexts, files, layouts, LoadedCount(), {}, set.rotateOnImport ? &set.importRotation : nullptr, 0);
+    if (!found)
+        return LoadResult::Failed;
+    FigureDatasetRead& read = *found;
+    if (read.duplicated) {
+        ui.Message(platform::formatClassic(files.twoFiles ? "File error.  Cone Contour %s is duplicated.\nAborting conee load"
+                                                    : "File error.  Contour %s is duplicated.\nAborting cone load",
+                                           read.duplicate.c_str()),
+                   LoaderUi::Icon::Exclamation);
+        ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
+        return LoadResult::Failed;
+    }
+    if (read.figures.empty()) {
+        ui.Message("No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
+                   "formatted cone file.",
+                   LoaderUi::Icon::Exclamation);
+        return LoadResult::Failed;
+    }
+    working.levels = std::move(read.figures);
+    const std::int32_t removed = DropShortOutlines(working.levels);
+    if (removed > 0)
+        ui.Message(platform::formatClassic(
+                       "There were %d contours with less than 3 contour points.\nThese contours have been deleted.",
+                       removed),
+                   LoaderUi::Icon::Exclamation);
+    for (Figure& level : working.levels)
+        CompleteLevel(level);
+
+    ConeChoice choice;
+    choice.name = "NewCone";
+    choice.colour = working.colour;
+    choice.colourByTable = working.colourByTable;
+    std::vector<std::string> names;
+    for (const FigureCone& cone : set.cones)
+        names.push_back(cone.name);
+    if (!ui.ConeDialog(choice, names))
+        return LoadResult::Cancelled;
+    working.name = choice.name;
+    working.colour = choice.colour;
+    working.colourByTable = choice.colourByTable;
+    set.cones.push_back(std::move(working));
+    set.count = static_cast<std::int32_t>(set.cones.size());
+    FigureCone& cone = set.cones.back();
+    for (std::size_t j = 0; j < cone.levels.size(); ++j)
+        cone.levels[j].segmentPath = ConeLevelSegment(set.count, static_cast<std::int32_t>(j));
+    cone.DrawLevels(set.count, 100);
+    set.ApplyColourTable();
+    theViewSettings().UpdateConeSegments();
+    ui.Message("Cone Loaded", LoaderUi::Icon::Information);
+    return LoadResult::Loaded;
+}
+
+LoadResult ExportConeDataset()
+{
+    LoaderUi& ui = LoaderUi::Current();
+    ConeSet& set = theConeSet();
+    CProjectSettings& ps = theProjectSettings();
+    // Nothing to choose: nothing is written.
+    if (set.cones.empty())
+        return LoadResult::Cancelled;
+    FitLayouts(set);
+    if (TwoDProject())
+        set.vertexColumns.widths[3] = 0;
+    ColumnLayout fields =
+        JoinedFields(JoinedFields(OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3})),
+                                  OfferedFields(set.reserveColumns, OfferedIndices(1, set.reserveColumns.size(), {}))),
+                     set.calculatedColumns);
+    std::vector<std::string> names;
+    for (const FigureCone& cone : set.cones)
+        names.push_back(cone.name);
+    std::int32_t chosen = 0, fileType = 1;
+    bool rotate = false;
+    if (!ui.ConeExportWizard(chosen, fileType, names, fields, rotate))
+        return LoadResult::Cancelled;
+    if (rotate && !AskRotation(set.exportRotation))
+        return LoadResult::Cancelled;
+    set.rotateOnExport = rotate ? 1 : 0;
+    CopyLayoutBack(fields, set.vertexColumns, true);
+    CopyLayoutBack(fields, set.reserveColumns, true);
+    CopyLayoutBack(fields, set.calculatedColumns, true);
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= set.cones.size())
+        return LoadResult::Cancelled;
+    const bool twoFiles = fileType == 0;
+
+    std::string outline, reserve;
+    try {
+        FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
+        layouts.coneLevels = true;
+        AppendConeRecords(set.cones[static_cast<std::size_t>(chosen)], layouts,
+                          set.rotateOnExport ? &set.exportRotation : nullptr, outline, twoFiles ? &reserve : nullptr);
+    } catch (const dataset::FieldError& e) {
+        return ExportFailed(kTexts, e.what());
+    }
+    return SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strConeFile, ps.m_strConeReserveFile);
+}

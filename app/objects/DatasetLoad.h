@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "objects/FigureDataset.h"
+
+#include "shell/loaders/LoaderUi.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CParamsRotation;
+enum class LoadResult;
+
+// The steps the figure and cone dataset loads and exports share: the files
+// asked for, the format pages laid and taken back, the files read under the
+// progress window, the short outlines dropped, and the files saved.
+
+// The dialogs and texts of one kind of dataset.
+struct DatasetTexts {
+    const char* openOutlineTitle;  // "Open Figure Outline Datafile"
+    const char* openOutlineFilter;
+    const char* openReserveFilter; // under "Open Reserve Datafile"
+    const char* loadingTitle;      // "Loading Figures"
+    const char* countText;         // "%ld Figures Loaded"
+    const char* saveOutlineTitle;  // "Save Figure Datafile"
+    const char* saveOutlineFilter;
+    const char* saveReserveTitle;  // "Save Figure Reserves (headers file)"
+    const char* saveReserveFilter;
+    const char* savingTitle;       // "Figure Save Progress"
+    const char* exportError;       // "Error in exporting Figure"
+};
+
+// The files of one load and the wizard's pages on them.
+struct DatasetLoadFiles {
+    bool twoFiles = false;
+    std::string outline;
+    std::string reserve;
+    std::vector<DatasetFormatPage> pages;
+};
+
+// "Load Dataset", then the outline file's open dialog and, for two files,
+// "Open Reserve Datafile"; each chosen path goes into its setting and is
+// previewed. Cancelled, Failed (a file that cannot be opened, told), or
+// Loaded to go on.
+LoadResult AskDatasetFiles(const DatasetTexts& texts, std::string& outlineSetting, std::string& reserveSetting,
+                           DatasetLoadFiles& files);
+
+// The pages' fields: the vertex fields on the first page; with two files
+// every offered reserve field on the second, else those after "Name" on
+// the first page after the vertex fields.
+void LayDatasetPages(DatasetLoadFiles& files, const ColumnLayout& vertexFields, const ColumnLayout& reserveFields);
+// The load wizard under caption on the pages, then the rotation dialog when
+// its box is ticked (rotateOnImport takes the box); on Finish the pages'
+// positions and widths go back into the layouts by name, from one file the
+// reserve "Name" being the vertex "Name". False on Cancel.
+bool RunDatasetWizard(const char* caption, DatasetLoadFiles& files, CParamsRotation& importRotation,
+                      std::int32_t& rotateOnImport, ColumnLayout& vertex, ColumnLayout& reserve);
+
+// Reads the files under the progress window, its text countText with the
+// records named so far plus countBefore. None after telling a file that
+// cannot be opened.
+std::optional<FigureDatasetRead> ReadDatasetFiles(const DatasetTexts& texts, const DatasetLoadFiles& files,
+                                                  const FigureLayouts& layouts, std::size_t loadedCount,
+                                                  const std::vector<std::string>& existingNames,
+                                                  const CParamsRotation* rotation, std::size_t countBefore);
+
+// From the last outline to the first: its near-duplicate points go, and an
+// outline left with 2 points or fewer goes with its figure. The number
+// removed.
+std::int32_t DropShortOutlines(std::vector<Figure>& figures);
+
+// The save dialogs (the reserve file's with two files), each path into its
+// setting once every path is known, then the files written whole or not at
+// all. Cancelled, Failed (told after the export's error text) or Loaded.
+LoadResult SaveDatasetFiles(const DatasetTexts& texts, bool twoFiles, const std::string& outline,
+                            const std::string& reserve, std::string& outlineSetting, std::string& reserveSetting);
+
+// A failed export told after its error text; Failed.
+LoadResult ExportFailed(const DatasetTexts& texts, const std::string& reason);

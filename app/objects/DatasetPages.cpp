@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "objects/DatasetPages.h"
+
+#include "model/FrameworkProgress.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/loaders/FixedColumns.h"
+
+#include "domain/framework/GeoProgressBlock.h"
+
+#include <platform/SafeFileWriter.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+
+bool TwoDProject()
+{
+    return theProjectSettings().m_nModelType == 1;
+}
+
+std::vector<std::size_t> OfferedIndices(std::size_t first, std::size_t end, std::initializer_list<std::size_t> dropped)
+{
+    std::vector<std::size_t> fields;
+    for (std::size_t i = first; i < end; ++i)
+        if (!TwoDProject() || std::find(dropped.begin(), dropped.end(), i) == dropped.end())
+            fields.push_back(i);
+    return fields;
+}
+
+ColumnLayout JoinedFields(const ColumnLayout& a, const ColumnLayout& b)
+{
+    ColumnLayout out = a;
+    out.names.insert(out.names.end(), b.names.begin(), b.names.end());
+    out.starts.insert(out.starts.end(), b.starts.begin(), b.starts.end());
+    out.widths.insert(out.widths.end(), b.widths.begin(), b.widths.end());
+    out.decimals.insert(out.decimals.end(), b.decimals.begin(), b.decimals.end());
+    return out;
+}
+
+std::optional<std::string> FilePreview(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return BuildColumnPreview(in);
+}
+
+std::string CannotOpenText(const std::string& path)
+{
+    return "Cannot open " + path + ": " + std::strerror(errno);
+}
+
+std::uint64_t FileSize(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+std::uint64_t StreamOffset(std::istream& in)
+{
+    const std::istream::pos_type at = in.tellg();
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+void WriteDatasetFiles(const std::string& outlinePath, const std::string& outline, const std::string* reservePath,
+                       const std::string& reserve, const std::string& title)
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    DatasetProgress progress(title);
+    const std::uint64_t total = outline.size() + (reservePath ? reserve.size() : 0);
+    std::uint64_t done = 0;
+    const auto write = [&](platform::SafeFileWriter& file, const std::string& text) {
+        std::ofstream& out = file.stream();
+        for (std::size_t at = 0; at < text.size(); at += kChunk) {
+            const std::size_t n = std::min(kChunk, text.size() - at);
+            out.write(text.data() + at, static_cast<std::streamsize>(n));
+            if (!out)
+                throw std::runtime_error("Cannot write " + file.target().string());
+            done += n;
+            progress.Step(done, total);
+        }
+        // A full disk shows here, before either file is replaced.
+        if (!out.flush())
+            throw std::runtime_error("Cannot write " + file.target().string());
+    };
+    std::optional<platform::SafeFileWriter> reserveFile;
+    platform::SafeFileWriter outlineFile(outlinePath);
+    write(outlineFile, outline);
+    if (reservePath) {
+        reserveFile.emplace(*reservePath);
+        write(*reserveFile, reserve);
+        reserveFile->commit();
+    }
+    outlineFile.commit();
+    progress.Step(total, total);
+}
+
+DatasetProgress::DatasetProgress(const std::string& title)
+    : m_block(std::make_unique<GeoProgressBlock>()), m_window(FrameworkProgress::Make())
+{
+    m_block->setProgressTitle(title);
+    m_block->setProgressValue(0);
+    m_window->Open(*m_block);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursor = true;
+    }
+}
+
+DatasetProgress::~DatasetProgress()
+{
+    m_window->Close();
+    if (m_cursor)
+        QApplication::restoreOverrideCursor();
+}
+
+std::int32_t DatasetProgress::PerMille(std::uint64_t done, std::uint64_t total)
+{
+    if (total == 0)
+        return 1000;
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(done, total) * 1000 / total);
+}
+
+bool DatasetProgress::Moves(std::uint64_t done, std::uint64_t total) const
+{
+    return PerMille(done, total) != m_value;
+}
+
+void DatasetProgress::Step(std::uint64_t done, std::uint64_t total, const std::string& text)
+{
+    const std::int32_t value = PerMille(done, total);
+    if (value == m_value)
+        return;
+    m_value = value;
+    if (!text.empty())
+        m_block->setProgressText(text);
+    m_block->setProgressValue(value);
+}

@@ -1,0 +1,345 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cone dataset export and load through the program's prompts: golden
+// files, the cone read back beside the one there, the level completion and
+// the failures that leave the collection and the scene as they were.
+#include "../loaders/LoaderFixture.h"
+#include "../view/SceneItems.h"
+
+#include "objects/ConeDataset.h"
+#include "objects/ConeSet.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/loaders/LoadResult.h"
+
+#include "FileSizeLimit.h"
+
+#include "platform/ClassicFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+// Levels 0, 1 and 2 of a cone named "pit" over the 10 m benches.
+const char* const kLevel0 =
+    "1pit-0                                      12345.5      6789.4       100.0  0.75   1.234   0.500\n";
+const char* const kLevel1 =
+    "1pit-1                                      12345.5      6789.4       100.0  0.75   1.234   0.500\n";
+const char* const kLevel2 =
+    "1pit-2                                      12345.5      6789.4       100.0  0.75   1.234   0.500\n";
+const char* const kPoints0 = "2            100.00    200.00      0.00\n"
+                             "2            150.00    200.00      0.00\n"
+                             "2            150.00    260.00      0.00\n";
+const char* const kPoints1 = "2            100.00    200.00     10.00\n"
+                             "2            150.00    200.00     10.00\n"
+                             "2            150.00    260.00     10.00\n";
+const char* const kPoints2 = "2            100.00    200.00     20.00\n"
+                             "2            150.00    200.00     20.00\n"
+                             "2            150.00    260.00     20.00\n";
+const char* const kFlatPoints = "2            100.00    200.00\n"
+                                "2            150.00    200.00\n"
+                                "2            150.00    260.00\n";
+
+class ConeDatasetTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        theScene().reset();
+        theViewSettings().sceneInitialised = 0;
+        theViewSettings().InitializeScene(1);
+        ConeSet& set = theConeSet();
+        set = ConeSet();
+        set.cones = {Pit()};
+        set.count = 1;
+        set.DrawCones();
+        // Name 2-9; X, Y, Z from column 10; the totals and grades after them.
+        vertex = set.vertexColumns;
+        vertex.starts = {2, 10, 20, 30};
+        vertex.widths = {8, 10, 10, 10};
+        vertex.decimals = {0, 2, 2, 2};
+        reserve = set.reserveColumns;
+        reserve.starts = {2, 40, 52, 64, 76, 82, 90};
+        reserve.widths = {8, 12, 12, 12, 6, 8, 8};
+        reserve.decimals = {0, 1, 1, 1, 2, 3, 3};
+        m_ui.datasetPages = {vertex, reserve};
+        m_ui.figureFileType = 0;
+    }
+    void TearDown() override
+    {
+        theConeSet() = m_saved;
+        theScene().reset();
+        theViewSettings().sceneInitialised = 0;
+    }
+
+    static FigureCone Pit()
+    {
+        FigureCone cone(2, 0);
+        cone.name = "pit";
+        cone.volume = 12345.5;
+        cone.oreTonnage = 6789.4;
+        cone.totalTonnage = 9999.0;
+        cone.wasteTonnage = 100.0;
+        cone.coverage = 0.75;
+        cone.loadedGrades = {1.234, 0.5};
+        for (int j = 0; j < 3; ++j) {
+            Figure level(2);
+            level.name = "Level " + std::to_string(j);
+            level.outline = {{100, 200, 10.0 * j}, {150, 200, 10.0 * j}, {150, 260, 10.0 * j}};
+            cone.levels.push_back(level);
+        }
+        return cone;
+    }
+
+    // Exports cone 0 to one file, or to two when reserve is given.
+    LoadResult Export(const std::string& outline, const std::string* reserve = nullptr)
+    {
+        m_ui.coneExport = std::make_pair(0, reserve ? 0 : 1);
+        m_ui.savePaths = {outline};
+        if (reserve)
+            m_ui.savePaths.push_back(*reserve);
+        return ExportConeDataset();
+    }
+
+    // Loads the files, named "back" in "Cone Properties".
+    LoadResult Load(const std::vector<std::string>& paths, std::int32_t fileType = 0)
+    {
+        m_ui.figureFileType = fileType;
+        m_ui.openPaths = paths;
+        ConeChoice back;
+        back.name = "back";
+        m_ui.coneChoice = back;
+        return LoadConeDataset();
+    }
+
+    static std::string Read(const std::string& path) { return tabulix_test::readAll(path); }
+
+    ConeSet m_saved = theConeSet();
+    ColumnLayout vertex, reserve;
+};
+
+} // namespace
+
+TEST_F(ConeDatasetTest, GoldenFilesAndTheConeReadBack)
+{
+    const std::string one = m_temp.file("one.dig"), outline = m_temp.file("two.dig"), rsv = m_temp.file("two.rsv");
+    ASSERT_EQ(Export(one), LoadResult::Loaded);
+    const std::string golden =
+        std::string(kLevel0) + kPoints0 + kLevel1 + kPoints1 + kLevel2 + kPoints2;
+    EXPECT_EQ(Read(one), golden);
+    EXPECT_EQ(theProjectSettings().m_strConeFile, one);
+    ASSERT_EQ(Export(outline, &rsv), LoadResult::Loaded);
+    EXPECT_EQ(Read(outline), golden);
+    EXPECT_EQ(Read(rsv), std::string(kLevel0) + kLevel1 + kLevel2);
+    EXPECT_EQ(theProjectSettings().m_strConeReserveFile, rsv);
+    // The page offered the vertex fields, the totals and the grades.
+    EXPECT_EQ(m_ui.offered.back(),
+              (std::vector<std::string>{"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Volume",
+                                        "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)", "Au", "Cu"}));
+
+    // Read back from one file and from two: a second cone beside the first.
+    struct Case {
+        std::vector<std::string> paths;
+        std::int32_t fileType;
+    } cases[] = {{{one}, 0}, {{outline, rsv}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileType);
+        theConeSet().cones.resize(1);
+        theConeSet().count = 1;
+        m_ui.messages.clear();
+        ASSERT_EQ(Load(c.paths, c.fileType), LoadResult::Loaded);
+        const ConeSet& set = theConeSet();
+        ASSERT_EQ(set.cones.size(), 2u);
+        EXPECT_EQ(set.count, 2);
+        EXPECT_EQ(m_ui.coneDialogs.back(), "NewCone");
+        EXPECT_EQ(m_ui.usedNames, std::vector<std::string>{"pit"});
+        const FigureCone& cone = set.cones[1];
+        EXPECT_EQ(cone.name, "back");
+        EXPECT_EQ(cone.oreTonnage, 0.0); // computed on request only
+        ASSERT_EQ(cone.levels.size(), 3u);
+        for (std::int32_t j = 0; j < 3; ++j) {
+            const Figure& level = cone.levels[static_cast<std::size_t>(j)];
+            EXPECT_EQ(level.name, "pit-" + std::to_string(j));
+            EXPECT_DOUBLE_EQ(level.totalTonnage, 6789.4);
+            EXPECT_DOUBLE_EQ(level.volume, 12345.5);
+            EXPECT_DOUBLE_EQ(level.wasteTonnage, 100.0);
+            EXPECT_DOUBLE_EQ(level.coverage, 0.75);
+            EXPECT_EQ(level.grades, (std::vector<double>{1.234, 0.5}));
+            EXPECT_EQ(level.pointCount, 3);
+            EXPECT_EQ(level.outline, Pit().levels[static_cast<std::size_t>(j)].outline);
+            // The second cone's segments and numbers: 2, 102, 202.
+            EXPECT_EQ(level.segmentPath, ConeLevelSegment(2, j));
+            const auto key = static_cast<std::int32_t>(theScene().findSegment(ConeLevelSegment(2, j)));
+            ASSERT_NE(key, 0);
+            std::vector<std::int32_t> numbers;
+            for (const SceneItem& item : SceneItems(key))
+                if (item.number != -1)
+                    numbers.push_back(item.number);
+            EXPECT_FALSE(numbers.empty());
+            EXPECT_TRUE(std::all_of(numbers.begin(), numbers.end(), [&](std::int32_t n) { return n == 2 + 100 * j; }));
+        }
+        ASSERT_FALSE(m_ui.messages.empty());
+        EXPECT_EQ(m_ui.messages.back().first, "Cone Loaded");
+    }
+}
+
+TEST_F(ConeDatasetTest, ATwoDimensionalExportDropsOnlyTheElevation)
+{
+    theProjectSettings().m_nModelType = 1;
+    const std::string path = m_temp.file("flat.dig");
+    ASSERT_EQ(Export(path), LoadResult::Loaded);
+    EXPECT_EQ(Read(path), std::string(kLevel0) + kFlatPoints + kLevel1 + kFlatPoints + kLevel2 + kFlatPoints);
+    EXPECT_EQ(m_ui.offered.back(),
+              (std::vector<std::string>{"Name", "X Coordinate", "Y Coordinate", "Volume", "Ore Tonnage",
+                                        "Waste Tonnage", "Coverage (% Ore)", "Au", "Cu"}));
+    EXPECT_EQ(theConeSet().vertexColumns.widths[3], 0);
+    ASSERT_EQ(Load({path}), LoadResult::Loaded);
+    for (const Figure& level : theConeSet().cones[1].levels)
+        EXPECT_EQ(level.outline.front().z, 0.0);
+}
+
+TEST_F(ConeDatasetTest, LevelsTakeTheNearestBenchAndItsCentre)
+{
+    BlockModel& m = theBlockModel();
+    ASSERT_TRUE(m.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 9, 9, 9));
+    struct Case {
+        double benches; // the first point's height above the origin, in benches
+        std::int32_t level;
+        bool snapped;
+    } cases[] = {{4.6, 5, true}, {4.95, 5, false}, {2.0, 2, false}, {0.4, 0, true}};
+    std::string file;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const double z = m.originZ + cases[i].benches * m.blockSizeZ;
+        file += "1L" + std::to_string(i) + "\n";
+        for (const auto& [x, y] : {std::pair{10.0, 10.0}, {40.0, 10.0}, {40.0, 40.0}})
+            file += platform::formatClassic("2        %10.2f%10.2f%10.2f\n", x, y, z);
+    }
+    m_ui.datasetPages = {vertex};
+    ASSERT_EQ(Load({File("levels.dig", file)}), LoadResult::Loaded);
+    const FigureCone& cone = theConeSet().cones.back();
+    ASSERT_EQ(cone.levels.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].benches);
+        const Figure& level = cone.levels[i];
+        EXPECT_EQ(level.level, cases[i].level);
+        EXPECT_EQ(level.orientation, 0);
+        EXPECT_DOUBLE_EQ(level.thickness, std::fabs(m.blockSizeZ));
+        // Fields absent from the file read -1.
+        EXPECT_EQ(level.volume, -1.0);
+        EXPECT_EQ(level.totalTonnage, -1.0);
+        double cx = 0, cy = 0, cz = 0;
+        m.GetBlockCoordinates(0, 0, cases[i].level, cx, cy, cz);
+        const double read = m.originZ + cases[i].benches * m.blockSizeZ;
+        EXPECT_NEAR(level.outline.back().z, cases[i].snapped ? cz : read, 1e-9);
+    }
+}
+
+TEST_F(ConeDatasetTest, FailuresAndCancelsLeaveTheConesAndTheScene)
+{
+    const std::string good = std::string(kLevel0) + kPoints0 + kLevel1 + kPoints1;
+    struct Case {
+        const char* name;
+        std::string file;
+        std::int32_t fileType;
+        std::string reserveFile;
+        bool confirm;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a level named twice", good + kLevel0 + kPoints2, 0, "", true,
+         {"File error.  Contour pit-0 is duplicated.\nAborting cone load",
+          "Error Occured While Trying To Load From Specified File"}},
+        {"a reserve line named twice", good, 1, std::string(kLevel0) + kLevel1 + kLevel1, true,
+         {"File error.  Cone Contour pit-1 is duplicated.\nAborting conee load",
+          "Error Occured While Trying To Load From Specified File"}},
+        {"a damaged file without a header", "\x01\x02 binary\n2 garbage\n", 0, "", true,
+         {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
+          "formatted cone file."}},
+        {"Cancel in Cone Properties", good, 0, "", false, {}},
+        {"a truncated file, Cancel in Cone Properties", good.substr(0, good.size() - 60), 0, "", false,
+         {"There were 1 contours with less than 3 contour points.\nThese contours have been deleted."}},
+    };
+    const auto numbers = [] {
+        const auto key = static_cast<std::int32_t>(theScene().findSegment(ConeLevelSegment(1, 0)));
+        return SceneItems(key).size();
+    };
+    const std::size_t itemsBefore = numbers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ui.messages.clear();
+        std::vector<std::string> paths{File("bad.dig", c.file)};
+        if (c.fileType == 1)
+            paths.push_back(File("bad.rsv", c.reserveFile));
+        m_ui.figureFileType = c.fileType;
+        m_ui.openPaths = paths;
+        m_ui.coneChoice.reset();
+        if (c.confirm)
+            m_ui.coneChoice = ConeChoice{"back", 0, 0};
+        const LoadResult result = LoadConeDataset();
+        EXPECT_NE(result, LoadResult::Loaded);
+        EXPECT_EQ(result, c.confirm ? LoadResult::Failed : LoadResult::Cancelled);
+        ASSERT_EQ(theConeSet().cones.size(), 1u);
+        EXPECT_EQ(theConeSet().count, 1);
+        EXPECT_EQ(theConeSet().cones[0].name, "pit");
+        EXPECT_EQ(theScene().findSegment("?Model/cones/cone2"), 0u);
+        EXPECT_EQ(numbers(), itemsBefore);
+        std::vector<std::string> told;
+        for (const auto& [text, icon] : m_ui.messages)
+            told.push_back(text);
+        EXPECT_EQ(told, c.messages);
+    }
+    // A file that cannot be opened is told with the reason.
+    m_ui.messages.clear();
+    m_ui.openPaths = {m_temp.file("missing.dig")};
+    m_ui.figureFileType = 0;
+    EXPECT_EQ(LoadConeDataset(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first.rfind("Cannot open " + m_temp.file("missing.dig") + ": ", 0), 0u);
+    EXPECT_EQ(theConeSet().cones.size(), 1u);
+}
+
+TEST_F(ConeDatasetTest, AFailedWriteOrCancelKeepsTheOldFiles)
+{
+    namespace fs = std::filesystem;
+    const std::string outline = File("old.dig", "old outline\n"), rsv = File("old.rsv", "old reserve\n");
+    // A cancelled second dialog writes nothing.
+    m_ui.coneExport = std::make_pair(0, 0);
+    m_ui.savePaths = {outline};
+    EXPECT_EQ(ExportConeDataset(), LoadResult::Cancelled);
+    EXPECT_TRUE(m_ui.messages.empty());
+    // A coordinate that loses a digit is refused before anything is asked.
+    theConeSet().cones[0].levels[0].outline[0].x = 1.0e11;
+    m_ui.savePaths = {outline, rsv};
+    EXPECT_EQ(Export(outline, &rsv), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\nThe value 100000000000.00 does not fit field "
+                                           "\"X Coordinate\"",
+                                           0),
+              0u)
+        << m_ui.messages[0].first;
+    theConeSet().cones[0].levels[0].outline[0].x = 100.0;
+    // Full early, below the reserve file's size, past it but below the
+    // outline file's, and a device that takes nothing.
+    struct Case {
+        rlim_t limit;
+        std::string path;
+    } cases[] = {{4, outline}, {200, outline}, {400, outline}, {0, "/dev/full"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        m_ui.messages.clear();
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (c.limit)
+                full.emplace(c.limit);
+            EXPECT_EQ(Export(c.path, &rsv), LoadResult::Failed);
+        }
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\n", 0), 0u);
+        EXPECT_EQ(Read(outline), "old outline\n");
+        EXPECT_EQ(Read(rsv), "old reserve\n");
+    }
+    // No temporary file is left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(outline).parent_path()), fs::directory_iterator()), 2);
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/CObjectDisplayPage.h"
 
+#include "shell/options/OptionPageLists.h"
 #include "shell/options/OptionPagePrompts.h"
 
 #include "model/PageControls.h"
@@ -17,9 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-const char* const CObjectDisplayPage::kRenderModes[5] = {"Lines Only", "No Shading", "Flat Shading",
-                                                         "Gouraud Shading", "Phong Shading"};
 
 std::uint32_t CObjectDisplayPage::Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
@@ -89,8 +87,7 @@ void CObjectDisplayPage::OnInitDialog()
     auto* renderLabel = MakePageLabel(group, "Rendering Method", 1224);
     m_rendering = new QComboBox(group);
     m_rendering->setObjectName(QString::number(IDC_RENDERING));
-    for (const char* mode : kRenderModes)
-        m_rendering->addItem(QString::fromLatin1(mode));
+    FillRenderModes(m_rendering);
     grid->addWidget(renderLabel, 2, 0);
     grid->addWidget(m_rendering, 2, 1, 1, 2);
     auto* transparencyLabel = MakePageLabel(group, "Transparency", 1225);

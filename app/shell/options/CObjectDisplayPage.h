@@ -46,8 +46,6 @@ public:
         float density = 0.0f; // envelopes only
     };
 
-    // The five render modes, 0 to 4.
-    static const char* const kRenderModes[5];
     static std::uint32_t Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     static void SplitRgb(std::uint32_t colour, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
     // The slider's place for a position: the nearest multiple of 10.

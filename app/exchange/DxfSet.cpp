@@ -41,22 +41,22 @@ bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners)
     return false;
 }
 
-namespace {
-
-// Writes the DXF tree's metafile beside the project file; the scene writes
-// it through a temporary file, so that a failed write leaves the old one
-// whole.
-void WriteDxfMetafile(const std::string& projectFile)
+bool WriteDxfMetafile(const std::string& projectFile, std::string* reason)
 {
     std::filesystem::path target(projectFile);
     std::error_code error;
     if (projectFile.empty() || !std::filesystem::is_regular_file(target, error))
-        return; // a project never saved has no place for it
+        return true; // a project never saved has no place for it
     target.replace_extension(".hmf");
-    theScene().writeMetafile("?Model/dxf_tree", target, "overwrite");
+    scene::Scene& s = theScene();
+    if (!s.findSegment("?Model/dxf_tree"))
+        return true; // no scene, nothing drawn to keep
+    if (s.writeMetafile("?Model/dxf_tree", target, "overwrite"))
+        return true;
+    if (reason)
+        *reason = s.lastError();
+    return false;
 }
-
-} // namespace
 
 bool DxfSet::ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts)
 {

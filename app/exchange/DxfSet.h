@@ -45,6 +45,13 @@ struct DxfSet {
 
 DxfSet& theDxfSet();
 
+// Writes the scene's DXF tree to the metafile named after the project file
+// (its extension replaced by ".hmf"), through a temporary file so that a
+// failed write leaves the old one whole. Nothing is written for a project
+// that has no file yet; false, with the reason, when the file could not be
+// written.
+bool WriteDxfMetafile(const std::string& projectFile, std::string* reason = nullptr);
+
 // Reads the next complete face: twelve floats, corners 1 to 4, each x, y, z
 // less the project's local origin. An entity that does not give exactly
 // twelve coordinate numbers, or ends with the file, is passed over; false

@@ -125,6 +125,12 @@ public:
     // Moves the composites of one user tag to another; returns -1. A name
     // that is neither a tag nor "No User Tag" changes nothing.
     int RetagUserTag(const std::string& oldName, const std::string& newName);
+    // Removes composite index; "Rebin composites now?" and on Yes the
+    // composites are processed and the project's extents brought up to
+    // date. False, with nothing asked, for an index outside the list.
+    bool DeleteComposite(std::int64_t index);
+    // No composites, not sorted, no estimator windows.
+    void ClearComposites();
 
     // ---- export, listing and viewing ----
     // The export columns: name, X, Y, Z (not in two dimensions), tag, the

@@ -7,6 +7,7 @@
 #include "model/BlockModel.h"
 #include "model/BlockProgress.h"
 #include "model/CalculatedField.h"
+#include "model/ExportPrompts.h"
 #include "model/ModelMessage.h"
 
 #include "objects/EnvelopeSet.h"
@@ -368,4 +369,26 @@ int CompositeModel::RetagUserTag(const std::string& oldName, const std::string& 
         if (c.userTag == from)
             c.userTag = to;
     return -1;
+}
+
+bool CompositeModel::DeleteComposite(std::int64_t index)
+{
+    if (index < 0 || static_cast<std::uint64_t>(index) >= composites.size())
+        return false;
+    composites.erase(composites.begin() + static_cast<std::ptrdiff_t>(index));
+    compositeCount = static_cast<std::int32_t>(composites.size());
+    if (ExportPrompts::Current().AskYesNo("Rebin composites now?")) {
+        ProcessComposites();
+        theProjectSettings().UpdateProjectExtents();
+    }
+    return true;
+}
+
+void CompositeModel::ClearComposites()
+{
+    composites.clear();
+    compositeCount = 0;
+    sortedByElevation = 0;
+    windowFirst.clear();
+    windowLast.clear();
 }

@@ -365,6 +365,7 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_VIEW_COMPOSITES, [this] { m_pDocument->OnViewComposites(); });
         SetCommandHandler(ID_REPORT_SETTINGS, [this] { m_pDocument->OnReportSettings(); });
         SetCommandHandler(ID_RESOURCE_REPORT, [this] { m_pDocument->OnResourceReport(); });
+        SetCommandHandler(ID_COMPOSITES_HANDLING, [this] { m_pDocument->OnCompositeHandling(); });
         InstallConeCommands(*this);
     }
 }

@@ -197,6 +197,14 @@ public:
     std::function<bool(class ResourceReportSheet&)> m_runReportSettings;
     // "&Resource Report": the report computed (Escape stops it) and saved.
     void OnResourceReport();
+    // "Composites &Handling...": the sheet "Composite Handling" on a copy of
+    // the composite tags; its buttons act on the composites at once, OK
+    // takes the tags over, drops those of vanished envelopes and seams and
+    // retags the composites by envelope. Marks the project modified when
+    // something changed.
+    void OnCompositeHandling();
+    // Runs "Composite Handling"; true on OK. Tests replace it.
+    std::function<bool(propsheet::CPropertySheet&)> m_runCompositeHandling;
 
     // The framework's estimators. The settings commands prepare the object
     // from the project (block grid, loaded variables as assays, the script

@@ -13,6 +13,7 @@
 #include "shell/ProjectDefaults.h"
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
+#include "shell/StoredSurfaceChoices.h"
 
 #include "model/Block.h"
 #include "model/BlockClassification.h"
@@ -434,31 +435,12 @@ void CQuarrixDoc::FixSurfaceIndices()
         if (index >= count)
             index = -1;
     };
-    // Each holder names a top, a bottom and an overburden surface.
-    auto fixThree = [&fix](std::int32_t& top, std::int32_t& bottom, std::int32_t& overburden) {
-        fix(top);
-        fix(bottom);
-        fix(overburden);
-    };
     fix(theSurfaceSet().current);
     for (Seam& seam : theSeamSet().seams) {
         fix(seam.topSurface);
         fix(seam.bottomSurface);
     }
-    FigureSet& figures = theFigureSet();
-    fixThree(figures.topSurface, figures.bottomSurface, figures.overburdenSurface);
-    BlockModel& blocks = theBlockModel();
-    fixThree(blocks.exportTopSurface, blocks.exportBottomSurface, blocks.exportOverburdenSurface);
-    ResourceReport& report = theResourceReport();
-    fixThree(report.topSurface, report.bottomSurface, report.overburdenSurface);
-    WhittleExportSettings& whittle = theWhittleExportSettings();
-    fixThree(whittle.topSurface, whittle.bottomSurface, whittle.overburdenSurface);
-    CProjectSettings& ps = theProjectSettings();
-    fixThree(ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
-    CEstimationSettings& estimation = theEstimationSettings();
-    fixThree(estimation.m_topSurface, estimation.m_bottomSurface, estimation.m_overburdenSurface);
-    BlockClassificationSettings& classification = theClassificationSettings();
-    fixThree(classification.topSurface, classification.bottomSurface, classification.overburdenSurface);
+    ForEachStoredSurfaceChoice(fix);
 }
 
 void CQuarrixDoc::RefreshColourDisplays()

@@ -91,6 +91,7 @@ const std::map<int, const char*>& Rules()
         {ID_WHITTLE_4X_BLOCKS, "I P B"}, {ID_EXPORT_WHITTLE, "I P B"},
         {ID_EXPORT_BLOCKS, "I B E"}, {ID_VIEW_BLOCKS, "I B E"}, {ID_REPORT_SETTINGS, "I B E"},
         {ID_EXPORT_COMPOSITES, "I C E"}, {ID_VIEW_COMPOSITES, "I C E"}, {ID_RESOURCE_REPORT, "I report E"},
+        {ID_COMPOSITES_HANDLING, "I P E Q"},
         // Drawing and editing on the section: the walk never opens a line
         // (its section asks first) nor an edit.
         {ID_CREATE_FIGURE, "I scene P B"}, {ID_CREATE_ENVELOPE, "I scene P"}, {ID_START_LINE, "I scene P B"},

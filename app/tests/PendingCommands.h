@@ -15,7 +15,6 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32912, 69}, // Options "&Seam Dialog..."
     {32919, 69}, // Options "&Display Properties..."
     {32920, 69}, // Options "&Envelope, Surface, Figure Properties..."
-    {32956, 68}, // Options "Composites &Handling..."
     {32957, 69}, // Estimation "Clear Classi&fications"
     {57606, 0},  // File "P&rint Setup..."
     {57667, 0},  // Help "&Help Topics"

@@ -8,9 +8,13 @@
 #include "shell/options/COptionsAssaysPage.h"
 #include "shell/options/COptionsBlockCalculationPage.h"
 #include "shell/options/COptionsConePage.h"
+#include "shell/options/COptionsDxfObjectsPage.h"
+#include "shell/options/COptionsEnvelopesPage.h"
 #include "shell/options/COptionsFigureGroupsPage.h"
 #include "shell/options/COptionsFigurePropSheet.h"
 #include "shell/options/COptionsFiguresPage.h"
+#include "shell/options/COptionsSurfacePage.h"
+#include "shell/options/COptionsTaggingDialog.h"
 #include "shell/options/CSpecGravDialog.h"
 
 class OptionPagesFit : public ConeSceneTest {};
@@ -50,6 +54,17 @@ TEST_F(OptionPagesFit, EveryPageFitsTheSmallestScreenAndTabsInReadingOrder)
              variables->LoadFrom(theProjectSettings(), {"Cu", "Eq"});
              sheet.AddPage(variables);
              sheet.AddPage(new COptionsBlockCalculationPage);
+             return dialog_checks::layoutFailures(sheet, n);
+         }},
+        {"Envelope/Surface/Figure Settings",
+         [](const QString& n) {
+             propsheet::CPropertySheet sheet("Envelope/Surface/Figure Settings");
+             sheet.AddPage(new COptionsDxfObjectsPage(nullptr));
+             sheet.AddPage(new COptionsEnvelopesPage);
+             sheet.AddPage(new COptionsSurfacePage);
+             auto* tags = new COptionsTaggingDialog;
+             tags->m_tags = theCompositeTags();
+             sheet.AddPage(tags);
              return dialog_checks::layoutFailures(sheet, n);
          }},
     };

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The document's composite handling command.
+#include "shell/CQuarrixDoc.h"
+
+#include "shell/options/COptionsTaggingDialog.h"
+
+#include "shell/CompositeTagSet.h"
+
+#include "model/CompositeModel.h"
+#include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
+
+#include "dialogs/CPersistentWaitCursor.h"
+#include "propsheet/CPropertySheet.h"
+
+#include <algorithm>
+
+namespace {
+
+bool named(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Takes tag k out of the project's tags; the composites' user tags keep
+// naming the tags they named (those of tag k have none left).
+void removeTag(CompositeTagSet& tags, std::size_t k, CompositeModel& model)
+{
+    tags.m_aTags.erase(tags.m_aTags.begin() + static_cast<std::ptrdiff_t>(k));
+    tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+    const auto removed = static_cast<std::int32_t>(k);
+    for (Composite& c : model.composites)
+        if (c.userTag == removed)
+            c.userTag = -1;
+        else if (c.userTag > removed)
+            --c.userTag;
+}
+
+// The edited tags become the project's; with composites the tags of
+// envelopes and seams that are gone are dropped, without any the user
+// tags. True when a tag was dropped.
+bool takeOverTags(const CompositeTagSet& edited)
+{
+    CompositeTagSet& tags = theCompositeTags();
+    tags = edited;
+    CompositeModel& model = theCompositeModel();
+    model.compositeCount = static_cast<std::int32_t>(model.composites.size());
+    bool removed = false;
+    if (model.compositeCount > 0) {
+        std::vector<std::string> envelopes;
+        for (const Envelope& e : theEnvelopeSet().envelopes)
+            envelopes.push_back(e.name);
+        std::vector<std::string> seams;
+        const std::vector<Seam>& list = theSeamSet().seams;
+        for (std::size_t s = 1; s < list.size(); ++s)
+            seams.push_back(list[s].name);
+        for (std::size_t k = tags.m_aTags.size(); k-- > 0;)
+            if (tags.m_aTags[k].m_nKind == Tag::kEnvelope && !named(envelopes, tags.m_aTags[k].m_strName)) {
+                removeTag(tags, k, model);
+                removed = true;
+            }
+        for (std::size_t k = tags.m_aTags.size(); k-- > 0;)
+            if (tags.m_aTags[k].m_nKind == Tag::kSeam && !named(seams, tags.m_aTags[k].m_strName)) {
+                removeTag(tags, k, model);
+                removed = true;
+            }
+    } else {
+        for (std::size_t k = tags.m_aTags.size(); k-- > 0;)
+            if (tags.m_aTags[k].m_nKind == Tag::kManual) {
+                removeTag(tags, k, model);
+                removed = true;
+            }
+    }
+    return removed;
+}
+
+// True when a tag of the list is no longer among the tags.
+bool anyDropped(const std::vector<Tag>& list, const std::vector<Tag>& tags)
+{
+    return std::any_of(list.begin(), list.end(), [&](const Tag& t) {
+        return std::find(tags.begin(), tags.end(), t) == tags.end();
+    });
+}
+
+} // namespace
+
+void CQuarrixDoc::OnCompositeHandling()
+{
+    CompositeTagSet& tags = theCompositeTags();
+    const std::vector<Tag> before = tags.m_aTags;
+    propsheet::CPropertySheet sheet("Composite Handling", m_pMessageParent);
+    sheet.setApplyButtonShown(false);
+    sheet.setHelpButtonShown(false);
+    auto* page = new COptionsTaggingDialog;
+    tags.SyncTags();
+    // Tags of envelopes and seams that went before the command count as
+    // dropped by it: the composites are then assigned to the envelopes anew.
+    const bool droppedBySync = anyDropped(before, tags.m_aTags);
+    page->m_tags = tags;
+    sheet.AddPage(page);
+    const bool accepted = m_runCompositeHandling ? m_runCompositeHandling(sheet)
+                                                 : sheet.DoModal() == propsheet::CPropertySheet::IDOK;
+    bool changed = page->m_bDataChanged;
+    if (accepted) {
+        if (takeOverTags(page->EditedTags()) || droppedBySync) {
+            CPersistentWaitCursor wait;
+            CompositeModel& model = theCompositeModel();
+            for (Composite& c : model.composites)
+                model.FindCompositeEnvelope(c);
+        }
+        changed = changed || tags.m_aTags != before;
+    }
+    if (changed)
+        SetModifiedFlag(true);
+    emit viewsUpdated();
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/options/CObjectDisplayPage.h"
+
+#include <cstdint>
+
+// "Surfaces": the display of the topographic surfaces. Deleting a surface
+// acts at once on the surfaces, their scene segments, the seams built on
+// them and every stored choice of a surface; everything else reaches the
+// surfaces at OnOK.
+class COptionsSurfacePage : public CObjectDisplayPage {
+    Q_OBJECT
+public:
+    enum { IDD = 189 };
+
+    // The working entries are filled from the surfaces.
+    COptionsSurfacePage();
+
+    void LoadFromSurfaces();
+
+    void OnInitDialog() override;
+    void OnOK() override;
+
+    void OnSelectionChange() override;
+    void OnRename() override;
+    void OnDelete() override;
+
+    // Surface d taken out of the project: its segment (later ones move
+    // down), the surface, the seams on it and every stored surface choice.
+    static void DeleteSurface(std::int32_t d);
+    // A stored surface choice after surface d went: d becomes -1, later
+    // ones move down.
+    static void FollowDeletedSurface(std::int32_t& surface, std::int32_t d);
+};

@@ -145,6 +145,23 @@ public:
     void OnCalculationSettings();
     // Runs "Settings"; true on OK. Tests replace it.
     std::function<bool(propsheet::CPropertySheet&)> m_runCalculationSettings;
+    // "&Display Properties...": the sheet "Display Settings" with the
+    // colour tables, what the view shows, the project and block extents and
+    // the reference grid; after OK what the changes touch is drawn anew.
+    void OnDisplaySettings();
+    std::function<bool(propsheet::CPropertySheet&)> m_runDisplaySettings;
+    // "&Seam Dialog...": "Define Seams"; after OK the seam list is rebuilt
+    // from the dialog's seams. Seams that need more room than the block
+    // model has clear its stored blocks, after the question (Cancel keeps
+    // seams and blocks).
+    void OnSeamDialog();
+    std::function<bool(class CSeamDefineDialog&)> m_runSeamDialog;
+    // "Display &Grid": the reference grid shown or hidden.
+    void OnDisplayGrid();
+    // "Clear Classi&fications": every block loses its class.
+    void OnClearClassifications();
+    // "Select Envelope": the envelope chooser; its OK changes nothing.
+    void OnSelectEnvelope();
     // "Estimate Blocks": the program's own estimator over the blocks the
     // settings choose, then a "MODEL ESTIMATION" entry in the project log.
     void OnEstimateBlocks();

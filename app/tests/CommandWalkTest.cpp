@@ -45,6 +45,7 @@ using namespace CommandIds;
 struct World {
     bool P = false, B = false, C = false, Q = false, K = false;
     bool scene = false, undo = false, redo = false, debugLog = false, sections = false, report = false;
+    bool origin = false;
 };
 
 // The rules of the commands that run, in the symbols of their tables: each
@@ -107,6 +108,8 @@ const std::map<int, const char*>& Rules()
         {ID_LOAD_ENVELOPES, "I P E"}, {ID_EXPORT_ENVELOPES, "I V E"}, {ID_LOAD_FIGURES, "I B E"},
         {ID_EXPORT_FIGURES, "I F E"}, {ID_EXPORT_SURFACES, "I S E notD"},
         {ID_GENERATE_CONE, "I P notD F"}, {ID_MODIFY_CONE, "I P notD N"}, {ID_CONE_REPORT, "I N notD E"},
+        {ID_DISPLAY_PROPERTIES, "I P E"}, {ID_SEAM_DIALOG, "I surfaces E notD"}, {ID_DISPLAY_GRID, "P origin"},
+        {ID_CLEAR_CLASSIFICATIONS, "I B"},
     };
     return rules;
 }
@@ -122,7 +125,7 @@ bool Holds(const char* rule, const World& w)
         {"undo", w.undo}, {"redo", w.redo}, {"debugLog", w.debugLog}, {"blocks", blocks},
         {"CorLoaded", w.C}, {"any", w.C || blocks}, {"anyData", w.C || blocks},
         {"sections", w.sections}, {"report", w.report}, {"never", false}, {"digitizing", false},
-        {"editing", false}};
+        {"editing", false}, {"surfaces", false}, {"origin", w.origin}};
     while (words >> word) {
         const auto it = value.find(word);
         if (it == value.end())
@@ -166,6 +169,7 @@ protected:
         w.debugLog = !ps.m_strDebugLogFile.empty();
         w.sections = !theSectionSet().sections.empty();
         w.report = theResourceReport().settingsConfirmed != 0;
+        w.origin = ps.m_bOriginSet == 1;
         return w;
     }
 

@@ -10,16 +10,12 @@ struct PendingCommand {
 };
 
 inline constexpr PendingCommand kPendingCommands[] = {
-    {32901, 69}, // View "Display &Grid"
     {32905, 69}, // Figures "Figure && Cone &Settings"
-    {32912, 69}, // Options "&Seam Dialog..."
-    {32919, 69}, // Options "&Display Properties..."
     {32920, 69}, // Options "&Envelope, Surface, Figure Properties..."
     {32927, 60}, // Figures "Figure &Blending"
     {32952, 67}, // Import "C&one Data Set"
     {32953, 67}, // Export "C&ones"
     {32956, 68}, // Options "Composites &Handling..."
-    {32957, 69}, // Estimation "Clear Classi&fications"
     {57606, 0},  // File "P&rint Setup..."
     {57667, 0},  // Help "&Help Topics"
     {57669, 0},  // bar context help

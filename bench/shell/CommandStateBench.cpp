@@ -120,10 +120,9 @@ void BM_DisplaySettingsOk(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // The floor: the same blocks processed once.
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         model.ProcessBlocks();
         floor = secondsSince(start);
-        double ok = 0.0;
         doc->m_runDisplaySettings = [&](propsheet::CPropertySheet& sheet) {
             sheet.show();
             if (touched) {
@@ -131,16 +130,11 @@ void BM_DisplaySettingsOk(benchmark::State& state)
                 if (auto* page = dynamic_cast<COptionsSearchTable*>(sheet.GetPage(0)))
                     page->m_bins->setCurrentRow(1);
             }
+            // Timed from OK to the end of the command.
             state.ResumeTiming();
-            start = std::chrono::steady_clock::now();
-            const bool closed = sheet.pressOk();
-            ok = secondsSince(start);
-            return closed;
+            return sheet.pressOk();
         };
         doc->OnDisplaySettings();
-        state.PauseTiming();
-        state.counters["ok_s"] = ok;
-        state.ResumeTiming();
     }
     state.counters["blocks"] = static_cast<double>(model.BlockCount());
     state.counters["floor_s"] = floor;

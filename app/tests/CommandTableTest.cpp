@@ -4,6 +4,7 @@
 // the handlers the program registers; rows whose work is not built yet stay
 // off whatever the data.
 #include "PendingCommands.h"
+#include "RuleWords.h"
 
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixApp.h"
@@ -125,16 +126,7 @@ bool Holds(const char* rule, const CommandState& s)
         {"estimation", s.estimationSheet},
         {"classification", s.classificationSheet},
     };
-    std::istringstream words(rule);
-    std::string word;
-    while (words >> word) {
-        const auto it = value.find(word);
-        if (it == value.end())
-            throw std::invalid_argument("unknown word " + word);
-        if (!it->second)
-            return false;
-    }
-    return true;
+    return RuleHolds(rule, value);
 }
 
 class CommandTableTest : public ::testing::Test {

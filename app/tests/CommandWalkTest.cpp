@@ -4,6 +4,7 @@
 // exactly when its rule holds, and run with every window answered by Cancel
 // without a crash. Commands not built yet are listed in PendingCommands.h.
 #include "PendingCommands.h"
+#include "RuleWords.h"
 
 #include "ModalHelper.h"
 #include "GeologistProject.h"
@@ -116,8 +117,6 @@ const std::map<int, const char*>& Rules()
 
 bool Holds(const char* rule, const World& w)
 {
-    std::istringstream words(rule);
-    std::string word;
     const bool blocks = w.K; // no block file is read in the walk
     const std::map<std::string, bool> value{
         {"always", true}, {"I", true}, {"E", true}, {"notD", true}, {"P", w.P}, {"B", w.B}, {"C", w.C},
@@ -126,14 +125,7 @@ bool Holds(const char* rule, const World& w)
         {"CorLoaded", w.C}, {"any", w.C || blocks}, {"anyData", w.C || blocks},
         {"sections", w.sections}, {"report", w.report}, {"never", false}, {"digitizing", false},
         {"editing", false}, {"surfaces", false}, {"origin", w.origin}};
-    while (words >> word) {
-        const auto it = value.find(word);
-        if (it == value.end())
-            throw std::invalid_argument("unknown word " + word);
-        if (!it->second)
-            return false;
-    }
-    return true;
+    return RuleHolds(rule, value);
 }
 
 class CommandWalkTest : public ::testing::Test {

@@ -109,28 +109,6 @@ std::vector<std::string> Captions(const propsheet::CPropertySheet& sheet)
     return out;
 }
 
-using Visibility = std::array<std::optional<bool>, scene::kGeometryClassCount>;
-
-Visibility OwnVisibility(std::int32_t key)
-{
-    scene::Scene& s = theScene();
-    s.openSegmentByKey(key);
-    const Visibility v = s.attributes().visibility;
-    s.closeSegment();
-    return v;
-}
-
-Visibility WithOptions(const Visibility& before, const std::string& options)
-{
-    scene::Scene scratch;
-    scratch.openSegment("/segment");
-    scratch.attributes().visibility = before;
-    scratch.setVisibility(options);
-    const Visibility v = scratch.attributes().visibility;
-    scratch.closeSegment();
-    return v;
-}
-
 using Colours = std::array<std::optional<scene::Colour>, scene::kColourTargetCount>;
 
 Colours OwnColours(std::int32_t key)
@@ -221,8 +199,8 @@ TEST_F(DisplaySettingsTest, ANewBlockDisplayModeGivesTheBlocksItsShapeAndDrawsTh
             return sheet.pressOk();
         });
         EXPECT_EQ(view().blockDisplayMode, c.mode);
-        const Visibility shown = OwnVisibility(view().blocksSegmentKey);
-        EXPECT_EQ(WithOptions(shown, c.options), shown) << c.mode;
+        const Visibility shown = ownVisibility(view().blocksSegmentKey);
+        EXPECT_EQ(withOptions(shown, c.options), shown) << c.mode;
         EXPECT_EQ(DrawnBlocks(), static_cast<std::size_t>(theBlockModel().BlockCount())) << c.mode;
         EXPECT_TRUE(doc.IsModified());
     }

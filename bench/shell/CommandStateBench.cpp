@@ -4,9 +4,10 @@
 // display. Figures: the command state of every command gathered from the
 // project and applied to the menus and bars, beside the floor of setting
 // every action's enabled state to a constant; OK of "Display Settings" on
-// 10^6 stored blocks (100 x 100 x 100, five loaded variables) after a bin
-// was selected, which bins every block anew, beside the floor of
-// processing the same blocks once; and the same OK when nothing was touched.
+// 10^6 stored blocks (100 x 100 x 100, five loaded variables, stored in
+// block order and at random) after a bin was selected, which bins every
+// block anew, beside the floor of processing the same blocks once; and the
+// same OK when nothing was touched.
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 
@@ -29,7 +30,11 @@
 #include <QAction>
 #include <QListWidget>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -54,25 +59,34 @@ CMainFrame* frame()
     return f;
 }
 
-// A project with a block grid of 10^6 blocks, every one stored, the scene
-// built.
-void buildModel()
+// A project with a block grid of 10^6 blocks, every one stored (in block
+// order, or in a random order), the scene built.
+void buildModel(bool random)
 {
-    static bool built = false;
-    if (built)
+    static int built = -1;
+    if (built == static_cast<int>(random))
         return;
-    built = true;
+    const bool first = built < 0;
+    built = static_cast<int>(random);
     frame();
     CProjectSettings& ps = theProjectSettings();
-    ps.m_bProjectInitialised = 1;
-    ps.m_nModelType = 0;
     BlockModel& model = theBlockModel();
-    bench_model::defineBenchVariables(model, kLoaded);
-    model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
+    if (first) {
+        ps.m_bProjectInitialised = 1;
+        ps.m_nModelType = 0;
+        bench_model::defineBenchVariables(model, kLoaded);
+        model.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
+    } else {
+        model.InitializeBlocks();
+    }
+    std::vector<std::int64_t> order(static_cast<std::size_t>(model.BlockCount()));
+    std::iota(order.begin(), order.end(), 0);
+    if (random)
+        std::shuffle(order.begin(), order.end(), std::mt19937_64(69));
     const CompositeModel& composites = theCompositeModel();
     Block b(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
     b.status = Block::kEstimated;
-    for (std::int64_t n = 0; n < model.BlockCount(); ++n) {
+    for (const std::int64_t n : order) {
         for (std::size_t v = 0; v < b.blockValues.size(); ++v)
             b.values[0][v] = static_cast<float>((n + static_cast<std::int64_t>(v)) % 1000) * 0.01f;
         model.PutBlock(n, b);
@@ -109,10 +123,11 @@ void BM_CommandStateGatheredAndApplied(benchmark::State& state)
 }
 
 // OK of "Display Settings" with the search table's changed mark set by
-// selecting a bin (argument 1) or with nothing touched (argument 0).
+// selecting a bin (first argument 1) or with nothing touched (0), on blocks
+// stored in block order (second argument 0) or at random (1).
 void BM_DisplaySettingsOk(benchmark::State& state)
 {
-    buildModel();
+    buildModel(state.range(1) != 0);
     CQuarrixDoc* doc = frame()->document();
     const bool touched = state.range(0) != 0;
     BlockModel& model = theBlockModel();
@@ -144,6 +159,11 @@ void BM_DisplaySettingsOk(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CommandStateGatheredAndApplied)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_DisplaySettingsOk)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DisplaySettingsOk)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

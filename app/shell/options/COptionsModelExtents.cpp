@@ -4,6 +4,7 @@
 #include "shell/CProjectSettings.h"
 
 #include "model/BlockModel.h"
+#include "view/CVisibleExtentsDlg.h"
 
 #include "platform/DataExchange.h"
 #include "platform/ClassicFormat.h"
@@ -171,12 +172,6 @@ void COptionsModelExtents::OnVisibleEdited(int axis, bool maximum)
 
 void COptionsModelExtents::OnOK()
 {
-    BlockModel& m = theBlockModel();
-    m.visibleMinIndexX = m_nVisibleMin[0] - 1;
-    m.visibleMinIndexY = m_nVisibleMin[1] - 1;
-    m.visibleMinIndexZ = m_nVisibleMin[2] - 1;
-    m.visibleMaxIndexX = m_nVisibleMax[0] - 1;
-    m.visibleMaxIndexY = m_nVisibleMax[1] - 1;
-    m.visibleMaxIndexZ = m_nVisibleMax[2] - 1;
+    CVisibleExtentsDlg::StoreVisibleRanges(theBlockModel(), m_nVisibleMin, m_nVisibleMax);
     CPropertyPage::OnOK();
 }

@@ -33,6 +33,10 @@ public:
     void ApplyColourTable();
     // Names every cone's level segments and draws the levels there.
     void DrawCones();
+    // Removes the cone at index with its scene segment; the later cones move
+    // down one place and their segments and pick numbers with them, so that
+    // each segment still draws and picks its own cone.
+    void DeleteCone(std::size_t index);
 
     // The cone report's text: rules, title and date, header, one line a cone.
     std::string ReportText(const std::string& title, const std::string& when) const;

@@ -51,6 +51,12 @@ public:
     // Every figure drawn anew after figures came or went: the old figure
     // segments go and the key list follows the count.
     void DrawAllFigures();
+    // Removes the figure at index and its name from the blend lists; the
+    // scene is left to RedrawFigures.
+    void DeleteFigureAt(std::size_t index);
+    // After figures went: every figure drawn anew in its place, coloured
+    // from the colour table and styled by the view settings.
+    void RedrawFigures();
     // Colours every figure from the current colour table by its values; a
     // figure that falls in no bin keeps its colour.
     void ApplyColourTable();

@@ -2,6 +2,7 @@
 // The document's settings commands.
 #include "shell/CQuarrixDoc.h"
 
+#include "shell/options/COptionsBlockCalculationPage.h"
 #include "shell/options/CSpecGravDialog.h"
 
 #include "shell/CProjectSettings.h"
@@ -26,11 +27,16 @@ void CQuarrixDoc::OnCalculationSettings()
     theCompositeModel().GetVariableNames(names, calculated);
     variables->LoadFrom(ps, names);
     sheet.AddPage(variables);
+    auto* calculation = new COptionsBlockCalculationPage;
+    calculation->LoadFrom(ps, theFigureSet());
+    sheet.AddPage(calculation);
     const bool accepted = m_runCalculationSettings ? m_runCalculationSettings(sheet)
                                                    : sheet.DoModal() == propsheet::CPropertySheet::IDOK;
     if (!accepted)
         return;
     variables->StoreTo(ps);
+    // A page never shown keeps the values it was given.
+    calculation->StoreTo(ps, theFigureSet());
     // The figures' colours may follow the settings; the visibility pass
     // redraws their segments with them.
     theFigureSet().ApplyColourTable();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/options/COptionsBlockCalculationPage.h"
 #include "shell/options/CSpecGravDialog.h"
 
 #include "shell/CMainFrame.h"
@@ -7,6 +8,8 @@
 
 #include "ModalHelper.h"
 #include "model/BlockFixture.h"
+
+#include "objects/FigureSet.h"
 
 #include "platform/DataExchange.h"
 #include "propsheet/CPropertySheet.h"
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -51,7 +55,7 @@ protected:
         doc.m_runCalculationSettings = [&](propsheet::CPropertySheet& sheet) {
             sheet.show();
             EXPECT_EQ(sheet.GetTitle(), "Settings");
-            EXPECT_EQ(sheet.GetPageCount(), 1);
+            EXPECT_EQ(sheet.GetPageCount(), 2);
             auto* page = dynamic_cast<CSpecGravDialog*>(sheet.GetPage(0));
             EXPECT_TRUE(page && page->isCreated());
             return page ? action(sheet, *page) : false;
@@ -226,4 +230,167 @@ TEST_F(CalculationSettings, MenuCommandOpensTheSheetOnceAProjectIsSetUp)
     ASSERT_TRUE(command->isEnabled());
     command->trigger();
     EXPECT_EQ(runs, 1);
+}
+
+namespace {
+
+// The same project with three surfaces, two seams and a figure; the block
+// calculation settings differ from every default.
+class BlockCalculationSettings : public CalculationSettings {
+protected:
+    void SetUp() override
+    {
+        CalculationSettings::SetUp();
+        SurfaceSet& surfaces = theSurfaceSet();
+        surfaces.surfaces.resize(3);
+        surfaces.surfaces[0].name = "Topo";
+        surfaces.surfaces[1].name = "Base Ox";
+        surfaces.surfaces[2].name = "Floor";
+        theSeamSet().seams.resize(2);
+        theFigureSet().figures.resize(1);
+        theFigureSet().figures[0].grades = {1.0, 2.0}; // Au, Cu
+        theFigureSet().figures[0].calculatedValues = {3.0};
+        theFigureSet().useDilution = 0;
+        CProjectSettings& ps = theProjectSettings();
+        ps.m_bFullBlockQuery = 0;
+        ps.m_bIgnoreSeams = 0;
+        ps.m_nTopSurface = 0;
+        ps.m_nOverburdenSurface = 1;
+        ps.m_nBottomSurface = 2;
+    }
+    void TearDown() override { theFigureSet() = m_figures; }
+
+    // Runs the command with the second page shown.
+    void RunCalculation(const std::function<bool(propsheet::CPropertySheet&, COptionsBlockCalculationPage&)>& action)
+    {
+        Run([&action](propsheet::CPropertySheet& sheet, CSpecGravDialog&) {
+            auto* page = dynamic_cast<COptionsBlockCalculationPage*>(sheet.GetPage(1));
+            EXPECT_TRUE(page && sheet.SetActivePage(1) && page->isCreated());
+            return page ? action(sheet, *page) : false;
+        });
+    }
+
+    static void Choose(QComboBox* list, int index)
+    {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    FigureSet m_figures = theFigureSet();
+};
+
+} // namespace
+
+TEST_F(BlockCalculationSettings, SecondPageShowsTheSurfacesAndOkStoresItsFiveValues)
+{
+    RunCalculation([](propsheet::CPropertySheet& sheet, COptionsBlockCalculationPage& page) {
+        EXPECT_EQ(page.caption(), "Block Calculation");
+        EXPECT_EQ(page.m_top->count(), 4);
+        EXPECT_EQ(page.m_top->itemText(0), QStringLiteral("None"));
+        EXPECT_EQ(page.m_bottom->itemText(3), QStringLiteral("Floor"));
+        EXPECT_EQ(page.m_top->currentIndex(), 1);
+        EXPECT_EQ(page.m_overburden->currentIndex(), 2);
+        EXPECT_EQ(page.m_bottom->currentIndex(), 3);
+        EXPECT_TRUE(page.m_overburden->isEnabled());
+        // Two seams and a figure: both checks are offered.
+        EXPECT_FALSE(page.m_ignoreSeams->isHidden());
+        EXPECT_FALSE(page.m_dilution->isHidden());
+        Choose(page.m_top, 3);
+        Choose(page.m_overburden, 1);
+        Choose(page.m_bottom, 2);
+        page.m_fullQuery->setChecked(true);
+        page.m_ignoreSeams->setChecked(true);
+        page.m_dilution->setChecked(true);
+        return sheet.pressOk();
+    });
+    const CProjectSettings& ps = theProjectSettings();
+    EXPECT_EQ(ps.m_nTopSurface, 2);
+    EXPECT_EQ(ps.m_nOverburdenSurface, 0);
+    EXPECT_EQ(ps.m_nBottomSurface, 1);
+    EXPECT_EQ(ps.m_bFullBlockQuery, 1);
+    EXPECT_EQ(ps.m_bIgnoreSeams, 1);
+    EXPECT_EQ(theFigureSet().useDilution, 1);
+}
+
+TEST_F(BlockCalculationSettings, CancelStoresNothingAndAnUnshownPageKeepsTheValues)
+{
+    const CProjectSettings before = theProjectSettings();
+    RunCalculation([](propsheet::CPropertySheet& sheet, COptionsBlockCalculationPage& page) {
+        Choose(page.m_top, 0);
+        page.m_fullQuery->setChecked(true);
+        page.m_dilution->setChecked(true);
+        sheet.pressCancel();
+        return false;
+    });
+    EXPECT_EQ(theProjectSettings().m_nTopSurface, before.m_nTopSurface);
+    EXPECT_EQ(theProjectSettings().m_bFullBlockQuery, 0);
+    EXPECT_EQ(theFigureSet().useDilution, 0);
+    // OK on the first page alone: the second goes back as it came.
+    Run([](propsheet::CPropertySheet& sheet, CSpecGravDialog&) { return sheet.pressOk(); });
+    EXPECT_EQ(theProjectSettings().m_nTopSurface, 0);
+    EXPECT_EQ(theProjectSettings().m_nOverburdenSurface, 1);
+    EXPECT_EQ(theProjectSettings().m_nBottomSurface, 2);
+}
+
+TEST_F(BlockCalculationSettings, TopographyNoneDisablesTheOverburdenButKeepsItsChoice)
+{
+    theSeamSet().seams.resize(1);
+    theFigureSet().figures.clear();
+    RunCalculation([](propsheet::CPropertySheet& sheet, COptionsBlockCalculationPage& page) {
+        EXPECT_TRUE(page.m_ignoreSeams->isHidden());
+        EXPECT_TRUE(page.m_dilution->isHidden());
+        Choose(page.m_top, 0);
+        EXPECT_FALSE(page.m_overburden->isEnabled());
+        EXPECT_FALSE(page.m_overburdenLabel->isEnabled());
+        EXPECT_EQ(page.m_overburden->currentIndex(), 2);
+        // Leaving and coming back shows it again, still disabled.
+        EXPECT_TRUE(sheet.SetActivePage(0));
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        EXPECT_EQ(page.m_overburden->currentIndex(), 2);
+        EXPECT_FALSE(page.m_overburden->isEnabled());
+        Choose(page.m_top, 1);
+        EXPECT_TRUE(page.m_overburden->isEnabled());
+        Choose(page.m_top, 0);
+        return sheet.pressOk();
+    });
+    EXPECT_EQ(theProjectSettings().m_nTopSurface, -1);
+    EXPECT_EQ(theProjectSettings().m_nOverburdenSurface, 1);
+}
+
+TEST_F(BlockCalculationSettings, ClashingSurfacesKeepThePageShown)
+{
+    const QString clash = QString::fromLatin1(COptionsBlockCalculationPage::kSurfaceClash);
+    const struct {
+        int top, overburden, bottom;
+        bool refused;
+    } cases[] = {
+        {0, 3, 3, true},  // overburden on the bottom, even without topography
+        {2, 0, 2, true},  // topography on the bottom, without overburden
+        {2, 2, 3, true},  // overburden on the topography
+        {0, 0, 0, false}, // "None" never clashes
+        {1, 0, 3, false},
+        {0, 2, 3, false},
+    };
+    for (const auto& c : cases) {
+        ModalAnswerer answer;
+        RunCalculation([&c](propsheet::CPropertySheet& sheet, COptionsBlockCalculationPage& page) {
+            Choose(page.m_top, c.top);
+            Choose(page.m_overburden, c.overburden);
+            Choose(page.m_bottom, c.bottom);
+            const bool closed = sheet.pressOk();
+            EXPECT_EQ(closed, !c.refused);
+            if (!closed) {
+                EXPECT_EQ(sheet.GetActivePage(), &page);
+                sheet.pressCancel();
+            }
+            return closed;
+        });
+        EXPECT_EQ(answer.messages, c.refused ? QStringList{clash} : QStringList{})
+            << c.top << " " << c.overburden << " " << c.bottom;
+        if (c.refused)
+            EXPECT_EQ(theProjectSettings().m_nBottomSurface, 2);
+        else
+            EXPECT_EQ(theProjectSettings().m_nBottomSurface, c.bottom - 1);
+        theProjectSettings().m_nBottomSurface = 2;
+    }
 }

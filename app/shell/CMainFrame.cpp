@@ -361,6 +361,8 @@ void CMainFrame::CreateActions()
         InstallConeCommands(*this);
         SetCommandHandler(ID_DISPLAY_PROPERTIES, [this] { m_pDocument->OnDisplaySettings(); });
         SetCommandHandler(ID_SEAM_DIALOG, [this] { m_pDocument->OnSeamDialog(); });
+        SetCommandHandler(ID_FIGURE_SETTINGS, [this] { m_pDocument->OnFigureSettings(); });
+        SetCommandHandler(ID_OBJECT_PROPERTIES, [this] { m_pDocument->OnObjectSettings(); });
         SetCommandHandler(ID_DISPLAY_GRID, [this] { m_pDocument->OnDisplayGrid(); });
         SetCommandMark(
             ID_DISPLAY_GRID, [](const CommandState&) { return theProjectSettings().m_bGridShown == 1; },

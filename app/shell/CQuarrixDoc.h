@@ -162,6 +162,18 @@ public:
     void OnClearClassifications();
     // "Select Envelope": the envelope chooser; its OK changes nothing.
     void OnSelectEnvelope();
+    // "Figure && Cone &Settings": the sheet "Figure Options" with the
+    // figures, their groups, the cones, the figures' cutoffs and, in a 3-D
+    // project with surfaces, the figures' surfaces; after OK the figures and
+    // the cones coloured by the table take their colours anew.
+    void OnFigureSettings();
+    std::function<bool(propsheet::CPropertySheet&)> m_runFigureSettings;
+    // "&Envelope, Surface, Figure Properties...": the sheet "Envelope/
+    // Surface/Figure Settings" with the pages of the collections present and
+    // the envelope and seam priorities; after OK the collections take the
+    // pages' values and the scene shows them.
+    void OnObjectSettings();
+    std::function<bool(propsheet::CPropertySheet&)> m_runObjectSettings;
     // "Estimate Blocks": the program's own estimator over the blocks the
     // settings choose, then a "MODEL ESTIMATION" entry in the project log.
     void OnEstimateBlocks();

@@ -110,7 +110,7 @@ const std::map<int, const char*>& Rules()
         {ID_EXPORT_FIGURES, "I F E"}, {ID_EXPORT_SURFACES, "I S E notD"},
         {ID_GENERATE_CONE, "I P notD F"}, {ID_MODIFY_CONE, "I P notD N"}, {ID_CONE_REPORT, "I N notD E"},
         {ID_DISPLAY_PROPERTIES, "I P E"}, {ID_SEAM_DIALOG, "I surfaces E notD"}, {ID_DISPLAY_GRID, "P origin"},
-        {ID_CLEAR_CLASSIFICATIONS, "I B"},
+        {ID_CLEAR_CLASSIFICATIONS, "I B"}, {ID_FIGURE_SETTINGS, "I F E"}, {ID_OBJECT_PROPERTIES, "I P E"},
     };
     return rules;
 }

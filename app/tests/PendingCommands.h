@@ -10,8 +10,6 @@ struct PendingCommand {
 };
 
 inline constexpr PendingCommand kPendingCommands[] = {
-    {32905, 69}, // Figures "Figure && Cone &Settings"
-    {32920, 69}, // Options "&Envelope, Surface, Figure Properties..."
     {32927, 60}, // Figures "Figure &Blending"
     {32952, 67}, // Import "C&one Data Set"
     {32953, 67}, // Export "C&ones"

@@ -61,6 +61,42 @@ void CQuarrixDoc::OnCalculationSettings()
     SetModifiedFlag(true);
 }
 
+namespace {
+
+// "Figures" and "Figure Groups" on the sheet's lists of the figures (when
+// asked for), then the cone page when there are cones. The figures page,
+// or null.
+COptionsFiguresPage* AddFigureAndConePages(COptionsFigurePropSheet& sheet, bool withFigures)
+{
+    COptionsFiguresPage* figures = nullptr;
+    if (withFigures) {
+        sheet.LoadFrom(theFigureSet());
+        figures = new COptionsFiguresPage(&sheet);
+        figures->m_bUseDilution = theFigureSet().useDilution;
+        sheet.AddPage(figures);
+        sheet.AddPage(new COptionsFigureGroupsPage(&sheet));
+    }
+    if (!theConeSet().cones.empty()) {
+        auto* cones = new COptionsConePage;
+        cones->LoadFrom(theConeSet());
+        sheet.AddPage(cones);
+    }
+    return figures;
+}
+
+// A priority order from its page, with the outside marker entries of the
+// stored order kept after it as they stood.
+std::vector<std::int32_t> PriorityWithMarkers(const std::vector<std::string>& order,
+                                              const std::vector<std::string>& names,
+                                              const std::vector<std::int32_t>& stored, std::int32_t marker)
+{
+    std::vector<std::int32_t> out = PriorityFromNames(order, names);
+    out.insert(out.end(), static_cast<std::size_t>(std::count(stored.begin(), stored.end(), marker)), marker);
+    return out;
+}
+
+} // namespace
+
 void CQuarrixDoc::OnFigureSettings()
 {
     FigureSet& figureSet = theFigureSet();
@@ -68,16 +104,7 @@ void CQuarrixDoc::OnFigureSettings()
     COptionsFigurePropSheet sheet("Figure Options", m_pMessageParent);
     sheet.setApplyButtonShown(false);
     sheet.setHelpButtonShown(false);
-    sheet.LoadFrom(figureSet);
-    auto* figures = new COptionsFiguresPage(&sheet);
-    figures->m_bUseDilution = figureSet.useDilution;
-    sheet.AddPage(figures);
-    sheet.AddPage(new COptionsFigureGroupsPage(&sheet));
-    if (!coneSet.cones.empty()) {
-        auto* cones = new COptionsConePage;
-        cones->LoadFrom(coneSet);
-        sheet.AddPage(cones);
-    }
+    COptionsFiguresPage* figures = AddFigureAndConePages(sheet, true);
     auto* assays = new COptionsAssaysPage;
     assays->LoadFrom(figureSet, theCompositeModel());
     sheet.AddPage(assays);
@@ -109,21 +136,6 @@ void CQuarrixDoc::OnFigureSettings()
     SetModifiedFlag(true);
 }
 
-namespace {
-
-// A priority order from its page, with the outside marker entries of the
-// stored order kept after it as they stood.
-std::vector<std::int32_t> PriorityWithMarkers(const std::vector<std::string>& order,
-                                              const std::vector<std::string>& names,
-                                              const std::vector<std::int32_t>& stored, std::int32_t marker)
-{
-    std::vector<std::int32_t> out = PriorityFromNames(order, names);
-    out.insert(out.end(), static_cast<std::size_t>(std::count(stored.begin(), stored.end(), marker)), marker);
-    return out;
-}
-
-} // namespace
-
 void CQuarrixDoc::OnObjectSettings()
 {
     FigureSet& figureSet = theFigureSet();
@@ -134,19 +146,7 @@ void CQuarrixDoc::OnObjectSettings()
     COptionsFigurePropSheet sheet("Envelope/Surface/Figure Settings", m_pMessageParent);
     sheet.setApplyButtonShown(false);
     sheet.setHelpButtonShown(false);
-    COptionsFiguresPage* figures = nullptr;
-    if (figureSet.figureCount > 0) {
-        sheet.LoadFrom(figureSet);
-        figures = new COptionsFiguresPage(&sheet);
-        figures->m_bUseDilution = figureSet.useDilution;
-        sheet.AddPage(figures);
-        sheet.AddPage(new COptionsFigureGroupsPage(&sheet));
-    }
-    if (!coneSet.cones.empty()) {
-        auto* cones = new COptionsConePage;
-        cones->LoadFrom(coneSet);
-        sheet.AddPage(cones);
-    }
+    COptionsFiguresPage* figures = AddFigureAndConePages(sheet, figureSet.figureCount > 0);
     CEstimateEnvPriorityPage* envelopePriority = nullptr;
     if (envelopeSet.envelopes.size() > 1) {
         envelopePriority = new CEstimateEnvPriorityPage;

@@ -124,8 +124,13 @@ void CQuarrixDoc::OnSeamDialog()
         dialog.takenNames.push_back(tag.m_strName);
     for (const SurfaceStd& surface : theSurfaceSet().surfaces)
         dialog.surfaceNames.push_back(surface.name);
-    dialog.OnInitDialog();
-    const bool accepted = m_runSeamDialog ? m_runSeamDialog(dialog) : dialog.DoModal() == QDialog::Accepted;
+    bool accepted = false;
+    if (m_runSeamDialog) {
+        dialog.OnInitDialog();
+        accepted = m_runSeamDialog(dialog);
+    } else {
+        accepted = dialog.DoModal() == QDialog::Accepted;
+    }
     if (!accepted)
         return;
 

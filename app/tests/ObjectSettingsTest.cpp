@@ -82,30 +82,30 @@ protected:
         return storedBytes(theFigureSet()) + "|" + storedBytes(theConeSet()) + "|" + storedBytes(theEnvelopeSet())
                + "|" + storedBytes(theSeamSet()) + "|" + storedBytes(theSurfaceSet());
     }
-    // Runs a command with the sheet shown; the action answers it.
-    std::vector<std::string> RunFigureOptions(const std::function<bool(propsheet::CPropertySheet&)>& action)
+    // Runs a command with the sheet shown; the action answers it. The
+    // captions of the sheet's pages.
+    using Hook = std::function<bool(propsheet::CPropertySheet&)> CQuarrixDoc::*;
+    std::vector<std::string> Run(Hook hook, void (CQuarrixDoc::*command)(), const char* title,
+                                 const std::function<bool(propsheet::CPropertySheet&)>& action)
     {
         std::vector<std::string> captions;
-        doc.m_runFigureSettings = [&](propsheet::CPropertySheet& sheet) {
+        doc.*hook = [&](propsheet::CPropertySheet& sheet) {
             sheet.show();
-            EXPECT_EQ(sheet.GetTitle(), "Figure Options");
+            EXPECT_EQ(sheet.GetTitle(), title);
             captions = Captions(sheet);
             return action(sheet);
         };
-        doc.OnFigureSettings();
+        (doc.*command)();
         return captions;
+    }
+    std::vector<std::string> RunFigureOptions(const std::function<bool(propsheet::CPropertySheet&)>& action)
+    {
+        return Run(&CQuarrixDoc::m_runFigureSettings, &CQuarrixDoc::OnFigureSettings, "Figure Options", action);
     }
     std::vector<std::string> RunObjectSettings(const std::function<bool(propsheet::CPropertySheet&)>& action)
     {
-        std::vector<std::string> captions;
-        doc.m_runObjectSettings = [&](propsheet::CPropertySheet& sheet) {
-            sheet.show();
-            EXPECT_EQ(sheet.GetTitle(), "Envelope/Surface/Figure Settings");
-            captions = Captions(sheet);
-            return action(sheet);
-        };
-        doc.OnObjectSettings();
-        return captions;
+        return Run(&CQuarrixDoc::m_runObjectSettings, &CQuarrixDoc::OnObjectSettings,
+                   "Envelope/Surface/Figure Settings", action);
     }
     static bool ShowEveryPageAndCancel(propsheet::CPropertySheet& sheet)
     {

@@ -62,6 +62,17 @@ bool chosen(const CEstimateSelectionPage& page, const std::string& name)
 
 } // namespace
 
+std::vector<std::int32_t> PriorityFromNames(const std::vector<std::string>& order,
+                                            const std::vector<std::string>& names)
+{
+    std::vector<std::int32_t> out;
+    for (const std::string& name : order)
+        for (std::size_t k = 0; k < names.size(); ++k)
+            if (names[k] == name)
+                out.push_back(static_cast<std::int32_t>(k));
+    return out;
+}
+
 void FillEnvelopeSelection(CEstimateEnvPage& page, CEstimateEnvPriorityPage& priority, const RunSelectionFields& f)
 {
     const EnvelopeSet& set = theEnvelopeSet();
@@ -80,11 +91,7 @@ void WriteEnvelopeSelection(const CEstimateEnvPage& page, const CEstimateEnvPrio
     set.*f.envelopesOutside = chosen(page, kOutsideAllEnvelopes) ? 1 : 0;
     for (Envelope& e : set.envelopes)
         e.*f.envelopeChosen = chosen(page, e.name) ? 1 : 0;
-    set.priority.clear();
-    for (const std::string& name : priority.m_order)
-        for (std::size_t e = 0; e < set.envelopes.size(); ++e)
-            if (set.envelopes[e].name == name)
-                set.priority.push_back(static_cast<std::int32_t>(e));
+    set.priority = PriorityFromNames(priority.m_order, CEstimateEnvPriorityPage::CollectionNames());
     if (set.*f.envelopesOutside == 1)
         set.priority.push_back(-1);
 }
@@ -111,11 +118,7 @@ void WriteSeamSelection(const CEstimateSeamPage& page, const CEstimateSeamPriori
         seam.*f.seamChosen = chosen(page, seam.name) ? 1 : 0;
     if (entire && !set.seams.empty())
         set.seams.front().*f.seamChosen = 1;
-    set.priorities.clear();
-    for (const std::string& name : priority.m_order)
-        for (std::size_t k = 0; k < set.seams.size(); ++k)
-            if (set.seams[k].name == name)
-                set.priorities.push_back(static_cast<std::int32_t>(k));
+    set.priorities = PriorityFromNames(priority.m_order, CEstimateSeamPriorityPage::CollectionNames());
     if (f.outsideSeamsRanked)
         set.priorities.insert(set.priorities.end(),
                               static_cast<std::size_t>(std::count(page.m_chosen.begin(), page.m_chosen.end(),

@@ -9,6 +9,8 @@
 #include "shell/Tag.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CEstimateEnvPage;
 class CEstimateSurfacePage;
@@ -50,6 +52,11 @@ extern const RunSelectionFields kClassificationSelections;
 
 // The name that stands for the blocks outside all envelopes.
 inline constexpr const char* kOutsideAllEnvelopes = "Outside All Envelopes";
+
+// The positions in the collection's names of the names of a priority
+// page's order, in that order (a name met twice counts twice).
+std::vector<std::int32_t> PriorityFromNames(const std::vector<std::string>& order,
+                                            const std::vector<std::string>& names);
 
 // The envelopes page's lists and the envelope priority page's order.
 void FillEnvelopeSelection(CEstimateEnvPage& page, CEstimateEnvPriorityPage& priority, const RunSelectionFields& f);

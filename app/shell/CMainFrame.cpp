@@ -228,11 +228,7 @@ void CMainFrame::CreateActions()
         act->setData(id);
         act->setObjectName(QStringLiteral("ID_%1").arg(id));
         act->setEnabled(false);
-        connect(act, &QAction::triggered, this, [this, id] {
-            const auto it = m_handlers.constFind(id);
-            if (it != m_handlers.constEnd() && *it)
-                (*it)();
-        });
+        connect(act, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_actions.insert(id, act);
         return act;
     };
@@ -367,7 +363,34 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_RESOURCE_REPORT, [this] { m_pDocument->OnResourceReport(); });
         SetCommandHandler(ID_COMPOSITES_HANDLING, [this] { m_pDocument->OnCompositeHandling(); });
         InstallConeCommands(*this);
+        SetCommandHandler(ID_DISPLAY_PROPERTIES, [this] { m_pDocument->OnDisplaySettings(); });
+        SetCommandHandler(ID_SEAM_DIALOG, [this] { m_pDocument->OnSeamDialog(); });
+        SetCommandHandler(ID_FIGURE_SETTINGS, [this] { m_pDocument->OnFigureSettings(); });
+        SetCommandHandler(ID_OBJECT_PROPERTIES, [this] { m_pDocument->OnObjectSettings(); });
+        SetCommandHandler(ID_DISPLAY_GRID, [this] { m_pDocument->OnDisplayGrid(); });
+        SetCommandMark(
+            ID_DISPLAY_GRID, [](const CommandState&) { return theProjectSettings().m_bGridShown == 1; },
+            ID_DISPLAY_GRID);
+        SetCommandHandler(ID_CLEAR_CLASSIFICATIONS, [this] { m_pDocument->OnClearClassifications(); });
+        SetCommandHandler(ID_SELECT_ENVELOPE, [this] { m_pDocument->OnSelectEnvelope(); });
+        // The tool-bar twin of "&Project Status...".
+        SetCommandHandler(ID_PROJECT_STATUS_BAR, [this] { m_pDocument->OnProjectStatus(); });
+        // Tool-bar commands with an enabling rule and nothing to do.
+        for (int id : {ID_VISIBLE_ENVELOPES, ID_SELECT_SEAM, ID_VISIBLE_SEAMS, ID_CHANGE_SETTINGS})
+            SetCommandHandler(id, [] {});
     }
+}
+
+void CMainFrame::RunCommand(int id)
+{
+    const auto it = m_handlers.constFind(id);
+    if (it != m_handlers.constEnd() && *it)
+        (*it)();
+}
+
+bool CMainFrame::IsCommandEnabled(int id, const CommandState& state) const
+{
+    return m_handlers.contains(id) && CommandRules::IsEnabled(id, state);
 }
 
 void CMainFrame::SetCommandHandler(int id, std::function<void()> handler)
@@ -616,10 +639,8 @@ void CMainFrame::UpdateCommandUI()
 
 void CMainFrame::UpdateCommandUI(const CommandState& state)
 {
-    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
-        const bool available = m_handlers.contains(it.key());
-        it.value()->setEnabled(available && CommandRules::IsEnabled(it.key(), state));
-    }
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
+        it.value()->setEnabled(IsCommandEnabled(it.key(), state));
     for (auto it = m_marks.constBegin(); it != m_marks.constEnd(); ++it)
         m_actions[it.key()]->setChecked(it.value()(state));
     // Bar commands: checked while the bar is visible; while the view is busy

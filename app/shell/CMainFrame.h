@@ -115,6 +115,11 @@ public:
     // Sets the handler that runs a command; the command is available from then on.
     void SetCommandHandler(int id, std::function<void()> handler);
     bool HasCommandHandler(int id) const { return m_handlers.contains(id); }
+    // A command is enabled when it has a handler and its rule holds; the
+    // same for the commands that no menu or bar of this window offers.
+    bool IsCommandEnabled(int id, const CommandState& state) const;
+    // Runs a command's handler as its menu item or button would.
+    void RunCommand(int id);
     // Gives a command a check mark that its update rule sets from the
     // function; commands of one radio group (non-zero) show radio marks.
     void SetCommandMark(int id, std::function<bool(const CommandState&)> marked, int radioGroup = 0);

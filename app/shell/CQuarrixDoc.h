@@ -147,6 +147,35 @@ public:
     void OnCalculationSettings();
     // Runs "Settings"; true on OK. Tests replace it.
     std::function<bool(propsheet::CPropertySheet&)> m_runCalculationSettings;
+    // "&Display Properties...": the sheet "Display Settings" with the
+    // colour tables, what the view shows, the project and block extents and
+    // the reference grid; after OK what the changes touch is drawn anew.
+    void OnDisplaySettings();
+    std::function<bool(propsheet::CPropertySheet&)> m_runDisplaySettings;
+    // "&Seam Dialog...": "Define Seams"; after OK the seam list is rebuilt
+    // from the dialog's seams. Seams that need more room than the block
+    // model has clear its stored blocks, after the question (Cancel keeps
+    // seams and blocks).
+    void OnSeamDialog();
+    std::function<bool(class CSeamDefineDialog&)> m_runSeamDialog;
+    // "Display &Grid": the reference grid shown or hidden.
+    void OnDisplayGrid();
+    // "Clear Classi&fications": every block loses its class.
+    void OnClearClassifications();
+    // "Select Envelope": the envelope chooser; its OK changes nothing.
+    void OnSelectEnvelope();
+    // "Figure && Cone &Settings": the sheet "Figure Options" with the
+    // figures, their groups, the cones, the figures' cutoffs and, in a 3-D
+    // project with surfaces, the figures' surfaces; after OK the figures and
+    // the cones coloured by the table take their colours anew.
+    void OnFigureSettings();
+    std::function<bool(propsheet::CPropertySheet&)> m_runFigureSettings;
+    // "&Envelope, Surface, Figure Properties...": the sheet "Envelope/
+    // Surface/Figure Settings" with the pages of the collections present and
+    // the envelope and seam priorities; after OK the collections take the
+    // pages' values and the scene shows them.
+    void OnObjectSettings();
+    std::function<bool(propsheet::CPropertySheet&)> m_runObjectSettings;
     // "Estimate Blocks": the program's own estimator over the blocks the
     // settings choose, then a "MODEL ESTIMATION" entry in the project log.
     void OnEstimateBlocks();

@@ -4,6 +4,7 @@
 // exactly when its rule holds, and run with every window answered by Cancel
 // without a crash. Commands not built yet are listed in PendingCommands.h.
 #include "PendingCommands.h"
+#include "RuleWords.h"
 
 #include "ModalHelper.h"
 #include "GeologistProject.h"
@@ -45,6 +46,7 @@ using namespace CommandIds;
 struct World {
     bool P = false, B = false, C = false, Q = false, K = false;
     bool scene = false, undo = false, redo = false, debugLog = false, sections = false, report = false;
+    bool origin = false;
 };
 
 // The rules of the commands that run, in the symbols of their tables: each
@@ -110,14 +112,14 @@ const std::map<int, const char*>& Rules()
         {ID_EXPORT_FIGURES, "I F E"}, {ID_EXPORT_SURFACES, "I S E notD"},
         {ID_LOAD_CONES, "I B"}, {ID_EXPORT_CONES, "I N"},
         {ID_GENERATE_CONE, "I P notD F"}, {ID_MODIFY_CONE, "I P notD N"}, {ID_CONE_REPORT, "I N notD E"},
+        {ID_DISPLAY_PROPERTIES, "I P E"}, {ID_SEAM_DIALOG, "I surfaces E notD"}, {ID_DISPLAY_GRID, "P origin"},
+        {ID_CLEAR_CLASSIFICATIONS, "I B"}, {ID_FIGURE_SETTINGS, "I F E"}, {ID_OBJECT_PROPERTIES, "I P E"},
     };
     return rules;
 }
 
 bool Holds(const char* rule, const World& w)
 {
-    std::istringstream words(rule);
-    std::string word;
     const bool blocks = w.K; // no block file is read in the walk
     const std::map<std::string, bool> value{
         {"always", true}, {"I", true}, {"E", true}, {"notD", true}, {"P", w.P}, {"B", w.B}, {"C", w.C},
@@ -125,15 +127,8 @@ bool Holds(const char* rule, const World& w)
         {"undo", w.undo}, {"redo", w.redo}, {"debugLog", w.debugLog}, {"blocks", blocks},
         {"CorLoaded", w.C}, {"any", w.C || blocks}, {"anyData", w.C || blocks},
         {"sections", w.sections}, {"report", w.report}, {"never", false}, {"digitizing", false},
-        {"editing", false}};
-    while (words >> word) {
-        const auto it = value.find(word);
-        if (it == value.end())
-            throw std::invalid_argument("unknown word " + word);
-        if (!it->second)
-            return false;
-    }
-    return true;
+        {"editing", false}, {"surfaces", false}, {"origin", w.origin}};
+    return RuleHolds(rule, value);
 }
 
 class CommandWalkTest : public ::testing::Test {
@@ -169,6 +164,7 @@ protected:
         w.debugLog = !ps.m_strDebugLogFile.empty();
         w.sections = !theSectionSet().sections.empty();
         w.report = theResourceReport().settingsConfirmed != 0;
+        w.origin = ps.m_bOriginSet == 1;
         return w;
     }
 

@@ -10,12 +10,6 @@ struct PendingCommand {
 };
 
 inline constexpr PendingCommand kPendingCommands[] = {
-    {32901, 69}, // View "Display &Grid"
-    {32905, 69}, // Figures "Figure && Cone &Settings"
-    {32912, 69}, // Options "&Seam Dialog..."
-    {32919, 69}, // Options "&Display Properties..."
-    {32920, 69}, // Options "&Envelope, Surface, Figure Properties..."
-    {32957, 69}, // Estimation "Clear Classi&fications"
     {57606, 0},  // File "P&rint Setup..."
     {57667, 0},  // Help "&Help Topics"
     {57669, 0},  // bar context help

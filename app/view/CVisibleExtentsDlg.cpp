@@ -118,12 +118,18 @@ void CVisibleExtentsDlg::FillFromModel(const BlockModel& model, bool twoD)
 
 void CVisibleExtentsDlg::ApplyToModel(BlockModel& model) const
 {
-    model.visibleMinIndexX = m_nVisibleStart[0] - 1;
-    model.visibleMinIndexY = m_nVisibleStart[1] - 1;
-    model.visibleMinIndexZ = m_nVisibleStart[2] - 1;
-    model.visibleMaxIndexX = m_nVisibleEnd[0] - 1;
-    model.visibleMaxIndexY = m_nVisibleEnd[1] - 1;
-    model.visibleMaxIndexZ = m_nVisibleEnd[2] - 1;
+    StoreVisibleRanges(model, m_nVisibleStart, m_nVisibleEnd);
+}
+
+void CVisibleExtentsDlg::StoreVisibleRanges(BlockModel& model, const std::array<std::int32_t, 3>& start,
+                                            const std::array<std::int32_t, 3>& end)
+{
+    model.visibleMinIndexX = start[0] - 1;
+    model.visibleMinIndexY = start[1] - 1;
+    model.visibleMinIndexZ = start[2] - 1;
+    model.visibleMaxIndexX = end[0] - 1;
+    model.visibleMaxIndexY = end[1] - 1;
+    model.visibleMaxIndexZ = end[2] - 1;
 }
 
 int CVisibleExtentsDlg::DoModal()

@@ -43,6 +43,9 @@ public:
     void FillFromModel(const BlockModel& model, bool twoD);
     // The visible indices - 1 become the model's visible index range.
     void ApplyToModel(BlockModel& model) const;
+    // The 1-based visible column, row and bench ranges into the model.
+    static void StoreVisibleRanges(BlockModel& model, const std::array<std::int32_t, 3>& start,
+                                   const std::array<std::int32_t, 3>& end);
 
     // Opens the dialog and runs it; QDialog::Accepted on OK.
     int DoModal();

@@ -96,12 +96,13 @@ void ApplyColourTable()
     theScene().updateDisplay();
 }
 
-bool RunBinVisibility(QWidget* parent)
+bool RunBinVisibility(QWidget* parent, const std::string* tableName)
 {
     const int table = CColorTable::CurrentTable();
     ViewSettings& view = theViewSettings();
     CBinVisDialog dialog(parent);
-    dialog.m_strTableName = theColorTable().m_strTableNames[static_cast<std::size_t>(table)];
+    dialog.m_strTableName =
+        tableName ? *tableName : theColorTable().m_strTableNames[static_cast<std::size_t>(table)];
     dialog.m_abVisible = view.binVisibility[static_cast<std::size_t>(table)];
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -24,5 +24,7 @@ bool ShowNamedSection(const std::string& name);
 // A new current colour table: the blocks drawn again in its bins, its bin
 // visibility and its colours applied.
 void ApplyColourTable();
-// The "Bin Visibility Settings" dialog on the current table; true on OK.
-bool RunBinVisibility(QWidget* parent);
+// The "Bin Visibility Settings" dialog on the current table, titled with
+// its name or the given one; on OK the table's visibility flags are set and
+// shown at once. True on OK.
+bool RunBinVisibility(QWidget* parent, const std::string* tableName = nullptr);

@@ -6,8 +6,35 @@
 
 #include "scene/Scene.h"
 
+#include <array>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
+
+using Visibility = std::array<std::optional<bool>, scene::kGeometryClassCount>;
+
+// What a segment itself says about visibility (nothing inherited).
+inline Visibility ownVisibility(std::int32_t key)
+{
+    scene::Scene& s = theScene();
+    s.openSegmentByKey(key);
+    const Visibility v = s.attributes().visibility;
+    s.closeSegment();
+    return v;
+}
+
+// The visibility a segment has once the options are set on top of before.
+inline Visibility withOptions(const Visibility& before, const std::string& options)
+{
+    scene::Scene scratch;
+    scratch.openSegment("/segment");
+    scratch.attributes().visibility = before;
+    scratch.setVisibility(options);
+    const Visibility v = scratch.attributes().visibility;
+    scratch.closeSegment();
+    return v;
+}
 
 // What the process scene holds, read the way the view draws it.
 struct SceneItem {

@@ -28,30 +28,6 @@ using scene::GeometryClass;
 
 namespace {
 
-using Visibility = std::array<std::optional<bool>, scene::kGeometryClassCount>;
-
-// What a segment itself says about visibility (nothing inherited).
-Visibility ownVisibility(std::int32_t key)
-{
-    scene::Scene& s = theScene();
-    s.openSegmentByKey(key);
-    const Visibility v = s.attributes().visibility;
-    s.closeSegment();
-    return v;
-}
-
-// The visibility a segment has once the options are set on top of before.
-Visibility withOptions(const Visibility& before, const std::string& options)
-{
-    scene::Scene scratch;
-    scratch.openSegment("/segment");
-    scratch.attributes().visibility = before;
-    scratch.setVisibility(options);
-    const Visibility v = scratch.attributes().visibility;
-    scratch.closeSegment();
-    return v;
-}
-
 // A segment's own selectability of every class that "everything" names
 // (cutting planes are no geometry to select).
 std::vector<scene::Selectability> selectability(std::int32_t key)

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The document's display and seam commands.
+#include "shell/CQuarrixDoc.h"
+
+#include "shell/CIntersectionDlg.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CompositeTagSet.h"
+#include "shell/options/COptionsDisplayPage.h"
+#include "shell/options/COptionsModelExtents.h"
+#include "shell/options/COptionsProjectExtentsPage.h"
+#include "shell/options/COptionsSearchTable.h"
+#include "shell/options/CReferenceGridSheetPage.h"
+
+#include "model/BlockModel.h"
+#include "model/CompositeModel.h"
+#include "objects/CSeamDefineDialog.h"
+#include "objects/ConeSet.h"
+#include "objects/FigureSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
+#include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
+
+#include "propsheet/CPropertySheet.h"
+#include "scene/Scene.h"
+
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace {
+
+// What the blocks' segment shows in a block display mode.
+const char* blockModeVisibility(std::int32_t mode)
+{
+    switch (mode) {
+    case 1: return "polygons=off, markers=on";
+    case 2: return "cutting planes=on, polygons=on, markers=off";
+    case 3: return "cutting planes=on, polygons=on, faces=off, markers=off";
+    default: return "polygons=on, markers=off";
+    }
+}
+
+} // namespace
+
+void CQuarrixDoc::OnDisplaySettings()
+{
+    CProjectSettings& ps = theProjectSettings();
+    ViewSettings& view = theViewSettings();
+    const std::int32_t modeBefore = view.blockDisplayMode;
+    propsheet::CPropertySheet sheet("Display Settings", m_pMessageParent);
+    sheet.setApplyButtonShown(false);
+    sheet.setHelpButtonShown(false);
+    auto* search = new COptionsSearchTable;
+    auto* display = new COptionsDisplayPage;
+    auto* project = new COptionsProjectExtentsPage;
+    COptionsModelExtents* model = nullptr;
+    auto* grid = new CReferenceGridSheetPage;
+    grid->LoadFrom(ps);
+    sheet.AddPage(search);
+    sheet.AddPage(display);
+    sheet.AddPage(project);
+    BlockModel& blocks = theBlockModel();
+    if (blocks.gridDefined != 0) {
+        model = new COptionsModelExtents;
+        sheet.AddPage(model);
+    }
+    sheet.AddPage(grid);
+    const bool accepted = m_runDisplaySettings ? m_runDisplaySettings(sheet)
+                                               : sheet.DoModal() == propsheet::CPropertySheet::IDOK;
+    if (!accepted)
+        return;
+
+    // New colours or another visible part of the model: everything coloured
+    // by the tables is binned anew.
+    bool blocksProcessed = false;
+    if (search->m_bChanged || (model && model->m_bChanged)) {
+        if (ps.m_bCompositesLoaded == 1)
+            theCompositeModel().ProcessComposites();
+        if (blocks.gridDefined != 0) {
+            blocks.ProcessBlocks();
+            blocksProcessed = true;
+        }
+        if (theFigureSet().figureCount > 0)
+            theFigureSet().ApplyColourTable();
+        if (theConeSet().count > 0)
+            theConeSet().ApplyColourTable();
+    }
+    if (project->m_bChanged) {
+        view.FitViewToProjectExtents();
+        view.UpdateView();
+    }
+    RefreshColourDisplays();
+    grid->StoreTo(ps);
+    view.UpdateReferenceGrid();
+    if (view.blockDisplayMode != modeBefore) {
+        if (view.sceneInitialised > 0) {
+            scene::Scene& s = theScene();
+            s.openSegmentByKey(view.blocksSegmentKey);
+            s.setVisibility(blockModeVisibility(view.blockDisplayMode));
+            s.closeSegment();
+        }
+        // The blocks take their new shape; once is enough when the colours
+        // had them processed already.
+        if (!blocksProcessed && blocks.gridDefined != 0)
+            blocks.ProcessBlocks();
+    }
+    view.UpdateVisibility();
+    if (theFigureSet().figureCount > 0)
+        theFigureSet().ApplyColourTable();
+    emit viewsUpdated();
+    SetModifiedFlag(true);
+}
+
+void CQuarrixDoc::OnSeamDialog()
+{
+    SeamSet& seams = theSeamSet();
+    CSeamDefineDialog dialog(m_pMessageParent);
+    dialog.seams.assign(seams.seams.begin() + std::min<std::ptrdiff_t>(1, std::ssize(seams.seams)),
+                        seams.seams.end());
+    CompositeTagSet& tags = theCompositeTags();
+    tags.SyncTags();
+    for (const Tag& tag : tags.m_aTags)
+        dialog.takenNames.push_back(tag.m_strName);
+    for (const SurfaceStd& surface : theSurfaceSet().surfaces)
+        dialog.surfaceNames.push_back(surface.name);
+    bool accepted = false;
+    if (m_runSeamDialog) {
+        dialog.OnInitDialog();
+        accepted = m_runSeamDialog(dialog);
+    } else {
+        accepted = dialog.DoModal() == QDialog::Accepted;
+    }
+    if (!accepted)
+        return;
+
+    // Every check and question comes before anything changes.
+    BlockModel& blocks = theBlockModel();
+    const auto count = static_cast<std::int32_t>(dialog.seams.size()) + 1;
+    if (!BlockModel::FitsBlockStore(count, theCompositeModel().loadedCount)) {
+        QMessageBox::warning(m_pMessageParent, QStringLiteral("Quarrix"),
+                             QStringLiteral("The blocks cannot hold the values of %1 loaded variables in %2 seams.")
+                                 .arg(theCompositeModel().loadedCount)
+                                 .arg(count - 1));
+        return;
+    }
+    const bool outgrown = count - 1 > blocks.seamEntryCount - 1;
+    const bool clearBlocks = outgrown && blocks.gridDefined != 0 && blocks.storedBlockCount > 0;
+    if (clearBlocks) {
+        const bool ok = m_askClearBlocks ? m_askClearBlocks()
+                                         : QMessageBox::question(m_pMessageParent, QStringLiteral("Quarrix"),
+                                                                 QStringLiteral("This will clear the existing block "
+                                                                                "model.\nPress OK to continue the "
+                                                                                "update."),
+                                                                 QMessageBox::Ok | QMessageBox::Cancel)
+                                               == QMessageBox::Ok;
+        if (!ok)
+            return;
+    }
+
+    // Entry 0 keeps its settings; it lies between no surfaces.
+    Seam outside = seams.seams.empty() ? Seam{} : seams.seams.front();
+    outside.name = SeamSet::kOutsideAllSeams;
+    outside.topSurface = -1;
+    outside.bottomSurface = -1;
+    seams.seams.assign(1, outside);
+    seams.seams.insert(seams.seams.end(), dialog.seams.begin(), dialog.seams.end());
+    seams.count = count;
+    // The store's blocks are made with the new room.
+    blocks.seamEntryCount = std::max(blocks.seamEntryCount, count);
+    if (clearBlocks) {
+        ViewSettings& view = theViewSettings();
+        for (const std::int32_t key : view.blockBinKeys)
+            view.FlushSegment(key);
+        blocks.InitializeBlocks();
+        blocks.ProcessBlocks();
+        emit viewsUpdated();
+    }
+    std::vector<std::int32_t>& order = seams.priorities;
+    std::erase_if(order, [count](std::int32_t s) { return s >= count; });
+    if (std::ssize(order) < count - 1) {
+        order.clear();
+        for (std::int32_t s = 1; s < count; ++s)
+            order.push_back(s);
+    }
+    SetModifiedFlag(true);
+}
+
+void CQuarrixDoc::OnDisplayGrid()
+{
+    CProjectSettings& ps = theProjectSettings();
+    if (ps.m_bGridShown == 1) {
+        ps.m_bGridShown = 0;
+    } else {
+        // A grid along no axis would show nothing.
+        if (std::all_of(ps.m_bGridAxis.begin(), ps.m_bGridAxis.end(), [](std::int32_t a) { return a == 0; }))
+            ps.m_bGridAxis = {1, 1, 1};
+        ps.m_bGridShown = 1;
+    }
+    theViewSettings().UpdateReferenceGrid();
+    emit viewsUpdated();
+}
+
+void CQuarrixDoc::OnClearClassifications()
+{
+    theBlockModel().ClearClassifications();
+    emit viewsUpdated();
+    SetModifiedFlag(true);
+}
+
+void CQuarrixDoc::OnSelectEnvelope()
+{
+    CIntersectionDlg dialog(m_pMessageParent);
+    dialog.exec();
+}

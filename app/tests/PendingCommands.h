@@ -20,7 +20,4 @@ inline constexpr PendingCommand kPendingCommands[] = {
     {32953, 67}, // Export "C&ones"
     {32956, 68}, // Options "Composites &Handling..."
     {32957, 69}, // Estimation "Clear Classi&fications"
-    {57606, 0},  // File "P&rint Setup..."
-    {57667, 0},  // Help "&Help Topics"
-    {57669, 0},  // bar context help
 };

@@ -1,0 +1,535 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The road of a first model, walked through the main window's commands with
+// the data set of examples/first-model: set up, composites, the ore body,
+// inverse distance, kriging inside the ore body, classes, the resource
+// report, exports, save and open again; then the same road with a user's
+// mistakes. Each step is a test of its own, run in order on the state the
+// steps before it left, so that a broken step fails by its name.
+#include "PendingCommands.h"
+
+#include "ModalHelper.h"
+#include "loaders/ScriptedLoaderUi.h"
+#include "model/ExportFixture.h"
+
+#include "shell/CMainFrame.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CProjectSetupWizard.h"
+#include "shell/CQuarrixApp.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+#include "shell/EstimatorSheets.h"
+#include "shell/ProjectSnapshot.h"
+#include "shell/options/CGridSettingsDialog.h"
+
+#include "model/BlockClassification.h"
+#include "model/BlockModel.h"
+#include "model/CEllipsoidDlg.h"
+#include "model/CFormulaDialog.h"
+#include "model/CEstimationSettings.h"
+#include "model/ClassificationSettingsSheet.h"
+#include "model/CompositeModel.h"
+#include "model/EstimationSettingsSheet.h"
+#include "model/FrameworkObjects.h"
+#include "model/ModelSources.h"
+#include "model/ResourceReport.h"
+#include "model/ResourceReportSheet.h"
+#include "model/FrameworkRunRecorder.h"
+#include "view/ViewSettings.h"
+
+#include "dialogs/envelopes/EnvelopeSetPrompts.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+#include "estimation/KrigingFixtures.h"
+#include "platform/CompoundFile.h"
+
+#include "FileSizeLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWhatsThis>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+
+using namespace CommandIds;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(QUARRIX_EXAMPLES_DIR) / "first-model";
+
+// The model of the walk: 10 m blocks over 100..200 x 100..200 x 0..100, the
+// ore body 120..180 x 120..180 x 30..80 on block faces.
+constexpr double kBlock = 10.0;
+constexpr double kSG = 2.5;
+constexpr double kIdwRadius = 80.0;
+constexpr double kKrigeRadius = 60.0;
+constexpr int kKrigeMax = 12;
+constexpr double kSill = 1.0, kRange = 80.0;
+
+bool insideOreBody(double x, double y, double z)
+{
+    return x > 120 && x < 180 && y > 120 && y < 180 && z > 30 && z < 80;
+}
+
+struct Sample {
+    double x, y, z, au;
+};
+
+std::vector<Sample> samplesOf(const CompositeModel& model)
+{
+    std::vector<Sample> out;
+    for (const Composite& c : model.composites)
+        out.push_back({c.x, c.y, c.z, c.values.at(0)});
+    return out;
+}
+
+// The samples within the radius of a centre, nearest first.
+std::vector<std::pair<double, Sample>> nearest(const std::vector<Sample>& samples, const double c[3], double radius)
+{
+    std::vector<std::pair<double, Sample>> found;
+    for (const Sample& s : samples) {
+        const double d = std::hypot(s.x - c[0], s.y - c[1], s.z - c[2]);
+        if (d <= radius)
+            found.push_back({d, s});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
+}
+
+// Inverse distance squared over the 25 nearest samples within the radius.
+double directIdw(const std::vector<Sample>& samples, const double c[3])
+{
+    auto found = nearest(samples, c, kIdwRadius);
+    found.resize(std::min<std::size_t>(found.size(), 25));
+    double sum = 0, weighted = 0;
+    for (const auto& [d, s] : found) {
+        const double w = 1.0 / (d * d);
+        sum += w;
+        weighted += w * s.au;
+    }
+    return weighted / sum;
+}
+
+double covariance(double h)
+{
+    if (h >= kRange)
+        return 0.0;
+    const double r = h / kRange;
+    return kSill * (1.0 - (1.5 * r - 0.5 * r * r * r));
+}
+
+// Ordinary kriging of the centre from its nearest samples, solved here by
+// Gaussian elimination with partial pivoting.
+double directKriging(const std::vector<Sample>& samples, const double c[3])
+{
+    auto found = nearest(samples, c, kKrigeRadius);
+    found.resize(std::min<std::size_t>(found.size(), kKrigeMax));
+    const std::size_t n = found.size();
+    std::vector<std::vector<double>> a(n + 1, std::vector<double>(n + 2, 0.0));
+    for (std::size_t i = 0; i < n; ++i) {
+        const Sample& si = found[i].second;
+        for (std::size_t j = 0; j < n; ++j) {
+            const Sample& sj = found[j].second;
+            a[i][j] = covariance(std::hypot(si.x - sj.x, si.y - sj.y, si.z - sj.z));
+        }
+        a[i][n] = 1.0;
+        a[n][i] = 1.0;
+        a[i][n + 1] = covariance(found[i].first);
+    }
+    a[n][n + 1] = 1.0;
+    const std::size_t m = n + 1;
+    for (std::size_t k = 0; k < m; ++k) {
+        std::size_t p = k;
+        for (std::size_t i = k + 1; i < m; ++i)
+            if (std::abs(a[i][k]) > std::abs(a[p][k]))
+                p = i;
+        std::swap(a[k], a[p]);
+        for (std::size_t i = 0; i < m; ++i) {
+            if (i == k)
+                continue;
+            const double f = a[i][k] / a[k][k];
+            for (std::size_t j = k; j <= m; ++j)
+                a[i][j] -= f * a[k][j];
+        }
+    }
+    double value = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        value += a[i][m] / a[i][i] * found[i].second.au;
+    return value;
+}
+
+// A stored block as the walk reads it.
+struct Stored {
+    double x, y, z;
+    float au;
+    std::int32_t status, classIndex;
+};
+
+std::map<std::int64_t, Stored> storedBlocks()
+{
+    BlockModel& m = theBlockModel();
+    const CompositeModel& c = theCompositeModel();
+    std::map<std::int64_t, Stored> out;
+    Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
+    for (std::int64_t n = 0; n < m.BlockCount(); ++n) {
+        if (!m.GetBlock(n, b, false, false, false, false, 0))
+            continue;
+        double x = 0, y = 0, z = 0;
+        m.GetBlockCoordinates(b.ix, b.iy, b.iz, x, y, z);
+        out[n] = {x, y, z, b.values.at(0).at(0), b.status, b.classIndex};
+    }
+    return out;
+}
+
+// Blocks and composites folded into one number, for "everything came back".
+std::uint64_t checksum(const std::map<std::int64_t, Stored>& blocks)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const auto& [n, b] : blocks) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &b.au, 4);
+        mix(static_cast<std::uint64_t>(n));
+        mix(bits);
+        mix(static_cast<std::uint64_t>(b.classIndex + 1));
+    }
+    for (const Composite& c : theCompositeModel().composites) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &c.values.at(0), 4);
+        mix(bits);
+        mix(static_cast<std::uint64_t>(std::llround(c.x * 1000 + c.y * 7 + c.z)));
+    }
+    return h;
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string projectContents(const QString& path)
+{
+    return platform::readCompoundFile(path.toStdString()).streams.at(platform::kContentsStreamName);
+}
+
+// The file of the solid answered in "Open Envelope Datafile" and the manager
+// closed with OK.
+class SolidPrompts : public dialtrix::EnvelopeSetPrompts {
+public:
+    int runModal(QDialog&) override { return 1; }
+    std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest&) override
+    {
+        std::optional<dialtrix::FileAnswer> answer = file;
+        file.reset();
+        return answer;
+    }
+    std::optional<dialtrix::FileAnswer> file;
+};
+
+// What the walk keeps from one step to the next.
+struct Road {
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedLoaderUi> loader;
+    std::unique_ptr<ScriptedExportPrompts> exports;
+    SolidPrompts solid;
+    std::vector<Sample> samples;
+    std::string oreBody;
+    std::map<std::int64_t, Stored> idw;
+    std::uint64_t checksum = 0;
+    std::size_t storedCount = 0;
+    QString projectPath;
+};
+
+Road* road = nullptr;
+
+class FirstModelWalk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        saved = new ProjectSnapshot;
+        road = new Road;
+        auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+        CQuarrixApp::closeAllWindows();
+        ASSERT_TRUE(app->InitInstance(QStringList{"quarrix"}, CMainFrame::StartUpOptions{false, false, 0}));
+        InstallModelSources();
+        // The frame installs its own pages and windows; the user's answers
+        // stand in for them.
+        road->loader = std::make_unique<ScriptedLoaderUi>();
+        road->exports = std::make_unique<ScriptedExportPrompts>();
+        doc()->m_pEnvelopePrompts = &road->solid;
+        doc()->m_askTrust = [](const QString&, const std::string&) { return true; };
+        theKrigingObject().setWorkerCount(2);
+    }
+    static void TearDownTestSuite()
+    {
+        theEstimatorSheets() = {};
+        if (CQuarrixDoc* d = doc())
+            d->m_pEnvelopePrompts = nullptr;
+        if (frame())
+            frame()->hide();
+        delete road;
+        road = nullptr;
+        ResetFrameworkObjects();
+        saved->Restore();
+        delete saved;
+    }
+
+    static CQuarrixApp* app() { return static_cast<CQuarrixApp*>(QCoreApplication::instance()); }
+    static CMainFrame* frame() { return app()->mainFrame(); }
+    static CQuarrixDoc* doc() { return app()->document(); }
+
+    // The command as the user reaches it: enabled, then chosen.
+    static ::testing::AssertionResult Run(int id)
+    {
+        frame()->UpdateCommandUI();
+        QAction* action = frame()->action(id);
+        if (!action)
+            return ::testing::AssertionFailure() << "no command " << id;
+        if (!action->isEnabled())
+            return ::testing::AssertionFailure() << action->text().toStdString() << " is disabled";
+        action->trigger();
+        return ::testing::AssertionSuccess();
+    }
+
+    static inline ProjectSnapshot* saved = nullptr;
+};
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
+{
+    doc()->SetModifiedFlag(false);
+    // "Project Setup": the grade field, the model parameters, the extents.
+    doc()->m_runWizard = [](CProjectSetupWizard& wizard) {
+        auto* fields = qobject_cast<CFieldNameEntry*>(wizard.page(0));
+        fields->m_runFieldDialog = [](CAddFieldEntry& dialog) {
+            dialog.m_strName = "Au";
+            dialog.m_dDefault = 0.0;
+            return true;
+        };
+        fields->OnAdd();
+        auto* extents = qobject_cast<CExtentsPage*>(wizard.page(2));
+        wizard.page(2)->initializePage();
+        for (int a = 0; a < 3; ++a) {
+            extents->m_min[a]->setValue(a == 2 ? 0.0 : 100.0);
+            extents->m_max[a]->setValue(a == 2 ? 100.0 : 200.0);
+        }
+        return true;
+    };
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_FILE_NEW));
+    }
+    const CProjectSettings& ps = theProjectSettings();
+    ASSERT_EQ(ps.m_bProjectInitialised, 1);
+    ASSERT_EQ(theCompositeModel().fieldNames.size(), CompositeModel::kFixedFields + 1);
+    EXPECT_EQ(theCompositeModel().fieldNames.back(), "Au");
+    EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{100, 100, 0}));
+    EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{200, 200, 100}));
+
+    // "Setup Block Model": 10 m blocks, the first centred at (105, 105, 5).
+    doc()->m_runGridSettings = [](CGridSettingsDialog& d) {
+        d.m_grid.size = {kBlock, kBlock, kBlock};
+        d.m_grid.origin = {105, 105, 5};
+        d.m_grid.startIndex = {1, 1, 1};
+        d.m_grid.endIndex = {10, 10, 10};
+        d.m_grid.coordinatesFromIndices();
+        return true;
+    };
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_SETUP_BLOCK_MODEL));
+    }
+    const BlockModel& blocks = theBlockModel();
+    ASSERT_EQ(blocks.gridDefined, 1);
+    EXPECT_EQ(blocks.BlockCount(), 1000);
+    EXPECT_EQ(blocks.storedBlockCount, 0);
+}
+
+TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)
+{
+    road->loader->importPath = (kExamples / "composites.csv").string();
+    road->loader->composites = CompositeLoadChoice{};
+    road->loader->answers = {false}; // no rotation
+    theViewSettings().sceneInitialised = 1;
+    ASSERT_TRUE(Run(ID_LOAD_COMPOSITES));
+    const CompositeModel& model = theCompositeModel();
+    ASSERT_EQ(model.composites.size(), 288u);
+    EXPECT_EQ(road->loader->messages.back().first, "288 Composites Loaded");
+    EXPECT_EQ(model.composites.front().name, "DH01");
+    EXPECT_NEAR(model.composites.front().values.at(0), 1.4272, 1e-6);
+    EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 1);
+    // Shown without "Zoom All": the composites' display is on.
+    frame()->UpdateCommandUI();
+    EXPECT_TRUE(frame()->action(ID_DISPLAY_COMPOSITES)->isEnabled());
+    road->samples = samplesOf(model);
+}
+
+TEST_F(FirstModelWalk, Step03_TheOreBodyImportedAsAnExternalEnvelope)
+{
+    road->solid.file = dialtrix::FileAnswer{(kExamples / "orebody.dxf").string(), 11};
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_IMPORT_EXTERNAL_ENVELOPE));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    GeoEnvelopesSet* set = doc()->GetEnvelopesSet();
+    ASSERT_EQ(set->size(), 1);
+    road->oreBody = set->getNameByIndex(0);
+    EXPECT_EQ(road->oreBody, "orebody_dxf");
+}
+
+TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
+{
+    // "Define Search Ellipsoids": a sphere of 80 m, stored with OK.
+    ASSERT_TRUE(Run(ID_SEARCH_ELLIPSOIDS));
+    CEllipsoidDlg* ellipsoids = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<CEllipsoidDlg*>(w); d && d->isVisible())
+            ellipsoids = d;
+    ASSERT_TRUE(ellipsoids);
+    for (QLineEdit* radius : ellipsoids->m_radiusEdit)
+        radius->setText(QString::number(kIdwRadius));
+    ASSERT_TRUE(ellipsoids->OnAddUpdate());
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        ellipsoids->OnOK();
+        EXPECT_EQ(yes.text, QStringLiteral("Save changes to ellipsoid default"));
+    }
+    ASSERT_FALSE(theEstimationSettings().m_ellipsoids.empty());
+    EXPECT_EQ(theEstimationSettings().m_ellipsoids.at(0).majorAxis, kIdwRadius);
+
+    // The progress windows stay; a message would be a fault.
+    ModalAnswerer unexpected;
+    // "Estimation Settings": inverse distance of Au.
+    doc()->m_runEstimationSettings = [](EstimationSettingsSheet& s) {
+        s.sheet.show();
+        s.estimate.m_method = 0;
+        s.assays.m_selected = {0};
+        s.assays.m_powers.at(0) = 2.0;
+        // The extents to estimate: the whole model, blocks 1 to 10.
+        s.sheet.SetActivePage(&s.extents);
+        for (int axis = 0; axis < 3; ++axis) {
+            s.extents.m_startIndexEdit[axis]->setText("1");
+            s.extents.OnStartIndex(axis);
+            s.extents.m_endIndexEdit[axis]->setText("10");
+            s.extents.OnEndIndex(axis);
+        }
+        // The composites without a user tag are the ones estimated from.
+        s.sheet.SetActivePage(&s.composites);
+        s.composites.m_noManualTagCheck->setChecked(true);
+        return s.sheet.pressOk();
+    };
+    ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
+    EXPECT_EQ(theEstimationSettings().m_assays, std::vector<std::int32_t>{0});
+    EXPECT_EQ(theCompositeModel().powers, std::vector<double>{2.0});
+
+    ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    road->idw = storedBlocks();
+    ASSERT_EQ(road->idw.size(), 1000u) << "every block has samples within 80 m";
+    // A few blocks against the sum done here.
+    for (std::int64_t n : {0, 123, 455, 999}) {
+        const Stored& b = road->idw.at(n);
+        const double c[3] = {b.x, b.y, b.z};
+        EXPECT_NEAR(b.au, directIdw(road->samples, c), 1e-5) << "block " << n;
+    }
+}
+
+TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
+{
+    // "Krige Settings": a spherical structure, a search sphere, the ore body
+    // as the estimation envelope.
+    theEstimatorSheets().kriging = [](GeoKriging& kriging, const EstimatorSheets::KrigingFlags&) {
+        kriging.setAssayToEstimate("Au");
+        kriging.setEllipsoid(searchEllipsoid(kKrigeRadius, kKrigeRadius, kKrigeRadius));
+        kriging.setSearchParameters(0, 1, kKrigeMax, 0, 0, 0);
+        setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, kSill, kRange, kRange, kRange)});
+        kriging.setEstimationEnvelope(road->oreBody);
+        return true;
+    };
+    ASSERT_TRUE(Run(ID_KRIGE_SETTINGS));
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_KRIGE));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    const auto blocks = storedBlocks();
+    ASSERT_EQ(blocks.size(), 1000u);
+    int inside = 0;
+    for (const auto& [n, b] : blocks) {
+        if (insideOreBody(b.x, b.y, b.z)) {
+            ++inside;
+            continue;
+        }
+        EXPECT_EQ(b.au, road->idw.at(n).au) << "block " << n << " lies outside the ore body";
+    }
+    EXPECT_EQ(inside, 180);
+    int checked = 0;
+    for (const auto& [n, b] : blocks) {
+        if (!insideOreBody(b.x, b.y, b.z) || n % 17 != 0)
+            continue;
+        const double c[3] = {b.x, b.y, b.z};
+        EXPECT_NEAR(b.au, directKriging(road->samples, c), 1e-4) << "block " << n;
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
+TEST_F(FirstModelWalk, Step07_TwoClassesStored)
+{
+    doc()->m_runClassificationSettings = [](ClassificationSettingsSheet& s) {
+        s.sheet.show();
+        CClassesDefinePage& d = s.define;
+        s.sheet.SetActivePage(&d);
+        auto rule = [&d](const char* name, const char* label, const char* min) {
+            d.m_nameEdit->setText(name);
+            d.m_classList->setEditText(label);
+            d.m_ellipsoidList->setCurrentIndex(0);
+            d.m_minSamplesEdit->setText(min);
+            d.m_maxSameNameEdit->setText("0");
+            d.OnAddUpdate();
+        };
+        rule("M", "Measured", "20");
+        rule("I", "Indicated", "1");
+        s.sheet.SetActivePage(&s.select);
+        for (const char* name : {"M", "I"}) {
+            const auto found = s.select.m_inactiveList->findItems(name, Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                s.select.m_inactiveList->setCurrentItem(found.front());
+                s.select.OnAdd();
+            }
+        }
+        return s.sheet.pressOk();
+    };
+    ASSERT_TRUE(Run(ID_CLASSIFICATION_SETUP));
+    ASSERT_EQ(theClassificationSettings().selectedClasses.size(), 2u);
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_CLASSIFY_BLOCKS));
+    }
+    std::map<std::int32_t, int> counts;
+    for (const auto& [n, b] : storedBlocks())
+        ++counts[b.classIndex];
+    EXPECT_GT(counts[0], 0) << "Measured";
+    EXPECT_GT(counts[1], 0) << "Indicated";
+}

@@ -509,8 +509,18 @@ TEST_F(FirstModelWalk, Step07_TwoClassesStored)
             d.m_maxSameNameEdit->setText("0");
             d.OnAddUpdate();
         };
-        rule("M", "Measured", "20");
+        rule("M", "Measured", "100");
         rule("I", "Indicated", "1");
+        // The whole model, from the composites without a user tag.
+        s.sheet.SetActivePage(&s.extents);
+        for (int axis = 0; axis < 3; ++axis) {
+            s.extents.m_startIndexEdit[axis]->setText("1");
+            s.extents.OnStartIndex(axis);
+            s.extents.m_endIndexEdit[axis]->setText("10");
+            s.extents.OnEndIndex(axis);
+        }
+        if (s.sheet.SetActivePage(&s.composites))
+            s.composites.m_noManualTagCheck->setChecked(true);
         s.sheet.SetActivePage(&s.select);
         for (const char* name : {"M", "I"}) {
             const auto found = s.select.m_inactiveList->findItems(name, Qt::MatchExactly);
@@ -521,15 +531,20 @@ TEST_F(FirstModelWalk, Step07_TwoClassesStored)
         }
         return s.sheet.pressOk();
     };
+    ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_CLASSIFICATION_SETUP));
     ASSERT_EQ(theClassificationSettings().selectedClasses.size(), 2u);
-    {
-        ModalAnswerer answers;
-        ASSERT_TRUE(Run(ID_CLASSIFY_BLOCKS));
-    }
+    ASSERT_TRUE(Run(ID_CLASSIFY_BLOCKS));
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    // Measured where the 80 m sphere holds 100 composites, else Indicated.
     std::map<std::int32_t, int> counts;
-    for (const auto& [n, b] : storedBlocks())
+    for (const auto& [n, b] : storedBlocks()) {
         ++counts[b.classIndex];
+        const double c[3] = {b.x, b.y, b.z};
+        const bool measured = nearest(road->samples, c, kIdwRadius).size() >= 100;
+        EXPECT_EQ(b.classIndex, measured ? 0 : 1) << "block " << n;
+    }
+    EXPECT_EQ(counts[-1], 0) << "every block has a class";
     EXPECT_GT(counts[0], 0) << "Measured";
     EXPECT_GT(counts[1], 0) << "Indicated";
 }

@@ -33,6 +33,7 @@
 #include "model/ModelSources.h"
 #include "model/ResourceReport.h"
 #include "model/ResourceReportSheet.h"
+#include "model/CResourceReportAssaysPage.h"
 #include "model/FrameworkRunRecorder.h"
 #include "view/ViewSettings.h"
 
@@ -55,6 +56,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QWhatsThis>
 
@@ -547,4 +549,58 @@ TEST_F(FirstModelWalk, Step07_TwoClassesStored)
     EXPECT_EQ(counts[-1], 0) << "every block has a class";
     EXPECT_GT(counts[0], 0) << "Measured";
     EXPECT_GT(counts[1], 0) << "Indicated";
+}
+
+TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
+{
+    doc()->m_runReportSettings = [](ResourceReportSheet& s) {
+        s.sheet.show();
+        s.sheet.SetActivePage(&s.options);
+        s.options.m_global->setChecked(true);
+        s.options.m_byClass->setChecked(true);
+        s.sheet.SetActivePage(&s.assays);
+        CResourceReportAssaysPage& p = s.assays;
+        p.m_assay->setCurrentIndex(p.m_assay->findText(QStringLiteral("Au")));
+        p.OnSelchangeAssay();
+        p.m_minEdit->setText(QStringLiteral("0"));
+        p.m_maxEdit->setText(QStringLiteral("1000"));
+        p.OnAddUpdate();
+        return s.sheet.pressOk();
+    };
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
+    ASSERT_EQ(theResourceReport().settingsConfirmed, 1);
+    const fs::path reportFile = fs::path(road->dir.path().toStdString()) / "report.txt";
+    road->exports->reportPath = reportFile.string();
+    ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
+    EXPECT_TRUE(road->exports->messages.empty()) << road->exports->messages.front();
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    const ResourceReport& r = theResourceReport();
+    ASSERT_EQ(r.computedByClass, 1);
+    EXPECT_TRUE(fs::file_size(reportFile) > 0);
+
+    // The sums done here over the stored blocks: every block whole, of the
+    // default density.
+    std::map<std::int32_t, double> tonnes, metal;
+    for (const auto& [n, b] : storedBlocks()) {
+        const double t = kBlock * kBlock * kBlock * kSG;
+        tonnes[b.classIndex] += t;
+        metal[b.classIndex] += t * b.au;
+    }
+    // Column 0 is the whole model, then one column per class.
+    double allTonnes = 0, allMetal = 0;
+    for (std::int32_t c : {0, 1}) {
+        allTonnes += tonnes[c];
+        allMetal += metal[c];
+    }
+    tonnes[-1] = allTonnes;
+    metal[-1] = allMetal;
+    for (std::int32_t c : {-1, 0, 1}) {
+        SCOPED_TRACE(c == -1 ? "whole model" : c == 0 ? "Measured" : "Indicated");
+        const auto column = static_cast<std::size_t>(c + 1);
+        ASSERT_LT(column, r.classTonnage.size());
+        EXPECT_GT(tonnes[c], 0.0);
+        EXPECT_NEAR(r.classTonnage[column], tonnes[c], 1e-9 * tonnes[c]);
+        EXPECT_NEAR(r.classGrades.at(column).at(0), metal[c] / tonnes[c], 1e-9 * metal[c] / tonnes[c]);
+    }
 }

@@ -604,3 +604,91 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
         EXPECT_NEAR(r.classGrades.at(column).at(0), metal[c] / tonnes[c], 1e-9 * metal[c] / tonnes[c]);
     }
 }
+
+namespace {
+
+// The rows of a delimited export: the header's titles, then the cells.
+std::vector<std::vector<std::string>> delimitedRows(const fs::path& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream cellsIn(line);
+        std::string cell;
+        while (std::getline(cellsIn, cell, ','))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The cell shows the value to as many decimals as it has.
+::testing::AssertionResult shows(const std::string& text, double value)
+{
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    if (std::abs(std::stod(text) - value) <= 0.5 * std::pow(10.0, -decimals) + 1e-9)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text << " does not show " << value;
+}
+
+std::size_t columnOf(const std::vector<std::string>& header, const std::string& title)
+{
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (header[i].find(title) != std::string::npos)
+            return i;
+    return header.size();
+}
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
+{
+    ModalAnswerer unexpected;
+    ScriptedExportPrompts& prompts = *road->exports;
+    const fs::path blockFile = fs::path(road->dir.path().toStdString()) / "blocks.csv";
+    prompts.path = blockFile.string();
+    ASSERT_TRUE(Run(ID_EXPORT_BLOCKS));
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    const auto blocks = storedBlocks();
+    auto rows = delimitedRows(blockFile);
+    ASSERT_EQ(rows.size(), blocks.size() + 1) << "a header and a row per stored block";
+    const std::vector<std::string> header = rows.front();
+    const std::size_t ix = columnOf(header, "IX"), iy = columnOf(header, "IY"), iz = columnOf(header, "IZ"),
+                      au = columnOf(header, "Au"), cls = columnOf(header, "Classification");
+    ASSERT_LT(std::max({ix, iy, iz, au, cls}), header.size());
+    std::set<std::int64_t> seen;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        ASSERT_EQ(row.size(), header.size()) << "row " << r;
+        const std::int64_t n = theBlockModel().GetBlockNumber(std::stoi(row[ix]) - 1, std::stoi(row[iy]) - 1,
+                                                              std::stoi(row[iz]) - 1);
+        ASSERT_TRUE(blocks.count(n)) << "row " << r;
+        seen.insert(n);
+        EXPECT_TRUE(shows(row[au], blocks.at(n).au)) << "row " << r;
+    }
+    EXPECT_EQ(seen.size(), blocks.size());
+
+    const fs::path compositeFile = fs::path(road->dir.path().toStdString()) / "composites.csv";
+    prompts.path = compositeFile.string();
+    ASSERT_TRUE(Run(ID_EXPORT_COMPOSITES));
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    rows = delimitedRows(compositeFile);
+    const auto& composites = theCompositeModel().composites;
+    ASSERT_EQ(rows.size(), composites.size() + 1);
+    const std::size_t name = columnOf(rows.front(), "Name"), grade = columnOf(rows.front(), "Au");
+    ASSERT_LT(std::max(name, grade), rows.front().size());
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].at(name), composites[r - 1].name) << "row " << r;
+        EXPECT_TRUE(shows(rows[r].at(grade), composites[r - 1].values.at(0))) << "row " << r;
+    }
+
+    // "View Blocks": the same rows in the column viewer.
+    prompts.tablesShown = 0;
+    ASSERT_TRUE(Run(ID_VIEW_BLOCKS));
+    EXPECT_EQ(prompts.tablesShown, 1);
+    EXPECT_EQ(prompts.tableRows.size(), blocks.size());
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}

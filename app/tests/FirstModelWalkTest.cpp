@@ -53,6 +53,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,7 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -228,6 +230,24 @@ std::string fileBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Equal bytes, or where they part, with a few bytes of each around it.
+::testing::AssertionResult sameBytes(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    auto around = [i](const std::string& s) {
+        std::ostringstream out;
+        for (std::size_t k = i >= 8 ? i - 8 : 0; k < std::min(s.size(), i + 8); ++k)
+            out << std::hex << (static_cast<unsigned>(static_cast<unsigned char>(s[k]))) << ' ';
+        return out.str();
+    };
+    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
+                                         << i << ": " << around(a) << "| " << around(b);
+}
+
 std::string projectContents(const QString& path)
 {
     return platform::readCompoundFile(path.toStdString()).streams.at(platform::kContentsStreamName);
@@ -365,6 +385,9 @@ TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
     ASSERT_EQ(blocks.gridDefined, 1);
     EXPECT_EQ(blocks.BlockCount(), 1000);
     EXPECT_EQ(blocks.storedBlockCount, 0);
+    // The project's extents cover the new grid, as they will when read back.
+    EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{blocks.minExtentX, blocks.minExtentY, blocks.minExtentZ}));
+    EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{blocks.maxExtentX, blocks.maxExtentY, blocks.maxExtentZ}));
 }
 
 TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)
@@ -691,4 +714,147 @@ TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
     EXPECT_EQ(prompts.tablesShown, 1);
     EXPECT_EQ(prompts.tableRows.size(), blocks.size());
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}
+
+namespace {
+
+// What a user sees of the project: the object counts and the checksum.
+struct Seen {
+    std::size_t composites = 0, blocks = 0, envelopes = 0, classes = 0;
+    std::uint64_t sum = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen seenNow(CQuarrixDoc& doc)
+{
+    const auto blocks = storedBlocks();
+    return {theCompositeModel().composites.size(), blocks.size(),
+            static_cast<std::size_t>(doc.GetEnvelopesSet()->size()),
+            theClassificationSettings().selectedClasses.size(), checksum(blocks)};
+}
+
+std::ostream& operator<<(std::ostream& out, const Seen& s)
+{
+    return out << s.composites << " composites, " << s.blocks << " blocks, " << s.envelopes << " envelopes, "
+               << s.classes << " classes, checksum " << s.sum;
+}
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
+{
+    const QString startNew = QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One.");
+    BoxAnswers unexpected({{startNew, QMessageBox::Ok}});
+    const Seen before = seenNow(*doc());
+    road->projectPath = road->dir.filePath(QStringLiteral("first.qrd"));
+    doc()->m_askFileName = [](bool, const QString&) { return road->projectPath; };
+    ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(QFileInfo::exists(road->projectPath));
+    EXPECT_FALSE(doc()->IsModified());
+    const std::string first = projectContents(road->projectPath);
+
+    // Closed: a new project whose set-up is cancelled holds nothing.
+    doc()->m_runWizard = [](CProjectSetupWizard&) { return false; };
+    ASSERT_TRUE(Run(ID_FILE_NEW));
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 0);
+    EXPECT_EQ(theCompositeModel().composites.size(), 0u);
+
+    // "Open": every object back.
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
+    EXPECT_EQ(seenNow(*doc()), before);
+
+    // Saved again without a change: the same bytes.
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_TRUE(sameBytes(projectContents(road->projectPath), first));
+    // A set-up cancelled leaves no project, and says so.
+    EXPECT_EQ(unexpected.messages.value(0), startNew);
+    EXPECT_EQ(unexpected.messages.size(), 2) << unexpected.messages.join("|").toStdString();
+    road->checksum = before.sum;
+    road->storedCount = before.blocks;
+}
+
+TEST_F(FirstModelWalk, Step12_EveryCommandOnTheRoadIsBuilt)
+{
+    // The commands still waiting for their handlers, by id and issue.
+    std::ostringstream pending;
+    for (const PendingCommand& p : kPendingCommands) {
+        const QAction* action = frame()->action(p.id);
+        pending << "\n  " << p.id << " " << (action ? action->text().toStdString() : std::string("?")) << " (issue "
+                << p.issue << ")";
+    }
+    EXPECT_TRUE(pending.str().empty()) << "commands not built yet:" << pending.str();
+    // And no command of the menus and bars without a handler beside them.
+    std::set<int> listed;
+    for (const PendingCommand& p : kPendingCommands)
+        listed.insert(p.id);
+    for (QAction* a : frame()->findChildren<QAction*>()) {
+        if (!a->objectName().startsWith(QStringLiteral("ID_")))
+            continue;
+        const int id = a->data().toInt();
+        EXPECT_TRUE(frame()->HasCommandHandler(id) || listed.count(id)) << id << " " << a->text().toStdString();
+    }
+}
+
+// ---- the same road with a user's mistakes --------------------------------
+
+TEST_F(FirstModelWalk, Mistake1_ADamagedCompositeRowChangesNothing)
+{
+    // The example file with its 100th row damaged.
+    std::ifstream in(kExamples / "composites.csv");
+    std::ostringstream damaged;
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n)
+        damaged << (n == 100 ? std::string("DH03,183.5,1x1.0,72.0,2.5") : line) << "\n";
+    const fs::path file = fs::path(road->dir.path().toStdString()) / "damaged.csv";
+    std::ofstream(file) << damaged.str();
+
+    const Seen before = seenNow(*doc());
+    doc()->SetModifiedFlag(false);
+    road->loader->messages.clear();
+    road->loader->importPath = file.string();
+    road->loader->composites = CompositeLoadChoice{};
+    road->loader->answers = {false};
+    doc()->m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
+    ASSERT_TRUE(Run(ID_LOAD_COMPOSITES));
+    ASSERT_EQ(road->loader->messages.size(), 1u);
+    EXPECT_EQ(road->loader->messages[0].first, "Error Occured At Line #100 While Trying To Load From Specified File");
+    EXPECT_EQ(seenNow(*doc()), before);
+    EXPECT_FALSE(doc()->IsModified());
+}
+
+TEST_F(FirstModelWalk, Mistake2_KrigingCancelledWithEscapeChangesNoBlock)
+{
+    const Seen before = seenNow(*doc());
+    ModalAnswerer unexpected;
+    {
+        // Escape in the kriging's progress window.
+        FrameworkRunRecorder escape("Kriging");
+        ASSERT_TRUE(Run(ID_KRIGE));
+        ASSERT_FALSE(escape.windows.empty());
+    }
+    EXPECT_EQ(seenNow(*doc()), before);
+}
+
+TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)
+{
+    const std::string onDisk = fileBytes(road->projectPath.toStdString());
+    ASSERT_FALSE(onDisk.empty());
+    doc()->SetModifiedFlag(true);
+    doc()->m_askFileName = [](bool, const QString&) { return road->projectPath; };
+    // The disk full early, and at the last bytes, as the file is closed.
+    const auto whole = static_cast<rlim_t>(onDisk.size());
+    for (const rlim_t limit : {rlim_t{4096}, whole - 1}) {
+        SCOPED_TRACE(limit);
+        ModalAnswerer answer;
+        {
+            const quarrix_test::FileSizeLimit full(limit);
+            ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+        }
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")))
+            << answer.messages.first().toStdString();
+        EXPECT_EQ(fileBytes(road->projectPath.toStdString()), onDisk);
+        EXPECT_TRUE(doc()->IsModified());
+    }
 }

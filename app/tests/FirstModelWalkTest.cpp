@@ -10,7 +10,9 @@
 #include "ModalHelper.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
+#include "exchange/WhittleFixture.h"
 
+#include "exchange/whittle/CWhittlePropertySheet.h"
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
@@ -714,6 +716,30 @@ TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
     EXPECT_EQ(prompts.tablesShown, 1);
     EXPECT_EQ(prompts.tableRows.size(), blocks.size());
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}
+
+TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)
+{
+    // "Whittle Export Settings" confirmed as they come (the project has no
+    // envelopes of its own: the entire model), then "Export To Whittle".
+    whittle_test::Answers whittle;
+    whittle.settings = [](CWhittlePropertySheet& sheet) {
+        sheet.show();
+        return sheet.pressOk();
+    };
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(Run(ID_WHITTLE_SETTINGS));
+    const fs::path model = fs::path(road->dir.path().toStdString()) / "first.eco";
+    whittle.file = model.string();
+    ASSERT_TRUE(Run(ID_EXPORT_WHITTLE));
+    EXPECT_TRUE(whittle.warnings.empty()) << whittle.warnings.front();
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    // A line per block of the model.
+    std::ifstream in(model);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    EXPECT_EQ(lines, static_cast<std::size_t>(theBlockModel().BlockCount()));
 }
 
 namespace {

@@ -7,7 +7,9 @@
 // steps before it left, so that a broken step fails by its name.
 #include "PendingCommands.h"
 
+#include "FirstModelAnswers.h"
 #include "ModalHelper.h"
+#include "ProjectContents.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
 #include "exchange/WhittleFixture.h"
@@ -232,29 +234,6 @@ std::string fileBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Equal bytes, or where they part, with a few bytes of each around it.
-::testing::AssertionResult sameBytes(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return ::testing::AssertionSuccess();
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    auto around = [i](const std::string& s) {
-        std::ostringstream out;
-        for (std::size_t k = i >= 8 ? i - 8 : 0; k < std::min(s.size(), i + 8); ++k)
-            out << std::hex << (static_cast<unsigned>(static_cast<unsigned char>(s[k]))) << ' ';
-        return out.str();
-    };
-    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
-                                         << i << ": " << around(a) << "| " << around(b);
-}
-
-std::string projectContents(const QString& path)
-{
-    return platform::readCompoundFile(path.toStdString()).streams.at(platform::kContentsStreamName);
-}
-
 // The file of the solid answered in "Open Envelope Datafile" and the manager
 // closed with OK.
 class SolidPrompts : public dialtrix::EnvelopeSetPrompts {
@@ -448,24 +427,7 @@ TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
     // The progress windows stay; a message would be a fault.
     ModalAnswerer unexpected;
     // "Estimation Settings": inverse distance of Au.
-    doc()->m_runEstimationSettings = [](EstimationSettingsSheet& s) {
-        s.sheet.show();
-        s.estimate.m_method = 0;
-        s.assays.m_selected = {0};
-        s.assays.m_powers.at(0) = 2.0;
-        // The extents to estimate: the whole model, blocks 1 to 10.
-        s.sheet.SetActivePage(&s.extents);
-        for (int axis = 0; axis < 3; ++axis) {
-            s.extents.m_startIndexEdit[axis]->setText("1");
-            s.extents.OnStartIndex(axis);
-            s.extents.m_endIndexEdit[axis]->setText("10");
-            s.extents.OnEndIndex(axis);
-        }
-        // The composites without a user tag are the ones estimated from.
-        s.sheet.SetActivePage(&s.composites);
-        s.composites.m_noManualTagCheck->setChecked(true);
-        return s.sheet.pressOk();
-    };
+    doc()->m_runEstimationSettings = [](EstimationSettingsSheet& s) { return first_model::InverseDistance(s, 10); };
     ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
     EXPECT_EQ(theEstimationSettings().m_assays, std::vector<std::int32_t>{0});
     EXPECT_EQ(theCompositeModel().powers, std::vector<double>{2.0});
@@ -486,14 +448,7 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
 {
     // "Krige Settings": a spherical structure, a search sphere, the ore body
     // as the estimation envelope.
-    theEstimatorSheets().kriging = [](GeoKriging& kriging, const EstimatorSheets::KrigingFlags&) {
-        kriging.setAssayToEstimate("Au");
-        kriging.setEllipsoid(searchEllipsoid(kKrigeRadius, kKrigeRadius, kKrigeRadius));
-        kriging.setSearchParameters(0, 1, kKrigeMax, 0, 0, 0);
-        setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, kSill, kRange, kRange, kRange)});
-        kriging.setEstimationEnvelope(road->oreBody);
-        return true;
-    };
+    theEstimatorSheets().kriging = first_model::Kriging(kKrigeRadius, kKrigeMax, kSill, kRange, road->oreBody);
     ASSERT_TRUE(Run(ID_KRIGE_SETTINGS));
     {
         ModalAnswerer answers;
@@ -525,38 +480,7 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
 TEST_F(FirstModelWalk, Step07_TwoClassesStored)
 {
     doc()->m_runClassificationSettings = [](ClassificationSettingsSheet& s) {
-        s.sheet.show();
-        CClassesDefinePage& d = s.define;
-        s.sheet.SetActivePage(&d);
-        auto rule = [&d](const char* name, const char* label, const char* min) {
-            d.m_nameEdit->setText(name);
-            d.m_classList->setEditText(label);
-            d.m_ellipsoidList->setCurrentIndex(0);
-            d.m_minSamplesEdit->setText(min);
-            d.m_maxSameNameEdit->setText("0");
-            d.OnAddUpdate();
-        };
-        rule("M", "Measured", "100");
-        rule("I", "Indicated", "1");
-        // The whole model, from the composites without a user tag.
-        s.sheet.SetActivePage(&s.extents);
-        for (int axis = 0; axis < 3; ++axis) {
-            s.extents.m_startIndexEdit[axis]->setText("1");
-            s.extents.OnStartIndex(axis);
-            s.extents.m_endIndexEdit[axis]->setText("10");
-            s.extents.OnEndIndex(axis);
-        }
-        if (s.sheet.SetActivePage(&s.composites))
-            s.composites.m_noManualTagCheck->setChecked(true);
-        s.sheet.SetActivePage(&s.select);
-        for (const char* name : {"M", "I"}) {
-            const auto found = s.select.m_inactiveList->findItems(name, Qt::MatchExactly);
-            if (!found.isEmpty()) {
-                s.select.m_inactiveList->setCurrentItem(found.front());
-                s.select.OnAdd();
-            }
-        }
-        return s.sheet.pressOk();
+        return first_model::TwoClasses(s, 10, "100");
     };
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_CLASSIFICATION_SETUP));
@@ -578,20 +502,7 @@ TEST_F(FirstModelWalk, Step07_TwoClassesStored)
 
 TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
 {
-    doc()->m_runReportSettings = [](ResourceReportSheet& s) {
-        s.sheet.show();
-        s.sheet.SetActivePage(&s.options);
-        s.options.m_global->setChecked(true);
-        s.options.m_byClass->setChecked(true);
-        s.sheet.SetActivePage(&s.assays);
-        CResourceReportAssaysPage& p = s.assays;
-        p.m_assay->setCurrentIndex(p.m_assay->findText(QStringLiteral("Au")));
-        p.OnSelchangeAssay();
-        p.m_minEdit->setText(QStringLiteral("0"));
-        p.m_maxEdit->setText(QStringLiteral("1000"));
-        p.OnAddUpdate();
-        return s.sheet.pressOk();
-    };
+    doc()->m_runReportSettings = [](ResourceReportSheet& s) { return first_model::ReportByClass(s); };
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
     ASSERT_EQ(theResourceReport().settingsConfirmed, 1);

@@ -8,7 +8,11 @@
 // (reading and parsing the composite file; writing and reading back the
 // export and the project file), so that a regression on the road shows as
 // one ratio.
+#include "FirstModelAnswers.h"
+#include "ModalHelper.h"
 #include "OffscreenApplication.h"
+#include "loaders/ScriptedLoaderUi.h"
+#include "model/ExportFixture.h"
 #include "ResidentMemory.h"
 
 #include "shell/CProjectSettings.h"
@@ -65,56 +69,36 @@ constexpr int kBlocksPerAxis = 100;  // 10^6 blocks of 10 m over 0..1000
 constexpr int kHolesPerAxis = 10;    // 100 holes, 100 m apart
 constexpr int kCompositesPerHole = 1000;
 
-// The answers a geologist gives, for every question of the road.
-class Answers : public LoaderUi, public ExportPrompts, public dialtrix::EnvelopeSetPrompts {
+// The solid: its file, then the manager closed with OK.
+class SolidPrompts : public dialtrix::EnvelopeSetPrompts {
 public:
-    // Loading: the delimited composite file with its header line.
-    bool CompositesPage(CompositeLoadChoice& choice, const std::vector<std::string>&) override
-    {
-        choice = CompositeLoadChoice{};
-        return true;
-    }
-    bool ImportFile(GeoUserFlatFile& file, const std::string&, const std::string&) override
-    {
-        file.setFullPath(composites);
-        file.setFileType(GeoUserFlatFile::TypeDelimited);
-        file.setHeader(true);
-        file.setLoadType(1);
-        for (long i = 0; i < file.getColumnCount(); ++i)
-            file.column(i)->peer = file.column(i)->name;
-        return true;
-    }
-    bool AskYesNo(const std::string&) override { return false; }
-    void Message(const std::string& text, Icon) override { messages.push_back(text); }
-    void Message(const std::string& text) override { messages.push_back(text); }
-
-    // Exports: every column to a delimited file.
-    bool BlockWizard(BlockExportPages&) override { return true; }
-    bool CompositeSheet(CompositeExportPage&) override { return true; }
-    bool ExportFile(GeoUserFlatFile& file, const std::string&, const std::string&) override
-    {
-        file.setFullPath(exportPath);
-        file.setFileType(GeoUserFlatFile::TypeDelimited);
-        std::vector<GeoUserFlatFile::OutputField> fields;
-        for (const GeoUserFlatFile::InputColumn& c : file.columns())
-            fields.push_back({c.name, c.type, c.precision, c.length, c.position});
-        file.setFields(fields);
-        return true;
-    }
-    bool AskRotate() override { return false; }
-    bool RotationDialog(CParamsRotation&) override { return false; }
-    void ShowTable(GeoFlatEditor&) override {}
-    std::string ReportFileName() override { return reportPath; }
-
-    // The solid: its file, then the manager closed with OK.
     int runModal(QDialog&) override { return 1; }
     std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest&) override
     {
-        return dialtrix::FileAnswer{solid, 11};
+        return dialtrix::FileAnswer{path, 11};
     }
+    std::string path;
+};
 
-    std::string composites, solid, exportPath, reportPath;
-    std::vector<std::string> messages;
+// The answers a geologist gives, for every question of the road.
+struct Answers {
+    ScriptedLoaderUi loader;
+    ScriptedExportPrompts exports;
+    SolidPrompts solid;
+    std::string composites;
+
+    // The last message any of them showed.
+    std::string lastMessage() const
+    {
+        if (!loader.messages.empty())
+            return loader.messages.back().first;
+        return exports.messages.empty() ? std::string() : exports.messages.back();
+    }
+    void clearMessages()
+    {
+        loader.messages.clear();
+        exports.messages.clear();
+    }
 };
 
 struct Road {
@@ -144,8 +128,8 @@ void writeData(Road& road)
             out << line;
         }
     }
-    road.answers.solid = road.file("orebody.dxf");
-    std::ofstream dxf(road.answers.solid);
+    road.answers.solid.path = road.file("orebody.dxf");
+    std::ofstream dxf(road.answers.solid.path);
     const double lo = 300.0, hi = 700.0;
     const double v[8][3] = {{lo, lo, lo}, {hi, lo, lo}, {lo, hi, lo}, {hi, hi, lo},
                             {lo, lo, hi}, {hi, lo, hi}, {lo, hi, hi}, {hi, hi, hi}};
@@ -162,20 +146,26 @@ void writeData(Road& road)
     dxf << "0\nENDSEC\n0\nEOF\n";
 }
 
+Road*& roadInstance()
+{
+    static Road* r = nullptr;
+    return r;
+}
+
 Road& road()
 {
-    static Road* r = [] {
-        offscreenApplication("FirstModelBench");
+    Road*& r = roadInstance();
+    if (!r) {
         auto* made = new Road;
         writeData(*made);
         made->doc = std::make_unique<CQuarrixDoc>();
         InstallModelSources();
-        LoaderUi::Install(&made->answers);
-        ExportPrompts::SetOverride(&made->answers);
-        made->doc->m_pEnvelopePrompts = &made->answers;
+        made->answers.loader.importPath = made->answers.composites;
+        made->answers.loader.composites = CompositeLoadChoice{};
+        made->doc->m_pEnvelopePrompts = &made->answers.solid;
         made->doc->m_askTrust = [](const QString&, const std::string&) { return true; };
-        return made;
-    }();
+        r = made;
+    }
     return *r;
 }
 
@@ -184,7 +174,10 @@ template <typename Step>
 void once(benchmark::State& state, Step step)
 {
     Road& r = road();
-    r.answers.messages.clear();
+    r.answers.clearMessages();
+    // A message box of the program (a full disk, say) is noted and closed,
+    // so that the run ends.
+    ModalAnswerer boxes;
     for (auto _ : state) {
         resetPeak();
         const double before = statusMegabytes("VmRSS");
@@ -192,8 +185,7 @@ void once(benchmark::State& state, Step step)
         state.counters["peak MB"] = statusMegabytes("VmHWM");
         state.counters["step MB"] = statusMegabytes("VmHWM") - before;
     }
-    if (!r.answers.messages.empty())
-        state.SetLabel(r.answers.messages.back());
+    state.SetLabel(boxes.messages.isEmpty() ? r.answers.lastMessage() : boxes.messages.last().toStdString());
 }
 
 double secondsOf(const std::function<void()>& work)
@@ -234,16 +226,6 @@ double copyFloorMs(const std::string& path)
     });
     fs::remove(copy);
     return ms;
-}
-
-void extentsToWholeModel(CEstimateExtentsPage& page)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        page.m_startIndexEdit[axis]->setText("1");
-        page.OnStartIndex(axis);
-        page.m_endIndexEdit[axis]->setText(QString::number(kBlocksPerAxis));
-        page.OnEndIndex(axis);
-    }
 }
 
 void BM_01_NewProjectAndBlockGrid(benchmark::State& state)
@@ -290,15 +272,7 @@ void BM_04_InverseDistance(benchmark::State& state)
         Ellipsoid& sphere = theEstimationSettings().m_ellipsoids.at(0);
         sphere.majorAxis = sphere.medianAxis = sphere.minorAxis = 80.0;
         r.doc->m_runEstimationSettings = [](EstimationSettingsSheet& s) {
-            s.sheet.show();
-            s.estimate.m_method = 0;
-            s.assays.m_selected = {0};
-            s.assays.m_powers.at(0) = 2.0;
-            s.sheet.SetActivePage(&s.extents);
-            extentsToWholeModel(s.extents);
-            s.sheet.SetActivePage(&s.composites);
-            s.composites.m_noManualTagCheck->setChecked(true);
-            return s.sheet.pressOk();
+            return first_model::InverseDistance(s, kBlocksPerAxis);
         };
         r.doc->OnEstimationSettings();
         r.doc->OnEstimateBlocks();
@@ -309,14 +283,7 @@ void BM_04_InverseDistance(benchmark::State& state)
 void BM_05_KrigedInsideTheOreBody(benchmark::State& state)
 {
     once(state, [](Road& r) {
-        theEstimatorSheets().kriging = [](GeoKriging& kriging, const EstimatorSheets::KrigingFlags&) {
-            kriging.setAssayToEstimate("Au");
-            kriging.setEllipsoid(searchEllipsoid(60, 60, 60));
-            kriging.setSearchParameters(0, 1, 12, 0, 0, 0);
-            setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1.0, 80, 80, 80)});
-            kriging.setEstimationEnvelope("orebody_dxf");
-            return true;
-        };
+        theEstimatorSheets().kriging = first_model::Kriging(60, 12, 1.0, 80, "orebody_dxf");
         r.doc->OnKrigeSettings();
         r.doc->OnKrige();
     });
@@ -326,28 +293,7 @@ void BM_06_Classified(benchmark::State& state)
 {
     once(state, [](Road& r) {
         r.doc->m_runClassificationSettings = [](ClassificationSettingsSheet& s) {
-            s.sheet.show();
-            CClassesDefinePage& d = s.define;
-            s.sheet.SetActivePage(&d);
-            for (const auto& [name, label, min] : {std::tuple{"M", "Measured", "100"}, {"I", "Indicated", "1"}}) {
-                d.m_nameEdit->setText(name);
-                d.m_classList->setEditText(label);
-                d.m_ellipsoidList->setCurrentIndex(0);
-                d.m_minSamplesEdit->setText(min);
-                d.m_maxSameNameEdit->setText("0");
-                d.OnAddUpdate();
-            }
-            s.sheet.SetActivePage(&s.extents);
-            extentsToWholeModel(s.extents);
-            s.sheet.SetActivePage(&s.select);
-            for (const char* name : {"M", "I"}) {
-                const auto found = s.select.m_inactiveList->findItems(name, Qt::MatchExactly);
-                if (!found.isEmpty()) {
-                    s.select.m_inactiveList->setCurrentItem(found.front());
-                    s.select.OnAdd();
-                }
-            }
-            return s.sheet.pressOk();
+            return first_model::TwoClasses(s, kBlocksPerAxis, "100");
         };
         r.doc->OnClassificationSettings();
         r.doc->OnClassifyBlocks();
@@ -357,20 +303,9 @@ void BM_06_Classified(benchmark::State& state)
 void BM_07_ResourceReport(benchmark::State& state)
 {
     once(state, [](Road& r) {
-        r.doc->m_runReportSettings = [](ResourceReportSheet& s) {
-            s.sheet.show();
-            s.sheet.SetActivePage(&s.options);
-            s.options.m_byClass->setChecked(true);
-            s.sheet.SetActivePage(&s.assays);
-            s.assays.m_assay->setCurrentIndex(s.assays.m_assay->findText(QStringLiteral("Au")));
-            s.assays.OnSelchangeAssay();
-            s.assays.m_minEdit->setText(QStringLiteral("0"));
-            s.assays.m_maxEdit->setText(QStringLiteral("1000"));
-            s.assays.OnAddUpdate();
-            return s.sheet.pressOk();
-        };
+        r.doc->m_runReportSettings = [](ResourceReportSheet& s) { return first_model::ReportByClass(s); };
         r.doc->OnReportSettings();
-        r.answers.reportPath = r.file("report.txt");
+        r.answers.exports.reportPath = r.file("report.txt");
         r.doc->OnResourceReport();
     });
 }
@@ -378,11 +313,11 @@ void BM_07_ResourceReport(benchmark::State& state)
 void BM_08_BlocksExported(benchmark::State& state)
 {
     once(state, [](Road& r) {
-        r.answers.exportPath = r.file("blocks.csv");
+        r.answers.exports.path = r.file("blocks.csv");
         r.doc->OnExportBlocks();
     });
-    state.counters["floor ms"] = copyFloorMs(road().answers.exportPath);
-    state.counters["MB"] = static_cast<double>(fs::file_size(road().answers.exportPath)) / 1e6;
+    state.counters["floor ms"] = copyFloorMs(road().answers.exports.path);
+    state.counters["MB"] = static_cast<double>(fs::file_size(road().answers.exports.path)) / 1e6;
 }
 
 void BM_09_ProjectSaved(benchmark::State& state)
@@ -415,4 +350,19 @@ BENCHMARK(BM_08_BlocksExported)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_09_ProjectSaved)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_10_ProjectOpened)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-QUARRIX_OFFSCREEN_BENCHMARK_MAIN();
+// The road and its files (several hundred megabytes) go before the
+// application does.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    offscreenApplicationInstance() = &app;
+    benchmark::Initialize(&argc, argv);
+    if (!benchmark::ReportUnrecognizedArguments(argc, argv))
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete roadInstance();
+    roadInstance() = nullptr;
+    offscreenApplicationInstance() = nullptr;
+    return 0;
+}

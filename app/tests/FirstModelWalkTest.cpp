@@ -39,7 +39,10 @@
 #include "model/ResourceReportSheet.h"
 #include "model/CResourceReportAssaysPage.h"
 #include "model/FrameworkRunRecorder.h"
+#include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
+#include "sections/CSectionSet.h"
+#include "scene/Scene.h"
 
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
@@ -376,7 +379,9 @@ TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)
     road->loader->importPath = (kExamples / "composites.csv").string();
     road->loader->composites = CompositeLoadChoice{};
     road->loader->answers = {false}; // no rotation
-    theViewSettings().sceneInitialised = 1;
+    // The set-up built the scene on the view's window.
+    ASSERT_GT(theViewSettings().sceneInitialised, 0);
+    const scene::Camera camera = theScene().cameraOf("?Picture");
     ASSERT_TRUE(Run(ID_LOAD_COMPOSITES));
     const CompositeModel& model = theCompositeModel();
     ASSERT_EQ(model.composites.size(), 288u);
@@ -384,9 +389,16 @@ TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)
     EXPECT_EQ(model.composites.front().name, "DH01");
     EXPECT_NEAR(model.composites.front().values.at(0), 1.4272, 1e-6);
     EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 1);
-    // Shown without "Zoom All": the composites' display is on.
+    // Shown without "Zoom All": the composites' display is on and the view
+    // moved to the extents that hold them.
     frame()->UpdateCommandUI();
     EXPECT_TRUE(frame()->action(ID_DISPLAY_COMPOSITES)->isEnabled());
+    EXPECT_EQ(theViewSettings().compositesVisible, 1);
+    EXPECT_NE(theScene().cameraOf("?Picture"), camera);
+    const CSection& shown = theSectionSet().currentSection;
+    EXPECT_GT(shown.viewWidth, 0.0);
+    EXPECT_GE(shown.viewCentreX, 100.0);
+    EXPECT_LE(shown.viewCentreX, 200.0);
     road->samples = samplesOf(model);
 }
 

@@ -10,12 +10,16 @@
 
 namespace scriptel {
 
+bool OpenDocumentationFile(const std::filesystem::path& file, const UrlOpener& open)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) && open
+        && open(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
 bool OpenScriptingManual(const std::string& programFolder, const UrlOpener& open)
 {
-    const std::filesystem::path page = std::filesystem::path(programFolder) / "scripting_manual" / "index.html";
-    std::error_code ec;
-    return std::filesystem::is_regular_file(page, ec) && open
-        && open(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    return OpenDocumentationFile(std::filesystem::path(programFolder) / "scripting_manual" / "index.html", open);
 }
 
 void OpenScriptingManualOrSay()

@@ -73,8 +73,10 @@ public:
     }
     bool AnythingLoaded() const override
     {
+        // A block grid counts even before it holds a block: the extents
+        // that cover it must stay, as a project read back recomputes them.
         return !theCompositeModel().composites.empty() || theEnvelopeSet().count > 0
-            || theBlockModel().storedBlockCount > 0 || theSurfaceSet().count > 0 || theSeamSet().count > 1
+            || theBlockModel().storedBlockCount > 0 || theBlockModel().gridDefined != 0 || theSurfaceSet().count > 0 || theSeamSet().count > 1
             || !theDxfSet().objects.empty();
     }
 };

@@ -12,6 +12,7 @@
 #include "shell/CommandIds.h"
 #include "shell/EditorControl.h"
 #include "shell/EstimatorSheets.h"
+#include "shell/HelpCommands.h"
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
@@ -99,6 +100,7 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     InstallDigitizeCommands(*m_pMainFrame);
     InstallSectionMapCommands(*m_pMainFrame);
     m_pMainFrame->SetCommandHandler(CommandIds::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    InstallHelpCommands(*m_pMainFrame, CQuarrixDoc::HelpFile());
     m_pMainFrame->m_openFile = [this](const QString& path) { OpenDocumentFile(path); };
     m_pMainFrame->SetCommandHandler(CommandIds::ID_FILE_OPEN, [this] { OnFileOpen(); });
     connect(m_pDocument.get(), &CQuarrixDoc::fileRecorded, this, [this](const QString& path) { AddRecentFile(path); });

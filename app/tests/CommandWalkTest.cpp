@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QWhatsThis>
 
 #include <map>
 #include <set>
@@ -59,7 +60,7 @@ const std::map<int, const char*>& Rules()
         {ID_CHECK_FOR_UPDATE, "always"}, {ID_FULL_SCREEN, "always"}, {ID_VIEW_TOOLBAR, "always"},
         {ID_VIEW_STATUS_BAR, "always"}, {ID_VIEW_QUARRA_BAR, "always"}, {ID_VIEW_SLICE_BAR, "always"},
         {ID_VIEW_INFO_BAR, "always"}, {ID_VIEW_MODIFY_BAR, "always"}, {ID_VIEW_DIGITIZE_BAR, "always"},
-        {ID_VIEW_COLOUR_BAR, "always"},
+        {ID_VIEW_COLOUR_BAR, "always"}, {ID_HELP_FINDER, "always"}, {ID_CONTEXT_HELP, "always"},
         {ID_FILE_SAVE, "I P E"}, {ID_FILE_SAVE_AS, "I P E"}, {ID_LOAD_COMPOSITES, "I P E"},
         {ID_SETUP_BLOCK_MODEL, "I P E"}, {ID_PROJECT_STATUS, "I P E"}, {ID_CALCULATION_SETTINGS, "I P E"},
         {ID_OPEN_PROJECT_LOG, "I P E"},
@@ -72,7 +73,7 @@ const std::map<int, const char*>& Rules()
         {ID_KRIGE_SETTINGS, "I P"}, {ID_KRIGE, "I P"}, {ID_SCRIPT_ESTIMATION_SETTINGS, "I P"},
         {ID_ESTIMATE_BY_SCRIPT, "I P"}, {ID_SCRIPT_CLASSIFICATION_SETTINGS, "I K P"},
         {ID_CLASSIFY_BY_SCRIPT, "I K P"},
-        {ID_FILE_PRINT, "P scene"}, {ID_FILE_PRINT_PREVIEW, "P scene"},
+        {ID_FILE_PRINT, "P scene"}, {ID_FILE_PRINT_PREVIEW, "P scene"}, {ID_FILE_PRINT_SETUP, "P scene"},
         {ID_EDIT_COPY, "CorLoaded"}, {ID_EDIT_SCRIPT, "I CorLoaded"},
         {ID_ZOOM, "I any"}, {ID_SPIN, "I any"}, {ID_MEASURE, "I any"}, {ID_PAN, "any"}, {ID_ZOOM_ALL, "any"},
         {ID_ZOOM_FULL_EXTENTS, "any"}, {ID_ZOOM_SCALE, "any"}, {ID_FLOATING_LEGEND, "any"},
@@ -220,6 +221,7 @@ protected:
             action->trigger();
             // A mode the command entered ends, as Escape would.
             theViewInteraction().InteractionMode = InteractionModes::kIdle;
+            QWhatsThis::leaveWhatsThisMode();
         }
     }
 

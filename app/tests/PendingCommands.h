@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+
 // The commands of the main window's menus and tool bars that no handler runs
 // yet, each with the issue that builds it (0: no open issue names it). An
 // issue that registers a command removes its row.
@@ -9,8 +11,6 @@ struct PendingCommand {
     int issue;
 };
 
-inline constexpr PendingCommand kPendingCommands[] = {
-    {57606, 0},  // File "P&rint Setup..."
-    {57667, 0},  // Help "&Help Topics"
-    {57669, 0},  // bar context help
-};
+// Every command has its handler now; a new menu command without one is
+// listed here (with the array size) until it is built.
+inline constexpr std::array<PendingCommand, 0> kPendingCommands{};

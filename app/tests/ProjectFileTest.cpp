@@ -44,6 +44,7 @@
 #include "platform/CompoundFile.h"
 
 #include "FileSizeLimit.h"
+#include "ProjectContents.h"
 #include "ModalHelper.h"
 #include "ProjectFixture.h"
 #include "model/RecordChecks.h"
@@ -159,28 +160,6 @@ void writeProject(const std::filesystem::path& file, const std::string& contents
 std::string savedContents(const std::filesystem::path& file)
 {
     return platform::readCompoundFile(file).streams.at(platform::kContentsStreamName);
-}
-
-// Compares two byte strings and tells where they part, not the whole.
-::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected)
-{
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    std::size_t i = 0;
-    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
-        ++i;
-    auto around = [i](const std::string& s) {
-        std::string hex;
-        for (std::size_t k = i; k < s.size() && k < i + 16; ++k) {
-            char b[4];
-            std::snprintf(b, sizeof b, "%02x ", static_cast<unsigned char>(s[k]));
-            hex += b;
-        }
-        return hex;
-    };
-    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                         << ", first difference at " << i << ": " << around(actual) << "| "
-                                         << around(expected);
 }
 
 int progressWindowsShown()

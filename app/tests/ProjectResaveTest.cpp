@@ -19,6 +19,7 @@
 
 #include "ModalHelper.h"
 #include "GeologistProject.h"
+#include "ProjectContents.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
@@ -34,22 +35,6 @@
 #include <filesystem>
 
 namespace {
-
-std::string contentsOf(const QString& path)
-{
-    return platform::readCompoundFile(path.toStdString()).streams.at(platform::kContentsStreamName);
-}
-
-::testing::AssertionResult sameBytes(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return ::testing::AssertionSuccess();
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at "
-                                         << i;
-}
 
 class ProjectResaveTest : public ::testing::Test {
 protected:
@@ -109,7 +94,7 @@ TEST_F(ProjectResaveTest, OpenAndSaveWithoutAChangeWritesTheSameBytes)
     const QString path = dir.filePath(QStringLiteral("pit.qrd"));
     ASSERT_TRUE(doc.OnSaveDocument(path)) << unexpected.messages.join("|").toStdString();
     doc.m_askTrust = [](const QString&, const std::string&) { return true; };
-    const std::string first = contentsOf(path);
+    const std::string first = projectContents(path);
     // Opened and saved twice over: counters and sections must not grow.
     for (int round = 1; round <= 2; ++round) {
         // The program's own window around it: its idle passes and scene
@@ -128,7 +113,7 @@ TEST_F(ProjectResaveTest, OpenAndSaveWithoutAChangeWritesTheSameBytes)
         frame.UpdateCommandUI();
         ASSERT_TRUE(reader.OnSaveDocument(path)) << round;
         RemoveSceneWindow();
-        EXPECT_TRUE(sameBytes(contentsOf(path), first)) << "round " << round;
+        EXPECT_TRUE(sameBytes(projectContents(path), first)) << "round " << round;
     }
     EXPECT_TRUE(windows.isEmpty()) << windows.join("|").toStdString();
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();

@@ -15,6 +15,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -173,7 +174,7 @@ void printView(CMainFrame& frame, bool withDialog)
 {
     ViewPrinter job;
     job.Snapshot(frame.centralWidget());
-    QPrinter printer;
+    QPrinter& printer = ApplicationPrinter();
     if (withDialog) {
         QPrintDialog dialog(&printer, &frame);
         dialog.setMinMax(1, 1);
@@ -192,14 +193,19 @@ void previewView(CMainFrame& frame)
     if (view)
         view->repaint();
     job.Snapshot(view);
-    QPrinter printer;
-    QPrintPreviewDialog preview(&printer, &frame);
+    QPrintPreviewDialog preview(&ApplicationPrinter(), &frame);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&job](QPrinter* p) { job.PrintPage(*p); });
     preview.exec();
 }
 
 } // namespace
+
+QPrinter& ApplicationPrinter()
+{
+    static QPrinter printer;
+    return printer;
+}
 
 void InstallViewOutputCommands(CMainFrame& frame)
 {
@@ -208,6 +214,10 @@ void InstallViewOutputCommands(CMainFrame& frame)
     main->SetCommandHandler(CommandIds::ID_FILE_PRINT, [main] { printView(*main, true); });
     main->SetCommandHandler(CommandIds::ID_FILE_PRINT_DIRECT, [main] { printView(*main, false); });
     main->SetCommandHandler(CommandIds::ID_FILE_PRINT_PREVIEW, [main] { previewView(*main); });
+    main->SetCommandHandler(CommandIds::ID_FILE_PRINT_SETUP, [main] {
+        QPageSetupDialog dialog(&ApplicationPrinter(), main);
+        dialog.exec();
+    });
     if (QAction* copy = main->action(CommandIds::ID_EDIT_COPY))
         copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     if (QAction* print = main->action(CommandIds::ID_FILE_PRINT))

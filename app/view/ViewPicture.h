@@ -54,6 +54,10 @@ private:
     QImage m_snapshot;
 };
 
+// The application's printer: the printer, page and orientation that "P&rint
+// Setup..." chooses and every print and preview of the session uses.
+QPrinter& ApplicationPrinter();
+
 // The view's clipboard and print commands ("&Copy to Clipboard", "&Print",
-// "Print Pre&view"), working on the frame's central window.
+// "Print Pre&view", "P&rint Setup..."), working on the frame's central window.
 void InstallViewOutputCommands(CMainFrame& frame);

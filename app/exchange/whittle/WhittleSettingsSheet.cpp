@@ -228,9 +228,9 @@ void WhittleSettingsSheet::WriteBack()
     ws.exportMaxRow = extents.m_endIndex[1] - 1;
     ws.exportMaxBench = extents.m_endIndex[2] - 1;
 
+    // Without envelopes nothing is chosen, which means the entire model:
+    // every block lies outside all envelopes and goes to the export.
     EnvelopeSet& set = theEnvelopeSet();
-    if (set.envelopes.empty())
-        return;
     const std::vector<std::string>& chosen = envelopes.m_chosen;
     const auto listed = [&](const std::string& name) {
         return std::find(chosen.begin(), chosen.end(), name) != chosen.end();

@@ -221,4 +221,23 @@ TEST_F(WhittleCommandsTest, OkStoresTheSheetAndTheEnvelopeChoice)
     }
 }
 
+TEST_F(WhittleCommandsTest, WithoutEnvelopesTheWholeModelIsExported)
+{
+    // No envelope page: nothing chosen is the entire model, every block
+    // lying outside all envelopes.
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes.clear();
+    set.count = 0;
+    set.priority.clear();
+    set.whittleOutside = 0;
+    answers.settings = [](CWhittlePropertySheet&) { return true; };
+    OnWhittleExportSettings(doc);
+    EXPECT_EQ(set.whittleOutside, 1);
+    EXPECT_EQ(set.priority, std::vector<std::int32_t>{-1});
+
+    answers.file = folder.file("model.eco");
+    OnExportToWhittle(doc);
+    EXPECT_GT(tabulix_test::readAll(answers.file).size(), 0u) << "the blocks are written";
+}
+
 } // namespace

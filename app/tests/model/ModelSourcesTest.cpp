@@ -36,6 +36,9 @@ TEST(ModelSourcesTest, ShellReadsNamesExtentsAndTagsOfTheModels)
     ASSERT_NE(extents, nullptr);
     EXPECT_FALSE(extents->AnythingLoaded());
     ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 4, 3, 2));
+    // A grid set up, still empty, keeps the extents that cover it.
+    model.gridDefined = 1;
+    EXPECT_TRUE(extents->AnythingLoaded());
     Composite c;
     c.x = -50;
     c.y = 5;

@@ -5,12 +5,17 @@
 
 #include <QUrl>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace scriptel {
 
 using UrlOpener = std::function<bool(const QUrl& url)>;
+
+// Opens a documentation file through the opener; false when the file is
+// missing or could not be opened.
+bool OpenDocumentationFile(const std::filesystem::path& file, const UrlOpener& open);
 
 // Opens the page of the program folder; false when the page is missing or
 // could not be opened (the caller says "Documentation files not found.").

@@ -1,0 +1,809 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The road of a first model, walked through the main window's commands with
+// the data set of examples/first-model: set up, composites, the ore body,
+// inverse distance, kriging inside the ore body, classes, the resource
+// report, exports, save and open again; then the same road with a user's
+// mistakes. Each step is a test of its own, run in order on the state the
+// steps before it left, so that a broken step fails by its name.
+#include "PendingCommands.h"
+
+#include "FirstModelAnswers.h"
+#include "ModalHelper.h"
+#include "ProjectContents.h"
+#include "loaders/ScriptedLoaderUi.h"
+#include "model/ExportFixture.h"
+#include "exchange/WhittleFixture.h"
+
+#include "exchange/whittle/CWhittlePropertySheet.h"
+#include "shell/CMainFrame.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CProjectSetupWizard.h"
+#include "shell/CQuarrixApp.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+#include "shell/EstimatorSheets.h"
+#include "shell/ProjectSnapshot.h"
+#include "shell/options/CGridSettingsDialog.h"
+
+#include "model/BlockClassification.h"
+#include "model/BlockModel.h"
+#include "model/CEllipsoidDlg.h"
+#include "model/CFormulaDialog.h"
+#include "model/CEstimationSettings.h"
+#include "model/ClassificationSettingsSheet.h"
+#include "model/CompositeModel.h"
+#include "model/EstimationSettingsSheet.h"
+#include "model/FrameworkObjects.h"
+#include "model/ModelSources.h"
+#include "model/ResourceReport.h"
+#include "model/ResourceReportSheet.h"
+#include "model/CResourceReportAssaysPage.h"
+#include "model/FrameworkRunRecorder.h"
+#include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
+#include "sections/CSectionSet.h"
+#include "scene/Scene.h"
+
+#include "dialogs/envelopes/EnvelopeSetPrompts.h"
+#include "domain/envelopes/GeoEnvelopesSet.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
+#include "estimation/KrigingFixtures.h"
+#include "platform/CompoundFile.h"
+
+#include "FileSizeLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QWhatsThis>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <sstream>
+
+using namespace CommandIds;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(QUARRIX_EXAMPLES_DIR) / "first-model";
+
+// The model of the walk: 10 m blocks over 100..200 x 100..200 x 0..100, the
+// ore body 120..180 x 120..180 x 30..80 on block faces.
+constexpr double kBlock = 10.0;
+constexpr double kSG = 2.5;
+constexpr double kIdwRadius = 80.0;
+constexpr double kKrigeRadius = 60.0;
+constexpr int kKrigeMax = 12;
+constexpr double kSill = 1.0, kRange = 80.0;
+
+bool insideOreBody(double x, double y, double z)
+{
+    return x > 120 && x < 180 && y > 120 && y < 180 && z > 30 && z < 80;
+}
+
+struct Sample {
+    double x, y, z, au;
+};
+
+std::vector<Sample> samplesOf(const CompositeModel& model)
+{
+    std::vector<Sample> out;
+    for (const Composite& c : model.composites)
+        out.push_back({c.x, c.y, c.z, c.values.at(0)});
+    return out;
+}
+
+// The samples within the radius of a centre, nearest first.
+std::vector<std::pair<double, Sample>> nearest(const std::vector<Sample>& samples, const double c[3], double radius)
+{
+    std::vector<std::pair<double, Sample>> found;
+    for (const Sample& s : samples) {
+        const double d = std::hypot(s.x - c[0], s.y - c[1], s.z - c[2]);
+        if (d <= radius)
+            found.push_back({d, s});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
+}
+
+// Inverse distance squared over the 25 nearest samples within the radius.
+double directIdw(const std::vector<Sample>& samples, const double c[3])
+{
+    auto found = nearest(samples, c, kIdwRadius);
+    found.resize(std::min<std::size_t>(found.size(), 25));
+    double sum = 0, weighted = 0;
+    for (const auto& [d, s] : found) {
+        const double w = 1.0 / (d * d);
+        sum += w;
+        weighted += w * s.au;
+    }
+    return weighted / sum;
+}
+
+double covariance(double h)
+{
+    if (h >= kRange)
+        return 0.0;
+    const double r = h / kRange;
+    return kSill * (1.0 - (1.5 * r - 0.5 * r * r * r));
+}
+
+// Ordinary kriging of the centre from its nearest samples, solved here by
+// Gaussian elimination with partial pivoting.
+double directKriging(const std::vector<Sample>& samples, const double c[3])
+{
+    auto found = nearest(samples, c, kKrigeRadius);
+    found.resize(std::min<std::size_t>(found.size(), kKrigeMax));
+    const std::size_t n = found.size();
+    std::vector<std::vector<double>> a(n + 1, std::vector<double>(n + 2, 0.0));
+    for (std::size_t i = 0; i < n; ++i) {
+        const Sample& si = found[i].second;
+        for (std::size_t j = 0; j < n; ++j) {
+            const Sample& sj = found[j].second;
+            a[i][j] = covariance(std::hypot(si.x - sj.x, si.y - sj.y, si.z - sj.z));
+        }
+        a[i][n] = 1.0;
+        a[n][i] = 1.0;
+        a[i][n + 1] = covariance(found[i].first);
+    }
+    a[n][n + 1] = 1.0;
+    const std::size_t m = n + 1;
+    for (std::size_t k = 0; k < m; ++k) {
+        std::size_t p = k;
+        for (std::size_t i = k + 1; i < m; ++i)
+            if (std::abs(a[i][k]) > std::abs(a[p][k]))
+                p = i;
+        std::swap(a[k], a[p]);
+        for (std::size_t i = 0; i < m; ++i) {
+            if (i == k)
+                continue;
+            const double f = a[i][k] / a[k][k];
+            for (std::size_t j = k; j <= m; ++j)
+                a[i][j] -= f * a[k][j];
+        }
+    }
+    double value = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        value += a[i][m] / a[i][i] * found[i].second.au;
+    return value;
+}
+
+// A stored block as the walk reads it.
+struct Stored {
+    double x, y, z;
+    float au;
+    std::int32_t status, classIndex;
+};
+
+std::map<std::int64_t, Stored> storedBlocks()
+{
+    BlockModel& m = theBlockModel();
+    const CompositeModel& c = theCompositeModel();
+    std::map<std::int64_t, Stored> out;
+    Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
+    for (std::int64_t n = 0; n < m.BlockCount(); ++n) {
+        if (!m.GetBlock(n, b, false, false, false, false, 0))
+            continue;
+        double x = 0, y = 0, z = 0;
+        m.GetBlockCoordinates(b.ix, b.iy, b.iz, x, y, z);
+        out[n] = {x, y, z, b.values.at(0).at(0), b.status, b.classIndex};
+    }
+    return out;
+}
+
+// Blocks and composites folded into one number, for "everything came back".
+std::uint64_t checksum(const std::map<std::int64_t, Stored>& blocks)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const auto& [n, b] : blocks) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &b.au, 4);
+        mix(static_cast<std::uint64_t>(n));
+        mix(bits);
+        mix(static_cast<std::uint64_t>(b.classIndex + 1));
+    }
+    for (const Composite& c : theCompositeModel().composites) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &c.values.at(0), 4);
+        mix(bits);
+        mix(static_cast<std::uint64_t>(std::llround(c.x * 1000 + c.y * 7 + c.z)));
+    }
+    return h;
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The file of the solid answered in "Open Envelope Datafile" and the manager
+// closed with OK.
+class SolidPrompts : public dialtrix::EnvelopeSetPrompts {
+public:
+    int runModal(QDialog&) override { return 1; }
+    std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest&) override
+    {
+        std::optional<dialtrix::FileAnswer> answer = file;
+        file.reset();
+        return answer;
+    }
+    std::optional<dialtrix::FileAnswer> file;
+};
+
+// What the walk keeps from one step to the next.
+struct Road {
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedLoaderUi> loader;
+    std::unique_ptr<ScriptedExportPrompts> exports;
+    SolidPrompts solid;
+    std::vector<Sample> samples;
+    std::string oreBody;
+    std::map<std::int64_t, Stored> idw;
+    std::uint64_t checksum = 0;
+    std::size_t storedCount = 0;
+    QString projectPath;
+};
+
+Road* road = nullptr;
+
+class FirstModelWalk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        saved = new ProjectSnapshot;
+        road = new Road;
+        auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+        CQuarrixApp::closeAllWindows();
+        ASSERT_TRUE(app->InitInstance(QStringList{"quarrix"}, CMainFrame::StartUpOptions{false, false, 0}));
+        InstallModelSources();
+        // The frame installs its own pages and windows; the user's answers
+        // stand in for them.
+        road->loader = std::make_unique<ScriptedLoaderUi>();
+        road->exports = std::make_unique<ScriptedExportPrompts>();
+        doc()->m_pEnvelopePrompts = &road->solid;
+        doc()->m_askTrust = [](const QString&, const std::string&) { return true; };
+        theKrigingObject().setWorkerCount(2);
+    }
+    static void TearDownTestSuite()
+    {
+        theEstimatorSheets() = {};
+        if (CQuarrixDoc* d = doc())
+            d->m_pEnvelopePrompts = nullptr;
+        if (frame())
+            frame()->hide();
+        delete road;
+        road = nullptr;
+        ResetFrameworkObjects();
+        saved->Restore();
+        delete saved;
+    }
+
+    static CQuarrixApp* app() { return static_cast<CQuarrixApp*>(QCoreApplication::instance()); }
+    static CMainFrame* frame() { return app()->mainFrame(); }
+    static CQuarrixDoc* doc() { return app()->document(); }
+
+    // The command as the user reaches it: enabled, then chosen.
+    static ::testing::AssertionResult Run(int id)
+    {
+        frame()->UpdateCommandUI();
+        QAction* action = frame()->action(id);
+        if (!action)
+            return ::testing::AssertionFailure() << "no command " << id;
+        if (!action->isEnabled())
+            return ::testing::AssertionFailure() << action->text().toStdString() << " is disabled";
+        action->trigger();
+        return ::testing::AssertionSuccess();
+    }
+
+    static inline ProjectSnapshot* saved = nullptr;
+};
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
+{
+    doc()->SetModifiedFlag(false);
+    // "Project Setup": the grade field, the model parameters, the extents.
+    doc()->m_runWizard = [](CProjectSetupWizard& wizard) {
+        auto* fields = qobject_cast<CFieldNameEntry*>(wizard.page(0));
+        fields->m_runFieldDialog = [](CAddFieldEntry& dialog) {
+            dialog.m_strName = "Au";
+            dialog.m_dDefault = 0.0;
+            return true;
+        };
+        fields->OnAdd();
+        auto* extents = qobject_cast<CExtentsPage*>(wizard.page(2));
+        wizard.page(2)->initializePage();
+        for (int a = 0; a < 3; ++a) {
+            extents->m_min[a]->setValue(a == 2 ? 0.0 : 100.0);
+            extents->m_max[a]->setValue(a == 2 ? 100.0 : 200.0);
+        }
+        return true;
+    };
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_FILE_NEW));
+    }
+    const CProjectSettings& ps = theProjectSettings();
+    ASSERT_EQ(ps.m_bProjectInitialised, 1);
+    ASSERT_EQ(theCompositeModel().fieldNames.size(), CompositeModel::kFixedFields + 1);
+    EXPECT_EQ(theCompositeModel().fieldNames.back(), "Au");
+    EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{100, 100, 0}));
+    EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{200, 200, 100}));
+
+    // "Setup Block Model": 10 m blocks, the first centred at (105, 105, 5).
+    doc()->m_runGridSettings = [](CGridSettingsDialog& d) {
+        d.m_grid.size = {kBlock, kBlock, kBlock};
+        d.m_grid.origin = {105, 105, 5};
+        d.m_grid.startIndex = {1, 1, 1};
+        d.m_grid.endIndex = {10, 10, 10};
+        d.m_grid.coordinatesFromIndices();
+        return true;
+    };
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_SETUP_BLOCK_MODEL));
+    }
+    const BlockModel& blocks = theBlockModel();
+    ASSERT_EQ(blocks.gridDefined, 1);
+    EXPECT_EQ(blocks.BlockCount(), 1000);
+    EXPECT_EQ(blocks.storedBlockCount, 0);
+    // The project's extents cover the new grid, as they will when read back.
+    EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{blocks.minExtentX, blocks.minExtentY, blocks.minExtentZ}));
+    EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{blocks.maxExtentX, blocks.maxExtentY, blocks.maxExtentZ}));
+}
+
+TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)
+{
+    road->loader->importPath = (kExamples / "composites.csv").string();
+    road->loader->composites = CompositeLoadChoice{};
+    road->loader->answers = {false}; // no rotation
+    // The set-up built the scene on the view's window.
+    ASSERT_GT(theViewSettings().sceneInitialised, 0);
+    const scene::Camera camera = theScene().cameraOf("?Picture");
+    ASSERT_TRUE(Run(ID_LOAD_COMPOSITES));
+    const CompositeModel& model = theCompositeModel();
+    ASSERT_EQ(model.composites.size(), 288u);
+    EXPECT_EQ(road->loader->messages.back().first, "288 Composites Loaded");
+    EXPECT_EQ(model.composites.front().name, "DH01");
+    EXPECT_NEAR(model.composites.front().values.at(0), 1.4272, 1e-6);
+    EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 1);
+    // Shown without "Zoom All": the composites' display is on and the view
+    // moved to the extents that hold them.
+    frame()->UpdateCommandUI();
+    EXPECT_TRUE(frame()->action(ID_DISPLAY_COMPOSITES)->isEnabled());
+    EXPECT_EQ(theViewSettings().compositesVisible, 1);
+    EXPECT_NE(theScene().cameraOf("?Picture"), camera);
+    const CSection& shown = theSectionSet().currentSection;
+    EXPECT_GT(shown.viewWidth, 0.0);
+    EXPECT_GE(shown.viewCentreX, 100.0);
+    EXPECT_LE(shown.viewCentreX, 200.0);
+    road->samples = samplesOf(model);
+}
+
+TEST_F(FirstModelWalk, Step03_TheOreBodyImportedAsAnExternalEnvelope)
+{
+    road->solid.file = dialtrix::FileAnswer{(kExamples / "orebody.dxf").string(), 11};
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_IMPORT_EXTERNAL_ENVELOPE));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    GeoEnvelopesSet* set = doc()->GetEnvelopesSet();
+    ASSERT_EQ(set->size(), 1);
+    road->oreBody = set->getNameByIndex(0);
+    EXPECT_EQ(road->oreBody, "orebody_dxf");
+}
+
+TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
+{
+    // "Define Search Ellipsoids": a sphere of 80 m, stored with OK.
+    ASSERT_TRUE(Run(ID_SEARCH_ELLIPSOIDS));
+    CEllipsoidDlg* ellipsoids = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<CEllipsoidDlg*>(w); d && d->isVisible())
+            ellipsoids = d;
+    ASSERT_TRUE(ellipsoids);
+    for (QLineEdit* radius : ellipsoids->m_radiusEdit)
+        radius->setText(QString::number(kIdwRadius));
+    ASSERT_TRUE(ellipsoids->OnAddUpdate());
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        ellipsoids->OnOK();
+        EXPECT_EQ(yes.text, QStringLiteral("Save changes to ellipsoid default"));
+    }
+    ASSERT_FALSE(theEstimationSettings().m_ellipsoids.empty());
+    EXPECT_EQ(theEstimationSettings().m_ellipsoids.at(0).majorAxis, kIdwRadius);
+
+    // The progress windows stay; a message would be a fault.
+    ModalAnswerer unexpected;
+    // "Estimation Settings": inverse distance of Au.
+    doc()->m_runEstimationSettings = [](EstimationSettingsSheet& s) { return first_model::InverseDistance(s, 10); };
+    ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
+    EXPECT_EQ(theEstimationSettings().m_assays, std::vector<std::int32_t>{0});
+    EXPECT_EQ(theCompositeModel().powers, std::vector<double>{2.0});
+
+    ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    road->idw = storedBlocks();
+    ASSERT_EQ(road->idw.size(), 1000u) << "every block has samples within 80 m";
+    // A few blocks against the sum done here.
+    for (std::int64_t n : {0, 123, 455, 999}) {
+        const Stored& b = road->idw.at(n);
+        const double c[3] = {b.x, b.y, b.z};
+        EXPECT_NEAR(b.au, directIdw(road->samples, c), 1e-5) << "block " << n;
+    }
+}
+
+TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
+{
+    // "Krige Settings": a spherical structure, a search sphere, the ore body
+    // as the estimation envelope.
+    theEstimatorSheets().kriging = first_model::Kriging(kKrigeRadius, kKrigeMax, kSill, kRange, road->oreBody);
+    ASSERT_TRUE(Run(ID_KRIGE_SETTINGS));
+    {
+        ModalAnswerer answers;
+        ASSERT_TRUE(Run(ID_KRIGE));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    const auto blocks = storedBlocks();
+    ASSERT_EQ(blocks.size(), 1000u);
+    int inside = 0;
+    for (const auto& [n, b] : blocks) {
+        if (insideOreBody(b.x, b.y, b.z)) {
+            ++inside;
+            continue;
+        }
+        EXPECT_EQ(b.au, road->idw.at(n).au) << "block " << n << " lies outside the ore body";
+    }
+    EXPECT_EQ(inside, 180);
+    int checked = 0;
+    for (const auto& [n, b] : blocks) {
+        if (!insideOreBody(b.x, b.y, b.z) || n % 17 != 0)
+            continue;
+        const double c[3] = {b.x, b.y, b.z};
+        EXPECT_NEAR(b.au, directKriging(road->samples, c), 1e-4) << "block " << n;
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
+TEST_F(FirstModelWalk, Step07_TwoClassesStored)
+{
+    doc()->m_runClassificationSettings = [](ClassificationSettingsSheet& s) {
+        return first_model::TwoClasses(s, 10, "100");
+    };
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(Run(ID_CLASSIFICATION_SETUP));
+    ASSERT_EQ(theClassificationSettings().selectedClasses.size(), 2u);
+    ASSERT_TRUE(Run(ID_CLASSIFY_BLOCKS));
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    // Measured where the 80 m sphere holds 100 composites, else Indicated.
+    std::map<std::int32_t, int> counts;
+    for (const auto& [n, b] : storedBlocks()) {
+        ++counts[b.classIndex];
+        const double c[3] = {b.x, b.y, b.z};
+        const bool measured = nearest(road->samples, c, kIdwRadius).size() >= 100;
+        EXPECT_EQ(b.classIndex, measured ? 0 : 1) << "block " << n;
+    }
+    EXPECT_EQ(counts[-1], 0) << "every block has a class";
+    EXPECT_GT(counts[0], 0) << "Measured";
+    EXPECT_GT(counts[1], 0) << "Indicated";
+}
+
+TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
+{
+    doc()->m_runReportSettings = [](ResourceReportSheet& s) { return first_model::ReportByClass(s); };
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
+    ASSERT_EQ(theResourceReport().settingsConfirmed, 1);
+    const fs::path reportFile = fs::path(road->dir.path().toStdString()) / "report.txt";
+    road->exports->reportPath = reportFile.string();
+    ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
+    EXPECT_TRUE(road->exports->messages.empty()) << road->exports->messages.front();
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    const ResourceReport& r = theResourceReport();
+    ASSERT_EQ(r.computedByClass, 1);
+    EXPECT_TRUE(fs::file_size(reportFile) > 0);
+
+    // The sums done here over the stored blocks: every block whole, of the
+    // default density.
+    std::map<std::int32_t, double> tonnes, metal;
+    for (const auto& [n, b] : storedBlocks()) {
+        const double t = kBlock * kBlock * kBlock * kSG;
+        tonnes[b.classIndex] += t;
+        metal[b.classIndex] += t * b.au;
+    }
+    // Column 0 is the whole model, then one column per class.
+    double allTonnes = 0, allMetal = 0;
+    for (std::int32_t c : {0, 1}) {
+        allTonnes += tonnes[c];
+        allMetal += metal[c];
+    }
+    tonnes[-1] = allTonnes;
+    metal[-1] = allMetal;
+    for (std::int32_t c : {-1, 0, 1}) {
+        SCOPED_TRACE(c == -1 ? "whole model" : c == 0 ? "Measured" : "Indicated");
+        const auto column = static_cast<std::size_t>(c + 1);
+        ASSERT_LT(column, r.classTonnage.size());
+        EXPECT_GT(tonnes[c], 0.0);
+        EXPECT_NEAR(r.classTonnage[column], tonnes[c], 1e-9 * tonnes[c]);
+        EXPECT_NEAR(r.classGrades.at(column).at(0), metal[c] / tonnes[c], 1e-9 * metal[c] / tonnes[c]);
+    }
+}
+
+namespace {
+
+// The rows of a delimited export: the header's titles, then the cells.
+std::vector<std::vector<std::string>> delimitedRows(const fs::path& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream cellsIn(line);
+        std::string cell;
+        while (std::getline(cellsIn, cell, ','))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The cell shows the value to as many decimals as it has.
+::testing::AssertionResult shows(const std::string& text, double value)
+{
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    if (std::abs(std::stod(text) - value) <= 0.5 * std::pow(10.0, -decimals) + 1e-9)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text << " does not show " << value;
+}
+
+std::size_t columnOf(const std::vector<std::string>& header, const std::string& title)
+{
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (header[i].find(title) != std::string::npos)
+            return i;
+    return header.size();
+}
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
+{
+    ModalAnswerer unexpected;
+    ScriptedExportPrompts& prompts = *road->exports;
+    const fs::path blockFile = fs::path(road->dir.path().toStdString()) / "blocks.csv";
+    prompts.path = blockFile.string();
+    ASSERT_TRUE(Run(ID_EXPORT_BLOCKS));
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    const auto blocks = storedBlocks();
+    auto rows = delimitedRows(blockFile);
+    ASSERT_EQ(rows.size(), blocks.size() + 1) << "a header and a row per stored block";
+    const std::vector<std::string> header = rows.front();
+    const std::size_t ix = columnOf(header, "IX"), iy = columnOf(header, "IY"), iz = columnOf(header, "IZ"),
+                      au = columnOf(header, "Au"), cls = columnOf(header, "Classification");
+    ASSERT_LT(std::max({ix, iy, iz, au, cls}), header.size());
+    std::set<std::int64_t> seen;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        ASSERT_EQ(row.size(), header.size()) << "row " << r;
+        const std::int64_t n = theBlockModel().GetBlockNumber(std::stoi(row[ix]) - 1, std::stoi(row[iy]) - 1,
+                                                              std::stoi(row[iz]) - 1);
+        ASSERT_TRUE(blocks.count(n)) << "row " << r;
+        seen.insert(n);
+        EXPECT_TRUE(shows(row[au], blocks.at(n).au)) << "row " << r;
+    }
+    EXPECT_EQ(seen.size(), blocks.size());
+
+    const fs::path compositeFile = fs::path(road->dir.path().toStdString()) / "composites.csv";
+    prompts.path = compositeFile.string();
+    ASSERT_TRUE(Run(ID_EXPORT_COMPOSITES));
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    rows = delimitedRows(compositeFile);
+    const auto& composites = theCompositeModel().composites;
+    ASSERT_EQ(rows.size(), composites.size() + 1);
+    const std::size_t name = columnOf(rows.front(), "Name"), grade = columnOf(rows.front(), "Au");
+    ASSERT_LT(std::max(name, grade), rows.front().size());
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].at(name), composites[r - 1].name) << "row " << r;
+        EXPECT_TRUE(shows(rows[r].at(grade), composites[r - 1].values.at(0))) << "row " << r;
+    }
+
+    // "View Blocks": the same rows in the column viewer.
+    prompts.tablesShown = 0;
+    ASSERT_TRUE(Run(ID_VIEW_BLOCKS));
+    EXPECT_EQ(prompts.tablesShown, 1);
+    EXPECT_EQ(prompts.tableRows.size(), blocks.size());
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}
+
+TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)
+{
+    // "Whittle Export Settings" confirmed as they come (the project has no
+    // envelopes of its own: the entire model), then "Export To Whittle".
+    whittle_test::Answers whittle;
+    whittle.settings = [](CWhittlePropertySheet& sheet) {
+        sheet.show();
+        return sheet.pressOk();
+    };
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(Run(ID_WHITTLE_SETTINGS));
+    const fs::path model = fs::path(road->dir.path().toStdString()) / "first.eco";
+    whittle.file = model.string();
+    ASSERT_TRUE(Run(ID_EXPORT_WHITTLE));
+    EXPECT_TRUE(whittle.warnings.empty()) << whittle.warnings.front();
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    // A line per block of the model.
+    std::ifstream in(model);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    EXPECT_EQ(lines, static_cast<std::size_t>(theBlockModel().BlockCount()));
+}
+
+namespace {
+
+// What a user sees of the project: the object counts and the checksum.
+struct Seen {
+    std::size_t composites = 0, blocks = 0, envelopes = 0, classes = 0;
+    std::uint64_t sum = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen seenNow(CQuarrixDoc& doc)
+{
+    const auto blocks = storedBlocks();
+    return {theCompositeModel().composites.size(), blocks.size(),
+            static_cast<std::size_t>(doc.GetEnvelopesSet()->size()),
+            theClassificationSettings().selectedClasses.size(), checksum(blocks)};
+}
+
+std::ostream& operator<<(std::ostream& out, const Seen& s)
+{
+    return out << s.composites << " composites, " << s.blocks << " blocks, " << s.envelopes << " envelopes, "
+               << s.classes << " classes, checksum " << s.sum;
+}
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
+{
+    const QString startNew = QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One.");
+    BoxAnswers unexpected({{startNew, QMessageBox::Ok}});
+    const Seen before = seenNow(*doc());
+    road->projectPath = road->dir.filePath(QStringLiteral("first.qrd"));
+    doc()->m_askFileName = [](bool, const QString&) { return road->projectPath; };
+    ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(QFileInfo::exists(road->projectPath));
+    EXPECT_FALSE(doc()->IsModified());
+    const std::string first = projectContents(road->projectPath);
+
+    // Closed: a new project whose set-up is cancelled holds nothing.
+    doc()->m_runWizard = [](CProjectSetupWizard&) { return false; };
+    ASSERT_TRUE(Run(ID_FILE_NEW));
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 0);
+    EXPECT_EQ(theCompositeModel().composites.size(), 0u);
+
+    // "Open": every object back.
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
+    EXPECT_EQ(seenNow(*doc()), before);
+
+    // Saved again without a change: the same bytes.
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_TRUE(sameBytes(projectContents(road->projectPath), first));
+    // A set-up cancelled leaves no project, and says so.
+    EXPECT_EQ(unexpected.messages.value(0), startNew);
+    EXPECT_EQ(unexpected.messages.size(), 2) << unexpected.messages.join("|").toStdString();
+    road->checksum = before.sum;
+    road->storedCount = before.blocks;
+}
+
+TEST_F(FirstModelWalk, Step12_EveryCommandOnTheRoadIsBuilt)
+{
+    // The commands still waiting for their handlers, by id and issue.
+    std::ostringstream pending;
+    for (const PendingCommand& p : kPendingCommands) {
+        const QAction* action = frame()->action(p.id);
+        pending << "\n  " << p.id << " " << (action ? action->text().toStdString() : std::string("?")) << " (issue "
+                << p.issue << ")";
+    }
+    EXPECT_TRUE(pending.str().empty()) << "commands not built yet:" << pending.str();
+    // And no command of the menus and bars without a handler beside them.
+    std::set<int> listed;
+    for (const PendingCommand& p : kPendingCommands)
+        listed.insert(p.id);
+    for (QAction* a : frame()->findChildren<QAction*>()) {
+        if (!a->objectName().startsWith(QStringLiteral("ID_")))
+            continue;
+        const int id = a->data().toInt();
+        EXPECT_TRUE(frame()->HasCommandHandler(id) || listed.count(id)) << id << " " << a->text().toStdString();
+    }
+}
+
+// ---- the same road with a user's mistakes --------------------------------
+
+TEST_F(FirstModelWalk, Mistake1_ADamagedCompositeRowChangesNothing)
+{
+    // The example file with its 100th row damaged.
+    std::ifstream in(kExamples / "composites.csv");
+    std::ostringstream damaged;
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n)
+        damaged << (n == 100 ? std::string("DH03,183.5,1x1.0,72.0,2.5") : line) << "\n";
+    const fs::path file = fs::path(road->dir.path().toStdString()) / "damaged.csv";
+    std::ofstream(file) << damaged.str();
+
+    const Seen before = seenNow(*doc());
+    doc()->SetModifiedFlag(false);
+    road->loader->messages.clear();
+    road->loader->importPath = file.string();
+    road->loader->composites = CompositeLoadChoice{};
+    road->loader->answers = {false};
+    doc()->m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
+    ASSERT_TRUE(Run(ID_LOAD_COMPOSITES));
+    ASSERT_EQ(road->loader->messages.size(), 1u);
+    EXPECT_EQ(road->loader->messages[0].first, "Error Occured At Line #100 While Trying To Load From Specified File");
+    EXPECT_EQ(seenNow(*doc()), before);
+    EXPECT_FALSE(doc()->IsModified());
+}
+
+TEST_F(FirstModelWalk, Mistake2_KrigingCancelledWithEscapeChangesNoBlock)
+{
+    const Seen before = seenNow(*doc());
+    ModalAnswerer unexpected;
+    {
+        // Escape in the kriging's progress window.
+        FrameworkRunRecorder escape("Kriging");
+        ASSERT_TRUE(Run(ID_KRIGE));
+        ASSERT_FALSE(escape.windows.empty());
+    }
+    EXPECT_EQ(seenNow(*doc()), before);
+}
+
+TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)
+{
+    const std::string onDisk = fileBytes(road->projectPath.toStdString());
+    ASSERT_FALSE(onDisk.empty());
+    doc()->SetModifiedFlag(true);
+    doc()->m_askFileName = [](bool, const QString&) { return road->projectPath; };
+    // The disk full early, and at the last bytes, as the file is closed.
+    const auto whole = static_cast<rlim_t>(onDisk.size());
+    for (const rlim_t limit : {rlim_t{4096}, whole - 1}) {
+        SCOPED_TRACE(limit);
+        ModalAnswerer answer;
+        {
+            const quarrix_test::FileSizeLimit full(limit);
+            ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+        }
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")))
+            << answer.messages.first().toStdString();
+        EXPECT_EQ(fileBytes(road->projectPath.toStdString()), onDisk);
+        EXPECT_TRUE(doc()->IsModified());
+    }
+}

@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The first model's road at the size of a real deposit: 10^6 blocks of 10 m
+// and 10^5 composites down 100 drill holes, each step run once through the
+// document's command with the program's progress windows and wait cursor,
+// in the order a geologist takes them. Each figure comes with the peak
+// resident memory of its step ("peak MB") and, for the steps that read or
+// write a file, the floor measured in the same run on the same bytes
+// (reading and parsing the composite file; writing and reading back the
+// export and the project file), so that a regression on the road shows as
+// one ratio.
+#include "FirstModelAnswers.h"
+#include "ModalHelper.h"
+#include "OffscreenApplication.h"
+#include "loaders/ScriptedLoaderUi.h"
+#include "model/ExportFixture.h"
+#include "ResidentMemory.h"
+
+#include "shell/CProjectSettings.h"
+#include "shell/CProjectSetupWizard.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/EstimatorSheets.h"
+#include "shell/loaders/LoaderUi.h"
+#include "shell/options/CGridSettingsDialog.h"
+
+#include "model/BlockModel.h"
+#include "model/CEstimationSettings.h"
+#include "model/CFormulaDialog.h"
+#include "model/ClassificationSettingsSheet.h"
+#include "model/CompositeModel.h"
+#include "model/EstimationSettingsSheet.h"
+#include "model/ExportPrompts.h"
+#include "model/ModelSources.h"
+#include "model/ResourceReport.h"
+#include "model/ResourceReportSheet.h"
+
+#include "columnview/GeoFlatEditor.h"
+#include "dialogs/envelopes/EnvelopeSetPrompts.h"
+#include "domain/estimation/GeoKriging.h"
+#include "estimation/KrigingFixtures.h"
+#include "flatfile/GeoUserFlatFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBlocksPerAxis = 100;  // 10^6 blocks of 10 m over 0..1000
+constexpr int kHolesPerAxis = 10;    // 100 holes, 100 m apart
+constexpr int kCompositesPerHole = 1000;
+
+// The solid: its file, then the manager closed with OK.
+class SolidPrompts : public dialtrix::EnvelopeSetPrompts {
+public:
+    int runModal(QDialog&) override { return 1; }
+    std::optional<dialtrix::FileAnswer> askFile(const dialtrix::FileRequest&) override
+    {
+        return dialtrix::FileAnswer{path, 11};
+    }
+    std::string path;
+};
+
+// The answers a geologist gives, for every question of the road.
+struct Answers {
+    ScriptedLoaderUi loader;
+    ScriptedExportPrompts exports;
+    SolidPrompts solid;
+    std::string composites;
+
+    // The last message any of them showed.
+    std::string lastMessage() const
+    {
+        if (!loader.messages.empty())
+            return loader.messages.back().first;
+        return exports.messages.empty() ? std::string() : exports.messages.back();
+    }
+    void clearMessages()
+    {
+        loader.messages.clear();
+        exports.messages.clear();
+    }
+};
+
+struct Road {
+    QTemporaryDir dir;
+    Answers answers;
+    std::unique_ptr<CQuarrixDoc> doc;
+    QString project;
+
+    std::string file(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+};
+
+// The composites: holes on a 100 m grid from (50, 50), 1 m apart down from
+// z 999.5, Au a smooth field; the ore body a box in the middle of the model.
+void writeData(Road& road)
+{
+    road.answers.composites = road.file("composites.csv");
+    std::ofstream out(road.answers.composites);
+    out << "Name,X Coordinate,Y Coordinate,Z Coordinate,Au\n";
+    char line[128];
+    for (int h = 0; h < kHolesPerAxis * kHolesPerAxis; ++h) {
+        const double x = 50.0 + 100.0 * (h % kHolesPerAxis) + 0.37 * (h % 7);
+        const double y = 50.0 + 100.0 * (h / kHolesPerAxis) + 0.23 * (h % 5);
+        for (int i = 0; i < kCompositesPerHole; ++i) {
+            const double z = 999.5 - i;
+            const double au = 1.0 + 0.8 * std::sin(x / 170.0) + 0.6 * std::cos(y / 230.0) + 0.0015 * (1000.0 - z);
+            std::snprintf(line, sizeof line, "H%03d,%.3f,%.3f,%.3f,%.4f\n", h, x, y, z, au);
+            out << line;
+        }
+    }
+    road.answers.solid.path = road.file("orebody.dxf");
+    std::ofstream dxf(road.answers.solid.path);
+    const double lo = 300.0, hi = 700.0;
+    const double v[8][3] = {{lo, lo, lo}, {hi, lo, lo}, {lo, hi, lo}, {hi, hi, lo},
+                            {lo, lo, hi}, {hi, lo, hi}, {lo, hi, hi}, {hi, hi, hi}};
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    dxf << "0\nSECTION\n2\nENTITIES\n";
+    for (const auto& q : quads)
+        for (const std::array<int, 3> t : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+            dxf << "0\n3DFACE\n8\nORE\n";
+            const int corners[4] = {t[0], t[1], t[2], t[2]};
+            for (int j = 0; j < 4; ++j)
+                dxf << "1" << j << "\n" << v[corners[j]][0] << "\n2" << j << "\n" << v[corners[j]][1] << "\n3" << j
+                    << "\n" << v[corners[j]][2] << "\n";
+        }
+    dxf << "0\nENDSEC\n0\nEOF\n";
+}
+
+Road*& roadInstance()
+{
+    static Road* r = nullptr;
+    return r;
+}
+
+Road& road()
+{
+    Road*& r = roadInstance();
+    if (!r) {
+        auto* made = new Road;
+        writeData(*made);
+        made->doc = std::make_unique<CQuarrixDoc>();
+        InstallModelSources();
+        made->answers.loader.importPath = made->answers.composites;
+        made->answers.loader.composites = CompositeLoadChoice{};
+        made->doc->m_pEnvelopePrompts = &made->answers.solid;
+        made->doc->m_askTrust = [](const QString&, const std::string&) { return true; };
+        r = made;
+    }
+    return *r;
+}
+
+// Runs the step once, timed, with its peak resident memory.
+template <typename Step>
+void once(benchmark::State& state, Step step)
+{
+    Road& r = road();
+    r.answers.clearMessages();
+    // A message box of the program (a full disk, say) is noted and closed,
+    // so that the run ends.
+    ModalAnswerer boxes;
+    for (auto _ : state) {
+        resetPeak();
+        const double before = statusMegabytes("VmRSS");
+        step(r);
+        state.counters["peak MB"] = statusMegabytes("VmHWM");
+        state.counters["step MB"] = statusMegabytes("VmHWM") - before;
+    }
+    state.SetLabel(boxes.messages.isEmpty() ? r.answers.lastMessage() : boxes.messages.last().toStdString());
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The floors: reading a file and parsing its numbers; writing the same
+// bytes to a new file and reading them back.
+double parseFloorMs(const std::string& path)
+{
+    return 1000.0 * secondsOf([&] {
+        std::ifstream in(path);
+        std::string line;
+        double sum = 0.0;
+        while (std::getline(in, line))
+            for (char* p = line.data(); *p;) {
+                char* end = nullptr;
+                sum += std::strtod(p, &end);
+                p = end == p ? p + 1 : end;
+            }
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+double copyFloorMs(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string copy = path + ".floor";
+    const double ms = 1000.0 * secondsOf([&] {
+        std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ifstream back(copy, std::ios::binary);
+        const std::string read{std::istreambuf_iterator<char>(back), {}};
+        benchmark::DoNotOptimize(read.size());
+    });
+    fs::remove(copy);
+    return ms;
+}
+
+void BM_01_NewProjectAndBlockGrid(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        r.doc->m_runWizard = [](CProjectSetupWizard& wizard) {
+            auto* fields = qobject_cast<CFieldNameEntry*>(wizard.page(0));
+            fields->m_runFieldDialog = [](CAddFieldEntry& d) {
+                d.m_strName = "Au";
+                return true;
+            };
+            fields->OnAdd();
+            return true;
+        };
+        r.doc->NewProject();
+        r.doc->m_runGridSettings = [](CGridSettingsDialog& d) {
+            d.m_grid.size = {10, 10, 10};
+            d.m_grid.origin = {5, 5, 5};
+            d.m_grid.startIndex = {1, 1, 1};
+            d.m_grid.endIndex = {kBlocksPerAxis, kBlocksPerAxis, kBlocksPerAxis};
+            d.m_grid.coordinatesFromIndices();
+            return true;
+        };
+        r.doc->OnSetupBlockModel();
+    });
+    state.counters["blocks"] = static_cast<double>(theBlockModel().BlockCount());
+}
+
+void BM_02_CompositesLoaded(benchmark::State& state)
+{
+    once(state, [](Road& r) { r.doc->OnLoadComposites(); });
+    state.counters["composites"] = static_cast<double>(theCompositeModel().composites.size());
+    state.counters["floor ms"] = parseFloorMs(road().answers.composites);
+}
+
+void BM_03_OreBodyImported(benchmark::State& state)
+{
+    once(state, [](Road& r) { r.doc->OnImportExternalEnvelope(); });
+}
+
+void BM_04_InverseDistance(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        Ellipsoid& sphere = theEstimationSettings().m_ellipsoids.at(0);
+        sphere.majorAxis = sphere.medianAxis = sphere.minorAxis = 80.0;
+        r.doc->m_runEstimationSettings = [](EstimationSettingsSheet& s) {
+            return first_model::InverseDistance(s, kBlocksPerAxis);
+        };
+        r.doc->OnEstimationSettings();
+        r.doc->OnEstimateBlocks();
+    });
+    state.counters["stored"] = theBlockModel().storedBlockCount;
+}
+
+void BM_05_KrigedInsideTheOreBody(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        theEstimatorSheets().kriging = first_model::Kriging(60, 12, 1.0, 80, "orebody_dxf");
+        r.doc->OnKrigeSettings();
+        r.doc->OnKrige();
+    });
+}
+
+void BM_06_Classified(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        r.doc->m_runClassificationSettings = [](ClassificationSettingsSheet& s) {
+            return first_model::TwoClasses(s, kBlocksPerAxis, "100");
+        };
+        r.doc->OnClassificationSettings();
+        r.doc->OnClassifyBlocks();
+    });
+}
+
+void BM_07_ResourceReport(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        r.doc->m_runReportSettings = [](ResourceReportSheet& s) { return first_model::ReportByClass(s); };
+        r.doc->OnReportSettings();
+        r.answers.exports.reportPath = r.file("report.txt");
+        r.doc->OnResourceReport();
+    });
+}
+
+void BM_08_BlocksExported(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        r.answers.exports.path = r.file("blocks.csv");
+        r.doc->OnExportBlocks();
+    });
+    state.counters["floor ms"] = copyFloorMs(road().answers.exports.path);
+    state.counters["MB"] = static_cast<double>(fs::file_size(road().answers.exports.path)) / 1e6;
+}
+
+void BM_09_ProjectSaved(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        r.project = QString::fromStdString(r.file("first.qrd"));
+        r.doc->OnSaveDocument(r.project);
+    });
+    state.counters["floor ms"] = copyFloorMs(road().project.toStdString());
+    state.counters["MB"] = static_cast<double>(fs::file_size(road().project.toStdString())) / 1e6;
+}
+
+void BM_10_ProjectOpened(benchmark::State& state)
+{
+    once(state, [](Road& r) { r.doc->OnOpenDocument(r.project); });
+    state.counters["floor ms"] = copyFloorMs(road().project.toStdString());
+    state.counters["stored"] = theBlockModel().storedBlockCount;
+}
+
+} // namespace
+
+BENCHMARK(BM_01_NewProjectAndBlockGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_02_CompositesLoaded)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_03_OreBodyImported)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_04_InverseDistance)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_05_KrigedInsideTheOreBody)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_06_Classified)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_07_ResourceReport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_08_BlocksExported)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_09_ProjectSaved)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_10_ProjectOpened)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The road and its files (several hundred megabytes) go before the
+// application does.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    offscreenApplicationInstance() = &app;
+    benchmark::Initialize(&argc, argv);
+    if (!benchmark::ReportUnrecognizedArguments(argc, argv))
+        benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete roadInstance();
+    roadInstance() = nullptr;
+    offscreenApplicationInstance() = nullptr;
+    return 0;
+}

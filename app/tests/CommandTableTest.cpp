@@ -205,7 +205,7 @@ TEST_F(CommandTableTest, WithoutAProjectOnlyTheAlwaysAvailableCommandsAreOn)
     const std::set<int> always{ID_FILE_NEW,        ID_FILE_OPEN,        ID_APP_ABOUT,       ID_APP_EXIT,
                                ID_CHECK_FOR_UPDATE, ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR, ID_VIEW_QUARRA_BAR,
                                ID_VIEW_SLICE_BAR,   ID_VIEW_INFO_BAR,    ID_VIEW_MODIFY_BAR, ID_VIEW_DIGITIZE_BAR,
-                               ID_VIEW_COLOUR_BAR,  ID_FULL_SCREEN};
+                               ID_VIEW_COLOUR_BAR,  ID_FULL_SCREEN,      ID_HELP_FINDER,     ID_CONTEXT_HELP};
     EXPECT_EQ(enabled, always);
 }
 

@@ -32,6 +32,7 @@
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CPromptComboDialog.h"
 #include "shell/CPromptDlg.h"
+#include "shell/CCompositeEditDlg.h"
 #include "shell/CRetagCompositesDialog.h"
 #include "shell/OACDialog.h"
 #include "shell/loaders/CLoadBlocksPage.h"
@@ -77,6 +78,7 @@ TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
         dialogCase<CCreateFigureDlg>("Create Figure"),
         dialogCase<CContourRetagDialog>("Retag Contour"),
         dialogCase<CFigureBlendDialog>("Figure Blending"),
+        dialogCase<CCompositeEditDlg>("Add/Edit/Delete Composites"),
         dialogCase<CSeamDefineDialog>("Seam Definition"),
         dialogCase<CSectionDialog>("Define Sections"),
         {"Generate Sections",

@@ -3,10 +3,14 @@
 
 #include "TagFixture.h"
 
+#include "shell/CCompositeEditDlg.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "propsheet/CPropertySheet.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 namespace {
@@ -134,4 +138,19 @@ TEST_F(CompositeHandling, TheDocumentIsModifiedOnlyWhenSomethingChanged)
     }
     EXPECT_EQ(Tags(), (std::vector<std::string>{"A", "B", "Coal", "T1"}));
     EXPECT_EQ(TagNames(), (std::vector<std::string>{"-", "-"}));
+}
+
+TEST(CompositeEditDialog, OffersTheCompositesFieldsWithANameOfTwentyCharacters)
+{
+    CCompositeEditDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add/Edit/Delete Composites"));
+    dialog.m_name->setText(QString(25, QLatin1Char('A')));
+    EXPECT_EQ(dialog.m_name->text().size(), 20);
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    for (const char* text : {"X", "Y", "Z", "Spec. Grav.", "Fields"})
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(text))) << text;
+    EXPECT_NE(dialog.m_fields, nullptr);
+    EXPECT_NE(dialog.m_value, nullptr);
 }

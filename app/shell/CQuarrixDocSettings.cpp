@@ -5,12 +5,17 @@
 #include "shell/options/COptionsAssaysPage.h"
 #include "shell/options/COptionsBlockCalculationPage.h"
 #include "shell/options/COptionsConePage.h"
+#include "shell/options/COptionsDxfObjectsPage.h"
+#include "shell/options/COptionsEnvelopesPage.h"
 #include "shell/options/COptionsFigureGroupsPage.h"
 #include "shell/options/COptionsFigurePropSheet.h"
 #include "shell/options/COptionsFiguresPage.h"
+#include "shell/options/COptionsSurfacePage.h"
+#include "shell/options/COptionsTaggingDialog.h"
 #include "shell/options/CSpecGravDialog.h"
 
 #include "shell/CProjectSettings.h"
+#include "shell/CompositeTagSet.h"
 
 #include "model/CEstimateEnvPriorityPage.h"
 #include "model/CEstimateSeamPriorityPage.h"
@@ -18,6 +23,7 @@
 #include "model/CompositeModel.h"
 #include "model/RunSelections.h"
 
+#include "exchange/DxfSet.h"
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -27,6 +33,7 @@
 
 #include "view/ViewSettings.h"
 
+#include "dialogs/CPersistentWaitCursor.h"
 #include "propsheet/CPropertySheet.h"
 
 #include <algorithm>
@@ -85,13 +92,61 @@ COptionsFiguresPage* AddFigureAndConePages(COptionsFigurePropSheet& sheet, bool 
 }
 
 // A priority order from its page, with the outside marker entries of the
-// stored order kept after it as they stood.
+// stored order kept after it as they stood. A page that no longer names
+// every item (one was renamed on another page after it was filled) would
+// drop that item: the stored order, which deletions keep up to date,
+// stands then.
 std::vector<std::int32_t> PriorityWithMarkers(const std::vector<std::string>& order,
                                               const std::vector<std::string>& names,
-                                              const std::vector<std::int32_t>& stored, std::int32_t marker)
+                                              const std::vector<std::int32_t>& stored, std::int32_t marker,
+                                              std::size_t first)
 {
+    for (std::size_t i = first; i < names.size(); ++i)
+        if (std::find(order.begin(), order.end(), names[i]) == order.end())
+            return stored;
     std::vector<std::int32_t> out = PriorityFromNames(order, names);
     out.insert(out.end(), static_cast<std::size_t>(std::count(stored.begin(), stored.end(), marker)), marker);
+    return out;
+}
+
+// An envelope or seam renamed at once on another page after the tag page
+// was last shown renamed the project's tag in place; the tag page's copy
+// takes that name, so the tag keeps its place and its selections.
+void KeepObjectRenames(CompositeTagSet& edited, const CompositeTagSet& project)
+{
+    std::vector<std::string> objects;
+    for (const Envelope& e : theEnvelopeSet().envelopes)
+        objects.push_back(e.name);
+    for (const Seam& s : theSeamSet().seams)
+        objects.push_back(s.name);
+    const auto named = [&objects](const std::string& name) {
+        return std::find(objects.begin(), objects.end(), name) != objects.end();
+    };
+    for (std::size_t k = 0; k < edited.m_aTags.size() && k < project.m_aTags.size(); ++k) {
+        Tag& mine = edited.m_aTags[k];
+        const Tag& theirs = project.m_aTags[k];
+        if (mine.m_nKind != Tag::kManual && mine.m_nKind == theirs.m_nKind && !named(mine.m_strName)
+            && named(theirs.m_strName))
+            mine.m_strName = theirs.m_strName;
+    }
+}
+
+// The names of everything the object pages delete or rename at once, to
+// tell after Cancel whether the project changed.
+std::vector<std::string> ObjectNames()
+{
+    std::vector<std::string> out;
+    const auto add = [&out](const auto& objects) {
+        for (const auto& o : objects)
+            out.push_back(o.name);
+        out.emplace_back(); // keeps the collections apart
+    };
+    add(theEnvelopeSet().envelopes);
+    add(theSeamSet().seams);
+    add(theSurfaceSet().surfaces);
+    add(theDxfSet().objects);
+    for (const Tag& t : theCompositeTags().m_aTags)
+        out.push_back(t.m_strName);
     return out;
 }
 
@@ -142,11 +197,26 @@ void CQuarrixDoc::OnObjectSettings()
     ConeSet& coneSet = theConeSet();
     EnvelopeSet& envelopeSet = theEnvelopeSet();
     SeamSet& seamSet = theSeamSet();
+    CompositeTagSet& tags = theCompositeTags();
     const bool threeD = theProjectSettings().m_nModelType != 1;
     COptionsFigurePropSheet sheet("Envelope/Surface/Figure Settings", m_pMessageParent);
     sheet.setApplyButtonShown(false);
     sheet.setHelpButtonShown(false);
+    COptionsEnvelopesPage* envelopes = nullptr;
+    if (!envelopeSet.envelopes.empty()) {
+        envelopes = new COptionsEnvelopesPage;
+        sheet.AddPage(envelopes);
+    }
+    if (!theSurfaceSet().surfaces.empty() && threeD)
+        sheet.AddPage(new COptionsSurfacePage);
+    tags.SyncTags();
+    const std::vector<std::string> namesBefore = ObjectNames();
+    auto* tagging = new COptionsTaggingDialog;
+    tagging->m_tags = tags;
+    sheet.AddPage(tagging);
     COptionsFiguresPage* figures = AddFigureAndConePages(sheet, figureSet.figureCount > 0);
+    if (!theDxfSet().objects.empty())
+        sheet.AddPage(new COptionsDxfObjectsPage(this));
     CEstimateEnvPriorityPage* envelopePriority = nullptr;
     if (envelopeSet.envelopes.size() > 1) {
         envelopePriority = new CEstimateEnvPriorityPage;
@@ -163,23 +233,51 @@ void CQuarrixDoc::OnObjectSettings()
     }
     const bool accepted = m_runObjectSettings ? m_runObjectSettings(sheet)
                                               : sheet.DoModal() == propsheet::CPropertySheet::IDOK;
-    if (!accepted)
+    // Deleting an envelope acts at once, so the composites are assigned to
+    // the envelopes left whether or not the sheet was accepted.
+    const auto retagByEnvelope = [&] {
+        if (envelopes && envelopes->m_bEnvelopeDeleted) {
+            CPersistentWaitCursor wait;
+            theCompositeModel().TagCompositesByEnvelope();
+        }
+    };
+    if (!accepted) {
+        retagByEnvelope();
+        // What the pages did at once is kept and must be saved.
+        if (tagging->m_bDataChanged || ObjectNames() != namesBefore) {
+            emit viewsUpdated();
+            SetModifiedFlag(true);
+        }
         return;
-    // The figure and cone pages that were shown wrote their lists at OK.
+    }
+    // The object, figure and cone pages that were shown wrote their lists
+    // at OK. The tag page's copy stands where the project's tags stand
+    // only once it was shown; a page never shown leaves them as they are.
+    if (tagging->isCreated()) {
+        CompositeTagSet edited = tagging->EditedTags();
+        KeepObjectRenames(edited, tags);
+        tags = edited;
+        // Envelopes and seams deleted on another page since.
+        tags.SyncTags();
+    }
     if (figures && figures->isCreated())
         figureSet.useDilution = figures->m_bUseDilution;
     if (envelopePriority && envelopePriority->isCreated())
         envelopeSet.priority = PriorityWithMarkers(envelopePriority->m_order,
                                                    CEstimateEnvPriorityPage::CollectionNames(),
-                                                   envelopeSet.priority, -1);
+                                                   envelopeSet.priority, -1, 0);
     if (seamPriority && seamPriority->isCreated())
         seamSet.priorities = PriorityWithMarkers(seamPriority->m_order, CEstimateSeamPriorityPage::CollectionNames(),
-                                                 seamSet.priorities, 0);
+                                                 seamSet.priorities, 0, 1);
     ViewSettings& view = theViewSettings();
     view.UpdateVisibility();
+    view.UpdateSurfaceSegments();
+    view.UpdateEnvelopeSegments();
+    view.UpdateDxfSegments();
     coneSet.ApplyColourTable();
     view.UpdateConeSegments();
     figureSet.ApplyColourTable();
+    retagByEnvelope();
     emit viewsUpdated();
     SetModifiedFlag(true);
 }

@@ -3,14 +3,20 @@
 // project calls for, Cancel leaving every record as it was, and what OK
 // gives back.
 #include "model/RecordChecks.h"
+#include "options/ScriptedPagePrompts.h"
 #include "view/ViewSceneFixture.h"
 
 #include "shell/CQuarrixDoc.h"
+#include "shell/CompositeTagSet.h"
+#include "shell/options/COptionsEnvelopesPage.h"
 #include "shell/options/COptionsFiguresPage.h"
+#include "shell/options/COptionsTaggingDialog.h"
 
 #include "model/CEstimateEnvPriorityPage.h"
 #include "model/CEstimateSeamPriorityPage.h"
 #include "model/CEstimateSurfacePage.h"
+#include "model/BlockModel.h"
+#include "exchange/DxfSet.h"
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
 #include "propsheet/CPropertySheet.h"
@@ -18,11 +24,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QTreeWidget>
 
 namespace {
 
-// Two figures, surfaces T and B, envelopes A and B, seams S1 and S2 (the
-// scene built); cones as each test wants.
+// Two figures, surfaces T and B, envelopes A and B, seams S1 and S2, one
+// DXF object D, the composite tags of the envelopes and seams and a user
+// tag "U" (the scene built); cones as each test wants.
 class ObjectSettingsTest : public ViewSceneTest {
 protected:
     void SetUp() override
@@ -55,6 +63,12 @@ protected:
         }
         theSeamSet().count = 3;
         theSeamSet().priorities = {2, 1};
+        theDxfSet().objects.assign(1, DxfObject{});
+        theDxfSet().objects[0].name = "D";
+        CompositeTagSet& tags = theCompositeTags();
+        tags.Reset();
+        tags.m_aTags.emplace_back("U", Tag::kManual);
+        tags.SyncTags();
         doc.SetModifiedFlag(false);
     }
     void TearDown() override
@@ -62,6 +76,8 @@ protected:
         ViewSceneTest::TearDown();
         theFigureSet() = m_figures;
         theConeSet() = m_cones;
+        theDxfSet() = m_dxf;
+        theCompositeTags() = m_tags;
     }
     static void AddCone()
     {
@@ -79,8 +95,62 @@ protected:
     // Every record the two sheets may change.
     static std::string Records()
     {
+        std::string dxf;
+        for (const DxfObject& o : theDxfSet().objects)
+            dxf += o.name + "," + std::to_string(o.visible) + "," + std::to_string(o.renderMode) + ","
+                   + std::to_string(o.red) + "," + std::to_string(o.transparency) + ";";
         return storedBytes(theFigureSet()) + "|" + storedBytes(theConeSet()) + "|" + storedBytes(theEnvelopeSet())
-               + "|" + storedBytes(theSeamSet()) + "|" + storedBytes(theSurfaceSet());
+               + "|" + storedBytes(theSeamSet()) + "|" + storedBytes(theSurfaceSet()) + "|"
+               + storedBytes(theCompositeTags()) + "|" + dxf;
+    }
+    static std::vector<std::string> TagNames()
+    {
+        std::vector<std::string> out;
+        for (const Tag& t : theCompositeTags().m_aTags)
+            out.push_back(t.m_strName);
+        return out;
+    }
+    static std::vector<std::string> EnvelopeNames()
+    {
+        std::vector<std::string> out;
+        for (const Envelope& e : theEnvelopeSet().envelopes)
+            out.push_back(e.name);
+        return out;
+    }
+    template <typename Page>
+    static Page* Find(propsheet::CPropertySheet& sheet)
+    {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            if (auto* p = dynamic_cast<Page*>(sheet.GetPage(i)))
+                return p;
+        return nullptr;
+    }
+    // The page of that kind shown.
+    template <typename Page>
+    static Page& Show(propsheet::CPropertySheet& sheet)
+    {
+        Page* page = Find<Page>(sheet);
+        EXPECT_NE(page, nullptr);
+        sheet.SetActivePage(page);
+        return *page;
+    }
+    // Envelope "A" deleted on its page.
+    static void DeleteEnvelopeA(propsheet::CPropertySheet& sheet)
+    {
+        auto& page = Show<COptionsEnvelopesPage>(sheet);
+        page.m_list->setCurrentIndex(0);
+        page.OnSelectionChange();
+        page.OnDelete();
+    }
+    // The tag "U" renamed "V" on the tagging page.
+    void RenameUserTag(propsheet::CPropertySheet& sheet)
+    {
+        auto& page = Show<COptionsTaggingDialog>(sheet);
+        const QList<QTreeWidgetItem*> rows = page.m_list->findItems(QStringLiteral("U"), Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        rows.front()->setSelected(true);
+        prompts.newName = "V";
+        page.OnRename();
     }
     // Runs a command with the sheet shown; the action answers it. The
     // captions of the sheet's pages.
@@ -116,10 +186,13 @@ protected:
     }
 
     CQuarrixDoc doc;
+    ScriptedPagePrompts prompts;
 
 private:
     FigureSet m_figures = theFigureSet();
     ConeSet m_cones = theConeSet();
+    DxfSet m_dxf = theDxfSet();
+    CompositeTagSet m_tags = theCompositeTags();
 };
 
 } // namespace
@@ -148,18 +221,46 @@ TEST_F(ObjectSettingsTest, FigureOptionsPagesFollowTheProject)
 TEST_F(ObjectSettingsTest, ObjectSettingsPagesFollowTheProject)
 {
     AddCone();
-    EXPECT_EQ(RunObjectSettings(ShowEveryPageAndCancel),
-              (std::vector<std::string>{"Figures", "Figure Groups", "Cone", "Envelope Priority", "Seam Priorities"}));
-    // One envelope, one seam, no figures or cones.
-    theEnvelopeSet().envelopes.resize(1);
-    theEnvelopeSet().count = 1;
-    theSeamSet().seams.resize(2);
-    theSeamSet().count = 2;
-    theFigureSet().figures.clear();
-    theFigureSet().figureCount = 0;
-    theConeSet().cones.clear();
-    theConeSet().count = 0;
-    EXPECT_EQ(RunObjectSettings(ShowEveryPageAndCancel), std::vector<std::string>{});
+    const auto none = [] {};
+    const auto twoD = [] { theProjectSettings().m_nModelType = 1; };
+    // One envelope, one seam and nothing else.
+    const auto few = [] {
+        theEnvelopeSet().envelopes.resize(1);
+        theEnvelopeSet().count = 1;
+        theSeamSet().seams.resize(2);
+        theSeamSet().count = 2;
+        theSurfaceSet().surfaces.clear();
+        theSurfaceSet().count = 0;
+        theFigureSet().figures.clear();
+        theFigureSet().figureCount = 0;
+        theConeSet().cones.clear();
+        theConeSet().count = 0;
+        theDxfSet().objects.clear();
+    };
+    const auto nothing = [few] {
+        few();
+        theEnvelopeSet().envelopes.clear();
+        theEnvelopeSet().count = 0;
+    };
+    const struct {
+        const char* project;
+        std::function<void()> make;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"everything",
+         none,
+         {"Envelopes", "Surfaces", "Composites", "Figures", "Figure Groups", "Cone", "DXF Objects", "Envelope Priority",
+          "Seam Priorities"}},
+        {"two dimensions",
+         twoD,
+         {"Envelopes", "Composites", "Figures", "Figure Groups", "Cone", "DXF Objects", "Envelope Priority"}},
+        {"one envelope and one seam", few, {"Envelopes", "Composites"}},
+        {"nothing", nothing, {"Composites"}},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        EXPECT_EQ(RunObjectSettings(ShowEveryPageAndCancel), c.pages) << c.project;
+    }
 }
 
 TEST_F(ObjectSettingsTest, CancelOnEitherSheetLeavesEveryRecord)
@@ -176,18 +277,125 @@ TEST_F(ObjectSettingsTest, CancelOnEitherSheetLeavesEveryRecord)
         sheet.pressCancel();
         return false;
     });
-    RunObjectSettings([](propsheet::CPropertySheet& sheet) {
-        for (int i = 0; i < sheet.GetPageCount(); ++i)
+    RunObjectSettings([this](propsheet::CPropertySheet& sheet) {
+        // Edits on every page that keeps them until OK.
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            sheet.SetActivePage(i);
             if (auto* p = dynamic_cast<CEstimatePriorityPage*>(sheet.GetPage(i))) {
-                sheet.SetActivePage(p);
                 p->m_list->setCurrentRow(1);
                 p->OnIncrease();
+            } else if (auto* p = dynamic_cast<CObjectDisplayPage*>(sheet.GetPage(i))) {
+                p->m_list->setCurrentIndex(0);
+                p->OnSelectionChange();
+                p->m_visible->click();
+                p->m_rendering->setCurrentIndex((p->m_rendering->currentIndex() + 1) % p->m_rendering->count());
+                p->OnRenderingChange();
             }
+        }
+        RenameUserTag(sheet);
         sheet.pressCancel();
         return false;
     });
     EXPECT_EQ(Records(), before);
     EXPECT_FALSE(doc.IsModified());
+}
+
+// Composites at columns 0, 2 and 5 of row 0, bench 0: in A (columns 0 and
+// 1), in B (2 and 3), in neither.
+TEST_F(ObjectSettingsTest, AnEnvelopeDeletedOnItsPageRetagsTheComposites)
+{
+    ProcessBlockModelGuard blockModel;
+    BlockModel& m = theBlockModel();
+    m.gridDefined = 1;
+    m.originX = m.originY = m.originZ = 0.0;
+    m.blockSizeX = m.blockSizeY = m.blockSizeZ = 1.0;
+    m.minIndexX = m.minIndexY = m.minIndexZ = 0;
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes[0].blockRuns = {{{0, 1}}};
+    set.envelopes[1].blockRuns = {{{2, 3}}};
+    CompositeModel& model = theCompositeModel();
+    model.composites.assign(3, Composite{});
+    model.composites[1].x = 2.0;
+    model.composites[2].x = 5.0;
+    model.compositeCount = 3;
+    const struct {
+        bool remove;
+        bool ok;
+        std::vector<std::string> envelopes;
+        std::vector<std::int32_t> tags;
+        bool modified;
+    } cases[] = {
+        {false, true, {"A", "B"}, {0, 1, -1}, true},
+        {false, false, {"A", "B"}, {0, 1, -1}, false},
+        // B takes A's place; the composite of A is in none.
+        {true, true, {"B"}, {-1, 0, -1}, true},
+        {true, false, {"B"}, {-1, 0, -1}, true},
+    };
+    const EnvelopeSet envelopes = set;
+    for (const auto& c : cases) {
+        set = envelopes;
+        model.TagCompositesByEnvelope();
+        doc.SetModifiedFlag(false);
+        prompts.yes = true;
+        RunObjectSettings([&](propsheet::CPropertySheet& sheet) {
+            if (c.remove)
+                DeleteEnvelopeA(sheet);
+            if (c.ok)
+                return sheet.pressOk();
+            sheet.pressCancel();
+            return false;
+        });
+        std::vector<std::int32_t> tags;
+        for (const Composite& comp : model.composites)
+            tags.push_back(comp.envelopeTag);
+        EXPECT_EQ(EnvelopeNames(), c.envelopes) << c.remove << c.ok;
+        EXPECT_EQ(tags, c.tags) << c.remove << c.ok;
+        EXPECT_EQ(doc.IsModified(), c.modified) << c.remove << c.ok;
+    }
+}
+
+TEST_F(ObjectSettingsTest, OkGivesTheTagPagesCopyBack)
+{
+    const std::vector<std::string> before = TagNames();
+    const struct {
+        const char* edit;
+        std::function<void(propsheet::CPropertySheet&)> act;
+        std::vector<std::string> tags;
+        std::vector<std::string> envelopes;
+        std::vector<std::int32_t> priority;
+    } cases[] = {
+        {"nothing", [](propsheet::CPropertySheet&) {}, before, {"A", "B"}, {1, 0, -1}},
+        {"user tag renamed",
+         [this](propsheet::CPropertySheet& sheet) { RenameUserTag(sheet); },
+         {"V", "A", "B", "S1", "S2"},
+         {"A", "B"},
+         {1, 0, -1}},
+        // Renamed at once on its page after the tag and priority pages were
+        // shown: its tag follows in its place and it keeps its priority.
+        {"envelope renamed after the tags were shown",
+         [this](propsheet::CPropertySheet& sheet) {
+             Show<COptionsTaggingDialog>(sheet);
+             Show<CEstimateEnvPriorityPage>(sheet);
+             auto& page = Show<COptionsEnvelopesPage>(sheet);
+             page.m_list->setCurrentIndex(1);
+             page.OnSelectionChange();
+             prompts.newName = "B2";
+             page.OnRename();
+         },
+         {"V", "A", "B2", "S1", "S2"},
+         {"A", "B2"},
+         {1, 0, -1}},
+    };
+    ASSERT_EQ(before, (std::vector<std::string>{"U", "A", "B", "S1", "S2"}));
+    for (const auto& c : cases) {
+        RunObjectSettings([&](propsheet::CPropertySheet& sheet) {
+            c.act(sheet);
+            return sheet.pressOk();
+        });
+        EXPECT_EQ(TagNames(), c.tags) << c.edit;
+        EXPECT_EQ(EnvelopeNames(), c.envelopes) << c.edit;
+        EXPECT_EQ(theEnvelopeSet().priority, c.priority) << c.edit;
+    }
 }
 
 TEST_F(ObjectSettingsTest, FigureOptionsOkGivesBackTheSurfacesAndTheDilution)
@@ -217,7 +425,8 @@ TEST_F(ObjectSettingsTest, PrioritiesFollowTheNamesLeftOnTheirPages)
             if (auto* p = dynamic_cast<CEstimatePriorityPage*>(sheet.GetPage(i))) {
                 sheet.SetActivePage(p);
                 // Shown in the stored order: B before A, S2 before S1.
-                EXPECT_EQ(p->m_list->item(0)->text(), p == sheet.GetPage(2) ? QStringLiteral("B") : QStringLiteral("S2"));
+                EXPECT_EQ(p->m_list->item(0)->text(), dynamic_cast<CEstimateEnvPriorityPage*>(p) ? QStringLiteral("B")
+                                                                                                  : QStringLiteral("S2"));
                 p->m_list->setCurrentRow(1);
                 p->OnIncrease();
             }

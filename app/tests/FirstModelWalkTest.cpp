@@ -23,7 +23,13 @@
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
 #include "shell/ProjectSnapshot.h"
+#include "shell/CColorTable.h"
+#include "shell/CFloatingLegend.h"
 #include "shell/options/CGridSettingsDialog.h"
+#include "shell/options/COptionsSearchTable.h"
+#include "view/CStaticColorControl.h"
+#include "platform/ClassicFormat.h"
+#include "propsheet/CPropertySheet.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -40,6 +46,7 @@
 #include "model/CResourceReportAssaysPage.h"
 #include "model/FrameworkRunRecorder.h"
 #include "view/ProcessScene.h"
+#include "view/SceneItems.h"
 #include "view/ViewSettings.h"
 #include "sections/CSectionSet.h"
 #include "scene/Scene.h"
@@ -487,6 +494,93 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+TEST_F(FirstModelWalk, Step06_BlocksDrawnInTheColourTableWithItsLegend)
+{
+    // "Display Properties", "Search Table": three bins of Au over the
+    // estimated grades, low to high, in blue, green and red.
+    const auto blocks = storedBlocks();
+    ASSERT_FALSE(blocks.empty());
+    float low = blocks.begin()->second.au, high = low;
+    for (const auto& [n, b] : blocks) {
+        low = std::min(low, b.au);
+        high = std::max(high, b.au);
+    }
+    const double step = (high - low) / 3.0;
+    const std::array<double, 4> limits{std::floor(low * 1000) / 1000, low + step, low + 2 * step,
+                                       std::ceil(high * 1000) / 1000 + 0.001};
+    const std::array<QColor, 3> colours{QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 0, 0)};
+    doc()->m_runDisplaySettings = [&](propsheet::CPropertySheet& sheet) {
+        sheet.show();
+        COptionsSearchTable* page = nullptr;
+        for (int i = 0; i < sheet.GetPageCount() && !page; ++i)
+            if ((page = dynamic_cast<COptionsSearchTable*>(sheet.GetPage(i))))
+                sheet.SetActivePage(i);
+        if (!page)
+            return false;
+        page->OnClearAll();
+        for (int k = 0; k < 3; ++k) {
+            page->m_bins->setCurrentRow(k);
+            page->m_applyOn->setCurrentIndex(page->m_applyOn->findText(QStringLiteral("Au")));
+            page->m_minimum->setText(QString::number(limits[k], 'f', 6));
+            page->m_maximum->setText(QString::number(limits[k + 1], 'f', 6));
+            page->StoreBin();
+            page->m_chooseColour = [&colours, k](QColor& c) {
+                c = colours[k];
+                return true;
+            };
+            page->OnSelectColour();
+        }
+        return sheet.pressOk();
+    };
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(Run(ID_DISPLAY_PROPERTIES));
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    const int table = CColorTable::CurrentTable();
+    for (int k = 0; k < 3; ++k) {
+        const ColorBin& bin = theColorTable().Bin(table, k);
+        EXPECT_EQ(bin.GetVariableName(), "Au") << "bin " << k;
+        EXPECT_NEAR(bin.m_dLow, limits[k], 1e-6) << "bin " << k;
+    }
+
+    // The view: every block in the bin of its grade, the bins' segments in
+    // the table's colours, and all three of them drawn.
+    const auto drawn = BlockBins();
+    std::set<int> binsDrawn;
+    for (const auto& [number, bin] : drawn) {
+        binsDrawn.insert(bin);
+        const auto found = blocks.find(number);
+        ASSERT_NE(found, blocks.end()) << "block " << number;
+        const double au = found->second.au;
+        EXPECT_TRUE(bin >= 0 && bin < 3 && au >= limits[bin] && au < limits[bin + 1])
+            << "block " << number << " of " << au << " drawn in bin " << bin;
+    }
+    EXPECT_EQ(drawn.size(), blocks.size());
+    EXPECT_EQ(binsDrawn, (std::set<int>{0, 1, 2}));
+    for (int k = 0; k < 3; ++k) {
+        const QColor& c = colours[k];
+        const std::string rgb =
+            platform::formatClassic("R=%.3f G=%.3f B=%.3f", c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0);
+        EXPECT_EQ(OwnColours(theViewSettings().blockBinKeys[static_cast<std::size_t>(k)]),
+                  ColoursOf("markers=polygons= " + rgb))
+            << "bin " << k;
+    }
+
+    // "Floating Legend": the three bins, each a strip of its colour and range.
+    ASSERT_TRUE(Run(ID_FLOATING_LEGEND));
+    CFloatingLegend* legend = frame()->floatingLegend();
+    ASSERT_TRUE(legend);
+    EXPECT_TRUE(legend->isVisible());
+    for (int k = 0; k < 3; ++k) {
+        const ColorBin& bin = theColorTable().Bin(table, k);
+        EXPECT_EQ(legend->strip(k)->text(), CFloatingLegend::BinText(bin.m_dLow, "Au", bin.m_dHigh)) << "bin " << k;
+        EXPECT_EQ(legend->strip(k)->GetColor(),
+                  CStaticColorControl::MakeColor(colours[k].red(), colours[k].green(), colours[k].blue()))
+            << "bin " << k;
+    }
+    ASSERT_TRUE(Run(ID_FLOATING_LEGEND));
+    EXPECT_FALSE(legend->isVisible());
 }
 
 TEST_F(FirstModelWalk, Step07_TwoClassesStored)

@@ -36,6 +36,28 @@ inline Visibility withOptions(const Visibility& before, const std::string& optio
     return v;
 }
 
+// The colours a segment itself sets, and those an option text sets.
+using Colours = std::array<std::optional<scene::Colour>, scene::kColourTargetCount>;
+
+inline Colours OwnColours(std::int32_t key)
+{
+    scene::Scene& s = theScene();
+    s.openSegmentByKey(key);
+    const Colours c = s.attributes().colour;
+    s.closeSegment();
+    return c;
+}
+
+inline Colours ColoursOf(const std::string& options)
+{
+    scene::Scene scratch;
+    scratch.openSegment("/segment");
+    scratch.setColour(options);
+    const Colours c = scratch.attributes().colour;
+    scratch.closeSegment();
+    return c;
+}
+
 // What the process scene holds, read the way the view draws it.
 struct SceneItem {
     std::int32_t number = -1; // the local user number, -1 without

@@ -48,7 +48,14 @@
 #include "view/ProcessScene.h"
 #include "view/SceneItems.h"
 #include "view/ViewSettings.h"
+#include "sections/CGenMapProfiles.h"
+#include "sections/CGenSectionMaps.h"
 #include "sections/CSectionSet.h"
+#include "sections/MapProfileDef.h"
+#include "sections/PlotDecoder.h"
+#include "sections/profilesheet/CMapLayerPages.h"
+#include "sections/profilesheet/CMapProfileSheet.h"
+#include "shell/CPromptDlg.h"
 #include "scene/Scene.h"
 
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
@@ -72,6 +79,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QWhatsThis>
 
@@ -733,6 +741,80 @@ TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
     EXPECT_EQ(prompts.tablesShown, 1);
     EXPECT_EQ(prompts.tableRows.size(), blocks.size());
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}
+
+TEST_F(FirstModelWalk, Step10_ASectionMapOfTheModelToAPlotFile)
+{
+    const fs::path folder = fs::path(road->dir.path().toStdString()) / "maps";
+    fs::create_directories(folder);
+    // A plan through the ore body's fifth bench, once the dialog is up.
+    const auto generatePlan = [&folder](QWidget* modal) {
+        auto* dialog = dynamic_cast<CGenSectionMaps*>(modal);
+        if (!dialog)
+            return;
+        dialog->profileList()->setCurrentIndex(0);
+        dialog->folderEdit()->setText(QString::fromStdString(folder.string()));
+        dialog->rangeCheck(0)->setChecked(true);
+        dialog->fromSpin(0)->setValue(5);
+        dialog->toSpin(0)->setValue(5);
+        dialog->generateButton()->click();
+    };
+    // Before any map profile: told why no map is made.
+    {
+        ModalAnswerer answers(generatePlan);
+        ASSERT_TRUE(Run(ID_GENERATE_MAPS));
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_EQ(answers.messages.front(), QString::fromLatin1(kNoMapProfileText));
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // "Map Profiles": "Add", named "Plan", the "Section Map Profile" sheet
+    // with the blocks outlined in the current colour table, and OK.
+    {
+        ModalAnswerer answers([](QWidget* modal) {
+            auto* profiles = dynamic_cast<CGenMapProfiles*>(modal);
+            if (!profiles)
+                return;
+            ModalAnswerer inner([](QWidget* w) {
+                if (auto* prompt = dynamic_cast<CPromptDlg*>(w)) {
+                    prompt->m_ctlValue->setText(QStringLiteral("Plan"));
+                    static_cast<QDialog*>(prompt)->accept();
+                } else if (auto* sheet = dynamic_cast<CMapProfileSheet*>(w)) {
+                    // "Blocks": outlined in the current colour table.
+                    sheet->SetActivePage(sheet->m_blocks);
+                    sheet->m_blocks->findChild<QComboBox*>(QString::number(CMapLayerPage::IDC_OUTLINE_TABLE))
+                        ->setCurrentIndex(CColorTable::CurrentTable() + 1);
+                    sheet->pressOk();
+                }
+            });
+            profiles->button(CGenMapProfiles::IDC_ADD)->click();
+            profiles->accept();
+        });
+        ASSERT_TRUE(Run(ID_MAP_PROFILES));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    ASSERT_EQ(MapProfiles().size(), 1u);
+    EXPECT_EQ(MapProfiles().front().name, "Plan");
+    EXPECT_TRUE(doc()->IsModified());
+
+    // "Generate Section Maps": the plan written as a plot file.
+    {
+        ModalAnswerer answers(generatePlan);
+        ASSERT_TRUE(Run(ID_GENERATE_MAPS));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::directory_iterator(folder))
+        maps.push_back(entry.path());
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps.front().extension(), ".plt");
+    // The blocks drawn in the colour table's bins of step 6.
+    std::set<std::array<int, 3>> colours;
+    for (const map_test::PlotRecord& r : map_test::decodePlot(fileBytes(maps.front())))
+        if (r.code == -15 && r.ints.size() >= 3)
+            colours.insert({r.ints[0], r.ints[1], r.ints[2]});
+    for (const std::array<int, 3> bin : {std::array<int, 3>{0, 0, 255}, {0, 255, 0}, {255, 0, 0}})
+        EXPECT_TRUE(colours.count(bin)) << bin[0] << "," << bin[1] << "," << bin[2];
 }
 
 TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)

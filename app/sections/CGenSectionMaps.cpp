@@ -222,6 +222,11 @@ protected:
 
 void OnGenerateSectionMaps(CQuarrixDoc& doc, QWidget* parent)
 {
+    // A map is drawn by a profile: without one the run would write nothing.
+    if (MapProfiles().empty()) {
+        QMessageBox::warning(parent, QStringLiteral("Generate Section Maps"), QString::fromLatin1(kNoMapProfileText));
+        return;
+    }
     CGenSectionMaps dialog(parent);
     dialog.m_settings = quarrix::SectionMapSettings::FromChoices(doc.m_nSectionMapChoices, doc.m_nSectionMapExtra);
     dialog.OnInitDialog();

@@ -68,7 +68,12 @@ private:
     QCheckBox* m_world = nullptr;
 };
 
+// Told when "Generate Section Maps" is chosen before any map profile exists.
+inline constexpr const char* kNoMapProfileText =
+    "No map profile is defined. Define one with \"Map Profiles...\" before generating section maps.";
+
 // The document's "&Generate Section Maps..." command: runs the dialog over
-// the document's choices, stores them back on "Generate" and writes the maps.
+// the document's choices, stores them back on "Generate" and writes the maps;
+// without a map profile it only says so.
 void OnGenerateSectionMaps(CQuarrixDoc& doc, QWidget* parent);
 void InstallSectionMapCommands(CMainFrame& frame);

@@ -109,27 +109,6 @@ std::vector<std::string> Captions(const propsheet::CPropertySheet& sheet)
     return out;
 }
 
-using Colours = std::array<std::optional<scene::Colour>, scene::kColourTargetCount>;
-
-Colours OwnColours(std::int32_t key)
-{
-    scene::Scene& s = theScene();
-    s.openSegmentByKey(key);
-    const Colours c = s.attributes().colour;
-    s.closeSegment();
-    return c;
-}
-
-Colours ColoursOf(const std::string& options)
-{
-    scene::Scene scratch;
-    scratch.openSegment("/segment");
-    scratch.setColour(options);
-    const Colours c = scratch.attributes().colour;
-    scratch.closeSegment();
-    return c;
-}
-
 } // namespace
 
 TEST_F(DisplaySettingsTest, PagesFollowTheBlockGrid)

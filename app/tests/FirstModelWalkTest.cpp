@@ -23,7 +23,13 @@
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
 #include "shell/ProjectSnapshot.h"
+#include "shell/CColorTable.h"
+#include "shell/CFloatingLegend.h"
 #include "shell/options/CGridSettingsDialog.h"
+#include "shell/options/COptionsSearchTable.h"
+#include "view/CStaticColorControl.h"
+#include "platform/ClassicFormat.h"
+#include "propsheet/CPropertySheet.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -40,8 +46,16 @@
 #include "model/CResourceReportAssaysPage.h"
 #include "model/FrameworkRunRecorder.h"
 #include "view/ProcessScene.h"
+#include "view/SceneItems.h"
 #include "view/ViewSettings.h"
+#include "sections/CGenMapProfiles.h"
+#include "sections/CGenSectionMaps.h"
 #include "sections/CSectionSet.h"
+#include "sections/MapProfileDef.h"
+#include "sections/PlotDecoder.h"
+#include "sections/profilesheet/CMapLayerPages.h"
+#include "sections/profilesheet/CMapProfileSheet.h"
+#include "shell/CPromptDlg.h"
 #include "scene/Scene.h"
 
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
@@ -65,6 +79,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QWhatsThis>
 
@@ -489,6 +504,81 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
     EXPECT_GE(checked, 5);
 }
 
+TEST_F(FirstModelWalk, Step06_BlocksDrawnInTheColourTableWithItsLegend)
+{
+    // "Display Properties", "Search Table": three bins of Au over the
+    // estimated grades, low to high, in blue, green and red.
+    const auto blocks = storedBlocks();
+    ASSERT_FALSE(blocks.empty());
+    float low = blocks.begin()->second.au, high = low;
+    for (const auto& [n, b] : blocks) {
+        low = std::min(low, b.au);
+        high = std::max(high, b.au);
+    }
+    const double step = (high - low) / 3.0;
+    const std::array<double, 4> limits{std::floor(low * 1000) / 1000, low + step, low + 2 * step,
+                                       std::ceil(high * 1000) / 1000 + 0.001};
+    const std::array<QColor, 3> colours{QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 0, 0)};
+    doc()->m_runDisplaySettings = [&](propsheet::CPropertySheet& sheet) {
+        sheet.show();
+        COptionsSearchTable* page = nullptr;
+        for (int i = 0; i < sheet.GetPageCount() && !page; ++i)
+            if ((page = dynamic_cast<COptionsSearchTable*>(sheet.GetPage(i))))
+                sheet.SetActivePage(i);
+        if (!page)
+            return false;
+        page->OnClearAll();
+        for (int k = 0; k < 3; ++k) {
+            page->m_bins->setCurrentRow(k);
+            page->m_applyOn->setCurrentIndex(page->m_applyOn->findText(QStringLiteral("Au")));
+            page->m_minimum->setText(QString::number(limits[k], 'f', 6));
+            page->m_maximum->setText(QString::number(limits[k + 1], 'f', 6));
+            page->StoreBin();
+            page->m_chooseColour = [&colours, k](QColor& c) {
+                c = colours[k];
+                return true;
+            };
+            page->OnSelectColour();
+        }
+        return sheet.pressOk();
+    };
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(Run(ID_DISPLAY_PROPERTIES));
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    const int table = CColorTable::CurrentTable();
+    for (int k = 0; k < 3; ++k) {
+        const ColorBin& bin = theColorTable().Bin(table, k);
+        EXPECT_EQ(bin.GetVariableName(), "Au") << "bin " << k;
+        EXPECT_NEAR(bin.m_dLow, limits[k], 1e-6) << "bin " << k;
+    }
+
+    // The view: the bins' segments in the table's colours (the blocks in
+    // them are checked on the plan of step 10).
+    for (int k = 0; k < 3; ++k) {
+        const QColor& c = colours[k];
+        const std::string rgb =
+            platform::formatClassic("R=%.3f G=%.3f B=%.3f", c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0);
+        EXPECT_EQ(OwnColours(theViewSettings().blockBinKeys[static_cast<std::size_t>(k)]),
+                  ColoursOf("markers=polygons= " + rgb))
+            << "bin " << k;
+    }
+
+    // "Floating Legend": the three bins, each a strip of its colour and range.
+    ASSERT_TRUE(Run(ID_FLOATING_LEGEND));
+    CFloatingLegend* legend = frame()->floatingLegend();
+    ASSERT_TRUE(legend);
+    EXPECT_TRUE(legend->isVisible());
+    for (int k = 0; k < 3; ++k) {
+        const ColorBin& bin = theColorTable().Bin(table, k);
+        EXPECT_EQ(legend->strip(k)->text(), CFloatingLegend::BinText(bin.m_dLow, "Au", bin.m_dHigh)) << "bin " << k;
+        EXPECT_EQ(legend->strip(k)->GetColor(),
+                  CStaticColorControl::MakeColor(colours[k].red(), colours[k].green(), colours[k].blue()))
+            << "bin " << k;
+    }
+    ASSERT_TRUE(Run(ID_FLOATING_LEGEND));
+    EXPECT_FALSE(legend->isVisible());
+}
+
 TEST_F(FirstModelWalk, Step07_TwoClassesStored)
 {
     doc()->m_runClassificationSettings = [](ClassificationSettingsSheet& s) {
@@ -639,6 +729,80 @@ TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
     EXPECT_EQ(prompts.tablesShown, 1);
     EXPECT_EQ(prompts.tableRows.size(), blocks.size());
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}
+
+TEST_F(FirstModelWalk, Step10_ASectionMapOfTheModelToAPlotFile)
+{
+    const fs::path folder = fs::path(road->dir.path().toStdString()) / "maps";
+    fs::create_directories(folder);
+    // A plan through the ore body's fifth bench, once the dialog is up.
+    const auto generatePlan = [&folder](QWidget* modal) {
+        auto* dialog = dynamic_cast<CGenSectionMaps*>(modal);
+        if (!dialog)
+            return;
+        dialog->profileList()->setCurrentIndex(0);
+        dialog->folderEdit()->setText(QString::fromStdString(folder.string()));
+        dialog->rangeCheck(0)->setChecked(true);
+        dialog->fromSpin(0)->setValue(5);
+        dialog->toSpin(0)->setValue(5);
+        dialog->generateButton()->click();
+    };
+    // Before any map profile: told why no map is made.
+    {
+        ModalAnswerer answers(generatePlan);
+        ASSERT_TRUE(Run(ID_GENERATE_MAPS));
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_EQ(answers.messages.front(), QString::fromLatin1(kNoMapProfileText));
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // "Map Profiles": "Add", named "Plan", the "Section Map Profile" sheet
+    // with the blocks outlined in the current colour table, and OK.
+    {
+        ModalAnswerer answers([](QWidget* modal) {
+            auto* profiles = dynamic_cast<CGenMapProfiles*>(modal);
+            if (!profiles)
+                return;
+            ModalAnswerer inner([](QWidget* w) {
+                if (auto* prompt = dynamic_cast<CPromptDlg*>(w)) {
+                    prompt->m_ctlValue->setText(QStringLiteral("Plan"));
+                    static_cast<QDialog*>(prompt)->accept();
+                } else if (auto* sheet = dynamic_cast<CMapProfileSheet*>(w)) {
+                    // "Blocks": outlined in the current colour table.
+                    sheet->SetActivePage(sheet->m_blocks);
+                    sheet->m_blocks->findChild<QComboBox*>(QString::number(CMapLayerPage::IDC_OUTLINE_TABLE))
+                        ->setCurrentIndex(CColorTable::CurrentTable() + 1);
+                    sheet->pressOk();
+                }
+            });
+            profiles->button(CGenMapProfiles::IDC_ADD)->click();
+            profiles->accept();
+        });
+        ASSERT_TRUE(Run(ID_MAP_PROFILES));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    ASSERT_EQ(MapProfiles().size(), 1u);
+    EXPECT_EQ(MapProfiles().front().name, "Plan");
+    EXPECT_TRUE(doc()->IsModified());
+
+    // "Generate Section Maps": the plan written as a plot file.
+    {
+        ModalAnswerer answers(generatePlan);
+        ASSERT_TRUE(Run(ID_GENERATE_MAPS));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::directory_iterator(folder))
+        maps.push_back(entry.path());
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps.front().extension(), ".plt");
+    // The blocks drawn in the colour table's bins of step 6.
+    std::set<std::array<int, 3>> colours;
+    for (const map_test::PlotRecord& r : map_test::decodePlot(fileBytes(maps.front())))
+        if (r.code == -15 && r.ints.size() >= 3)
+            colours.insert({r.ints[0], r.ints[1], r.ints[2]});
+    for (const std::array<int, 3> bin : {std::array<int, 3>{0, 0, 255}, {0, 255, 0}, {255, 0, 0}})
+        EXPECT_TRUE(colours.count(bin)) << bin[0] << "," << bin[1] << "," << bin[2];
 }
 
 TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)

@@ -99,3 +99,22 @@ TEST_F(CGenSectionMapsTest, generateWritesTheChosenSectionsAndKeepsTheChoices)
     EXPECT_EQ(CurrentMapProfile().name, "Second");
     EXPECT_TRUE(answer.messages.isEmpty());
 }
+
+TEST_F(CGenSectionMapsTest, withoutAMapProfileTheUserIsToldAndNothingIsWritten)
+{
+    TempFolder folder;
+    CQuarrixDoc doc;
+    MapProfiles().clear();
+    bool dialogShown = false;
+    ModalAnswerer answer([&](QWidget* modal) {
+        if (auto* dialog = dynamic_cast<CGenSectionMaps*>(modal)) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    OnGenerateSectionMaps(doc, nullptr);
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_EQ(answer.messages.front(), QString::fromLatin1(kNoMapProfileText));
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("")));
+}

@@ -14,14 +14,20 @@
 
 using Visibility = std::array<std::optional<bool>, scene::kGeometryClassCount>;
 
-// What a segment itself says about visibility (nothing inherited).
-inline Visibility ownVisibility(std::int32_t key)
+// The attributes a segment itself sets (nothing inherited).
+inline auto ownAttributes(std::int32_t key)
 {
     scene::Scene& s = theScene();
     s.openSegmentByKey(key);
-    const Visibility v = s.attributes().visibility;
+    const auto a = s.attributes();
     s.closeSegment();
-    return v;
+    return a;
+}
+
+// What a segment itself says about visibility.
+inline Visibility ownVisibility(std::int32_t key)
+{
+    return ownAttributes(key).visibility;
 }
 
 // The visibility a segment has once the options are set on top of before.
@@ -34,6 +40,24 @@ inline Visibility withOptions(const Visibility& before, const std::string& optio
     const Visibility v = scratch.attributes().visibility;
     scratch.closeSegment();
     return v;
+}
+
+// The colours a segment itself sets, and those an option text sets.
+using Colours = std::array<std::optional<scene::Colour>, scene::kColourTargetCount>;
+
+inline Colours OwnColours(std::int32_t key)
+{
+    return ownAttributes(key).colour;
+}
+
+inline Colours ColoursOf(const std::string& options)
+{
+    scene::Scene scratch;
+    scratch.openSegment("/segment");
+    scratch.setColour(options);
+    const Colours c = scratch.attributes().colour;
+    scratch.closeSegment();
+    return c;
 }
 
 // What the process scene holds, read the way the view draws it.

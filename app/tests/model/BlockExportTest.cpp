@@ -97,7 +97,8 @@ TEST_F(BlockExportTest, SmallModelWritesTheHandWrittenFile)
     ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(prompts.fileTitles, (std::vector<std::string>{"Blocks File"}));
-    // IX, IY, IZ, % Ore, % Waste, Spec Gravity, X, Y, Z, Au, Classification.
+    // The columns: the three indices, ore and waste shares, specific gravity,
+    // the coordinates, Au and the class.
     EXPECT_EQ(FileBytes(Target()), "IX (Column),IY (Row),IZ (Bench),% Ore,% Waste,Spec Gravity,X Coordinate,"
                                    "Y Coordinate,Z Coordinate,Au,Classification\n"
                                    "1,1,1,1.00,0.00,2.50,100.00,200.00,300.00,1.00,-\n"

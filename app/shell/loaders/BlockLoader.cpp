@@ -116,6 +116,13 @@ private:
     void ReserveRows(GeoUserFlatFile& file, std::size_t loaded);
     void ClearBlocks();
     void StoreBlocks();
+    // Mode 2: takes the row into the run of records being rewritten (read
+    // first); false when the record-at-a-time path must store it.
+    bool OverwriteInRun(const std::vector<std::size_t>& order, std::size_t at);
+    // Whether a record holds a block as the block model writes it.
+    static bool OwnLayout(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count);
+    // Writes the run being rewritten; a failure fails the load.
+    void WriteRun();
     // The order in which the staged rows reach the store.
     std::vector<std::size_t> StoreOrder() const;
     void AddEnvelopes();
@@ -253,6 +260,7 @@ struct PartJob {
 // rows, small enough that the first parts are taken while the file is read.
 std::size_t g_partBytes = std::size_t{1} << 20;
 unsigned g_workers = 0;
+std::int64_t g_runBytes = std::int64_t{1} << 20;
 
 void ParsePart(PartJob& job, BlockRowParser& parser)
 {
@@ -531,6 +539,10 @@ void BlockFileRead::StoreBlocks()
     if (m_loadMode == 0)
         model.Store().reserve(m_rows.size());
     const std::vector<std::size_t> order = StoreOrder();
+    // Without calculated variables reading a stored block has no effect but
+    // its values, so in mode 2 its record can be changed where it lies.
+    const bool inRuns = m_loadMode == 2 && g_runBytes > 0 && composites.calculatedCount == 0
+        && model.seamEntryCount > 0 && BlockModel::FitsBlockStore(model.seamEntryCount, composites.loadedCount);
     // The rows lie in file order and are met in the store's: each is asked
     // for a few rows ahead.
     constexpr std::size_t kAhead = 16;
@@ -540,6 +552,8 @@ void BlockFileRead::StoreBlocks()
             __builtin_prefetch(&m_rows[later]);
             __builtin_prefetch(m_values.data() + later * valueStride);
         }
+        if (inRuns && OverwriteInRun(order, at))
+            continue;
         const std::size_t r = order[at];
         const StagedRow& row = m_rows[r];
         // Over the emptied store a row sets the whole block, so of the rows
@@ -566,6 +580,99 @@ void BlockFileRead::StoreBlocks()
         if (!stored)
             throw std::runtime_error("the block store refused a block");
     }
+    if (inRuns)
+        WriteRun();
+}
+
+bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::size_t at)
+{
+    // The rows of stored blocks come first, in the order of their records:
+    // a run of neighbouring records is read with one call, the rows change
+    // their records in it as the record-at-a-time path would, and it is
+    // written back with one call before anything else is read or written. A
+    // row the run cannot take (a block not stored or stored in another
+    // layout, a record among the pending appends) is left to that path, the
+    // run written first. A run whose write fails fails the load, as a row's
+    // does.
+    BlockModel& model = theBlockModel();
+    GeoGridValues& store = model.Store();
+    const std::size_t loaded = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount));
+    const std::size_t valueStride = loaded + m_errorVars.size();
+    const std::int32_t count
+        = BlockModel::kListHead + std::max(0, model.seamEntryCount) * static_cast<std::int32_t>(loaded) * 4;
+    // A run holds at most this many bytes, and skips at most this many
+    // between records (records no row changes are written back as read).
+    const std::int64_t kRunBytes = g_runBytes;
+    const std::int64_t kRunGap = std::min<std::int64_t>(16 << 10, g_runBytes / 4);
+
+    const std::size_t r = order[at];
+    const StagedRow& row = m_rows[r];
+    const auto key = static_cast<std::int32_t>(row.number);
+    std::int64_t position = -1;
+    std::uint32_t length = 0;
+    const bool stored = store.recordPlace(key, &position, &length);
+    const std::int64_t end = position + static_cast<std::int64_t>(length);
+    if (store.hasRun() && (!stored || position < store.runStart() || end > store.runEnd()))
+        WriteRun();
+    if (stored && !store.hasRun() && end <= store.writtenBytes()) {
+        // The run: the records of the rows that follow, while they lie close
+        // behind one another.
+        std::int64_t runEnd = end;
+        for (std::size_t ahead = at + 1; ahead < order.size(); ++ahead) {
+            std::int64_t p = -1;
+            std::uint32_t l = 0;
+            if (!store.recordPlace(static_cast<std::int32_t>(m_rows[order[ahead]].number), &p, &l) || p < position
+                || p - runEnd > kRunGap || p + l - position > kRunBytes || p + l > store.writtenBytes())
+                break;
+            runEnd = std::max(runEnd, p + static_cast<std::int64_t>(l));
+        }
+        store.readRun(position, runEnd);
+    }
+    std::uint32_t recordLength = 0;
+    char* record = stored ? store.runRecord(key, &recordLength) : nullptr;
+    if (!record || !OwnLayout(record, recordLength, row.number, count)) {
+        WriteRun();
+        return false;
+    }
+    // What the record-at-a-time path does to the block, on the record's
+    // bytes: the floats pass through a double there, so they do here.
+    GeoGridValues::setRecordLong(record, 1, GeoGridValues::recordLong(record, 1) | Block::kLoaded);
+    GeoGridValues::setRecordLong(record, 2, row.classIndex);
+    for (std::int32_t n = BlockModel::kListHead; n < count; ++n)
+        if ((n - BlockModel::kListHead) % 4 != 3)
+            GeoGridValues::setRecordFloat(record, n, GeoGridValues::recordFloat(record, n));
+    auto element = [](std::size_t v, std::int32_t part) {
+        return BlockModel::kListHead + static_cast<std::int32_t>(v) * 4 + part;
+    };
+    const float* values = m_values.data() + r * valueStride;
+    for (std::size_t v = 0; v < loaded; ++v)
+        GeoGridValues::setRecordFloat(record, element(v, 0), values[v]);
+    for (std::size_t e = 0; e < m_errorVars.size(); ++e)
+        GeoGridValues::setRecordFloat(record, element(m_errorVars[e], 1), values[loaded + e]);
+    for (std::size_t s = 0; s < m_sampleVars.size(); ++s)
+        GeoGridValues::setRecordLong(record, element(m_sampleVars[s], 3), m_counts[r * m_sampleVars.size() + s]);
+    return true;
+}
+
+bool BlockFileRead::OwnLayout(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count)
+{
+    // The values the block model writes: its number, status and class, then
+    // per seam entry and variable the value, error, extra value and count.
+    if (!GeoGridValues::numbersOnly(record, length) || GeoGridValues::recordCount(record) != count
+        || GeoGridValues::recordLong(record, 0) != static_cast<std::int32_t>(number))
+        return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const bool isLong = n < BlockModel::kListHead || (n - BlockModel::kListHead) % 4 == 3;
+        if (GeoGridValues::recordType(record, n) != (isLong ? GEO_VALUE_LONG : GEO_VALUE_DOUBLE))
+            return false;
+    }
+    return true;
+}
+
+void BlockFileRead::WriteRun()
+{
+    if (!theBlockModel().Store().writeRun())
+        throw std::runtime_error("the block store refused a block");
 }
 
 std::vector<std::size_t> BlockFileRead::StoreOrder() const
@@ -715,6 +822,11 @@ void SetBlockFileReading(std::size_t partBytes, unsigned workers)
 {
     g_partBytes = partBytes > 0 ? partBytes : std::size_t{1} << 20;
     g_workers = workers;
+}
+
+void SetOverwriteInRuns(std::int64_t runBytes)
+{
+    g_runBytes = std::max<std::int64_t>(0, runBytes);
 }
 
 int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)

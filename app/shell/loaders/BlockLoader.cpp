@@ -124,7 +124,8 @@ private:
     // Writes the run being rewritten; a failure fails the load.
     void WriteRun();
     // The order in which the staged rows reach the store.
-    std::vector<std::size_t> StoreOrder() const;
+    // Keeps the record positions it met (-1: not stored) in m_positions.
+    std::vector<std::size_t> StoreOrder();
     void AddEnvelopes();
     std::int32_t EnvelopeIndex(std::string_view name);
     void AddNewEnvelope(const std::string& name);
@@ -139,6 +140,7 @@ private:
     std::vector<std::int32_t> m_counts; // per row: the sample counts read
     std::vector<std::size_t> m_errorVars;
     std::vector<std::size_t> m_sampleVars;
+    std::vector<std::int64_t> m_positions; // per row, as StoreOrder met them
     std::unique_ptr<SeenBlocks> m_seen;
     std::chrono::steady_clock::time_point m_shown{};
     std::int32_t m_outside = 0;
@@ -608,28 +610,42 @@ bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::s
     const std::size_t r = order[at];
     const StagedRow& row = m_rows[r];
     const auto key = static_cast<std::int32_t>(row.number);
+    std::uint32_t recordLength = 0;
+    char* record = store.hasRun() ? store.runRecord(key, &recordLength) : nullptr;
     std::int64_t position = -1;
     std::uint32_t length = 0;
-    const bool stored = store.recordPlace(key, &position, &length);
-    const std::int64_t end = position + static_cast<std::int64_t>(length);
-    if (store.hasRun() && (!stored || position < store.runStart() || end > store.runEnd()))
+    if (!record) {
         WriteRun();
-    if (stored && !store.hasRun() && end <= store.writtenBytes()) {
-        // The run: the records of the rows that follow, while they lie close
-        // behind one another.
-        std::int64_t runEnd = end;
-        for (std::size_t ahead = at + 1; ahead < order.size(); ++ahead) {
-            std::int64_t p = -1;
-            std::uint32_t l = 0;
-            if (!store.recordPlace(static_cast<std::int32_t>(m_rows[order[ahead]].number), &p, &l) || p < position
-                || p - runEnd > kRunGap || p + l - position > kRunBytes || p + l > store.writtenBytes())
-                break;
-            runEnd = std::max(runEnd, p + static_cast<std::int64_t>(l));
+        if (store.recordPlace(key, &position, &length) && position + length <= store.writtenBytes()) {
+            // The run: the records of the rows that follow, while they lie
+            // close behind one another (by the positions met in ordering;
+            // the index has the last word).
+            std::size_t last = at;
+            for (std::size_t ahead = at + 1; ahead < order.size(); ++ahead) {
+                const std::int64_t p = m_positions[order[ahead]];
+                const std::int64_t before = m_positions[order[ahead - 1]];
+                if (p < before || before + length + kRunGap < p || p + length - position > kRunBytes)
+                    break;
+                last = ahead;
+            }
+            std::int64_t lastPosition = position;
+            std::uint32_t lastLength = length;
+            // A record moved since has left its place: the run ends where
+            // it was.
+            if (last != at
+                && (!store.recordPlace(static_cast<std::int32_t>(m_rows[order[last]].number), &lastPosition,
+                                       &lastLength)
+                    || lastPosition != m_positions[order[last]])) {
+                lastPosition = m_positions[order[last]];
+                lastLength = length;
+            }
+            const std::int64_t runEnd
+                = std::min(store.writtenBytes(),
+                           std::max(position + length, lastPosition + static_cast<std::int64_t>(lastLength)));
+            if (store.readRun(position, runEnd))
+                record = store.runRecord(key, &recordLength);
         }
-        store.readRun(position, runEnd);
     }
-    std::uint32_t recordLength = 0;
-    char* record = stored ? store.runRecord(key, &recordLength) : nullptr;
     if (!record || !OwnLayout(record, recordLength, row.number, count)) {
         WriteRun();
         return false;
@@ -675,7 +691,7 @@ void BlockFileRead::WriteRun()
         throw std::runtime_error("the block store refused a block");
 }
 
-std::vector<std::size_t> BlockFileRead::StoreOrder() const
+std::vector<std::size_t> BlockFileRead::StoreOrder()
 {
     // A row that updates a stored block reads and rewrites its record: in
     // the order of the records in the paging file both go forwards, where
@@ -688,7 +704,8 @@ std::vector<std::size_t> BlockFileRead::StoreOrder() const
     // emptied store.
     const GeoGridValues& store = theBlockModel().Store();
     std::vector<std::size_t> order(m_rows.size());
-    std::vector<std::int64_t> positions;
+    std::vector<std::int64_t>& positions = m_positions;
+    positions.clear();
     if (!store.isEmpty()) {
         positions.resize(m_rows.size());
         for (std::size_t r = 0; r < m_rows.size(); ++r)
@@ -707,12 +724,30 @@ std::vector<std::size_t> BlockFileRead::StoreOrder() const
         return order;
     }
     positions.resize(m_rows.size(), -1);
-    for (std::int64_t& position : positions)
+    // A record's position names its block, so (position, row) orders as
+    // (position, number, row): packed into one word, stored blocks first and
+    // the others behind them by number, where rows and file allow.
+    constexpr int kRowBits = 24;
+    const bool packs = m_rows.size() < (std::size_t{1} << kRowBits) && store.fileBytes() < (std::int64_t{1} << 39);
+    if (packs) {
+        std::vector<std::uint64_t> packed(m_rows.size());
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            packed[r] = (positions[r] >= 0 ? static_cast<std::uint64_t>(positions[r])
+                                           : std::uint64_t{1} << 39 | static_cast<std::uint64_t>(m_rows[r].number))
+                    << kRowBits
+                | r;
+        std::sort(packed.begin(), packed.end());
+        for (std::size_t r = 0; r < packed.size(); ++r)
+            order[r] = static_cast<std::size_t>(packed[r] & ((std::uint64_t{1} << kRowBits) - 1));
+        return order;
+    }
+    std::vector<std::int64_t> sortBy = positions;
+    for (std::int64_t& position : sortBy)
         if (position < 0)
             position = std::numeric_limits<std::int64_t>::max();
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [this, &positions](std::size_t a, std::size_t b) {
-        return positions[a] != positions[b] ? positions[a] < positions[b] : m_rows[a].number < m_rows[b].number;
+    std::stable_sort(order.begin(), order.end(), [this, &sortBy](std::size_t a, std::size_t b) {
+        return sortBy[a] != sortBy[b] ? sortBy[a] < sortBy[b] : m_rows[a].number < m_rows[b].number;
     });
     return order;
 }

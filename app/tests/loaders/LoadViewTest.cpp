@@ -196,9 +196,9 @@ TEST_F(LoadView, OverwriteUnderASizeLimitFailsLeavingEveryRecordWhole)
     const std::string after = storeBytes();
     ASSERT_EQ(after.size(), before.size());
     const std::size_t record = before.size() / static_cast<std::size_t>(total);
-    constexpr rlim_t kLimit = 10000;
-    ASSERT_NE(kLimit % record, 0u); // the limit falls inside a record
-    const std::size_t whole = kLimit / record * record;
+    // The limit falls among the values of the 161st record.
+    const std::size_t whole = 161 * record;
+    const auto kLimit = static_cast<rlim_t>(whole + record - 10);
     const std::string log = theProjectSettings().m_strLogFile;
     struct RunsBack {
         ~RunsBack() { SetOverwriteInRuns(std::int64_t{1} << 20); }

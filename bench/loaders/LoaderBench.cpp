@@ -12,7 +12,8 @@
 // composites under a second; mode 0 on the machine's cores 1.5 M), by the
 // clock, and the peak memory of the process, beside
 // the floor of reading the same file and parsing its numbers, for each
-// size. The files go into a folder of their own, removed at the end.
+// size; mode 2 on one core also one record at a time, as before runs. The
+// files go into a folder of their own, removed at the end.
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 
@@ -203,11 +204,13 @@ std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool r
 // Args: fixed width (0, 1), load mode (0 to 2), envelope mode (0 or 2),
 // rows as a power of ten (5 to 7), the file read in parts on the machine's
 // cores (0) or whole on the calling thread (1), as a text file that cannot be
-// cut is read.
+// cut is read; and, optional, mode 2 rewriting the stored records a run at a
+// time (0) or one record at a time (1, as before runs).
 void BM_LoadBlocks(benchmark::State& state)
 {
     setUpProject();
     SetBlockFileReading(0, state.range(4) == 1 ? 1 : 0);
+    SetOverwriteInRuns(state.range(5) == 1 ? 0 : std::int64_t{1} << 20);
     const std::int64_t rows = rowsOf(state.range(3));
     setUpGrid(rows);
     BenchUi ui;
@@ -239,6 +242,7 @@ void BM_LoadBlocks(benchmark::State& state)
     }
     LoaderUi::Install(nullptr);
     SetBlockFileReading(0, 0);
+    SetOverwriteInRuns(std::int64_t{1} << 20);
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate);
     state.counters["envelopes"] = static_cast<double>(theEnvelopeSet().envelopes.size());
@@ -305,20 +309,23 @@ void BM_LoadComposites(benchmark::State& state)
 
 // Rates by the clock: the parts of a file are read on several threads.
 BENCHMARK(BM_LoadBlocks)
-    ->ArgNames({"fixed", "mode", "envelopes", "rows10^", "whole"})
-    ->Args({0, 0, 2, 6, 0})
-    ->Args({0, 0, 2, 6, 1})
-    ->Args({1, 0, 2, 6, 0})
-    ->Args({1, 0, 2, 6, 1})
-    ->Args({0, 1, 2, 6, 0})
-    ->Args({0, 2, 2, 6, 0})
-    ->Args({0, 2, 2, 6, 1})
-    ->Args({1, 2, 2, 6, 0})
-    ->Args({0, 0, 0, 6, 0})
-    ->Args({0, 0, 2, 5, 0})
-    ->Args({0, 2, 2, 5, 0})
-    ->Args({0, 0, 2, 7, 0})
-    ->Args({0, 2, 2, 7, 0})
+    ->ArgNames({"fixed", "mode", "envelopes", "rows10^", "whole", "records"})
+    ->Args({0, 0, 2, 6, 0, 0})
+    ->Args({0, 0, 2, 6, 1, 0})
+    ->Args({1, 0, 2, 6, 0, 0})
+    ->Args({1, 0, 2, 6, 1, 0})
+    ->Args({0, 1, 2, 6, 0, 0})
+    ->Args({0, 2, 2, 6, 0, 0})
+    ->Args({0, 2, 2, 6, 1, 0})
+    ->Args({0, 2, 2, 6, 1, 1})
+    ->Args({1, 2, 2, 6, 0, 0})
+    ->Args({0, 0, 0, 6, 0, 0})
+    ->Args({0, 0, 2, 5, 0, 0})
+    ->Args({0, 2, 2, 5, 0, 0})
+    ->Args({0, 2, 2, 5, 1, 0})
+    ->Args({0, 0, 2, 7, 0, 0})
+    ->Args({0, 2, 2, 7, 0, 0})
+    ->Args({0, 2, 2, 7, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -188,16 +188,24 @@ bool GeoGridValues::writeAt(std::int64_t position, const char* data, std::size_t
         if (!flushWrites())
             return false;
     }
+    // A run read for rewriting is written before anything else lands in it.
+    if (m_runStart >= 0 && position < runEnd() && end > m_runStart && !writeRun())
+        return false;
     if (!writeFully(position, data, size))
         return false;
-    // Keep the read window in step with the file.
+    keepReadWindow(position, data, size);
+    return true;
+}
+
+void GeoGridValues::keepReadWindow(std::int64_t position, const char* data, std::size_t size)
+{
+    const std::int64_t end = position + static_cast<std::int64_t>(size);
     const std::int64_t cacheEnd = m_readStart + static_cast<std::int64_t>(m_readLength);
     const std::int64_t from = std::max(position, m_readStart);
     const std::int64_t to = std::min(end, cacheEnd);
     if (from < to)
         std::memcpy(m_readCache.data() + (from - m_readStart), data + (from - position),
                     static_cast<std::size_t>(to - from));
-    return true;
 }
 
 bool GeoGridValues::readAt(std::int64_t position, char* data, std::size_t size)
@@ -251,6 +259,178 @@ bool GeoGridValues::readFromFile(std::int64_t position, char* data, std::size_t 
         return false;
     std::memcpy(data, m_readCache.data(), size);
     return true;
+}
+
+// ---- rewrites in place, a run at a time -----------------------------------------
+
+bool GeoGridValues::readRun(std::int64_t start, std::int64_t end)
+{
+    dropRun();
+    if (m_fd < 0 || start < 0 || end <= start || end > writtenEnd())
+        return false;
+    const auto size = static_cast<std::size_t>(end - start);
+    m_run.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t count = ::pread(m_fd, m_run.data() + got, size - got,
+                                      static_cast<off_t>(start + static_cast<std::int64_t>(got)));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            fail(count < 0 ? std::string("cannot read the block value file: ") + std::strerror(errno)
+                           : std::string("the block value file ends early"));
+            m_run.clear();
+            return false;
+        }
+        got += static_cast<std::size_t>(count);
+    }
+    m_runBefore = m_run;
+    m_runChanged.clear();
+    m_runStart = start;
+    return true;
+}
+
+char* GeoGridValues::runRecord(std::int32_t key, std::uint32_t* length)
+{
+    const IndexEntry* entry = m_runStart >= 0 ? findEntry(key) : nullptr;
+    if (!entry || entry->position < m_runStart || entry->position + entry->length > runEnd())
+        return nullptr;
+    const auto offset = static_cast<std::uint32_t>(entry->position - m_runStart);
+    char* record = m_run.data() + offset;
+    // The index and the file must agree, as for a keyed read.
+    if (record[0] != 0 || recordKey(record) != key)
+        return nullptr;
+    if (m_runChanged.empty() || m_runChanged.back().first != offset)
+        m_runChanged.emplace_back(offset, entry->length);
+    if (length)
+        *length = entry->length;
+    return record;
+}
+
+void GeoGridValues::dropRun()
+{
+    m_runStart = -1;
+    m_run.clear();
+    m_runBefore.clear();
+    m_runChanged.clear();
+}
+
+bool GeoGridValues::writeRun()
+{
+    if (m_runStart < 0)
+        return true;
+    const std::int64_t start = m_runStart;
+    // Ended first: a failure below must not leave it to be written again.
+    m_runStart = -1;
+    std::size_t done = 0;
+    int error = 0;
+    while (done < m_run.size()) {
+        const ssize_t written = ::pwrite(m_fd, m_run.data() + done, m_run.size() - done,
+                                         static_cast<off_t>(start + static_cast<std::int64_t>(done)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    keepReadWindow(start, m_run.data(), done);
+    if (done == m_run.size()) {
+        dropRun();
+        return true;
+    }
+    fail(std::string("cannot write the block value file: ") + std::strerror(error));
+    // The bytes written are a prefix of the run: a changed record cut by its
+    // end gets its first bytes back; the others are whole, new or old.
+    for (const auto& [offset, length] : m_runChanged) {
+        if (offset < done && done < offset + std::size_t{length}) {
+            const std::size_t back = done - offset;
+            if (writeFully(start + offset, m_runBefore.data() + offset, back))
+                keepReadWindow(start + offset, m_runBefore.data() + offset, back);
+            break;
+        }
+    }
+    dropRun();
+    return false;
+}
+
+bool GeoGridValues::recordPlace(std::int32_t key, std::int64_t* position, std::uint32_t* length) const
+{
+    const IndexEntry* entry = findEntry(key);
+    if (!entry)
+        return false;
+    if (position)
+        *position = entry->position;
+    if (length)
+        *length = entry->length;
+    return true;
+}
+
+bool GeoGridValues::numbersOnly(const char* record, std::uint32_t length)
+{
+    const std::int16_t count = recordCount(record);
+    if (count < 0 || length != kRecordHeader + static_cast<std::size_t>(count) * 5)
+        return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const unsigned char type = recordType(record, n);
+        if (type != GEO_VALUE_LONG && type != GEO_VALUE_DOUBLE)
+            return false;
+    }
+    return true;
+}
+
+std::int32_t GeoGridValues::recordKey(const char* record)
+{
+    std::int32_t key = 0;
+    std::memcpy(&key, record + 1, 4);
+    return key;
+}
+
+std::int16_t GeoGridValues::recordCount(const char* record)
+{
+    std::int16_t count = 0;
+    std::memcpy(&count, record + 5, 2);
+    return count;
+}
+
+unsigned char GeoGridValues::recordType(const char* record, std::int32_t n)
+{
+    return static_cast<unsigned char>(record[kRecordHeader + static_cast<std::size_t>(n) * 5]);
+}
+
+std::int32_t GeoGridValues::recordLong(const char* record, std::int32_t n)
+{
+    std::int32_t value = 0;
+    std::memcpy(&value, record + kRecordHeader + static_cast<std::size_t>(n) * 5 + 1, 4);
+    return value;
+}
+
+void GeoGridValues::setRecordLong(char* record, std::int32_t n, std::int32_t value)
+{
+    char* place = record + kRecordHeader + static_cast<std::size_t>(n) * 5;
+    place[0] = static_cast<char>(GEO_VALUE_LONG);
+    std::memcpy(place + 1, &value, 4);
+}
+
+float GeoGridValues::recordFloat(const char* record, std::int32_t n)
+{
+    float value = 0;
+    std::memcpy(&value, record + kRecordHeader + static_cast<std::size_t>(n) * 5 + 1, 4);
+    return value;
+}
+
+void GeoGridValues::setRecordFloat(char* record, std::int32_t n, float value)
+{
+    // Through a double and back a signalling NaN turns quiet; the bits say
+    // it, so that no compiler folds the two conversions away.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0)
+        bits |= 0x00400000u;
+    char* place = record + kRecordHeader + static_cast<std::size_t>(n) * 5;
+    place[0] = static_cast<char>(GEO_VALUE_DOUBLE);
+    std::memcpy(place + 1, &bits, 4);
 }
 
 void GeoGridValues::loadRecord(std::int64_t position, std::size_t size)
@@ -449,6 +629,7 @@ void GeoGridValues::getGrid(GeoBlocksGrid* grid) const
 
 void GeoGridValues::clearBlocks()
 {
+    dropRun();
     m_writeBuffer.clear();
     m_writeStart = 0;
     m_readLength = 0;

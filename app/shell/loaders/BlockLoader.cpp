@@ -116,8 +116,16 @@ private:
     void ReserveRows(GeoUserFlatFile& file, std::size_t loaded);
     void ClearBlocks();
     void StoreBlocks();
+    // Mode 2: takes the row into the run of records being rewritten (read
+    // first); false when the record-at-a-time path must store it.
+    bool OverwriteInRun(const std::vector<std::size_t>& order, std::size_t at);
+    // Whether a record holds a block as the block model writes it.
+    static bool OwnLayout(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count);
+    // Writes the run being rewritten; a failure fails the load.
+    void WriteRun();
     // The order in which the staged rows reach the store.
-    std::vector<std::size_t> StoreOrder() const;
+    // Keeps the record positions it met (-1: not stored) in m_positions.
+    std::vector<std::size_t> StoreOrder();
     void AddEnvelopes();
     std::int32_t EnvelopeIndex(std::string_view name);
     void AddNewEnvelope(const std::string& name);
@@ -132,6 +140,7 @@ private:
     std::vector<std::int32_t> m_counts; // per row: the sample counts read
     std::vector<std::size_t> m_errorVars;
     std::vector<std::size_t> m_sampleVars;
+    std::vector<std::int64_t> m_positions; // per row, as StoreOrder met them
     std::unique_ptr<SeenBlocks> m_seen;
     std::chrono::steady_clock::time_point m_shown{};
     std::int32_t m_outside = 0;
@@ -253,6 +262,7 @@ struct PartJob {
 // rows, small enough that the first parts are taken while the file is read.
 std::size_t g_partBytes = std::size_t{1} << 20;
 unsigned g_workers = 0;
+std::int64_t g_runBytes = std::int64_t{1} << 20;
 
 void ParsePart(PartJob& job, BlockRowParser& parser)
 {
@@ -531,6 +541,10 @@ void BlockFileRead::StoreBlocks()
     if (m_loadMode == 0)
         model.Store().reserve(m_rows.size());
     const std::vector<std::size_t> order = StoreOrder();
+    // Without calculated variables reading a stored block has no effect but
+    // its values, so in mode 2 its record can be changed where it lies.
+    const bool inRuns = m_loadMode == 2 && g_runBytes > 0 && composites.calculatedCount == 0
+        && model.seamEntryCount > 0 && BlockModel::FitsBlockStore(model.seamEntryCount, composites.loadedCount);
     // The rows lie in file order and are met in the store's: each is asked
     // for a few rows ahead.
     constexpr std::size_t kAhead = 16;
@@ -540,6 +554,8 @@ void BlockFileRead::StoreBlocks()
             __builtin_prefetch(&m_rows[later]);
             __builtin_prefetch(m_values.data() + later * valueStride);
         }
+        if (inRuns && OverwriteInRun(order, at))
+            continue;
         const std::size_t r = order[at];
         const StagedRow& row = m_rows[r];
         // Over the emptied store a row sets the whole block, so of the rows
@@ -566,9 +582,116 @@ void BlockFileRead::StoreBlocks()
         if (!stored)
             throw std::runtime_error("the block store refused a block");
     }
+    if (inRuns)
+        WriteRun();
 }
 
-std::vector<std::size_t> BlockFileRead::StoreOrder() const
+bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::size_t at)
+{
+    // The rows of stored blocks come first, in the order of their records:
+    // a run of neighbouring records is read with one call, the rows change
+    // their records in it as the record-at-a-time path would, and it is
+    // written back with one call before anything else is read or written. A
+    // row the run cannot take (a block not stored or stored in another
+    // layout, a record among the pending appends) is left to that path, the
+    // run written first. A run whose write fails fails the load, as a row's
+    // does.
+    BlockModel& model = theBlockModel();
+    GeoGridValues& store = model.Store();
+    const std::size_t loaded = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount));
+    const std::size_t valueStride = loaded + m_errorVars.size();
+    const std::int32_t count
+        = BlockModel::kListHead + std::max(0, model.seamEntryCount) * static_cast<std::int32_t>(loaded) * 4;
+    // A run holds at most this many bytes, and skips at most this many
+    // between records (records no row changes are written back as read).
+    const std::int64_t kRunBytes = g_runBytes;
+    const std::int64_t kRunGap = std::min<std::int64_t>(16 << 10, g_runBytes / 4);
+
+    const std::size_t r = order[at];
+    const StagedRow& row = m_rows[r];
+    const auto key = static_cast<std::int32_t>(row.number);
+    std::uint32_t recordLength = 0;
+    char* record = store.hasRun() ? store.runRecord(key, &recordLength) : nullptr;
+    std::int64_t position = -1;
+    std::uint32_t length = 0;
+    if (!record) {
+        WriteRun();
+        if (store.recordPlace(key, &position, &length) && position + length <= store.writtenBytes()) {
+            // The run: the records of the rows that follow, while they lie
+            // close behind one another (by the positions met in ordering;
+            // the index has the last word).
+            std::size_t last = at;
+            for (std::size_t ahead = at + 1; ahead < order.size(); ++ahead) {
+                const std::int64_t p = m_positions[order[ahead]];
+                const std::int64_t before = m_positions[order[ahead - 1]];
+                if (p < before || before + length + kRunGap < p || p + length - position > kRunBytes)
+                    break;
+                last = ahead;
+            }
+            std::int64_t lastPosition = position;
+            std::uint32_t lastLength = length;
+            // A record moved since has left its place: the run ends where
+            // it was.
+            if (last != at
+                && (!store.recordPlace(static_cast<std::int32_t>(m_rows[order[last]].number), &lastPosition,
+                                       &lastLength)
+                    || lastPosition != m_positions[order[last]])) {
+                lastPosition = m_positions[order[last]];
+                lastLength = length;
+            }
+            const std::int64_t runEnd
+                = std::min(store.writtenBytes(),
+                           std::max(position + length, lastPosition + static_cast<std::int64_t>(lastLength)));
+            if (store.readRun(position, runEnd))
+                record = store.runRecord(key, &recordLength);
+        }
+    }
+    if (!record || !OwnLayout(record, recordLength, row.number, count)) {
+        WriteRun();
+        return false;
+    }
+    // What the record-at-a-time path does to the block, on the record's
+    // bytes: the floats pass through a double there, so they do here.
+    GeoGridValues::setRecordLong(record, 1, GeoGridValues::recordLong(record, 1) | Block::kLoaded);
+    GeoGridValues::setRecordLong(record, 2, row.classIndex);
+    for (std::int32_t n = BlockModel::kListHead; n < count; ++n)
+        if ((n - BlockModel::kListHead) % 4 != 3)
+            GeoGridValues::setRecordFloat(record, n, GeoGridValues::recordFloat(record, n));
+    auto element = [](std::size_t v, std::int32_t part) {
+        return BlockModel::kListHead + static_cast<std::int32_t>(v) * 4 + part;
+    };
+    const float* values = m_values.data() + r * valueStride;
+    for (std::size_t v = 0; v < loaded; ++v)
+        GeoGridValues::setRecordFloat(record, element(v, 0), values[v]);
+    for (std::size_t e = 0; e < m_errorVars.size(); ++e)
+        GeoGridValues::setRecordFloat(record, element(m_errorVars[e], 1), values[loaded + e]);
+    for (std::size_t s = 0; s < m_sampleVars.size(); ++s)
+        GeoGridValues::setRecordLong(record, element(m_sampleVars[s], 3), m_counts[r * m_sampleVars.size() + s]);
+    return true;
+}
+
+bool BlockFileRead::OwnLayout(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count)
+{
+    // The values the block model writes: its number, status and class, then
+    // per seam entry and variable the value, error, extra value and count.
+    if (!GeoGridValues::numbersOnly(record, length) || GeoGridValues::recordCount(record) != count
+        || GeoGridValues::recordLong(record, 0) != static_cast<std::int32_t>(number))
+        return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const bool isLong = n < BlockModel::kListHead || (n - BlockModel::kListHead) % 4 == 3;
+        if (GeoGridValues::recordType(record, n) != (isLong ? GEO_VALUE_LONG : GEO_VALUE_DOUBLE))
+            return false;
+    }
+    return true;
+}
+
+void BlockFileRead::WriteRun()
+{
+    if (!theBlockModel().Store().writeRun())
+        throw std::runtime_error("the block store refused a block");
+}
+
+std::vector<std::size_t> BlockFileRead::StoreOrder()
 {
     // A row that updates a stored block reads and rewrites its record: in
     // the order of the records in the paging file both go forwards, where
@@ -581,7 +704,8 @@ std::vector<std::size_t> BlockFileRead::StoreOrder() const
     // emptied store.
     const GeoGridValues& store = theBlockModel().Store();
     std::vector<std::size_t> order(m_rows.size());
-    std::vector<std::int64_t> positions;
+    std::vector<std::int64_t>& positions = m_positions;
+    positions.clear();
     if (!store.isEmpty()) {
         positions.resize(m_rows.size());
         for (std::size_t r = 0; r < m_rows.size(); ++r)
@@ -600,12 +724,30 @@ std::vector<std::size_t> BlockFileRead::StoreOrder() const
         return order;
     }
     positions.resize(m_rows.size(), -1);
-    for (std::int64_t& position : positions)
+    // A record's position names its block, so (position, row) orders as
+    // (position, number, row): packed into one word, stored blocks first and
+    // the others behind them by number, where rows and file allow.
+    constexpr int kRowBits = 24;
+    const bool packs = m_rows.size() < (std::size_t{1} << kRowBits) && store.fileBytes() < (std::int64_t{1} << 39);
+    if (packs) {
+        std::vector<std::uint64_t> packed(m_rows.size());
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            packed[r] = (positions[r] >= 0 ? static_cast<std::uint64_t>(positions[r])
+                                           : std::uint64_t{1} << 39 | static_cast<std::uint64_t>(m_rows[r].number))
+                    << kRowBits
+                | r;
+        std::sort(packed.begin(), packed.end());
+        for (std::size_t r = 0; r < packed.size(); ++r)
+            order[r] = static_cast<std::size_t>(packed[r] & ((std::uint64_t{1} << kRowBits) - 1));
+        return order;
+    }
+    std::vector<std::int64_t> sortBy = positions;
+    for (std::int64_t& position : sortBy)
         if (position < 0)
             position = std::numeric_limits<std::int64_t>::max();
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [this, &positions](std::size_t a, std::size_t b) {
-        return positions[a] != positions[b] ? positions[a] < positions[b] : m_rows[a].number < m_rows[b].number;
+    std::stable_sort(order.begin(), order.end(), [this, &sortBy](std::size_t a, std::size_t b) {
+        return sortBy[a] != sortBy[b] ? sortBy[a] < sortBy[b] : m_rows[a].number < m_rows[b].number;
     });
     return order;
 }
@@ -715,6 +857,11 @@ void SetBlockFileReading(std::size_t partBytes, unsigned workers)
 {
     g_partBytes = partBytes > 0 ? partBytes : std::size_t{1} << 20;
     g_workers = workers;
+}
+
+void SetOverwriteInRuns(std::int64_t runBytes)
+{
+    g_runBytes = std::max<std::int64_t>(0, runBytes);
 }
 
 int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)

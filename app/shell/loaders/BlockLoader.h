@@ -29,5 +29,11 @@ int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::s
 // tests and measurements.
 void SetBlockFileReading(std::size_t partBytes, unsigned workers);
 
+// Mode 2 rewrites stored records a run of neighbouring records of at most
+// this many bytes at a time (1 MB by default), or one record at a time when
+// 0. The stored blocks are the same byte for byte either way; for tests and
+// measurements.
+void SetOverwriteInRuns(std::int64_t runBytes);
+
 // The refusal of the page's tag name, or empty when it may be used.
 std::string BlockTagNameRefusal(const BlockLoadChoice& choice);

@@ -7,6 +7,8 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -25,6 +27,20 @@ Block StoredBlock(std::int64_t number)
 }
 
 using BlockLoader = LoaderTest;
+
+// The bytes of the store's paging file, its pending appends written first.
+std::string StoreFileBytes()
+{
+    GeoGridValues& store = theBlockModel().Store();
+    EXPECT_TRUE(store.flush());
+    std::ifstream in(store.getFilePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Mode 2 rewrites in runs again when the test ends.
+struct RunsBack {
+    ~RunsBack() { SetOverwriteInRuns(std::int64_t{1} << 20); }
+};
 
 } // namespace
 
@@ -180,6 +196,110 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
         ASSERT_EQ(model.GetBlock(n, b, false, false, false, false, 0), n % 3 == 0) << n;
         if (n % 3 == 0)
             EXPECT_EQ(b.values, numberedBlock(model, static_cast<float>(n)).values) << n;
+    }
+}
+
+TEST_F(BlockLoader, OverwriteInRunsGivesTheStoreOfTheRecordAtATimePath)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t total = static_cast<std::int64_t>(model.columnCount) * model.rowCount * model.benchCount;
+    RunsBack runsBack;
+    // Stores: every third block, the last first, written out or still among
+    // the pending appends; every block in number order with every seventh
+    // deleted (free places between records), one holding a text in place of
+    // its class and one a value more (records the block model did not write
+    // so), written out.
+    enum Kind { kThirds, kPending, kHoles };
+    const auto prepare = [&](Kind kind) {
+        model.InitializeBlocks();
+        if (kind == kHoles) {
+            GeoGridValues& store = model.Store();
+            for (std::int64_t n = 0; n < total; ++n)
+                ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
+            for (std::int32_t n = 3; n < total; n += 7)
+                ASSERT_TRUE(store.deleteBlock(n));
+            ASSERT_TRUE(store.getBlock(20));
+            ASSERT_TRUE(store.setValue(2, GeoValue(std::string("x"))));
+            store.putBlock(20);
+            ASSERT_TRUE(store.getBlock(41));
+            ASSERT_TRUE(store.pushValue(GeoValue(std::int32_t{5})));
+            store.putBlock(41);
+            ASSERT_FALSE(store.hasError());
+        } else {
+            for (std::int64_t n = total - 1; n >= 0; --n)
+                if (n % 3 == 0)
+                    ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
+        }
+        if (kind != kPending)
+            ASSERT_TRUE(model.Store().flush());
+    };
+    const auto text = [&](const std::vector<std::int64_t>& rows) {
+        std::string t = kHeader;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::int32_t ix = 0, iy = 0, iz = 0;
+            model.BlockNumberToIndices(rows[i], ix, iy, iz);
+            t += std::to_string(ix + 1) + "," + std::to_string(iy + 1) + "," + std::to_string(iz + 1) + ","
+                + platform::formatClassic("%g,%g,%s\n", static_cast<double>(rows[i]) + 0.5, 1000.0 + static_cast<double>(i),
+                                          i % 5 == 0 ? "Measured" : "");
+        }
+        return t;
+    };
+    BlockClassification measured;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
+    std::vector<std::int64_t> inOrder;
+    for (std::int64_t n = 0; n < total; n += 2)
+        inOrder.push_back(n);
+    std::vector<std::int64_t> reversed(inOrder.rbegin(), inOrder.rend());
+    std::vector<std::int64_t> shuffled = inOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    std::vector<std::int64_t> repeated = shuffled;
+    for (std::size_t i = 0; i < 90; ++i)
+        repeated.push_back(inOrder[(i * 7) % 50]);
+    const struct {
+        const char* name;
+        std::string text;
+        LoadResult result;
+    } cases[] = {
+        {"in order", text(inOrder), LoadResult::Loaded},
+        {"reversed", text(reversed), LoadResult::Loaded},
+        {"random", text(shuffled), LoadResult::Loaded},
+        {"duplicates", text(repeated), LoadResult::Loaded},
+        {"bad row at the end", text(shuffled) + "1,1,x,1,1,\n", LoadResult::Failed},
+    };
+    // Runs of the default size hold the whole store; runs of 300 bytes hold
+    // four or five records and skip at most one.
+    for (const std::int64_t runBytes : {std::int64_t{1} << 20, std::int64_t{300}}) {
+        for (const Kind kind : {kThirds, kPending, kHoles}) {
+            for (const auto& kase : cases) {
+                SCOPED_TRACE(testing::Message() << kase.name << ", store " << kind << ", runs of " << runBytes);
+                m_ui.importPath = File("over.csv", kase.text);
+                m_ui.blocks = BlockLoadChoice{2, 2, ""};
+                std::string bytes[2];
+                std::vector<std::pair<std::string, LoaderUi::Icon>> messages[2];
+                std::int32_t stored[2] = {};
+                // The store as prepared, written out.
+                prepare(kind);
+                const std::string before = StoreFileBytes();
+                for (int path = 0; path < 2; ++path) {
+                    prepare(kind);
+                    m_ui.messages.clear();
+                    SetOverwriteInRuns(path == 0 ? 0 : runBytes);
+                    ASSERT_EQ(LoadBlocks(), kase.result);
+                    bytes[path] = StoreFileBytes();
+                    messages[path] = m_ui.messages;
+                    stored[path] = model.storedBlockCount;
+                    if (kase.result == LoadResult::Failed)
+                        EXPECT_EQ(bytes[path], before);
+                    else
+                        EXPECT_NE(bytes[path], before);
+                }
+                EXPECT_EQ(bytes[1], bytes[0]);
+                EXPECT_EQ(messages[1], messages[0]);
+                EXPECT_EQ(stored[1], stored[0]);
+            }
+        }
     }
 }
 

@@ -15,6 +15,18 @@
 
 #include "scene/Scene.h"
 
+#include "shell/loaders/BlockLoader.h"
+
+#include "FileSizeLimit.h"
+
+#include "platform/ClassicFormat.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <random>
+
 namespace {
 
 // The loader project with the scene built in an 800 x 600 window, looking
@@ -146,4 +158,69 @@ TEST_F(LoadView, LoadedCompositesArePaintedWithoutAClick)
     doc.OnLoadComposites();
     ASSERT_EQ(theCompositeModel().composites.size(), 2u);
     EXPECT_GE(repaints, 1) << "the picture is drawn again once the composites are in";
+}
+
+// A mode-2 load that cannot write a record (the paging file under a size
+// limit inside it) fails with the loader's message and logs nothing; the
+// records rewritten before the failed write hold their rows, the record it
+// stopped in and all after it are as they were: none is left half written.
+TEST_F(LoadView, OverwriteUnderASizeLimitFailsLeavingEveryRecordWhole)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t total = static_cast<std::int64_t>(model.columnCount) * model.rowCount * model.benchCount;
+    const auto prepare = [&] {
+        model.InitializeBlocks();
+        for (std::int64_t n = 0; n < total; ++n)
+            ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
+        ASSERT_TRUE(model.Store().flush());
+    };
+    const auto storeBytes = [&] {
+        std::ifstream in(model.Store().getFilePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::vector<std::int64_t> order(static_cast<std::size_t>(total));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    std::string text = "IX (Column),IY (Row),IZ (Bench),Au,Cu,Classification\n";
+    for (const std::int64_t n : order) {
+        std::int32_t ix = 0, iy = 0, iz = 0;
+        model.BlockNumberToIndices(n, ix, iy, iz);
+        text += platform::formatClassic("%d,%d,%d,%g,7,\n", ix + 1, iy + 1, iz + 1, static_cast<double>(n) + 0.5);
+    }
+    m_ui.importPath = File("over.csv", text);
+    m_ui.blocks = BlockLoadChoice{2, 2, ""};
+    // The store before and after the load.
+    prepare();
+    const std::string before = storeBytes();
+    ASSERT_EQ(LoadBlocks(), LoadResult::Loaded);
+    const std::string after = storeBytes();
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t record = before.size() / static_cast<std::size_t>(total);
+    // The limit falls among the values of the 161st record.
+    const std::size_t whole = 161 * record;
+    const auto kLimit = static_cast<rlim_t>(whole + record - 10);
+    const std::string log = theProjectSettings().m_strLogFile;
+    struct RunsBack {
+        ~RunsBack() { SetOverwriteInRuns(std::int64_t{1} << 20); }
+    } runsBack;
+    for (const std::int64_t runBytes : {std::int64_t{1} << 20, std::int64_t{300}}) {
+        SCOPED_TRACE(runBytes);
+        SetOverwriteInRuns(runBytes);
+        prepare();
+        doc.SetModifiedFlag(false);
+        m_ui.messages.clear();
+        {
+            quarrix_test::FileSizeLimit full(kLimit);
+            doc.OnLoadBlocks();
+        }
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, "An Error Occured While Trying To Load From Specified File");
+        EXPECT_TRUE(model.Store().hasError());
+        const std::string bytes = storeBytes();
+        ASSERT_EQ(bytes.size(), before.size());
+        EXPECT_EQ(bytes.compare(0, whole, after, 0, whole), 0);
+        EXPECT_EQ(bytes.compare(whole, std::string::npos, before, whole, std::string::npos), 0);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_FALSE(std::filesystem::exists(log));
+    }
 }

@@ -684,3 +684,78 @@ TEST(GeoGridValues, aReservedIndexTakesItsBlocksWithoutGrowing)
     }
     EXPECT_FALSE(store.getBlock(std::int32_t{5000}));
 }
+
+// A run of records read with one call, changed in place and written with
+// one call gives the bytes of rewriting them one at a time; a write stopped
+// by a full disk keeps the records it wrote whole, puts back the one it
+// stopped inside and leaves those after it as they were.
+TEST(GeoGridValues, aRunIsRewrittenAsRecordsOneAtATimeWouldBe)
+{
+    const auto fill = [](GeoGridValues& store) {
+        for (std::int32_t key = 0; key < 24; ++key) {
+            putNumbered(store, key);
+            ASSERT_TRUE(store.setNext(key));
+        }
+        ASSERT_TRUE(store.flush());
+    };
+    const auto newValue = [](std::int32_t key) { return key * 0.5 + 100.0; };
+    GeoGridValues single(smallGrid());
+    fill(single);
+    const std::string before = fileBytes(single);
+    for (std::int32_t key = 2; key < 20; ++key) {
+        ASSERT_TRUE(single.getBlock(key));
+        ASSERT_TRUE(single.setValue(0, GeoValue(newValue(key))));
+        ASSERT_TRUE(single.setValue(1, GeoValue(std::int32_t(-key))));
+        ASSERT_TRUE(single.putBlock(key));
+    }
+    const std::string after = fileBytes(single);
+
+    // Blocks 2 to 19 changed in a run that holds blocks 1 and 20 as well.
+    const auto rewrite = [&](GeoGridValues& store) {
+        std::int64_t start = 0, last = 0;
+        std::uint32_t length = 0;
+        ASSERT_TRUE(store.recordPlace(1, &start, &length));
+        ASSERT_TRUE(store.recordPlace(20, &last, &length));
+        ASSERT_TRUE(store.readRun(start, last + length));
+        EXPECT_EQ(store.runRecord(21, nullptr), nullptr);
+        for (std::int32_t key = 2; key < 20; ++key) {
+            char* record = store.runRecord(key, &length);
+            ASSERT_NE(record, nullptr) << key;
+            ASSERT_TRUE(GeoGridValues::numbersOnly(record, length));
+            EXPECT_EQ(GeoGridValues::recordLong(record, 1), key);
+            GeoGridValues::setRecordFloat(record, 0, static_cast<float>(newValue(key)));
+            GeoGridValues::setRecordLong(record, 1, -key);
+        }
+    };
+    GeoGridValues runs(smallGrid());
+    fill(runs);
+    rewrite(runs);
+    ASSERT_TRUE(runs.writeRun());
+    EXPECT_FALSE(runs.hasRun());
+    EXPECT_EQ(fileBytes(runs), after);
+    ASSERT_TRUE(runs.getBlock(5));
+    EXPECT_EQ(firstDouble(runs), newValue(5));
+    EXPECT_FALSE(runs.readRun(0, runs.fileBytes() + 1));
+
+    // The disk full five bytes into the record of block 10.
+    GeoGridValues full(smallGrid());
+    fill(full);
+    std::int64_t cut = 0;
+    ASSERT_TRUE(full.recordPlace(10, &cut, nullptr));
+    rewrite(full);
+    {
+        quarrix_test::FileSizeLimit limit(static_cast<rlim_t>(cut + 5));
+        EXPECT_FALSE(full.writeRun());
+    }
+    EXPECT_NE(full.getError().find("cannot write"), std::string::npos) << full.getError();
+    EXPECT_FALSE(full.hasRun());
+    const std::string bytes = fileBytes(full);
+    ASSERT_EQ(bytes.size(), before.size());
+    const auto at = static_cast<std::size_t>(cut);
+    EXPECT_EQ(bytes.compare(0, at, after, 0, at), 0);
+    EXPECT_EQ(bytes.compare(at, std::string::npos, before, at, std::string::npos), 0);
+    ASSERT_TRUE(full.getBlock(9));
+    EXPECT_EQ(firstDouble(full), newValue(9));
+    EXPECT_TRUE(holdsNumbered(full, 10));
+    EXPECT_TRUE(holdsNumbered(full, 11));
+}

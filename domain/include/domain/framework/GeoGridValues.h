@@ -123,6 +123,53 @@ public:
     // indexed: blocks visited in this order are read and written forwards.
     std::int64_t recordPosition(std::int32_t key) const { return indexLookup(key); }
 
+    // Where the block's record lies and its length; false when not indexed.
+    bool recordPlace(std::int32_t key, std::int64_t* position, std::uint32_t* length) const;
+
+    // ---- rewrites in place, a run of records at a time ----
+    // The bytes of the paging file from start to end, records and free
+    // places as they lie, are read with one call; the caller changes records
+    // inside them without changing their lengths (runRecord) and writeRun
+    // writes them back with one call. Nothing is held unwritten beyond the
+    // run: the caller counts its changes as made only once writeRun answers
+    // true. Only the bytes already in the file can be taken, not pending
+    // appends (see writtenBytes); false when the run reaches past them or
+    // the read fails (the error set).
+    bool readRun(std::int64_t start, std::int64_t end);
+    // The block's live record when it lies wholly inside the run, to be
+    // changed in place (its length in length); nullptr otherwise. A record
+    // asked for is counted as changed.
+    char* runRecord(std::int32_t key, std::uint32_t* length);
+    // Writes the run back and ends it. When the write stops part way (a full
+    // disk, a size limit), the records it wrote whole keep their new bytes,
+    // as rewriting them one at a time would have left them, the record it
+    // stopped inside is put back as it was and those after it were not
+    // written: every record is whole, new or as it was. False, with the
+    // error set, then.
+    bool writeRun();
+    // Ends the run without writing it.
+    void dropRun();
+    bool hasRun() const { return m_runStart >= 0; }
+    std::int64_t runStart() const { return m_runStart; }
+    std::int64_t runEnd() const { return m_runStart + static_cast<std::int64_t>(m_run.size()); }
+    // The file's length without the pending appends.
+    std::int64_t writtenBytes() const { return writtenEnd(); }
+
+    // Records of numbers only (long and double values, five bytes each, as
+    // the layout above) hold value n at a fixed place: for them the values
+    // are read and changed in the record's bytes directly. A double read so
+    // comes back as the float it is stored as.
+    static bool numbersOnly(const char* record, std::uint32_t length);
+    static std::int32_t recordKey(const char* record);
+    static std::int16_t recordCount(const char* record);
+    static unsigned char recordType(const char* record, std::int32_t n);
+    static std::int32_t recordLong(const char* record, std::int32_t n);
+    static void setRecordLong(char* record, std::int32_t n, std::int32_t value);
+    static float recordFloat(const char* record, std::int32_t n);
+    // Stores the float as a double value passed through the current block
+    // would be stored (a signalling NaN comes back quiet).
+    static void setRecordFloat(char* record, std::int32_t n, float value);
+
     // Marks the record deleted and frees its place.
     bool deleteBlock(std::int32_t key);
     bool deleteBlock(std::int32_t i, std::int32_t j, std::int32_t k);
@@ -231,6 +278,8 @@ private:
     // pwrite until every byte is written; false (and the error set) on failure.
     bool writeFully(std::int64_t position, const char* data, std::size_t size);
     bool writeAt(std::int64_t position, const char* data, std::size_t size);
+    // Copies written bytes into the read window where it holds them.
+    void keepReadWindow(std::int64_t position, const char* data, std::size_t size);
     bool readAt(std::int64_t position, char* data, std::size_t size);
     // Reads file bytes before the pending appends, through the read window.
     bool readFromFile(std::int64_t position, char* data, std::size_t size);
@@ -284,6 +333,13 @@ private:
     std::int64_t m_lastKeyedEnd = -1; // where the last keyed read ended
     std::vector<char> m_record;       // the encoded current block
     std::vector<char> m_body;         // the values of a record being read
+
+    // The run being rewritten: its bytes as read (to put a record back) and
+    // as changed, and the records changed in it (offset, length).
+    std::int64_t m_runStart = -1;
+    std::vector<char> m_run;
+    std::vector<char> m_runBefore;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_runChanged;
 
     std::int64_t m_readPosition = 0;
     std::int64_t m_readLimit = -1; // -1: the end of the file

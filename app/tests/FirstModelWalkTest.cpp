@@ -552,8 +552,20 @@ TEST_F(FirstModelWalk, Step06_BlocksDrawnInTheColourTableWithItsLegend)
         EXPECT_NEAR(bin.m_dLow, limits[k], 1e-6) << "bin " << k;
     }
 
-    // The view: the bins' segments in the table's colours (the blocks in
-    // them are checked on the plan of step 10).
+    // The view: every block in the bin of its grade, the bins' segments in
+    // the table's colours, and all three of them drawn.
+    const auto drawn = BlockBins();
+    std::set<int> binsDrawn;
+    for (const auto& [number, bin] : drawn) {
+        binsDrawn.insert(bin);
+        const auto found = blocks.find(number);
+        ASSERT_NE(found, blocks.end()) << "block " << number;
+        const double au = found->second.au;
+        EXPECT_TRUE(bin >= 0 && bin < 3 && au >= limits[bin] && au < limits[bin + 1])
+            << "block " << number << " of " << au << " drawn in bin " << bin;
+    }
+    EXPECT_EQ(drawn.size(), blocks.size());
+    EXPECT_EQ(binsDrawn, (std::set<int>{0, 1, 2}));
     for (int k = 0; k < 3; ++k) {
         const QColor& c = colours[k];
         const std::string rgb =

@@ -51,14 +51,16 @@ Point3 worldTo(const char* space, const Point3& p)
 void ViewSettings::InitializeScene(std::uint32_t windowId)
 {
     scene::Scene& s = theScene();
-    if (sceneInitialised == 0) {
-        s.defineAlias("?Picture", "?driver/msw/window1");
-        s.defineAlias("?Model", "/univers/model/objects");
-        s.defineAlias("?Univers", "/univers");
+    // The aliases live in the scene, not in these settings: a scene reset
+    // since the last set-up (the application's exit does it) has lost them,
+    // and the model tree would be built outside the picture, never drawn.
+    s.defineAlias("?Picture", "?driver/msw/window1");
+    s.defineAlias("?Model", "/univers/model/objects");
+    s.defineAlias("?Univers", "/univers");
+    if (sceneInitialised == 0)
         ++sceneInitialised;
-    } else {
+    else if (s.findSegment("?Model") != 0)
         s.deleteSegment("?Model");
-    }
 
     s.openSegment("?Model");
     s.setColour("ambient=(R=" + FormatFloat(ambientLevel) + " G=" + FormatFloat(ambientLevel) +

@@ -66,6 +66,24 @@ TEST_F(ViewSceneTest, TreeIsBuiltOnceAndRebuiltUnderModelOnTheSecondInitializati
     checkTree();
 }
 
+TEST_F(ViewSceneTest, ASceneResetAtExitIsBuiltAgainUnderThePicture)
+{
+    // The application's exit resets the scene but not these settings; the
+    // next set-up must still build the model where the picture draws it.
+    ResetTheScene();
+    scene().setWindowPixels(800, 600);
+    ASSERT_EQ(view().sceneInitialised, 1);
+    view().InitializeScene(1);
+    EXPECT_EQ(view().sceneInitialised, 1);
+    EXPECT_EQ(scene().expandAlias("?Model"), "/univers/model/objects");
+    for (int b : {0, 2, 25}) {
+        const auto bin = static_cast<std::size_t>(b);
+        EXPECT_EQ(scene().findSegment("?Model/blocks/bin" + std::to_string(b)), view().blockBinKeys[bin]);
+        EXPECT_NE(entry(view().blockBinKeys[bin]), nullptr) << "block bin " << b << " outside the picture";
+        EXPECT_NE(entry(view().compositeBinKeys[bin]), nullptr) << "composite bin " << b << " outside the picture";
+    }
+}
+
 TEST_F(ViewSceneTest, ResetTouchesTheSceneOnlyOnceItExists)
 {
     // Before the scene exists: only the flags.

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <algorithm>
@@ -95,9 +96,12 @@ TEST(FirstModelViewPixels, TheEstimatedBlocksShowInTheBinsColoursAndFollowARecol
     const auto blocks = first_model::StoredBlocks();
     ASSERT_EQ(blocks.size(), 1000u);
 
-    // The slice bar: the east-west section the bar offers, across the
-    // benches; the composites hidden, so that what shows is the blocks.
+    // The slice bar: the east-west section through the sixth row, across
+    // the ore body; the composites hidden, so that what shows is the blocks.
     frame.planeCombo()->setCurrentIndex(1);
+    EXPECT_EQ(frame.sliceNumber()->minimum(), 1);
+    EXPECT_EQ(frame.sliceNumber()->maximum(), 10);
+    frame.sliceNumber()->setValue(6);
     auto* plane = frame.findChild<QPushButton*>(QStringLiteral("1072"));
     ASSERT_NE(plane, nullptr);
     frame.UpdateCommandUI();

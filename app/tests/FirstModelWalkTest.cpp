@@ -8,6 +8,7 @@
 #include "PendingCommands.h"
 
 #include "FirstModelAnswers.h"
+#include "FirstModelRoad.h"
 #include "ModalHelper.h"
 #include "ProjectContents.h"
 #include "loaders/ScriptedLoaderUi.h"
@@ -99,11 +100,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExamples = fs::path(QUARRIX_EXAMPLES_DIR) / "first-model";
+const fs::path kExamples = first_model::Examples();
 
 // The model of the walk: 10 m blocks over 100..200 x 100..200 x 0..100, the
 // ore body 120..180 x 120..180 x 30..80 on block faces.
-constexpr double kBlock = 10.0;
+using first_model::kBlock;
 constexpr double kSG = 2.5;
 constexpr double kIdwRadius = 80.0;
 constexpr double kKrigeRadius = 60.0;
@@ -202,27 +203,11 @@ double directKriging(const std::vector<Sample>& samples, const double c[3])
     return value;
 }
 
-// A stored block as the walk reads it.
-struct Stored {
-    double x, y, z;
-    float au;
-    std::int32_t status, classIndex;
-};
+using first_model::Stored;
 
 std::map<std::int64_t, Stored> storedBlocks()
 {
-    BlockModel& m = theBlockModel();
-    const CompositeModel& c = theCompositeModel();
-    std::map<std::int64_t, Stored> out;
-    Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
-    for (std::int64_t n = 0; n < m.BlockCount(); ++n) {
-        if (!m.GetBlock(n, b, false, false, false, false, 0))
-            continue;
-        double x = 0, y = 0, z = 0;
-        m.GetBlockCoordinates(b.ix, b.iy, b.iz, x, y, z);
-        out[n] = {x, y, z, b.values.at(0).at(0), b.status, b.classIndex};
-    }
-    return out;
+    return first_model::StoredBlocks();
 }
 
 // Blocks and composites folded into one number, for "everything came back".
@@ -269,7 +254,8 @@ public:
 // What the walk keeps from one step to the next.
 struct Road {
     QTemporaryDir dir;
-    std::unique_ptr<ScriptedLoaderUi> loader;
+    first_model::Program program;
+    ScriptedLoaderUi* loader = program.loader.get();
     std::unique_ptr<ScriptedExportPrompts> exports;
     SolidPrompts solid;
     std::vector<Sample> samples;
@@ -286,15 +272,10 @@ class FirstModelWalk : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        saved = new ProjectSnapshot;
         road = new Road;
-        auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
-        CQuarrixApp::closeAllWindows();
-        ASSERT_TRUE(app->InitInstance(QStringList{"quarrix"}, CMainFrame::StartUpOptions{false, false, 0}));
-        InstallModelSources();
-        // The frame installs its own pages and windows; the user's answers
-        // stand in for them.
-        road->loader = std::make_unique<ScriptedLoaderUi>();
+        ASSERT_TRUE(road->program.started);
+        // The frame installs its own windows; the user's answers stand in
+        // for them.
         road->exports = std::make_unique<ScriptedExportPrompts>();
         doc()->m_pEnvelopePrompts = &road->solid;
         doc()->m_askTrust = [](const QString&, const std::string&) { return true; };
@@ -302,36 +283,16 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        theEstimatorSheets() = {};
         if (CQuarrixDoc* d = doc())
             d->m_pEnvelopePrompts = nullptr;
-        if (frame())
-            frame()->hide();
         delete road;
         road = nullptr;
-        ResetFrameworkObjects();
-        saved->Restore();
-        delete saved;
     }
 
-    static CQuarrixApp* app() { return static_cast<CQuarrixApp*>(QCoreApplication::instance()); }
-    static CMainFrame* frame() { return app()->mainFrame(); }
-    static CQuarrixDoc* doc() { return app()->document(); }
+    static CMainFrame* frame() { return first_model::Program::frame(); }
+    static CQuarrixDoc* doc() { return first_model::Program::doc(); }
 
-    // The command as the user reaches it: enabled, then chosen.
-    static ::testing::AssertionResult Run(int id)
-    {
-        frame()->UpdateCommandUI();
-        QAction* action = frame()->action(id);
-        if (!action)
-            return ::testing::AssertionFailure() << "no command " << id;
-        if (!action->isEnabled())
-            return ::testing::AssertionFailure() << action->text().toStdString() << " is disabled";
-        action->trigger();
-        return ::testing::AssertionSuccess();
-    }
-
-    static inline ProjectSnapshot* saved = nullptr;
+    static ::testing::AssertionResult Run(int id) { return first_model::Run(*frame(), id); }
 };
 
 } // namespace
@@ -340,22 +301,7 @@ TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
 {
     doc()->SetModifiedFlag(false);
     // "Project Setup": the grade field, the model parameters, the extents.
-    doc()->m_runWizard = [](CProjectSetupWizard& wizard) {
-        auto* fields = qobject_cast<CFieldNameEntry*>(wizard.page(0));
-        fields->m_runFieldDialog = [](CAddFieldEntry& dialog) {
-            dialog.m_strName = "Au";
-            dialog.m_dDefault = 0.0;
-            return true;
-        };
-        fields->OnAdd();
-        auto* extents = qobject_cast<CExtentsPage*>(wizard.page(2));
-        wizard.page(2)->initializePage();
-        for (int a = 0; a < 3; ++a) {
-            extents->m_min[a]->setValue(a == 2 ? 0.0 : 100.0);
-            extents->m_max[a]->setValue(a == 2 ? 100.0 : 200.0);
-        }
-        return true;
-    };
+    doc()->m_runWizard = first_model::ProjectSetup;
     {
         ModalAnswerer answers;
         ASSERT_TRUE(Run(ID_FILE_NEW));
@@ -368,14 +314,7 @@ TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
     EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{200, 200, 100}));
 
     // "Setup Block Model": 10 m blocks, the first centred at (105, 105, 5).
-    doc()->m_runGridSettings = [](CGridSettingsDialog& d) {
-        d.m_grid.size = {kBlock, kBlock, kBlock};
-        d.m_grid.origin = {105, 105, 5};
-        d.m_grid.startIndex = {1, 1, 1};
-        d.m_grid.endIndex = {10, 10, 10};
-        d.m_grid.coordinatesFromIndices();
-        return true;
-    };
+    doc()->m_runGridSettings = first_model::BlockGrid;
     {
         ModalAnswerer answers;
         ASSERT_TRUE(Run(ID_SETUP_BLOCK_MODEL));
@@ -391,9 +330,7 @@ TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
 
 TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)
 {
-    road->loader->importPath = (kExamples / "composites.csv").string();
-    road->loader->composites = CompositeLoadChoice{};
-    road->loader->answers = {false}; // no rotation
+    first_model::Composites(*road->loader, kExamples / "composites.csv");
     // The set-up built the scene on the view's window.
     ASSERT_GT(theViewSettings().sceneInitialised, 0);
     const scene::Camera camera = theScene().cameraOf("?Picture");
@@ -434,20 +371,7 @@ TEST_F(FirstModelWalk, Step03_TheOreBodyImportedAsAnExternalEnvelope)
 TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
 {
     // "Define Search Ellipsoids": a sphere of 80 m, stored with OK.
-    ASSERT_TRUE(Run(ID_SEARCH_ELLIPSOIDS));
-    CEllipsoidDlg* ellipsoids = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<CEllipsoidDlg*>(w); d && d->isVisible())
-            ellipsoids = d;
-    ASSERT_TRUE(ellipsoids);
-    for (QLineEdit* radius : ellipsoids->m_radiusEdit)
-        radius->setText(QString::number(kIdwRadius));
-    ASSERT_TRUE(ellipsoids->OnAddUpdate());
-    {
-        BoxAnswer yes(QMessageBox::Yes);
-        ellipsoids->OnOK();
-        EXPECT_EQ(yes.text, QStringLiteral("Save changes to ellipsoid default"));
-    }
+    ASSERT_TRUE(first_model::SearchSphere(*frame(), kIdwRadius));
     ASSERT_FALSE(theEstimationSettings().m_ellipsoids.empty());
     EXPECT_EQ(theEstimationSettings().m_ellipsoids.at(0).majorAxis, kIdwRadius);
 
@@ -510,37 +434,10 @@ TEST_F(FirstModelWalk, Step06_BlocksDrawnInTheColourTableWithItsLegend)
     // estimated grades, low to high, in blue, green and red.
     const auto blocks = storedBlocks();
     ASSERT_FALSE(blocks.empty());
-    float low = blocks.begin()->second.au, high = low;
-    for (const auto& [n, b] : blocks) {
-        low = std::min(low, b.au);
-        high = std::max(high, b.au);
-    }
-    const double step = (high - low) / 3.0;
-    const std::array<double, 4> limits{std::floor(low * 1000) / 1000, low + step, low + 2 * step,
-                                       std::ceil(high * 1000) / 1000 + 0.001};
-    const std::array<QColor, 3> colours{QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 0, 0)};
+    const std::array<double, 4> limits = first_model::BinLimits(blocks);
+    const std::array<QColor, 3>& colours = first_model::kBinColours;
     doc()->m_runDisplaySettings = [&](propsheet::CPropertySheet& sheet) {
-        sheet.show();
-        COptionsSearchTable* page = nullptr;
-        for (int i = 0; i < sheet.GetPageCount() && !page; ++i)
-            if ((page = dynamic_cast<COptionsSearchTable*>(sheet.GetPage(i))))
-                sheet.SetActivePage(i);
-        if (!page)
-            return false;
-        page->OnClearAll();
-        for (int k = 0; k < 3; ++k) {
-            page->m_bins->setCurrentRow(k);
-            page->m_applyOn->setCurrentIndex(page->m_applyOn->findText(QStringLiteral("Au")));
-            page->m_minimum->setText(QString::number(limits[k], 'f', 6));
-            page->m_maximum->setText(QString::number(limits[k + 1], 'f', 6));
-            page->StoreBin();
-            page->m_chooseColour = [&colours, k](QColor& c) {
-                c = colours[k];
-                return true;
-            };
-            page->OnSelectColour();
-        }
-        return sheet.pressOk();
+        return first_model::ThreeBinsOfAu(sheet, limits, colours);
     };
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_DISPLAY_PROPERTIES));

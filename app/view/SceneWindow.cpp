@@ -164,6 +164,7 @@ void InstallSceneWindow(QMainWindow& frame)
         ShowPlaneSection(plane, planeText.toStdString(), numberText.toStdString());
     };
     main->m_sectionChosen = [](const QString& name) { ShowNamedSection(name.toStdString()); };
+    main->m_sliceIndexRange = SliceIndexRange;
     main->m_colourTableApplied = [] { ApplyColourTable(); };
     main->SetCommandHandler(CommandIds::ID_BIN_VISIBILITY, [main] {
         if (RunBinVisibility(main) && main->document())

@@ -46,6 +46,18 @@ bool PlaneSection(int plane, int number, const std::string& planeText, const std
     return true;
 }
 
+bool SliceIndexRange(int plane, int& low, int& high)
+{
+    const BlockModel& model = theBlockModel();
+    if (!model.gridDefined || plane < 0 || plane > 2)
+        return false;
+    const std::int32_t first[3] = {model.visibleMinIndexZ, model.visibleMinIndexY, model.visibleMinIndexX};
+    const std::int32_t last[3] = {model.visibleMaxIndexZ, model.visibleMaxIndexY, model.visibleMaxIndexX};
+    low = first[plane];
+    high = last[plane];
+    return true;
+}
+
 void ShowPlaneSection(int plane, const std::string& planeText, const std::string& numberText)
 {
     CSectionSet& sections = theSectionSet();

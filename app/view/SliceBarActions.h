@@ -15,6 +15,10 @@ class QWidget;
 // block thick; false without a block model.
 bool PlaneSection(int plane, int number, const std::string& planeText, const std::string& numberText,
                   CSection& section);
+// The slice numbers the bar offers for a plane, 0-based: the visible
+// extents' index range on its axis (XY benches, XZ rows, YZ columns); false
+// without a block model.
+bool SliceIndexRange(int plane, int& low, int& high);
 // The view section becomes the plane's (the last one kept for undo) and the
 // scene follows.
 void ShowPlaneSection(int plane, const std::string& planeText, const std::string& numberText);

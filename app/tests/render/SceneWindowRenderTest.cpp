@@ -42,6 +42,9 @@ protected:
         InstallModelSources();
         resetCollections();
         defineVariables(model, {{"Cu"}, {0.0}, {-1.0}, {}, {}});
+        // The figures keep a cut-off of each loaded variable, as a
+        // project's variable edits leave them.
+        theFigureSet().UpdateLoadedAssays({"Cu"});
         ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 5, 5, 5, 0, 0, 0, 4, 4, 2));
         const int colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
         CColorTable& table = theColorTable();

@@ -136,3 +136,28 @@ TEST_F(SliceBarActionsTest, BinVisibilityChangesTheSceneOnlyOnOk)
     EXPECT_FALSE(markersShown(0));
     EXPECT_TRUE(markersShown(1));
 }
+
+TEST_F(SliceBarActionsTest, SliceNumbersSpanTheVisibleExtentsOnThePlanesAxis)
+{
+    // Visible columns 2..7, rows 1..9, benches 0..3 of the 10 x 10 x 5 grid.
+    model.visibleMinIndexX = 2;
+    model.visibleMaxIndexX = 7;
+    model.visibleMinIndexY = 1;
+    model.visibleMaxIndexY = 9;
+    model.visibleMinIndexZ = 0;
+    model.visibleMaxIndexZ = 3;
+    struct Case {
+        int plane;
+        bool offered;
+        int low, high;
+    } cases[] = {{0, true, 0, 3}, {1, true, 1, 9}, {2, true, 2, 7}, {-1, false, -5, -5}, {3, false, -5, -5}};
+    for (const Case& c : cases) {
+        int low = -5, high = -5;
+        EXPECT_EQ(SliceIndexRange(c.plane, low, high), c.offered) << c.plane;
+        EXPECT_EQ(low, c.low) << c.plane;
+        EXPECT_EQ(high, c.high) << c.plane;
+    }
+    model.gridDefined = 0;
+    int low = -5, high = -5;
+    EXPECT_FALSE(SliceIndexRange(0, low, high));
+}

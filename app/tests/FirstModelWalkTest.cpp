@@ -924,42 +924,6 @@ TEST_F(FirstModelWalk, Step10_ASectionMapOfTheModelToAPlotFile)
 
 namespace {
 
-// The report and the questions of the figure and cone commands, answered
-// as the user would: Yes, and the report written where asked.
-class WalkFigurePrompts : public FigurePrompts {
-public:
-    WalkFigurePrompts() { Install(this); }
-    ~WalkFigurePrompts() override { Install(nullptr); }
-    WalkFigurePrompts(const WalkFigurePrompts&) = delete;
-    WalkFigurePrompts& operator=(const WalkFigurePrompts&) = delete;
-    bool AskYesNo(const std::string& text) override
-    {
-        questions.push_back(text);
-        return true;
-    }
-    void Message(const std::string& text) override { messages.push_back(text); }
-    std::string ReportFileName() override { return report; }
-    std::string report;
-    std::vector<std::string> questions, messages;
-};
-
-class WalkConePrompts : public ConePrompts {
-public:
-    WalkConePrompts() { Install(this); }
-    ~WalkConePrompts() override { Install(nullptr); }
-    WalkConePrompts(const WalkConePrompts&) = delete;
-    WalkConePrompts& operator=(const WalkConePrompts&) = delete;
-    bool AskYesNo(const std::string& text) override
-    {
-        questions.push_back(text);
-        return true;
-    }
-    void Message(const std::string& text) override { messages.push_back(text); }
-    std::string ReportFileName() override { return report; }
-    std::string report;
-    std::vector<std::string> questions, messages;
-};
-
 // A format page's fields: name, 1-based start, width and decimals.
 struct Field {
     const char* name;
@@ -1039,8 +1003,7 @@ double outlineArea(const std::vector<DPoint3D>& outline)
 TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
 {
     ScriptedLoaderUi& ui = *road->loader;
-    WalkFigurePrompts figurePrompts;
-    WalkConePrompts conePrompts;
+    first_model::ReportPrompts prompts;
     const auto blocks = storedBlocks();
     const double tonnesPerCubicMetre = kSG;
 
@@ -1090,9 +1053,9 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
 
     // "Figure Report": a row a figure, its numbers as measured.
     const fs::path figureReport = fs::path(road->dir.path().toStdString()) / "figures.txt";
-    figurePrompts.report = figureReport.string();
+    prompts.report = figureReport.string();
     ASSERT_TRUE(Run(ID_FIGURE_REPORT));
-    EXPECT_TRUE(figurePrompts.messages.empty()) << figurePrompts.messages.front();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
     for (std::size_t i = 0; i < 2; ++i) {
         const Figure& f = figures.figures[i];
         SCOPED_TRACE(f.name);
@@ -1159,7 +1122,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     EXPECT_TRUE(design->m_expand->isChecked());
     EXPECT_FALSE(design->m_ramp->isChecked());
     design->m_generate->click();
-    EXPECT_TRUE(conePrompts.messages.empty()) << conePrompts.messages.front();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
     {
         ModalAnswerer answers([](QWidget* modal) {
             if (auto* properties = qobject_cast<CCreateConeDialog*>(modal)) {
@@ -1213,9 +1176,9 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
 
     // "Cone Report": its row as measured.
     const fs::path coneReport = fs::path(road->dir.path().toStdString()) / "cones.txt";
-    conePrompts.report = coneReport.string();
+    prompts.report = coneReport.string();
     ASSERT_TRUE(Run(ID_CONE_REPORT));
-    EXPECT_TRUE(conePrompts.messages.empty()) << conePrompts.messages.front();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
     {
         // Volume, total, ore, waste, overburden, coverage, Au.
         const auto row = reportRow(coneReport, "Pit");

@@ -203,6 +203,13 @@ bool CSectionDialog::UpdateData(bool save)
     return ok;
 }
 
+void CSectionDialog::accept()
+{
+    if (!UpdateData(true))
+        return;
+    QDialog::accept();
+}
+
 bool CSectionDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && isVisible()) {

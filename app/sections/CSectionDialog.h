@@ -82,6 +82,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // OK takes what the edits show, as leaving an edit does; an entry
+    // refused keeps the window open.
+    void accept() override;
 
 private:
     void ShowSection(const CSection& section);

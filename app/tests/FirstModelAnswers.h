@@ -15,6 +15,9 @@
 #include "model/ResourceReportSheet.h"
 #include "shell/EstimatorSheets.h"
 
+#include "objects/ConePrompts.h"
+#include "objects/FigurePrompts.h"
+
 #include "domain/estimation/GeoKriging.h"
 #include "estimation/KrigingFixtures.h"
 
@@ -26,6 +29,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace first_model {
 
@@ -118,5 +122,32 @@ inline bool ReportByClass(ResourceReportSheet& s)
     p.OnAddUpdate();
     return s.sheet.pressOk();
 }
+
+// The questions and reports of the figure and cone commands: Yes to every
+// question, each report written where asked; installed for its lifetime.
+class ReportPrompts : public FigurePrompts, public ConePrompts {
+public:
+    ReportPrompts()
+    {
+        FigurePrompts::Install(this);
+        ConePrompts::Install(this);
+    }
+    ~ReportPrompts() override
+    {
+        FigurePrompts::Install(nullptr);
+        ConePrompts::Install(nullptr);
+    }
+    ReportPrompts(const ReportPrompts&) = delete;
+    ReportPrompts& operator=(const ReportPrompts&) = delete;
+    bool AskYesNo(const std::string& text) override
+    {
+        questions.push_back(text);
+        return true;
+    }
+    void Message(const std::string& text) override { messages.push_back(text); }
+    std::string ReportFileName() override { return report; }
+    std::string report;
+    std::vector<std::string> questions, messages;
+};
 
 } // namespace first_model

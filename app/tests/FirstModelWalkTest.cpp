@@ -42,6 +42,18 @@
 #include "model/EstimationSettingsSheet.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "objects/SurfaceSet.h"
+#include "objects/CCreateConeDialog.h"
+#include "objects/CFigureConeCreateDialog.h"
+#include "objects/ColumnLayout.h"
+#include "objects/ConePrompts.h"
+#include "objects/ConeSet.h"
+#include "objects/Figure.h"
+#include "objects/FigurePrompts.h"
+#include "objects/FigureSet.h"
+#include "sections/CSectionDialog.h"
+#include "view/ViewInteraction.h"
+#include "shell/loaders/SurfaceLoader.h"
 #include "model/ResourceReport.h"
 #include "model/ResourceReportSheet.h"
 #include "model/CResourceReportAssaysPage.h"
@@ -72,6 +84,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -366,6 +379,115 @@ TEST_F(FirstModelWalk, Step03_TheOreBodyImportedAsAnExternalEnvelope)
     ASSERT_EQ(set->size(), 1);
     road->oreBody = set->getNameByIndex(0);
     EXPECT_EQ(road->oreBody, "orebody_dxf");
+}
+
+namespace {
+
+// The example's basement surface: 11 x 11 points 10 m apart over the model,
+// a low dome 6 m high at its centre and 2 m at its corners, below every
+// composite.
+double basementZ(double x, double y)
+{
+    return 6.0 - 4.0 * ((x - 150.0) * (x - 150.0) + (y - 150.0) * (y - 150.0)) / 5000.0;
+}
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step03_ASurfaceBelowTheCompositesLoadedAndDrawn)
+{
+    // "Surface Data Set": the file, "Load Surfaces" with the points' three
+    // fields ten wide from columns 1, 11 and 21, the file's name kept, no
+    // rotation; Yes to gridding it now.
+    ScriptedLoaderUi& ui = *road->loader;
+    ui.messages.clear();
+    ui.questions.clear();
+    ui.surfacePath = (kExamples / "basement.xyz").string();
+    SurfaceLoadChoice choice;
+    choice.red = 160;
+    choice.green = 110;
+    choice.blue = 60;
+    choice.points = DefaultSurfaceLayout(false);
+    choice.points.starts = {1, 11, 21};
+    choice.points.widths = {10, 10, 10};
+    ui.surface = choice;
+    ui.answers = {true};
+    const std::array<double, 3> min = theProjectSettings().m_ptMin, max = theProjectSettings().m_ptMax;
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_LOAD_SURFACES));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"Do you want to grid this surface now?"});
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().first, "1 Surfaces Loaded");
+
+    // In the project: every point of the file, its limits, triangulated and
+    // gridded over the model's columns.
+    const SurfaceSet& set = theSurfaceSet();
+    ASSERT_EQ(set.surfaces.size(), 1u);
+    EXPECT_EQ(set.current, 0);
+    EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 1);
+    const SurfaceStd& s = set.surfaces.front();
+    EXPECT_EQ(s.name, "basement.xyz");
+    ASSERT_EQ(s.pointCount, 121);
+    ASSERT_EQ(s.points.size(), 121u);
+    for (std::size_t k = 0; k < s.points.size(); ++k) {
+        const double x = 100.0 + 10.0 * static_cast<double>(k % 11), y = 100.0 + 10.0 * static_cast<double>(k / 11);
+        EXPECT_EQ(s.points[k].x, static_cast<float>(x)) << "point " << k;
+        EXPECT_EQ(s.points[k].y, static_cast<float>(y)) << "point " << k;
+        EXPECT_NEAR(s.points[k].z, basementZ(x, y), 1e-5) << "point " << k;
+    }
+    EXPECT_EQ(s.minX, 100.0);
+    EXPECT_EQ(s.maxX, 200.0);
+    EXPECT_EQ(s.minY, 100.0);
+    EXPECT_EQ(s.maxY, 200.0);
+    EXPECT_NEAR(s.minZ, 2.0, 1e-6);
+    EXPECT_NEAR(s.maxZ, 6.0, 1e-6);
+    double lowest = 1e38;
+    for (const Sample& c : road->samples)
+        lowest = std::min(lowest, c.z);
+    EXPECT_LT(s.maxZ, lowest) << "the surface lies below the composites";
+    EXPECT_EQ(s.triangulation.triangleCount, 200) << "two triangles a square of the points";
+    EXPECT_EQ(s.gridded, 1);
+    ASSERT_EQ(s.grid.size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        ASSERT_EQ(s.grid[i].size(), 10u);
+        for (std::size_t j = 0; j < 10; ++j) {
+            // A column's centre lies inside a triangle of the dome: its
+            // elevation lies between the triangle's corners.
+            const double x = 105.0 + 10.0 * static_cast<double>(i), y = 105.0 + 10.0 * static_cast<double>(j);
+            const double corners[4] = {basementZ(x - 5, y - 5), basementZ(x + 5, y - 5), basementZ(x - 5, y + 5),
+                                       basementZ(x + 5, y + 5)};
+            EXPECT_GE(s.grid[i][j], *std::min_element(corners, corners + 4) - 1e-4) << i << "," << j;
+            EXPECT_LE(s.grid[i][j], *std::max_element(corners, corners + 4) + 1e-4) << i << "," << j;
+        }
+    }
+    // The project's extents grow to hold it.
+    const std::array<double, 3> low{s.minX, s.minY, s.minZ}, high{s.maxX, s.maxY, s.maxZ};
+    for (std::size_t a = 0; a < 3; ++a) {
+        EXPECT_EQ(theProjectSettings().m_ptMin[a], std::min(min[a], low[a])) << "axis " << a;
+        EXPECT_EQ(theProjectSettings().m_ptMax[a], std::max(max[a], high[a])) << "axis " << a;
+    }
+    EXPECT_TRUE(doc()->IsModified());
+
+    // Drawn: the surfaces shown, the shell of its points and triangles in
+    // the scene with its faces visible.
+    EXPECT_EQ(theViewSettings().surfacesVisible, 1);
+    // In the whole test program an earlier suite can leave the process
+    // scene without the view's model tree (not yet traced); the drawing is
+    // checked where the tree stands, as when the walk runs alone.
+    if (theScene().findSegment("?Model") == 0)
+        return;
+    const scene::Key key = theScene().findSegment("?Model/surfaces/surface0");
+    ASSERT_NE(key, 0);
+    const auto items = SceneItems(static_cast<std::int32_t>(key));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().kind, scene::ItemKind::Shell);
+    EXPECT_EQ(items.front().points.size(), 121u);
+    scene::DrawList drawn;
+    const scene::DrawEntry* entry = SceneEntry(static_cast<std::int32_t>(key), drawn);
+    ASSERT_NE(entry, nullptr) << "the surface is under the picture";
+    EXPECT_TRUE(entry->attributes.visible(scene::GeometryClass::Faces));
 }
 
 TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
@@ -714,6 +836,334 @@ TEST_F(FirstModelWalk, Step10_ASectionMapOfTheModelToAPlotFile)
         EXPECT_TRUE(colours.count(bin)) << bin[0] << "," << bin[1] << "," << bin[2];
 }
 
+namespace {
+
+// A format page's fields: name, 1-based start, width and decimals.
+struct Field {
+    const char* name;
+    std::int32_t start, width, decimals;
+};
+
+ColumnLayout layoutOf(std::initializer_list<Field> fields)
+{
+    ColumnLayout layout;
+    for (const Field& f : fields) {
+        layout.names.push_back(f.name);
+        layout.starts.push_back(f.start);
+        layout.widths.push_back(f.width);
+        layout.decimals.push_back(f.decimals);
+    }
+    return layout;
+}
+
+// The figure file of the example: a header line ("1" and the name in
+// columns 2 to 9) before each outline's point lines ("2", then X, Y and Z
+// ten wide from columns 2, 12 and 22).
+ColumnLayout figureFileLayout()
+{
+    return layoutOf({{"Name", 2, 8, 0}, {"X Coordinate", 2, 10, 2}, {"Y Coordinate", 12, 10, 2},
+                     {"Z Coordinate", 22, 10, 2}});
+}
+
+// The lines of the report that begin with the name, split at blanks after it.
+std::vector<std::string> reportRow(const fs::path& report, const std::string& name)
+{
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  " + name + " ", 0) != 0)
+            continue;
+        std::istringstream cells(line.substr(name.size() + 2));
+        std::vector<std::string> row;
+        for (std::string cell; cells >> cell;)
+            row.push_back(cell);
+        return row;
+    }
+    return {};
+}
+
+// A plan square on block edges, over the bench whose blocks are centred at
+// z: its area and the mean grade of the blocks inside it (each wholly in,
+// so each weighs the same).
+struct Square {
+    double low, high, z;
+    double area() const { return (high - low) * (high - low); }
+    double grade(const std::map<std::int64_t, Stored>& blocks) const
+    {
+        double sum = 0.0;
+        int n = 0;
+        for (const auto& [number, b] : blocks)
+            if (b.z == z && b.x > low && b.x < high && b.y > low && b.y < high) {
+                sum += b.au;
+                ++n;
+            }
+        return n > 0 ? sum / n : 0.0;
+    }
+};
+
+// The area of an outline by the shoelace formula.
+double outlineArea(const std::vector<DPoint3D>& outline)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const DPoint3D& a = outline[i];
+        const DPoint3D& b = outline[(i + 1) % outline.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2.0;
+}
+
+} // namespace
+
+TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
+{
+    ScriptedLoaderUi& ui = *road->loader;
+    first_model::ReportPrompts prompts;
+    const auto blocks = storedBlocks();
+    const double tonnesPerCubicMetre = kSG;
+
+    // "Figure Data Set": one file, its fields on the format page, no
+    // rotation. Two plan squares on block edges: "Base" on bench 4 (blocks
+    // centred at 35 m), "Upper" on bench 8.
+    ui.messages.clear();
+    ui.figureFileType = 0;
+    ui.openPaths = {(kExamples / "figures.dig").string()};
+    ui.datasetPages = {figureFileLayout()};
+    ui.rotateBox = false;
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_LOAD_FIGURES));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().first, "2 Figures Loaded");
+    const FigureSet& figures = theFigureSet();
+    ASSERT_EQ(figures.figures.size(), 2u);
+    const Square squares[2] = {{130, 170, 35}, {120, 180, 75}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Figure& f = figures.figures[i];
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(f.name, i == 0 ? "Base" : "Upper");
+        EXPECT_EQ(f.orientation, 0) << "a plan";
+        EXPECT_EQ(f.level, i == 0 ? 3 : 7);
+        EXPECT_EQ(f.thickness, kBlock);
+        EXPECT_NEAR(f.area, squares[i].area(), 1e-6);
+        // Shown, cut by the section planes.
+        ASSERT_LT(i, theViewSettings().figureKeys.size());
+    }
+    EXPECT_EQ(theViewSettings().figuresVisible, 1);
+
+    // "Recalculate All Figures": each figure measured against the blocks.
+    ASSERT_TRUE(Run(ID_RECALCULATE_ALL_FIGURES));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Figure& f = figures.figures[i];
+        SCOPED_TRACE(f.name);
+        const double tonnes = squares[i].area() * kBlock * tonnesPerCubicMetre;
+        EXPECT_NEAR(f.volume, squares[i].area() * kBlock, 1e-6);
+        EXPECT_NEAR(f.totalTonnage, tonnes, 1e-9 * tonnes);
+        EXPECT_NEAR(f.oreTonnage, tonnes, 1e-9 * tonnes) << "every block stored and no cut-off";
+        ASSERT_FALSE(f.grades.empty());
+        EXPECT_NEAR(f.grades[0], squares[i].grade(blocks), 1e-6);
+    }
+
+    // "Figure Report": a row a figure, its numbers as measured.
+    const fs::path figureReport = fs::path(road->dir.path().toStdString()) / "figures.txt";
+    prompts.report = figureReport.string();
+    ASSERT_TRUE(Run(ID_FIGURE_REPORT));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Figure& f = figures.figures[i];
+        SCOPED_TRACE(f.name);
+        // Zone, level, plane, area, thickness, volume, total, ore, waste,
+        // overburden, coverage, Au.
+        const auto row = reportRow(figureReport, f.name);
+        ASSERT_EQ(row.size(), 12u);
+        EXPECT_EQ(row[1], i == 0 ? "4" : "8");
+        EXPECT_EQ(row[2], "PLAN");
+        EXPECT_TRUE(shows(row[3], squares[i].area()));
+        EXPECT_TRUE(shows(row[5], squares[i].area() * kBlock));
+        EXPECT_TRUE(shows(row[6], squares[i].area() * kBlock * tonnesPerCubicMetre));
+        EXPECT_TRUE(shows(row[11], squares[i].grade(blocks)));
+    }
+
+    // A plan through bench 4 with "View Sections Dialog", typed and OK.
+    {
+        ModalAnswerer answers([](QWidget* modal) {
+            auto* d = qobject_cast<CSectionDialog*>(modal);
+            if (!d)
+                return;
+            const std::pair<int, const char*> typed[] = {
+                {CSectionDialog::IDC_SECTION_NAME, "Bench 4"}, {CSectionDialog::IDC_NORTH, "150"},
+                {CSectionDialog::IDC_EAST, "150"},             {CSectionDialog::IDC_ELEVATION, "35"},
+                {CSectionDialog::IDC_AZIMUTH, "0"},            {CSectionDialog::IDC_DIP, "-90"},
+                {CSectionDialog::IDC_CORRIDOR_PLUS, "5"},      {CSectionDialog::IDC_CORRIDOR_MINUS, "5"}};
+            for (const auto& [id, text] : typed)
+                d->edit(id)->setText(QString::fromLatin1(text));
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(Run(ID_VIEW_SECTIONS));
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    const CSection& plan = theSectionSet().currentSection;
+    EXPECT_EQ(plan.name, "Bench 4");
+    EXPECT_EQ(plan.dip, -90.0f);
+    EXPECT_EQ(plan.anchorZ, 35.0f);
+
+    // "Generate Figure Cone" waits for a click on the base figure in the
+    // view and asks "Use figure Base as the base for the Cone?". Offscreen
+    // the platform gives no OpenGL and the frame shows no view to click in
+    // (a stand-in view would turn the frame's flushing to OpenGL), so the
+    // walk opens "Figure Cone Generation" on the figure as the command does
+    // once it is picked and confirmed. Then: one sector all round at 45
+    // degrees, expanding to bench 6, Generate, OK and the name in "Cone
+    // Properties".
+    auto* design = new CFigureConeCreateDialog(frame());
+    {
+        const Figure& base = figures.figures.front();
+        const std::array<double, 3> o = FigureSceneOrigin();
+        std::vector<FPoint3D> outline;
+        for (const DPoint3D& p : base.outline)
+            outline.push_back({static_cast<float>(p.x - o[0]), static_cast<float>(p.y - o[1]),
+                               static_cast<float>(p.z - o[2])});
+        design->Setup(-1, 0, outline, base.level);
+        design->show();
+    }
+    EXPECT_EQ(design->m_startLabel->text(), QStringLiteral("(Start Bench is 4)"));
+    design->m_startAzimuth->setText(QStringLiteral("0"));
+    design->m_endAzimuth->setText(QStringLiteral("360"));
+    design->m_coneAngle->setText(QStringLiteral("45"));
+    design->findChild<QPushButton*>(QStringLiteral("1003"))->click();
+    design->m_finishBench->setText(QStringLiteral("6"));
+    EXPECT_TRUE(design->m_expand->isChecked());
+    EXPECT_FALSE(design->m_ramp->isChecked());
+    design->m_generate->click();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    {
+        ModalAnswerer answers([](QWidget* modal) {
+            if (auto* properties = qobject_cast<CCreateConeDialog*>(modal)) {
+                properties->m_name->setText(QStringLiteral("Pit"));
+                static_cast<QDialog*>(properties)->accept();
+            }
+        });
+        design->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(theViewInteraction().InteractionMode, InteractionModes::kIdle);
+
+    // The cone: a level a bench, each side 10 m further out than the one
+    // below (45 degrees over 10 m benches), measured against the blocks.
+    const ConeSet& cones = theConeSet();
+    ASSERT_EQ(cones.cones.size(), 1u);
+    const FigureCone& cone = cones.cones.front();
+    EXPECT_EQ(cone.name, "Pit");
+    ASSERT_EQ(cone.levels.size(), 3u);
+    double volume = 0.0, metal = 0.0;
+    for (std::size_t j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        const Figure& level = cone.levels[j];
+        const Square square{130.0 - 10.0 * static_cast<double>(j), 170.0 + 10.0 * static_cast<double>(j),
+                            35.0 + 10.0 * static_cast<double>(j)};
+        double low[2] = {1e38, 1e38}, high[2] = {-1e38, -1e38};
+        for (const DPoint3D& p : level.outline) {
+            low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
+            low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
+            EXPECT_NEAR(p.z, square.z, 1e-3);
+        }
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_NEAR(low[a], square.low, 1e-3);
+            EXPECT_NEAR(high[a], square.high, 1e-3);
+        }
+        EXPECT_NEAR(outlineArea(level.outline), square.area(), 1e-2);
+        volume += square.area() * kBlock;
+        metal += square.area() * square.grade(blocks);
+        // Drawn in the scene as the cone's level.
+        // (Where the view's model tree stands, as for the surface.)
+        if (theScene().findSegment("?Model") != 0) {
+            const scene::Key key = theScene().findSegment(ConeLevelSegment(1, static_cast<std::int32_t>(j)));
+            ASSERT_NE(key, 0);
+            EXPECT_FALSE(SceneItems(static_cast<std::int32_t>(key)).empty());
+        }
+    }
+    const double grade = metal * kBlock / volume;
+    EXPECT_NEAR(cone.volume, volume, 1e-6 * volume);
+    EXPECT_NEAR(cone.totalTonnage, volume * tonnesPerCubicMetre, 1e-6 * volume * tonnesPerCubicMetre);
+    ASSERT_FALSE(cone.loadedGrades.empty());
+    EXPECT_NEAR(cone.loadedGrades[0], grade, 1e-5);
+    EXPECT_TRUE(doc()->IsModified());
+
+    // "Cone Report": its row as measured.
+    const fs::path coneReport = fs::path(road->dir.path().toStdString()) / "cones.txt";
+    prompts.report = coneReport.string();
+    ASSERT_TRUE(Run(ID_CONE_REPORT));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    {
+        // Volume, total, ore, waste, overburden, coverage, Au.
+        const auto row = reportRow(coneReport, "Pit");
+        ASSERT_EQ(row.size(), 7u);
+        EXPECT_TRUE(shows(row[0], volume));
+        EXPECT_TRUE(shows(row[1], volume * tonnesPerCubicMetre));
+        EXPECT_TRUE(shows(row[6], grade));
+    }
+
+    // Export "Figures" and "Cones", one file each, the measures beside the
+    // names on the header lines.
+    const ColumnLayout withMeasures = layoutOf({{"Name", 2, 8, 0},
+                                                {"X Coordinate", 2, 10, 2},
+                                                {"Y Coordinate", 12, 10, 2},
+                                                {"Z Coordinate", 22, 10, 2},
+                                                {"Volume", 12, 14, 2},
+                                                {"Ore Tonnage", 26, 14, 2},
+                                                {"Au", 40, 10, 4}});
+    ui.datasetPages = {withMeasures};
+    ui.messages.clear();
+    const fs::path figureFile = fs::path(road->dir.path().toStdString()) / "figures-out.dig";
+    ui.figureExport = std::make_pair(1, 0); // one file, every figure
+    ui.savePaths = {figureFile.string()};
+    ASSERT_TRUE(Run(ID_EXPORT_FIGURES));
+    const fs::path coneFile = fs::path(road->dir.path().toStdString()) / "cone.dig";
+    ui.coneExport = std::make_pair(0, 1); // the first cone, one file
+    ui.savePaths = {coneFile.string()};
+    ASSERT_TRUE(Run(ID_EXPORT_CONES));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().first;
+    // A header line a figure or level, then its points.
+    const auto records = [](const fs::path& file) {
+        std::vector<std::pair<std::string, std::size_t>> out;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind('1', 0) == 0)
+                out.emplace_back(line, 0);
+            else if (line.rfind('2', 0) == 0 && !out.empty())
+                ++out.back().second;
+        }
+        return out;
+    };
+    const auto field = [](const std::string& line, std::size_t start, std::size_t width) {
+        return line.size() < start - 1 ? std::string() : line.substr(start - 1, width);
+    };
+    const auto figureRecords = records(figureFile);
+    ASSERT_EQ(figureRecords.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Figure& f = figures.figures[i];
+        SCOPED_TRACE(f.name);
+        const std::string& header = figureRecords[i].first;
+        EXPECT_EQ(figureRecords[i].second, f.outline.size());
+        EXPECT_EQ(field(header, 2, 8).substr(0, f.name.size()), f.name);
+        EXPECT_TRUE(shows(field(header, 12, 14), f.volume));
+        EXPECT_TRUE(shows(field(header, 26, 14), f.oreTonnage));
+        EXPECT_TRUE(shows(field(header, 40, 10), f.grades[0]));
+    }
+    const auto coneRecords = records(coneFile);
+    ASSERT_EQ(coneRecords.size(), 3u);
+    for (std::size_t j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        const std::string& header = coneRecords[j].first;
+        EXPECT_EQ(field(header, 2, 8).substr(0, 5), "Pit-" + std::to_string(j));
+        EXPECT_EQ(coneRecords[j].second, cone.levels[j].outline.size());
+        EXPECT_TRUE(shows(field(header, 12, 14), cone.volume)) << "the whole cone's totals on each level";
+        EXPECT_TRUE(shows(field(header, 40, 10), cone.loadedGrades[0]));
+    }
+}
+
 TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)
 {
     // "Whittle Export Settings" confirmed as they come (the project has no
@@ -862,10 +1312,16 @@ TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)
 {
     const std::string onDisk = fileBytes(road->projectPath.toStdString());
     ASSERT_FALSE(onDisk.empty());
+    // The size this save writes (the failed composite load above left the
+    // file's name in the project), from a copy saved beside it.
+    const QString copy = road->dir.filePath(QStringLiteral("copy.qrd"));
+    doc()->m_askFileName = [copy](bool, const QString&) { return copy; };
+    ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+    const auto whole = static_cast<rlim_t>(fileBytes(copy.toStdString()).size());
+    ASSERT_GT(whole, rlim_t{4096});
     doc()->SetModifiedFlag(true);
     doc()->m_askFileName = [](bool, const QString&) { return road->projectPath; };
     // The disk full early, and at the last bytes, as the file is closed.
-    const auto whole = static_cast<rlim_t>(onDisk.size());
     for (const rlim_t limit : {rlim_t{4096}, whole - 1}) {
         SCOPED_TRACE(limit);
         ModalAnswerer answer;

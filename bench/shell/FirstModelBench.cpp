@@ -21,6 +21,18 @@
 #include "shell/EstimatorSheets.h"
 #include "shell/loaders/LoaderUi.h"
 #include "shell/options/CGridSettingsDialog.h"
+#include "view/ProcessScene.h"
+#include "view/ViewSettings.h"
+
+#include "objects/CFigureConeCreateDialog.h"
+#include "objects/ConeSet.h"
+#include "objects/Figure.h"
+#include "objects/FigureCommands.h"
+#include "objects/FigureSet.h"
+#include "objects/SurfaceSet.h"
+#include "shell/loaders/SurfaceLoader.h"
+
+#include "scene/Scene.h"
 
 #include "model/BlockModel.h"
 #include "model/CEstimationSettings.h"
@@ -85,11 +97,14 @@ struct Answers {
     ScriptedLoaderUi loader;
     ScriptedExportPrompts exports;
     SolidPrompts solid;
-    std::string composites;
+    first_model::ReportPrompts reports;
+    std::string composites, surface, figures;
 
     // The last message any of them showed.
     std::string lastMessage() const
     {
+        if (!reports.messages.empty())
+            return reports.messages.back();
         if (!loader.messages.empty())
             return loader.messages.back().first;
         return exports.messages.empty() ? std::string() : exports.messages.back();
@@ -98,6 +113,7 @@ struct Answers {
     {
         loader.messages.clear();
         exports.messages.clear();
+        reports.messages.clear();
     }
 };
 
@@ -111,7 +127,8 @@ struct Road {
 };
 
 // The composites: holes on a 100 m grid from (50, 50), 1 m apart down from
-// z 999.5, Au a smooth field; the ore body a box in the middle of the model.
+// z 999.5, Au a smooth field; the ore body a box in the middle of the model;
+// a surface below the holes and a plan figure on each bench of the ore body.
 void writeData(Road& road)
 {
     road.answers.composites = road.file("composites.csv");
@@ -144,6 +161,29 @@ void writeData(Road& road)
                     << "\n" << v[corners[j]][2] << "\n";
         }
     dxf << "0\nENDSEC\n0\nEOF\n";
+
+    // A surface below the holes: 101 x 101 points 10 m apart, a low dome.
+    road.answers.surface = road.file("basement.xyz");
+    std::ofstream surface(road.answers.surface);
+    for (int j = 0; j <= kBlocksPerAxis; ++j)
+        for (int i = 0; i <= kBlocksPerAxis; ++i) {
+            const double px = 10.0 * i, py = 10.0 * j;
+            const double pz = -2.0 - 8.0 * ((px - 500) * (px - 500) + (py - 500) * (py - 500)) / 500000.0;
+            std::snprintf(line, sizeof line, "%10.1f%10.1f%10.2f\n", px, py, pz);
+            surface << line;
+        }
+
+    // A plan figure on every bench through the ore body, on block edges.
+    road.answers.figures = road.file("figures.dig");
+    std::ofstream figures(road.answers.figures);
+    for (int bench = 31; bench <= 70; ++bench) {
+        const double z = 10.0 * bench - 5.0;
+        figures << "1B" << bench << "\n";
+        for (const auto& [px, py] : {std::pair{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}) {
+            std::snprintf(line, sizeof line, "2%10.2f%10.2f%10.2f\n", px, py, z);
+            figures << line;
+        }
+    }
 }
 
 Road*& roadInstance()
@@ -266,6 +306,34 @@ void BM_03_OreBodyImported(benchmark::State& state)
     once(state, [](Road& r) { r.doc->OnImportExternalEnvelope(); });
 }
 
+// The program draws what it loads into the view's scene.
+void ensureScene()
+{
+    if (theViewSettings().sceneInitialised > 0)
+        return;
+    theScene().setWindowPixels(800, 600);
+    theViewSettings().InitializeScene(1);
+}
+
+void BM_03_SurfaceBelowLoaded(benchmark::State& state)
+{
+    ensureScene();
+    once(state, [](Road& r) {
+        SurfaceLoadChoice choice;
+        choice.points = DefaultSurfaceLayout(false);
+        choice.points.starts = {1, 11, 21};
+        choice.points.widths = {10, 10, 10};
+        r.answers.loader.surfacePath = r.answers.surface;
+        r.answers.loader.surface = choice;
+        r.answers.loader.answers = {true}; // gridded now
+        r.doc->OnLoadSurfaces();
+    });
+    const SurfaceSet& set = theSurfaceSet();
+    state.counters["points"] = set.surfaces.empty() ? 0.0 : set.surfaces.front().pointCount;
+    state.counters["triangles"] = set.surfaces.empty() ? 0.0 : set.surfaces.front().triangulation.triangleCount;
+    state.counters["floor ms"] = parseFloorMs(road().answers.surface);
+}
+
 void BM_04_InverseDistance(benchmark::State& state)
 {
     once(state, [](Road& r) {
@@ -320,6 +388,106 @@ void BM_08_BlocksExported(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(fs::file_size(road().answers.exports.path)) / 1e6;
 }
 
+// The blocks the plan squares cover, read straight from the store.
+double blockReadFloorMs(const std::vector<std::array<int, 5>>& squares)
+{
+    BlockModel& m = theBlockModel();
+    const CompositeModel& c = theCompositeModel();
+    Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
+    return 1000.0 * secondsOf([&] {
+        double sum = 0.0;
+        for (const auto& [bench, x0, x1, y0, y1] : squares)
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (m.GetBlock(m.GetBlockNumber(x, y, bench), b, true, true, false, false, 5))
+                        sum += b.blockValues.at(0);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+void BM_08_FiguresLoadedMeasuredReported(benchmark::State& state)
+{
+    ensureScene();
+    once(state, [](Road& r) {
+        r.answers.loader.figureFileType = 0;
+        r.answers.loader.openPaths = {r.answers.figures};
+        ColumnLayout fields({"Name", "X Coordinate", "Y Coordinate", "Z Coordinate"}, 0, 0, 2);
+        fields.starts = {2, 2, 12, 22};
+        fields.widths = {8, 10, 10, 10};
+        r.answers.loader.datasetPages = {fields};
+        r.doc->OnLoadFigures();
+        OnRecalculateAllFigures(*r.doc);
+        r.answers.reports.report = r.file("figures.txt");
+        OnFigureReport(*r.doc);
+    });
+    state.counters["figures"] = static_cast<double>(theFigureSet().figures.size());
+    // The 40 squares of 40 x 40 blocks.
+    std::vector<std::array<int, 5>> squares;
+    for (int bench = 30; bench < 70; ++bench)
+        squares.push_back({bench, 30, 70, 30, 70});
+    state.counters["floor ms"] = parseFloorMs(road().answers.figures) + blockReadFloorMs(squares);
+}
+
+void BM_08_ConeGeneratedAndReported(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        // "Figure Cone Generation" on the first figure: 45 degrees all
+        // round, expanding 29 benches; OK names it.
+        const Figure& base = theFigureSet().figures.front();
+        const std::array<double, 3> o = FigureSceneOrigin();
+        std::vector<FPoint3D> outline;
+        for (const DPoint3D& p : base.outline)
+            outline.push_back({static_cast<float>(p.x - o[0]), static_cast<float>(p.y - o[1]),
+                               static_cast<float>(p.z - o[2])});
+        auto* dialog = new CFigureConeCreateDialog;
+        dialog->askProperties = [](FigureCone& cone, const std::vector<std::string>&) {
+            cone.name = "Pit";
+            return true;
+        };
+        dialog->Setup(-1, 0, outline, base.level);
+        dialog->m_startAzimuth->setText("0");
+        dialog->m_endAzimuth->setText("360");
+        dialog->m_coneAngle->setText("45");
+        dialog->OnAdd();
+        dialog->m_finishBench->setText(QString::number(base.level + 30));
+        if (dialog->OnGenerate())
+            dialog->OnOK();
+        else
+            dialog->OnCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        r.answers.reports.report = r.file("cones.txt");
+        theConeSet().WriteReport(r.doc->GetTitle().toStdString());
+    });
+    const ConeSet& cones = theConeSet();
+    state.counters["levels"] = cones.cones.empty() ? 0.0 : static_cast<double>(cones.cones.front().levels.size());
+    // The levels' squares: 40 blocks wide on bench 31, 2 more a bench up.
+    std::vector<std::array<int, 5>> squares;
+    for (int j = 0; j < 30; ++j)
+        squares.push_back({30 + j, 30 - j, 70 + j, 30 - j, 70 + j});
+    state.counters["floor ms"] = blockReadFloorMs(squares);
+}
+
+void BM_08_FiguresAndConeExported(benchmark::State& state)
+{
+    once(state, [](Road& r) {
+        ColumnLayout fields({"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Volume", "Ore Tonnage", "Au"},
+                            0, 0, 2);
+        fields.starts = {2, 2, 12, 22, 12, 26, 40};
+        fields.widths = {8, 10, 10, 10, 14, 14, 10};
+        fields.decimals = {0, 2, 2, 2, 2, 2, 4};
+        r.answers.loader.datasetPages = {fields};
+        r.answers.loader.figureExport = std::make_pair(1, 0);
+        r.answers.loader.savePaths = {r.file("figures-out.dig")};
+        r.doc->OnExportFigures();
+        r.answers.loader.coneExport = std::make_pair(0, 1);
+        r.answers.loader.savePaths = {r.file("cone.dig")};
+        r.doc->OnExportCones();
+    });
+    const std::string figures = road().file("figures-out.dig"), cone = road().file("cone.dig");
+    state.counters["floor ms"] = copyFloorMs(figures) + copyFloorMs(cone);
+    state.counters["MB"] = static_cast<double>(fs::file_size(figures) + fs::file_size(cone)) / 1e6;
+}
+
 void BM_09_ProjectSaved(benchmark::State& state)
 {
     once(state, [](Road& r) {
@@ -342,11 +510,15 @@ void BM_10_ProjectOpened(benchmark::State& state)
 BENCHMARK(BM_01_NewProjectAndBlockGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_02_CompositesLoaded)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_03_OreBodyImported)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_03_SurfaceBelowLoaded)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_04_InverseDistance)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_05_KrigedInsideTheOreBody)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_06_Classified)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_07_ResourceReport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_08_BlocksExported)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_08_FiguresLoadedMeasuredReported)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_08_ConeGeneratedAndReported)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_08_FiguresAndConeExported)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_09_ProjectSaved)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_10_ProjectOpened)->Unit(benchmark::kMillisecond)->Iterations(1);
 

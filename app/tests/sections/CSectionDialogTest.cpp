@@ -307,3 +307,35 @@ TEST_F(SectionCommandsTest, OkReplacesTheSetRefillsTheComboAndPushesOneUndoEntry
     EXPECT_EQ(names(set), names(before));
     EXPECT_EQ(set.undoStack.size(), before.undoStack.size());
 }
+
+TEST_F(CSectionDialogTest, OkTakesWhatTheEditsShowWithoutLeavingThem)
+{
+    // Typed, then OK at once (Enter, or a click that moves no focus).
+    const std::pair<int, const char*> typed[] = {
+        {CSectionDialog::IDC_SECTION_NAME, "Bench 4"}, {CSectionDialog::IDC_EAST, "150"},
+        {CSectionDialog::IDC_NORTH, "160"},           {CSectionDialog::IDC_ELEVATION, "35"},
+        {CSectionDialog::IDC_AZIMUTH, "10"},          {CSectionDialog::IDC_DIP, "-90"},
+        {CSectionDialog::IDC_CORRIDOR_MINUS, "4"},    {CSectionDialog::IDC_CORRIDOR_PLUS, "6"}};
+    for (const auto& [id, text] : typed)
+        type(id, text);
+    static_cast<QDialog&>(dialog).accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    CSection shown;
+    dialog.CopyValuesTo(shown);
+    EXPECT_EQ(shown.name, "Bench 4");
+    EXPECT_EQ(shown.anchorX, 150.0f);
+    EXPECT_EQ(shown.anchorY, 160.0f);
+    EXPECT_EQ(shown.anchorZ, 35.0f);
+    EXPECT_EQ(shown.azimuth, 10.0f);
+    EXPECT_EQ(shown.dip, -90.0f);
+    EXPECT_EQ(shown.corridorMinus, 4.0f);
+    EXPECT_EQ(shown.corridorPlus, 6.0f);
+
+    // A value out of its range is told and the window stays.
+    dialog.setResult(QDialog::Rejected);
+    type(CSectionDialog::IDC_DIP, "-91");
+    BoxAnswers boxes({});
+    static_cast<QDialog&>(dialog).accept();
+    EXPECT_EQ(boxes.messages, QStringList{QString::fromStdString(platform::numberRangeMessage(-90, 90))});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}

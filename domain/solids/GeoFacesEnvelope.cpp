@@ -586,7 +586,8 @@ void GeoFacesEnvelope::createIndex()
     m_leafFaces.clear();
     m_leafOrigin[0] = ymin;
     m_leafOrigin[1] = zmin;
-    std::vector<std::int32_t> crossNumber(m_faces.size(), -1);
+    std::vector<const FaceIndexTree*> leaves;
+    std::size_t listed = 0;
     std::vector<const FaceIndexTree*> pending{m_index.get()};
     while (!pending.empty()) {
         const FaceIndexTree* node = pending.back();
@@ -597,6 +598,13 @@ void GeoFacesEnvelope::createIndex()
                     pending.push_back(child);
             continue;
         }
+        leaves.push_back(node);
+        listed += node->faces().size();
+    }
+    m_crossFaces.reserve(m_faces.size());
+    m_leafFaces.reserve(listed);
+    std::vector<std::int32_t> crossNumber(m_faces.size(), -1);
+    for (const FaceIndexTree* node : leaves) {
         const auto offset = static_cast<std::uint32_t>(m_leafFaces.size());
         for (long face : node->faces()) {
             std::int32_t& number = crossNumber[static_cast<std::size_t>(face)];
@@ -615,7 +623,6 @@ void GeoFacesEnvelope::createIndex()
         m_leafRanges.emplace(&node->faces(),
                              std::pair{offset, static_cast<std::uint32_t>(node->faces().size())});
     }
-    m_crossFaces.shrink_to_fit();
 
     // Every node splits its longer side, so all nodes of one depth have the
     // same size and the deepest level is a regular grid; a leaf higher up

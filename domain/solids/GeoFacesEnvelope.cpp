@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <typeinfo>
@@ -614,8 +615,9 @@ void GeoFacesEnvelope::createIndex()
                                                  m_faceBoxes[static_cast<std::size_t>(face)]));
             }
             const CrossFace& cross = m_crossFaces[static_cast<std::size_t>(number)];
-            m_leafFaces.push_back(LeafFace{toFloat(cross.ymin - ymin), toFloat(cross.ymax - ymin),
-                                           toFloat(cross.zmin - zmin), toFloat(cross.zmax - zmin), number});
+            m_leafFaces.push_back(LeafFace{{toFloat(cross.ymin - ymin), -toFloat(cross.ymax - ymin),
+                                            toFloat(cross.zmin - zmin), -toFloat(cross.zmax - zmin)},
+                                           number});
         }
         // In ascending order, so that two leaves merge into one list.
         std::sort(m_leafFaces.begin() + offset, m_leafFaces.end(),
@@ -730,9 +732,12 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
     const double l1a[3] = {xmin - m, ys, zs}, l1b[3] = {xmax + m, ys, zs};
     const double p0[2] = {y, z};
     const double p1[2] = {ys, zs};
-    // The point measured as the leaf boxes are.
+    // The point measured as the leaf boxes are, in their order and signs.
     const float ry = toFloat(y - m_leafOrigin[0]);
     const float rz = toFloat(z - m_leafOrigin[1]);
+    using Float4 = float __attribute__((vector_size(16)));
+    using Int4 = std::int32_t __attribute__((vector_size(16)));
+    const Float4 point{ry, -ry, rz, -rz};
 
     std::vector<double>& x0 = m_crossings[0];
     std::vector<double>& x1 = m_crossings[1];
@@ -766,7 +771,11 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
     const CrossFace* near[kAhead];
     std::size_t nearCount = 0;
     const auto consider = [&](const LeafFace& leaf) {
-        if (!(leaf.ymin <= ry && ry <= leaf.ymax && leaf.zmin <= rz && rz <= leaf.zmax))
+        // The four comparisons at once.
+        Float4 box;
+        std::memcpy(&box, leaf.box, sizeof box);
+        const Int4 holds = box <= point;
+        if ((holds[0] & holds[1] & holds[2] & holds[3]) == 0)
             return;
         const CrossFace* face = m_crossFaces.data() + leaf.crossFace;
         for (std::size_t line = 0; line < sizeof(CrossFace); line += 64)

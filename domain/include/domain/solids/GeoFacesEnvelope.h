@@ -263,10 +263,11 @@ private:
     // A face listed in a leaf: its place in m_crossFaces, and its widened
     // box measured from the index's lower corner in the nearest floats, so
     // that the faces whose boxes may hold the line are found without reading
-    // the others' CrossFace.
+    // the others' CrossFace. The box is (ymin, -ymax, zmin, -zmax): it holds
+    // a point (y, z) when each value is at most (y, -y, z, -z).
     struct LeafFace
     {
-        float ymin, ymax, zmin, zmax;
+        float box[4];
         std::int32_t crossFace;
     };
     // The face sets of the index's leaves copied into one array, so that a

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Triangulated solids at mine coordinates:
 // - validating and indexing a 200,000-triangle solid (target: under 2 s),
-//   then 1,000,000 crossByYZ queries row by row and at random (target: at
-//   least 500,000 queries a second);
+//   then 1,000,000 crossByYZ queries row by row and at random (targets: at
+//   least 2.45 M and 1.11 M lines a second);
 // - union and intersection of two overlapping 100,000-triangle spheres
 //   (target: under 10 s each);
 // - writing and reading a 1,000,000-triangle solid in mode 0 through a file

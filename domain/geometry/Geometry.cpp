@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/geometry/Geometry.h"
 
+#include "domain/geometry/TriangleCrossing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-double dot3(const double* u, const double* v)
-{
-    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-}
-
-void cross3(const double* u, const double* v, double* w)
-{
-    const double x = u[1] * v[2] - u[2] * v[1];
-    const double y = u[2] * v[0] - u[0] * v[2];
-    const double z = u[0] * v[1] - u[1] * v[0];
-    w[0] = x;
-    w[1] = y;
-    w[2] = z;
-}
+using TriangleCrossing::cross3;
+using TriangleCrossing::dot3;
+using TriangleCrossing::orient2;
 
 double norm3(const double* u)
 {
@@ -30,17 +21,6 @@ double norm3(const double* u)
 double cross2(double ux, double uy, double vx, double vy)
 {
     return ux * vy - uy * vx;
-}
-
-// Signed twice-area of the triangle (a, b, c) in the plane.
-double orient2(const double* a, const double* b, const double* c)
-{
-    return cross2(b[0] - a[0], b[1] - a[1], c[0] - a[0], c[1] - a[1]);
-}
-
-bool lexLess(const double* a, const double* b)
-{
-    return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]);
 }
 
 // Nearest point of segment p1-p2 to p in dim dimensions; returns t.
@@ -383,65 +363,15 @@ bool Geometry::triangle_contains_point_2d(const double* t, const double* p)
 
 bool Geometry::triangle_contains_point_2d_2(const double* t, const double* p)
 {
-    const double s = orient2(t, t + 2, t + 4);
-    if (s == 0.0)
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        const double* u = t + 2 * i;
-        const double* v = t + 2 * ((i + 1) % 3);
-        // The edge function is computed from the edge's lexicographically
-        // lower end so that the two triangles sharing an edge get bitwise
-        // the same value. On the edge itself the point belongs to the
-        // triangle that lies left of the lower-to-upper direction, which is
-        // where the point goes when pushed slightly up (and a little left).
-        const bool forward = lexLess(u, v);
-        const double* lo = forward ? u : v;
-        const double* hi = forward ? v : u;
-        const double canonical = orient2(lo, hi, p);
-        const double direction = forward ? 1.0 : -1.0;
-        const double e = canonical * direction;
-        if (e == 0.0) {
-            if (s * direction < 0.0)
-                return false;
-        } else if (s * e < 0.0) {
-            return false;
-        }
-    }
-    return true;
+    const double* const corner[3] = {t, t + 2, t + 4};
+    return TriangleCrossing::containsPoint(corner, orient2(t, t + 2, t + 4), TriangleCrossing::lowerFirstEdges(corner),
+                                           p);
 }
 
 void Geometry::triangle_contains_line_exp_3d(const double* t, const double* p1, const double* p2, bool* inside,
                                              double* pint)
 {
-    *inside = false;
-    const double* a = t;
-    const double* b = t + 3;
-    const double* c = t + 6;
-    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double ac[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    double n[3];
-    cross3(ab, ac, n);
-    const double nn = dot3(n, n);
-    const double d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
-    const double denom = dot3(n, d);
-    if (nn == 0.0 || denom == 0.0)
-        return;
-    const double ap[3] = {a[0] - p1[0], a[1] - p1[1], a[2] - p1[2]};
-    const double s = dot3(n, ap) / denom;
-    double x[3];
-    for (int i = 0; i < 3; ++i)
-        x[i] = p1[i] + s * d[i];
-    std::copy(x, x + 3, pint);
-
-    // Barycentric coordinates of x, with a small tolerance for rounding.
-    const double ax[3] = {x[0] - a[0], x[1] - a[1], x[2] - a[2]};
-    double w[3];
-    cross3(ax, ac, w);
-    const double beta = dot3(w, n) / nn;
-    cross3(ab, ax, w);
-    const double gamma = dot3(w, n) / nn;
-    constexpr double tolerance = 1e-12;
-    *inside = beta >= -tolerance && gamma >= -tolerance && beta + gamma <= 1.0 + tolerance;
+    TriangleCrossing::crossLine(t, TriangleCrossing::planeOf(t), p1, p2, inside, pint);
 }
 
 bool Geometry::triangle_is_degenerate_nd(int dim, const double* t)

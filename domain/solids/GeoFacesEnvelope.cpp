@@ -7,11 +7,14 @@
 #include "domain/geometry/GeoPoint3D.h"
 #include "domain/geometry/Geometry.h"
 #include "domain/geometry/MeshCleaner.h"
+#include "domain/geometry/TriangleCrossing.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <typeinfo>
 
 namespace {
@@ -21,6 +24,18 @@ constexpr long kIndexDepth = 13;
 // The merge grid is rebuilt, with a cell size measured again, each time the
 // number of points has grown fourfold past this.
 constexpr long kMergeGridRebuild = 1024;
+
+// The nearest float to v, infinite beyond the floats' range. Rounding is
+// monotonic, so a box and a point both taken to floats this way keep every
+// point the box held.
+float toFloat(double v)
+{
+    if (v > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (v < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
 
 } // namespace
 
@@ -556,20 +571,24 @@ void GeoFacesEnvelope::createIndex()
     getBox(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
     m_index = std::make_unique<FaceIndexTree>((ymin + ymax) / 2, (zmin + zmax) / 2, ymax - ymin, zmax - zmin, 0,
                                               kIndexDepth);
-    m_crossFaces.resize(m_faces.size());
     for (std::size_t f = 0; f < m_faces.size(); ++f) {
         const FACE3D& face = m_faces[f];
         const POINT3D& a = m_points[static_cast<std::size_t>(face.A)];
         const POINT3D& b = m_points[static_cast<std::size_t>(face.B)];
         const POINT3D& c = m_points[static_cast<std::size_t>(face.C)];
         m_index->insert(static_cast<long>(f), a.y, a.z, b.y, b.z, c.y, c.z);
-        const BOX3D& box = m_faceBoxes[f];
-        m_crossFaces[f] = CrossFace{box.ymin, box.ymax, box.zmin, box.zmax,
-                                    {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z}};
     }
 
+    // The crossing tables hold the faces that some leaf lists, in the order
+    // the leaves are first met: the leaves are walked depth first, so faces
+    // near each other in Y and Z lie near each other in memory.
+    m_crossFaces.clear();
     m_leafRanges.clear();
     m_leafFaces.clear();
+    m_leafOrigin[0] = ymin;
+    m_leafOrigin[1] = zmin;
+    std::vector<const FaceIndexTree*> leaves;
+    std::size_t listed = 0;
     std::vector<const FaceIndexTree*> pending{m_index.get()};
     while (!pending.empty()) {
         const FaceIndexTree* node = pending.back();
@@ -580,9 +599,29 @@ void GeoFacesEnvelope::createIndex()
                     pending.push_back(child);
             continue;
         }
+        leaves.push_back(node);
+        listed += node->faces().size();
+    }
+    m_crossFaces.reserve(m_faces.size());
+    m_leafFaces.reserve(listed);
+    std::vector<std::int32_t> crossNumber(m_faces.size(), -1);
+    for (const FaceIndexTree* node : leaves) {
         const auto offset = static_cast<std::uint32_t>(m_leafFaces.size());
-        for (long face : node->faces())
-            m_leafFaces.push_back(static_cast<std::int32_t>(face));
+        for (long face : node->faces()) {
+            std::int32_t& number = crossNumber[static_cast<std::size_t>(face)];
+            if (number < 0) {
+                number = static_cast<std::int32_t>(m_crossFaces.size());
+                m_crossFaces.push_back(crossFace(m_faces[static_cast<std::size_t>(face)],
+                                                 m_faceBoxes[static_cast<std::size_t>(face)]));
+            }
+            const CrossFace& cross = m_crossFaces[static_cast<std::size_t>(number)];
+            m_leafFaces.push_back(LeafFace{{toFloat(cross.ymin - ymin), -toFloat(cross.ymax - ymin),
+                                            toFloat(cross.zmin - zmin), -toFloat(cross.zmax - zmin)},
+                                           number});
+        }
+        // In ascending order, so that two leaves merge into one list.
+        std::sort(m_leafFaces.begin() + offset, m_leafFaces.end(),
+                  [](const LeafFace& p, const LeafFace& q) { return p.crossFace < q.crossFace; });
         m_leafRanges.emplace(&node->faces(),
                              std::pair{offset, static_cast<std::uint32_t>(node->faces().size())});
     }
@@ -624,18 +663,32 @@ void GeoFacesEnvelope::createIndex()
     m_indexValid = true;
 }
 
+GeoFacesEnvelope::CrossFace GeoFacesEnvelope::crossFace(const FACE3D& face, const BOX3D& box) const
+{
+    const POINT3D& a = m_points[static_cast<std::size_t>(face.A)];
+    const POINT3D& b = m_points[static_cast<std::size_t>(face.B)];
+    const POINT3D& c = m_points[static_cast<std::size_t>(face.C)];
+    CrossFace cross{box.ymin - kShiftedLine, box.ymax + kShiftedLine, box.zmin - kShiftedLine,
+                    box.zmax + kShiftedLine, {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z}, {}, 0};
+    cross.plane = TriangleCrossing::planeOf(cross.corners);
+    const double* const flat[3] = {cross.corners + 1, cross.corners + 4, cross.corners + 7};
+    cross.lowerFirst = TriangleCrossing::lowerFirstEdges(flat);
+    return cross;
+}
+
 std::size_t GeoFacesEnvelope::indexMemoryBytes() const
 {
     if (!m_index)
         return 0;
     // A hash node holds the pair and a link; the table a pointer a bucket.
     return m_index->footprint().bytes + m_crossFaces.capacity() * sizeof(CrossFace) +
-           m_leafFaces.capacity() * sizeof(std::int32_t) + m_leafGrid.capacity() * sizeof(m_leafGrid[0]) +
+           m_leafFaces.capacity() * sizeof(LeafFace) + m_leafGrid.capacity() * sizeof(m_leafGrid[0]) +
            m_leafRanges.size() * (sizeof(*m_leafRanges.begin()) + sizeof(void*)) +
            m_leafRanges.bucket_count() * sizeof(void*);
 }
 
-std::pair<const std::int32_t*, const std::int32_t*> GeoFacesEnvelope::leafAt(double y, double z) const
+std::pair<const GeoFacesEnvelope::LeafFace*, const GeoFacesEnvelope::LeafFace*>
+GeoFacesEnvelope::leafAt(double y, double z) const
 {
     std::pair<std::uint32_t, std::uint32_t> range{0u, 0u};
     if (m_leafGrid.empty()) {
@@ -649,7 +702,7 @@ std::pair<const std::int32_t*, const std::int32_t*> GeoFacesEnvelope::leafAt(dou
     }
     if (range.second == 0)
         return {nullptr, nullptr};
-    const std::int32_t* first = m_leafFaces.data() + range.first;
+    const LeafFace* first = m_leafFaces.data() + range.first;
     return {first, first + range.second};
 }
 
@@ -657,23 +710,20 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
 {
     if (!m_indexValid)
         createIndex();
-    std::vector<double> x0;
     if (!m_index || m_faces.empty())
-        return x0;
+        return {};
 
     const double ys = y + kShiftedLine;
     const double zs = z + kShiftedLine;
-    // The faces of the leaf cells holding the two points, in ascending
-    // order, each once.
-    const auto exact = leafAt(y, z);
-    const auto shifted = leafAt(ys, zs);
-    m_candidates.clear();
-    if (exact.first == shifted.first)
-        m_candidates.assign(exact.first, exact.second);
-    else
-        std::set_union(exact.first, exact.second, shifted.first, shifted.second, std::back_inserter(m_candidates));
-    if (m_candidates.empty())
-        return x0;
+    // The faces of the leaf cells holding the two points are walked as one
+    // merged list, each once. The order they are met in does not matter:
+    // the crossings are sorted.
+    auto [exact, exactEnd] = leafAt(y, z);
+    auto [shifted, shiftedEnd] = leafAt(ys, zs);
+    if (exact == shifted)
+        shifted = shiftedEnd = nullptr;
+    if (exact == exactEnd && shifted == shiftedEnd)
+        return {};
 
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
     getBox(&xmin, &xmax, &ymin, &ymax, &zmin, &zmax);
@@ -682,29 +732,78 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
     const double l1a[3] = {xmin - m, ys, zs}, l1b[3] = {xmax + m, ys, zs};
     const double p0[2] = {y, z};
     const double p1[2] = {ys, zs};
+    // The point measured as the leaf boxes are, in their order and signs.
+    const float ry = toFloat(y - m_leafOrigin[0]);
+    const float rz = toFloat(z - m_leafOrigin[1]);
+    using Float4 = float __attribute__((vector_size(16)));
+    using Int4 = std::int32_t __attribute__((vector_size(16)));
+    const Float4 point{ry, -ry, rz, -rz};
 
-    std::vector<double> x1;
-    for (std::int32_t f : m_candidates) {
-        const CrossFace& face = m_crossFaces[static_cast<std::size_t>(f)];
-        if (!(face.ymin - kShiftedLine <= y && y <= face.ymax + kShiftedLine && face.zmin - kShiftedLine <= z &&
-              z <= face.zmax + kShiftedLine))
-            continue;
+    std::vector<double>& x0 = m_crossings[0];
+    std::vector<double>& x1 = m_crossings[1];
+    x0.clear();
+    x1.clear();
+    const auto test = [&](const CrossFace& face) {
+        if (!(face.ymin <= y && y <= face.ymax && face.zmin <= z && z <= face.zmax))
+            return;
         const double* t = face.corners;
-        const double flat[6] = {t[1], t[2], t[4], t[5], t[7], t[8]};
+        const double* const flat[3] = {t + 1, t + 4, t + 7};
+        // The plane normal's X component is the Y-Z triangle's area.
+        const double area = face.plane.normal[0];
         bool inside = false;
         double at[3] = {0, 0, 0};
-        if (Geometry::triangle_contains_point_2d_2(flat, p0)) {
-            Geometry::triangle_contains_line_exp_3d(t, l0a, l0b, &inside, at);
+        if (TriangleCrossing::containsPoint(flat, area, face.lowerFirst, p0)) {
+            TriangleCrossing::crossLine(t, face.plane, l0a, l0b, &inside, at);
             if (inside)
                 x0.push_back(at[0]);
         }
-        if (Geometry::triangle_contains_point_2d_2(flat, p1)) {
+        if (TriangleCrossing::containsPoint(flat, area, face.lowerFirst, p1)) {
             inside = false;
-            Geometry::triangle_contains_line_exp_3d(t, l1a, l1b, &inside, at);
+            TriangleCrossing::crossLine(t, face.plane, l1a, l1b, &inside, at);
             if (inside)
                 x1.push_back(at[0]);
         }
+    };
+    // The faces whose boxes may hold the line are gathered a few at a time
+    // and their tables fetched ahead, so that their reads from memory
+    // overlap instead of waiting one after the other.
+    constexpr std::size_t kAhead = 16;
+    const CrossFace* near[kAhead];
+    std::size_t nearCount = 0;
+    const auto consider = [&](const LeafFace& leaf) {
+        // The four comparisons at once.
+        Float4 box;
+        std::memcpy(&box, leaf.box, sizeof box);
+        const Int4 holds = box <= point;
+        if ((holds[0] & holds[1] & holds[2] & holds[3]) == 0)
+            return;
+        const CrossFace* face = m_crossFaces.data() + leaf.crossFace;
+        for (std::size_t line = 0; line < sizeof(CrossFace); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(face) + line);
+        near[nearCount++] = face;
+        if (nearCount == kAhead) {
+            for (const CrossFace* f : near)
+                test(*f);
+            nearCount = 0;
+        }
+    };
+    if (shifted == shiftedEnd) {
+        // Both points in one leaf, as nearly always.
+        for (; exact != exactEnd; ++exact)
+            consider(*exact);
     }
+    while (exact != exactEnd || shifted != shiftedEnd) {
+        if (shifted == shiftedEnd || (exact != exactEnd && exact->crossFace < shifted->crossFace)) {
+            consider(*exact++);
+        } else if (exact == exactEnd || shifted->crossFace < exact->crossFace) {
+            consider(*shifted++);
+        } else {
+            consider(*exact++);
+            ++shifted;
+        }
+    }
+    for (std::size_t k = 0; k < nearCount; ++k)
+        test(*near[k]);
     std::sort(x0.begin(), x0.end());
     std::sort(x1.begin(), x1.end());
     if (x0.size() % 2 != 0)
@@ -714,7 +813,8 @@ std::vector<double> GeoFacesEnvelope::crossByYZ(double const& y, double const& z
     // Kept as it always was: where the exact line meets the mesh at an edge
     // or a vertex and counts oddly, the values of the line 0.1 beside it in
     // Y and Z stand in for it, unchanged.
-    return x1.size() > x0.size() ? x1 : x0;
+    const std::vector<double>& answer = x1.size() > x0.size() ? x1 : x0;
+    return std::vector<double>(answer.begin(), answer.end());
 }
 
 // ---- validation ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -27,6 +28,49 @@ std::vector<std::array<long, 4>> facesOf(const GeoFacesEnvelope& e)
         faces.push_back(face);
     }
     return faces;
+}
+
+// The nine coordinates of face f's corners.
+void faceCorners(const GeoFacesEnvelope& e, long f, double* t)
+{
+    long v[3];
+    e.getFace(f, &v[0], &v[1], &v[2], nullptr);
+    for (int k = 0; k < 3; ++k)
+        e.getPoint(v[k], &t[3 * k], &t[3 * k + 1], &t[3 * k + 2]);
+}
+
+// What crossByYZ answers when it tests every face: the crossings of the
+// line and of the line shifted by 0.1 in Y and Z, each kept only when even,
+// the shifted line's where it crosses more often.
+List scanEveryFace(GeoFacesEnvelope& e, double y, double z)
+{
+    double b[6];
+    e.getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+    List x0, x1;
+    const double m = (b[1] - b[0]) / 10;
+    for (long f = 0; f < e.sizeFaces(); ++f) {
+        double t[9];
+        faceCorners(e, f, t);
+        const double flat[6] = {t[1], t[2], t[4], t[5], t[7], t[8]};
+        for (int line = 0; line < 2; ++line) {
+            const double p[2] = {y + 0.1 * line, z + 0.1 * line};
+            const double a[3] = {b[0] - m, p[0], p[1]}, end[3] = {b[1] + m, p[0], p[1]};
+            bool inside = false;
+            double at[3];
+            if (Geometry::triangle_contains_point_2d_2(flat, p)) {
+                Geometry::triangle_contains_line_exp_3d(t, a, end, &inside, at);
+                if (inside)
+                    (line == 0 ? x0 : x1).push_back(at[0]);
+            }
+        }
+    }
+    std::sort(x0.begin(), x0.end());
+    std::sort(x1.begin(), x1.end());
+    if (x0.size() % 2)
+        x0.clear();
+    if (x1.size() % 2)
+        x1.clear();
+    return x1.size() > x0.size() ? x1 : x0;
 }
 
 } // namespace
@@ -214,36 +258,7 @@ TEST(GeoFacesEnvelopeTest, IndexedCrossingsMatchAScanOfEveryFace)
     addSphere(sphere, 512000, 7012000, 300, 50, 48, 25);
     double b[6];
     sphere.getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
-    const auto scan = [&](double y, double z) {
-        List x0, x1;
-        const double m = (b[1] - b[0]) / 10;
-        for (long f = 0; f < sphere.sizeFaces(); ++f) {
-            long v[3];
-            sphere.getFace(f, &v[0], &v[1], &v[2], nullptr);
-            double t[9];
-            for (int k = 0; k < 3; ++k)
-                sphere.getPoint(v[k], &t[3 * k], &t[3 * k + 1], &t[3 * k + 2]);
-            const double flat[6] = {t[1], t[2], t[4], t[5], t[7], t[8]};
-            for (int line = 0; line < 2; ++line) {
-                const double p[2] = {y + 0.1 * line, z + 0.1 * line};
-                const double a[3] = {b[0] - m, p[0], p[1]}, e[3] = {b[1] + m, p[0], p[1]};
-                bool inside = false;
-                double at[3];
-                if (Geometry::triangle_contains_point_2d_2(flat, p)) {
-                    Geometry::triangle_contains_line_exp_3d(t, a, e, &inside, at);
-                    if (inside)
-                        (line == 0 ? x0 : x1).push_back(at[0]);
-                }
-            }
-        }
-        std::sort(x0.begin(), x0.end());
-        std::sort(x1.begin(), x1.end());
-        if (x0.size() % 2)
-            x0.clear();
-        if (x1.size() % 2)
-            x1.clear();
-        return x1.size() > x0.size() ? x1 : x0;
-    };
+    const auto scan = [&](double y, double z) { return scanEveryFace(sphere, y, z); };
     std::mt19937 random(11);
     std::uniform_real_distribution<double> u(-0.1, 1.1);
     for (int k = 0; k < 400; ++k) {
@@ -263,6 +278,97 @@ TEST(GeoFacesEnvelopeTest, IndexedCrossingsMatchAScanOfEveryFace)
     const long p = sheet.addPoint(0, 0, 0), q = sheet.addPoint(1, 0, 0), r = sheet.addPoint(0, 0, 1);
     sheet.addFace(p, q, r, 1);
     EXPECT_EQ(sheet.crossByYZ(0.0, 0.5), List{});
+}
+
+TEST(GeoFacesEnvelopeTest, CrossingsThroughEdgesAndVerticesMatchAScanOfEveryFace)
+{
+    // Lines through the corners and edge midpoints of faces, beside them by
+    // the shift, on a grid over the box and at random: wherever two faces
+    // meet, the index must hand over the faces a scan of every face counts,
+    // also where faces repeat or have no area.
+    const auto cube = [](GeoFacesEnvelope& e) { addCube(e, 0, 0, 0); };
+    const auto sphere = [](GeoFacesEnvelope& e) { addSphere(e, 512345.6, 7012345.6, 310.3, 250, 40, 21); };
+    const auto degenerate = [](GeoFacesEnvelope& e) {
+        addCube(e, 0, 0, 0);
+        // A side given again a hair away, both ways round.
+        const long a = e.addPoint(1e-12, 0, 0), b = e.addPoint(1e-12, 1, 0), c = e.addPoint(1e-12, 1, 1);
+        e.addFace(a, b, c, 1);
+        e.addFace(a, c, b, 2);
+        // Three points on the cube's diagonal, and a face with two corners
+        // 1e-13 apart.
+        const long m = e.addPoint(0.5, 0.5, 0.5), q = e.addPoint(1, 1, 1), r = e.addPoint(0.75, 0.75, 0.75);
+        e.addFace(m, q, r, 1);
+        const long s = e.addPoint(0.2, 0.3, 0.4), t = e.addPoint(0.2, 0.3, 0.4 + 1e-13);
+        e.addFace(s, t, e.addPoint(0.9, 0.1, 0.2), 1);
+    };
+    const auto cubes = [](GeoFacesEnvelope& e) {
+        // Apart in Y and Z, so that the line beside a cube's lowest corner
+        // meets nothing and the shifted line's crossings at that corner
+        // answer.
+        std::mt19937 random(17);
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int k = 0; k < 16; ++k)
+            addCube(e, 512000 + 100 * u(random), 7012000 + 50 * k + u(random), 300 + 50 * (k % 4) + u(random), 10);
+    };
+    const auto soup = [](GeoFacesEnvelope& e) {
+        // Open, crossing triangles: odd counts and the shifted line's values.
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> u(0, 100);
+        for (int k = 0; k < 300; ++k) {
+            const long p = e.addPoint(u(random), u(random), u(random));
+            const long q = e.addPoint(u(random), u(random), u(random));
+            e.addFace(p, q, e.addPoint(u(random), u(random), u(random)), 1);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GeoFacesEnvelope&)> build;
+    } cases[] = {
+        {"unit cube", cube},
+        {"sphere in mine coordinates", sphere},
+        {"cube with a repeated side and faces of no area", degenerate},
+        {"cubes in mine coordinates", cubes},
+        {"open triangles crossing each other", soup},
+    };
+    for (const Case& c : cases) {
+        GeoFacesEnvelope e;
+        c.build(e);
+        std::vector<std::array<double, 2>> lines;
+        for (long f = 0; f < e.sizeFaces(); ++f) {
+            double t[9];
+            faceCorners(e, f, t);
+            for (int k = 0; k < 3; ++k) {
+                const double* p = t + 3 * k;
+                const double* q = t + 3 * ((k + 1) % 3);
+                lines.push_back({p[1], p[2]});
+                lines.push_back({(p[1] + q[1]) / 2, (p[2] + q[2]) / 2});
+                lines.push_back({p[1] - GeoFacesEnvelope::kShiftedLine, p[2] - GeoFacesEnvelope::kShiftedLine});
+            }
+        }
+        double b[6];
+        e.getBox(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+        for (int i = 0; i <= 12; ++i)
+            for (int j = 0; j <= 12; ++j)
+                lines.push_back({b[2] + (b[3] - b[2]) * (i - 1) / 10, b[4] + (b[5] - b[4]) * (j - 1) / 10});
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> u(-0.1, 1.1);
+        for (int k = 0; k < 200; ++k)
+            lines.push_back({b[2] + u(random) * (b[3] - b[2]), b[4] + u(random) * (b[5] - b[4])});
+
+        std::size_t crossings = 0;
+        for (const auto& [y, z] : lines) {
+            const List expected = scanEveryFace(e, y, z);
+            const List got = e.crossByYZ(y, z);
+            crossings += expected.size();
+            if (got != expected) {
+                ADD_FAILURE() << c.name << ": the line y = " << y << ", z = " << z << " crosses at "
+                              << ::testing::PrintToString(got) << ", every face gives "
+                              << ::testing::PrintToString(expected);
+                break;
+            }
+        }
+        EXPECT_GT(crossings, lines.size() / 4) << c.name;  // the lines do meet the faces
+    }
 }
 
 TEST(GeoFacesEnvelopeTest, AnOddCountFallsBackToTheShiftedLineOrToNothing)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "domain/envelopes/GeoEnvelope.h"
+#include "domain/geometry/TriangleCrossing.h"
 
 #include <cstdint>
 #include <memory>
@@ -246,18 +247,34 @@ private:
     bool m_boxValid = false;
     std::unique_ptr<FaceIndexTree> m_index;
     bool m_indexValid = false;
-    // What crossByYZ reads of a face, in one place: its box in Y and Z and
-    // its corners. Built with the face index.
+    // What crossByYZ reads of a face that a leaf of the index lists, in one
+    // place, worked out once with the index: its box in Y and Z widened by kShiftedLine, its corners, the
+    // normal of its plane with its squared length, and which of its Y-Z
+    // edges start at their lower end.
     struct CrossFace
     {
         double ymin, ymax, zmin, zmax;
         double corners[9];
+        TriangleCrossing::Plane plane;
+        unsigned lowerFirst;
     };
     std::vector<CrossFace> m_crossFaces;
+    CrossFace crossFace(const FACE3D& face, const BOX3D& box) const;
+    // A face listed in a leaf: its place in m_crossFaces, and its widened
+    // box measured from the index's lower corner in the nearest floats, so
+    // that the faces whose boxes may hold the line are found without reading
+    // the others' CrossFace. The box is (ymin, -ymax, zmin, -zmax): it holds
+    // a point (y, z) when each value is at most (y, -y, z, -z).
+    struct LeafFace
+    {
+        float box[4];
+        std::int32_t crossFace;
+    };
     // The face sets of the index's leaves copied into one array, so that a
     // query reads its candidates in a row: leaf set to offset and count.
     std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> m_leafRanges;
-    std::vector<std::int32_t> m_leafFaces;
+    std::vector<LeafFace> m_leafFaces;
+    double m_leafOrigin[2] = {0, 0};
     // The leaf of every cell of the index's deepest level, which splits the
     // Y-Z rectangle into a regular grid: a query finds its leaf without
     // walking the tree. Cell (i, j) is at i * m_gridRows + j; empty when the
@@ -268,8 +285,10 @@ private:
     double m_gridBox[4] = {0, 0, 0, 0};
     double m_gridCell[2] = {0, 0};
     // The faces of the leaf that holds (y, z): a range of m_leafFaces.
-    std::pair<const std::int32_t*, const std::int32_t*> leafAt(double y, double z) const;
-    std::vector<std::int32_t> m_candidates;
+    std::pair<const LeafFace*, const LeafFace*> leafAt(double y, double z) const;
+    // The crossings of the exact line and of the shifted one, kept to spare
+    // allocations.
+    std::vector<double> m_crossings[2];
     mutable std::unique_ptr<FacesMergeGrid> m_mergeGrid;
     mutable long m_mergeGridPoints = 0;
     // Scratch lists of the merging operations, kept to spare allocations.

@@ -202,6 +202,23 @@ LoadResult LoadComposites(std::int32_t how)
             ps.m_bCompositesLoaded = 0;
         return LoadResult::Cancelled;
     }
+    // A load that fails leaves the project as it was: the answers below are
+    // put back, so the next save writes what the last one did.
+    const std::int32_t tagsFromFile = ps.m_bTagsFromFile;
+    const std::string compositeFile = ps.m_strCompositeFile;
+    const OwnedFlatFile importFile = model.importFile;
+    const std::int32_t rotateInput = model.rotateInput;
+    const CParamsRotation importRotation = model.importRotation;
+    const auto failed = [&] {
+        ps.m_bTagsFromFile = tagsFromFile;
+        ps.m_strCompositeFile = compositeFile;
+        model.importFile = importFile;
+        model.rotateInput = rotateInput;
+        model.importRotation = importRotation;
+        if (model.composites.empty())
+            ps.m_bCompositesLoaded = 0;
+        return LoadResult::Failed;
+    };
     ps.m_bTagsFromFile = choice.tagMode == 1 ? 1 : 0;
     model.rotateInput = ui.AskYesNo("Rotate the input coordinates?") ? 1 : 0;
     if (model.rotateInput == 1) {
@@ -214,14 +231,11 @@ LoadResult LoadComposites(std::int32_t how)
         if (!ui.ImportFile(file, "cmp", "Composite File"))
             return LoadResult::Cancelled;
         ps.m_strCompositeFile = file.getFullPath();
-        if (!ReadCompositeFile(choice, how)) {
-            if (model.composites.empty())
-                ps.m_bCompositesLoaded = 0;
-            return LoadResult::Failed;
-        }
+        if (!ReadCompositeFile(choice, how))
+            return failed();
     } catch (const std::exception&) {
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
-        return LoadResult::Failed;
+        return failed();
     }
     if (choice.tagMode == 0 && theBlockModel().gridDefined) {
         if (!theEnvelopeSet().envelopes.empty()) {

@@ -101,6 +101,18 @@ TEST_F(CompositeLoader, BadRowLeavesTheCompositesAndTagsAsTheyWere)
         EXPECT_EQ(theCompositeTags().m_aTags.size(), 1u);
         EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 1);
     }
+    // A failed load in another tag mode keeps the last good load's file,
+    // tag mode and import description, so the project saves as before.
+    const std::string goodFile = theProjectSettings().m_strCompositeFile;
+    const long goodColumns = theCompositeModel().importFile->getColumnCount();
+    m_ui.messages.clear();
+    m_ui.importPath = File("bad-plain.csv", std::string(kPlain) + "b,1,1,1,1,1\nc,1,zz,1,1,1\n");
+    m_ui.composites = CompositeLoadChoice{};
+    EXPECT_EQ(LoadComposites(3), LoadResult::Failed);
+    EXPECT_EQ(theProjectSettings().m_strCompositeFile, goodFile);
+    EXPECT_EQ(theProjectSettings().m_bTagsFromFile, 1);
+    EXPECT_EQ(theCompositeModel().importFile->getColumnCount(), goodColumns);
+    EXPECT_EQ(theCompositeModel().importFile->getFullPath(), goodFile);
     // A 2-D row with a bad Y gets the message with its line.
     theProjectSettings().m_nModelType = 1;
     m_ui.messages.clear();

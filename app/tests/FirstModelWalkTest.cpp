@@ -473,11 +473,7 @@ TEST_F(FirstModelWalk, Step03_ASurfaceBelowTheCompositesLoadedAndDrawn)
     // Drawn: the surfaces shown, the shell of its points and triangles in
     // the scene with its faces visible.
     EXPECT_EQ(theViewSettings().surfacesVisible, 1);
-    // In the whole test program an earlier suite can leave the process
-    // scene without the view's model tree (not yet traced); the drawing is
-    // checked where the tree stands, as when the walk runs alone.
-    if (theScene().findSegment("?Model") == 0)
-        return;
+    ASSERT_NE(theScene().findSegment("?Model"), 0) << "the view's model tree is in the scene";
     const scene::Key key = theScene().findSegment("?Model/surfaces/surface0");
     ASSERT_NE(key, 0);
     const auto items = SceneItems(static_cast<std::int32_t>(key));
@@ -1077,12 +1073,9 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
         volume += square.area() * kBlock;
         metal += square.area() * square.grade(blocks);
         // Drawn in the scene as the cone's level.
-        // (Where the view's model tree stands, as for the surface.)
-        if (theScene().findSegment("?Model") != 0) {
-            const scene::Key key = theScene().findSegment(ConeLevelSegment(1, static_cast<std::int32_t>(j)));
-            ASSERT_NE(key, 0);
-            EXPECT_FALSE(SceneItems(static_cast<std::int32_t>(key)).empty());
-        }
+        const scene::Key key = theScene().findSegment(ConeLevelSegment(1, static_cast<std::int32_t>(j)));
+        ASSERT_NE(key, 0);
+        EXPECT_FALSE(SceneItems(static_cast<std::int32_t>(key)).empty());
     }
     const double grade = metal * kBlock / volume;
     EXPECT_NEAR(cone.volume, volume, 1e-6 * volume);
@@ -1282,6 +1275,7 @@ TEST_F(FirstModelWalk, Mistake1_ADamagedCompositeRowChangesNothing)
     std::ofstream(file) << damaged.str();
 
     const Seen before = seenNow(*doc());
+    const std::string compositeFile = theProjectSettings().m_strCompositeFile;
     doc()->SetModifiedFlag(false);
     road->loader->messages.clear();
     road->loader->importPath = file.string();
@@ -1292,6 +1286,7 @@ TEST_F(FirstModelWalk, Mistake1_ADamagedCompositeRowChangesNothing)
     ASSERT_EQ(road->loader->messages.size(), 1u);
     EXPECT_EQ(road->loader->messages[0].first, "Error Occured At Line #100 While Trying To Load From Specified File");
     EXPECT_EQ(seenNow(*doc()), before);
+    EXPECT_EQ(theProjectSettings().m_strCompositeFile, compositeFile) << "the failed file is not the project's";
     EXPECT_FALSE(doc()->IsModified());
 }
 
@@ -1312,8 +1307,7 @@ TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)
 {
     const std::string onDisk = fileBytes(road->projectPath.toStdString());
     ASSERT_FALSE(onDisk.empty());
-    // The size this save writes (the failed composite load above left the
-    // file's name in the project), from a copy saved beside it.
+    // The size this save writes, from a copy saved beside it.
     const QString copy = road->dir.filePath(QStringLiteral("copy.qrd"));
     doc()->m_askFileName = [copy](bool, const QString&) { return copy; };
     ASSERT_TRUE(Run(ID_FILE_SAVE_AS));

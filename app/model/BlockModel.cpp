@@ -339,6 +339,49 @@ bool BlockModel::BuildValueList(GeoGridValues& store, std::int64_t number, const
     return pushed;
 }
 
+bool BlockModel::BuildRecord(GeoGridValues::Record& record, std::int64_t number, const Block& block) const
+{
+    record.start(static_cast<std::int32_t>(number));
+    bool pushed = record.pushLong(static_cast<std::int32_t>(number)) && record.pushLong(block.status)
+        && record.pushLong(block.classIndex);
+    const std::size_t seams = block.values.size();
+    const std::size_t loaded = block.blockValues.size();
+    for (std::size_t s = 0; pushed && s < seams; ++s) {
+        const std::vector<float>& values = block.values[s];
+        const std::vector<float>& errors = block.errors[s];
+        const std::vector<float>& extras = block.extraValues[s];
+        const std::vector<std::int32_t>& counts = block.sampleCounts[s];
+        for (std::size_t v = 0; pushed && v < loaded; ++v)
+            pushed = record.pushDouble(values[v]) && record.pushDouble(errors[v]) && record.pushDouble(extras[v])
+                && record.pushLong(counts[v]);
+    }
+    return pushed;
+}
+
+namespace {
+
+// A stored block's list read into the block, through the value accessors of
+// the store's current block or of a record view.
+template <typename LongAt, typename FloatAt>
+void readStoredValues(const LongAt& longAt, const FloatAt& floatAt, Block& block)
+{
+    block.status = longAt(1, 0);
+    block.classIndex = longAt(2, -1);
+    std::int32_t k = BlockModel::kListHead;
+    const std::size_t seams = block.values.size();
+    const std::size_t loaded = block.blockValues.size();
+    for (std::size_t s = 0; s < seams; ++s) {
+        for (std::size_t v = 0; v < loaded; ++v, k += 4) {
+            block.values[s][v] = floatAt(k);
+            block.errors[s][v] = floatAt(k + 1);
+            block.extraValues[s][v] = floatAt(k + 2);
+            block.sampleCounts[s][v] = longAt(k + 3, -1);
+        }
+    }
+}
+
+} // namespace
+
 void BlockModel::ReadValueList(const GeoGridValues& store, std::int64_t number, Block& block) const
 {
     BlockNumberToIndices(number, block.ix, block.iy, block.iz);
@@ -351,19 +394,16 @@ void BlockModel::ReadValueList(const GeoGridValues& store, std::int64_t number, 
         const GeoValue* value = store.getValueAt(k);
         return value && value->isDouble() ? static_cast<float>(value->doubleSlot()) : 0.0f;
     };
-    block.status = longAt(1, 0);
-    block.classIndex = longAt(2, -1);
-    std::int32_t k = kListHead;
-    const std::size_t seams = block.values.size();
-    const std::size_t loaded = block.blockValues.size();
-    for (std::size_t s = 0; s < seams; ++s) {
-        for (std::size_t v = 0; v < loaded; ++v, k += 4) {
-            block.values[s][v] = floatAt(k);
-            block.errors[s][v] = floatAt(k + 1);
-            block.extraValues[s][v] = floatAt(k + 2);
-            block.sampleCounts[s][v] = longAt(k + 3, -1);
-        }
-    }
+    readStoredValues(longAt, floatAt, block);
+}
+
+void BlockModel::ReadRecord(const GeoGridValues::RecordView& record, std::int64_t number, Block& block) const
+{
+    BlockNumberToIndices(number, block.ix, block.iy, block.iz);
+    GetBlockCoordinates(block.ix, block.iy, block.iz, block.x, block.y, block.z);
+    auto longAt = [&record](std::int32_t k, std::int32_t otherwise) { return record.longAt(k, otherwise); };
+    auto floatAt = [&record](std::int32_t k) { return static_cast<float>(record.doubleAt(k, 0.0)); };
+    readStoredValues(longAt, floatAt, block);
 }
 
 bool BlockModel::PutBlock(std::int64_t number, const Block& block)
@@ -391,7 +431,7 @@ bool BlockModel::AppendBlock(std::int64_t number, const Block& block)
     if (!InsideGrid(number) || !FitsBlockStore(block.SeamEntryCount(), block.LoadedCount()))
         return false;
     GeoGridValues& store = *blockStore;
-    if (!BuildValueList(store, number, block) || !store.setNext(static_cast<std::int32_t>(number)))
+    if (!BuildRecord(m_record, number, block) || !store.setNext(m_record))
         return false;
     ++storedBlockCount;
     return true;

@@ -247,10 +247,15 @@ private:
     void CheckBlockSizes(const Block& block) const;
     // The current value list of the store built from the block.
     bool BuildValueList(GeoGridValues& store, std::int64_t number, const Block& block) const;
+    // The same values as the store's record, built without the list: the
+    // bytes BuildValueList and the store's encoding give.
+    bool BuildRecord(GeoGridValues::Record& record, std::int64_t number, const Block& block) const;
     // Reads the store's current list into the block: indices and centre from
     // the number, status, class and the per-seam values; fields of another
     // type are reset.
     void ReadValueList(const GeoGridValues& store, std::int64_t number, Block& block) const;
+    // The same from a record read through a view.
+    void ReadRecord(const GeoGridValues::RecordView& record, std::int64_t number, Block& block) const;
     // What GetBlock derives on request: envelope, fractions between the
     // selector's surfaces, seam fractions.
     void DeriveBlockParts(Block& block, bool findEnvelope, bool computeSurfaceFractions, bool computeSeamFractions,
@@ -287,6 +292,7 @@ private:
     std::vector<double> m_weights;
     mutable GeoValue m_longValue;
     mutable GeoValue m_doubleValue;
+    mutable GeoGridValues::Record m_record;
 };
 
 // The process-wide block model.

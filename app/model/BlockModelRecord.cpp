@@ -96,13 +96,14 @@ void BlockModel::Store(platform::CArchive& ar)
     store.resetIterator();
     std::int32_t key = 0;
     std::int64_t written = 0;
-    while (written < n && store.getNext(&key)) {
+    const GeoGridValues::RecordView* record = nullptr;
+    while (written < n && store.getNext(&key, &record)) {
         ++written;
         if (progress.Due(written)) {
             progress.StepIt();
             progress.SetText(std::to_string(written) + " of " + std::to_string(n) + " Blocks Saved");
         }
-        ReadValueList(store, key, block);
+        ReadRecord(*record, key, block);
         block.Serialize(ar);
     }
     if (written != n)
@@ -193,7 +194,7 @@ void BlockModel::Load(platform::CArchive& ar)
         if (!read.InsideGrid(block.ix, block.iy, block.iz))
             continue;
         const std::int64_t number = read.GetBlockNumber(block.ix, block.iy, block.iz);
-        if (!read.BuildValueList(store, number, block) || !store.setNext(static_cast<std::int32_t>(number)))
+        if (!read.BuildRecord(read.m_record, number, block) || !store.setNext(read.m_record))
             throw platform::CArchiveException(platform::CArchiveException::genericException,
                                               "The blocks cannot be kept: " + store.getError());
     }
@@ -237,8 +238,9 @@ void BlockModel::DrawLoadedBlocks()
     GeoGridValues& store = *blockStore;
     store.resetIterator();
     std::int32_t key = 0;
-    while (store.getNext(&key)) {
-        ReadValueList(store, key, block);
+    const GeoGridValues::RecordView* record = nullptr;
+    while (store.getNext(&key, &record)) {
+        ReadRecord(*record, key, block);
         if (!Visible(block))
             continue;
         FindBlockEnvelope(block);

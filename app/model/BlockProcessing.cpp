@@ -90,12 +90,13 @@ void BlockModel::ProcessBlocks()
     store.resetIterator();
     std::int32_t key = 0;
     std::int64_t i = 0;
-    while (store.getNextRW(&key)) {
-        ReadValueList(store, key, block);
+    const GeoGridValues::RecordView* record = nullptr;
+    while (store.getNext(&key, &record)) {
+        ReadRecord(*record, key, block);
         // An unclassified model holds no classes: they go from the store.
         if (classified == 0) {
             block.classIndex = -1;
-            if (!classCleared(store)) {
+            if (record->longAt(kClassElement, 0) != -1 && store.getBlock(key)) {
                 store.setValue(kClassElement, GeoValue(std::int32_t{-1}));
                 store.putCurrentBlockRW();
             }

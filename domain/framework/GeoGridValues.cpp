@@ -782,6 +782,70 @@ void GeoGridValues::encodeCurrent(std::int32_t key)
     out.resize(used);
 }
 
+void GeoGridValues::Record::start(std::int32_t key)
+{
+    m_key = key;
+    m_count = 0;
+    if (m_bytes.size() < kRecordHeader + 64)
+        m_bytes.resize(kRecordHeader + 64);
+    m_bytes[0] = 0;
+    std::memcpy(m_bytes.data() + 1, &key, 4);
+    std::memset(m_bytes.data() + 5, 0, 2);
+    m_used = kRecordHeader;
+}
+
+char* GeoGridValues::Record::place(unsigned char type, std::size_t bytes)
+{
+    if (m_count >= kMaxValues)
+        return nullptr;
+    const std::size_t needed = m_used + 1 + bytes;
+    if (m_bytes.size() < needed)
+        m_bytes.resize(std::max(needed, 2 * m_bytes.size()));
+    char* at = m_bytes.data() + m_used;
+    *at = static_cast<char>(type);
+    m_used = needed;
+    ++m_count;
+    std::memcpy(m_bytes.data() + 5, &m_count, 2);
+    return at + 1;
+}
+
+bool GeoGridValues::Record::pushBool(bool value)
+{
+    char* at = place(GEO_VALUE_BOOL, 1);
+    if (at)
+        *at = value ? 1 : 0;
+    return at != nullptr;
+}
+
+bool GeoGridValues::Record::pushLong(std::int32_t value)
+{
+    char* at = place(GEO_VALUE_LONG, 4);
+    if (at)
+        std::memcpy(at, &value, 4);
+    return at != nullptr;
+}
+
+bool GeoGridValues::Record::pushDouble(double value)
+{
+    const float stored = static_cast<float>(value);
+    char* at = place(GEO_VALUE_DOUBLE, 4);
+    if (at)
+        std::memcpy(at, &stored, 4);
+    return at != nullptr;
+}
+
+bool GeoGridValues::Record::pushString(const std::string& value)
+{
+    if (value.size() > kMaxStringLength || value.find('\n') != std::string::npos)
+        return false;
+    char* at = place(GEO_VALUE_STRING, value.size() + 1);
+    if (at) {
+        std::memcpy(at, value.data(), value.size());
+        at[value.size()] = '\n';
+    }
+    return at != nullptr;
+}
+
 bool GeoGridValues::readBlock(std::int64_t position, std::int64_t* length)
 {
     char header[kRecordHeader];
@@ -1139,9 +1203,23 @@ bool GeoGridValues::setNext(std::int32_t key)
 {
     if (m_fd < 0)
         return false;
+    encodeCurrent(key);
+    return appendEncoded(key);
+}
+
+bool GeoGridValues::setNext(const Record& record)
+{
+    if (m_fd < 0)
+        return false;
+    m_record.assign(record.data(), record.data() + record.size());
+    m_current.count = 0;
+    return appendEncoded(record.key());
+}
+
+bool GeoGridValues::appendEncoded(std::int32_t key)
+{
     // Always at the end of the file, whatever was rewritten before; a block
     // already there is replaced once the new record is written.
-    encodeCurrent(key);
     if (m_record.size() > kMaxGap - kRecordHeader) {
         fail("block record too large");
         return false;
@@ -1281,6 +1359,124 @@ bool GeoGridValues::getNextRecord(std::int32_t* key)
             return true;
         }
     }
+}
+
+bool GeoGridValues::getNext(std::int32_t* key, const RecordView** values)
+{
+    m_current.count = 0;
+    for (;;) {
+        const std::int64_t limit = m_readLimit < 0 ? m_fileEnd : std::min(m_readLimit, m_fileEnd);
+        char header[kRecordHeader];
+        if (m_readPosition >= limit || !readAt(m_readPosition, header, kRecordHeader)) {
+            m_iterating = false;
+            return false;
+        }
+        std::int32_t recordKey = 0;
+        std::int16_t count = 0;
+        std::memcpy(&recordKey, header + 1, 4);
+        std::memcpy(&count, header + 5, 2);
+        if (header[0] == '-' && count == kGapCount) {
+            if (recordKey < static_cast<std::int32_t>(kRecordHeader)) {
+                fail("a free place in the block value file is damaged");
+                m_iterating = false;
+                return false;
+            }
+            m_readPosition += recordKey;
+            continue;
+        }
+        const std::int64_t position = m_readPosition;
+        // A live record the index names has its length there: its bytes are
+        // taken in one piece. A record left behind is stepped over.
+        const IndexEntry* entry = header[0] == 0 ? findEntry(recordKey) : nullptr;
+        if (!entry || entry->position != position) {
+            std::int64_t length = 0;
+            if (!readBlock(position, &length)) {
+                m_current.count = 0;
+                m_iterating = false;
+                return false;
+            }
+            m_current.count = 0;
+            m_readPosition += length;
+            continue;
+        }
+        m_body.resize(entry->length);
+        if (!readAt(position, m_body.data(), entry->length)) {
+            m_iterating = false;
+            return false;
+        }
+        if (!m_view.take(m_body.data(), entry->length)) {
+            fail("the record of block " + std::to_string(recordKey) + " in the block value file is damaged");
+            m_iterating = false;
+            return false;
+        }
+        m_readPosition += entry->length;
+        m_current.state = 0;
+        m_current.key = recordKey;
+        m_current.recordPosition = position;
+        if (key)
+            *key = recordKey;
+        if (values)
+            *values = &m_view;
+        return true;
+    }
+}
+
+bool GeoGridValues::RecordView::take(const char* record, std::size_t length)
+{
+    std::int16_t count = 0;
+    if (length < kRecordHeader)
+        return false;
+    std::memcpy(&count, record + 5, 2);
+    if (count < 0 || count > kMaxValues)
+        return false;
+    m_record = record;
+    m_types.resize(static_cast<std::size_t>(count));
+    m_places.resize(static_cast<std::size_t>(count));
+    std::size_t at = kRecordHeader;
+    for (std::size_t n = 0; n < m_types.size(); ++n) {
+        if (at >= length)
+            return false;
+        const auto type = static_cast<unsigned char>(record[at++]);
+        m_types[n] = type;
+        m_places[n] = static_cast<std::uint32_t>(at);
+        switch (type) {
+        case GEO_VALUE_BOOL:
+            at += 1;
+            break;
+        case GEO_VALUE_LONG:
+        case GEO_VALUE_DOUBLE:
+            at += 4;
+            break;
+        case GEO_VALUE_STRING: {
+            const void* end = std::memchr(record + at, '\n', length - std::min(at, length));
+            if (!end)
+                return false;
+            at = static_cast<std::size_t>(static_cast<const char*>(end) - record) + 1;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return at == length;
+}
+
+std::int32_t GeoGridValues::RecordView::longAt(std::int32_t n, std::int32_t otherwise) const
+{
+    if (type(n) != GEO_VALUE_LONG)
+        return otherwise;
+    std::int32_t value = 0;
+    std::memcpy(&value, m_record + m_places[static_cast<std::size_t>(n)], 4);
+    return value;
+}
+
+double GeoGridValues::RecordView::doubleAt(std::int32_t n, double otherwise) const
+{
+    if (type(n) != GEO_VALUE_DOUBLE)
+        return otherwise;
+    float value = 0;
+    std::memcpy(&value, m_record + m_places[static_cast<std::size_t>(n)], 4);
+    return static_cast<double>(value);
 }
 
 bool GeoGridValues::getNext(std::int32_t* key)

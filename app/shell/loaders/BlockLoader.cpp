@@ -22,6 +22,7 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -35,6 +36,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 
@@ -86,6 +88,32 @@ struct StagedRow {
     std::int32_t classIndex = -1;
     bool metBefore = false;     // stored before, or met earlier in the file
 };
+
+// Sorts words of (block number << 32 | row) whose rows count up: by the
+// numbers, digit by digit from the lowest, each pass keeping the order of the
+// one before, so that rows of one number stay in file order; the result is
+// the words' own sorted order, in a few passes over them however many.
+void SortByNumber(std::vector<std::uint64_t>& words)
+{
+    std::uint64_t largest = 0;
+    for (const std::uint64_t word : words)
+        largest = std::max(largest, word >> 32);
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    std::vector<std::uint64_t> sorted(words.size());
+    std::vector<std::size_t> starts(kDigits);
+    for (int shift = 32; shift < 32 + std::bit_width(largest); shift += kDigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const std::uint64_t word : words)
+            ++starts[(word >> shift) & (kDigits - 1)];
+        std::size_t at = 0;
+        for (std::size_t& start : starts)
+            at += std::exchange(start, at);
+        for (const std::uint64_t word : words)
+            sorted[starts[(word >> shift) & (kDigits - 1)]++] = word;
+        words.swap(sorted);
+    }
+}
 
 class BlockFileRead {
 public:
@@ -718,7 +746,7 @@ std::vector<std::size_t> BlockFileRead::StoreOrder()
             packed[r] = static_cast<std::uint64_t>(m_rows[r].number) << 32 | static_cast<std::uint64_t>(r);
         // Files are mostly written in block order already.
         if (!std::is_sorted(packed.begin(), packed.end()))
-            std::sort(packed.begin(), packed.end());
+            SortByNumber(packed);
         for (std::size_t r = 0; r < packed.size(); ++r)
             order[r] = static_cast<std::size_t>(packed[r] & 0xFFFFFFFFu);
         return order;

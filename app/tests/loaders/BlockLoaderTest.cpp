@@ -376,6 +376,53 @@ TEST_F(BlockLoader, ClearAllGivesEachBlockItsLastRowWhateverTheOrder)
     }
 }
 
+TEST_F(BlockLoader, ClearAllOverALargeGridStoresTheLastRowsInNumberOrder)
+{
+    // Block numbers of up to 23 bits, in random order with repeats: each
+    // block holds its last row and the store meets the blocks by number.
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 299, 299, 49));
+    const std::int64_t total = model.BlockCount();
+    ASSERT_GT(total, std::int64_t{1} << 22);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::int64_t> anyBlock(0, total - 1);
+    std::vector<std::int64_t> numbers;
+    for (int i = 0; i < 3000; ++i)
+        numbers.push_back(i % 7 == 0 && i > 0 ? numbers[static_cast<std::size_t>(i / 2)] : anyBlock(random));
+    numbers.push_back(0);
+    numbers.push_back(total - 1);
+    std::string text = kHeader;
+    std::map<std::int64_t, float> last;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        std::int32_t ix = 0, iy = 0, iz = 0;
+        model.BlockNumberToIndices(numbers[i], ix, iy, iz);
+        const float au = static_cast<float>(i) + 0.5f;
+        text += std::to_string(ix + 1) + "," + std::to_string(iy + 1) + "," + std::to_string(iz + 1) + ","
+            + platform::formatClassic("%g,%g,\n", au, -au);
+        last[numbers[i]] = au;
+    }
+    m_ui.importPath = File("large.csv", text);
+    m_ui.blocks = BlockLoadChoice{0, 2, ""};
+    ASSERT_EQ(LoadBlocks(), LoadResult::Loaded);
+    EXPECT_EQ(model.storedBlockCount, static_cast<std::int64_t>(last.size()));
+    GeoGridValues& store = model.Store();
+    std::vector<std::int64_t> walked;
+    std::int32_t key = 0;
+    store.resetIterator();
+    while (store.getNext(&key))
+        walked.push_back(key);
+    std::vector<std::int64_t> expected;
+    for (const auto& [number, au] : last)
+        expected.push_back(number);
+    EXPECT_EQ(walked, expected);
+    const CompositeModel& c = theCompositeModel();
+    for (const auto& [number, au] : last) {
+        Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
+        ASSERT_TRUE(model.GetBlock(number, b, false, false, false, false, 0)) << number;
+        EXPECT_EQ(b.values[0], (std::vector<float>{au, -au})) << number;
+    }
+}
+
 TEST_F(BlockLoader, OutsideRowsAreCountedAndSkipped)
 {
     m_ui.importPath = File("out.csv", std::string(kHeader) + "0,1,1,1,1,\n11,1,1,1,1,\n1,1,6,1,1,\n1,1,1,1,1,\n");

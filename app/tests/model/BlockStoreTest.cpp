@@ -9,6 +9,8 @@
 
 #include "platform/CArchive.h"
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <tuple>
 
@@ -186,6 +188,55 @@ TEST_F(BlockStoreTest, PutCountsABlockOnceAndAppendCountsEveryCall)
     SettingsVersionGuard version(1095);
     readRecord(copy, record);
     EXPECT_EQ(copy.storedBlockCount, 2);
+}
+
+TEST_F(BlockStoreTest, AppendedBlocksAreStoredInTheBytesOfTheirValueLists)
+{
+    // Blocks appended (records built straight from the block) and the same
+    // blocks put (through the store's list of values) into emptied stores
+    // in the same order: the paging files are byte for byte the same.
+    // Missing values, unestimated counts, classes and extremes.
+    std::vector<std::pair<std::int64_t, Block>> blocks;
+    blocks.emplace_back(0, numberedBlock(model, 1.0f, 8, 2));
+    Block missing = numberedBlock(model, -999999.0f, Block::kLoaded | Block::kDefaultUsed, -1);
+    missing.sampleCounts[1] = {-1, std::numeric_limits<std::int32_t>::min()};
+    blocks.emplace_back(5, missing);
+    Block extremes = numberedBlock(model, 0.0f, std::numeric_limits<std::int32_t>::max(),
+                                   std::numeric_limits<std::int32_t>::min());
+    extremes.values[0] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity()};
+    extremes.errors[1] = {-0.0f, std::numeric_limits<float>::denorm_min()};
+    extremes.extraValues[0] = {std::numeric_limits<float>::quiet_NaN(), 0.1f};
+    extremes.sampleCounts[0] = {std::numeric_limits<std::int32_t>::max(), 0};
+    blocks.emplace_back(59, extremes);
+    blocks.emplace_back(7, numberedBlock(model, 3.5f, 0, 9));
+
+    const auto pagingBytes = [](GeoGridValues& store) {
+        EXPECT_TRUE(store.flush());
+        std::ifstream in(store.getFilePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    BlockModel put;
+    put.seamEntryCount = 2;
+    ASSERT_TRUE(put.SetUpGrid(10, 10, 10, 100, 200, 300, 2, 1, 0, 5, 3, 4));
+    put.InitializeBlocks();
+    model.InitializeBlocks();
+    for (const auto& [number, block] : blocks) {
+        ASSERT_TRUE(model.AppendBlock(number, block));
+        ASSERT_TRUE(put.PutBlock(number, block));
+    }
+    const std::string appended = pagingBytes(model.Store());
+    EXPECT_EQ(appended.size(), 4 * (7 + 3 * 5 + 2 * 2 * 20u));
+    EXPECT_EQ(appended, pagingBytes(put.Store()));
+
+    // A block appended again is replaced by its later record.
+    const Block later = numberedBlock(model, 2.25f, Block::kEstimated, 1);
+    ASSERT_TRUE(model.AppendBlock(5, later));
+    EXPECT_EQ(model.Store().size(), 4);
+    Block back(2, 1, 2);
+    ASSERT_TRUE(model.GetBlock(5, back, false, false, false, false, 5));
+    EXPECT_EQ(back.values, later.values);
+    EXPECT_EQ(back.sampleCounts, later.sampleCounts);
+    EXPECT_EQ(back.classIndex, 1);
 }
 
 TEST_F(BlockStoreTest, NumbersOutsideTheGridAreRefusedAndReadAsAbsent)

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -758,4 +760,165 @@ TEST(GeoGridValues, aRunIsRewrittenAsRecordsOneAtATimeWouldBe)
     EXPECT_EQ(firstDouble(full), newValue(9));
     EXPECT_TRUE(holdsNumbered(full, 10));
     EXPECT_TRUE(holdsNumbered(full, 11));
+}
+
+TEST(GeoGridValues, aBuiltRecordIsStoredInTheBytesOfItsValueList)
+{
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<GeoValue>> lists = {
+        {},
+        {GeoValue(std::int32_t{0})},
+        {GeoValue(std::numeric_limits<std::int32_t>::min()), GeoValue(std::numeric_limits<std::int32_t>::max()),
+         GeoValue(std::int32_t{-1})},
+        // A missing value, signed zeros, extremes of a float and beyond
+        // (stored as infinity), the smallest float, a value a float rounds.
+        {GeoValue(-999999.0), GeoValue(0.0), GeoValue(-0.0), GeoValue(static_cast<double>(FLT_MAX)),
+         GeoValue(-1e300), GeoValue(static_cast<double>(smallest)), GeoValue(0.1), GeoValue(nan)},
+        {GeoValue(true), GeoValue(false)},
+        {GeoValue(""), GeoValue("  ab "), GeoValue(std::string(GeoGridValues::kMaxStringLength, 'x'))},
+        // A block model's list: number, status, class, then four a variable.
+        {GeoValue(std::int32_t{17}), GeoValue(std::int32_t{8}), GeoValue(std::int32_t{-1}), GeoValue(1.5),
+         GeoValue(-999999.0), GeoValue(0.0), GeoValue(std::int32_t{-1}), GeoValue("Zone A"), GeoValue(true)},
+    };
+    GeoBlocksGrid grid;
+    grid.setGridA(1, 1, 1, 0, 0, 0, 1, 1, 1, 10, 10, 1);
+    GeoGridValues byList(grid);
+    GeoGridValues built(grid);
+    GeoGridValues::Record record;
+    std::int32_t key = 0;
+    for (const std::vector<GeoValue>& list : lists) {
+        byList.clearValues();
+        record.start(key);
+        for (const GeoValue& value : list) {
+            ASSERT_TRUE(byList.pushValue(value));
+            if (value.isBool())
+                ASSERT_TRUE(record.pushBool(value.boolSlot()));
+            else if (value.isLong())
+                ASSERT_TRUE(record.pushLong(value.longSlot()));
+            else if (value.isDouble())
+                ASSERT_TRUE(record.pushDouble(value.doubleSlot()));
+            else
+                ASSERT_TRUE(record.pushString(value.stringSlot()));
+        }
+        EXPECT_EQ(record.count(), static_cast<std::int16_t>(list.size()));
+        ASSERT_TRUE(byList.setNext(key));
+        ASSERT_TRUE(built.setNext(record));
+        ++key;
+    }
+    // A block written again is replaced, as setNext replaces it.
+    record.start(2);
+    ASSERT_TRUE(record.pushLong(5));
+    byList.clearValues();
+    ASSERT_TRUE(byList.pushValue(GeoValue(std::int32_t{5})));
+    ASSERT_TRUE(byList.setNext(std::int32_t{2}));
+    ASSERT_TRUE(built.setNext(record));
+    ASSERT_TRUE(byList.flush());
+    ASSERT_TRUE(built.flush());
+    EXPECT_EQ(fileBytes(built), fileBytes(byList));
+    EXPECT_EQ(built.size(), byList.size());
+    EXPECT_EQ(built.liveBytes(), byList.liveBytes());
+    ASSERT_TRUE(built.getBlock(std::int32_t{5}));
+    std::string text;
+    built.getValueAt(1)->getValue(&text);
+    EXPECT_EQ(text, "ab");
+}
+
+TEST(GeoGridValues, aBuiltRecordRefusesWhatTheValueListRefuses)
+{
+    GeoGridValues::Record record;
+    record.start(3);
+    EXPECT_FALSE(record.pushString("a\nb"));
+    EXPECT_FALSE(record.pushString(std::string(GeoGridValues::kMaxStringLength + 1, 'x')));
+    EXPECT_EQ(record.count(), 0);
+    EXPECT_EQ(record.size(), 7u);
+    for (std::int32_t n = 0; n < GeoGridValues::kMaxValues; ++n)
+        ASSERT_TRUE(record.pushLong(n));
+    const std::size_t full = record.size();
+    EXPECT_FALSE(record.pushLong(1));
+    EXPECT_FALSE(record.pushDouble(1.0));
+    EXPECT_FALSE(record.pushBool(true));
+    EXPECT_EQ(record.count(), GeoGridValues::kMaxValues);
+    EXPECT_EQ(record.size(), full);
+    // Started again, it holds nothing of the record before.
+    record.start(4);
+    EXPECT_EQ(record.count(), 0);
+    EXPECT_EQ(record.size(), 7u);
+}
+
+TEST(GeoGridValues, readingThroughAViewMeetsWhatTheValueListsHold)
+{
+    // Records of every type, some deleted, shrunk (leaving a gap), grown
+    // (moved to the end), replaced, a bad type byte and a few still pending
+    // in memory: the view meets the same blocks in the same order with the
+    // same values as the lists of getNext.
+    GeoGridValues store(smallGrid());
+    for (std::int32_t n = 0; n < 20; ++n) {
+        putValues(store, {GeoValue(n), GeoValue(n * 0.5), GeoValue(std::string(static_cast<std::size_t>(n), 's')),
+                          GeoValue(n % 2 == 0), GeoValue()});
+        ASSERT_TRUE(store.setNext(n));
+    }
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(store.deleteBlock(std::int32_t{3}));
+    EXPECT_TRUE(store.deleteBlock(std::int32_t{4}));
+    putValues(store, {GeoValue(std::int32_t{7})});
+    EXPECT_TRUE(store.putBlock(std::int32_t{10}));
+    putValues(store, {GeoValue(std::string(300, 'g')), GeoValue(-999999.0)});
+    EXPECT_TRUE(store.putBlock(std::int32_t{12}));
+    putValues(store, {GeoValue(1.5)});
+    ASSERT_TRUE(store.setNext(std::int32_t{15}));
+    putValues(store, {GeoValue(std::int32_t{99}), GeoValue(2.0)});
+    ASSERT_TRUE(store.setNext(std::int32_t{21}));
+
+    struct Seen {
+        std::int32_t key;
+        std::vector<unsigned char> types;
+        std::vector<std::int32_t> longs;
+        std::vector<double> doubles;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> byList;
+    std::int32_t key = 0;
+    store.resetIterator();
+    while (store.getNext(&key)) {
+        Seen seen{key, {}, {}, {}};
+        for (std::int32_t n = 0; n <= store.getValueCount(); ++n) {
+            const GeoValue* value = store.getValueAt(n);
+            seen.types.push_back(value ? value->getValueType() : GEO_VALUE_NONE);
+            seen.longs.push_back(value && value->isLong() ? value->longSlot() : -5);
+            seen.doubles.push_back(value && value->isDouble() ? value->doubleSlot() : -6.0);
+        }
+        byList.push_back(seen);
+    }
+    std::vector<Seen> byView;
+    const GeoGridValues::RecordView* view = nullptr;
+    store.resetIterator();
+    while (store.getNext(&key, &view)) {
+        EXPECT_EQ(store.getValueCount(), 0);
+        Seen seen{key, {}, {}, {}};
+        for (std::int32_t n = 0; n <= view->count(); ++n) {
+            seen.types.push_back(view->type(n));
+            seen.longs.push_back(view->longAt(n, -5));
+            seen.doubles.push_back(view->doubleAt(n, -6.0));
+        }
+        byView.push_back(seen);
+    }
+    ASSERT_EQ(byList.size(), 19u);
+    EXPECT_TRUE(byView == byList);
+    EXPECT_FALSE(store.hasError());
+
+    // A record whose values do not fill its length is damaged: the reading
+    // stops there with the error set.
+    GeoGridValues damaged(smallGrid());
+    putValues(damaged, {GeoValue(std::int32_t{1}), GeoValue(std::int32_t{2})});
+    ASSERT_TRUE(damaged.setNext(std::int32_t{0}));
+    ASSERT_TRUE(damaged.flush());
+    {
+        std::fstream file(damaged.getFilePath(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(7);
+        file.put(static_cast<char>(GEO_VALUE_BOOL));
+    }
+    damaged.resetIterator();
+    EXPECT_FALSE(damaged.getNext(&key, &view));
+    EXPECT_TRUE(damaged.hasError());
 }

@@ -55,6 +55,59 @@ public:
         std::vector<GeoValue> values;  // kMaxValues slots
     };
 
+    // A record built straight from its values, in the bytes the current
+    // block holding the same values encodes to: a writer that knows the
+    // types of its values skips the list of values. Reused from record to
+    // record, it keeps its buffer.
+    class Record {
+    public:
+        // Starts the record of the block under this key, without values.
+        void start(std::int32_t key);
+        // Each false, the record unchanged, past kMaxValues values; text
+        // longer than kMaxStringLength or holding a line feed is refused too.
+        bool pushBool(bool value);
+        bool pushLong(std::int32_t value);
+        // Kept as a 4-byte float, as the current block's doubles are.
+        bool pushDouble(double value);
+        bool pushString(const std::string& value);
+        std::int32_t key() const { return m_key; }
+        std::int16_t count() const { return m_count; }
+        const char* data() const { return m_bytes.data(); }
+        std::size_t size() const { return m_used; }
+
+    private:
+        // Room for one more value of this many bytes after its type byte.
+        char* place(unsigned char type, std::size_t bytes);
+        std::vector<char> m_bytes;
+        std::size_t m_used = 0;
+        std::int32_t m_key = 0;
+        std::int16_t m_count = 0;
+    };
+
+    // The values of a record read without making the list of values: each
+    // value's type and its bytes, valid until the next read of the store.
+    class RecordView {
+    public:
+        std::int32_t count() const { return static_cast<std::int32_t>(m_types.size()); }
+        // GEO_VALUE_NONE past the last value.
+        unsigned char type(std::int32_t n) const
+        {
+            return n >= 0 && n < count() ? m_types[static_cast<std::size_t>(n)] : GEO_VALUE_NONE;
+        }
+        // The value when it is of that type, else the one given.
+        std::int32_t longAt(std::int32_t n, std::int32_t otherwise) const;
+        double doubleAt(std::int32_t n, double otherwise) const;
+
+    private:
+        friend class GeoGridValues;
+        // Takes the values of a record (header included) of this length;
+        // false when they do not fill it exactly.
+        bool take(const char* record, std::size_t length);
+        const char* m_record = nullptr;
+        std::vector<unsigned char> m_types;
+        std::vector<std::uint32_t> m_places;
+    };
+
     // A grid that is not valid (GeoBlocksGrid::isValid) leaves the store
     // without a file and with the error set.
     explicit GeoGridValues(const GeoBlocksGrid& grid);
@@ -101,6 +154,9 @@ public:
     // the store as it was, when the write fails.
     bool setNext(std::int32_t i, std::int32_t j, std::int32_t k);
     bool setNext(std::int32_t key);
+    // The same for a record built outside the current block, which is left
+    // without values.
+    bool setNext(const Record& record);
     // Writes the current block under the key: over its record when indexed,
     // else into the smallest free place that holds it, or at the end. True
     // when the key was already indexed; false (with the error set) also when
@@ -184,6 +240,10 @@ public:
     bool getNext(std::int32_t* i, std::int32_t* j, std::int32_t* k);
     bool getNextRW(std::int32_t* key);
     bool getNextRW(std::int32_t* i, std::int32_t* j, std::int32_t* k);
+    // Sequential reading as getNext, the values seen through a view instead
+    // of made into the current block, which is left without values (read it
+    // with getBlock to rewrite it).
+    bool getNext(std::int32_t* key, const RecordView** values);
 
     // Spreads the first value of every block onto the blocks of the target's
     // coarser grid: the mean of the values above -999999 per target block, or
@@ -275,6 +335,9 @@ private:
     void indexRebuild(std::size_t entries);
 
     void encodeCurrent(std::int32_t key);
+    // Appends the encoded record (m_record) under the key: setNext's work
+    // after the encoding.
+    bool appendEncoded(std::int32_t key);
     // pwrite until every byte is written; false (and the error set) on failure.
     bool writeFully(std::int64_t position, const char* data, std::size_t size);
     bool writeAt(std::int64_t position, const char* data, std::size_t size);
@@ -333,6 +396,7 @@ private:
     std::int64_t m_lastKeyedEnd = -1; // where the last keyed read ended
     std::vector<char> m_record;       // the encoded current block
     std::vector<char> m_body;         // the values of a record being read
+    RecordView m_view;                // of the record in m_body
 
     // The run being rewritten: its bytes as read (to put a record back) and
     // as changed, and the records changed in it (offset, length).

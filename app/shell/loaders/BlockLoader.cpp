@@ -733,9 +733,10 @@ std::vector<std::size_t> BlockFileRead::StoreOrder()
     const GeoGridValues& store = theBlockModel().Store();
     std::vector<std::size_t> order(m_rows.size());
     std::vector<std::int64_t>& positions = m_positions;
-    positions.clear();
+    // Every row has its place (-1: not stored), whichever way it is ordered:
+    // the runs of a mode-2 load look ahead by it.
+    positions.assign(m_rows.size(), -1);
     if (!store.isEmpty()) {
-        positions.resize(m_rows.size());
         for (std::size_t r = 0; r < m_rows.size(); ++r)
             positions[r] = store.recordPosition(static_cast<std::int32_t>(m_rows[r].number));
     }
@@ -751,7 +752,6 @@ std::vector<std::size_t> BlockFileRead::StoreOrder()
             order[r] = static_cast<std::size_t>(packed[r] & 0xFFFFFFFFu);
         return order;
     }
-    positions.resize(m_rows.size(), -1);
     // A record's position names its block, so (position, row) orders as
     // (position, number, row): packed into one word, stored blocks first and
     // the others behind them by number, where rows and file allow.

@@ -208,8 +208,9 @@ TEST_F(BlockLoader, OverwriteInRunsGivesTheStoreOfTheRecordAtATimePath)
     // the pending appends; every block in number order with every seventh
     // deleted (free places between records), one holding a text in place of
     // its class and one a value more (records the block model did not write
-    // so), written out.
-    enum Kind { kThirds, kPending, kHoles };
+    // so), written out; none at all (a block met twice is stored by its
+    // first row and rewritten by the second).
+    enum Kind { kThirds, kPending, kHoles, kEmpty };
     const auto prepare = [&](Kind kind) {
         model.InitializeBlocks();
         if (kind == kHoles) {
@@ -225,7 +226,7 @@ TEST_F(BlockLoader, OverwriteInRunsGivesTheStoreOfTheRecordAtATimePath)
             ASSERT_TRUE(store.pushValue(GeoValue(std::int32_t{5})));
             store.putBlock(41);
             ASSERT_FALSE(store.hasError());
-        } else {
+        } else if (kind != kEmpty) {
             for (std::int64_t n = total - 1; n >= 0; --n)
                 if (n % 3 == 0)
                     ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
@@ -271,7 +272,7 @@ TEST_F(BlockLoader, OverwriteInRunsGivesTheStoreOfTheRecordAtATimePath)
     // Runs of the default size hold the whole store; runs of 300 bytes hold
     // four or five records and skip at most one.
     for (const std::int64_t runBytes : {std::int64_t{1} << 20, std::int64_t{300}}) {
-        for (const Kind kind : {kThirds, kPending, kHoles}) {
+        for (const Kind kind : {kThirds, kPending, kHoles, kEmpty}) {
             for (const auto& kase : cases) {
                 SCOPED_TRACE(testing::Message() << kase.name << ", store " << kind << ", runs of " << runBytes);
                 m_ui.importPath = File("over.csv", kase.text);

@@ -52,6 +52,45 @@ void gapHeader(char* out, std::uint32_t length)
     std::memcpy(out + 5, &kGapCount, 2);
 }
 
+// Reads until the bytes asked for, the file's end or an error: the count
+// read, and errno's value in error after an error (0 otherwise).
+std::size_t readUpTo(int fd, std::int64_t position, char* data, std::size_t size, int& error)
+{
+    error = 0;
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t count = ::pread(fd, data + got, size - got, static_cast<off_t>(position + static_cast<std::int64_t>(got)));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            error = errno;
+        if (count <= 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
+    return got;
+}
+
+// Writes until every byte is written or an error: the count written, and
+// errno's value in error after an error.
+std::size_t writeUpTo(int fd, std::int64_t position, const char* data, std::size_t size, int& error)
+{
+    error = 0;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written
+            = ::pwrite(fd, data + done, size - done, static_cast<off_t>(position + static_cast<std::int64_t>(done)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return done;
+}
+
 } // namespace
 
 GeoGridValues::BLKSTRUCT::BLKSTRUCT() : values(kMaxValues)
@@ -141,19 +180,11 @@ void GeoGridValues::fail(const std::string& message)
 
 bool GeoGridValues::writeFully(std::int64_t position, const char* data, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t written = ::pwrite(m_fd, data + done, size - done,
-                                         static_cast<off_t>(position + static_cast<std::int64_t>(done)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(std::string("cannot write the block value file: ") + std::strerror(errno));
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
+    int error = 0;
+    if (writeUpTo(m_fd, position, data, size, error) == size)
+        return true;
+    fail(std::string("cannot write the block value file: ") + std::strerror(error));
+    return false;
 }
 
 bool GeoGridValues::flushWrites()
@@ -238,20 +269,12 @@ bool GeoGridValues::readFromFile(std::int64_t position, char* data, std::size_t 
     const std::size_t window = std::max(kReadWindow, size);
     if (m_readCache.size() < window)
         m_readCache.resize(window);
-    std::size_t got = 0;
-    while (got < window) {
-        const ssize_t count = ::pread(m_fd, m_readCache.data() + got, window - got,
-                                      static_cast<off_t>(position + static_cast<std::int64_t>(got)));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            m_readLength = 0;
-            fail(std::string("cannot read the block value file: ") + std::strerror(errno));
-            return false;
-        }
-        if (count == 0)
-            break;
-        got += static_cast<std::size_t>(count);
+    int error = 0;
+    const std::size_t got = readUpTo(m_fd, position, m_readCache.data(), window, error);
+    if (error != 0) {
+        m_readLength = 0;
+        fail(std::string("cannot read the block value file: ") + std::strerror(error));
+        return false;
     }
     m_readStart = position;
     m_readLength = got;
@@ -270,19 +293,12 @@ bool GeoGridValues::readRun(std::int64_t start, std::int64_t end)
         return false;
     const auto size = static_cast<std::size_t>(end - start);
     m_run.resize(size);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t count = ::pread(m_fd, m_run.data() + got, size - got,
-                                      static_cast<off_t>(start + static_cast<std::int64_t>(got)));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            fail(count < 0 ? std::string("cannot read the block value file: ") + std::strerror(errno)
-                           : std::string("the block value file ends early"));
-            m_run.clear();
-            return false;
-        }
-        got += static_cast<std::size_t>(count);
+    int error = 0;
+    if (readUpTo(m_fd, start, m_run.data(), size, error) != size) {
+        fail(error != 0 ? std::string("cannot read the block value file: ") + std::strerror(error)
+                        : std::string("the block value file ends early"));
+        m_run.clear();
+        return false;
     }
     m_runBefore = m_run;
     m_runChanged.clear();
@@ -322,19 +338,8 @@ bool GeoGridValues::writeRun()
     const std::int64_t start = m_runStart;
     // Ended first: a failure below must not leave it to be written again.
     m_runStart = -1;
-    std::size_t done = 0;
     int error = 0;
-    while (done < m_run.size()) {
-        const ssize_t written = ::pwrite(m_fd, m_run.data() + done, m_run.size() - done,
-                                         static_cast<off_t>(start + static_cast<std::int64_t>(done)));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += static_cast<std::size_t>(written);
-    }
+    const std::size_t done = writeUpTo(m_fd, start, m_run.data(), m_run.size(), error);
     keepReadWindow(start, m_run.data(), done);
     if (done == m_run.size()) {
         dropRun();
@@ -446,18 +451,11 @@ void GeoGridValues::loadRecord(std::int64_t position, std::size_t size)
         return;
     if (m_readCache.size() < size)
         m_readCache.resize(std::max(size, kReadWindow));
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t count = ::pread(m_fd, m_readCache.data() + got, size - got,
-                                      static_cast<off_t>(position + static_cast<std::int64_t>(got)));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        got += static_cast<std::size_t>(count);
-    }
+    // A read that stops short leaves the window short: the record's read
+    // then goes to the file itself and reports what failed.
+    int error = 0;
+    m_readLength = readUpTo(m_fd, position, m_readCache.data(), size, error);
     m_readStart = position;
-    m_readLength = got;
 }
 
 // ---- index ---------------------------------------------------------------------

@@ -127,6 +127,19 @@ bool BlockModel::FitsBlockStore(std::int64_t seamEntries, std::int64_t loadedVar
         && (seamEntries == 0 || loadedVariables <= kMaxValuePairs / seamEntries);
 }
 
+bool BlockModel::IsBlockRecord(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count)
+{
+    if (!GeoGridValues::numbersOnly(record, length) || GeoGridValues::recordCount(record) != count
+        || GeoGridValues::recordLong(record, 0) != static_cast<std::int32_t>(number))
+        return false;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const bool isLong = n < kListHead || (n - kListHead) % 4 == 3;
+        if (GeoGridValues::recordType(record, n) != (isLong ? GEO_VALUE_LONG : GEO_VALUE_DOUBLE))
+            return false;
+    }
+    return true;
+}
+
 // ---- grid ---------------------------------------------------------------------------
 
 GeoBlocksGrid BlockModel::GetBlocksGrid() const

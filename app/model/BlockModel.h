@@ -67,6 +67,17 @@ public:
     // Whether a block of this many seam entries and loaded variables fits in
     // the store; the variable and seam commands ask before they change them.
     static bool FitsBlockStore(std::int64_t seamEntries, std::int64_t loadedVariables);
+    // The stored record of a block: its number, status and class, then for
+    // each seam entry and loaded variable the value, error and extra value
+    // (floats) and the sample count. RecordElement is the place of a
+    // variable's part (0 value, 1 error, 2 extra value, 3 count) in the
+    // first seam entry; IsBlockRecord whether a record of `count` values
+    // holds block `number` in that layout.
+    static constexpr std::int32_t RecordElement(std::size_t variable, std::int32_t part)
+    {
+        return kListHead + static_cast<std::int32_t>(variable) * 4 + part;
+    }
+    static bool IsBlockRecord(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count);
 
     // ---- grid ----
     // Defines the grid (block sizes, origin, 0-based index extents) for the

@@ -147,8 +147,6 @@ private:
     // Mode 2: takes the row into the run of records being rewritten (read
     // first); false when the record-at-a-time path must store it.
     bool OverwriteInRun(const std::vector<std::size_t>& order, std::size_t at);
-    // Whether a record holds a block as the block model writes it.
-    static bool OwnLayout(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count);
     // Writes the run being rewritten; a failure fails the load.
     void WriteRun();
     // The order in which the staged rows reach the store.
@@ -674,7 +672,7 @@ bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::s
                 record = store.runRecord(key, &recordLength);
         }
     }
-    if (!record || !OwnLayout(record, recordLength, row.number, count)) {
+    if (!record || !BlockModel::IsBlockRecord(record, recordLength, row.number, count)) {
         WriteRun();
         return false;
     }
@@ -685,9 +683,7 @@ bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::s
     for (std::int32_t n = BlockModel::kListHead; n < count; ++n)
         if ((n - BlockModel::kListHead) % 4 != 3)
             GeoGridValues::setRecordFloat(record, n, GeoGridValues::recordFloat(record, n));
-    auto element = [](std::size_t v, std::int32_t part) {
-        return BlockModel::kListHead + static_cast<std::int32_t>(v) * 4 + part;
-    };
+    const auto element = BlockModel::RecordElement;
     const float* values = m_values.data() + r * valueStride;
     for (std::size_t v = 0; v < loaded; ++v)
         GeoGridValues::setRecordFloat(record, element(v, 0), values[v]);
@@ -695,21 +691,6 @@ bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::s
         GeoGridValues::setRecordFloat(record, element(m_errorVars[e], 1), values[loaded + e]);
     for (std::size_t s = 0; s < m_sampleVars.size(); ++s)
         GeoGridValues::setRecordLong(record, element(m_sampleVars[s], 3), m_counts[r * m_sampleVars.size() + s]);
-    return true;
-}
-
-bool BlockFileRead::OwnLayout(const char* record, std::uint32_t length, std::int64_t number, std::int32_t count)
-{
-    // The values the block model writes: its number, status and class, then
-    // per seam entry and variable the value, error, extra value and count.
-    if (!GeoGridValues::numbersOnly(record, length) || GeoGridValues::recordCount(record) != count
-        || GeoGridValues::recordLong(record, 0) != static_cast<std::int32_t>(number))
-        return false;
-    for (std::int32_t n = 0; n < count; ++n) {
-        const bool isLong = n < BlockModel::kListHead || (n - BlockModel::kListHead) % 4 == 3;
-        if (GeoGridValues::recordType(record, n) != (isLong ? GEO_VALUE_LONG : GEO_VALUE_DOUBLE))
-            return false;
-    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/tables/TableStatement.h"
 
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -171,9 +172,16 @@ T ADOFileReader::takeNumber(T defaultValue)
     const std::string text = getString();
     if (m_error)
         return static_cast<T>(kFailedNumber);
-    if (text.empty())
+    if (text.empty()) {
+        noteNumberField(NumberField::Empty);
         return defaultValue;
+    }
     T value = 0;
+    // Told as isDouble and isLong test it; the value read stays as it was.
+    if (!strIsDouble(text) || (std::is_same_v<T, long> && text.find('.') != std::string::npos))
+        noteNotNumber(text);
+    else
+        noteNumberField(NumberField::Number);
     if (!flatfile_detail::readLeadingNumber(text, value))
         return 0;
     return value;

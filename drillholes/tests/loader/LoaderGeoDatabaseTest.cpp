@@ -200,7 +200,8 @@ TEST(LoaderGeoDatabase, FullDiskMidMergeLeavesThePreviousLoad)
     for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
         EXPECT_EQ(fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath()), before[t]) << t;
     ASSERT_FALSE(prompts.texts.empty());
-    EXPECT_NE(prompts.texts.back().find("MergeSurvey_"), std::string::npos) << prompts.texts.back();
+    // The message names the new survey table that could not be written.
+    EXPECT_NE(prompts.texts.back().find("Merge/SurveyFile_"), std::string::npos) << prompts.texts.back();
 }
 
 namespace {

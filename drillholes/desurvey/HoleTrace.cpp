@@ -154,7 +154,9 @@ bool HoleTrace::process(const CollarSurvey& collar, std::vector<Dev> input, bool
         interpolateSurvey(input, collar.name);
 
     // Densify curved segments every step from their upper station.
-    output.reserve(input.size() * 2);
+    // Room for a station every step along the whole hole.
+    const double span = input.back().depth - input.front().depth;
+    output.reserve(input.size() + (span > 0 ? static_cast<std::size_t>(std::min(span / m_step, 65536.0)) + 1 : 0));
     output.push_back(collarStation);
     double azimuthStep = 0, dipStep = 0;
     for (std::size_t i = 1; i < input.size(); ++i) {

@@ -125,11 +125,14 @@ private:
     std::size_t m_size;
 };
 
-// Where one chosen hole's records of a table lie in its unsorted file.
+// Where one chosen hole's record of a table lies in its unsorted file, and
+// its bytes kept in memory when they fit.
 struct IntervalKey {
     uint32_t hole;     // the hole's place among the traced holes
     uint32_t position; // the record's place in the unsorted file
     double depth;
+    uint32_t kept;     // where its kept bytes begin, in 8-byte units
+    uint16_t length;   // how many bytes were kept
     bool operator<(const IntervalKey& other) const
     {
         if (hole != other.hole)
@@ -141,10 +144,40 @@ struct IntervalKey {
 };
 
 // The records of one interval table that belong to chosen holes, sorted by
-// hole then depth, with where each hole's run begins.
+// hole then depth, with where each hole's run begins. A source row fills only
+// the name and the fields from the depths on: those fields, cut of their
+// trailing zeros, are kept in memory while the load's budget allows, so that
+// the records need not be read again; else they are read back by position.
 struct IntervalIndex {
     std::vector<IntervalKey> keys;
     std::vector<uint32_t> starts; // one more than there are traced holes
+    std::size_t from = 0;         // the first byte kept of a record
+    bool inMemory = true;
+
+    // The kept bytes, in blocks that never move; a record's bytes lie in one
+    // block, on 8-byte bounds.
+    static constexpr uint32_t kBlockUnits = 1u << 19;
+    std::vector<std::unique_ptr<uint64_t[]>> blocks;
+    uint32_t used = 0; // units taken, the last block's unused tail included
+
+    // Keeps length bytes; where they begin, in 8-byte units.
+    uint32_t keep(const unsigned char* bytes, std::size_t length)
+    {
+        const auto units = static_cast<uint32_t>((length + 7) / 8);
+        if (used % kBlockUnits + units > kBlockUnits)
+            used = (used / kBlockUnits + 1) * kBlockUnits;
+        while (used / kBlockUnits >= blocks.size())
+            blocks.push_back(std::make_unique_for_overwrite<uint64_t[]>(kBlockUnits));
+        const uint32_t at = used;
+        std::memcpy(blocks.back().get() + at % kBlockUnits, bytes, length);
+        used += units;
+        return at;
+    }
+    const unsigned char* kept(uint32_t at) const
+    {
+        return reinterpret_cast<const unsigned char*>(blocks[at / kBlockUnits].get() + at % kBlockUnits);
+    }
+    std::size_t bytesKept() const { return blocks.size() * kBlockUnits * 8; }
 };
 
 // Reads a chain of a table by its links, seeking only where it jumps.
@@ -187,6 +220,8 @@ LoadSession::LoadSession(LoaderGeoDatabase& loader) : m_loader(loader)
     static_cast<WrapperDrillHole&>(*m_unsorted[Table::Collars]).useAltCoordinates(loader.m_altCoordinates);
     static_cast<WrapperSurveyCard&>(*m_unsorted[Table::Surveys]).useAltAzimuth(loader.m_altCoordinates);
 }
+
+std::size_t LoadSession::s_keptBudget = std::size_t(320) << 20;
 
 LoadSession::~LoadSession()
 {
@@ -450,18 +485,39 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
     // Where each chosen hole's intervals lie in the unsorted tables; the
     // records themselves stay on disk until their hole is written.
     std::array<IntervalIndex, kTables> intervals;
+    std::size_t kept = 0;
     for (int t = Table::Assays; t < kTables; ++t) {
         if (loader.passToReader("Sorting", kSorting[t], true))
             return false;
         WrapperForTable& table = *m_unsorted[t];
         IntervalIndex& index = intervals[t];
         const auto depthOffset = static_cast<std::size_t>(table.layout().depth);
+        const std::size_t size = table.recordSize();
+        index.from = t == Table::Structures ? 56 : records::interval::from;
         if (table.openRecordFile(true)) {
             uint32_t position = 0;
             while (const unsigned char* record = table.readNext()) {
                 const auto found = chosenHoles.find(nameView(record));
-                if (found != chosenHoles.end())
-                    index.keys.push_back({found->second, position, getDouble(record, depthOffset)});
+                if (found != chosenHoles.end()) {
+                    IntervalKey key{found->second, position, getDouble(record, depthOffset), 0, 0};
+                    if (index.inMemory) {
+                        std::size_t end = size;
+                        while (end > index.from && record[end - 1] == 0)
+                            --end;
+                        key.length = static_cast<uint16_t>(end - index.from);
+                        const std::size_t before = index.bytesKept();
+                        key.kept = index.keep(record + index.from, key.length);
+                        kept += index.bytesKept() - before;
+                        if (kept > s_keptBudget) {
+                            // Too much for memory: read back from disk.
+                            index.inMemory = false;
+                            kept -= index.bytesKept();
+                            index.blocks.clear();
+                            index.blocks.shrink_to_fit();
+                        }
+                    }
+                    index.keys.push_back(key);
+                }
                 ++position;
             }
             table.closeRecordFile();
@@ -499,12 +555,16 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
         }
     }
 
-    // Writes one record of a hole's chain at the end of its table.
+    // Writes one record of a hole's chain at the end of its table; the
+    // tables after their placeholder record count from 1.
+    std::array<int32_t, kTables> ends;
+    ends.fill(1);
     auto writeLinked = [&](int t, const unsigned char* bytes, std::size_t i, std::size_t count, int32_t start,
                            std::size_t hole) {
         WrapperForTable& table = *staged[t];
         const auto& layout = table.layout();
         const auto position = start + static_cast<int32_t>(i);
+        ++ends[t];
         std::memcpy(table.currentRecord(), bytes, table.recordSize());
         table.setLink(layout.holeIndex, static_cast<int32_t>(hole));
         table.setLink(layout.previous, i == 0 ? 0 : position - 1);
@@ -533,7 +593,7 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
 
     std::array<std::unique_ptr<PositionReader>, kTables> sources;
     for (int t = Table::Assays; t < kTables; ++t)
-        if (!intervals[t].keys.empty())
+        if (!intervals[t].keys.empty() && !intervals[t].inMemory)
             sources[t] = std::make_unique<PositionReader>(m_unsorted[t]->recordPath(), m_unsorted[t]->recordSize());
 
     // A gap interval: the hole's name and every assay's default.
@@ -545,7 +605,8 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
             putDouble(gap.data(), 120 + 8 * k, values[k]);
     }
 
-    std::vector<unsigned char> chain, holeRecords, collar;
+    std::vector<unsigned char> chain, holeRecords, collar, out;
+    std::vector<std::pair<double, double>> spans;
     for (std::size_t h = 0; h < slots.size(); ++h) {
         const Slot slot = slots[h];
         if (slot.old) {
@@ -555,7 +616,7 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
                 if (oldChains[t])
                     oldChains[t]->read(getInt32(collar.data(), kFirstOffset[t]), chain);
                 const std::size_t size = staged[t]->recordSize(), count = chain.size() / size;
-                const auto start = static_cast<int32_t>(staged[t]->currentIndex());
+                const int32_t start = ends[t];
                 putInt32(collar.data(), kFirstOffset[t], count == 0 ? 0 : start);
                 for (std::size_t i = 0; i < count; ++i)
                     if (!writeLinked(t, chain.data() + i * size, i, count, start, h))
@@ -570,9 +631,10 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
             const double holeDepth = getDouble(collar.data(), records::hole::length);
 
             const std::size_t stations = traced.stations.size();
-            auto start = static_cast<int32_t>(staged[Table::Surveys]->currentIndex());
+            int32_t start = ends[Table::Surveys];
             putInt32(collar.data(), kFirstOffset[Table::Surveys], stations == 0 ? 0 : start);
-            std::vector<unsigned char> r(records::survey::size);
+            std::vector<unsigned char>& r = out;
+            r.resize(records::survey::size);
             for (std::size_t i = 0; i < stations; ++i) {
                 const Dev& d = traced.stations[i];
                 std::fill(r.begin(), r.end(), 0);
@@ -593,8 +655,13 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
                 const IntervalIndex& index = intervals[t];
                 const uint32_t first = index.starts[slot.index], last = index.starts[slot.index + 1];
                 const std::size_t size = m_unsorted[t]->recordSize();
-                holeRecords.resize((last - first) * size);
-                for (uint32_t k = first; k < last;) {
+                holeRecords.assign((last - first) * size, 0);
+                if (index.inMemory) {
+                    for (uint32_t k = first; k < last; ++k)
+                        std::memcpy(holeRecords.data() + (k - first) * size + index.from,
+                                    index.kept(index.keys[k].kept), index.keys[k].length);
+                }
+                for (uint32_t k = first; k < last && !index.inMemory;) {
                     uint32_t run = k + 1;
                     while (run < last && index.keys[run].position == index.keys[run - 1].position + 1)
                         ++run;
@@ -607,25 +674,23 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
                 const bool structure = t == Table::Structures;
                 const std::size_t a = structure ? 56 : records::interval::from;
                 const std::size_t b = structure ? 64 : records::interval::to;
-                std::vector<std::pair<double, double>> spans;
-                spans.reserve(last - first);
+                spans.clear();
                 for (uint32_t k = 0; k < last - first; ++k)
                     spans.emplace_back(getDouble(holeRecords.data() + k * size, a),
                                        getDouble(holeRecords.data() + k * size, b));
                 const long before = placements[t].counted();
                 const std::vector<PlacedInterval> placedIntervals =
                     placements[t].place(name, holeDepth, traced.stations, spans, loader.m_log);
-                start = static_cast<int32_t>(staged[t]->currentIndex());
+                start = ends[t];
                 putInt32(collar.data(), kFirstOffset[t], placedIntervals.empty() ? 0 : start);
-                std::vector<unsigned char> out(size);
+                out.resize(size);
                 for (std::size_t i = 0; i < placedIntervals.size(); ++i) {
                     const PlacedInterval& p = placedIntervals[i];
-                    if (p.source >= 0) {
+                    if (p.source >= 0)
                         std::memcpy(out.data(), holeRecords.data() + static_cast<std::size_t>(p.source) * size, size);
-                    } else {
+                    else
                         std::memcpy(out.data(), gap.data(), size);
-                        putText(out.data(), 0, records::kNameWidth, name);
-                    }
+                    putText(out.data(), 0, records::kNameWidth, name);
                     if (structure) {
                         for (int k = 0; k < 3; ++k)
                             putDouble(out.data(), 32 + 8 * k, p.start[k]);

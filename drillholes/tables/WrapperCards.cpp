@@ -275,7 +275,7 @@ void WrapperSurveyCard::writeRecord(const std::string& name, FlatFileWriter& wri
 WrapperIntervalCard::WrapperIntervalCard(std::filesystem::path folder, Kind kind)
     : WrapperForTable(std::move(folder), describe(kind).base, describe(kind).layout, describe(kind).table,
                       describe(kind).display, describe(kind).source, describe(kind).output),
-      m_kind(kind)
+      m_kind(kind), m_textOffset(describe(kind).textOffset), m_textWidth(describe(kind).textWidth)
 {
 }
 
@@ -328,7 +328,6 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
 
 void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log)
 {
-    const CardDescription card = describe(m_kind);
     unsigned char* record = m_record.data();
     // A value that cannot be read, or that is no number, is the missing
     // value; the row stays, and a text is told.
@@ -369,8 +368,8 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
     default:
         break;
     }
-    if (card.textWidth != 0)
-        storeText(card.textOffset, card.textWidth, reader.getString(), log, "text");
+    if (m_textWidth != 0)
+        storeText(m_textOffset, m_textWidth, reader.getString(), log, "text");
     if (m_kind == Kind::Assay || m_kind == Kind::Geochem) {
         const auto slots = layout().valueSlots;
         for (const ExtraField& field : m_extra) {
@@ -419,10 +418,9 @@ void WrapperIntervalCard::writeRecord(const std::string& name, FlatFileWriter& w
     case Kind::Geochem:
     case Kind::Alteration:
     case Kind::Mineralization: {
-        const CardDescription card = describe(m_kind);
         writer.putDouble(from);
         writer.putDouble(to);
-        writer.putString(getText(record, card.textOffset, card.textWidth).c_str());
+        writer.putString(getText(record, m_textOffset, m_textWidth).c_str());
         writeCoordinates(writer);
         break;
     }

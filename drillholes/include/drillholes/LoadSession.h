@@ -53,6 +53,10 @@ public:
     // they were.
     bool merge(std::vector<std::string> chosen);
 
+    // How many bytes of the chosen holes' interval records a merge keeps in
+    // memory; beyond it, it reads them back from their scratch tables.
+    static void setKeptBudget(std::size_t bytes) { s_keptBudget = bytes; }
+
     // An interval table that could not be read: named in the log now and in
     // the summary.
     void tableNotLoaded(Table table, const std::string& why);
@@ -81,6 +85,7 @@ private:
     // run again) and at the merge.
     Tally m_traceDropped;
     Tally m_dropped;
+    static std::size_t s_keptBudget;
 };
 
 } // namespace bindora

@@ -47,6 +47,10 @@ const char* const kWords[kTables] = {"",          "",           "assay",        
 const char* const kSorting[kTables] = {"", "", "Sorting Assays.", "Sorting Lithologies.", "Sorting RQD's.",
                                        "Sorting Geochemistries.", "Sorting Alterations.", "Sorting Mineralizations.",
                                        "Sorting Structures."};
+const char* const kRecords[kTables] = {"", "", "Assay records SKIPPED", "Lithology records SKIPPED",
+                                       "Rqd records SKIPPED", "Geochemistry records SKIPPED",
+                                       "Alteration records SKIPPED", "Mineralization records SKIPPED",
+                                       "Structure records SKIPPED"};
 const char* const kUnsorted[kTables] = {"UnsortedHole",    "UnsortedSurvey",     "UnsortedAssay",
                                         "UnsortedGeology", "UnsortedRQD",        "UnsortedGeochem",
                                         "UnsortedAlteration", "UnsortedMineralization", "UnsortedStructure"};
@@ -278,7 +282,7 @@ bool LoadSession::traceHoles()
             const std::string line =
                 "Warning, hole " + std::string(name) + " already exist in collars table. Duplicate is ignored.\n";
             loader.m_log += line;
-            dropped("duplicate collars");
+            dropped("Duplicate collars");
             if (prompt && importMessageBox(line + "Press cancel for not prompt in the future.",
                                            LoaderPrompts::Icon::Information,
                                            LoaderPrompts::Buttons::OkCancel) == LoaderPrompts::Answer::Cancel)
@@ -332,22 +336,22 @@ bool LoadSession::traceHoles()
         if (!std::isfinite(collar.depth) || collar.depth > limit) {
             loader.m_log += "Warning, hole " + name + " has the length " + formatted("%.2lf", collar.depth) +
                             ", which is no finite number or is beyond 100 km. This hole is SKIPPED.\n";
-            dropped("holes whose length is no finite number or is beyond 100 km");
+            dropped("Holes whose length is no finite number or is beyond 100 km");
             continue;
         }
         if (collar.depth <= 0) {
             loader.m_log += "Warning, hole " + name + " has the length " + formatted("%.2lf", collar.depth) +
                             ", not above 0. This hole is SKIPPED.\n";
-            dropped("holes of length 0 or less");
+            dropped("Holes of length 0 or less");
             continue;
         }
         bool azimuthMissing = false;
         long leftOut = 0;
         auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log, &leftOut);
         if (leftOut > 0)
-            dropped("deviations left out (deeper than their hole, without dip or at no finite depth)", leftOut);
+            dropped("Deviations left out (deeper than their hole, without dip or at no finite depth)", leftOut);
         if (!input) {
-            dropped("holes dropped at the question on a deviation deeper than the hole");
+            dropped("Holes dropped at the question on a deviation deeper than the hole");
             continue;
         }
         Traced hole{std::vector<unsigned char>(c, c + records::hole::size), {}};
@@ -355,11 +359,11 @@ bool LoadSession::traceHoles()
         if (!tracer.process(collar, std::move(*input), azimuthMissing, loader.m_extent, hole.stations, loader.m_log,
                             &refusal)) {
             if (refusal == HoleTrace::Refusal::NoAzimuth)
-                dropped("holes without azimuth that are not vertical");
+                dropped("Holes without azimuth that are not vertical");
             else if (refusal == HoleTrace::Refusal::NoDip)
-                dropped("holes without dip");
+                dropped("Holes without dip");
             else
-                dropped("holes outside the import limits");
+                dropped("Holes outside the import limits");
             continue;
         }
         if (collar.dip > 0 && collar.dip != records::kMissing)
@@ -722,8 +726,7 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
     }
     for (int t = Table::Assays; t < kTables; ++t)
         if (placements[t].skipped() > 0)
-            countDropped(m_dropped, std::string(kWords[t]) + " records that do not fit their hole",
-                         placements[t].skipped());
+            countDropped(m_dropped, kRecords[t], placements[t].skipped());
     return true;
 }
 
@@ -758,7 +761,7 @@ void LoadSession::finalize()
     if (!dropped.empty()) {
         text += "\nLeft out (the log names each):";
         for (const auto& [why, count] : dropped)
-            text += "\n" + std::to_string(count) + " " + why + ".";
+            text += "\n" + why + ": " + std::to_string(count) + ".";
     }
     importMessageBox(text, LoaderPrompts::Icon::Information);
 }

@@ -89,6 +89,7 @@ WrapperDrillHole::WrapperDrillHole(std::filesystem::path folder)
                       {{"Hole Name", T}, {"Azimuth", R}, {"Dip", R}, {"Length", R}, {"Easting (X)", R},
                        {"Northing (Y)", R}, {"Elevation (Z)", R}})
 {
+    setRequiredColumn(RequiredColumn{"Length", "every hole will have length %v."});
 }
 
 void WrapperDrillHole::useAltCoordinates(bool on)
@@ -129,7 +130,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                     message = "Error in the collars table at hole " + holeName() + " (record " +
                               std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
                               ") in the field \"" + m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
-                    countDropped("collars with a field that is not a number");
+                    countDropped("Collars with a field that is not a number");
                     break;
                 }
                 putDouble(m_record.data(), offset, read.value);
@@ -137,7 +138,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         } catch (const std::exception&) {
             message = "Error in the collars table at hole " + holeName() + " (record " +
                       std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name + "\".\n";
-            countDropped("collars that could not be read");
+            countDropped("Collars that could not be read");
         }
         if (!message.empty()) {
             const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);
@@ -171,6 +172,7 @@ WrapperSurveyCard::WrapperSurveyCard(std::filesystem::path folder)
                       {{"Hole Name", T}, {"Azimuth", R}, {"Dip", R}, {"Depth", R}, {"Easting (X)", R},
                        {"Northing (Y)", R}, {"Elevation (Z)", R}, {"Interpolated", T}})
 {
+    setRequiredColumn(RequiredColumn{"State", "every deviation will be inactive."});
 }
 
 void WrapperSurveyCard::useAltAzimuth(bool on) { m_source[2].name = on ? "AltAzimuth" : "Azimuth"; }
@@ -210,7 +212,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                        std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
                        ") in the field \"" + m_source[2].name + "\": " + whyNotANumber(reader) +
                        ". The azimuth is missing.\n";
-                countDropped("deviations whose azimuth is not a number (kept without azimuth)");
+                countDropped("Deviations whose azimuth is not a number (kept as missing)");
             }
             if (unreadable || !value.isValue() || value.value < 0) {
                 value.value = records::kMissing;
@@ -232,7 +234,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                     message = "Error in the deviations table at hole " + holeName() + " (record " +
                               std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
                               ") in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
-                    countDropped("deviations with a dip or depth that is not a number");
+                    countDropped("Deviations with a dip or depth that is not a number");
                     break;
                 }
                 putDouble(m_record.data(), f.offset, read.value);
@@ -240,7 +242,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         } catch (const std::exception&) {
             message = "Error in the deviations table at hole " + holeName() + " (record " +
                       std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
-            countDropped("deviations that could not be read");
+            countDropped("Deviations that could not be read");
         }
         if (!message.empty()) {
             const RowFailure failure = reportRowFailure(reader, file, message, "deviation", ignoreAll, log);
@@ -315,7 +317,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         if (!refused.empty()) {
             log += "Error in the " + displayName() + " table at hole " + holeName() + " (line " +
                    std::to_string(fileLine()) + ") " + refused + ". This row is dropped.\n";
-            countDropped(displayName() + " rows with a depth that is not a number");
+            countDropped("Rows of the " + displayName() + " table with a depth that is not a number");
             continue;
         }
         readRemaining(reader, log);
@@ -339,7 +341,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
             log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
                    std::to_string(fileLine()) + ") in the field \"" + name + "\": " + whyNotANumber(reader) +
                    ". The missing value is stored.\n";
-            countDropped(displayName() + " values that are not a number (the missing value stored)");
+            countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
         } catch (const std::exception&) {
         }
         return m_missingValue;
@@ -355,7 +357,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
                 log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
                        std::to_string(fileLine()) + ") in the field \"Level\": " + whyNotANumber(reader) +
                        ". The missing value is stored.\n";
-                countDropped(displayName() + " values that are not a number (the missing value stored)");
+                countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
             }
         } catch (const std::exception&) {
         }

@@ -151,6 +151,15 @@ public:
     // line), for the messages that name a row's line.
     void setFirstLine(long line) { m_firstLine = line; }
 
+    // A column without which every row is lost: an import that leaves it
+    // unmapped asks once whether to go on. consequence may hold "%v", the
+    // column's default value.
+    struct RequiredColumn {
+        std::string column;
+        std::string consequence;
+    };
+    void setRequiredColumn(std::optional<RequiredColumn> required) { m_required = std::move(required); }
+
 protected:
     // The record file as readTable writes it: a stream of its own.
     std::FILE* openForTable(bool create);
@@ -188,6 +197,8 @@ protected:
     // from 0 in m_row.
     long fileLine() const { return m_firstLine + m_row - 1; }
     void countDropped(const std::string& why);
+    // The question on an unmapped required column; false: the user stops.
+    bool goOnUnmapped(const GeoUserFlatFile& description) const;
 
     std::vector<unsigned char> m_record;
     std::vector<Column> m_source;
@@ -198,6 +209,7 @@ protected:
     std::string m_error;
     long m_row = 0;
     long m_firstLine = 1;
+    std::optional<RequiredColumn> m_required;
     std::vector<std::pair<std::string, long>> m_dropped;
 
 private:

@@ -67,12 +67,12 @@ std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, do
         const auto wild = [this](double depth) { return !std::isfinite(depth) || std::fabs(depth) > m_depthLimit; };
         if (wild(from) || (!points && wild(to))) {
             if (points)
-                log += line("Warning in hole \"%s\" the structure record %.2lf has a depth that is no finite number "
+                log += line("Warning in hole \"%s\" the structure record %g has a depth that is no finite number "
                             "or beyond %.0lf. This structure record is SKIPPED.\n",
                             name, from, m_depthLimit);
             else
-                log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf has a depth that is no finite number "
-                            "or beyond %.0lf. This %s record is SKIPPED.\n",
+                log += line("Warning in hole \"%s\" the %s record %g-%g has a depth that is no finite number or "
+                            "beyond %.0lf. This %s record is SKIPPED.\n",
                             name, word, from, to, m_depthLimit, word);
             ++m_skipped;
             continue;

@@ -334,7 +334,7 @@ bool LoadSession::traceHoles()
         }
         // A length a damaged file gives, or none at all, traces nothing.
         if (!std::isfinite(collar.depth) || collar.depth > limit) {
-            loader.m_log += "Warning, hole " + name + " has the length " + formatted("%.2lf", collar.depth) +
+            loader.m_log += "Warning, hole " + name + " has the length " + formatted("%g", collar.depth) +
                             ", which is no finite number or is beyond 100 km. This hole is SKIPPED.\n";
             dropped("Holes whose length is no finite number or is beyond 100 km");
             continue;

@@ -61,7 +61,7 @@ const std::vector<Case>& cases()
         {"C_LEN_NEGATIVE", Table::Collars, 7, "-12", false,
          "Warning, hole C_LEN_NEGATIVE has the length -12.00, not above 0. This hole is SKIPPED.\n"},
         {"C_LEN_HUGE", Table::Collars, 7, "5e6", false,
-         "Warning, hole C_LEN_HUGE has the length 5000000.00, which is no finite number or is beyond 100 km. This "
+         "Warning, hole C_LEN_HUGE has the length 5e+06, which is no finite number or is beyond 100 km. This "
          "hole is SKIPPED.\n"},
         // Straight down, no azimuth anywhere: traced with the azimuth 0.
         {"VERTICAL", Table::Collars, 5, "", true,

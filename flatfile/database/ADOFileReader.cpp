@@ -9,7 +9,6 @@
 #include "platform/tables/TableStatement.h"
 
 #include <exception>
-#include <type_traits>
 
 namespace {
 
@@ -177,13 +176,12 @@ T ADOFileReader::takeNumber(T defaultValue)
         return defaultValue;
     }
     T value = 0;
-    // Told as isDouble and isLong test it; the value read stays as it was.
-    if (!strIsDouble(text) || (std::is_same_v<T, long> && text.find('.') != std::string::npos))
+    // A text that begins with no number reads as 0, and is told.
+    if (!flatfile_detail::readLeadingNumber(text, value)) {
         noteNotNumber(text);
-    else
-        noteNumberField(NumberField::Number);
-    if (!flatfile_detail::readLeadingNumber(text, value))
         return 0;
+    }
+    noteNumberField(NumberField::Number);
     return value;
 }
 

@@ -43,6 +43,7 @@ long FlatFileLoad::readTable(Table table)
             static_cast<WrapperDrillHole&>(wrapper).useAltCoordinates(false);
             if (wrapper.openRecordFile(false))
                 wrapper.closeRecordFile();
+            wrapper.clearDropped();
         } else if (table == Table::Surveys) {
             static_cast<WrapperSurveyCard&>(wrapper).useAltAzimuth(false);
         }

@@ -211,6 +211,54 @@ private:
     long m_at = -1;
 };
 
+// The records of chosen holes in an unsorted table, their fields from byte
+// `from` on kept while `kept` (the bytes kept for the whole load) stays
+// within budget.
+IntervalIndex indexIntervals(WrapperForTable& table, std::size_t from,
+                             const std::unordered_map<std::string_view, uint32_t>& chosen, std::size_t holes,
+                             std::size_t& kept, std::size_t budget)
+{
+    IntervalIndex index;
+    const auto depthOffset = static_cast<std::size_t>(table.layout().depth);
+    const std::size_t size = table.recordSize();
+    index.from = from;
+    if (table.openRecordFile(true)) {
+        uint32_t position = 0;
+        while (const unsigned char* record = table.readNext()) {
+            const auto found = chosen.find(nameView(record));
+            if (found != chosen.end()) {
+                IntervalKey key{found->second, position, getDouble(record, depthOffset), 0, 0};
+                if (index.inMemory) {
+                    std::size_t end = size;
+                    while (end > from && record[end - 1] == 0)
+                        --end;
+                    key.length = static_cast<uint16_t>(end - from);
+                    const std::size_t before = index.bytesKept();
+                    key.kept = index.keep(record + from, key.length);
+                    kept += index.bytesKept() - before;
+                    if (kept > budget) {
+                        // Too much for memory: read back from disk.
+                        index.inMemory = false;
+                        kept -= index.bytesKept();
+                        index.blocks.clear();
+                        index.blocks.shrink_to_fit();
+                    }
+                }
+                index.keys.push_back(key);
+            }
+            ++position;
+        }
+        table.closeRecordFile();
+    }
+    std::sort(index.keys.begin(), index.keys.end());
+    index.keys.shrink_to_fit();
+    index.starts.assign(holes + 1, 0);
+    for (const IntervalKey& key : index.keys)
+        ++index.starts[key.hole + 1];
+    std::partial_sum(index.starts.begin(), index.starts.end(), index.starts.begin());
+    return index;
+}
+
 } // namespace
 
 LoadSession::LoadSession(LoaderGeoDatabase& loader) : m_loader(loader)
@@ -486,52 +534,15 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
         if (!placed[h] && chosenHoles.count(tracedNames[h]))
             slots.push_back({false, static_cast<uint32_t>(h)});
 
-    // Where each chosen hole's intervals lie in the unsorted tables; the
-    // records themselves stay on disk until their hole is written.
+    // Where each chosen hole's intervals lie in the unsorted tables, their
+    // fields kept in memory while they fit.
     std::array<IntervalIndex, kTables> intervals;
     std::size_t kept = 0;
     for (int t = Table::Assays; t < kTables; ++t) {
         if (loader.passToReader("Sorting", kSorting[t], true))
             return false;
-        WrapperForTable& table = *m_unsorted[t];
-        IntervalIndex& index = intervals[t];
-        const auto depthOffset = static_cast<std::size_t>(table.layout().depth);
-        const std::size_t size = table.recordSize();
-        index.from = t == Table::Structures ? 56 : records::interval::from;
-        if (table.openRecordFile(true)) {
-            uint32_t position = 0;
-            while (const unsigned char* record = table.readNext()) {
-                const auto found = chosenHoles.find(nameView(record));
-                if (found != chosenHoles.end()) {
-                    IntervalKey key{found->second, position, getDouble(record, depthOffset), 0, 0};
-                    if (index.inMemory) {
-                        std::size_t end = size;
-                        while (end > index.from && record[end - 1] == 0)
-                            --end;
-                        key.length = static_cast<uint16_t>(end - index.from);
-                        const std::size_t before = index.bytesKept();
-                        key.kept = index.keep(record + index.from, key.length);
-                        kept += index.bytesKept() - before;
-                        if (kept > s_keptBudget) {
-                            // Too much for memory: read back from disk.
-                            index.inMemory = false;
-                            kept -= index.bytesKept();
-                            index.blocks.clear();
-                            index.blocks.shrink_to_fit();
-                        }
-                    }
-                    index.keys.push_back(key);
-                }
-                ++position;
-            }
-            table.closeRecordFile();
-        }
-        std::sort(index.keys.begin(), index.keys.end());
-        index.keys.shrink_to_fit();
-        index.starts.assign(m_traced.size() + 1, 0);
-        for (const IntervalKey& key : index.keys)
-            ++index.starts[key.hole + 1];
-        std::partial_sum(index.starts.begin(), index.starts.end(), index.starts.begin());
+        intervals[t] = indexIntervals(*m_unsorted[t], t == Table::Structures ? 56 : records::interval::from,
+                                      chosenHoles, m_traced.size(), kept, s_keptBudget);
     }
 
     std::array<IntervalPlacement, kTables> placements{

@@ -143,7 +143,7 @@ public:
     const std::string& errorText() const { return m_error; }
 
     // The rows readTable dropped or kept without a value, counted by why
-    // ("collars with a field that is not a number"), in the order first met;
+    // ("Collars with a field that is not a number"), in the order first met;
     // cleared by a read that creates the record file, or by clearDropped.
     const std::vector<std::pair<std::string, long>>& dropped() const { return m_dropped; }
     void clearDropped() { m_dropped.clear(); }

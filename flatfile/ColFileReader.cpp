@@ -120,10 +120,25 @@ double ColFileReader::getDouble(double defaultValue)
 {
     // Blanks read as 0, text that does not begin with a number as the default.
     const Tested& tested = testDouble();
+    noteField(tested.blank, tested.parsed);
     ++m_cursor;
     if (tested.blank)
         return 0.0;
     return tested.parsed ? tested.value : defaultValue;
+}
+
+void ColFileReader::noteField(bool blank, bool number)
+{
+    if (blank) {
+        noteNumberField(NumberField::Empty);
+    } else if (number) {
+        noteNumberField(NumberField::Number);
+    } else {
+        std::string scratch;
+        const std::string_view text = column(scratch);
+        const std::size_t first = text.find_first_not_of(' ');
+        noteNotNumber(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    }
 }
 
 bool ColFileReader::isLong()
@@ -134,6 +149,8 @@ bool ColFileReader::isLong()
 long ColFileReader::getLong(long defaultValue)
 {
     const std::string_view text = column(m_scratch);
+    long value = 0;
+    noteField(isBlank(text), flatfile_detail::readLeadingNumber(text, value));
     ++m_cursor;
     return columnNumber(text, defaultValue);
 }

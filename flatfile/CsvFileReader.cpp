@@ -373,6 +373,8 @@ const CsvFileReader::Tested& CsvFileReader::testField()
         return m_tested;
     }
     m_tested.after = after;
+    m_tested.begin = begin;
+    m_tested.end = end;
     const std::string_view field(m_line.data() + begin, end - begin);
     m_tested.empty = field.empty();
     m_tested.number = strIsDouble(std::string(field));
@@ -400,27 +402,45 @@ T CsvFileReader::takeNumber(T defaultValue)
     if (m_error)
         return static_cast<T>(kErrorValue);
     T value{};
+    noteNumberField(NumberField::Number);
     if (m_namesMode) {
         const Entry* entry = currentEntry();
         if (!entry)
             return static_cast<T>(kErrorValue);
         ++m_cursor;
-        return entry->kind == Kind::Number && entryValue(entry->value, value) ? value : defaultValue;
+        if (entry->kind == Kind::Missing || entry->kind == Kind::Empty) {
+            noteNumberField(NumberField::Empty);
+            return defaultValue;
+        }
+        if (entry->kind == Kind::Number && entryValue(entry->value, value))
+            return value;
+        noteNotNumber(entry->kind == Kind::Text ? unQuote(entry->text) : entry->text);
+        return defaultValue;
     }
     if constexpr (std::is_same_v<T, double>) {
         // The field was most likely just tested: read it from that test.
         const Tested& tested = testField();
         if (tested.after == tested.pos) {
             m_haveField = false;
+            noteNumberField(NumberField::Empty);
             return defaultValue;
         }
         m_pos = tested.after;
         m_haveField = true;
+        if (tested.empty)
+            noteNumberField(NumberField::Empty);
+        else if (!tested.number)
+            noteNotNumber(std::string_view(m_line).substr(tested.begin, tested.end - tested.begin));
         return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
-    if (!next() || m_field.empty())
+    if (!next() || m_field.empty()) {
+        noteNumberField(NumberField::Empty);
         return defaultValue;
-    return flatfile_detail::readLeadingNumber(m_field, value) ? value : defaultValue;
+    }
+    const bool read = flatfile_detail::readLeadingNumber(m_field, value);
+    if (!read || m_field.find('.') != std::string::npos || !strIsDouble(m_field))
+        noteNotNumber(m_field);
+    return read ? value : defaultValue;
 }
 
 double CsvFileReader::getDouble(double defaultValue)

@@ -16,6 +16,7 @@
 #include "LineInput.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -472,8 +473,10 @@ double GeoUserFlatFile::getDouble(double unused)
         const InputColumn* c = takeColumn();
         if (!c)
             return unused;
-        if (c->peer.empty())
+        if (c->peer.empty()) {
+            noteNumberField(NumberField::NotRead);
             return c->defaultValue;
+        }
         if (!m_reader) {
             failRead(kNoReader);
             return c->defaultValue;
@@ -481,9 +484,9 @@ double GeoUserFlatFile::getDouble(double unused)
         const bool number = m_reader->isDouble();
         // The column's default, not a fixed -999, fills an empty field.
         const double value = m_reader->getDouble(c->defaultValue);
-        if (number && !m_reader->inError() && value >= -1e51 && value <= 1e51)
-            return value;
-        return c->defaultValue;
+        const bool accepted = number && !m_reader->inError() && value >= -1e51 && value <= 1e51;
+        noteNumberOf(accepted, value);
+        return accepted ? value : c->defaultValue;
     } catch (...) {
         failRead("Unable to read double.");
         throw std::runtime_error("Unable to read double.");
@@ -497,20 +500,39 @@ long GeoUserFlatFile::getLong(long unused)
         if (!c)
             return unused;
         const long defaultValue = truncatedDefault(c->defaultValue);
-        if (c->peer.empty())
+        if (c->peer.empty()) {
+            noteNumberField(NumberField::NotRead);
             return defaultValue;
+        }
         if (!m_reader) {
             failRead(kNoReader);
             return defaultValue;
         }
         const bool number = m_reader->isLong();
         const long value = m_reader->getLong(defaultValue);
-        if (number && !m_reader->inError())
-            return value;
-        return defaultValue;
+        const bool accepted = number && !m_reader->inError();
+        noteNumberOf(accepted, static_cast<double>(value));
+        return accepted ? value : defaultValue;
     } catch (...) {
         failRead("Unable to read long.");
         throw std::runtime_error("Unable to read long.");
+    }
+}
+
+void GeoUserFlatFile::noteNumberOf(bool accepted, double value)
+{
+    const NumberField read = m_reader->lastNumberField();
+    if (read == NumberField::Empty) {
+        noteNumberField(NumberField::Empty);
+    } else if (accepted) {
+        noteNumberField(NumberField::Number);
+    } else if (read == NumberField::NotNumber) {
+        noteNotNumber(m_reader->lastNumberText());
+    } else {
+        // A number out of range.
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", value);
+        noteNotNumber(text);
     }
 }
 

@@ -33,14 +33,30 @@ std::string formatted(const char* format, double a)
 
 std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
                                                     const std::vector<SurveyReading>& surveys, bool& ignoreAll,
-                                                    bool& azimuthMissing, std::string& log) const
+                                                    bool& azimuthMissing, std::string& log, long* leftOut) const
 {
+    long refused = 0;
+    struct Count {
+        long& refused;
+        long* leftOut;
+        ~Count()
+        {
+            if (leftOut)
+                *leftOut = refused;
+        }
+    } count{refused, leftOut};
     std::vector<Dev> list;
     list.reserve(surveys.size() + 2);
     list.push_back({0, collar.azimuth, collar.dip, collar.x, collar.y, collar.z, 0});
     azimuthMissing = false;
     int accepted = 0;
     for (const SurveyReading& survey : surveys) {
+        if (!std::isfinite(survey.depth)) {
+            log += "Warning, hole " + collar.name + " has a deviation at the depth " +
+                   formatted("%.2lf", survey.depth) + ", which is no finite number. This deviation is SKIPPED.\n";
+            ++refused;
+            continue;
+        }
         if (survey.depth == 0 || survey.depth == list.back().depth)
             continue;
         if (survey.depth > collar.depth) {
@@ -56,6 +72,13 @@ std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
                 if (answer == LoaderPrompts::Answer::Yes)
                     ignoreAll = true;
             }
+            ++refused;
+            continue;
+        }
+        if (missing(survey.dip)) {
+            log += "Warning, hole " + collar.name + " has no dip at the depth " + formatted("%.2lf", survey.depth) +
+                   ". This deviation is SKIPPED.\n";
+            ++refused;
             continue;
         }
         Dev station{survey.depth, survey.azimuth, survey.dip, 0, 0, 0, 0};
@@ -73,21 +96,47 @@ std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
 }
 
 bool HoleTrace::process(const CollarSurvey& collar, std::vector<Dev> input, bool azimuthMissing, ExtentBox& extent,
-                        std::vector<Dev>& output, std::string& log) const
+                        std::vector<Dev>& output, std::string& log, Refusal* refusal) const
 {
     output.clear();
     if (input.empty())
         return false;
+    auto refuse = [&](Refusal why, const std::string& line) {
+        log += line;
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
     Dev& collarStation = input.front();
+    // A collar without dip takes the first one below; the surveys without
+    // dip were left out.
+    if (missing(collarStation.dip)) {
+        if (input.size() < 3)
+            return refuse(Refusal::NoDip, "Warning, hole " + collar.name + " has no known dip. This hole is SKIPPED.\n");
+        log += "Warning, hole " + collar.name + " has no collar dip; the dip " + formatted("%.2lf", input[1].dip) +
+               " at " + formatted("%.2lf", input[1].depth) + " is used.\n";
+        collarStation.dip = input[1].dip;
+    }
     if (missing(collarStation.azimuth)) {
         const Dev* known = nullptr;
         for (std::size_t i = 1; i < input.size() && !known; ++i)
             if (!missing(input[i].azimuth))
                 known = &input[i];
-        if (!known) {
-            log += "Warning, hole " + collar.name + " has no known azimuth. This hole is SKIPPED.\n";
-            return false;
+        bool vertical = true;
+        for (const Dev& station : input)
+            vertical = vertical && std::fabs(station.dip) == 90;
+        if (!known && vertical) {
+            // Straight down (or up): the azimuth moves nothing.
+            log += "Warning, hole " + collar.name + " has no azimuth; it is vertical and is traced with the "
+                                                    "azimuth 0.\n";
+            for (Dev& station : input)
+                station.azimuth = 0;
+            azimuthMissing = false;
+            known = &input.front();
         }
+        if (!known)
+            return refuse(Refusal::NoAzimuth,
+                          "Warning, hole " + collar.name + " has no known azimuth. This hole is SKIPPED.\n");
         // A vertical collar's azimuth does not move it; any other gets the
         // first known one below rather than running on -999.
         if (std::fabs(collarStation.dip) != 90)
@@ -105,7 +154,9 @@ bool HoleTrace::process(const CollarSurvey& collar, std::vector<Dev> input, bool
         interpolateSurvey(input, collar.name);
 
     // Densify curved segments every step from their upper station.
-    output.reserve(input.size() * 2);
+    // Room for a station every step along the whole hole.
+    const double span = input.back().depth - input.front().depth;
+    output.reserve(input.size() + (span > 0 ? static_cast<std::size_t>(std::min(span / m_step, 65536.0)) + 1 : 0));
     output.push_back(collarStation);
     double azimuthStep = 0, dipStep = 0;
     for (std::size_t i = 1; i < input.size(); ++i) {
@@ -149,6 +200,8 @@ bool HoleTrace::process(const CollarSurvey& collar, std::vector<Dev> input, bool
     }
     if (!inside) {
         output.clear();
+        if (refusal)
+            *refusal = Refusal::OutsideLimits;
         return false;
     }
     extent = widened;

@@ -3,6 +3,7 @@
 
 #include "drillholes/HoleTrace.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace bindora {
@@ -61,11 +62,27 @@ std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, do
         auto [from, to] = records[i];
         PlacedInterval placed;
         placed.source = static_cast<long>(i);
+        // A depth that is no finite number, or beyond any hole, places
+        // nothing (a structure's second value is its angle).
+        const auto wild = [this](double depth) { return !std::isfinite(depth) || std::fabs(depth) > m_depthLimit; };
+        if (wild(from) || (!points && wild(to))) {
+            if (points)
+                log += line("Warning in hole \"%s\" the structure record %g has a depth that is no finite number "
+                            "or beyond %.0lf. This structure record is SKIPPED.\n",
+                            name, from, m_depthLimit);
+            else
+                log += line("Warning in hole \"%s\" the %s record %g-%g has a depth that is no finite number or "
+                            "beyond %.0lf. This %s record is SKIPPED.\n",
+                            name, word, from, to, m_depthLimit, word);
+            ++m_skipped;
+            continue;
+        }
         if (points) {
             if (from > holeDepth) {
                 log += line("Warning in hole \"%s\" the structure record %.2lf, \"Depth\" greater than hole depth "
                             "(%.2lf). This structure record is SKIPPED.\n",
                             name, from, holeDepth);
+                ++m_skipped;
                 continue;
             }
             placed.from = placed.to = from;
@@ -79,12 +96,14 @@ std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, do
             log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf, \"From\" greater than \"To\". This %s "
                         "record is SKIPPED.\n",
                         name, word, from, to, word);
+            ++m_skipped;
             continue;
         }
         if (from > holeDepth) {
             log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf goes past the end of hole (%.2lf). This %s "
                         "record is SKIPPED.\n",
                         name, word, from, to, holeDepth, word);
+            ++m_skipped;
             continue;
         }
         if (to > holeDepth) {

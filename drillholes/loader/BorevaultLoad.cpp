@@ -9,6 +9,8 @@
 #include "drillholes/LoaderPrompts.h"
 #include "drillholes/WrapperCards.h"
 
+#include <new>
+
 namespace bindora {
 
 namespace {
@@ -90,7 +92,7 @@ bool LoaderGeoDatabase::loadFromBorevault(const std::string& path)
 
     ProgressWindow progress;
     bool loaded = false;
-    {
+    try {
         LoadSession session(*this);
         // The wanted assays against the database's captions.
         WrapperForTable& assays = session.unsorted(Assays);
@@ -162,8 +164,13 @@ bool LoaderGeoDatabase::loadFromBorevault(const std::string& path)
                 session.finalize();
             }
         }
+    } catch (const std::bad_alloc&) {
+        LoaderPrompts::current().closeProgress();
+        tellMemoryFailure();
+        loaded = false;
     }
     LoaderPrompts::current().closeProgress();
+    returnMemory();
     if (!m_log.empty())
         LoaderPrompts::current().finalLog(m_log);
     return loaded;

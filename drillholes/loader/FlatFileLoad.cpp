@@ -5,6 +5,7 @@
 #include "drillholes/WrapperCards.h"
 
 #include <exception>
+#include <new>
 
 namespace bindora {
 
@@ -42,6 +43,7 @@ long FlatFileLoad::readTable(Table table)
             static_cast<WrapperDrillHole&>(wrapper).useAltCoordinates(false);
             if (wrapper.openRecordFile(false))
                 wrapper.closeRecordFile();
+            wrapper.clearDropped();
         } else if (table == Table::Surveys) {
             static_cast<WrapperSurveyCard&>(wrapper).useAltAzimuth(false);
         }
@@ -56,7 +58,13 @@ long FlatFileLoad::importTable(Table table)
 {
     LoaderPrompts& prompts = LoaderPrompts::current();
     prompts.showProgress(true);
-    const long read = readTable(table);
+    long read = 0;
+    try {
+        read = readTable(table);
+    } catch (const std::bad_alloc&) {
+        prompts.showProgress(false);
+        LoaderGeoDatabase::tellMemoryFailure();
+    }
     prompts.showProgress(false);
     m_counts[table] = read;
     importMessageBox(loadedText(table, read), LoaderPrompts::Icon::Information);
@@ -78,19 +86,25 @@ bool FlatFileLoad::accept()
 
     LoaderPrompts& prompts = LoaderPrompts::current();
     prompts.showProgress(true);
-    std::vector<std::string> chosen;
-    if (m_session.traceHoles()) {
-        m_counts[Table::Surveys] = m_session.tracedStations();
-        chosen = m_session.selectHoles();
-    }
-    m_counts[Table::Collars] = static_cast<long>(chosen.size());
-    if (chosen.empty()) {
-        m_counts[Table::Surveys] = 0;
+    try {
+        std::vector<std::string> chosen;
+        if (m_session.traceHoles()) {
+            m_counts[Table::Surveys] = m_session.tracedStations();
+            chosen = m_session.selectHoles();
+        }
+        m_counts[Table::Collars] = static_cast<long>(chosen.size());
+        if (chosen.empty()) {
+            m_counts[Table::Surveys] = 0;
+            prompts.showProgress(false);
+            return false;
+        }
+        if (m_session.merge(std::move(chosen)))
+            m_session.finalize();
+    } catch (const std::bad_alloc&) {
+        // The dialog closes: what was read is too large to go on with.
         prompts.showProgress(false);
-        return false;
+        LoaderGeoDatabase::tellMemoryFailure();
     }
-    if (m_session.merge(std::move(chosen)))
-        m_session.finalize();
     prompts.showProgress(false);
     return true;
 }
@@ -107,12 +121,15 @@ bool LoaderGeoDatabase::loadFromFlatFiles()
     prompts.showProgress(false);
     m_extent = ExtentBox{};
     m_counters.fill(0);
-    {
+    try {
         LoadSession session(*this);
         FlatFileLoad load(*this, session);
         prompts.importFlatFiles(load);
+    } catch (const std::bad_alloc&) {
+        tellMemoryFailure();
     }
     prompts.closeProgress();
+    returnMemory();
     if (!m_log.empty())
         prompts.finalLog(m_log);
     return true;

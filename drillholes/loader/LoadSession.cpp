@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One load: source rows into scratch record files, duplicates out, traces,
-// the user's choice, then the merged final tables written anew and put in
-// place of the old ones only when every table is whole.
+// the user's choice, then the merged final tables written anew in a folder
+// of their own, which takes the place of the old tables only when every
+// table is whole.
 #include "drillholes/LoadSession.h"
 
 #include "drillholes/DrillHoleRecords.h"
@@ -12,16 +13,22 @@
 #include "drillholes/WrapperCards.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <map>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bindora {
 
 namespace {
-using Record = std::vector<unsigned char>;
 using Table = LoaderGeoDatabase::Table;
 constexpr int kTables = LoaderGeoDatabase::kTables;
 
@@ -40,60 +47,216 @@ const char* const kWords[kTables] = {"",          "",           "assay",        
 const char* const kSorting[kTables] = {"", "", "Sorting Assays.", "Sorting Lithologies.", "Sorting RQD's.",
                                        "Sorting Geochemistries.", "Sorting Alterations.", "Sorting Mineralizations.",
                                        "Sorting Structures."};
+const char* const kRecords[kTables] = {"", "", "Assay records SKIPPED", "Lithology records SKIPPED",
+                                       "Rqd records SKIPPED", "Geochemistry records SKIPPED",
+                                       "Alteration records SKIPPED", "Mineralization records SKIPPED",
+                                       "Structure records SKIPPED"};
 const char* const kUnsorted[kTables] = {"UnsortedHole",    "UnsortedSurvey",     "UnsortedAssay",
                                         "UnsortedGeology", "UnsortedRQD",        "UnsortedGeochem",
                                         "UnsortedAlteration", "UnsortedMineralization", "UnsortedStructure"};
 
-std::string nameOf(const Record& r) { return getText(r.data(), 0, records::kNameWidth); }
-
-std::vector<Record> readAll(WrapperForTable& table)
+std::string_view nameView(const unsigned char* record)
 {
-    std::vector<Record> all;
-    if (!table.openRecordFile(true))
-        return all;
-    while (const unsigned char* record = table.readNext())
-        all.emplace_back(record, record + table.recordSize());
-    table.closeRecordFile();
-    return all;
+    const auto* text = reinterpret_cast<const char*>(record);
+    return {text, strnlen(text, records::kNameWidth)};
 }
 
-// Positions sorted by (hole name, depth); the records stay where they are.
-std::vector<std::size_t> sortedByHole(const std::vector<Record>& all, std::size_t depthOffset)
+std::string nameOf(const unsigned char* record) { return std::string(nameView(record)); }
+
+std::string formatted(const char* format, double value)
 {
-    std::vector<std::size_t> order(all.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<std::string> names(all.size());
-    for (std::size_t i = 0; i < all.size(); ++i)
-        names[i] = nameOf(all[i]);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (names[a] != names[b])
-            return names[a] < names[b];
-        return getDouble(all[a].data(), depthOffset) < getDouble(all[b].data(), depthOffset);
-    });
-    return order;
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }
 
-// One hole of the merged result: its collar and its chain in each child table.
-struct Hole {
-    Record collar;
-    std::array<std::vector<Record>, kTables> chains;
+// The records of a table file, one after the other in one block.
+struct RecordBlock {
+    std::size_t size = 1;
+    std::vector<unsigned char> bytes;
+    std::size_t count() const { return bytes.size() / size; }
+    const unsigned char* at(std::size_t i) const { return bytes.data() + i * size; }
 };
 
-// The chains of a hole already in the final tables.
-Hole existingHole(const Record& collar, const std::array<std::vector<Record>, kTables>& tables,
-                  const std::array<long, kTables>& nextOffsets)
+RecordBlock readAll(WrapperForTable& table)
 {
-    Hole hole{collar, {}};
-    for (int t = 1; t < kTables; ++t) {
-        long index = getInt32(collar.data(), kFirstOffset[t]);
-        for (std::size_t guard = 0; index > 0 && static_cast<std::size_t>(index) < tables[t].size() &&
-                                    guard < tables[t].size();
-             ++guard) {
-            hole.chains[t].push_back(tables[t][index]);
-            index = getInt32(tables[t][index].data(), static_cast<std::size_t>(nextOffsets[t]));
+    RecordBlock block;
+    block.size = table.recordSize();
+    if (!table.openRecordFile(true))
+        return block;
+    block.bytes.reserve(static_cast<std::size_t>(table.recordCount()) * block.size);
+    while (const unsigned char* record = table.readNext())
+        block.bytes.insert(block.bytes.end(), record, record + block.size);
+    table.closeRecordFile();
+    return block;
+}
+
+// Reads records of a table file by position: the few of one hole at a time,
+// consecutive ones in one call, without the stream's read-ahead.
+class PositionReader {
+public:
+    PositionReader(const std::filesystem::path& path, std::size_t size)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), m_size(size)
+    {
+    }
+    ~PositionReader()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PositionReader(const PositionReader&) = delete;
+    PositionReader& operator=(const PositionReader&) = delete;
+
+    bool read(uint32_t position, std::size_t count, unsigned char* out) const
+    {
+        std::size_t bytes = count * m_size;
+        auto offset = static_cast<off_t>(position) * static_cast<off_t>(m_size);
+        while (bytes > 0) {
+            const ssize_t n = ::pread(m_fd, out, bytes, offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            out += n;
+            bytes -= static_cast<std::size_t>(n);
+            offset += n;
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+    std::size_t m_size;
+};
+
+// Where one chosen hole's record of a table lies in its unsorted file, and
+// its bytes kept in memory when they fit.
+struct IntervalKey {
+    uint32_t hole;     // the hole's place among the traced holes
+    uint32_t position; // the record's place in the unsorted file
+    double depth;
+    uint32_t kept;     // where its kept bytes begin, in 8-byte units
+    uint16_t length;   // how many bytes were kept
+    bool operator<(const IntervalKey& other) const
+    {
+        if (hole != other.hole)
+            return hole < other.hole;
+        if (depth != other.depth)
+            return depth < other.depth;
+        return position < other.position; // the source's order among equals
+    }
+};
+
+// The records of one interval table that belong to chosen holes, sorted by
+// hole then depth, with where each hole's run begins. A source row fills only
+// the name and the fields from the depths on: those fields, cut of their
+// trailing zeros, are kept in memory while the load's budget allows, so that
+// the records need not be read again; else they are read back by position.
+struct IntervalIndex {
+    std::vector<IntervalKey> keys;
+    std::vector<uint32_t> starts; // one more than there are traced holes
+    std::size_t from = 0;         // the first byte kept of a record
+    bool inMemory = true;
+
+    // The kept bytes, in blocks that never move; a record's bytes lie in one
+    // block, on 8-byte bounds.
+    static constexpr uint32_t kBlockUnits = 1u << 19;
+    std::vector<std::unique_ptr<uint64_t[]>> blocks;
+    uint32_t used = 0; // units taken, the last block's unused tail included
+
+    // Keeps length bytes; where they begin, in 8-byte units.
+    uint32_t keep(const unsigned char* bytes, std::size_t length)
+    {
+        const auto units = static_cast<uint32_t>((length + 7) / 8);
+        if (used % kBlockUnits + units > kBlockUnits)
+            used = (used / kBlockUnits + 1) * kBlockUnits;
+        while (used / kBlockUnits >= blocks.size())
+            blocks.push_back(std::make_unique_for_overwrite<uint64_t[]>(kBlockUnits));
+        const uint32_t at = used;
+        std::memcpy(blocks.back().get() + at % kBlockUnits, bytes, length);
+        used += units;
+        return at;
+    }
+    const unsigned char* kept(uint32_t at) const
+    {
+        return reinterpret_cast<const unsigned char*>(blocks[at / kBlockUnits].get() + at % kBlockUnits);
+    }
+    std::size_t bytesKept() const { return blocks.size() * kBlockUnits * 8; }
+};
+
+// Reads a chain of a table by its links, seeking only where it jumps.
+class ChainReader {
+public:
+    explicit ChainReader(WrapperForTable& table) : m_table(table), m_count(table.recordCount()) {}
+    // Appends the chain from first to chain; a broken link ends it.
+    void read(long first, std::vector<unsigned char>& chain)
+    {
+        const std::size_t size = m_table.recordSize();
+        long index = first;
+        for (long guard = 0; index > 0 && index < m_count && guard < m_count; ++guard) {
+            if (index != m_at && !m_table.seekRecord(index))
+                break;
+            const unsigned char* record = m_table.readNext();
+            m_at = record ? index + 1 : -1;
+            if (!record)
+                break;
+            chain.insert(chain.end(), record, record + size);
+            index = m_table.link(m_table.layout().next);
         }
     }
-    return hole;
+
+private:
+    WrapperForTable& m_table;
+    long m_count;
+    long m_at = -1;
+};
+
+// The records of chosen holes in an unsorted table, their fields from byte
+// `from` on kept while `kept` (the bytes kept for the whole load) stays
+// within budget.
+IntervalIndex indexIntervals(WrapperForTable& table, std::size_t from,
+                             const std::unordered_map<std::string_view, uint32_t>& chosen, std::size_t holes,
+                             std::size_t& kept, std::size_t budget)
+{
+    IntervalIndex index;
+    const auto depthOffset = static_cast<std::size_t>(table.layout().depth);
+    const std::size_t size = table.recordSize();
+    index.from = from;
+    if (table.openRecordFile(true)) {
+        uint32_t position = 0;
+        while (const unsigned char* record = table.readNext()) {
+            const auto found = chosen.find(nameView(record));
+            if (found != chosen.end()) {
+                IntervalKey key{found->second, position, getDouble(record, depthOffset), 0, 0};
+                if (index.inMemory) {
+                    std::size_t end = size;
+                    while (end > from && record[end - 1] == 0)
+                        --end;
+                    key.length = static_cast<uint16_t>(end - from);
+                    const std::size_t before = index.bytesKept();
+                    key.kept = index.keep(record + from, key.length);
+                    kept += index.bytesKept() - before;
+                    if (kept > budget) {
+                        // Too much for memory: read back from disk.
+                        index.inMemory = false;
+                        kept -= index.bytesKept();
+                        index.blocks.clear();
+                        index.blocks.shrink_to_fit();
+                    }
+                }
+                index.keys.push_back(key);
+            }
+            ++position;
+        }
+        table.closeRecordFile();
+    }
+    std::sort(index.keys.begin(), index.keys.end());
+    index.keys.shrink_to_fit();
+    index.starts.assign(holes + 1, 0);
+    for (const IntervalKey& key : index.keys)
+        ++index.starts[key.hole + 1];
+    std::partial_sum(index.starts.begin(), index.starts.end(), index.starts.begin());
+    return index;
 }
 
 } // namespace
@@ -110,10 +273,26 @@ LoadSession::LoadSession(LoaderGeoDatabase& loader) : m_loader(loader)
     static_cast<WrapperSurveyCard&>(*m_unsorted[Table::Surveys]).useAltAzimuth(loader.m_altCoordinates);
 }
 
+std::size_t LoadSession::s_keptBudget = std::size_t(320) << 20;
+
 LoadSession::~LoadSession()
 {
     for (auto& table : m_unsorted)
         table->removeRecordFile();
+    std::error_code ignored;
+    std::filesystem::remove_all(mergeFolder(), ignored);
+}
+
+std::filesystem::path LoadSession::mergeFolder() const { return m_loader.m_folder / "Merge"; }
+
+void LoadSession::countDropped(std::vector<std::pair<std::string, long>>& tally, const std::string& why, long count)
+{
+    for (auto& [text, n] : tally)
+        if (text == why) {
+            n += count;
+            return;
+        }
+    tally.emplace_back(why, count);
 }
 
 long LoadSession::tracedStations() const
@@ -124,91 +303,144 @@ long LoadSession::tracedStations() const
     return stations;
 }
 
+double LoadSession::depthLimit() const { return m_loader.m_metric ? 100000.0 : 100000.0 / 0.3048; }
+
 bool LoadSession::traceHoles()
 {
     LoaderGeoDatabase& loader = m_loader;
     m_traced.clear();
+    m_traceDropped.clear();
     loader.m_extent = ExtentBox{};
+    auto dropped = [this](const std::string& why, long count = 1) { countDropped(m_traceDropped, why, count); };
 
     // Collars without duplicates, by name; their surveys by depth.
     if (loader.passToReader("Sorting", "Sorting collars and deviations.", true))
         return false;
-    const std::vector<Record> sourceCollars = readAll(*m_unsorted[Table::Collars]);
+    const RecordBlock sourceCollars = readAll(*m_unsorted[Table::Collars]);
     std::vector<std::size_t> kept;
     {
-        std::unordered_map<std::string, bool> seen;
+        std::unordered_set<std::string_view> seen;
         bool prompt = true;
-        for (std::size_t i = 0; i < sourceCollars.size(); ++i) {
-            const std::string name = nameOf(sourceCollars[i]);
-            if (seen.emplace(name, true).second) {
+        for (std::size_t i = 0; i < sourceCollars.count(); ++i) {
+            const std::string_view name = nameView(sourceCollars.at(i));
+            if (seen.insert(name).second) {
                 kept.push_back(i);
                 continue;
             }
-            const std::string line = "Warning, hole " + name + " already exist in collars table. Duplicate is ignored.\n";
+            const std::string line =
+                "Warning, hole " + std::string(name) + " already exist in collars table. Duplicate is ignored.\n";
             loader.m_log += line;
+            dropped("Duplicate collars");
             if (prompt && importMessageBox(line + "Press cancel for not prompt in the future.",
                                            LoaderPrompts::Icon::Information,
                                            LoaderPrompts::Buttons::OkCancel) == LoaderPrompts::Answer::Cancel)
                 prompt = false;
         }
         std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
-            return nameOf(sourceCollars[a]) < nameOf(sourceCollars[b]);
+            return nameView(sourceCollars.at(a)) < nameView(sourceCollars.at(b));
         });
     }
-    const std::vector<Record> sourceSurveys = readAll(*m_unsorted[Table::Surveys]);
-    const std::vector<std::size_t> surveyOrder = sortedByHole(sourceSurveys, records::survey::depth);
+    const RecordBlock sourceSurveys = readAll(*m_unsorted[Table::Surveys]);
+    std::vector<std::size_t> surveyOrder(sourceSurveys.count());
+    std::iota(surveyOrder.begin(), surveyOrder.end(), 0);
+    std::stable_sort(surveyOrder.begin(), surveyOrder.end(), [&](std::size_t a, std::size_t b) {
+        const std::string_view x = nameView(sourceSurveys.at(a)), y = nameView(sourceSurveys.at(b));
+        if (x != y)
+            return x < y;
+        return getDouble(sourceSurveys.at(a), records::survey::depth) <
+               getDouble(sourceSurveys.at(b), records::survey::depth);
+    });
 
     HoleTrace tracer(loader.ifMetric(10));
     if (loader.m_useLimits)
         tracer.setImportLimits(loader.m_importBox);
+    const double limit = depthLimit();
     bool ignoreAll = false;
     std::size_t cursor = 0;
+    long rising = 0;
     if (loader.passToReader("Traces", "Process drill hole trace.", true))
         return false;
     for (std::size_t index : kept) {
-        const Record& record = sourceCollars[index];
-        if (loader.passToReader(nameOf(record), "Processing hole " + nameOf(record)))
+        const unsigned char* c = sourceCollars.at(index);
+        const std::string name = nameOf(c);
+        if (loader.passToReader(name, "Processing hole " + name))
             return false;
-        const unsigned char* c = record.data();
-        const CollarSurvey collar{nameOf(record),
+        const CollarSurvey collar{name,
                                   getDouble(c, records::hole::east),
                                   getDouble(c, records::hole::north),
                                   getDouble(c, records::hole::elevation),
                                   getDouble(c, records::hole::azimuth),
                                   getDouble(c, records::hole::dip),
                                   getDouble(c, records::hole::length)};
-        while (cursor < surveyOrder.size() && nameOf(sourceSurveys[surveyOrder[cursor]]) < collar.name)
+        while (cursor < surveyOrder.size() && nameView(sourceSurveys.at(surveyOrder[cursor])) < name)
             ++cursor; // surveys of holes without a collar are dropped
         std::vector<SurveyReading> readings;
-        for (; cursor < surveyOrder.size() && nameOf(sourceSurveys[surveyOrder[cursor]]) == collar.name; ++cursor) {
-            const unsigned char* s = sourceSurveys[surveyOrder[cursor]].data();
+        for (; cursor < surveyOrder.size() && nameView(sourceSurveys.at(surveyOrder[cursor])) == name; ++cursor) {
+            const unsigned char* s = sourceSurveys.at(surveyOrder[cursor]);
             readings.push_back({getDouble(s, records::survey::depth), getDouble(s, records::survey::azimuth),
                                 getDouble(s, records::survey::dip), getInt32(s, records::survey::azimuthMissing) != 0});
         }
-        bool azimuthMissing = false;
-        auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log);
-        Traced hole{record, {}};
-        if (!input ||
-            !tracer.process(collar, std::move(*input), azimuthMissing, loader.m_extent, hole.stations, loader.m_log))
+        // A length a damaged file gives, or none at all, traces nothing.
+        if (!std::isfinite(collar.depth) || collar.depth > limit) {
+            loader.m_log += "Warning, hole " + name + " has the length " + formatted("%g", collar.depth) +
+                            ", which is no finite number or is beyond 100 km. This hole is SKIPPED.\n";
+            dropped("Holes whose length is no finite number or is beyond 100 km");
             continue;
+        }
+        if (collar.depth <= 0) {
+            loader.m_log += "Warning, hole " + name + " has the length " + formatted("%.2lf", collar.depth) +
+                            ", not above 0. This hole is SKIPPED.\n";
+            dropped("Holes of length 0 or less");
+            continue;
+        }
+        bool azimuthMissing = false;
+        long leftOut = 0;
+        auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log, &leftOut);
+        if (leftOut > 0)
+            dropped("Deviations left out (deeper than their hole, without dip or at no finite depth)", leftOut);
+        if (!input) {
+            dropped("Holes dropped at the question on a deviation deeper than the hole");
+            continue;
+        }
+        Traced hole{std::vector<unsigned char>(c, c + records::hole::size), {}};
+        HoleTrace::Refusal refusal = HoleTrace::Refusal::OutsideLimits;
+        if (!tracer.process(collar, std::move(*input), azimuthMissing, loader.m_extent, hole.stations, loader.m_log,
+                            &refusal)) {
+            if (refusal == HoleTrace::Refusal::NoAzimuth)
+                dropped("Holes without azimuth that are not vertical");
+            else if (refusal == HoleTrace::Refusal::NoDip)
+                dropped("Holes without dip");
+            else
+                dropped("Holes outside the import limits");
+            continue;
+        }
+        if (collar.dip > 0 && collar.dip != records::kMissing)
+            ++rising;
         putInt32(hole.collar.data(), records::hole::azimuthMissing, azimuthMissing ? 1 : 0);
         m_traced.push_back(std::move(hole));
     }
+    if (rising > 0)
+        loader.m_log += "Warning, " + std::to_string(rising) +
+                        " holes have a collar dip above 0 and rise from their collar: dips are negative downward.\n";
     return true;
 }
 
 std::vector<std::string> LoadSession::offeredHoles()
 {
     LoaderGeoDatabase& loader = m_loader;
-    const std::vector<std::string> loaded = loader.holeNames();
+    // The loaded holes matter only to add to them or replace some.
+    std::vector<std::string> loaded;
+    if (loader.m_append || loader.m_overwrite)
+        loaded = loader.holeNames();
     if (loaded.empty())
         loader.m_append = loader.m_overwrite = false;
     const std::unordered_set<std::string> known(loaded.begin(), loaded.end());
     std::vector<std::string> offered;
     for (const Traced& hole : m_traced) {
-        const bool exists = known.count(nameOf(hole.collar)) != 0;
+        const std::string name = nameOf(hole.collar.data());
+        const bool exists = known.count(name) != 0;
         if ((!loader.m_append && !loader.m_overwrite) || (exists ? loader.m_overwrite : loader.m_append))
-            offered.push_back(nameOf(hole.collar));
+            offered.push_back(name);
     }
     if (offered.empty()) {
         const bool append = loader.m_append, overwrite = loader.m_overwrite;
@@ -235,169 +467,277 @@ std::vector<std::string> LoadSession::selectHoles()
 
 bool LoadSession::merge(std::vector<std::string> chosen)
 {
+    const std::filesystem::path staging = mergeFolder();
+    std::array<std::unique_ptr<WrapperForTable>, kTables> staged;
+    // Whatever ends the merge short leaves the final tables as they were.
+    auto abandon = [&](const std::string& text) {
+        for (auto& table : staged)
+            if (table)
+                table->closeRecordFile();
+        std::error_code ignored;
+        std::filesystem::remove_all(staging, ignored);
+        if (!text.empty())
+            importMessageBox(text, LoaderPrompts::Icon::Error);
+        return false;
+    };
+    std::string failure;
+    if (!mergeInto(std::move(chosen), staging, staged, failure))
+        return abandon(failure);
+    for (auto& table : staged) {
+        if (!table->closeRecordFile())
+            return abandon(table->errorText());
+        table.reset();
+    }
+    if (!m_loader.replaceTables(staging, failure))
+        return abandon(failure);
+    return true;
+}
+
+bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesystem::path& staging,
+                            std::array<std::unique_ptr<WrapperForTable>, kTables>& staged, std::string& failure)
+{
     LoaderGeoDatabase& loader = m_loader;
     std::sort(chosen.begin(), chosen.end());
-    auto& unsorted = m_unsorted;
+    const bool keepOld = loader.m_append || loader.m_overwrite;
 
-    // What is loaded already.
-    std::array<std::vector<Record>, kTables> old;
-    for (int t = 0; t < kTables; ++t)
-        old[t] = readAll(*loader.m_final[t]);
-    std::unordered_map<std::string, std::size_t> loaded; // upper-case name to position
-    for (std::size_t i = 0; i < old[Table::Collars].size(); ++i)
-        loaded.emplace(nameOf(old[Table::Collars][i]), i);
+    // The chosen holes by name, as places among the traced ones.
+    std::vector<std::string> tracedNames;
+    tracedNames.reserve(m_traced.size());
+    for (const Traced& hole : m_traced)
+        tracedNames.push_back(nameOf(hole.collar.data()));
+    std::unordered_map<std::string_view, uint32_t> chosenHoles;
+    for (std::size_t h = 0; h < tracedNames.size(); ++h)
+        if (std::binary_search(chosen.begin(), chosen.end(), tracedNames[h]))
+            chosenHoles.emplace(tracedNames[h], static_cast<uint32_t>(h));
 
-    // The merged holes: those kept from before, in their order, then the new.
-    std::array<long, kTables> nextOffsets{};
-    for (int t = 0; t < kTables; ++t)
-        nextOffsets[t] = loader.m_final[t]->layout().next;
-    std::vector<Hole> merged;
-    if (loader.m_append || loader.m_overwrite)
-        for (const Record& collar : old[Table::Collars])
-            merged.push_back(existingHole(collar, old, nextOffsets));
-
-    std::array<std::vector<Record>, kTables> intervals;
-    std::array<std::vector<std::size_t>, kTables> intervalOrder;
-    std::array<std::vector<std::string>, kTables> intervalNames;
-    for (int t = Table::Assays; t < kTables; ++t) {
-        loader.passToReader("Sorting", kSorting[t], true);
-        intervals[t] = readAll(*unsorted[t]);
-        for (const Record& r : intervals[t])
-            intervalNames[t].push_back(nameOf(r));
-        intervalOrder[t] = sortedByHole(intervals[t], static_cast<std::size_t>(unsorted[t]->layout().depth));
+    // The merged holes: those kept from before in their order (an overwritten
+    // one in its place), then the new ones in name order.
+    struct Slot {
+        bool old;
+        uint32_t index; // into the old collars, or the traced holes
+    };
+    RecordBlock oldCollars;
+    if (keepOld)
+        oldCollars = readAll(*loader.m_final[Table::Collars]);
+    std::vector<Slot> slots;
+    std::vector<bool> placed(m_traced.size(), false);
+    for (std::size_t i = 0; i < oldCollars.count(); ++i) {
+        const auto found = chosenHoles.find(nameView(oldCollars.at(i)));
+        if (loader.m_overwrite && found != chosenHoles.end()) {
+            slots.push_back({false, found->second});
+            placed[found->second] = true;
+        } else {
+            slots.push_back({true, static_cast<uint32_t>(i)});
+        }
     }
+    for (std::size_t h = 0; h < m_traced.size(); ++h)
+        if (!placed[h] && chosenHoles.count(tracedNames[h]))
+            slots.push_back({false, static_cast<uint32_t>(h)});
+
+    // Where each chosen hole's intervals lie in the unsorted tables, their
+    // fields kept in memory while they fit.
+    std::array<IntervalIndex, kTables> intervals;
+    std::size_t kept = 0;
+    for (int t = Table::Assays; t < kTables; ++t) {
+        if (loader.passToReader("Sorting", kSorting[t], true))
+            return false;
+        intervals[t] = indexIntervals(*m_unsorted[t], t == Table::Structures ? 56 : records::interval::from,
+                                      chosenHoles, m_traced.size(), kept, s_keptBudget);
+    }
+
     std::array<IntervalPlacement, kTables> placements{
         IntervalPlacement(""),          IntervalPlacement(""),           IntervalPlacement(kWords[2]),
         IntervalPlacement(kWords[3]),   IntervalPlacement(kWords[4]),    IntervalPlacement(kWords[5]),
         IntervalPlacement(kWords[6]),   IntervalPlacement(kWords[7]),    IntervalPlacement(kWords[8])};
     placements[Table::Assays].setDilution(loader.m_dilution, loader.m_increment);
+    for (IntervalPlacement& placement : placements)
+        placement.setDepthLimit(depthLimit());
 
-    for (const Traced& traceOf : m_traced) {
-        const std::string name = nameOf(traceOf.collar);
-        if (!std::binary_search(chosen.begin(), chosen.end(), name))
-            continue;
-        if (loader.passToReader(name, "Loading hole " + name))
+    // The new tables, in a folder of their own.
+    std::error_code ignored;
+    std::filesystem::remove_all(staging, ignored);
+    std::error_code error;
+    if (!std::filesystem::create_directory(staging, error)) {
+        failure = "Unable to create the folder " + staging.string() + ": " + error.message() + ".";
+        return false;
+    }
+    for (int t = 0; t < kTables; ++t) {
+        staged[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), staging);
+        const bool opened = t == Table::Collars ? staged[t]->openRecordFile(false) : staged[t]->emptyWithPlaceholder();
+        if (!opened) {
+            failure = "Unable to create temporary file " + staged[t]->recordPath().string() + ".";
             return false;
-        Hole hole{traceOf.collar, {}};
-        const double holeDepth = getDouble(hole.collar.data(), records::hole::length);
-        for (const Dev& d : traceOf.stations) {
-            Record r(records::survey::size, 0);
-            putText(r.data(), 0, records::kNameWidth, name);
-            putDouble(r.data(), records::survey::depth, d.depth);
-            putDouble(r.data(), records::survey::azimuth, d.azimuth);
-            putDouble(r.data(), records::survey::dip, d.dip);
-            putDouble(r.data(), records::survey::x, d.x);
-            putDouble(r.data(), records::survey::y, d.y);
-            putDouble(r.data(), records::survey::z, d.z);
-            r[records::survey::interpolated] = d.interpolated;
-            hole.chains[Table::Surveys].push_back(std::move(r));
         }
-        loader.m_counters[Table::Surveys] += static_cast<long>(traceOf.stations.size());
-        for (int t = Table::Assays; t < kTables; ++t) {
-            auto& all = intervals[t];
-            const auto& names = intervalNames[t];
-            const auto& order = intervalOrder[t];
-            const auto first = std::lower_bound(order.begin(), order.end(), name,
-                                                [&](std::size_t i, const std::string& n) { return names[i] < n; });
-            auto last = first;
-            while (last != order.end() && names[*last] == name)
-                ++last;
-            const bool structure = t == Table::Structures;
-            const std::size_t a = structure ? 56 : records::interval::from;
-            const std::size_t b = structure ? 64 : records::interval::to;
-            std::vector<std::pair<double, double>> spans;
-            for (auto it = first; it != last; ++it)
-                spans.emplace_back(getDouble(all[*it].data(), a), getDouble(all[*it].data(), b));
-            const long before = placements[t].counted();
-            for (const PlacedInterval& p : placements[t].place(name, holeDepth, traceOf.stations, spans, loader.m_log)) {
-                Record r;
-                if (p.source >= 0) {
-                    r = std::move(all[*(first + p.source)]); // placed once, then not needed
-                } else {
-                    r.assign(unsorted[t]->recordSize(), 0);
-                    putText(r.data(), 0, records::kNameWidth, name);
-                    std::vector<double> values(31, 0.0);
-                    unsorted[Table::Assays]->fillExtraDefaults(values.data());
-                    for (std::size_t k = 0; k < values.size(); ++k)
-                        putDouble(r.data(), 120 + 8 * k, values[k]);
-                }
-                if (structure) {
-                    for (int k = 0; k < 3; ++k)
-                        putDouble(r.data(), 32 + 8 * k, p.start[k]);
-                } else {
-                    putDouble(r.data(), records::interval::from, p.from);
-                    putDouble(r.data(), records::interval::to, p.to);
-                    for (int k = 0; k < 3; ++k) {
-                        putDouble(r.data(), records::interval::startX + 8 * k, p.start[k]);
-                        putDouble(r.data(), records::interval::endX + 8 * k, p.end[k]);
-                    }
-                    if (t == Table::Assays)
-                        r[96] = p.found ? 1 : 0;
-                }
-                hole.chains[t].push_back(std::move(r));
-            }
-            loader.m_counters[t] += placements[t].counted() - before;
-            if (!loader.m_originSet && placements[t].origin()) {
-                loader.m_origin = *placements[t].origin();
-                loader.m_originSet = true;
-            }
-        }
-        ++loader.m_counters[Table::Collars];
-        const auto found = loaded.find(name);
-        if (loader.m_overwrite && found != loaded.end())
-            merged[found->second] = std::move(hole);
-        else
-            merged.push_back(std::move(hole));
     }
 
-    // Every table written anew beside the final one, then put in its place.
-    std::array<std::unique_ptr<WrapperForTable>, kTables> staged;
-    auto abandon = [&](const std::string& text) {
-        for (auto& table : staged)
-            if (table)
-                table->removeRecordFile();
-        importMessageBox(text, LoaderPrompts::Icon::Error);
+    // Writes one record of a hole's chain at the end of its table; the
+    // tables after their placeholder record count from 1.
+    std::array<int32_t, kTables> ends;
+    ends.fill(1);
+    auto writeLinked = [&](int t, const unsigned char* bytes, std::size_t i, std::size_t count, int32_t start,
+                           std::size_t hole) {
+        WrapperForTable& table = *staged[t];
+        const auto& layout = table.layout();
+        const auto position = start + static_cast<int32_t>(i);
+        ++ends[t];
+        std::memcpy(table.currentRecord(), bytes, table.recordSize());
+        table.setLink(layout.holeIndex, static_cast<int32_t>(hole));
+        table.setLink(layout.previous, i == 0 ? 0 : position - 1);
+        table.setLink(layout.next, i + 1 == count ? 0 : position + 1);
+        table.setLink(layout.ownIndex, position);
+        if (table.writeCurrent())
+            return true;
+        failure = table.errorText();
         return false;
     };
-    for (int t = 0; t < kTables; ++t) {
-        staged[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), loader.m_folder);
-        staged[t]->setTempName(std::string("Merge") + (kUnsorted[t] + 8));
-        const bool opened = t == Table::Collars ? staged[t]->openRecordFile(false) : staged[t]->emptyWithPlaceholder();
-        if (!opened)
-            return abandon("Unable to create temporary file " + staged[t]->recordPath().string() + ".");
-    }
-    for (std::size_t h = 0; h < merged.size(); ++h) {
-        Hole& hole = merged[h];
-        for (int t = 1; t < kTables; ++t) {
-            WrapperForTable& table = *staged[t];
-            const auto& layout = table.layout();
-            const auto& chain = hole.chains[t];
-            const auto start = static_cast<int32_t>(table.currentIndex());
-            putInt32(hole.collar.data(), kFirstOffset[t], chain.empty() ? 0 : start);
-            for (std::size_t i = 0; i < chain.size(); ++i) {
-                const auto position = start + static_cast<int32_t>(i);
-                std::memcpy(table.currentRecord(), chain[i].data(), table.recordSize());
-                table.setLink(layout.holeIndex, static_cast<int32_t>(h));
-                table.setLink(layout.previous, i == 0 ? 0 : position - 1);
-                table.setLink(layout.next, i + 1 == chain.size() ? 0 : position + 1);
-                table.setLink(layout.ownIndex, position);
-                if (!table.writeCurrent())
-                    return abandon(table.errorText());
-            }
+
+    // The old tables, read only to keep their holes.
+    std::array<std::unique_ptr<ChainReader>, kTables> oldChains;
+    if (keepOld)
+        for (int t = 1; t < kTables; ++t)
+            if (loader.m_final[t]->openRecordFile(true))
+                oldChains[t] = std::make_unique<ChainReader>(*loader.m_final[t]);
+    struct CloseOld {
+        LoaderGeoDatabase& loader;
+        ~CloseOld()
+        {
+            for (int t = 0; t < kTables; ++t)
+                loader.m_final[t]->closeRecordFile();
         }
-        if (!staged[Table::Collars]->writeBytes(hole.collar.data()))
-            return abandon(staged[Table::Collars]->errorText());
+    } closeOld{loader};
+
+    std::array<std::unique_ptr<PositionReader>, kTables> sources;
+    for (int t = Table::Assays; t < kTables; ++t)
+        if (!intervals[t].keys.empty() && !intervals[t].inMemory)
+            sources[t] = std::make_unique<PositionReader>(m_unsorted[t]->recordPath(), m_unsorted[t]->recordSize());
+
+    // A gap interval: the hole's name and every assay's default.
+    std::vector<unsigned char> gap(m_unsorted[Table::Assays]->recordSize(), 0);
+    {
+        std::vector<double> values(31, 0.0);
+        m_unsorted[Table::Assays]->fillExtraDefaults(values.data());
+        for (std::size_t k = 0; k < values.size(); ++k)
+            putDouble(gap.data(), 120 + 8 * k, values[k]);
     }
-    for (int t = 0; t < kTables; ++t) {
-        staged[t]->closeRecordFile();
-        loader.m_final[t]->closeRecordFile();
+
+    std::vector<unsigned char> chain, holeRecords, collar, out;
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t h = 0; h < slots.size(); ++h) {
+        const Slot slot = slots[h];
+        if (slot.old) {
+            collar.assign(oldCollars.at(slot.index), oldCollars.at(slot.index) + records::hole::size);
+            for (int t = 1; t < kTables; ++t) {
+                chain.clear();
+                if (oldChains[t])
+                    oldChains[t]->read(getInt32(collar.data(), kFirstOffset[t]), chain);
+                const std::size_t size = staged[t]->recordSize(), count = chain.size() / size;
+                const int32_t start = ends[t];
+                putInt32(collar.data(), kFirstOffset[t], count == 0 ? 0 : start);
+                for (std::size_t i = 0; i < count; ++i)
+                    if (!writeLinked(t, chain.data() + i * size, i, count, start, h))
+                        return false;
+            }
+        } else {
+            const Traced& traced = m_traced[slot.index];
+            const std::string& name = tracedNames[slot.index];
+            if (loader.passToReader(name, "Loading hole " + name))
+                return false;
+            collar = traced.collar;
+            const double holeDepth = getDouble(collar.data(), records::hole::length);
+
+            const std::size_t stations = traced.stations.size();
+            int32_t start = ends[Table::Surveys];
+            putInt32(collar.data(), kFirstOffset[Table::Surveys], stations == 0 ? 0 : start);
+            std::vector<unsigned char>& r = out;
+            r.resize(records::survey::size);
+            for (std::size_t i = 0; i < stations; ++i) {
+                const Dev& d = traced.stations[i];
+                std::fill(r.begin(), r.end(), 0);
+                putText(r.data(), 0, records::kNameWidth, name);
+                putDouble(r.data(), records::survey::depth, d.depth);
+                putDouble(r.data(), records::survey::azimuth, d.azimuth);
+                putDouble(r.data(), records::survey::dip, d.dip);
+                putDouble(r.data(), records::survey::x, d.x);
+                putDouble(r.data(), records::survey::y, d.y);
+                putDouble(r.data(), records::survey::z, d.z);
+                r[records::survey::interpolated] = d.interpolated;
+                if (!writeLinked(Table::Surveys, r.data(), i, stations, start, h))
+                    return false;
+            }
+            loader.m_counters[Table::Surveys] += static_cast<long>(stations);
+
+            for (int t = Table::Assays; t < kTables; ++t) {
+                const IntervalIndex& index = intervals[t];
+                const uint32_t first = index.starts[slot.index], last = index.starts[slot.index + 1];
+                const std::size_t size = m_unsorted[t]->recordSize();
+                holeRecords.assign((last - first) * size, 0);
+                if (index.inMemory) {
+                    for (uint32_t k = first; k < last; ++k)
+                        std::memcpy(holeRecords.data() + (k - first) * size + index.from,
+                                    index.kept(index.keys[k].kept), index.keys[k].length);
+                }
+                for (uint32_t k = first; k < last && !index.inMemory;) {
+                    uint32_t run = k + 1;
+                    while (run < last && index.keys[run].position == index.keys[run - 1].position + 1)
+                        ++run;
+                    if (!sources[t]->read(index.keys[k].position, run - k, holeRecords.data() + (k - first) * size)) {
+                        failure = "Unable to read the temporary file " + m_unsorted[t]->recordPath().string() + ".";
+                        return false;
+                    }
+                    k = run;
+                }
+                const bool structure = t == Table::Structures;
+                const std::size_t a = structure ? 56 : records::interval::from;
+                const std::size_t b = structure ? 64 : records::interval::to;
+                spans.clear();
+                for (uint32_t k = 0; k < last - first; ++k)
+                    spans.emplace_back(getDouble(holeRecords.data() + k * size, a),
+                                       getDouble(holeRecords.data() + k * size, b));
+                const long before = placements[t].counted();
+                const std::vector<PlacedInterval> placedIntervals =
+                    placements[t].place(name, holeDepth, traced.stations, spans, loader.m_log);
+                start = ends[t];
+                putInt32(collar.data(), kFirstOffset[t], placedIntervals.empty() ? 0 : start);
+                out.resize(size);
+                for (std::size_t i = 0; i < placedIntervals.size(); ++i) {
+                    const PlacedInterval& p = placedIntervals[i];
+                    if (p.source >= 0)
+                        std::memcpy(out.data(), holeRecords.data() + static_cast<std::size_t>(p.source) * size, size);
+                    else
+                        std::memcpy(out.data(), gap.data(), size);
+                    putText(out.data(), 0, records::kNameWidth, name);
+                    if (structure) {
+                        for (int k = 0; k < 3; ++k)
+                            putDouble(out.data(), 32 + 8 * k, p.start[k]);
+                    } else {
+                        putDouble(out.data(), records::interval::from, p.from);
+                        putDouble(out.data(), records::interval::to, p.to);
+                        for (int k = 0; k < 3; ++k) {
+                            putDouble(out.data(), records::interval::startX + 8 * k, p.start[k]);
+                            putDouble(out.data(), records::interval::endX + 8 * k, p.end[k]);
+                        }
+                        if (t == Table::Assays)
+                            out[96] = p.found ? 1 : 0;
+                    }
+                    if (!writeLinked(t, out.data(), i, placedIntervals.size(), start, h))
+                        return false;
+                }
+                loader.m_counters[t] += placements[t].counted() - before;
+                if (!loader.m_originSet && placements[t].origin()) {
+                    loader.m_origin = *placements[t].origin();
+                    loader.m_originSet = true;
+                }
+            }
+            ++loader.m_counters[Table::Collars];
+        }
+        if (!staged[Table::Collars]->writeBytes(collar.data())) {
+            failure = staged[Table::Collars]->errorText();
+            return false;
+        }
     }
-    for (int t = 0; t < kTables; ++t) {
-        std::error_code error;
-        std::filesystem::rename(staged[t]->recordPath(), loader.m_final[t]->recordPath(), error);
-        if (error)
-            return abandon("Unable to replace " + loader.m_final[t]->recordPath().string() + ".");
-    }
+    for (int t = Table::Assays; t < kTables; ++t)
+        if (placements[t].skipped() > 0)
+            countDropped(m_dropped, kRecords[t], placements[t].skipped());
     return true;
 }
 
@@ -410,6 +750,13 @@ void LoadSession::tableNotLoaded(Table table, const std::string& why)
 
 void LoadSession::finalize()
 {
+    // What was left out, by table and reason, after the counts.
+    std::vector<std::pair<std::string, long>> dropped;
+    for (const auto& table : m_unsorted)
+        dropped.insert(dropped.end(), table->dropped().begin(), table->dropped().end());
+    dropped.insert(dropped.end(), m_traceDropped.begin(), m_traceDropped.end());
+    dropped.insert(dropped.end(), m_dropped.begin(), m_dropped.end());
+
     const auto& counters = m_loader.m_counters;
     std::string text = "A total of " + std::to_string(counters[Table::Collars]) + " holes are loaded.\n" +
                        std::to_string(counters[Table::Surveys]) + " deviations are loaded or calculated.\n" +
@@ -422,6 +769,11 @@ void LoadSession::finalize()
                        std::to_string(counters[Table::Structures]) + " structures are loaded.";
     for (const std::string& name : m_notLoaded)
         text += "\nThe " + name + " table could not be loaded.";
+    if (!dropped.empty()) {
+        text += "\nLeft out (the log names each):";
+        for (const auto& [why, count] : dropped)
+            text += "\n" + why + ": " + std::to_string(count) + ".";
+    }
     importMessageBox(text, LoaderPrompts::Icon::Information);
 }
 
@@ -436,23 +788,32 @@ bool LoaderGeoDatabase::loadFromReaders(const std::array<FlatFileReader*, kTable
     m_extent = ExtentBox{};
 
     struct CloseProgress {
-        ~CloseProgress() { LoaderPrompts::current().closeProgress(); }
+        ~CloseProgress()
+        {
+            LoaderPrompts::current().closeProgress();
+            returnMemory();
+        }
     } closeProgress;
-    LoadSession session(*this);
-    for (int t = 0; t < kTables; ++t) {
-        if (!readers[t])
-            continue;
-        WrapperForTable& table = session.unsorted(static_cast<Table>(t));
-        if (table.readTable(*readers[t], true, m_log) < 0 || table.inError())
+    try {
+        LoadSession session(*this);
+        for (int t = 0; t < kTables; ++t) {
+            if (!readers[t])
+                continue;
+            WrapperForTable& table = session.unsorted(static_cast<Table>(t));
+            if (table.readTable(*readers[t], true, m_log) < 0 || table.inError())
+                return false;
+        }
+        if (!session.traceHoles())
             return false;
+        const std::vector<std::string> chosen = session.selectHoles();
+        if (chosen.empty() || !session.merge(chosen))
+            return false;
+        session.finalize();
+        return true;
+    } catch (const std::bad_alloc&) {
+        tellMemoryFailure();
+        return false;
     }
-    if (!session.traceHoles())
-        return false;
-    const std::vector<std::string> chosen = session.selectHoles();
-    if (chosen.empty() || !session.merge(chosen))
-        return false;
-    session.finalize();
-    return true;
 }
 
 } // namespace bindora

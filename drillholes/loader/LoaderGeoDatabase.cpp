@@ -4,23 +4,125 @@
 #include "drillholes/LoaderPrompts.h"
 #include "drillholes/WrapperCards.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace bindora {
 
 namespace {
-// A folder of this loader's own, so that two loaders never share files.
+const char* const kFolderPrefix = "Bindora-";
+
+// Removes the folders that loaders of processes no longer running left in
+// parent ("Bindora-<process id>-XXXXXX"): a killed program leaves its tables
+// behind. Only folders of this user, never a link, and never one whose
+// process may still run.
+void removeDeadFolders(const std::filesystem::path& parent)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::string prefix = kFolderPrefix;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t dash = name.find('-', prefix.size());
+        const std::string digits = name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            name.size() - dash - 1 != 6)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(digits));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
+    }
+}
+
+// A folder of this loader's own, so that two loaders never share files; its
+// name carries the process id, so that a later loader can remove it once the
+// process is gone. The final tables live in its folder "Tables".
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent)
 {
-    std::string pattern = (parent / "Bindora-XXXXXX").string();
+    removeDeadFolders(parent);
+    std::string pattern = (parent / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data()))
         return {};
-    return std::filesystem::path(buffer.data());
+    const std::filesystem::path folder(buffer.data());
+    std::error_code error;
+    std::filesystem::create_directory(folder / "Tables", error);
+    if (error) {
+        std::filesystem::remove_all(folder, error);
+        return {};
+    }
+    return folder;
 }
 } // namespace
+
+void LoaderGeoDatabase::returnMemory()
+{
+#ifdef __GLIBC__
+    // What a large load freed goes back to the system, not to the heap's
+    // free lists.
+    ::malloc_trim(0);
+#endif
+}
+
+void LoaderGeoDatabase::tellMemoryFailure()
+{
+    importMessageBox("There is not enough memory for this load: it was stopped and the drill holes are as they "
+                     "were.",
+                     LoaderPrompts::Icon::Error);
+}
+
+bool LoaderGeoDatabase::replaceTables(const std::filesystem::path& staged, std::string& error)
+{
+    for (auto& table : m_final)
+        table->closeRecordFile();
+    const std::filesystem::path tables = tablesFolder();
+    std::error_code ignored;
+    // The two folders trade places in one step; the old tables are then
+    // where the new ones were.
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, tables.c_str(), RENAME_EXCHANGE) == 0) {
+        std::filesystem::remove_all(staged, ignored);
+        return true;
+    }
+    int failure = errno;
+    if (failure == ENOENT && !std::filesystem::exists(tables, ignored)) {
+        // The final tables' folder is gone (a cleaner took it): the new one
+        // simply takes its place.
+        failure = ::rename(staged.c_str(), tables.c_str()) == 0 ? 0 : errno;
+    } else if (failure == EINVAL || failure == ENOSYS || failure == ENOTSUP) {
+        // A file system that cannot exchange: one rename after the other,
+        // the old folder put back when the second fails.
+        const std::filesystem::path old = m_folder / "Replaced";
+        std::filesystem::remove_all(old, ignored);
+        failure = ::rename(tables.c_str(), old.c_str()) == 0 ? 0 : errno;
+        if (failure == 0 && ::rename(staged.c_str(), tables.c_str()) != 0) {
+            failure = errno;
+            ::rename(old.c_str(), tables.c_str());
+        }
+        if (failure == 0)
+            std::filesystem::remove_all(old, ignored);
+    }
+    if (failure == 0)
+        return true;
+    error = "Unable to replace the tables of " + tables.string() + ": " + std::strerror(failure) + ".";
+    return false;
+}
 
 std::unique_ptr<WrapperForTable> LoaderGeoDatabase::makeTable(Table table, const std::filesystem::path& folder)
 {
@@ -66,7 +168,7 @@ LoaderGeoDatabase::~LoaderGeoDatabase()
 void LoaderGeoDatabase::makeFinalTables()
 {
     for (int t = 0; t < kTables; ++t)
-        m_final[t] = makeTable(static_cast<Table>(t), m_folder);
+        m_final[t] = makeTable(static_cast<Table>(t), tablesFolder());
     m_final[Assays]->setExtraFields(m_assayNames, m_assayDefaults, m_assaySlots);
 }
 
@@ -79,7 +181,8 @@ bool LoaderGeoDatabase::setDBdir(const std::string& folder)
         table->closeRecordFile();
         std::error_code error;
         if (std::filesystem::exists(table->recordPath()))
-            std::filesystem::copy_file(table->recordPath(), moved / table->recordPath().filename(), error);
+            std::filesystem::copy_file(table->recordPath(), moved / "Tables" / table->recordPath().filename(),
+                                       error);
     }
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);

@@ -89,6 +89,7 @@ WrapperDrillHole::WrapperDrillHole(std::filesystem::path folder)
                       {{"Hole Name", T}, {"Azimuth", R}, {"Dip", R}, {"Length", R}, {"Easting (X)", R},
                        {"Northing (Y)", R}, {"Elevation (Z)", R}})
 {
+    setRequiredColumn(RequiredColumn{"Length", "every hole will have length %v."});
 }
 
 void WrapperDrillHole::useAltCoordinates(bool on)
@@ -105,25 +106,41 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         return 0;
     int written = 0, recordNumber = 0;
     bool ignoreAll = false;
+    const std::size_t offsets[] = {records::hole::east,    records::hole::north, records::hole::elevation,
+                                   records::hole::azimuth, records::hole::dip,   records::hole::length};
     while (reader.readLine()) {
+        ++m_row;
         clearRecord();
         std::size_t field = 0;
+        std::string message;
         try {
             const std::string zone = reader.getString();
             if (!accepts(zone))
                 continue;
             field = 1;
             storeName(reader.getString(), log);
-            const std::size_t offsets[] = {records::hole::east, records::hole::north, records::hole::elevation,
-                                           records::hole::azimuth, records::hole::dip, records::hole::length};
             for (std::size_t offset : offsets) {
                 ++field;
-                putDouble(m_record.data(), offset, reader.getDouble(records::kMissing));
+                NumberRead read = readNumber(reader, records::kMissing);
+                // A blank azimuth or dip is missing; any other field must
+                // hold a number, never the default answered for it.
+                if (read.isEmpty() && (offset == records::hole::azimuth || offset == records::hole::dip))
+                    read.value = records::kMissing;
+                else if (!read.isValue()) {
+                    message = "Error in the collars table at hole " + holeName() + " (record " +
+                              std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
+                              ") in the field \"" + m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
+                    countDropped("Collars with a field that is not a number");
+                    break;
+                }
+                putDouble(m_record.data(), offset, read.value);
             }
         } catch (const std::exception&) {
-            const std::string message = "Error in the collars table at hole " + holeName() + " (record " +
-                                        std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name +
-                                        "\".\n";
+            message = "Error in the collars table at hole " + holeName() + " (record " +
+                      std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name + "\".\n";
+            countDropped("Collars that could not be read");
+        }
+        if (!message.empty()) {
             const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);
             if (failure != RowFailure::Go)
                 return failure == RowFailure::Cancel ? -1 : written;
@@ -135,7 +152,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
-    return std::fclose(file) == 0 ? written : 0;
+    return closeTable(file) ? written : 0;
 }
 
 void WrapperDrillHole::writeRecord(const std::string& name, FlatFileWriter& writer)
@@ -155,6 +172,7 @@ WrapperSurveyCard::WrapperSurveyCard(std::filesystem::path folder)
                       {{"Hole Name", T}, {"Azimuth", R}, {"Dip", R}, {"Depth", R}, {"Easting (X)", R},
                        {"Northing (Y)", R}, {"Elevation (Z)", R}, {"Interpolated", T}})
 {
+    setRequiredColumn(RequiredColumn{"State", "every deviation will be inactive."});
 }
 
 void WrapperSurveyCard::useAltAzimuth(bool on) { m_source[2].name = on ? "AltAzimuth" : "Azimuth"; }
@@ -168,7 +186,9 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     int written = 0, recordNumber = 0, inactive = 0;
     bool ignoreAll = false;
     while (reader.readLine()) {
+        ++m_row;
         clearRecord();
+        std::string message;
         try {
             const std::string state = reader.getString();
             if (state.empty() || (state[0] != 'A' && state[0] != 'a')) {
@@ -178,22 +198,53 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
             storeName(reader.getString(), log);
             if (!accepts(holeName()))
                 continue;
-            double value = records::kMissing;
+            // An azimuth that is negative, blank, no number or unreadable is
+            // missing: the row goes on, told when the field held a text.
+            NumberRead value;
+            bool unreadable = false;
             try {
-                value = reader.getDouble(records::kMissing);
+                value = readNumber(reader, records::kMissing);
             } catch (const std::exception&) {
-                value = -1;
+                unreadable = true;
             }
-            if (value < 0) {
-                value = records::kMissing;
+            if (!unreadable && value.field == Field::NotNumber) {
+                log += "Warning in the deviations table at hole " + holeName() + " (record " +
+                       std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
+                       ") in the field \"" + m_source[2].name + "\": " + whyNotANumber(reader) +
+                       ". The azimuth is missing.\n";
+                countDropped("Deviations whose azimuth is not a number (kept as missing)");
+            }
+            if (unreadable || !value.isValue() || value.value < 0) {
+                value.value = records::kMissing;
                 putInt32(m_record.data(), azimuthMissing, 1);
             }
-            putDouble(m_record.data(), azimuth, value);
-            putDouble(m_record.data(), dip, reader.getDouble(records::kMissing));
-            putDouble(m_record.data(), records::survey::depth, reader.getDouble(0));
+            putDouble(m_record.data(), azimuth, value.value);
+            // A blank dip is missing, a blank depth 0 (a survey the trace
+            // leaves out); a text in either drops the row.
+            const struct {
+                std::size_t offset;
+                const char* name;
+                double blank;
+            } fields[] = {{dip, "Dip", records::kMissing}, {records::survey::depth, "Depth", 0.0}};
+            for (const auto& f : fields) {
+                NumberRead read = readNumber(reader, f.blank);
+                if (read.isEmpty()) {
+                    read.value = f.blank;
+                } else if (!read.isValue()) {
+                    message = "Error in the deviations table at hole " + holeName() + " (record " +
+                              std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
+                              ") in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
+                    countDropped("Deviations with a dip or depth that is not a number");
+                    break;
+                }
+                putDouble(m_record.data(), f.offset, read.value);
+            }
         } catch (const std::exception&) {
-            const std::string message = "Error in the deviations table at hole " + holeName() + " (record " +
-                                        std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
+            message = "Error in the deviations table at hole " + holeName() + " (record " +
+                      std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
+            countDropped("Deviations that could not be read");
+        }
+        if (!message.empty()) {
             const RowFailure failure = reportRowFailure(reader, file, message, "deviation", ignoreAll, log);
             if (failure != RowFailure::Go)
                 return failure == RowFailure::Cancel ? -1 : written;
@@ -208,7 +259,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     if (inactive != 0)
         importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
                          LoaderPrompts::Icon::Warning);
-    return std::fclose(file) == 0 ? written : 0;
+    return closeTable(file) ? written : 0;
 }
 
 void WrapperSurveyCard::writeRecord(const std::string& name, FlatFileWriter& writer)
@@ -226,7 +277,7 @@ void WrapperSurveyCard::writeRecord(const std::string& name, FlatFileWriter& wri
 WrapperIntervalCard::WrapperIntervalCard(std::filesystem::path folder, Kind kind)
     : WrapperForTable(std::move(folder), describe(kind).base, describe(kind).layout, describe(kind).table,
                       describe(kind).display, describe(kind).source, describe(kind).output),
-      m_kind(kind)
+      m_kind(kind), m_textOffset(describe(kind).textOffset), m_textWidth(describe(kind).textWidth)
 {
 }
 
@@ -240,16 +291,33 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
     const std::size_t second = structure ? 64 : records::interval::to;
     int written = 0;
     while (reader.readLine()) {
+        ++m_row;
         clearRecord();
         storeName(reader.getString(), log);
         if (!accepts(holeName()))
             continue;
+        std::string refused;
         try {
-            putDouble(m_record.data(), first, reader.getDouble(records::kMissing));
-            putDouble(m_record.data(), second, reader.getDouble(records::kMissing));
+            for (std::size_t offset : {first, second}) {
+                NumberRead read = readNumber(reader, records::kMissing);
+                // A structure's blank angle is missing; the depths must be
+                // numbers.
+                if (structure && offset == second && read.isEmpty())
+                    read.value = records::kMissing;
+                else if (!read.isValue()) {
+                    refused = "in the field \"" + m_source[offset == first ? 1 : 2].name + "\": " +
+                              whyNotANumber(reader);
+                    break;
+                }
+                putDouble(m_record.data(), offset, read.value);
+            }
         } catch (const std::exception&) {
-            log += "Warning, a row of hole " + holeName() + " in the " + displayName() +
-                   " table has a depth that cannot be read and was dropped.\n";
+            refused = "a depth that cannot be read";
+        }
+        if (!refused.empty()) {
+            log += "Error in the " + displayName() + " table at hole " + holeName() + " (line " +
+                   std::to_string(fileLine()) + ") " + refused + ". This row is dropped.\n";
+            countDropped("Rows of the " + displayName() + " table with a depth that is not a number");
             continue;
         }
         readRemaining(reader, log);
@@ -257,42 +325,57 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             return 0;
         ++written;
     }
-    return std::fclose(file) == 0 ? written : 0;
+    return closeTable(file) ? written : 0;
 }
 
 void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log)
 {
-    const CardDescription card = describe(m_kind);
     unsigned char* record = m_record.data();
-    auto readOr = [&](double fallback, double defaultValue) {
+    // A value that cannot be read, or that is no number, is the missing
+    // value; the row stays, and a text is told.
+    auto readOr = [&](double defaultValue, const std::string& name) {
         try {
-            return reader.getDouble(defaultValue);
+            const NumberRead read = readNumber(reader, defaultValue);
+            if (read.field != Field::NotNumber)
+                return read.value;
+            log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
+                   std::to_string(fileLine()) + ") in the field \"" + name + "\": " + whyNotANumber(reader) +
+                   ". The missing value is stored.\n";
+            countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
         } catch (const std::exception&) {
-            return fallback;
         }
+        return m_missingValue;
     };
     switch (m_kind) {
     case Kind::Geology: {
         int32_t level = static_cast<int32_t>(m_missingValue);
         try {
-            level = static_cast<int32_t>(reader.getLong(-999));
+            const long value = reader.getLong(-999);
+            if (reader.lastNumberField() != Field::NotNumber) {
+                level = static_cast<int32_t>(value);
+            } else {
+                log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
+                       std::to_string(fileLine()) + ") in the field \"Level\": " + whyNotANumber(reader) +
+                       ". The missing value is stored.\n";
+                countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
+            }
         } catch (const std::exception&) {
         }
         putInt32(record, 372, level);
         break;
     }
     case Kind::Rqd:
-        putDouble(record, 112, readOr(m_missingValue, -999));
+        putDouble(record, 112, readOr(-999, "CalculRQD"));
         break;
     default:
         break;
     }
-    if (card.textWidth != 0)
-        storeText(card.textOffset, card.textWidth, reader.getString(), log, "text");
+    if (m_textWidth != 0)
+        storeText(m_textOffset, m_textWidth, reader.getString(), log, "text");
     if (m_kind == Kind::Assay || m_kind == Kind::Geochem) {
         const auto slots = layout().valueSlots;
         for (const ExtraField& field : m_extra) {
-            const double value = readOr(m_missingValue, field.defaultValue);
+            const double value = readOr(field.defaultValue, field.name);
             if (field.slot >= 0 && field.slot < slots)
                 putDouble(record, static_cast<std::size_t>(layout().values + 8 * field.slot), value);
             else
@@ -337,10 +420,9 @@ void WrapperIntervalCard::writeRecord(const std::string& name, FlatFileWriter& w
     case Kind::Geochem:
     case Kind::Alteration:
     case Kind::Mineralization: {
-        const CardDescription card = describe(m_kind);
         writer.putDouble(from);
         writer.putDouble(to);
-        writer.putString(getText(record, card.textOffset, card.textWidth).c_str());
+        writer.putString(getText(record, m_textOffset, m_textWidth).c_str());
         writeCoordinates(writer);
         break;
     }

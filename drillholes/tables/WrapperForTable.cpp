@@ -51,18 +51,31 @@ void WrapperForTable::setTempName(const std::string& name)
     m_path = m_folder / recordFileName(name);
 }
 
+void WrapperForTable::buffer(std::FILE* file, std::vector<char>& bytes)
+{
+    bytes.resize(kStreamBuffer);
+    std::setvbuf(file, bytes.data(), _IOFBF, bytes.size());
+}
+
 bool WrapperForTable::openRecordFile(bool existing)
 {
     closeRecordFile();
     m_file = std::fopen(m_path.c_str(), existing ? "rb+" : "wb+");
+    if (m_file)
+        buffer(m_file, m_fileBuffer);
     return m_file != nullptr;
 }
 
-void WrapperForTable::closeRecordFile()
+bool WrapperForTable::closeRecordFile()
 {
-    if (m_file)
-        std::fclose(m_file);
+    bool closed = true;
+    if (m_file && std::fclose(m_file) != 0) {
+        closed = false;
+        m_error = "Unable to write the temporary file " + m_path.string() + ".";
+    }
     m_file = nullptr;
+    m_fileBuffer = {};
+    return closed;
 }
 
 void WrapperForTable::removeRecordFile()
@@ -83,7 +96,8 @@ bool WrapperForTable::writeCurrent() { return writeBytes(m_record.data()); }
 
 bool WrapperForTable::writeBytes(const unsigned char* record)
 {
-    if (!m_file || std::fwrite(record, m_record.size(), 1, m_file) != 1 || std::fflush(m_file) != 0) {
+    // Buffered: a failure may show only at closeRecordFile.
+    if (!m_file || std::fwrite(record, m_record.size(), 1, m_file) != 1) {
         m_error = "Unable to write the temporary file " + m_path.string() + ".";
         return false;
     }
@@ -106,6 +120,9 @@ long WrapperForTable::currentIndex() const
 
 long WrapperForTable::recordCount() const
 {
+    // Records still in the stream's buffer count too.
+    if (m_file)
+        std::fflush(m_file);
     std::error_code error;
     const auto bytes = std::filesystem::file_size(m_path, error);
     return error ? 0 : static_cast<long>(bytes / m_record.size());
@@ -238,22 +255,44 @@ void WrapperForTable::writeHoleChain(const std::string& name, FlatFileWriter& wr
 std::FILE* WrapperForTable::openForTable(bool create)
 {
     m_error.clear();
+    m_row = 0;
+    if (create)
+        m_dropped.clear();
     std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
     if (!file) {
         m_error = "Unable to create temporary file.";
         importMessageBox(m_error + "\n" + m_path.string(), LoaderPrompts::Icon::Warning);
+        return nullptr;
     }
+    buffer(file, m_tableBuffer);
     return file;
 }
 
 bool WrapperForTable::appendRecord(std::FILE* file)
 {
-    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1 && std::fflush(file) == 0)
+    // Records gather in the stream's buffer and go out in blocks; a write
+    // that fails now or at closeTable stops the read.
+    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1)
         return true;
     std::fclose(file);
+    m_tableBuffer = {};
+    failedWrite();
+    return false;
+}
+
+bool WrapperForTable::closeTable(std::FILE* file)
+{
+    const bool closed = std::fclose(file) == 0;
+    m_tableBuffer = {};
+    if (!closed)
+        failedWrite();
+    return closed;
+}
+
+void WrapperForTable::failedWrite()
+{
     m_error = "Unable to write the temporary file " + m_path.string() + ".";
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
-    return false;
 }
 
 void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
@@ -267,6 +306,31 @@ void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std
 void WrapperForTable::storeName(const std::string& text, std::string& log)
 {
     storeText(0, records::kNameWidth, upperCase(text), log, "hole name");
+}
+
+WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)
+{
+    NumberRead read;
+    read.value = reader.getDouble(defaultValue);
+    read.field = reader.lastNumberField();
+    return read;
+}
+
+std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
+{
+    if (reader.lastNumberField() == Field::Empty)
+        return "it is empty";
+    return "\"" + reader.lastNumberText() + "\" is not a number";
+}
+
+void WrapperForTable::countDropped(const std::string& why)
+{
+    for (auto& [text, count] : m_dropped)
+        if (text == why) {
+            ++count;
+            return;
+        }
+    m_dropped.emplace_back(why, 1);
 }
 
 WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,

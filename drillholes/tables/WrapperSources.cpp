@@ -3,12 +3,14 @@
 #include "drillholes/WrapperForTable.h"
 
 #include "drillholes/BorevaultSource.h"
+#include "drillholes/LoaderPrompts.h"
 
 #include "columnview/GeoFlatEditor.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
 
 #include <charconv>
+#include <cstdio>
 #include <exception>
 #include <map>
 
@@ -137,8 +139,12 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
             m_import.reset(UserFlatFileFactory(names.data(), types.data(), defaults.data(),
                                                static_cast<long>(names.size())));
         GeoUserFlatFile* description = m_import.get();
-        if (!UserFlatFileImport(&description, "", "") || !m_import->openForReading())
+        if (!UserFlatFileImport(&description, "", "") || !goOnUnmapped(*m_import) || !m_import->openForReading())
             return 0;
+        // Messages name the file's lines; a title line comes before the rows.
+        std::string path;
+        bool titleLine = false;
+        setFirstLine(m_import->describesTextFile(path, titleLine) && titleLine ? 2 : 1);
         int read = 0;
         try {
             read = readTable(*m_import, create, log);
@@ -150,6 +156,26 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+bool WrapperForTable::goOnUnmapped(const GeoUserFlatFile& description) const
+{
+    if (!m_required)
+        return true;
+    for (const GeoUserFlatFile::InputColumn& column : description.columns())
+        if (column.name == m_required->column && column.peer.find_first_not_of(" \t\r\n") == std::string::npos) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", column.defaultValue);
+            std::string consequence = m_required->consequence;
+            const std::size_t at = consequence.find("%v");
+            if (at != std::string::npos)
+                consequence.replace(at, 2, value);
+            return importMessageBox("The column \"" + m_required->column + "\" is not mapped: " + consequence +
+                                        " Go on?",
+                                    LoaderPrompts::Icon::Question,
+                                    LoaderPrompts::Buttons::YesNo) == LoaderPrompts::Answer::Yes;
+        }
+    return true;
 }
 
 bool WrapperForTable::prepareExport()

@@ -171,11 +171,17 @@ T ADOFileReader::takeNumber(T defaultValue)
     const std::string text = getString();
     if (m_error)
         return static_cast<T>(kFailedNumber);
-    if (text.empty())
+    if (text.empty()) {
+        noteNumberField(NumberField::Empty);
         return defaultValue;
+    }
     T value = 0;
-    if (!flatfile_detail::readLeadingNumber(text, value))
+    // A text that begins with no number reads as 0, and is told.
+    if (!flatfile_detail::readLeadingNumber(text, value)) {
+        noteNotNumber(text);
         return 0;
+    }
+    noteNumberField(NumberField::Number);
     return value;
 }
 

@@ -165,6 +165,77 @@ TEST(GeoUserFlatFileRows, SkippedColumnDoesNotShiftFixedWidthFields)
     EXPECT_FALSE(file.readLine());
 }
 
+TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
+{
+    // Each file holds Hole, Depth and Au of five rows: a number, an empty
+    // field, a text, a number out of range and a dash; Ag is not read. The
+    // default still answers; lastNumberField says what stood in the file.
+    using Field = FlatFileReader::NumberField;
+    TempFolder temp;
+    const struct {
+        long type;
+        long loadType;
+        std::string name;
+        std::string text;
+    } files[] = {
+        {GeoUserFlatFile::TypeDelimited, 0, "order.csv", "DH1,10,1.25\nDH2,,\nDH3,abc,x1\nDH4,7,2e51\nDH5,-,-\n"},
+        {GeoUserFlatFile::TypeDelimited, 1, "names.csv",
+         "HOLE,DEPTH,AU\nDH1,10,1.25\nDH2,,\nDH3,abc,x1\nDH4,7,2e51\nDH5,-,-\n"},
+        {GeoUserFlatFile::TypeFixedWidth, 0, "fixed.dat",
+         "DH1       10        1.25\nDH2\nDH3       abc       x1\nDH4       7         2e51\n"
+         "DH5       -         -\n"},
+    };
+    const struct {
+        double au;
+        Field auField;
+        const char* auText;
+        long depth;
+        Field depthField;
+        const char* depthText;
+    } rows[] = {{1.25, Field::Number, "", 10, Field::Number, ""},
+                {-999, Field::Empty, "", -2, Field::Empty, ""},
+                {-999, Field::NotNumber, "x1", -2, Field::NotNumber, "abc"},
+                {-999, Field::NotNumber, "2e+51", 7, Field::Number, ""},
+                {-999, Field::NotNumber, "-", -2, Field::NotNumber, "-"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = temp.file(f.name);
+        writeAll(path, f.text);
+        GeoUserFlatFile file;
+        describeAssays(file, path, f.type);
+        file.setHeader(f.loadType == 1);
+        file.setLoadType(f.loadType);
+        if (f.loadType == 1) {
+            file.column(0)->peer = "HOLE";
+            file.column(1)->peer = "DEPTH";
+            file.column(2)->peer = "AU";
+        }
+        ASSERT_TRUE(file.openForReading()) << file.getError();
+        for (const auto& r : rows) {
+            ASSERT_TRUE(file.readLine());
+            const std::string hole = file.getString();
+            SCOPED_TRACE(hole);
+            const long depth = file.getLong(0);
+            const Field depthField = file.lastNumberField();
+            const std::string depthText = depthField == Field::NotNumber ? file.lastNumberText() : "";
+            const double au = file.getDouble(0);
+            // A blank double of a fixed-width file reads as 0, as it always did.
+            const bool fixedBlank = f.type == GeoUserFlatFile::TypeFixedWidth && r.auField == Field::Empty;
+            EXPECT_EQ(depth, r.depth);
+            EXPECT_EQ(depthField, r.depthField);
+            EXPECT_EQ(depthText, r.depthText);
+            EXPECT_DOUBLE_EQ(au, fixedBlank ? 0 : r.au);
+            EXPECT_EQ(file.lastNumberField(), r.auField);
+            if (r.auField == Field::NotNumber)
+                EXPECT_EQ(file.lastNumberText(), r.auText);
+            EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
+            EXPECT_EQ(file.lastNumberField(), Field::NotRead);
+        }
+        EXPECT_FALSE(file.inError()) << file.getError();
+        file.close();
+    }
+}
+
 TEST(GeoUserFlatFileRows, WritesOutputFieldsInTheirOrder)
 {
     TempFolder temp;

@@ -32,15 +32,21 @@ public:
     // The stations of one hole before the trace: the collar, its accepted
     // surveys (sorted by depth) and the end station. Surveys deeper than the
     // hole are refused with a log line and, unless ignoreAll, a question whose
-    // Cancel drops the hole (nullopt). azimuthMissing tells whether a station
+    // Cancel drops the hole (nullopt); surveys without dip (-999) or at a
+    // depth that is no finite number are left out with a log line; leftOut
+    // counts the surveys refused. azimuthMissing tells whether a station
     // lacks its azimuth.
     std::optional<std::vector<Dev>> stations(const CollarSurvey& collar, const std::vector<SurveyReading>& surveys,
-                                             bool& ignoreAll, bool& azimuthMissing, std::string& log) const;
+                                             bool& ignoreAll, bool& azimuthMissing, std::string& log,
+                                             long* leftOut = nullptr) const;
 
+    enum class Refusal { NoAzimuth, NoDip, OutsideLimits };
     // The densified trace with coordinates; false when the hole is rejected
-    // (no azimuth known, or missing the import limits), extent then unchanged.
+    // (refusal says why), extent then unchanged. A collar without dip takes
+    // the first survey's; a vertical hole without any azimuth is traced with
+    // the azimuth 0, any other is rejected.
     bool process(const CollarSurvey& collar, std::vector<Dev> input, bool azimuthMissing, ExtentBox& extent,
-                 std::vector<Dev>& output, std::string& log) const;
+                 std::vector<Dev>& output, std::string& log, Refusal* refusal = nullptr) const;
 
     // Fills missing azimuths of stations 1.. in place.
     static void interpolateSurvey(std::vector<Dev>& stations, const std::string& name);

@@ -34,8 +34,12 @@ public:
     std::vector<PlacedInterval> place(const std::string& hole, double holeDepth, const std::vector<Dev>& stations,
                                       const std::vector<std::pair<double, double>>& records, std::string& log);
 
-    // Records counted (gap intervals are not).
+    // Depths beyond this distance (or not finite) are refused.
+    void setDepthLimit(double limit) { m_depthLimit = limit; }
+
+    // Records counted (gap intervals are not), and records SKIPPED.
     long counted() const { return m_counted; }
+    long skipped() const { return m_skipped; }
     // The first point found on any trace, set once.
     const std::optional<std::array<double, 3>>& origin() const { return m_origin; }
 
@@ -47,6 +51,8 @@ private:
     bool m_dilution = false;
     double m_increment = 1;
     long m_counted = 0;
+    long m_skipped = 0;
+    double m_depthLimit = 1e5;
     std::optional<std::array<double, 3>> m_origin;
 };
 

@@ -9,6 +9,7 @@
 #include "drillholes/LoaderGeoDatabase.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,16 @@ public:
     std::vector<std::string> selectHoles();
 
     // The chosen holes with their intervals from the unsorted tables placed
-    // on their traces, merged with what the final tables keep and written in
-    // their place. False, with a message naming the file, when a table could
-    // not be written: the final tables are then as they were.
+    // on their traces, merged with what the final tables keep (read only when
+    // appending or overwriting), written to a folder of their own that then
+    // takes the old tables' place as one. False, with a message naming the
+    // file, when a table could not be written: the final tables are then as
+    // they were.
     bool merge(std::vector<std::string> chosen);
+
+    // How many bytes of the chosen holes' interval records a merge keeps in
+    // memory; beyond it, it reads them back from their scratch tables.
+    static void setKeptBudget(std::size_t bytes) { s_keptBudget = bytes; }
 
     // An interval table that could not be read: named in the log now and in
     // the summary.
@@ -61,11 +68,24 @@ private:
         std::vector<unsigned char> collar;
         std::vector<Dev> stations;
     };
+    using Tally = std::vector<std::pair<std::string, long>>;
+
+    bool mergeInto(std::vector<std::string> chosen, const std::filesystem::path& staging,
+                   std::array<std::unique_ptr<WrapperForTable>, kTables>& staged, std::string& failure);
+    std::filesystem::path mergeFolder() const;
+    // 100 km in the loader's unit: no depth or length of a hole goes beyond.
+    double depthLimit() const;
+    static void countDropped(Tally& tally, const std::string& why, long count = 1);
 
     LoaderGeoDatabase& m_loader;
     std::array<std::unique_ptr<WrapperForTable>, kTables> m_unsorted;
     std::vector<Traced> m_traced;
     std::vector<std::string> m_notLoaded;
+    // What the summary counts as left out, by why: at the trace (which may
+    // run again) and at the merge.
+    Tally m_traceDropped;
+    Tally m_dropped;
+    static std::size_t s_keptBudget;
 };
 
 } // namespace bindora

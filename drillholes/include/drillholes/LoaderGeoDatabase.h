@@ -101,7 +101,9 @@ public:
 
     // A length in feet in the loader's unit.
     double ifMetric(double feet) const { return m_metric ? feet * 0.3048 : feet; }
+    // The loader's own folder, and inside it the folder of the final tables.
     const std::filesystem::path& folder() const { return m_folder; }
+    std::filesystem::path tablesFolder() const { return m_folder / "Tables"; }
     WrapperForTable& finalTable(Table table) { return *m_final[table]; }
 
     // Shows title and text in the progress line, at most every 20 ms unless
@@ -114,6 +116,14 @@ private:
     friend class LoadSession;
     friend class FlatFileLoad;
     void userViewExportHoles(bool exporting);
+    // The tables of the folder staged take the final tables' place, all at
+    // once; false, with the reason, when they could not (the final tables
+    // are then as they were).
+    bool replaceTables(const std::filesystem::path& staged, std::string& error);
+    // A load that ran out of memory: told, and the load ends.
+    static void tellMemoryFailure();
+    // After a load, the memory it freed goes back to the system.
+    static void returnMemory();
     long count(Table table) const { return m_final[table]->recordCount(); }
     void makeFinalTables();
 

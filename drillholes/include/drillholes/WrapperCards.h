@@ -35,6 +35,8 @@ private:
     void readRemaining(FlatFileReader& reader, std::string& log);
     void writeCoordinates(FlatFileWriter& writer) const;
     Kind m_kind;
+    // The card's one text after the depths (none: width 0).
+    std::size_t m_textOffset, m_textWidth;
 };
 
 #define BINDORA_INTERVAL_CARD(Name, Kind)                                                                         \

@@ -3,15 +3,17 @@
 // One drill-hole table as the loader streams it: the source fields it reads,
 // the fixed-size record file it writes, and the columns it shows or exports.
 
+#include "flatfile/FlatFileReader.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-class FlatFileReader;
 class FlatFileWriter;
 class GeoFlatEditor;
 class GeoUserFlatFile;
@@ -28,6 +30,7 @@ struct ExtraField {
 class WrapperForTable {
 public:
     enum FieldType : int32_t { Text = 1, Integer = 2, Real = 3 };
+    using Field = FlatFileReader::NumberField;
 
     struct Column {
         std::string name;
@@ -59,8 +62,11 @@ public:
     // Record file.
     void setTempName(const std::string& name);
     const std::filesystem::path& recordPath() const { return m_path; }
+    // The record file is buffered: writes go out in blocks, and a write
+    // that failed may show only when the file is closed.
     bool openRecordFile(bool existing);
-    void closeRecordFile();
+    // False, with the error set, when buffered records could not be written.
+    bool closeRecordFile();
     // Removing a file that is not there is no error.
     void removeRecordFile();
     bool isOpen() const { return m_file != nullptr; }
@@ -136,12 +142,34 @@ public:
     bool inError() const { return !m_error.empty(); }
     const std::string& errorText() const { return m_error; }
 
+    // The rows readTable dropped or kept without a value, counted by why
+    // ("Collars with a field that is not a number"), in the order first met;
+    // cleared by a read that creates the record file, or by clearDropped.
+    const std::vector<std::pair<std::string, long>>& dropped() const { return m_dropped; }
+    void clearDropped() { m_dropped.clear(); }
+    // The line of the source file that holds its first row (2 below a title
+    // line), for the messages that name a row's line.
+    void setFirstLine(long line) { m_firstLine = line; }
+
+    // A column without which every row is lost: an import that leaves it
+    // unmapped asks once whether to go on. consequence may hold "%v", the
+    // column's default value.
+    struct RequiredColumn {
+        std::string column;
+        std::string consequence;
+    };
+    void setRequiredColumn(std::optional<RequiredColumn> required) { m_required = std::move(required); }
+
 protected:
     // The record file as readTable writes it: a stream of its own.
     std::FILE* openForTable(bool create);
     // Writes the buffer at the end of the table stream; on failure reports the
     // file, closes it and returns false.
     bool appendRecord(std::FILE* file);
+    // Closes the table stream; false, with the file reported, when its last
+    // records could not be written.
+    bool closeTable(std::FILE* file);
+    void failedWrite();
     // Upper-cased and cut to its field, with a log line when cut.
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
@@ -152,6 +180,26 @@ protected:
     RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
                                 bool& ignoreAll, std::string& log);
 
+    // A number field of the row as the reader answered it, and what the
+    // field held: a value, an empty field, a text that is no number, or a
+    // column not read (its default). A field that cannot be read throws.
+    struct NumberRead {
+        double value = 0;
+        FlatFileReader::NumberField field = FlatFileReader::NumberField::Number;
+        // A number, or the default of a column not read.
+        bool isValue() const { return field == Field::Number || field == Field::NotRead; }
+        bool isEmpty() const { return field == Field::Empty; }
+    };
+    static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
+    // "\"abc\" is not a number" or "it is empty".
+    static std::string whyNotANumber(FlatFileReader& reader);
+    // The source file's line of the row just read; readTable counts rows
+    // from 0 in m_row.
+    long fileLine() const { return m_firstLine + m_row - 1; }
+    void countDropped(const std::string& why);
+    // The question on an unmapped required column; false: the user stops.
+    bool goOnUnmapped(const GeoUserFlatFile& description) const;
+
     std::vector<unsigned char> m_record;
     std::vector<Column> m_source;
     std::vector<Column> m_output;
@@ -159,8 +207,17 @@ protected:
     std::vector<std::string> m_keys;
     double m_missingValue = 0;
     std::string m_error;
+    long m_row = 0;
+    long m_firstLine = 1;
+    std::optional<RequiredColumn> m_required;
+    std::vector<std::pair<std::string, long>> m_dropped;
 
 private:
+    static constexpr std::size_t kStreamBuffer = 256 * 1024;
+    static void buffer(std::FILE* file, std::vector<char>& bytes);
+
+    std::vector<char> m_fileBuffer;
+    std::vector<char> m_tableBuffer;
     std::unique_ptr<GeoUserFlatFile> m_import;
     std::unique_ptr<GeoUserFlatFile> m_export;
     std::filesystem::path m_folder;

@@ -158,8 +158,11 @@ TEST(BorevaultLoad, RefusalsChangeNothing)
             ASSERT_EQ(prompts.noMatch.size(), 3u);
             EXPECT_EQ(prompts.noMatch[2], (std::vector<std::string>{"AG"}));
         }
-        // Nothing was written: the loader's folder is empty.
-        EXPECT_TRUE(std::filesystem::is_empty(loader.folder()));
+        // Nothing was written: the loader's folder holds only the empty
+        // folder of its final tables.
+        EXPECT_TRUE(std::filesystem::is_empty(loader.tablesFolder()));
+        for (const auto& entry : std::filesystem::directory_iterator(loader.folder()))
+            EXPECT_EQ(entry.path(), loader.tablesFolder());
         EXPECT_EQ(loader.getNbHoles(), 0);
     }
 }

@@ -4,6 +4,7 @@
 #include "drillholes/HoleTableView.h"
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/RecordBytes.h"
+#include "CsvSources.h"
 #include "FileSizeLimit.h"
 #include "RecordingPrompts.h"
 #include "ScriptedDialogs.h"
@@ -23,38 +24,7 @@ using bindora_test::ScriptedPrompts;
 using tabulix_test::ScriptedDialogs;
 using Table = LoaderGeoDatabase::Table;
 
-namespace {
-
-// Tabulix's import dialog answered with a delimited file read in column order.
-class CsvFiles {
-public:
-    CsvFiles()
-    {
-        dialogs.open = [this](FileOpenChoice& choice) {
-            if (next.empty())
-                return false;
-            choice.chosenPath = (folder.path() / next).string();
-            choice.typeIndex = 2;
-            return true;
-        };
-        dialogs.csv = [](DialogImportCsv& d) {
-            d.setHeader(false);
-            d.setReadMethod(0);
-            return true;
-        };
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(folder.path() / name) << text; }
-    long import(FlatFileLoad& load, Table table, const std::string& name)
-    {
-        next = name;
-        return load.importTable(table);
-    }
-    ScratchFolder folder;
-    ScriptedDialogs dialogs;
-    std::string next;
-};
-
-} // namespace
+using bindora_test::CsvFiles;
 
 TEST(FlatFileLoad, TablesLoadedTwice)
 {

@@ -3,6 +3,7 @@
 
 #include "drillholes/DrillHoleRecords.h"
 #include "drillholes/RecordBytes.h"
+#include "AddressSpaceLimit.h"
 #include "FileSizeLimit.h"
 #include "TableFixtures.h"
 
@@ -11,6 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace bindora;
 using bindora_test::RecordingPrompts;
@@ -200,7 +204,8 @@ TEST(LoaderGeoDatabase, FullDiskMidMergeLeavesThePreviousLoad)
     for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
         EXPECT_EQ(fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath()), before[t]) << t;
     ASSERT_FALSE(prompts.texts.empty());
-    EXPECT_NE(prompts.texts.back().find("MergeSurvey_"), std::string::npos) << prompts.texts.back();
+    // The message names the new survey table that could not be written.
+    EXPECT_NE(prompts.texts.back().find("Merge/SurveyFile_"), std::string::npos) << prompts.texts.back();
 }
 
 namespace {
@@ -232,4 +237,145 @@ TEST(LoaderGeoDatabase, ProgressLinesAndStop)
     EXPECT_EQ(loader.getNbHoles(), 0);
     EXPECT_NE(std::find(prompts.lines.begin(), prompts.lines.end(), "Sorting|Sorting collars and deviations."),
               prompts.lines.end());
+}
+
+TEST(LoaderGeoDatabase, TheTablesAreReplacedAsOne)
+{
+    // A final table that a rename cannot replace (a folder stands in its
+    // place): a table-by-table swap stopped half way, with the collars
+    // already new and the assays old.
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    ASSERT_TRUE(holes(1, 2, 10, 0).load(loader));
+    const auto blocked = loader.finalTable(LoaderGeoDatabase::Assays).recordPath();
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directories(blocked / "in the way");
+
+    const bool loaded = holes(1, 5, 10, 0).load(loader);
+    // Either every table is new, or every one as it was: the counts read
+    // from the files agree with one load.
+    if (loaded) {
+        EXPECT_EQ(loader.getNbHoles(), 5);
+        EXPECT_EQ(loader.getNbAssays(), 1 + 5);
+        EXPECT_EQ(loader.getNbSurveys(), 1 + 5 * 3);
+    } else {
+        EXPECT_EQ(loader.getNbHoles(), 2);
+        EXPECT_EQ(loader.getNbSurveys(), 1 + 2 * 3);
+    }
+    EXPECT_TRUE(loaded);
+    // Nothing is left of the staging.
+    for (const auto& entry : std::filesystem::directory_iterator(loader.folder()))
+        EXPECT_EQ(entry.path(), loader.tablesFolder());
+}
+
+TEST(LoaderGeoDatabase, ANewLoaderRemovesTheFoldersOfDeadProcesses)
+{
+    RecordingPrompts prompts;
+    // A process that ran and ended: its id names no process any more.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const auto temp = std::filesystem::temp_directory_path();
+    const auto dead = temp / ("Bindora-" + std::to_string(child) + "-kIlLd1");
+    const auto alive = temp / ("Bindora-" + std::to_string(::getppid()) + "-aLiVe1");
+    const auto other = temp / ("Bindora-" + std::to_string(child) + "-toolongname");
+    for (const auto& folder : {dead, alive, other}) {
+        std::filesystem::create_directories(folder / "Tables");
+        std::ofstream(folder / "Tables" / "HoleFile_1.tmp") << "left behind";
+    }
+    {
+        LoaderGeoDatabase loader;
+        EXPECT_FALSE(std::filesystem::exists(dead));
+        EXPECT_TRUE(std::filesystem::exists(alive / "Tables" / "HoleFile_1.tmp"));
+        EXPECT_TRUE(std::filesystem::exists(other));
+        // Its own folder carries this process's id.
+        EXPECT_EQ(loader.folder().filename().string().rfind("Bindora-" + std::to_string(::getpid()) + "-", 0), 0u);
+    }
+    std::filesystem::remove_all(alive);
+    std::filesystem::remove_all(other);
+}
+
+TEST(LoaderGeoDatabase, DepthsAndLengthsBeyondAnyHoleAreRefused)
+{
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    Source source;
+    struct Case {
+        std::string hole, length, surveyDepth, from, to;
+        bool stored;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"NAN", "nan", "5", "0", "5", false, "Warning, hole NAN has the length nan, which is no finite number"},
+        {"INF", "inf", "5", "0", "5", false, "Warning, hole INF has the length inf, which is no finite number"},
+        {"HUGE", "1e300", "5", "0", "5", false, "Warning, hole HUGE has the length 1e+300, which is no finite"},
+        // 5e6 would trace 1.64 million stations of a curved hole.
+        {"DEEP", "5e6", "2500000", "0", "5", false, "Warning, hole DEEP has the length 5e+06, which is no finite"},
+        {"SURVEY_NAN", "20", "nan", "0", "5", true,
+         "Warning, hole SURVEY_NAN has a deviation at the depth nan, which is no finite number. This deviation is "
+         "SKIPPED.\n"},
+        {"FROM_NAN", "20", "5", "nan", "5", true,
+         "Warning in hole \"FROM_NAN\" the assay record nan-5 has a depth that is no finite number or beyond "
+         "100000. This assay record is SKIPPED.\n"},
+        {"TO_HUGE", "20", "5", "-1e300", "5", true,
+         "Warning in hole \"TO_HUGE\" the assay record -1e+300-5 has a depth that is no finite number"},
+        {"LAST", "100000", "5", "0", "5", true, ""},
+    };
+    for (const Case& c : cases) {
+        source.collars.push_back({"", c.hole, "0", "0", "100", "30", "-60", c.length});
+        source.surveys.push_back({"A", c.hole, "60", "-45", c.surveyDepth});
+        source.assays.push_back({c.hole, c.from, c.to, "1.5"});
+    }
+    ASSERT_TRUE(source.load(loader));
+    std::vector<std::string> stored;
+    for (const Case& c : cases) {
+        if (c.stored)
+            stored.push_back(c.hole);
+        if (!c.line.empty()) {
+            EXPECT_NE(loader.getLog().find(c.line), std::string::npos) << c.hole << "\n" << loader.getLog();
+        }
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(loader.holeNames(), stored);
+    // The 100 km hole, curved from 5 down, traces a station every 10 feet.
+    EXPECT_LT(loader.getNbSurveys(), 40000);
+    // Only the three assays at finite depths within the holes.
+    EXPECT_EQ(loader.getNbAssays(), 1 + 2);
+}
+
+TEST(LoaderGeoDatabase, AMemoryFailureIsToldAndChangesNothing)
+{
+    // A 90 km hole filled with gap intervals of a millimetre needs far more
+    // memory than there is: the load says so and returns.
+    const std::string answer = quarrix_test::underAddressSpaceLimit(std::size_t(256) << 20, [] {
+        RecordingPrompts prompts;
+        LoaderGeoDatabase loader;
+        withSchema(loader);
+        if (!holes(1, 2, 10, 0).load(loader))
+            return std::string("the first load failed");
+        const std::string before = fileText(loader.finalTable(LoaderGeoDatabase::Collars).recordPath());
+        loader.useDilutionForAssays(true);
+        loader.setAssaysIncrement(0.001);
+        Source source;
+        source.collars = {{"", "LONG", "0", "0", "0", "0", "-90", "90000"}};
+        source.assays = {{"LONG", "0", "5", "1.5"}};
+        bool loaded = true;
+        try {
+            loaded = source.load(loader);
+        } catch (const std::bad_alloc&) {
+            return std::string("std::bad_alloc escaped the load");
+        }
+        if (loaded)
+            return std::string("the load went through");
+        if (prompts.texts.empty() || prompts.texts.back().find("not enough memory") == std::string::npos)
+            return "told: " + (prompts.texts.empty() ? std::string() : prompts.texts.back());
+        if (fileText(loader.finalTable(LoaderGeoDatabase::Collars).recordPath()) != before)
+            return std::string("the collars changed");
+        return std::string();
+    });
+    EXPECT_EQ(answer, "");
 }

@@ -23,7 +23,8 @@
 namespace bindora_test {
 
 // Rows of texts; "?" is a field that cannot be read, an empty text takes the
-// default.
+// default, and a text that is no number the default too, told as a user
+// flat file tells them.
 class RowsReader : public FlatFileReader {
 public:
     explicit RowsReader(std::vector<std::vector<std::string>> rows) : m_rows(std::move(rows)) {}
@@ -36,12 +37,17 @@ public:
     double getDouble(double defaultValue) override
     {
         const std::string& text = next();
-        if (text.empty())
+        noteNumberField(NumberField::Number);
+        if (text.empty()) {
+            noteNumberField(NumberField::Empty);
             return defaultValue;
+        }
         double value = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (result.ec != std::errc() || result.ptr != text.data() + text.size())
-            throw std::runtime_error("Unable to read double.");
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+            noteNotNumber(text);
+            return defaultValue;
+        }
         return value;
     }
     bool isLong() override { return true; }

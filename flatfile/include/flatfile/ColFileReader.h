@@ -56,6 +56,8 @@ private:
         double value = 0.0;
     };
     const Tested& testDouble();
+    // What the number read under the cursor was, for lastNumberField.
+    void noteField(bool blank, bool number);
 
     std::unique_ptr<flatfile_detail::LineInput> m_input;
     std::uint64_t m_lineSerial = 0;

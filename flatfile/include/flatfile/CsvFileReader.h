@@ -84,6 +84,7 @@ private:
         std::uint64_t line = 0;
         std::size_t pos = 0;
         std::size_t after = 0;
+        std::size_t begin = 0, end = 0; // the field's text
         bool number = false; // readsAsNumber
         bool empty = false;
         bool parsed = false; // a leading number was read into value

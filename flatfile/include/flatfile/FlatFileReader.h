@@ -4,6 +4,7 @@
 #include "flatfile/Package_Application.h"
 
 #include <string>
+#include <string_view>
 
 // Reads a table row by row and, within a row, column by column in the order
 // the reader was configured. Failures never throw: they set the error flag
@@ -33,6 +34,15 @@ public:
     bool endedAtEmptyLine() const { return m_endedAtEmptyLine; }
     const char* getError() const { return m_errorText.c_str(); }
 
+    // What the last getDouble or getLong took. Only a number is a value:
+    // the other kinds answer a default (the caller's or the column's), which
+    // a caller that must not store a default in place of a value tells
+    // apart here. A reader that cannot tell answers Number.
+    enum class NumberField { Number, Empty, NotNumber, NotRead };
+    NumberField lastNumberField() const { return m_numberField; }
+    // The field's text, when it was not a number.
+    const std::string& lastNumberText() const { return m_numberText; }
+
     // The character test for numbers: only "-0123456789.eE", at most one
     // ".", one "e" and one "E". The empty text passes.
     static bool strIsDouble(const std::string& text);
@@ -41,8 +51,16 @@ protected:
     // No "." and the column under the cursor passes isDouble().
     bool strIsLong(const std::string& text);
     void setError(const std::string& text);
+    void noteNumberField(NumberField field) { m_numberField = field; }
+    void noteNotNumber(std::string_view text)
+    {
+        m_numberField = NumberField::NotNumber;
+        m_numberText.assign(text.data(), text.size());
+    }
 
     bool m_error = false;
     std::string m_errorText;
     bool m_endedAtEmptyLine = false;
+    NumberField m_numberField = NumberField::Number;
+    std::string m_numberText;
 };

@@ -75,7 +75,8 @@ public:
     bool readLine() override;
     bool isDouble() override;
     // The argument is not used: a column not read, or whose field is not a
-    // number within +/-1e51, gives the column's default value.
+    // number within +/-1e51, gives the column's default value
+    // (lastNumberField tells which: NotRead, Empty or NotNumber).
     double getDouble(double unused) override;
     bool isLong() override;
     long getLong(long unused) override;
@@ -202,6 +203,10 @@ private:
     // writer face's error set when no writer is open or the row is full.
     long takeSlot();
     bool readerFailed();
+    // What the field just read was, for lastNumberField: the open reader's
+    // empty field, a value accepted, else no number (its text, or the value
+    // out of range).
+    void noteNumberOf(bool accepted, double value);
     void failRead(const std::string& text);
     void failWrite(const std::string& text);
     void holdWaitCursor();

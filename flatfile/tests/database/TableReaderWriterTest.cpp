@@ -81,12 +81,25 @@ TEST(TableReaderWriterTest, aWorkbookReadsInOrderAndByName)
     EXPECT_STREQ(all.getString(), "DD-02");
     EXPECT_EQ(all.getDouble(-999), 5.0);
     EXPECT_EQ(all.getDouble(-999), -999.0); // an empty field gives the default
+    EXPECT_EQ(all.lastNumberField(), FlatFileReader::NumberField::Empty);
     EXPECT_EQ(all.getLong(-7), -7);
     EXPECT_STREQ(all.getString(), "F");
     // An error cell has no text: it reads empty, not as the field before it.
     EXPECT_STREQ(all.getString(), "");
     EXPECT_FALSE(all.inError());
     EXPECT_FALSE(all.readLine());
+
+    // A text read as a number reads as 0, and the reader tells it.
+    ExcelFileReader told(path, "Assays$");
+    ASSERT_TRUE(told.readLine());
+    told.getString();
+    EXPECT_EQ(told.getDouble(-999), 2.5);
+    EXPECT_EQ(told.lastNumberField(), FlatFileReader::NumberField::Number);
+    told.getLong(-999);
+    told.getString();
+    EXPECT_EQ(told.getDouble(-999), 0.0);
+    EXPECT_EQ(told.lastNumberField(), FlatFileReader::NumberField::NotNumber);
+    EXPECT_EQ(told.lastNumberText(), "T");
 
     const std::string names[] = {"Ok", "hole"};
     ExcelFileReader byName(path, "Top", names, 1);

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A large flat-file load on the program's own path: 39,900 holes, 279,300
+// surveys and 3.56 million assays in feet read from CSV files through
+// Tabulix's import (its dialogs answered, its wait cursor up), the loader's
+// progress line shown, every hole chosen. The assay rows come sorted by hole
+// (sequential) or shuffled (random). Beside each figure stand the floors
+// measured in the same run: the final tables' bytes written and read back,
+// and the three files parsed through the same user flat files. Peak memory
+// is the resident high-water mark of the load; "kept_MB" what it still holds
+// once the loader is gone.
+#include "drillholes/FlatFileLoad.h"
+#include "drillholes/LoaderDialogs.h"
+#include "drillholes/LoaderGeoDatabase.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+
+#include "MachineLoad.h"
+#include "OffscreenApplication.h"
+#include "ResidentMemory.h"
+#include "ScriptedDialogs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <malloc.h>
+
+using namespace bindora;
+using Clock = std::chrono::steady_clock;
+using Table = LoaderGeoDatabase::Table;
+
+namespace {
+constexpr int kHoles = 39900;
+constexpr int kSurveys = 7;
+constexpr long kAssays = 3560000;
+
+double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+struct SourceFiles {
+    std::filesystem::path folder, collars, surveys, assays;
+    ~SourceFiles() { std::filesystem::remove_all(folder); }
+};
+
+// The three CSV files, written once for the run.
+const SourceFiles& sourceFiles(bool shuffled)
+{
+    static SourceFiles files[2];
+    SourceFiles& f = files[shuffled ? 1 : 0];
+    if (!f.folder.empty())
+        return f;
+    f.folder = std::filesystem::temp_directory_path() / ("bindora-large-" + std::to_string(::getpid()) +
+                                                         (shuffled ? "-random" : "-sequential"));
+    std::filesystem::create_directories(f.folder);
+    f.collars = f.folder / "collars.csv";
+    f.surveys = f.folder / "surveys.csv";
+    f.assays = f.folder / "assays.csv";
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> azimuth(0, 360), dip(-89, -50), grade(0, 12);
+    std::ofstream collars(f.collars), surveys(f.surveys);
+    std::vector<std::string> assayRows;
+    assayRows.reserve(kAssays);
+    char line[128];
+    for (int h = 0; h < kHoles; ++h) {
+        const std::string name = "DH" + std::to_string(100000 + h);
+        // 89 or 90 intervals of 10 feet: 3.56 million in all.
+        const int intervals = h < kAssays - 89L * kHoles ? 90 : 89;
+        const double length = intervals * 10.0;
+        std::snprintf(line, sizeof line, ",%s,%.2f,%.2f,1250.00,%.2f,%.2f,%.2f\n", name.c_str(),
+                      500000.0 + (h % 200) * 50.0, 7000000.0 + (h / 200) * 50.0, azimuth(random), dip(random),
+                      length);
+        collars << line;
+        for (int s = 1; s <= kSurveys; ++s) {
+            std::snprintf(line, sizeof line, "A,%s,%.2f,%.2f,%.2f\n", name.c_str(), azimuth(random), dip(random),
+                          length * s / (kSurveys + 1));
+            surveys << line;
+        }
+        for (int a = 0; a < intervals; ++a) {
+            std::snprintf(line, sizeof line, "%s,%.1f,%.1f,%.3f\n", name.c_str(), a * 10.0, a * 10.0 + 10.0,
+                          grade(random));
+            assayRows.emplace_back(line);
+        }
+    }
+    if (shuffled)
+        std::shuffle(assayRows.begin(), assayRows.end(), random);
+    std::ofstream assays(f.assays);
+    for (const std::string& row : assayRows)
+        assays << row;
+    return f;
+}
+
+// Tabulix's open and CSV dialogs answered with the next file, its fields in
+// column order.
+struct CsvChoice {
+    tabulix_test::ScriptedDialogs dialogs;
+    std::filesystem::path next;
+    CsvChoice()
+    {
+        dialogs.open = [this](FileOpenChoice& choice) {
+            choice.chosenPath = next.string();
+            choice.typeIndex = 2;
+            return true;
+        };
+        dialogs.csv = [](DialogImportCsv& d) {
+            d.setHeader(false);
+            d.setReadMethod(0);
+            return true;
+        };
+    }
+};
+
+// The program's dialogs, with the boxes a user would click: every message
+// OK, every hole chosen, and in the flat-file dialog the three tables
+// imported, then OK.
+class BenchDialogs : public LoaderDialogs {
+public:
+    BenchDialogs() { install(this); }
+    ~BenchDialogs() override { install(nullptr); }
+    Answer message(const std::string&, Icon, Buttons) override { return Answer::Ok; }
+    std::vector<std::string> selectHoles(const std::vector<std::string>& offered) override { return offered; }
+    void finalLog(const std::string& log) override { logBytes = log.size(); }
+    void importFlatFiles(FlatFileLoad& load) override
+    {
+        const std::pair<Table, std::filesystem::path> tables[] = {
+            {Table::Collars, files->collars}, {Table::Surveys, files->surveys}, {Table::Assays, files->assays}};
+        for (const auto& [table, path] : tables) {
+            csv.next = path;
+            counts[table] = load.importTable(table);
+        }
+        accepted = load.accept();
+    }
+    const SourceFiles* files = nullptr;
+    CsvChoice csv;
+    std::array<long, LoaderGeoDatabase::kTables> counts{};
+    bool accepted = false;
+    std::size_t logBytes = 0;
+};
+
+// Writing the bytes of the final tables and reading them back.
+double ioFloor(std::size_t bytes)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("bindora-floor-" + std::to_string(::getpid()));
+    std::vector<unsigned char> block(1 << 20, 7);
+    const auto start = Clock::now();
+    if (std::FILE* f = std::fopen(path.c_str(), "wb+")) {
+        for (std::size_t done = 0; done < bytes; done += block.size())
+            std::fwrite(block.data(), 1, std::min(block.size(), bytes - done), f);
+        std::fflush(f);
+        std::rewind(f);
+        while (std::fread(block.data(), 1, block.size(), f) == block.size())
+            benchmark::DoNotOptimize(block.data());
+        std::fclose(f);
+    }
+    const double elapsed = seconds(start);
+    std::filesystem::remove(path);
+    return elapsed;
+}
+
+// The source files read through user flat files described as the loader's
+// are, every field taken: the floor of any load of them.
+double parseFloor(const SourceFiles& files)
+{
+    const auto start = Clock::now();
+    const std::pair<std::filesystem::path, std::vector<long>> tables[] = {
+        {files.collars, {1, 1, 3, 3, 3, 3, 3, 3}}, {files.surveys, {1, 1, 3, 3, 3}}, {files.assays, {1, 3, 3, 3}}};
+    for (const auto& [path, types] : tables) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < types.size(); ++i)
+            names.push_back("F" + std::to_string(i));
+        const std::vector<double> defaults(types.size(), 0.0);
+        GeoUserFlatFile file;
+        file.setMembers(names.data(), types.data(), defaults.data(), static_cast<long>(types.size()));
+        file.setFullPath(path.string());
+        file.setFileType(GeoUserFlatFile::TypeDelimited);
+        if (!file.openForReading())
+            return -1;
+        double sum = 0;
+        while (file.readLine())
+            for (long type : types)
+                if (type == 1)
+                    sum += static_cast<double>(std::string(file.getString()).size());
+                else
+                    sum += file.getDouble(0);
+        benchmark::DoNotOptimize(sum);
+        file.close();
+    }
+    return seconds(start);
+}
+
+void BM_LargeFlatFileLoad(benchmark::State& state)
+{
+    const bool shuffled = state.range(0) != 0;
+    const SourceFiles& files = sourceFiles(shuffled);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What making the source files freed is not counted.
+        ::malloc_trim(0);
+        const double residentBefore = statusMegabytes("VmRSS");
+        resetPeak();
+        double kept = 0;
+        std::size_t finalBytes = 0;
+        {
+            BenchDialogs dialogs;
+            dialogs.files = &files;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au"}, {0}, {0});
+            loader.useMetricUnit(false);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(loader.loadFromFlatFiles());
+            state.PauseTiming();
+            state.counters["peak_MB"] = statusMegabytes("VmHWM") - residentBefore;
+            for (int t = 0; t < LoaderGeoDatabase::kTables; ++t) {
+                std::error_code ignored;
+                const auto bytes =
+                    std::filesystem::file_size(loader.finalTable(static_cast<Table>(t)).recordPath(), ignored);
+                finalBytes += ignored ? 0 : bytes;
+            }
+            state.counters["holes"] = static_cast<double>(loader.getNbHoles());
+            state.counters["assays"] = static_cast<double>(loader.getNbAssays() - 1);
+            state.counters["stations"] = static_cast<double>(loader.getNbSurveys() - 1);
+            state.counters["chosen"] = dialogs.accepted ? 1 : 0;
+            state.counters["log_kB"] = static_cast<double>(dialogs.logBytes) / 1024.0;
+            kept = statusMegabytes("VmRSS") - residentBefore;
+        }
+        state.counters["kept_MB"] = kept;
+        state.counters["after_MB"] = statusMegabytes("VmRSS") - residentBefore;
+        state.counters["floor_io_s"] = ioFloor(finalBytes);
+        state.counters["floor_parse_s"] = parseFloor(files);
+        state.counters["final_MB"] = static_cast<double>(finalBytes) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["load"] = machineLoad();
+}
+BENCHMARK(BM_LargeFlatFileLoad)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+} // namespace
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

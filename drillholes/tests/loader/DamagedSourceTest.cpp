@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Flat files with one damaged value in each numeric column, read through
+// Tabulix's import as a user would: what is told, and which holes are stored.
+#include "drillholes/FlatFileLoad.h"
+#include "drillholes/LoaderGeoDatabase.h"
+#include "drillholes/DrillHoleRecords.h"
+#include "drillholes/RecordBytes.h"
+
+#include "CsvSources.h"
+#include "TableFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace bindora;
+using bindora_test::CsvFiles;
+using bindora_test::ScriptedPrompts;
+using Table = LoaderGeoDatabase::Table;
+using Row = std::vector<std::string>;
+
+namespace {
+
+// One hole of the fixture: a collar, one survey at 15 and one assay 0-10,
+// with at most one field changed. {record} and {line} in the expected log
+// line stand for the damaged row's record number and its file line.
+struct Case {
+    std::string hole;
+    Table table;    // the damaged row's table (Collars for whole-hole cases)
+    std::size_t field;
+    std::string value;
+    bool stored;
+    std::string logLine; // empty: no line of this hole
+    std::string surveyAzimuth = "45", surveyDip = "-60";
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> all = {
+        {"C_E_TEXT", Table::Collars, 2, "abc", false,
+         "Error in the collars table at hole C_E_TEXT (record {record}, line {line}) in the field \"Easting\": "
+         "\"abc\" is not a number.\n"},
+        {"C_E_BLANK", Table::Collars, 2, "", false,
+         "Error in the collars table at hole C_E_BLANK (record {record}, line {line}) in the field \"Easting\": it is "
+         "empty.\n"},
+        {"C_N_TEXT", Table::Collars, 3, "x1", false, "in the field \"Northing\": \"x1\" is not a number.\n"},
+        {"C_N_BLANK", Table::Collars, 3, "", false, "in the field \"Northing\": it is empty.\n"},
+        {"C_Z_TEXT", Table::Collars, 4, "sea", false, "in the field \"Elevation\": \"sea\" is not a number.\n"},
+        {"C_Z_BLANK", Table::Collars, 4, "", false, "in the field \"Elevation\": it is empty.\n"},
+        {"C_AZ_TEXT", Table::Collars, 5, "nne", false, "in the field \"Azimuth\": \"nne\" is not a number.\n"},
+        // A blank azimuth or dip is missing: the survey's is used.
+        {"C_AZ_BLANK", Table::Collars, 5, "", true,
+         "Warning, hole C_AZ_BLANK has no collar azimuth; the azimuth 45.00 at 15.00 is used.\n"},
+        {"C_DIP_TEXT", Table::Collars, 6, "down", false, "in the field \"Dip\": \"down\" is not a number.\n"},
+        {"C_DIP_BLANK", Table::Collars, 6, "", true,
+         "Warning, hole C_DIP_BLANK has no collar dip; the dip -60.00 at 15.00 is used.\n"},
+        {"C_LEN_TEXT", Table::Collars, 7, "long", false, "in the field \"Length\": \"long\" is not a number.\n"},
+        {"C_LEN_BLANK", Table::Collars, 7, "", false, "in the field \"Length\": it is empty.\n"},
+        {"C_LEN_ZERO", Table::Collars, 7, "0", false,
+         "Warning, hole C_LEN_ZERO has the length 0.00, not above 0. This hole is SKIPPED.\n"},
+        {"C_LEN_NEGATIVE", Table::Collars, 7, "-12", false,
+         "Warning, hole C_LEN_NEGATIVE has the length -12.00, not above 0. This hole is SKIPPED.\n"},
+        {"C_LEN_HUGE", Table::Collars, 7, "5e6", false,
+         "Warning, hole C_LEN_HUGE has the length 5e+06, which is no finite number or is beyond 100 km. This "
+         "hole is SKIPPED.\n"},
+        // Straight down, no azimuth anywhere: traced with the azimuth 0.
+        {"VERTICAL", Table::Collars, 5, "", true,
+         "Warning, hole VERTICAL has no azimuth; it is vertical and is traced with the azimuth 0.\n", "", "-90"},
+        {"NOT_VERTICAL", Table::Collars, 5, "", false,
+         "Warning, hole NOT_VERTICAL has no known azimuth. This hole is SKIPPED.\n", ""},
+        {"S_AZ_TEXT", Table::Surveys, 2, "nne", true,
+         "Warning in the deviations table at hole S_AZ_TEXT (record {record}, line {line}) in the field "
+         "\"Azimuth\": \"nne\" is not a number. The azimuth is missing.\n"},
+        {"S_AZ_BLANK", Table::Surveys, 2, "", true, ""},
+        {"S_DIP_TEXT", Table::Surveys, 3, "steep", true,
+         "Error in the deviations table at hole S_DIP_TEXT (record {record}, line {line}) in the field \"Dip\": "
+         "\"steep\" is not a number.\n"},
+        {"S_DIP_BLANK", Table::Surveys, 3, "", true,
+         "Warning, hole S_DIP_BLANK has no dip at the depth 15.00. This deviation is SKIPPED.\n"},
+        {"S_DEPTH_TEXT", Table::Surveys, 4, "deep", true,
+         "Error in the deviations table at hole S_DEPTH_TEXT (record {record}, line {line}) in the field "
+         "\"Depth\": \"deep\" is not a number.\n"},
+        // A blank depth is 0, a survey the trace leaves out.
+        {"S_DEPTH_BLANK", Table::Surveys, 4, "", true, ""},
+        {"A_FROM_TEXT", Table::Assays, 1, "top", true,
+         "Error in the Assays table at hole A_FROM_TEXT (line {line}) in the field \"From\": \"top\" is not a number. "
+         "This row is dropped.\n"},
+        {"A_FROM_BLANK", Table::Assays, 1, "", true,
+         "Error in the Assays table at hole A_FROM_BLANK (line {line}) in the field \"From\": it is empty. This row "
+         "is dropped.\n"},
+        {"A_TO_TEXT", Table::Assays, 2, "end", true, "in the field \"To\": \"end\" is not a number. This row is dropped.\n"},
+        {"A_TO_BLANK", Table::Assays, 2, "", true, "in the field \"To\": it is empty. This row is dropped.\n"},
+        {"A_AU_TEXT", Table::Assays, 3, "n/a", true,
+         "Warning in the Assays table at hole A_AU_TEXT (line {line}) in the field \"Au\": \"n/a\" is not a number. "
+         "The missing value is stored.\n"},
+        {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
+        {"GOOD", Table::Collars, 0, "", true, ""},
+    };
+    return all;
+}
+
+std::string csvLine(const Row& row)
+{
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        line += (i ? "," : "") + row[i];
+    return line + "\n";
+}
+
+std::string replaced(std::string text, const std::string& from, long number)
+{
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), std::to_string(number));
+}
+
+// The assay value of each hole with an assay in the final table.
+std::map<std::string, double> storedAssays(LoaderGeoDatabase& loader)
+{
+    std::map<std::string, double> values;
+    WrapperForTable& assays = loader.finalTable(Table::Assays);
+    EXPECT_TRUE(assays.openRecordFile(true));
+    assays.readNext(); // the placeholder
+    while (const unsigned char* r = assays.readNext())
+        values[assays.holeName()] = getDouble(r, 120);
+    assays.closeRecordFile();
+    return values;
+}
+
+} // namespace
+
+TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
+{
+    CsvFiles files;
+    files.byTitles = true;
+    std::string collars = "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n";
+    std::string surveys = "State,Hole Name,Azimuth,Dip,Depth\n";
+    std::string assays = "Hole Name,From,To,Au\n";
+    std::map<std::string, std::string> expected; // hole to its log line
+    std::vector<std::string> stored;
+    long row = 0;
+    for (const Case& c : cases()) {
+        Row collar{"", c.hole, std::to_string(1000 + 10 * row), "2000", "300", "45", c.surveyDip, "30"};
+        Row survey{"A", c.hole, c.surveyAzimuth, c.surveyDip, "15"};
+        Row assay{c.hole, "0", "10", "1.5"};
+        Row& damaged = c.table == Table::Collars ? collar : c.table == Table::Surveys ? survey : assay;
+        if (c.hole != "GOOD")
+            damaged[c.field] = c.value;
+        collars += csvLine(collar);
+        surveys += csvLine(survey);
+        assays += csvLine(assay);
+        ++row;
+        // Every row counts as a record; the title line comes first.
+        expected[c.hole] = replaced(replaced(c.logLine, "{record}", row), "{line}", row + 1);
+        if (c.stored)
+            stored.push_back(c.hole);
+    }
+    files.write("collars.csv", collars);
+    files.write("surveys.csv", surveys);
+    files.write("assays.csv", assays);
+
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    loader.setMissingValue(-5);
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 20);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 28);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 26);
+        EXPECT_TRUE(load.accept());
+    };
+    ASSERT_TRUE(loader.loadFromFlatFiles());
+    ASSERT_EQ(prompts.finalLogs.size(), 1u);
+    const std::string& log = prompts.finalLogs[0];
+    for (const auto& [hole, line] : expected) {
+        SCOPED_TRACE(hole);
+        if (line.empty())
+            EXPECT_EQ(log.find(hole + " "), std::string::npos) << log;
+        else
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+    }
+
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(loader.holeNames(), stored);
+    // The assays of rows whose depths were numbers, each value as told.
+    const std::map<std::string, double> values = storedAssays(loader);
+    for (const std::string& hole : stored) {
+        const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole.rfind("A_TO", 0) == 0;
+        EXPECT_EQ(values.count(hole), dropped ? 0u : 1u) << hole;
+    }
+    EXPECT_EQ(values.at("A_AU_TEXT"), -5); // the missing value
+    EXPECT_EQ(values.at("A_AU_BLANK"), -1); // the field's default
+    EXPECT_EQ(values.at("GOOD"), 1.5);
+
+    // The vertical hole runs straight down on the azimuth 0.
+    WrapperForTable& stations = loader.finalTable(Table::Surveys);
+    ASSERT_TRUE(stations.openRecordFile(true));
+    int vertical = 0;
+    while (const unsigned char* r = stations.readNext())
+        if (stations.holeName() == "VERTICAL") {
+            ++vertical;
+            EXPECT_EQ(getDouble(r, records::survey::azimuth), 0);
+            EXPECT_EQ(getDouble(r, records::survey::x), 1000 + 10 * 15);
+        }
+    stations.closeRecordFile();
+    EXPECT_EQ(vertical, 3);
+
+    // The summary counts what was left out, and why.
+    const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
+        return t.rfind("A total of ", 0) == 0;
+    });
+    for (const char* line : {"A total of 16 holes are loaded.\n", "\nLeft out (the log names each):",
+                             "\nCollars with a field that is not a number: 10.", "\nHoles of length 0 or less: 2.",
+                             "\nHoles whose length is no finite number or is beyond 100 km: 1.",
+                             "\nHoles without azimuth that are not vertical: 1.",
+                             "\nDeviations with a dip or depth that is not a number: 2.",
+                             "\nDeviations whose azimuth is not a number (kept as missing): 1.",
+                             "\nRows of the Assays table with a depth that is not a number: 4.",
+                             "\nValues of the Assays table that are not a number (the missing value stored): 1."})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+}
+
+TEST(DamagedSource, AnUnmappedLengthOrStateIsAskedOnce)
+{
+    CsvFiles files;
+    files.byTitles = true;
+    files.write("collars.csv", "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+                               ",DH1,100,200,50,45,-60,30\n,DH2,110,200,50,45,-60,30\n");
+    files.write("surveys.csv", "State,Hole Name,Azimuth,Dip,Depth\nA,DH1,45,-60,15\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        files.unmapped = {"Length"};
+        prompts.answers = {LoaderPrompts::Answer::No};
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 0);
+        EXPECT_EQ(prompts.texts[prompts.texts.size() - 2],
+                  "The column \"Length\" is not mapped: every hole will have length 0. Go on?");
+        // Yes reads them; every hole then has length 0 and is left out.
+        prompts.answers = {LoaderPrompts::Answer::Yes};
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+
+        files.unmapped = {"State"};
+        prompts.answers = {LoaderPrompts::Answer::No};
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 0);
+        EXPECT_EQ(prompts.texts[prompts.texts.size() - 2],
+                  "The column \"State\" is not mapped: every deviation will be inactive. Go on?");
+        const std::size_t asked = prompts.texts.size();
+        files.unmapped.clear();
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 1);
+        EXPECT_EQ(prompts.texts.size(), asked + 1); // the count alone, no question
+
+        EXPECT_FALSE(load.accept());
+        EXPECT_EQ(prompts.texts.back(), "The selected file don't contains a drill hole.");
+    };
+    ASSERT_TRUE(loader.loadFromFlatFiles());
+    EXPECT_EQ(loader.getNbHoles(), 0);
+    ASSERT_EQ(prompts.finalLogs.size(), 1u);
+    EXPECT_NE(prompts.finalLogs[0].find("Warning, hole DH1 has the length 0.00, not above 0."), std::string::npos);
+}

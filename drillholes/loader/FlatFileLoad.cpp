@@ -89,7 +89,8 @@ bool FlatFileLoad::accept()
         prompts.showProgress(false);
         return false;
     }
-    if (m_session.merge(std::move(chosen)))
+    m_loaded = m_session.merge(std::move(chosen));
+    if (m_loaded)
         m_session.finalize();
     prompts.showProgress(false);
     return true;
@@ -107,15 +108,17 @@ bool LoaderGeoDatabase::loadFromFlatFiles()
     prompts.showProgress(false);
     m_extent = ExtentBox{};
     m_counters.fill(0);
+    bool loaded = false;
     {
         LoadSession session(*this);
         FlatFileLoad load(*this, session);
         prompts.importFlatFiles(load);
+        loaded = load.loaded();
     }
     prompts.closeProgress();
     if (!m_log.empty())
         prompts.finalLog(m_log);
-    return true;
+    return loaded;
 }
 
 } // namespace bindora

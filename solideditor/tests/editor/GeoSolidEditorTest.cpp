@@ -132,15 +132,16 @@ TEST(GeoSolidEditor, TiesAreUndoneRedoneAndCut)
 
 TEST(GeoSolidEditor, AnEditTooLargeForTheHistoryIsToldOnce)
 {
-    // Two planes of 8,000 vertices: one snapshot passes the history's
+    // Forty planes of 400 vertices: one snapshot passes the history's
     // limit of 300 KB.
     GeoSolid solid;
-    for (int plane = 0; plane < 2; ++plane) {
+    for (int plane = 0; plane < 40; ++plane) {
         GeoPolygon outline;
-        constexpr int kVertices = 8000;
+        constexpr int kVertices = 400;
+        // Neighbouring planes never share a vertex position.
+        const double r = plane % 2 == 0 ? 900.0 : 500.0;
         for (int k = 0; k < kVertices; ++k) {
             const double a = 2.0 * 3.14159265358979 * k / kVertices;
-            const double r = 900.0 - 300.0 * plane; // no two planes share a vertex position
             outline.addForcedControlPoint(r * std::cos(a), r * std::sin(a), 10.0 * plane);
         }
         const std::string name = "P" + std::to_string(plane);
@@ -150,7 +151,7 @@ TEST(GeoSolidEditor, AnEditTooLargeForTheHistoryIsToldOnce)
     TestHost host;
     GeoSolidEditor editor(&host, &solid);
     const auto tied = [&] {
-        for (std::int32_t plane = 0; plane < 2; ++plane)
+        for (std::int32_t plane = 0; plane < 40; ++plane)
             for (const std::int32_t tag : tagsOf(solid, plane))
                 if (tag != 0)
                     return true;
@@ -165,8 +166,8 @@ TEST(GeoSolidEditor, AnEditTooLargeForTheHistoryIsToldOnce)
     ctrl(editor, Qt::Key_Z);
     EXPECT_TRUE(tied());
     // A second such edit does not say it again.
-    click(editor, vertexOf(editor, 0, 2000));
-    click(editor, vertexOf(editor, 1, 2000));
+    click(editor, vertexOf(editor, 0, 100));
+    click(editor, vertexOf(editor, 1, 100));
     EXPECT_EQ(host.statuses.size(), 1u);
 
     // A small solid keeps its steps and says nothing.

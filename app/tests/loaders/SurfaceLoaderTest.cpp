@@ -7,6 +7,15 @@ namespace {
 
 class SurfaceLoader : public LoaderTest {
 protected:
+    // One surface, "old", loaded and current before the load under test.
+    static void KeepOneSurface()
+    {
+        SurfaceStd kept;
+        kept.name = "old";
+        setSurfaces({kept});
+        theSurfaceSet().current = 0;
+        theProjectSettings().m_bSurfacesLoaded = 1;
+    }
     SurfaceLoadChoice Layout(bool gridded, std::vector<std::int32_t> starts, std::vector<std::int32_t> lengths)
     {
         SurfaceLoadChoice c;
@@ -85,11 +94,7 @@ TEST_F(SurfaceLoader, GridFileCellsAtTheCentresOfTheirColumns)
 
 TEST_F(SurfaceLoader, CancelsAndFailuresChangeNothing)
 {
-    SurfaceStd kept;
-    kept.name = "old";
-    setSurfaces({kept});
-    theSurfaceSet().current = 0;
-    theProjectSettings().m_bSurfacesLoaded = 1;
+    KeepOneSurface();
     m_ui.surfacePath = File("p.xyz", "1 2 3\n");
 
     m_ui.surface.reset(); // the wizard cancelled
@@ -146,11 +151,7 @@ TEST_F(SurfaceLoader, YesToGriddingGivesEveryColumnItsElevation)
 
 TEST_F(SurfaceLoader, PointsThatMakeNoTriangleAreRefusedByName)
 {
-    SurfaceStd kept;
-    kept.name = "old";
-    setSurfaces({kept});
-    theSurfaceSet().current = 0;
-    theProjectSettings().m_bSurfacesLoaded = 1;
+    KeepOneSurface();
     struct Case {
         const char* what;
         const char* points;

@@ -116,6 +116,10 @@ void CContourRetagDialog::accept()
     ReadControls();
     newName = newName.trimmed();
     m_newName->setText(newName);
+    if (createNew == 1 && newName.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("The name cannot be blank.\nPlease choose another."));
+        return;
+    }
     if (createNew == 1 && existingNames.contains(newName)) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("That Envelope name is already in use.\nPlease select a new name for the "

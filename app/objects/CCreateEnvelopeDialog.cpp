@@ -61,7 +61,11 @@ void CCreateEnvelopeDialog::accept()
     name = m_name->currentText().trimmed();
     density = static_cast<float>(m_density->value());
     selectedIndex = -1;
-    // An empty name is taken as it is: the caller names the new envelope.
+    // An envelope without a name could not be told from another.
+    if (name.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("The name cannot be blank.\nPlease choose another."));
+        return;
+    }
     for (qsizetype i = 0; i < existingNames.size(); ++i) {
         if (existingNames[i] != name)
             continue;

@@ -51,7 +51,11 @@ void FitLayouts(ConeSet& set)
     const CompositeModel& composites = theCompositeModel();
     const std::size_t loaded = LoadedCount();
     if (set.reserveColumns.size() != 5 + loaded) {
+        // A field new to the layout starts from its variable's decimals.
+        const std::size_t before = set.reserveColumns.size();
         set.reserveColumns.Resize(5 + loaded);
+        for (std::size_t i = std::max<std::size_t>(before, 5); i < 5 + loaded; ++i)
+            set.reserveColumns.decimals[i] = ConeSet::VariableDecimals(false, i - 5);
         set.reserveColumns.names = {"Name", "Volume", "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)"};
         for (std::size_t i = 0; i < loaded; ++i)
             set.reserveColumns.names.push_back(CompositeModel::kFixedFields + i < composites.fieldNames.size()
@@ -59,7 +63,10 @@ void FitLayouts(ConeSet& set)
                                                    : std::string());
     }
     const auto calculated = static_cast<std::size_t>(std::max(composites.calculatedCount, 0));
+    const std::size_t calculatedBefore = set.calculatedColumns.size();
     set.calculatedColumns.Resize(calculated);
+    for (std::size_t i = calculatedBefore; i < calculated; ++i)
+        set.calculatedColumns.decimals[i] = ConeSet::VariableDecimals(true, i);
     for (std::size_t i = 0; i < calculated && i < composites.calcNames.size(); ++i)
         set.calculatedColumns.names[i] = composites.calcNames[i];
 }

@@ -9,6 +9,14 @@
 
 #include <algorithm>
 
+bool ConeSet::NeverMeasured(const FigureCone& cone)
+{
+    // Measured levels of some area always give a volume.
+    if (cone.volume != 0.0)
+        return false;
+    return std::any_of(cone.levels.begin(), cone.levels.end(), [](const Figure& l) { return l.outline.size() >= 3; });
+}
+
 std::string ConeSet::ReportText(const std::string& title, const std::string& when) const
 {
     std::vector<std::string> loadedNames, calculatedNames;
@@ -28,7 +36,12 @@ std::string ConeSet::ReportText(const std::string& title, const std::string& whe
     };
     const CompositeModel& composites = theCompositeModel();
     for (std::size_t c = 0; c < cones.size() && c < static_cast<std::size_t>(std::max(0, count)); ++c) {
-        const FigureCone& cone = cones[c];
+        // A cone read from a dataset keeps totals of 0 until measured: the
+        // report measures a copy, so it never prints them as results.
+        FigureCone measured(cones[c]);
+        if (NeverMeasured(measured))
+            measured.CalculateReserves();
+        const FigureCone& cone = measured;
         AppendFormatted(out, "\n  %-32.32s", cone.name.c_str());
         AppendFormatted(out, " %14.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", cone.volume, cone.totalTonnage,
                         cone.oreTonnage, cone.wasteTonnage, cone.overburdenTonnage, cone.coverage * 100.0);

@@ -67,7 +67,11 @@ void ConeSet::Reset()
     vertexColumns.names = vertexNames();
     const CompositeModel& composites = theCompositeModel();
     const auto loaded = static_cast<std::size_t>(std::max(0, composites.loadedCount));
+    const std::size_t before = reserveColumns.size();
     reserveColumns.Resize(reserveNames().size() + loaded);
+    for (std::size_t i = before; i < reserveColumns.size(); ++i)
+        if (i >= reserveNames().size())
+            reserveColumns.decimals[i] = VariableDecimals(false, i - reserveNames().size());
     for (std::size_t i = 0; i < reserveColumns.size(); ++i) {
         if (i < reserveNames().size())
             reserveColumns.names[i] = reserveNames()[i];
@@ -76,7 +80,18 @@ void ConeSet::Reset()
                                           ? composites.fieldNames[i + 5 - reserveNames().size()]
                                           : std::string();
     }
+    const std::size_t calculatedBefore = calculatedColumns.size();
     calculatedColumns.Resize(static_cast<std::size_t>(std::max(0, composites.calculatedCount)));
+    for (std::size_t i = calculatedBefore; i < calculatedColumns.size(); ++i)
+        calculatedColumns.decimals[i] = VariableDecimals(true, i);
+}
+
+std::int32_t ConeSet::VariableDecimals(bool calculated, std::size_t i)
+{
+    const CompositeModel& composites = theCompositeModel();
+    const std::vector<std::int32_t>& own = calculated ? composites.calcDecimals : composites.fieldDecimals;
+    const std::size_t at = calculated ? i : CompositeModel::kFixedFields + i;
+    return at < own.size() ? own[at] : 2;
 }
 
 int ConeSet::Serialize(platform::CArchive& ar)

@@ -38,8 +38,15 @@ public:
     // each segment still draws and picks its own cone.
     void DeleteCone(std::size_t index);
 
+    // The decimals a new field of a variable starts from: the variable's
+    // own (loaded variable i, or calculated variable i), else 2.
+    static std::int32_t VariableDecimals(bool calculated, std::size_t i);
+
     // The cone report's text: rules, title and date, header, one line a cone.
     std::string ReportText(const std::string& title, const std::string& when) const;
+    // A cone whose totals no measurement has set: levels of some outline,
+    // yet no volume (a cone read from a dataset).
+    static bool NeverMeasured(const FigureCone& cone);
     // Writes the report to path through the safe writer; false with the
     // reason, the old file kept.
     bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;

@@ -45,6 +45,12 @@ public:
     // as it was. Returns 1.
     int Serialize(platform::CArchive& ar);
 
+    // Takes envelope index out of the collection: the envelopes behind it
+    // and the priority entries that name them move down, the limits are out
+    // of date, and the drawn envelopes' segments are emptied for a redraw.
+    // The composites' envelope tags are the caller's to refresh.
+    void DeleteEnvelope(std::size_t index);
+
     // Brings the per-bench runs up to date; returns at once while they are.
     // Every block of the grid goes to the first envelope of the priority
     // order that holds it (its contours on the block's bench, or its block

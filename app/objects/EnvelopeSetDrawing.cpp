@@ -15,6 +15,7 @@
 
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -122,4 +123,25 @@ std::int32_t EnvelopeSet::DrawEnvelopeSolid(std::int32_t i)
     }
     s.closeSegment();
     return 1;
+}
+
+void EnvelopeSet::DeleteEnvelope(std::size_t index)
+{
+    if (index >= envelopes.size())
+        return;
+    limitsValid = 0;
+    envelopes.erase(envelopes.begin() + static_cast<std::ptrdiff_t>(index));
+    count = static_cast<std::int32_t>(envelopes.size());
+    // -1 (no envelope) stays.
+    const auto d = static_cast<std::int32_t>(index);
+    priority.erase(std::remove(priority.begin(), priority.end(), d), priority.end());
+    for (std::int32_t& p : priority)
+        if (p > d)
+            --p;
+    ViewSettings& view = theViewSettings();
+    if (view.sceneInitialised != 0) {
+        theScene().flushContents("?Model/envelopes", "segment");
+        view.envelopeKeys.assign(envelopes.size(), 0);
+        view.UpdateEnvelopeSegments();
+    }
 }

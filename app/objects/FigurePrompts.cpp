@@ -29,6 +29,24 @@ bool FigurePrompts::AskYesNo(const std::string& text)
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+FigurePrompts::Answer FigurePrompts::AskYesAllNoCancel(const std::string& text)
+{
+    if (!haveWidgets())
+        return Answer::Cancel;
+    switch (QMessageBox::question(parentWindow, QStringLiteral("Quarrix"), QString::fromStdString(text),
+                                  QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::YesToAll:
+        return Answer::YesToAll;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel; // Escape and the close box too
+    }
+}
+
 void FigurePrompts::Message(const std::string& text)
 {
     if (haveWidgets())

@@ -14,6 +14,10 @@ public:
 
     // Yes and No with the question icon; true for Yes.
     virtual bool AskYesNo(const std::string& text);
+    // One question of a run over many figures: Yes, Yes to All (no more
+    // questions), No (this one not) or Cancel (stop here).
+    enum class Answer { Yes, YesToAll, No, Cancel };
+    virtual Answer AskYesAllNoCancel(const std::string& text);
     // A message with an OK button.
     virtual void Message(const std::string& text);
     // "Save Figure Report": the chosen path, empty on Cancel.

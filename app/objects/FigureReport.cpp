@@ -44,7 +44,14 @@ std::string FigureSet::ReportText(const std::string& title, const std::string& w
     AppendVariableHeadings(out, loadedNames, calculatedNames);
     AppendRule(out, twoD ? 161 : 190, nL + nC);
 
-    for (const Figure& f : figures) {
+    for (const Figure& stored : figures) {
+        // A figure never calculated (read from a file without its reserves)
+        // is reported as a recalculation would leave it; the figure itself
+        // keeps what it holds.
+        Figure measured(stored);
+        if (NeverCalculated(stored))
+            Remeasure(measured);
+        const Figure& f = measured;
         if (twoD) {
             AppendFormatted(out, "\n  %-32.32s %-16.16s %4ld", f.name.c_str(), f.group.c_str(), long{f.zoneFlag});
             AppendFormatted(out, " %14.2lf %10.2lf %14.2lf %14.2lf %14.2lf %14.2lf %11.2lf ", f.area, f.thickness, f.volume,

@@ -478,27 +478,52 @@ std::int32_t FigureSet::RecalculateFigure(const std::string& name)
     const bool yes = FigurePrompts::Current().AskYesNo(question);
     if (!zone && !yes)
         return 0;
-    if (yes) {
-        f.area = f.OutlineArea();
-        f.volume = f.thickness * f.area;
-        f.Calculate();
-        if (!zone)
-            MergeZoneFigures(f);
+    if (yes)
+        Remeasure(f);
+    ApplyColourTable();
+    reportScriptErrors = false;
+    return 1;
+}
+
+void FigureSet::Remeasure(Figure& f) const
+{
+    f.area = f.OutlineArea();
+    f.volume = f.thickness * f.area;
+    f.Calculate();
+    if (f.zoneFlag != 1)
+        MergeZoneFigures(f);
+}
+
+bool FigureSet::NeverCalculated(const Figure& f)
+{
+    return f.totalTonnage < 0.0 || f.wasteTonnage < 0.0 || f.overburdenTonnage < 0.0 || f.coverage < 0.0;
+}
+
+std::int32_t FigureSet::RecalculateAllFigures()
+{
+    // One question a figure, unless the user answers for all of them or
+    // stops; what was recalculated before a stop stays.
+    bool all = false;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (figures[i].zoneFlag != 0)
+            continue;
+        if (!all) {
+            const FigurePrompts::Answer answer =
+                FigurePrompts::Current().AskYesAllNoCancel("Recalculate Normal Figure : " + figures[i].name);
+            if (answer == FigurePrompts::Answer::Cancel)
+                break;
+            if (answer == FigurePrompts::Answer::No)
+                continue;
+            all = answer == FigurePrompts::Answer::YesToAll;
+        }
+        Remeasure(figures[i]);
     }
     ApplyColourTable();
     reportScriptErrors = false;
     return 1;
 }
 
-std::int32_t FigureSet::RecalculateAllFigures()
-{
-    for (std::size_t i = 0; i < figures.size(); ++i)
-        if (figures[i].zoneFlag == 0)
-            RecalculateFigure(figures[i].name);
-    return 1;
-}
-
-void FigureSet::MergeZoneFigures(Figure& n)
+void FigureSet::MergeZoneFigures(Figure& n) const
 {
     const std::int32_t thicknessVariable = theProjectSettings().m_nThicknessVariable;
     const std::int32_t sgVariable = theProjectSettings().m_nSGVariable;

@@ -69,8 +69,15 @@ public:
     // declined), 0 when the name is unknown or a normal figure's question
     // is declined.
     std::int32_t RecalculateFigure(const std::string& name);
-    // RecalculateFigure of every normal figure in turn; returns 1.
+    // Every normal figure in turn, each asked with Yes, Yes to All, No and
+    // Cancel (the run stops there; the figures done stay done); returns 1.
     std::int32_t RecalculateAllFigures();
+    // Measures a figure whose question was answered Yes: its area and
+    // volume, its reserves, and for a normal figure its zone figures.
+    void Remeasure(Figure& f) const;
+    // A figure whose reserves no calculation has set: a load leaves -1 in
+    // every reserve its file did not give, which a calculation never does.
+    static bool NeverCalculated(const Figure& f);
     // Writes the figure report to path; false, with the reason in error and
     // any old file kept, when it cannot be written.
     bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;
@@ -118,7 +125,7 @@ public:
 private:
     // Replaces, inside normal figure n, what each zone figure of its level
     // and plane covers by that zone figure's own material.
-    void MergeZoneFigures(Figure& n);
+    void MergeZoneFigures(Figure& n) const;
     void DrawSolidAt(std::size_t i);
     // Each drawn figure's segment takes the figure's colour.
     void ColourSegments();

@@ -9,6 +9,7 @@
 
 #include "view/DigitizePrompts.h"
 #include "view/ProcessScene.h"
+#include "view/Snapping.h"
 #include "view/VertexEdit.h"
 #include "view/ViewInteraction.h"
 #include "view/ViewSettings.h"
@@ -223,14 +224,12 @@ std::int32_t FigureSet::DigitizeFigure(std::int32_t event)
     Figure& added = figures.back();
     const CSection& section = theSectionSet().currentSection;
     const CProjectSettings& ps = theProjectSettings();
-    if (section.dip == 90.0f || section.dip == -90.0f) {
-        added.orientation = 0;
+    added.orientation = ViewOrientation();
+    if (added.orientation == 0) {
         added.level = ps.m_nModelType == 1 ? 0 : levelAlong(section.anchorZ, m.originZ, m.blockSizeZ);
-    } else if (section.azimuth == 0.0f || section.azimuth == 180.0f || section.azimuth == 360.0f) {
-        added.orientation = 2;
+    } else if (added.orientation == 2) {
         added.level = levelAlong(section.anchorY, m.originY, m.blockSizeY);
     } else {
-        added.orientation = 1;
         added.level = levelAlong(section.anchorX, m.originX, m.blockSizeX);
     }
     added.renderMode = 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -130,6 +131,46 @@ int SurfaceStd::BuildElevationGrid(const std::vector<std::int32_t>& faces, const
     gridded = 1;
     gridFrame = frame;
     return 1;
+}
+
+std::string SurfaceStd::WhyNoTriangles(const std::vector<CPoint3D>& points)
+{
+    if (points.size() < 3)
+        return "it has " + std::to_string(points.size()) + (points.size() == 1 ? " point" : " points")
+            + "; a surface needs three or more";
+    for (const CPoint3D& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return "a coordinate of its points is not a number";
+    // Three points plainly off one line prove that triangles come of them:
+    // the farthest point from the first gives the line, and any point well
+    // off it the third corner. Only a surface that looks like a line is
+    // triangulated to make sure.
+    const CPoint3D& a = points.front();
+    std::size_t far = 0;
+    double farthest = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double dx = double{points[i].x} - a.x, dy = double{points[i].y} - a.y;
+        if (dx * dx + dy * dy > farthest) {
+            farthest = dx * dx + dy * dy;
+            far = i;
+        }
+    }
+    if (farthest > 0.0) {
+        const double ux = double{points[far].x} - a.x, uy = double{points[far].y} - a.y;
+        for (const CPoint3D& p : points) {
+            const double vx = double{p.x} - a.x, vy = double{p.y} - a.y;
+            const double cross = ux * vy - uy * vx;
+            if (std::fabs(cross) > 1e-9 * farthest)
+                return {};
+        }
+    }
+    // The shell's own triangulation says whether any triangle comes of them.
+    Triangulate t;
+    t.points = points.data();
+    t.pointCount = static_cast<std::int32_t>(std::min<std::size_t>(points.size(), INT32_MAX));
+    if (t.Run() == 0)
+        return "its points all lie on one line seen from above, so they make no triangle";
+    return {};
 }
 
 int SurfaceStd::BuildShell(std::int32_t segment, bool buildGrid)

@@ -31,6 +31,11 @@ struct SurfaceStd {
     // the scene untouched, when the points give no triangle; else 1.
     int BuildShell(std::int32_t segment, bool buildGrid);
 
+    // Why the points can give the surface no shell nor grid: fewer than
+    // three, a coordinate that is not a number, or all on one line seen
+    // from above; empty when they give triangles.
+    static std::string WhyNoTriangles(const std::vector<CPoint3D>& points);
+
     // Gives every block column the elevation of the triangle over its centre
     // (or within 0.111111 of it), kNoElevation where none is; a later
     // triangle overwrites an earlier one. faces holds 3, a, b, c per

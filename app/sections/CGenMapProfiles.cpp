@@ -191,10 +191,18 @@ void CGenMapProfiles::OnEdit()
 
 void OnMapProfiles(QWidget* parent, const std::function<void()>& modified)
 {
+    // The dialog changes the list as the user works; Cancel (Escape, the
+    // close box) puts back the list and the working profile as they were.
+    const std::list<MapProfileDef> profiles = MapProfiles();
+    const MapProfileDef current = CurrentMapProfile();
     CGenMapProfiles dialog(parent);
-    dialog.DoModal();
-    // Opening brings every profile in line with the project, so the project
-    // has changed whichever way the dialog closed.
+    if (dialog.DoModal() != QDialog::Accepted) {
+        MapProfiles() = profiles;
+        CurrentMapProfile() = current;
+        return;
+    }
+    // Opening brings every profile in line with the project, so OK changes
+    // the project even when nothing was touched.
     if (modified)
         modified();
 }

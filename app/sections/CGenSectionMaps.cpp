@@ -246,16 +246,27 @@ void OnGenerateSectionMaps(CQuarrixDoc& doc, QWidget* parent)
     quarrix::mapProjectFolder() =
         project.isEmpty() ? std::string() : std::filesystem::path(project.toStdString()).parent_path().string();
     message.setFocus();
-    quarrix::GenerateSectionMaps(dialog.m_settings, dialog.m_userSections, dialog.m_profile, dialog.m_folder,
-                                 quarrix::mapOwnerText(), [&](const std::string& text) {
-                                     message.m_strMessage = QString::fromStdString(text);
-                                     message.UpdateData(false);
-                                     // Lets the Escape key through to the message window.
-                                     QApplication::processEvents();
-                                 });
+    std::vector<std::string> written;
+    quarrix::GenerateSectionMaps(
+        dialog.m_settings, dialog.m_userSections, dialog.m_profile, dialog.m_folder, quarrix::mapOwnerText(),
+        [&](const std::string& text) {
+            message.m_strMessage = QString::fromStdString(text);
+            message.UpdateData(false);
+            // Lets the Escape key through to the message window.
+            QApplication::processEvents();
+        },
+        &written);
     quarrix::sectionMapPrompts() = before;
     g_bUserBreak = 0;
+    message.close();
     QApplication::restoreOverrideCursor();
+    // The run ends by naming what it wrote.
+    std::string more;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Generate Section Maps"),
+                    QString::fromStdString(quarrix::SectionMapSummary(written, &more)), QMessageBox::Ok, parent);
+    if (!more.empty())
+        box.setDetailedText(QString::fromStdString(more));
+    box.exec();
 }
 
 void InstallSectionMapCommands(CMainFrame& frame)

@@ -33,15 +33,19 @@ bool CSection::SameContent(const CSection& o) const
 
 int CSection::GetPlaneKind()
 {
-    if (dip == 90.0f || dip == -90.0f)
-        planeKind = kPlan;
-    else if (dip == 0.0f && (azimuth == 0.0f || azimuth == 180.0f || azimuth == -180.0f || azimuth == 360.0f))
-        planeKind = kEastWest;
-    else if (dip == 0.0f && (azimuth == 90.0f || azimuth == 270.0f || azimuth == -90.0f))
-        planeKind = kNorthSouth;
-    else
-        planeKind = kOblique;
+    planeKind = PlaneKind();
     return planeKind;
+}
+
+int CSection::PlaneKind() const
+{
+    if (dip == 90.0f || dip == -90.0f)
+        return kPlan;
+    if (dip == 0.0f && (azimuth == 0.0f || azimuth == 180.0f || azimuth == -180.0f || azimuth == 360.0f))
+        return kEastWest;
+    if (dip == 0.0f && (azimuth == 90.0f || azimuth == 270.0f || azimuth == -90.0f))
+        return kNorthSouth;
+    return kOblique;
 }
 
 int CSection::Serialize(platform::CArchive& ar)

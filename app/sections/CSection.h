@@ -22,6 +22,11 @@ public:
     // Classifies the plane by exact comparison of the stored angles, keeps
     // and returns the kind.
     int GetPlaneKind();
+    // The same classification, kept nowhere: a plan at any azimuth, a
+    // vertical plane facing north or south (azimuth 0, 180 or 360) or east
+    // or west (90 or 270), else oblique. Digitizing, snapping and the
+    // outlines all ask it.
+    int PlaneKind() const;
 
     // The name, then the twelve numbers in member order.
     int Serialize(platform::CArchive& ar);

@@ -4,6 +4,8 @@
 #include "objects/PolygonIntersection2D.h"
 #include "sections/CGPlot.h"
 #include "sections/MapProfileDef.h"
+#include "sections/MapRunCache.h"
+#include "sections/SectionMapWriter.h"
 
 #include "platform/StoredPath.h"
 
@@ -160,6 +162,30 @@ std::filesystem::path FindPatternFile(const std::string& stored)
     return isFile(program) ? program : std::filesystem::path();
 }
 
+std::string MissingPatternFileText(const std::string& stored)
+{
+    return "The hatch pattern file \"" + stored
+        + "\" was found neither where it is named, nor beside the project or the program: figures and cones "
+          "are filled solid.";
+}
+
+HatchPattern SolidFillPattern(const float* points, int n)
+{
+    // One stroke across the outline's width in every row of a hundredth of
+    // an inch; the scale 4 takes the tile in paper inches as it stands.
+    float minX = points[0], maxX = points[0];
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, points[2 * i]);
+        maxX = std::max(maxX, points[2 * i]);
+    }
+    HatchPattern solid;
+    solid.scale = 4.0;
+    solid.tileWidth = std::max(double{maxX - minX}, 0.01) + 0.01;
+    solid.tileHeight = kSolidFillSpacing;
+    solid.strokes = {{0.0, 0.0, false}, {solid.tileWidth, 0.0, true}};
+    return solid;
+}
+
 void HatchFillPolygon(const float* points, int n, long colour)
 {
     if (n <= 0)
@@ -167,8 +193,17 @@ void HatchFillPolygon(const float* points, int n, long colour)
     const MapStyleDef& style = CurrentMapProfile().style;
     HatchPattern pattern;
     const int number = static_cast<int>(style.figureHatchPattern) + 1;
-    if (!ReadHatchPattern(FindPatternFile(style.patternFile), number, pattern) || pattern.strokes.empty())
+    const std::filesystem::path file = FindPatternFile(style.patternFile);
+    if (file.empty()) {
+        // Without its pattern file a fill is not left out unsaid: it is
+        // drawn solid, and the run tells it once.
+        MapRunCache* run = MapRunCache::Active();
+        if (sectionMapPrompts() && (!run || run->FirstTime("pattern file " + style.patternFile)))
+            sectionMapPrompts()->Message(MissingPatternFileText(style.patternFile));
+        pattern = SolidFillPattern(points, n);
+    } else if (!ReadHatchPattern(file, number, pattern) || pattern.strokes.empty()) {
         return;
+    }
     const double f = pattern.scale * 0.25;
     const double tileW = pattern.tileWidth * f, tileH = pattern.tileHeight * f;
     if (!(tileW > 0.0) || !(tileH > 0.0))

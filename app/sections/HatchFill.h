@@ -35,9 +35,17 @@ std::string& mapProjectFolder();
 std::filesystem::path FindPatternFile(const std::string& stored);
 
 // Hatches a polygon of n paper points (x, y pairs) with the profile's
-// figure pattern in the colour; nothing when the pattern file or pattern is
-// missing, has no strokes, or its tile is not above 0.
+// figure pattern in the colour; nothing when the pattern is not in its file,
+// has no strokes, or its tile is not above 0. Without the pattern file the
+// polygon is filled solid, and the map run's prompts hear it once.
 void HatchFillPolygon(const float* points, int n, long colour);
+
+// The rows of a solid fill, in paper inches.
+constexpr double kSolidFillSpacing = 0.01;
+// A pattern that fills the n paper points solid: rows of kSolidFillSpacing.
+HatchPattern SolidFillPattern(const float* points, int n);
+// What the user hears when the pattern file of a stored name is missing.
+std::string MissingPatternFileText(const std::string& stored);
 
 // Hatches the part of an outline (paper points) that lies on the map
 // 0..W by 0..H, when the profile fills figures.

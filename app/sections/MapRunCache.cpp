@@ -49,6 +49,11 @@ const std::vector<std::int32_t>& MapRunCache::SurfaceTriangles(std::size_t s)
     return m_triangles[s];
 }
 
+bool MapRunCache::FirstTime(const std::string& what)
+{
+    return m_told.insert(what).second;
+}
+
 std::int32_t MapRunCache::CompositeEnvelope(std::size_t i)
 {
     if (i >= m_envelopes.size())

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace quarrix {
@@ -29,6 +31,9 @@ public:
     std::int32_t CompositeEnvelope(std::size_t i);
     // Composite i's calculated values, evaluated once a run.
     void EvaluateComposite(std::size_t i);
+    // True the first time the run asks about what: a warning is given once
+    // a run, not once a map or a figure.
+    bool FirstTime(const std::string& what);
 
 private:
     MapRunCache* m_outer;
@@ -36,6 +41,7 @@ private:
     std::vector<bool> m_triangulated;
     std::vector<std::int32_t> m_envelopes; // -2 not yet refreshed
     std::vector<bool> m_evaluated;
+    std::set<std::string> m_told;
 };
 
 // The run in force, or one made for this scope when none is.

@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
+#include <set>
 
 namespace quarrix {
 
@@ -155,24 +157,43 @@ CSection UserSectionForMap(CSection section)
     return section;
 }
 
+std::string NumberedMapPath(const std::string& path, int n)
+{
+    const std::filesystem::path p(path);
+    std::filesystem::path numbered = p.parent_path() / p.stem();
+    numbered += " (" + std::to_string(n) + ")";
+    numbered += p.extension();
+    return numbered.string();
+}
+
 int GenerateSectionMaps(const SectionMapSettings& settings, const std::vector<std::string>& userSections,
                         int profileIndex, const std::string& folder, const std::string& ownerText,
-                        const std::function<void(const std::string&)>& status)
+                        const std::function<void(const std::string&)>& status, std::vector<std::string>* written)
 {
     if (profileIndex < 0 || static_cast<std::size_t>(profileIndex) >= MapProfiles().size())
         return 0;
     const MapProfileDef& chosen = *std::next(MapProfiles().begin(), profileIndex);
     // Surfaces are triangulated and composites evaluated once for all maps.
     const MapRunCache run;
-    int written = 0;
+    int count = 0;
+    // Names like "SEC.1" and "SEC_1", or one section chosen twice, make one
+    // file name: each map of the run keeps a file of its own.
+    std::set<std::string> taken;
     // False once the user has pressed Escape: the run ends there.
     const auto map = [&](const CSection& section) {
         CurrentMapProfile() = chosen;
-        const std::string path = SectionMapFilePath(folder, section.name, settings.outputType);
+        const std::string plain = SectionMapFilePath(folder, section.name, settings.outputType);
+        std::string path = plain;
+        for (int n = 2; taken.count(path) != 0; ++n)
+            path = NumberedMapPath(plain, n);
+        taken.insert(path);
         if (status)
             status("Generating section " + section.name + " into " + path);
-        PlotSectionMap(ownerText, section, path, settings.outputType, settings.worldCoordinates);
-        ++written;
+        if (PlotSectionMap(ownerText, section, path, settings.outputType, settings.worldCoordinates)) {
+            ++count;
+            if (written)
+                written->push_back(path);
+        }
         return g_bUserBreak == 0;
     };
     g_bUserBreak = 0;
@@ -181,19 +202,39 @@ int GenerateSectionMaps(const SectionMapSettings& settings, const std::vector<st
         if (index < 0)
             continue;
         if (!map(UserSectionForMap(theSectionSet().sections[static_cast<std::size_t>(index)])))
-            return written;
+            return count;
     }
     if (theProjectSettings().m_nModelType == 1)
-        return written; // a 2-D model has no plan or vertical runs
+        return count; // a 2-D model has no plan or vertical runs
     for (int range = 0; range < 6; ++range) {
         const SectionMapRange& r = settings.ranges[static_cast<std::size_t>(range)];
         if (!r.enabled)
             continue;
         for (int k = r.first; k <= r.last; ++k)
             if (!map(RangeSection(range, k)))
-                return written;
+                return count;
     }
-    return written;
+    return count;
+}
+
+std::string SectionMapSummary(const std::vector<std::string>& written, std::string* more)
+{
+    if (written.empty())
+        return "No section map was written.";
+    // A box names a dozen files; a long run's others go to the details.
+    constexpr std::size_t kListed = 12;
+    std::string text = written.size() == 1 ? "1 section map was written:"
+                                           : std::to_string(written.size()) + " section maps were written:";
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (i < kListed || !more) {
+            text += "\n" + written[i];
+        } else {
+            if (i == kListed)
+                text += "\n... and " + std::to_string(written.size() - kListed) + " more (see the details).";
+            *more += (more->empty() ? "" : "\n") + written[i];
+        }
+    }
+    return text;
 }
 
 } // namespace quarrix

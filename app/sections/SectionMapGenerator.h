@@ -52,14 +52,26 @@ CSection RangeSection(int range, int k);
 // view field from the project extents.
 CSection UserSectionForMap(CSection section);
 
+// The path of path with " (n)" before its extension.
+std::string NumberedMapPath(const std::string& path, int n);
+
 // Writes every chosen map: the user sections by name (a name no longer in
 // the set is skipped), then each enabled range. Each map is drawn from a
 // fresh copy of profile profileIndex; status hears "Generating section …
-// into …" before it. The user's Escape (g_bUserBreak) stops the run after
-// the map being written. No profile (index below 0): nothing. Returns the
-// number of maps attempted.
+// into …" before it. A map whose file name another map of the run already
+// took gets the first free " (2)", " (3)"… before its extension, so no map
+// of the run overwrites another. The user's Escape (g_bUserBreak) stops the
+// run after the map being written. No profile (index below 0): nothing.
+// Returns the number of files written; written, when given, receives their
+// paths in the order written.
 int GenerateSectionMaps(const SectionMapSettings& settings, const std::vector<std::string>& userSections,
                         int profileIndex, const std::string& folder, const std::string& ownerText,
-                        const std::function<void(const std::string&)>& status);
+                        const std::function<void(const std::string&)>& status,
+                        std::vector<std::string>* written = nullptr);
+
+// What the end of a run tells: the number of files written and the name of
+// each ("No section map was written." when none was). Past the first
+// listed, the rest are named in more.
+std::string SectionMapSummary(const std::vector<std::string>& written, std::string* more = nullptr);
 
 } // namespace quarrix

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <stdio.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -68,22 +71,69 @@ std::filesystem::path CProjectLog::LogNameForProject(const std::filesystem::path
     return log;
 }
 
+namespace {
+
+// Renames from to to unless to exists. renameat2 with RENAME_NOREPLACE
+// refuses atomically, so a log written meanwhile by someone else is never
+// lost; file systems without the flag are checked first.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec))
+        return false;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
+} // namespace
+
 bool CProjectLog::MoveLog(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     std::error_code ec;
     if (from == to || !std::filesystem::exists(from, ec))
         return false;
-    // renameat2 with RENAME_NOREPLACE refuses atomically when the target
-    // exists, so a log written meanwhile by someone else is never lost.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    return renameNoReplace(from, to);
+}
+
+bool CProjectLog::CopyLog(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    std::error_code ec;
+    if (from == to || !std::filesystem::exists(from, ec))
+        return true; // nothing to copy: the log starts at its new name
+    if (std::filesystem::exists(to, ec)) {
+        error = "a file of that name is there already";
         return false;
-    // File systems without the flag: check, then rename.
-    if (std::filesystem::exists(to, ec))
+    }
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        error = "it cannot be read";
         return false;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
+    }
+    // The copy is whole before it takes the new name.
+    std::filesystem::path part = to;
+    part += ".part-" + std::to_string(::getpid());
+    bool written = false;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        std::vector<char> buffer(1 << 16);
+        while (out && (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0))
+            out.write(buffer.data(), in.gcount());
+        out.close();
+        written = !out.fail() && !in.bad();
+    }
+    if (written && !renameNoReplace(part, to)) {
+        written = false;
+        error = "a file of that name is there already";
+    } else if (!written) {
+        error = "it could not be written (the disk may be full)";
+    }
+    if (!written)
+        std::filesystem::remove(part, ec);
+    return written;
 }
 
 std::filesystem::path CProjectLog::LocalLogPath(const std::string& stored)

@@ -37,6 +37,10 @@ public:
     // Moves the log to a new name. An existing file at the new name is never
     // replaced, and a missing log moves nothing; false when nothing moved.
     static bool MoveLog(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Copies the log to a new name, leaving it where it is; an existing file
+    // at the new name is never replaced and a half-written copy never takes
+    // it. True also when there is no log to copy; false with the reason.
+    static bool CopyLog(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 
     // The local path of a stored log name (".\Quarrix.txt" and the like).
     static std::filesystem::path LocalLogPath(const std::string& stored);

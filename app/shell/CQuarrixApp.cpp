@@ -5,6 +5,7 @@
 #include "view/ProcessScene.h"
 #include "view/SceneWindow.h"
 #include "sections/CGenSectionMaps.h"
+#include "sections/SectionMapWriter.h"
 
 #include "shell/AppSettings.h"
 #include "shell/CAboutDlg.h"
@@ -68,6 +69,8 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
     }
 
     m_recentFiles.ReadList(*OpenAppSettings());
+    // The title blocks of the section maps name the owner of this copy.
+    quarrix::mapOwnerText() = RegisteredOwner(*OpenAppSettings());
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

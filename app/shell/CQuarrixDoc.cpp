@@ -381,6 +381,21 @@ void CQuarrixDoc::MoveLogTo(const std::string& wanted)
     ps.m_strLogFile = wanted;
 }
 
+void CQuarrixDoc::CopyLogTo(const std::string& wanted)
+{
+    CProjectSettings& ps = theProjectSettings();
+    const std::filesystem::path current = CProjectLog::LocalLogPath(ps.m_strLogFile);
+    std::string error;
+    if (std::filesystem::path(wanted) != current && !CProjectLog::CopyLog(current, wanted, error))
+        QMessageBox::warning(m_pMessageParent, appTitle(),
+                             QStringLiteral("The project log %1 could not be copied to %2: %3.\n\nThe project was "
+                                            "saved; its log starts anew at %2, and the log of the project before "
+                                            "stays where it was.")
+                                 .arg(QString::fromStdString(current.string()), QString::fromStdString(wanted),
+                                      QString::fromStdString(error)));
+    ps.m_strLogFile = wanted;
+}
+
 bool CQuarrixDoc::AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines)
 {
     return CProjectLog::AppendEntry(CProjectLog::LocalLogPath(theProjectSettings().m_strLogFile), title, fileName,

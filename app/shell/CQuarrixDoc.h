@@ -55,8 +55,10 @@ public:
     bool OnOpenDocument(const QString& path);
     // Saving the project to a file, through a temporary file renamed over
     // it; false (with a message) when it cannot be written, and the file on
-    // the disk then stays as it was.
-    bool OnSaveDocument(const QString& path);
+    // the disk then stays as it was. The log follows the file's name: moved
+    // to it, or copied when keepOldLog (a "Save As" from a project file,
+    // whose log stays with it).
+    bool OnSaveDocument(const QString& path, bool keepOldLog = false);
     // "&Save": to the document's file, or as a new one when it has none.
     bool OnFileSave();
     // "Save &As": asks for the file first.
@@ -110,6 +112,9 @@ public:
     // Moves the current log file to the name and keeps the name; a failed
     // move keeps the old file where it is.
     void MoveLogTo(const std::string& wanted);
+    // Copies the current log file to the name and keeps the name; a failed
+    // copy is told, and the log starts anew at that name.
+    void CopyLogTo(const std::string& wanted);
     // Appends an entry to the project log; false when the log could not be
     // written (the command goes on).
     bool AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines = {});

@@ -584,7 +584,7 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
-bool CQuarrixDoc::OnSaveDocument(const QString& path)
+bool CQuarrixDoc::OnSaveDocument(const QString& path, bool keepOldLog)
 {
     CProjectSettings& ps = theProjectSettings();
     // The stored project names the log that follows the file it is saved
@@ -618,7 +618,10 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path)
         return false;
     }
     ps.m_strLogFile = oldLog;
-    MoveLogTo(wantedLog);
+    if (keepOldLog)
+        CopyLogTo(wantedLog);
+    else
+        MoveLogTo(wantedLog);
     if (lost > 0)
         QMessageBox::warning(m_pMessageParent, appTitle(),
                              QStringLiteral("The project was saved as %1, but %2 characters of its texts cannot be "
@@ -664,7 +667,9 @@ bool CQuarrixDoc::OnFileSave()
 bool CQuarrixDoc::OnFileSaveAs()
 {
     const QString name = PromptFileName(true);
-    if (name.isEmpty() || !OnSaveDocument(name))
+    // The project saved before keeps its log; one never saved has none of
+    // its own, and its log moves as a plain save moves it.
+    if (name.isEmpty() || !OnSaveDocument(name, !m_strPathName.isEmpty()))
         return false;
     SetPathName(QFileInfo(name).absoluteFilePath());
     emit fileRecorded(m_strPathName);

@@ -8,6 +8,7 @@
 #include "shell/CommandState.h"
 
 #include "model/BlockModel.h"
+#include "model/CompositeModel.h"
 #include "objects/CContourCopyDialog.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
@@ -60,9 +61,7 @@ void clearPrompt()
 
 bool planarSection()
 {
-    const CSection& s = theSectionSet().currentSection;
-    const float a = s.azimuth, d = s.dip;
-    return (a == 0.0f || a == 90.0f || a == 270.0f || a == 360.0f) && (d == -90.0f || d == 0.0f || d == 90.0f);
+    return theSectionSet().currentSection.PlaneKind() != CSection::kOblique;
 }
 
 // A view slab thicker than a block, or of no thickness, may not sit on a
@@ -328,8 +327,23 @@ void onRetagContour(CMainFrame& frame)
     set.editEnvelope = target;
     set.editContour = static_cast<std::int32_t>(set.envelopes[static_cast<std::size_t>(target)].contours.size()) - 1;
     set.limitsValid = 0;
-    set.DrawEnvelope(ei);
-    set.DrawEnvelope(target);
+    // An envelope left without a contour would hold nothing: it goes, once
+    // the user agrees.
+    const std::string left = set.envelopes[static_cast<std::size_t>(ei)].name;
+    if (set.envelopes[static_cast<std::size_t>(ei)].contours.empty()
+        && DigitizePrompts::Current().AskYesNo("The envelope \"" + left
+                                               + "\" has no contour left.\nDo you want to remove it?")) {
+        set.DeleteEnvelope(static_cast<std::size_t>(ei));
+        if (set.editEnvelope > ei)
+            --set.editEnvelope;
+        // The envelopes behind it have new places: their tags and drawings.
+        theCompositeModel().TagCompositesByEnvelope();
+        for (std::int32_t i = 0; i < set.count; ++i)
+            set.DrawEnvelope(i);
+    } else {
+        set.DrawEnvelope(ei);
+        set.DrawEnvelope(target);
+    }
     theViewSettings().UpdateEnvelopeSegments();
     theScene().updateDisplay();
     modified(frame);

@@ -132,6 +132,46 @@ TEST_F(DigitizeCommandsTest, BothCreateCommandsChooseTheKind)
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(DigitizeCommandsTest, LinesStartOnEveryPlanTheSectionDialogMakesAndNowhereElse)
+{
+    DigitizeState& d = theViewInteraction().digitize;
+    struct Case {
+        float azimuth, dip;
+        std::int32_t orientation; // -1: refused
+    } cases[] = {
+        {0.0f, -90.0f, 0}, {45.0f, -90.0f, 0}, {300.0f, 90.0f, 0}, // plans, turned or seen from below
+        {0.0f, 0.0f, 2},   {180.0f, 0.0f, 2},  {360.0f, 0.0f, 2},  // facing north or south
+        {90.0f, 0.0f, 1},  {270.0f, 0.0f, 1},                      // facing east or west
+        {45.0f, 0.0f, -1}, {0.0f, -60.0f, -1}, {180.0f, 30.0f, -1}, // oblique
+    };
+    EXPECT_TRUE(run(ID_CREATE_FIGURE));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "azimuth " << c.azimuth << ", dip " << c.dip);
+        CSection& s = theSectionSet().currentSection;
+        s.azimuth = c.azimuth;
+        s.dip = c.dip;
+        prompts.messages.clear();
+        d.digitizing = d.figureMode = 0;
+        d.kindChosen = 1;
+        d.chosenFigure = 1;
+        EXPECT_TRUE(run(ID_START_LINE));
+        if (c.orientation < 0) {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0],
+                      "Cannot create figures that are not on a plane.\nSwitch to a Plan, East-West, or North-South View");
+            EXPECT_EQ(d.digitizing, 0);
+            continue;
+        }
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(d.digitizing, 1);
+        // Snapping and the new outline read the same plane.
+        EXPECT_EQ(ViewOrientation(), c.orientation);
+    }
+    d.digitizing = d.figureMode = 0;
+    theSectionSet().currentSection.azimuth = 0.0f;
+    theSectionSet().currentSection.dip = -90.0f;
+}
+
 TEST_F(DigitizeCommandsTest, TwoPhaseCommandsWaitForTheirPick)
 {
     addFigure(0, {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
@@ -299,6 +339,7 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
     };
     prompts.retag.newName = "B";
     prompts.retag.density = 2.9;
+    prompts.answer = false; // B, left empty, is kept
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         set.limitsValid = 1;
@@ -318,6 +359,46 @@ TEST_F(DigitizeCommandsTest, RetagMovesTheEditedContourToANewOrAnExistingEnvelop
     EXPECT_TRUE(set.envelopes[1].blockRuns.empty());
     EXPECT_EQ(set.priority, (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(theViewInteraction().digitize.editingContour, 1); // the edit goes on
+    EXPECT_EQ(prompts.questions.back(), "The envelope \"B\" has no contour left.\nDo you want to remove it?");
+}
+
+TEST_F(DigitizeCommandsTest, RetaggingAnEnvelopesOnlyContourRemovesTheEnvelopeOnceAsked)
+{
+    EnvelopeSet& set = theEnvelopeSet();
+    set.envelopes.resize(3);
+    const char* names[] = {"A", "B", "C"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        set.envelopes[i].name = names[i];
+        const double x = 50.0 * static_cast<double>(i);
+        set.envelopes[i].contours = {{{x, 0, 0}, {x + 20, 0, 0}, {x + 20, 20, 0}}};
+        set.envelopes[i].contourCount = 1;
+    }
+    set.count = 3;
+    set.priority = {2, 0, 1};
+    for (std::int32_t i = 0; i < 3; ++i)
+        set.DrawEnvelope(i);
+    theProjectSettings().m_bEnvelopesLoaded = 1;
+    EXPECT_TRUE(run(ID_MODIFY_ENVELOPE));
+    press(410, 300); // A's contour
+    ASSERT_EQ(theViewInteraction().digitize.editingContour, 1);
+    ASSERT_EQ(set.editEnvelope, 0);
+    prompts.questions.clear();
+    prompts.answer = true;
+    prompts.retag.createNew = 0;
+    prompts.retag.existingIndex = 2; // to C
+    EXPECT_TRUE(run(ID_RETAG_CONTOUR));
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"The envelope \"A\" has no contour left.\nDo you want to remove it?"});
+    ASSERT_EQ(set.envelopes.size(), 2u);
+    EXPECT_EQ(set.count, 2);
+    EXPECT_EQ(set.envelopes[0].name, "B");
+    EXPECT_EQ(set.envelopes[1].name, "C");
+    EXPECT_EQ(set.envelopes[1].contours.size(), 2u);
+    // C, now second, comes first still; A's entry is gone.
+    EXPECT_EQ(set.priority, (std::vector<std::int32_t>{1, 0}));
+    // The edit goes on with the contour in C.
+    EXPECT_EQ(set.editEnvelope, 1);
+    EXPECT_EQ(set.editContour, 1);
+    EXPECT_EQ(theViewInteraction().digitize.editingContour, 1);
 }
 
 TEST_F(DigitizeCommandsTest, FiguresAreDeletedOrRecalculatedByPickAndAllAtOnce)

@@ -144,6 +144,11 @@ public:
         questions.push_back(text);
         return true;
     }
+    Answer AskYesAllNoCancel(const std::string& text) override
+    {
+        questions.push_back(text);
+        return Answer::Yes;
+    }
     void Message(const std::string& text) override { messages.push_back(text); }
     std::string ReportFileName() override { return report; }
     std::string report;

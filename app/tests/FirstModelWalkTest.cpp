@@ -812,16 +812,20 @@ TEST_F(FirstModelWalk, Step10_ASectionMapOfTheModelToAPlotFile)
     EXPECT_EQ(MapProfiles().front().name, "Plan");
     EXPECT_TRUE(doc()->IsModified());
 
-    // "Generate Section Maps": the plan written as a plot file.
+    // "Generate Section Maps": the plan written as a plot file, and named
+    // when the run ends.
+    QStringList said;
     {
         ModalAnswerer answers(generatePlan);
         ASSERT_TRUE(Run(ID_GENERATE_MAPS));
-        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+        said = answers.messages;
     }
     std::vector<fs::path> maps;
     for (const auto& entry : fs::directory_iterator(folder))
         maps.push_back(entry.path());
     ASSERT_EQ(maps.size(), 1u);
+    ASSERT_EQ(said.size(), 1) << said.join("|").toStdString();
+    EXPECT_EQ(said.front().toStdString(), "1 section map was written:\n" + maps.front().string());
     EXPECT_EQ(maps.front().extension(), ".plt");
     // The blocks drawn in the colour table's bins of step 6.
     std::set<std::array<int, 3>> colours;

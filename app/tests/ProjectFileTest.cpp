@@ -58,6 +58,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace fx = project_fixture;
@@ -573,6 +574,67 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
     EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("p.qrd"));
     EXPECT_TRUE(std::filesystem::exists(logFor("p.qrd")));
     EXPECT_FALSE(std::filesystem::exists(file("old.txt")));
+}
+
+TEST_F(ProjectFileTest, saveAsCopiesTheLogAndTheProjectBeforeKeepsItsOwn)
+{
+    const auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    fileOf(1095, "p.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    doc->SetPathName(qfile("p.qrd"));
+    ASSERT_EQ(theProjectSettings().m_strLogFile, logFor("p.qrd"));
+    std::ofstream(logFor("p.qrd")) << "p's log";
+    QString asked;
+    doc->m_askFileName = [&](bool, const QString&) { return asked; };
+
+    asked = qfile("q.qrd");
+    {
+        ModalAnswerer answer;
+        ASSERT_TRUE(doc->OnFileSaveAs());
+        EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(text(logFor("q.qrd")), "p's log");
+    EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("q.qrd"));
+    // The project before still names its log, and the log is there.
+    EXPECT_EQ(text(logFor("p.qrd")), "p's log");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("p.qrd"));
+
+    // A copy that cannot be made is told; the project is saved all the same
+    // and names its own log, and no file is replaced or left half-written.
+    struct Case {
+        const char* what;
+        const char* name;
+        bool fullDisk;
+    } cases[] = {{"a file at the new log's name", "r.qrd", false}, {"a full disk", "s.qrd", true}};
+    std::ofstream(logFor("r.qrd")) << "another log";
+    const std::string bigLog(1 << 20, 'x');
+    std::ofstream(logFor("p.qrd")) << bigLog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->SetPathName(qfile("p.qrd"));
+        theProjectSettings().m_strLogFile = logFor("p.qrd");
+        asked = qfile(c.name);
+        ModalAnswerer answer;
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(static_cast<rlim_t>(bigLog.size() / 2));
+            ASSERT_TRUE(doc->OnFileSaveAs());
+        }
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_TRUE(answer.messages.first().contains(QStringLiteral("could not be copied"))) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(file(c.name)));
+        EXPECT_EQ(theProjectSettings().m_strLogFile, logFor(c.name));
+        EXPECT_EQ(text(logFor("p.qrd")), bigLog);
+    }
+    EXPECT_EQ(text(logFor("r.qrd")), "another log");
+    EXPECT_FALSE(std::filesystem::exists(logFor("s.qrd")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+        EXPECT_EQ(entry.path().filename().string().find("s.txt"), std::string::npos) << entry.path();
 }
 
 TEST_F(ProjectFileTest, aProjectsScriptRunsOnlyOnceTheUserTrustsIt)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/AppSettings.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixApp.h"
 #include "shell/CProjectSettings.h"
@@ -6,6 +7,8 @@
 #include "shell/CommandIds.h"
 
 #include "model/CookieStores.h"
+#include "platform/SettingsStore.h"
+#include "sections/SectionMapWriter.h"
 
 #include "ModalHelper.h"
 
@@ -16,6 +19,9 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -50,6 +56,39 @@ TEST(StartupTest, programStartsWithItsFrameAndTheLoopEndsCleanly)
     QTimer::singleShot(std::getenv("QUARRIX_SCREENSHOT") ? 700 : 50, app, [app] { app->mainFrame()->close(); });
     EXPECT_EQ(app->ExitInstance(app->exec()), 0);
     EXPECT_FALSE(app->mainFrame()->isVisible());
+}
+
+TEST(StartupTest, theSectionMapsOwnerIsTheRegisteredOrganisationElseTheUser)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    const CMainFrame::StartUpOptions quiet{false, false, 0};
+    // The user's own name, as the account gives it.
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    std::string gecos = account->pw_gecos ? account->pw_gecos : "";
+    gecos = gecos.substr(0, gecos.find(','));
+    const std::string user = gecos.find_first_not_of(' ') != std::string::npos ? gecos : account->pw_name;
+    struct Case {
+        const char* registered; // nullptr: no entry
+        std::string owner;
+    } cases[] = {{"Kestrel Mining Ltd", "Kestrel Mining Ltd"}, {nullptr, user}, {"  ", user}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registered ? c.registered : "(none)");
+        {
+            auto settings = OpenAppSettings();
+            if (c.registered)
+                settings->writeProfileString("Registration", "Organization", c.registered);
+            else
+                settings->remove("Registration", "Organization");
+            ASSERT_TRUE(settings->sync());
+        }
+        quarrix::mapOwnerText().clear();
+        ASSERT_TRUE(app->InitInstance(QStringList{"quarrix"}, quiet));
+        EXPECT_EQ(quarrix::mapOwnerText(), c.owner);
+        EXPECT_FALSE(c.owner.empty());
+        app->mainFrame()->close();
+    }
+    OpenAppSettings()->remove("Registration", "Organization");
 }
 
 TEST(StartupTest, aboutBoxShowsTheFirstThreeVersionNumbers)

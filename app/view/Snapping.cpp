@@ -296,12 +296,10 @@ void showPrompt(const char* text, bool shown)
 
 std::int32_t ViewOrientation()
 {
-    const CSection& section = theSectionSet().currentSection;
-    if (section.dip == 90.0f || section.dip == -90.0f)
-        return 0;
-    if (section.azimuth == 0.0f || section.azimuth == 180.0f || section.azimuth == 360.0f)
-        return 2;
-    return 1;
+    // The plane kinds are the orientation codes; an oblique view, where
+    // nothing is digitized, snaps as a north-south one.
+    const int kind = theSectionSet().currentSection.PlaneKind();
+    return kind == CSection::kOblique ? CSection::kNorthSouth : kind;
 }
 
 std::int32_t SnapPoint(std::int32_t x, std::int32_t y, double wx, double wy, double wz, double& ox, double& oy,

@@ -20,8 +20,9 @@ constexpr std::int32_t kEnvelopeVertex = 9;
 } // namespace SnapModes
 
 // The plane of the current view section in the codes of a figure's
-// orientation: 0 plan (dip ±90), 2 east-west (azimuth 0, 180 or 360),
-// else 1 north-south.
+// orientation (CSection::PlaneKind): 0 plan (dip ±90, any azimuth), 2
+// east-west (vertical, azimuth 0, 180 or 360), 1 north-south (vertical,
+// azimuth 90 or 270, and any oblique view).
 std::int32_t ViewOrientation();
 
 // The click at client pixel (x, y), which is world point w, moved by the

@@ -98,10 +98,12 @@ bool FlatFileLoad::accept()
             prompts.showProgress(false);
             return false;
         }
-        if (m_session.merge(std::move(chosen)))
+        m_loaded = m_session.merge(std::move(chosen));
+        if (m_loaded)
             m_session.finalize();
     } catch (const std::bad_alloc&) {
         // The dialog closes: what was read is too large to go on with.
+        m_loaded = false;
         prompts.showProgress(false);
         LoaderGeoDatabase::tellMemoryFailure();
     }
@@ -121,10 +123,12 @@ bool LoaderGeoDatabase::loadFromFlatFiles()
     prompts.showProgress(false);
     m_extent = ExtentBox{};
     m_counters.fill(0);
+    bool loaded = false;
     try {
         LoadSession session(*this);
         FlatFileLoad load(*this, session);
         prompts.importFlatFiles(load);
+        loaded = load.loaded();
     } catch (const std::bad_alloc&) {
         tellMemoryFailure();
     }
@@ -132,7 +136,7 @@ bool LoaderGeoDatabase::loadFromFlatFiles()
     returnMemory();
     if (!m_log.empty())
         prompts.finalLog(m_log);
-    return true;
+    return loaded;
 }
 
 } // namespace bindora

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -94,6 +95,9 @@ CSolidEditorDlg::CSolidEditorDlg(QWidget* parent) : QDialog(parent)
     layout->setMenuBar(bar);
     m_canvas = new SolidCanvas(this);
     layout->addWidget(m_canvas);
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    layout->addWidget(m_status);
     // 320 x 200 dialog units of the original's 8-point font.
     resize(480, 325);
 }
@@ -172,6 +176,14 @@ void CSolidEditorDlg::showMessage(const std::string& text)
         m_messages(text);
     else
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
+}
+
+void CSolidEditorDlg::showStatus(const std::string& text)
+{
+    if (text.empty())
+        m_status->clearMessage();
+    else
+        m_status->showMessage(QString::fromStdString(text));
 }
 
 void CSolidEditorDlg::showEvent(QShowEvent* event)

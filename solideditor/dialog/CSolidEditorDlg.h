@@ -15,6 +15,7 @@
 class GeoSolidEditor;
 class QAction;
 class QMenuBar;
+class QStatusBar;
 class SolidCanvas;
 
 // The window of the solid editor: a menu bar over a drawing area that shows
@@ -40,6 +41,8 @@ public:
     void frameReady() override;
     void setCursorShape(Qt::CursorShape shape) override;
     void showMessage(const std::string& text) override;
+    void showStatus(const std::string& text) override;
+    QStatusBar* statusLine() const { return m_status; }
 
     // Command numbers of the menu items.
     static constexpr int kHome = 32783;
@@ -66,6 +69,7 @@ private:
     GeoSolid m_solid;
     std::unique_ptr<GeoSolidEditor> m_editor;
     SolidCanvas* m_canvas = nullptr;
+    QStatusBar* m_status = nullptr;
     QAction* m_wide = nullptr;
     std::map<int, QAction*> m_actions;
     bool m_started = false;

@@ -65,8 +65,18 @@ void GeoSolidEditor::commitStep(const char* label)
     if (!m_pending)
         return;
     // The memento goes on the undo stack or deletes itself.
-    m_pending->setModified(m_solid, label);
+    const bool changed = m_pending->setModified(m_solid, label);
     m_pending = nullptr;
+    if (!changed)
+        return;
+    // The oldest snapshots go first while the history is over its limit, so
+    // a step that alone passes it leaves the stack empty: the user is told
+    // that Ctrl+Z has nothing to bring back.
+    const bool lost = undoSize() == 0;
+    if (lost != m_undoLostShown && m_host) {
+        m_host->showStatus(lost ? kUndoLostText : "");
+        m_undoLostShown = lost;
+    }
 }
 
 void GeoSolidEditor::clearLinkPick()

@@ -87,6 +87,10 @@ public:
     int hoveredVertex() const { return m_hoveredVertex; }
     int moveSelection() const { return m_moveSelection; }
     GeoPolygon* editedPolygon() const { return m_edited; }
+    // What the status line says when an edit could not be kept for undo.
+    static constexpr const char* kUndoLostText =
+        "This edit cannot be undone: the solid is too large for the undo history";
+
     // The mapping of the current view box onto the host's client area; it
     // also sets the handle size.
     SolidViewMapping setupMapping();
@@ -165,4 +169,6 @@ private:
     int m_hoveredVertex = -1;
     int m_hoveredEdge = -1;
     QImage m_frame;
+    // The status line tells that the last edit is not in the history.
+    bool m_undoLostShown = false;
 };

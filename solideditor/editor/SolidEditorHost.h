@@ -22,4 +22,6 @@ public:
     virtual void frameReady() = 0;
     virtual void setCursorShape(Qt::CursorShape shape) = 0;
     virtual void showMessage(const std::string& text) = 0;
+    // A line of state under the picture; empty clears it.
+    virtual void showStatus(const std::string& text) { (void)text; }
 };

@@ -22,6 +22,8 @@ public:
     void frameReady() override { ++frames; }
     void setCursorShape(Qt::CursorShape shape) override { cursor = shape; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
+    void showStatus(const std::string& text) override { statuses.push_back(text); }
+    std::vector<std::string> statuses;
 };
 
 } // namespace solid_test

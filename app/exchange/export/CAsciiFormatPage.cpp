@@ -376,7 +376,16 @@ void CAsciiFormatPage::OnPrintFormat()
 
 bool CAsciiFormatPage::validatePage()
 {
-    return UpdateData(true);
+    if (!UpdateData(true))
+        return false;
+    // Enter finishes the wizard with the focus still in an edit: what was
+    // typed there is stored as leaving the edit would store it.
+    if (m_bReserveFirstColumn && m_nPosition == 1 && m_nField >= 0) {
+        ShowReservedMessage();
+        return false;
+    }
+    StoreCurrentField(0);
+    return true;
 }
 
 void CAsciiFormatPage::cleanupPage()

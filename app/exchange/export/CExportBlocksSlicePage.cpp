@@ -105,9 +105,10 @@ void CExportBlocksSlicePage::initializePage()
 {
     if (!m_created) {
         m_created = true;
-        // As the model's ending indices read: benches, columns, rows.
+        // Each row is bounded by the axis it limits: benches, then the rows
+        // of an east-west slice, then the columns of a north-south one.
         const BlockModel& model = theBlockModel();
-        const int ends[3] = {model.maxIndexZ + 1, model.maxIndexX + 1, model.maxIndexY + 1};
+        const int ends[3] = {model.maxIndexZ + 1, model.maxIndexY + 1, model.maxIndexX + 1};
         for (int r = 0; r < 3; ++r) {
             QSignalBlocker a(m_fromSpin[r]), b(m_toSpin[r]);
             m_fromSpin[r]->setRange(1, std::max(1, ends[r]));

@@ -383,7 +383,9 @@ private:
         else if (!byEnvelope)
             numerator = (tOre + tWaste) * (ws.fixedMiningCost + G) + ob * tOb;
         else
-            numerator = ore ? (tOre + tWaste) * (menv + G) + ob * tOb : tWaste * (menv + G) + ob * tOb;
+            // The ore tonnage is mined with or without a parcel, as the
+            // denominator counts it.
+            numerator = (tOre + tWaste) * (menv + G) + ob * tOb;
         const double denominator = tTotal * reference.mining;
         // A block without tonnage has nothing to mine.
         return denominator != 0.0 ? numerator / denominator : 0.0;

@@ -158,6 +158,14 @@ LoadResult LoadSurface(std::int32_t how)
         return LoadResult::Failed;
     }
 
+    // A surface that can be neither drawn nor gridded is not taken.
+    if (const std::string why = SurfaceStd::WhyNoTriangles(surface.points); !why.empty()) {
+        ui.Message("The surface \"" + choice.name + "\" was not loaded: " + why + ".", LoaderUi::Icon::Error);
+        if (set.surfaces.empty())
+            ps.m_bSurfacesLoaded = 0;
+        return LoadResult::Failed;
+    }
+
     // The file is read: only now do the surfaces change.
     if (how == 3) {
         ps.m_bSurfacesLoaded = 0;

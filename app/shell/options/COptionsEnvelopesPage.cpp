@@ -150,25 +150,7 @@ void COptionsEnvelopesPage::OnDelete()
     if (!OptionPagePrompts::Current().AskYesNo(this, "Are you sure you want to delete this Envelope?"))
         return;
     CPersistentWaitCursor wait;
-    EnvelopeSet& set = theEnvelopeSet();
-    set.limitsValid = 0;
-    const auto d = static_cast<std::int32_t>(position);
-    if (static_cast<std::size_t>(d) < set.envelopes.size())
-        set.envelopes.erase(set.envelopes.begin() + d);
-    set.count = static_cast<std::int32_t>(set.envelopes.size());
-    // The envelopes behind the deleted one move down, and so do the
-    // priority entries that name them; -1 (no envelope) stays.
-    std::vector<std::int32_t>& priority = set.priority;
-    priority.erase(std::remove(priority.begin(), priority.end(), d), priority.end());
-    for (std::int32_t& p : priority)
-        if (p > d)
-            --p;
-    ViewSettings& view = theViewSettings();
-    if (view.sceneInitialised != 0) {
-        theScene().flushContents("?Model/envelopes", "segment");
-        view.envelopeKeys.assign(set.envelopes.size(), 0);
-        view.UpdateEnvelopeSegments();
-    }
+    theEnvelopeSet().DeleteEnvelope(static_cast<std::size_t>(position));
     RemoveEntry(position);
     m_bEnvelopeDeleted = true;
 }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,46 @@ TEST(CAsciiFormatPage, DecimalsOnlyForNumberFields)
     EXPECT_EQ(page.m_layout.widths[0], 6);
     EXPECT_EQ(page.m_layout.decimals[0], 7);
     EXPECT_EQ(shown.Marks().substr(0, 6), "******");
+}
+
+TEST(CAsciiFormatPage, WhatIsTypedIsKeptWhenEnterFinishesTheWizard)
+{
+    struct Case {
+        const char* what;
+        QLineEdit* CAsciiFormatPage::*edit;
+        std::int32_t start, width, decimals;
+    } cases[] = {
+        {"decimals", &CAsciiFormatPage::m_decimals, 10, 8, 4},
+        {"length", &CAsciiFormatPage::m_length, 10, 12, 3},
+        {"position", &CAsciiFormatPage::m_position, 4, 8, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownPage shown(Fields({"Name", "Au"}, {2, 10}, {8, 8}), true);
+        CAsciiFormatPage& page = *shown.page;
+        page.m_fields->setCurrentIndex(1);
+        page.OnFieldChange();
+        QLineEdit* edit = page.*c.edit;
+        edit->setFocus();
+        edit->selectAll();
+        const std::int32_t typed = c.edit == &CAsciiFormatPage::m_decimals ? c.decimals
+            : c.edit == &CAsciiFormatPage::m_length                         ? c.width
+                                                                             : c.start;
+        QTest::keyClicks(edit, QString::number(typed));
+        // Enter presses Finish with the focus still in the edit.
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(shown.sheet.result(), QDialog::Accepted);
+        EXPECT_EQ(page.m_layout.starts[1], c.start);
+        EXPECT_EQ(page.m_layout.widths[1], c.width);
+        EXPECT_EQ(page.m_layout.decimals[1], c.decimals);
+    }
+    // Position 1 of a reserved first column is still refused at Finish.
+    ShownPage shown(Fields({"Au"}, {2}, {8}), true);
+    ModalAnswerer answers;
+    shown.page->m_position->setText(QStringLiteral("1"));
+    EXPECT_FALSE(shown.page->validatePage());
+    EXPECT_EQ(answers.messages.size(), 1);
+    EXPECT_EQ(shown.page->m_layout.starts[0], 2);
 }
 
 TEST(CAsciiFormatPage, OutOfRangeEntriesAreRefused)

@@ -198,9 +198,13 @@ TEST_F(ExportPages, SlicePageEnablesOnlyTheChosenRowWhileLimited)
     sheet.show();
     sheet.next();
     ASSERT_EQ(sheet.currentPage(), slices);
-    EXPECT_EQ(slices->m_fromSpin[0]->maximum(), 10);
-    EXPECT_EQ(slices->m_fromSpin[1]->maximum(), 20);
-    EXPECT_EQ(slices->m_fromSpin[2]->maximum(), 30);
+    // Each row up to the last index of the axis the export filters: benches,
+    // rows (Y) for East - West, columns (X) for North - South.
+    for (int r = 0; r < 3; ++r) {
+        const int last[3] = {10, 30, 20};
+        EXPECT_EQ(slices->m_fromSpin[r]->maximum(), last[r]) << r;
+        EXPECT_EQ(slices->m_toSpin[r]->maximum(), last[r]) << r;
+    }
     for (int r = 0; r < 3; ++r) {
         EXPECT_FALSE(slices->m_radios[r]->isEnabled());
         EXPECT_FALSE(slices->m_from[r]->isEnabled());

@@ -287,10 +287,21 @@ TEST_F(WhittleFileWriterTest, AdjustmentFactorsByEnvelope)
              ws.envProcessCost = {30.0};
          },
          {"     1.000      1.000", "     1.000      0.500", "     1.000      0.000"}},
+        // Bench costs (of 0 a bench) with envelope costs: the same factors
+        // as without them. Block (2, 2, 2) has no ore parcel, but its
+        // tonnage counts above as it does below the line.
+        {"bench and envelope costs",
+         [&] {
+             ws.benchCostsEnabled = 1;
+             ws.miningCostMode = 1;
+             ws.envMiningCost = {4.0};
+         },
+         {"     1.000      1.000", "     0.500      1.000", "     0.500      0.000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws.miningCostMode = ws.processCostMode = 0;
+        ws.miningCostMode = ws.processCostMode = ws.benchCostsEnabled = 0;
+        ws.costPerBenchAbove = ws.costPerBenchBelow = 0.0;
         c.change();
         answers.file = folder.file("factors.mod");
         ASSERT_EQ(Export(1), 1);

@@ -191,6 +191,7 @@ public:
     {
         wizards.push_back("Export Cones");
         offered.push_back(fields.names);
+        offeredLayouts.push_back(fields);
         pageNames = names;
         if (!coneExport)
             return false;
@@ -242,6 +243,8 @@ public:
     std::vector<std::string> coneDialogs;
     std::vector<std::string> fileDialogs, wizards;
     std::vector<std::vector<std::string>> offered;
+    // The export pages' fields as they were offered, before any answer.
+    std::vector<ColumnLayout> offeredLayouts;
 
     std::vector<std::string> pageNames;
     std::vector<std::pair<std::string, std::string>> imports;

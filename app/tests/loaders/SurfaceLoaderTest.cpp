@@ -7,6 +7,15 @@ namespace {
 
 class SurfaceLoader : public LoaderTest {
 protected:
+    // One surface, "old", loaded and current before the load under test.
+    static void KeepOneSurface()
+    {
+        SurfaceStd kept;
+        kept.name = "old";
+        setSurfaces({kept});
+        theSurfaceSet().current = 0;
+        theProjectSettings().m_bSurfacesLoaded = 1;
+    }
     SurfaceLoadChoice Layout(bool gridded, std::vector<std::int32_t> starts, std::vector<std::int32_t> lengths)
     {
         SurfaceLoadChoice c;
@@ -67,11 +76,12 @@ TEST_F(SurfaceLoader, GridFileCellsAtTheCentresOfTheirColumns)
                                      "  3  2  60\n"
                                      "  0  1  99\n"    // outside: no point, no change of the box
                                      " 11  1  99\n"
-                                     " ab  1  99\n");  // does not parse: IX 0
+                                     " ab  1  99\n"    // does not parse: IX 0
+                                     "  1  2  57\n");
     m_ui.surface = Layout(true, {1, 4, 7}, {3, 3, 6});
     EXPECT_EQ(LoadSurface(1), LoadResult::Loaded);
     const SurfaceStd& s = theSurfaceSet().surfaces.at(0);
-    ASSERT_EQ(s.points.size(), 2u);
+    ASSERT_EQ(s.points.size(), 3u);
     EXPECT_FLOAT_EQ(s.points[0].x, 1000.0f);
     EXPECT_FLOAT_EQ(s.points[1].x, 1020.0f);
     EXPECT_FLOAT_EQ(s.points[1].y, 2020.0f);
@@ -84,11 +94,7 @@ TEST_F(SurfaceLoader, GridFileCellsAtTheCentresOfTheirColumns)
 
 TEST_F(SurfaceLoader, CancelsAndFailuresChangeNothing)
 {
-    SurfaceStd kept;
-    kept.name = "old";
-    setSurfaces({kept});
-    theSurfaceSet().current = 0;
-    theProjectSettings().m_bSurfacesLoaded = 1;
+    KeepOneSurface();
     m_ui.surfacePath = File("p.xyz", "1 2 3\n");
 
     m_ui.surface.reset(); // the wizard cancelled
@@ -111,7 +117,7 @@ TEST_F(SurfaceLoader, CancelsAndFailuresChangeNothing)
     EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 1);
 
     // Appending offers the names in use to the surface page.
-    m_ui.surfacePath = File("q.xyz", "1 2 3\n");
+    m_ui.surfacePath = File("q.xyz", "1 2 3\n4 5 6\n7 1 2\n");
     m_ui.surface = Layout(false, {1, 3, 5}, {1, 1, 1});
     EXPECT_EQ(LoadSurface(1), LoadResult::Loaded);
     EXPECT_EQ(m_ui.usedNames, std::vector<std::string>{"old"});
@@ -141,4 +147,37 @@ TEST_F(SurfaceLoader, YesToGriddingGivesEveryColumnItsElevation)
         EXPECT_NEAR(s.grid.at(3).at(row), 203.0f, 1e-3f);
         EXPECT_EQ(s.grid.at(5).at(row), SurfaceStd::kNoElevation);
     }
+}
+
+TEST_F(SurfaceLoader, PointsThatMakeNoTriangleAreRefusedByName)
+{
+    KeepOneSurface();
+    struct Case {
+        const char* what;
+        const char* points;
+        const char* why;
+    } cases[] = {
+        {"one point", "1 2 3\n", "it has 1 point; a surface needs three or more"},
+        {"two points", "1 2 3\n4 5 6\n", "it has 2 points; a surface needs three or more"},
+        {"one line", "1 1 3\n2 2 6\n4 4 1\n5 5 9\n",
+         "its points all lie on one line seen from above, so they make no triangle"},
+        {"one place", "1 1 3\n1 1 6\n1 1 1\n", "its points all lie on one line seen from above, so they make no triangle"},
+    };
+    for (const int how : {1, 3})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (how == 3 ? ", overwriting" : ", appending"));
+            m_ui.surfacePath = File("bad.xyz", c.points);
+            m_ui.surface = Layout(false, {1, 3, 5}, {1, 1, 1});
+            m_ui.surface->name = "ridge";
+            m_ui.questions.clear();
+            EXPECT_EQ(LoadSurface(how), LoadResult::Failed);
+            ASSERT_FALSE(m_ui.messages.empty());
+            EXPECT_EQ(m_ui.messages.back().first, std::string("The surface \"ridge\" was not loaded: ") + c.why + ".");
+            // Nothing counted, nothing asked, the surfaces as they were.
+            EXPECT_TRUE(m_ui.questions.empty());
+            ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+            EXPECT_EQ(theSurfaceSet().count, 1);
+            EXPECT_EQ(theSurfaceSet().surfaces[0].name, "old");
+            EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 1);
+        }
 }

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <map>
+
 namespace {
 
 // Levels 0, 1 and 2 of a cone named "pit" over the 10 m benches.
@@ -184,6 +186,29 @@ TEST_F(ConeDatasetTest, GoldenFilesAndTheConeReadBack)
         ASSERT_FALSE(m_ui.messages.empty());
         EXPECT_EQ(m_ui.messages.back().first, "Cone Loaded");
     }
+}
+
+TEST_F(ConeDatasetTest, AVariableNewToTheFormatPageStartsFromItsOwnDecimals)
+{
+    // The layout as the cone set had it before Au and Cu were defined; Au
+    // keeps three decimals, Cu one.
+    ConeSet& set = theConeSet();
+    set.reserveColumns.Resize(5);
+    CompositeModel& m = theCompositeModel();
+    m.fieldDecimals.at(CompositeModel::kFixedFields) = 3;
+    m.fieldDecimals.at(CompositeModel::kFixedFields + 1) = 1;
+    m_ui.datasetPages.clear();
+    const std::string outline = m_temp.file("decimals.dig");
+    ASSERT_EQ(Export(outline), LoadResult::Loaded);
+    ASSERT_EQ(m_ui.offeredLayouts.size(), 1u);
+    const ColumnLayout& offered = m_ui.offeredLayouts[0];
+    std::map<std::string, std::int32_t> decimals;
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        decimals[offered.names[i]] = offered.decimals[i];
+    EXPECT_EQ(decimals.at("Au"), 3);
+    EXPECT_EQ(decimals.at("Cu"), 1);
+    // The totals keep theirs.
+    EXPECT_EQ(decimals.at("Volume"), 2);
 }
 
 TEST_F(ConeDatasetTest, ATwoDimensionalExportDropsOnlyTheElevation)

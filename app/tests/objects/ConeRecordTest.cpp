@@ -190,6 +190,30 @@ TEST_F(ConeReportTest, GoldenReports)
     m.loadedCount = loaded, m.calculatedCount = calculated;
 }
 
+TEST_F(ConeReportTest, AConeNeverMeasuredIsReportedAsMeasured)
+{
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j)
+            for (std::int32_t k = 0; k < 2; ++k)
+                put(i, j, k, 2.0f);
+    // As a cone dataset load leaves it: levels, totals and grades 0.
+    FigureCone loaded;
+    loaded.name = "Loaded";
+    loaded.levels = {level(0), level(1)};
+    ConeSet& set = theConeSet();
+    set.cones = {loaded};
+    set.count = 1;
+    const std::string report = set.ReportText("Quarry", "now");
+    EXPECT_EQ(set.cones[0].volume, 0.0) << "the cone keeps what it holds";
+    EXPECT_EQ(set.cones[0].totalTonnage, 0.0);
+
+    FigureCone measured = loaded;
+    ASSERT_EQ(measured.CalculateReserves(), 1);
+    ASSERT_GT(measured.totalTonnage, 0.0);
+    set.cones = {measured};
+    EXPECT_EQ(report, set.ReportText("Quarry", "now"));
+}
+
 TEST_F(ConeReportTest, AFailedWriteIsToldAndKeepsTheOldFile)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quarrix-cone-report";

@@ -23,6 +23,16 @@ public:
         questions.push_back(text);
         return answer;
     }
+    // The next of runAnswers, else Yes or No as answer says.
+    Answer AskYesAllNoCancel(const std::string& text) override
+    {
+        questions.push_back(text);
+        if (runAnswers.empty())
+            return answer ? Answer::Yes : Answer::No;
+        const Answer next = runAnswers.front();
+        runAnswers.erase(runAnswers.begin());
+        return next;
+    }
     void Message(const std::string& text) override { messages.push_back(text); }
     std::string ReportFileName() override { return reportPath; }
     std::string BlendFileName() override { return blendPath; }
@@ -34,6 +44,7 @@ public:
     }
 
     bool answer = true;
+    std::vector<Answer> runAnswers;
     std::string reportPath;
     std::string blendPath;
     std::string groupName;

@@ -76,6 +76,37 @@ TEST_F(FigureTest, ReportRowsAndCutoffs)
     EXPECT_NE(text.back(), '\n');
 }
 
+TEST_F(FigureTest, FiguresNeverCalculatedAreReportedAsARecalculationLeavesThem)
+{
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t j = 0; j < 3; ++j)
+            put(i, j, 0, 2.0f);
+    // As a figure file without reserve fields leaves it: area, thickness and
+    // volume completed by the load, every other reserve -1.
+    FigureSet& set = theFigureSet();
+    Figure f = figure("Loaded", square(0, 20, 0, 20));
+    f.orientation = 0;
+    f.level = 0;
+    f.area = 400;
+    f.thickness = 10;
+    f.volume = 4000;
+    f.totalTonnage = f.wasteTonnage = f.overburdenTonnage = f.coverage = -1.0;
+    f.oreTonnage = 0.0;
+    f.grades = {0.0};
+    set.AddFigure(f);
+    const std::string before = set.ReportText("Pit", "now");
+    EXPECT_EQ(before.find("-1.00"), std::string::npos) << before;
+    // The figure keeps what it holds.
+    EXPECT_EQ(set.figures[0].totalTonnage, -1.0);
+    EXPECT_EQ(set.figures[0].coverage, -1.0);
+
+    // The same report as after "Recalculate All Figures".
+    prompts.answer = true;
+    set.RecalculateAllFigures();
+    ASSERT_GT(set.figures[0].totalTonnage, 0.0);
+    EXPECT_EQ(before, set.ReportText("Pit", "now"));
+}
+
 TEST_F(FigureTest, TwoDimensionalReportRules)
 {
     theProjectSettings().m_nModelType = 1;

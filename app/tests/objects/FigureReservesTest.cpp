@@ -223,4 +223,34 @@ TEST_F(FigureReservesTest, RecalculateAsksAndKeepsDeclinedFigures)
     EXPECT_EQ(set.figures[1].totalTonnage, 0.0);
 }
 
+TEST_F(FigureReservesTest, RecalculateAllAsksYesToAllNoOrCancel)
+{
+    using Answer = FigurePrompts::Answer;
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        std::size_t questions;
+        std::vector<bool> recalculated; // of A, B, C
+    } cases[] = {
+        {"yes to all: one question", {Answer::YesToAll}, 1, {true, true, true}},
+        {"no, then yes to all", {Answer::No, Answer::YesToAll}, 2, {false, true, true}},
+        {"cancel at once", {Answer::Cancel}, 1, {false, false, false}},
+        {"yes, then cancel: the first stays done", {Answer::Yes, Answer::Cancel}, 2, {true, false, false}},
+        {"yes, no, yes", {Answer::Yes, Answer::No, Answer::Yes}, 3, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureSet& set = theFigureSet();
+        set = FigureSet();
+        for (const char* name : {"A", "B", "C"})
+            set.AddFigure(figure(name, square(0, 10, 0, 10)));
+        prompts.runAnswers = c.answers;
+        prompts.questions.clear();
+        EXPECT_EQ(set.RecalculateAllFigures(), 1);
+        EXPECT_EQ(prompts.questions.size(), c.questions);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(set.figures[i].totalTonnage > 0.0, c.recalculated[i]) << set.figures[i].name;
+    }
+}
+
 } // namespace

@@ -60,6 +60,7 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
     const QString coneBlank = QStringLiteral("You must enter a name for the Cone.");
     const QString coneUsed = QStringLiteral("That Cone name is already in use.\nPlease enter a unique name.");
     const QString figureUsed = QStringLiteral("That figure name is already in use. Choose another.");
+    const QString blank = QStringLiteral("The name cannot be blank.\nPlease choose another.");
 
     CEnvelopePropertiesDialog properties;
     properties.existingNames = existing;
@@ -118,19 +119,19 @@ TEST(NamingDialogsTest, namesAreTrimmedCheckedAndAnsweredAsTheUserChooses)
          {merge}, [&] { EXPECT_EQ(properties.merge, 1); EXPECT_EQ(properties.name, QStringLiteral("B")); }},
         {"properties: not merged stays open", {{merge, QMessageBox::No}}, propertiesWith("B"), 0, {merge},
          [&] { EXPECT_EQ(properties.merge, 0); }},
-        {"properties: blank", {}, propertiesWith("   "), 0,
-         {QStringLiteral("The name cannot be blank.\nPlease choose another.")}, {}},
+        {"properties: blank", {}, propertiesWith("   "), 0, {blank}, {}},
         {"properties: a new name", {}, propertiesWith("C"), QDialog::Accepted, {}, [&] { EXPECT_EQ(properties.merge, 0); }},
         {"create: add to B, cancelled", {{addTo, QMessageBox::Cancel}}, createWith(" B"), 0, {addTo}, {}},
         {"create: add to B", {{addTo, QMessageBox::Ok}}, createWith("B "), QDialog::Accepted, {addTo},
          [&] { EXPECT_EQ(create.selectedIndex, 1); }},
         {"create: a new envelope", {}, createWith("C"), QDialog::Accepted, {},
          [&] { EXPECT_EQ(create.selectedIndex, -1); }},
-        {"create: an empty name is taken", {}, createWith(""), QDialog::Accepted, {},
-         [&] { EXPECT_EQ(create.selectedIndex, -1); EXPECT_TRUE(create.name.isEmpty()); }},
+        {"create: an empty name is refused", {}, createWith("  "), 0, {blank}, {}},
         {"retag: existing envelope, the new name unused", {}, retagWith(false, "A"), QDialog::Accepted, {},
          [&] { EXPECT_EQ(retag.createNew, 0); EXPECT_EQ(retag.existingIndex, 0); }},
         {"retag: a new envelope of a name in use", {}, retagWith(true, " A "), 0, {retagUsed}, {}},
+        {"retag: a new envelope without a name", {}, retagWith(true, "  "), 0, {blank}, {}},
+        {"retag: existing envelope, the new name empty", {}, retagWith(false, ""), QDialog::Accepted, {}, {}},
         {"retag: a new envelope", {}, retagWith(true, " Deep "), QDialog::Accepted, {},
          [&] { EXPECT_EQ(retag.createNew, 1); EXPECT_EQ(retag.newName, QStringLiteral("Deep")); }},
         {"figure: differs only in case", {}, figureWith("pit"), QDialog::Accepted, {}, {}},

@@ -146,22 +146,34 @@ TEST_F(CGenMapProfilesTest, CopyRenameRemoveAndEditAddressTheSelectedPosition)
     EXPECT_EQ(listed(dialog.listBox()), (QStringList{"B", "C", ""}));
 }
 
-TEST_F(CGenMapProfilesTest, TheCommandMarksTheProjectModifiedHoweverTheDialogCloses)
+TEST_F(CGenMapProfilesTest, CancelChangesNothingAndOkMarksTheProjectModified)
 {
     add("A", 10);
-    bool modified = false;
-    {
-        ModalAnswerer answer([](QWidget* w) {
+    CurrentMapProfile().name = "working";
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Escape");
+        bool modified = false;
+        ModalAnswerer answer([ok](QWidget* w) {
             if (auto* d = qobject_cast<CGenMapProfiles*>(w)) {
                 d->listBox()->setCurrentRow(0);
                 d->button(CGenMapProfiles::IDC_REMOVE)->click();
-                d->reject(); // Escape
+                CurrentMapProfile().name = "changed";
+                if (ok)
+                    d->accept();
+                else
+                    d->reject(); // Escape
             }
         });
         OnMapProfiles(nullptr, [&modified] { modified = true; });
+        EXPECT_EQ(modified, ok);
+        if (ok) {
+            EXPECT_TRUE(MapProfiles().empty());
+        } else {
+            EXPECT_EQ(profileNames(), std::vector<std::string>{"A"});
+            EXPECT_EQ(MapProfiles().front().style.blockPlotScale, 10.0f);
+            EXPECT_EQ(CurrentMapProfile().name, "working");
+        }
     }
-    EXPECT_TRUE(modified);
-    EXPECT_TRUE(MapProfiles().empty());
 
     // The name prompt's text.
     {

@@ -97,7 +97,10 @@ TEST_F(CGenSectionMapsTest, generateWritesTheChosenSectionsAndKeepsTheChoices)
     EXPECT_EQ(lastMapFolder(), folder.file(""));
     EXPECT_EQ(lastMapProfile(), 1);
     EXPECT_EQ(CurrentMapProfile().name, "Second");
-    EXPECT_TRUE(answer.messages.isEmpty());
+    // The run ends naming the files it wrote.
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_EQ(answer.messages.front(), QString::fromStdString("2 section maps were written:\n" + folder.file("EW_1.dxf")
+                                                              + "\n" + folder.file("Plan 1000_00.dxf")));
 }
 
 TEST_F(CGenSectionMapsTest, withoutAMapProfileTheUserIsToldAndNothingIsWritten)

@@ -4,6 +4,7 @@
 #include "objects/FigureCone.h"
 #include "objects/PolygonIntersection2D.h"
 #include "sections/HatchFill.h"
+#include "sections/MapRunCache.h"
 
 #include <cmath>
 #include <sstream>
@@ -147,7 +148,6 @@ TEST_F(MapFigureLayersTest, noFillWithoutItsPatternOrTile)
     tabulix_test::writeAll(flat, "1Flat          1.0000    0.0000    1.0000    1    0\n"
                                  "     0.0000    0.0000M\n     1.0000    0.0000D\n");
     const Case cases[] = {
-        {"missing file", m_folder.file("none.sty"), 0.25},
         {"pattern past the file's", m_patterns, 2.0},
         {"tile without height", flat, 0.0},
     };
@@ -157,6 +157,43 @@ TEST_F(MapFigureLayersTest, noFillWithoutItsPatternOrTile)
         theFigureSet().figures = {planFigure("F1", square(5, 15, 5, 15, 25))};
         EXPECT_EQ(map_test::strokes(map(plan)).size(), 5u) << c.what;
     }
+}
+
+TEST_F(MapFigureLayersTest, aMissingPatternFileFillsSolidAndIsToldOnceARun)
+{
+    struct Recorder : quarrix::SectionMapPrompts {
+        std::vector<std::string> said;
+        void Message(const std::string& text) override { said.push_back(text); }
+    } prompts;
+    quarrix::sectionMapPrompts() = &prompts;
+    MapProfileDef& p = CurrentMapProfile();
+    p.style.figureFill = 1;
+    p.style.patternFile = m_folder.file("none.sty");
+    theFigureSet().figures = {planFigure("F1", {{5, 5, 25}, {25, 5, 25}, {5, 25, 25}})};
+    {
+        // Two maps of one run: told once.
+        quarrix::MapRunCache run;
+        for (int m = 0; m < 2; ++m) {
+            const auto strokes = fillStrokes(map(plan));
+            // Level rows a hundredth of an inch apart over the triangle's height.
+            EXPECT_NEAR(static_cast<double>(strokes.size()), 20 * k / quarrix::kSolidFillSpacing, 3.0);
+            const float ring[8] = {static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
+                                   static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
+                                   static_cast<float>(5 * k), static_cast<float>(5 * k)};
+            for (const auto& [from, to] : strokes) {
+                EXPECT_NEAR(from.reals[1], to.reals[1], 1e-4);
+                const auto mx = static_cast<float>((from.reals[0] + to.reals[0]) / 2);
+                const auto my = static_cast<float>((from.reals[1] + to.reals[1]) / 2);
+                EXPECT_GE(PointInPolygon2D(ring, 3, mx, my), 1) << mx << " " << my;
+            }
+        }
+    }
+    ASSERT_EQ(prompts.said.size(), 1u);
+    EXPECT_EQ(prompts.said[0], quarrix::MissingPatternFileText(m_folder.file("none.sty")));
+    // A map on its own is a run of its own.
+    map(plan);
+    EXPECT_EQ(prompts.said.size(), 2u);
+    quarrix::sectionMapPrompts() = nullptr;
 }
 
 TEST_F(MapFigureLayersTest, aPatternKeepsItsFirstHundredStrokes)

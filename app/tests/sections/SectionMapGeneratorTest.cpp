@@ -130,11 +130,35 @@ TEST_F(SectionMapGeneratorTest, userSectionsOfferedAndMappedByName)
 
     SectionMapSettings s;
     s.outputType = 1;
-    // "Gone" was deleted meanwhile; the same name twice overwrites one file.
-    const int n = GenerateSectionMaps(s, {"SEC.1", "Gone", "Nearly", "SEC.1"}, 0, m_folder.file(""), "", nullptr);
-    EXPECT_EQ(n, 3);
-    EXPECT_EQ(files(), (std::set<std::string>{"SEC_1.dxf", "Nearly.dxf"}));
+    // "Gone" was deleted meanwhile; "SEC.1" chosen twice and "SEC_1" make
+    // one file name, and every map keeps a file of its own.
+    theSectionSet().AddSection(userSection("SEC_1", 0, 0));
+    std::vector<std::string> written;
+    const int n = GenerateSectionMaps(s, {"SEC.1", "Gone", "Nearly", "SEC.1", "SEC_1"}, 0, m_folder.file(""), "",
+                                      nullptr, &written);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(files(), (std::set<std::string>{"SEC_1.dxf", "Nearly.dxf", "SEC_1 (2).dxf", "SEC_1 (3).dxf"}));
+    const std::string at = m_folder.file("");
+    EXPECT_EQ(written, (std::vector<std::string>{at + "SEC_1.dxf", at + "Nearly.dxf", at + "SEC_1 (2).dxf",
+                                                 at + "SEC_1 (3).dxf"}));
     EXPECT_EQ(GenerateSectionMaps(s, {"SEC.1"}, -1, m_folder.file("none"), "", nullptr), 0);
+}
+
+TEST(SectionMapSummaryTest, namesEveryFileWritten)
+{
+    std::vector<std::string> written;
+    EXPECT_EQ(SectionMapSummary(written), "No section map was written.");
+    written = {"/maps/a.plt"};
+    EXPECT_EQ(SectionMapSummary(written), "1 section map was written:\n/maps/a.plt");
+    for (int i = 2; i <= 14; ++i)
+        written.push_back("/maps/" + std::to_string(i) + ".plt");
+    std::string more;
+    const std::string text = SectionMapSummary(written, &more);
+    EXPECT_EQ(text.rfind("14 section maps were written:\n/maps/a.plt\n/maps/2.plt\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n/maps/12.plt\n... and 2 more (see the details)."), std::string::npos) << text;
+    EXPECT_EQ(more, "/maps/13.plt\n/maps/14.plt");
+    // Without a place for the rest, all are in the text.
+    EXPECT_NE(SectionMapSummary(written).find("/maps/14.plt"), std::string::npos);
 }
 
 TEST_F(SectionMapGeneratorTest, aFailedMapKeepsTheEarlierFileAndTheRunGoesOn)
@@ -143,8 +167,9 @@ TEST_F(SectionMapGeneratorTest, aFailedMapKeepsTheEarlierFileAndTheRunGoesOn)
     s.ranges[SectionMapSettings::kPlan] = {1, 2, 1};
     writeAll(m_folder.file("Plan 1000_00.plt"), "old map");
     {
+        // Neither map can be written: none is counted.
         tabulix_test::FileSizeLimit limit(300);
-        EXPECT_EQ(GenerateSectionMaps(s, {}, 0, m_folder.file(""), "", nullptr), 2);
+        EXPECT_EQ(GenerateSectionMaps(s, {}, 0, m_folder.file(""), "", nullptr), 0);
     }
     EXPECT_EQ(readAll(m_folder.file("Plan 1000_00.plt")), "old map");
     EXPECT_EQ(m_prompts.messages, 2);

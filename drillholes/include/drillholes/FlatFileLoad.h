@@ -34,6 +34,8 @@ public:
     // OK: needs collars, then traces, the choice and the merge. True when
     // the dialog may close; false keeps it open (no collars, none chosen).
     bool accept();
+    // Whether an OK merged the holes chosen into the final tables.
+    bool loaded() const { return m_loaded; }
 
     // The message after an import, as the dialog shows it.
     static std::string loadedText(Table table, long count);
@@ -44,6 +46,7 @@ private:
     LoaderGeoDatabase& m_loader;
     LoadSession& m_session;
     std::array<long, LoaderGeoDatabase::kTables> m_counts{};
+    bool m_loaded = false;
 };
 
 } // namespace bindora

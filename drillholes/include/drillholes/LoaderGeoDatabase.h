@@ -65,9 +65,9 @@ public:
     // unit and assay checks, then the tables read through the database
     // source. True when holes were chosen and the load ran to its end.
     bool loadFromBorevault(const std::string& path);
-    // A load from flat files, table by table in the flat-file dialog; false
-    // only without an assay schema (a cancelled dialog is true: read the
-    // counts).
+    // A load from flat files, table by table in the flat-file dialog. True
+    // when holes were chosen and merged; false when the dialog was
+    // cancelled (the final tables as they were) or no assay schema was set.
     bool loadFromFlatFiles();
     // The database's "Unit System" is 1; anything else (or no answer) is
     // imperial.

@@ -63,7 +63,7 @@ TEST(FlatFileLoad, TablesLoadedTwice)
         EXPECT_EQ(entry.path().filename().string().find("Unsorted"), std::string::npos);
 }
 
-TEST(FlatFileLoad, CancelReturnsTrueAndShowsTheLog)
+TEST(FlatFileLoad, CancelReturnsFalseAndShowsTheLog)
 {
     CsvFiles files;
     files.write("collars.csv", "," + std::string(40, 'H') + ",100,200,50,0,-90,20\n");
@@ -71,7 +71,7 @@ TEST(FlatFileLoad, CancelReturnsTrueAndShowsTheLog)
     LoaderGeoDatabase loader;
     withSchema(loader);
     prompts.flatFiles = [&](FlatFileLoad& load) { files.import(load, Table::Collars, "collars.csv"); };
-    EXPECT_TRUE(loader.loadFromFlatFiles());
+    EXPECT_FALSE(loader.loadFromFlatFiles());
     EXPECT_EQ(loader.getNbHoles(), 0);
     ASSERT_EQ(prompts.finalLogs.size(), 1u);
     EXPECT_NE(prompts.finalLogs[0].find("was cut"), std::string::npos) << prompts.finalLogs[0];
@@ -100,7 +100,7 @@ TEST(FlatFileLoad, CancelledChoiceAsksForCollarsAgain)
         EXPECT_FALSE(load.accept());
         EXPECT_EQ(prompts.texts.back(), "You must load collars to import drill holle.");
     };
-    EXPECT_TRUE(loader.loadFromFlatFiles());
+    EXPECT_FALSE(loader.loadFromFlatFiles());
     EXPECT_EQ(loader.getNbHoles(), 0);
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace solid_test;
 
 namespace {
@@ -126,6 +128,57 @@ TEST(GeoSolidEditor, TiesAreUndoneRedoneAndCut)
     EXPECT_EQ(0, tagsOf(solid, 0)[3]);
     EXPECT_EQ(0, tagsOf(solid, 1)[3]);
     EXPECT_EQ(2, editor.undoSize());
+}
+
+TEST(GeoSolidEditor, AnEditTooLargeForTheHistoryIsToldOnce)
+{
+    // Forty planes of 400 vertices: one snapshot passes the history's
+    // limit of 300 KB.
+    GeoSolid solid;
+    for (int plane = 0; plane < 40; ++plane) {
+        GeoPolygon outline;
+        constexpr int kVertices = 400;
+        // Neighbouring planes never share a vertex position.
+        const double r = plane % 2 == 0 ? 900.0 : 500.0;
+        for (int k = 0; k < kVertices; ++k) {
+            const double a = 2.0 * 3.14159265358979 * k / kVertices;
+            outline.addForcedControlPoint(r * std::cos(a), r * std::sin(a), 10.0 * plane);
+        }
+        const std::string name = "P" + std::to_string(plane);
+        outline.setName(name.c_str());
+        ASSERT_TRUE(solid.add3Dpolygon(&outline, {}));
+    }
+    TestHost host;
+    GeoSolidEditor editor(&host, &solid);
+    const auto tied = [&] {
+        for (std::int32_t plane = 0; plane < 40; ++plane)
+            for (const std::int32_t tag : tagsOf(solid, plane))
+                if (tag != 0)
+                    return true;
+        return false;
+    };
+    click(editor, vertexOf(editor, 0, 0));
+    click(editor, vertexOf(editor, 1, 0));
+    ASSERT_TRUE(tied());
+    EXPECT_EQ(0, editor.undoSize());
+    EXPECT_EQ(host.statuses, std::vector<std::string>{GeoSolidEditor::kUndoLostText});
+    // Ctrl+Z has nothing to bring back, and the user was told so.
+    ctrl(editor, Qt::Key_Z);
+    EXPECT_TRUE(tied());
+    // A second such edit does not say it again.
+    click(editor, vertexOf(editor, 0, 100));
+    click(editor, vertexOf(editor, 1, 100));
+    EXPECT_EQ(host.statuses.size(), 1u);
+
+    // A small solid keeps its steps and says nothing.
+    GeoSolid small;
+    stack(small, 2);
+    TestHost quiet;
+    GeoSolidEditor kept(&quiet, &small);
+    click(kept, vertexOf(kept, 0, 1));
+    click(kept, vertexOf(kept, 1, 1));
+    EXPECT_EQ(1, kept.undoSize());
+    EXPECT_TRUE(quiet.statuses.empty());
 }
 
 TEST(GeoSolidEditor, ClickOnEmptySpaceForgetsTheFirstEnd)

@@ -252,7 +252,8 @@ TEST(DamagedSource, AnUnmappedLengthOrStateIsAskedOnce)
         EXPECT_FALSE(load.accept());
         EXPECT_EQ(prompts.texts.back(), "The selected file don't contains a drill hole.");
     };
-    ASSERT_TRUE(loader.loadFromFlatFiles());
+    // Nothing was accepted: the dialog ends as a cancel does, and the log is still shown.
+    EXPECT_FALSE(loader.loadFromFlatFiles());
     EXPECT_EQ(loader.getNbHoles(), 0);
     ASSERT_EQ(prompts.finalLogs.size(), 1u);
     EXPECT_NE(prompts.finalLogs[0].find("Warning, hole DH1 has the length 0.00, not above 0."), std::string::npos);

@@ -451,3 +451,70 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
     EXPECT_NE(kept.getError(), "");
     EXPECT_TRUE(kept.getEnvelope("cube")->equals(*f.set.getEnvelope("cube")));
 }
+
+// A table file cut anywhere in its last page, or with a page of zeros: the
+// load is refused with the set as it was, or each envelope comes back whole
+// or is refused with its name; none reads as a blank envelope, and a save
+// after a refused read writes nothing over the stored envelopes.
+TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
+{
+    EveryKind f;
+    const std::string path = f.dir.file("set.db");
+    f.set.saveToDB(new Sqlite3Context(path));
+    ASSERT_EQ(f.set.getError(), "");
+    f.set.closeDB();
+    const std::string whole = readAll(path);
+    const std::size_t page = 4096;
+    ASSERT_GT(whole.size(), 2 * page);
+    const std::size_t lastPage = (whole.size() - 1) / page * page;
+    std::vector<std::pair<std::string, std::string>> damaged;
+    for (std::size_t cut = lastPage; cut < whole.size(); cut += 256)
+        damaged.emplace_back("cut at " + std::to_string(cut), whole.substr(0, cut));
+    for (std::size_t at = page; at < whole.size(); at += page) {
+        std::string zeroed = whole;
+        std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(at),
+                  zeroed.begin() + static_cast<std::ptrdiff_t>(std::min(at + page, whole.size())), '\0');
+        damaged.emplace_back("page at " + std::to_string(at) + " zeroed", zeroed);
+    }
+    const std::vector<std::string> names = namesOf(f.set);
+    int refusedLoads = 0, refusedEnvelopes = 0;
+    for (const auto& [what, bytes] : damaged) {
+        SCOPED_TRACE(what);
+        const std::string copy = f.dir.file("damaged.db");
+        std::filesystem::remove(copy);
+        writeAll(copy, bytes);
+        ExposedSet loaded;
+        GeoEnvelopesSet::getMaster(&loaded);
+        addPlain(loaded, "live");
+        loaded.loadFromDB(new Sqlite3Context(copy));
+        if (namesOf(loaded) == std::vector<std::string>{"live"}) {
+            EXPECT_NE(loaded.getError(), "");
+            ++refusedLoads;
+            continue;
+        }
+        bool refused = false;
+        for (std::int32_t i = 0; i < loaded.size(); ++i) {
+            const std::string name = loaded.getNameByIndex(i);
+            GeoEnvelope* envelope = loaded.getEnvelope(i);
+            if (!loaded.record(i).loaded) {
+                EXPECT_NE(loaded.getError().find(name), std::string::npos) << loaded.getError();
+                refused = true;
+                continue;
+            }
+            ASSERT_NE(envelope, nullptr);
+            GeoEnvelope* original = f.set.getEnvelope(name);
+            ASSERT_NE(original, nullptr) << name;
+            EXPECT_TRUE(envelope->equals(*original)) << name;
+        }
+        if (!refused)
+            continue;
+        ++refusedEnvelopes;
+        // What could not be read is never written back blank.
+        loaded.saveToDB(loaded.getDB());
+        EXPECT_NE(loaded.getError(), "");
+        loaded.updateDB();
+        EXPECT_NE(loaded.getError(), "");
+    }
+    EXPECT_GT(refusedLoads + refusedEnvelopes, 0);
+    GeoEnvelopesSet::getMaster(&f.set);
+}

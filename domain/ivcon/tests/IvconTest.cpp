@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ivcon/Ivcon.h"
 
+#include "AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -381,7 +383,7 @@ TEST_F(IvconTest, aHelperThatCrashesHangsOrAnswersInPartIsARefusal)
         ASSERT_EQ(converter.size(), 1);
     }
     // The helper built with the program reads the file.
-    Ivcon::setMeshReader("", 120);
+    Ivcon::setMeshReader("", 0);
     Ivcon converter;
     ASSERT_TRUE(converter.loadFrom(path("model.dae")));
     EXPECT_EQ(converter.size(), 2);
@@ -389,4 +391,56 @@ TEST_F(IvconTest, aHelperThatCrashesHangsOrAnswersInPartIsARefusal)
     std::ofstream(path("empty.stl"), std::ios::binary) << std::string(84, '\0');
     EXPECT_FALSE(converter.loadFrom(path("empty.stl")));
     EXPECT_EQ(converter.size(), 2);
+}
+
+// The helper runs under limits scaled to the file: at least 5 s and about a
+// second a megabyte; the larger of 1 GB and 64 times the file of address
+// space. A refusal names which limit it met.
+TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
+{
+    const Ivcon written = filled();
+    ASSERT_TRUE(Ivcon(written).saveTo(path("model.dae")));
+    const std::uint64_t size = std::filesystem::file_size(path("model.dae"));
+    ASSERT_LT(size, 1u << 20);
+    // A stand-in that writes the limit it runs under and its last argument,
+    // then answers no triangle.
+    const std::string program = path("limits.sh");
+    std::ofstream(program, std::ios::trunc) << "#!/bin/sh\nulimit -v > " << path("seen") << "\necho \"$3\" >> "
+                                            << path("seen") << "\nprintf 'QMR1\\000\\000\\000\\000\\000\\000\\000\\000'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    Ivcon::setMeshReader(program, 0);
+    Ivcon converter;
+    EXPECT_FALSE(converter.loadFrom(path("model.dae")));
+    EXPECT_EQ(converter.lastError(), "the file holds no triangle");
+#ifndef QUARRIX_TEST_ADDRESS_SANITIZER
+    EXPECT_EQ(read(path("seen")), "1048576\n1073741824\n");
+#endif
+
+    // Memory the helper may not take, and a helper that does not end: the
+    // reason says which.
+    for (const auto& [script, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"#!/bin/sh\nexit 3\n", "reading the file needed more than the 1024 MB of memory it may take"},
+             {"#!/bin/sh\nexec sleep 30\n", "reading the file took longer than 5 s and was stopped"}}) {
+        std::ofstream(program, std::ios::trunc) << script;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(converter.loadFrom(path("model.dae")));
+        EXPECT_EQ(converter.lastError(), reason);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    }
+
+    // A damaged file whose array claims two thousand million numbers: the
+    // helper built with the program refuses it for the memory it asks.
+    Ivcon::setMeshReader("", 0);
+#ifdef QUARRIX_TEST_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's own address space leaves no room for the limit";
+#endif
+    std::string text = read(path("model.dae"));
+    const std::size_t count = text.find("count=\"", text.find("<float_array"));
+    ASSERT_NE(count, std::string::npos) << text;
+    const std::size_t end = text.find('"', count + 7);
+    text.replace(count + 7, end - count - 7, "2000000000");
+    std::ofstream(path("damaged.dae"), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_FALSE(converter.loadFrom(path("damaged.dae")));
+    EXPECT_EQ(converter.lastError(), "reading the file needed more than the 1024 MB of memory it may take");
+    EXPECT_EQ(converter.size(), 0);
 }

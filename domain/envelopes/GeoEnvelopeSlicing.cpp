@@ -268,9 +268,11 @@ GeoFacesEnvelope* GeoEnvelope::getBlockLimitsEnvelope(GeoBlocksGrid grid, GeoL3d
     auto result = std::make_unique<GeoFacesEnvelope>();
     std::vector<unsigned char> masks;
     std::vector<double> xs;
-    for (std::int32_t j = j1; j <= j2; ++j) {
+    for (std::int64_t jj = j1; jj <= j2; ++jj) {
+        const auto j = static_cast<std::int32_t>(jj);
         setProgressPerMille(j2 == j1 ? 0 : static_cast<std::int32_t>(std::int64_t{j - j1} * 1000 / (j2 - j1)));
-        for (std::int32_t k = k1; k <= k2; ++k) {
+        for (std::int64_t kk = k1; kk <= k2; ++kk) {
+            const auto k = static_cast<std::int32_t>(kk);
             getAllFaces(j, k, runs, masks, xs);
             double x = 0, y = 0, z = 0;
             grid.getBlockCenter(1, j, k, &x, &y, &z);

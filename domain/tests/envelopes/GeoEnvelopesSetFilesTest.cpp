@@ -11,10 +11,15 @@
 #include "envelopes/TestFacesEnvelopes.h"
 #include "tests/TestFiles.h"
 
+#include "AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
+
+#include <sys/resource.h>
 #include <typeinfo>
 
 using envelopes_test::addBool;
@@ -517,4 +522,83 @@ TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
     }
     EXPECT_GT(refusedLoads + refusedEnvelopes, 0);
     GeoEnvelopesSet::getMaster(&f.set);
+}
+
+// A blocks envelope whose stored grid and single run reach the largest
+// index a file can hold, in every stored form of a set: opening it, taking
+// its runs on a model's grid, measuring it and mirroring it take memory and
+// work in the measure of the model, not of the grid the file names.
+TEST(GeoEnvelopesSetFilesTest, aRunAsLongAsAnIndexCanCountCostsOnlyTheModelsBlocks)
+{
+    constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+    TempFolder dir;
+    std::string sqlite;
+    std::vector<std::pair<std::string, std::int32_t>> files;
+    {
+        ExposedSet source;
+        GeoEnvelopesSet::getMaster(&source);
+        GeoBlocksGrid huge;
+        huge.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, kLast, 1, 1);
+        GeoL3d runs(huge);
+        TestRunsWriter::add(&runs, 1, 1, {1, kLast});
+        addEnvelope(source, new GeoBlocksEnvelope(runs), "long");
+        for (const std::int32_t mode : kModes) {
+            files.emplace_back(dir.file("long" + std::to_string(mode)), mode);
+            ASSERT_TRUE(source.saveToFile(files.back().first.c_str(), {0}, mode, false));
+            EXPECT_LT(std::filesystem::file_size(files.back().first), 8192u);
+        }
+        sqlite = dir.file("long.db");
+        source.saveToDB(new Sqlite3Context(sqlite));
+        ASSERT_EQ(source.getError(), "");
+        GeoEnvelopesSet::getMaster(nullptr);
+    }
+    GeoBlocksGrid model;  // 10 x 10 x 10 blocks of 10, centres 5 to 95
+    model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
+
+    const auto check = [&](ExposedSet& set) -> std::string {
+        GeoEnvelope* envelope = set.getEnvelope(0);
+        if (!envelope)
+            return "the envelope did not read";
+        GeoL3d runs(model);
+        if (!set.getL3d(set.getNameByIndex(0), &runs))
+            return "no runs";
+        std::size_t blocks = 0;
+        for (std::int32_t z = model.getZMinGridIndex(); z <= model.getZMaxGridIndex(); ++z)
+            for (std::int32_t y = model.getYMinGridIndex(); y <= model.getYMaxGridIndex(); ++y)
+                blocks += runs.getAllX(y, z, model.getXMinGridIndex(), model.getXMaxGridIndex()).size();
+        if (blocks != 10)
+            return "the model holds " + std::to_string(blocks) + " of its blocks";
+        if (!(envelope->getVolume(model) > 0))
+            return "no volume";
+        std::unique_ptr<GeoEnvelope> mirror(envelope->invertXY());
+        if (!mirror)
+            return "no mirror";
+        // The row's one block at Y 5 comes back at X 5 across the grid's Y.
+        if (mirror->crossByYZ(5, 5).size() != 2)
+            return "the mirror holds " + std::to_string(mirror->crossByYZ(5, 5).size()) + " crossings";
+        return {};
+    };
+    const std::string answer = quarrix_test::underAddressSpaceLimit(100u << 20, [&]() -> std::string {
+        // A loop without end is stopped by the processor time it may take.
+        rlimit cpu{30, 30};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        for (const auto& [path, mode] : files) {
+            ExposedSet set;
+            GeoEnvelopesSet::getMaster(&set);
+            std::vector<std::string> names;
+            if (!set.insert(path.c_str(), mode, &names))
+                return "mode " + std::to_string(mode) + ": the file did not read";
+            if (std::string why = check(set); !why.empty())
+                return "mode " + std::to_string(mode) + ": " + why;
+        }
+        ExposedSet set;
+        GeoEnvelopesSet::getMaster(&set);
+        set.loadFromDB(new Sqlite3Context(sqlite));
+        if (set.size() != 1)
+            return "the table did not read: " + set.getError();
+        if (std::string why = check(set); !why.empty())
+            return "table: " + why;
+        return {};
+    });
+    EXPECT_EQ(answer, "");
 }

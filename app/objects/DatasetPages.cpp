@@ -57,6 +57,11 @@ std::string CannotOpenText(const std::string& path)
     return "Cannot open " + path + ": " + std::strerror(errno);
 }
 
+std::string RefusedFileText(const std::string& path, const std::string& reason)
+{
+    return "The file " + path + " was not loaded.\n" + reason;
+}
+
 std::uint64_t FileSize(const std::string& path)
 {
     std::error_code error;

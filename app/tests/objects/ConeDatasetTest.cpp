@@ -258,8 +258,20 @@ TEST_F(ConeDatasetTest, FailuresAndCancelsLeaveTheConesAndTheScene)
          {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
           "formatted cone file."}},
         {"Cancel in Cone Properties", good, 0, "", false, {}},
-        {"a truncated file, Cancel in Cone Properties", good.substr(0, good.size() - 60), 0, "", false,
-         {"There were 1 contours with less than 3 contour points.\nThese contours have been deleted."}},
+        // A cut or damaged line is refused with its number, before anything
+        // is asked; so is a file of no level.
+        {"a truncated file", good.substr(0, good.size() - 60), 0, "", true,
+         {"The file " + m_temp.file("bad.dig") +
+          " was not loaded.\nLine 7: the field \"Y Coordinate\" (columns 20 to 29) is empty."}},
+        {"a coordinate beyond any model", good + kLevel2 + "2             1e300    200.00     20.00\n", 0, "", true,
+         {"The file " + m_temp.file("bad.dig") +
+          " was not loaded.\nLine 10: the X Coordinate 1e+300 lies more than 1e9 from the origin, beyond any model."}},
+        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x", true,
+         {"The file " + m_temp.file("bad.rsv") +
+          " was not loaded.\nLine 2: the field \"Volume\" (columns 40 to 51) is empty."}},
+        {"an empty file", "", 0, "", true,
+         {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
+          "formatted cone file."}},
     };
     const auto numbers = [] {
         const auto key = static_cast<std::int32_t>(theScene().findSegment(ConeLevelSegment(1, 0)));

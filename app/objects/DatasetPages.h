@@ -66,7 +66,8 @@ private:
 };
 
 // Writes the outline file and, when reservePath is given, the reserve file
-// through the safe writer under a progress window; each file is replaced
-// only when written whole. Throws std::runtime_error with the reason.
+// through the safe writer under a progress window; the files are replaced
+// only when both were written whole, as a pair (platform::commitPair).
+// Throws std::runtime_error with the reason.
 void WriteDatasetFiles(const std::string& outlinePath, const std::string& outline, const std::string* reservePath,
                        const std::string& reserve, const std::string& title);

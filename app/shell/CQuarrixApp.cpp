@@ -67,6 +67,8 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
         return false;
     }
 
+    // Scratch files of settings saves a killed run left behind.
+    platform::SettingsStore::removeLeftScratchFiles();
     m_recentFiles.ReadList(*OpenAppSettings());
 
     QCommandLineParser parser;

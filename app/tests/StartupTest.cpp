@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/AppSettings.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixApp.h"
 #include "shell/CProjectSettings.h"
@@ -14,13 +15,17 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 TEST(StartupTest, numberLocaleIsCAfterTheApplicationStarts)
 {
@@ -135,4 +140,52 @@ TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
     CQuarrixApp::closeAllWindows();
     theProjectSettings() = CProjectSettings();
     theCookieStores().Clear();
+}
+
+// A settings file that cannot be written (here a folder stands in its
+// place): the recent files of a project save are told lost once a run,
+// with the file and the reason, and the save of the project itself stands.
+TEST(StartupTest, aFailedSettingsSaveIsToldOnceWithTheFileAndTheReason)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    const CMainFrame::StartUpOptions quiet{false, false, 0};
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.qrd"));
+    const QString second = dir.filePath(QStringLiteral("second.qrd"));
+    theProjectSettings().m_bProjectInitialised = 1;
+    {
+        CQuarrixDoc writer;
+        ASSERT_TRUE(writer.OnSaveDocument(first));
+    }
+    CQuarrixApp::closeAllWindows();
+    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix", first}, quiet));
+    const std::string settings =
+        QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName()).fileName().toStdString();
+    const std::string kept = settings + ".kept";
+    std::error_code ec;
+    std::filesystem::rename(settings, kept, ec);
+    const bool hadFile = !ec;
+    std::filesystem::create_directories(settings);
+    std::vector<std::string> told;
+    SetSettingsFailureReporter([&](const std::string& text) { told.push_back(text); });
+
+    CQuarrixDoc* doc = app->document();
+    doc->m_askFileName = [&second](bool, const QString&) { return second; };
+    doc->SetModifiedFlag();
+    app->mainFrame()->action(CommandIds::ID_FILE_SAVE_AS)->trigger();
+    EXPECT_TRUE(QFileInfo::exists(second));
+    doc->SetModifiedFlag();
+    app->mainFrame()->action(CommandIds::ID_FILE_SAVE)->trigger();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "The settings could not be saved to " + settings + ": Cannot create " + settings +
+                           ": it is a folder");
+
+    // Closing the window saves the bar layout: told already, not again.
+    CQuarrixApp::closeAllWindows();
+    EXPECT_EQ(told.size(), 1u);
+    std::filesystem::remove(settings);
+    if (hadFile)
+        std::filesystem::rename(kept, settings);
+    SetSettingsFailureReporter(nullptr);
+    theProjectSettings() = CProjectSettings();
 }

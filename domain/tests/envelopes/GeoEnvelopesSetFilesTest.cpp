@@ -2,6 +2,7 @@
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
 #include "domain/envelopes/GeoBlocksEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/solids/GeoSurfaceEnvelope.h"
@@ -524,10 +525,12 @@ TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
     GeoEnvelopesSet::getMaster(&f.set);
 }
 
-// A blocks envelope whose stored grid and single run reach the largest
-// index a file can hold, in every stored form of a set: opening it, taking
-// its runs on a model's grid, measuring it and mirroring it take memory and
-// work in the measure of the model, not of the grid the file names.
+// Blocks envelopes whose stored grid and runs reach the largest index a
+// file can hold (a run that long, or rows that many), in every stored form
+// of a set: opening them, taking their runs on a model's grid, measuring
+// them, mirroring them and making a solid of them take memory and work in
+// the measure of the model and of the rows stored, not of the grid the file
+// names.
 TEST(GeoEnvelopesSetFilesTest, aRunAsLongAsAnIndexCanCountCostsOnlyTheModelsBlocks)
 {
     constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
@@ -542,10 +545,16 @@ TEST(GeoEnvelopesSetFilesTest, aRunAsLongAsAnIndexCanCountCostsOnlyTheModelsBloc
         GeoL3d runs(huge);
         TestRunsWriter::add(&runs, 1, 1, {1, kLast});
         addEnvelope(source, new GeoBlocksEnvelope(runs), "long");
+        GeoBlocksGrid tall;
+        tall.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 1, kLast, 1);
+        GeoL3d tallRuns(tall);
+        TestRunsWriter::add(&tallRuns, 1, 1, {1, 1});
+        TestRunsWriter::add(&tallRuns, kLast, 1, {1, 1});
+        addEnvelope(source, new GeoBlocksEnvelope(tallRuns), "tall");
         for (const std::int32_t mode : kModes) {
             files.emplace_back(dir.file("long" + std::to_string(mode)), mode);
-            ASSERT_TRUE(source.saveToFile(files.back().first.c_str(), {0}, mode, false));
-            EXPECT_LT(std::filesystem::file_size(files.back().first), 8192u);
+            ASSERT_TRUE(source.saveToFile(files.back().first.c_str(), {0, 1}, mode, false));
+            EXPECT_LT(std::filesystem::file_size(files.back().first), 16384u);
         }
         sqlite = dir.file("long.db");
         source.saveToDB(new Sqlite3Context(sqlite));
@@ -555,18 +564,18 @@ TEST(GeoEnvelopesSetFilesTest, aRunAsLongAsAnIndexCanCountCostsOnlyTheModelsBloc
     GeoBlocksGrid model;  // 10 x 10 x 10 blocks of 10, centres 5 to 95
     model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
 
-    const auto check = [&](ExposedSet& set) -> std::string {
-        GeoEnvelope* envelope = set.getEnvelope(0);
+    const auto check = [&](ExposedSet& set, std::int32_t index, std::size_t modelBlocks) -> std::string {
+        GeoEnvelope* envelope = set.getEnvelope(index);
         if (!envelope)
             return "the envelope did not read";
         GeoL3d runs(model);
-        if (!set.getL3d(set.getNameByIndex(0), &runs))
+        if (!set.getL3d(set.getNameByIndex(index), &runs))
             return "no runs";
         std::size_t blocks = 0;
         for (std::int32_t z = model.getZMinGridIndex(); z <= model.getZMaxGridIndex(); ++z)
             for (std::int32_t y = model.getYMinGridIndex(); y <= model.getYMaxGridIndex(); ++y)
                 blocks += runs.getAllX(y, z, model.getXMinGridIndex(), model.getXMaxGridIndex()).size();
-        if (blocks != 10)
+        if (blocks != modelBlocks)
             return "the model holds " + std::to_string(blocks) + " of its blocks";
         if (!(envelope->getVolume(model) > 0))
             return "no volume";
@@ -576,6 +585,21 @@ TEST(GeoEnvelopesSetFilesTest, aRunAsLongAsAnIndexCanCountCostsOnlyTheModelsBloc
         // The row's one block at Y 5 comes back at X 5 across the grid's Y.
         if (mirror->crossByYZ(5, 5).size() != 2)
             return "the mirror holds " + std::to_string(mirror->crossByYZ(5, 5).size()) + " crossings";
+        // A solid of every stored row: one box a row, six sides of two faces.
+        auto* blocksEnvelope = dynamic_cast<GeoBlocksEnvelope*>(envelope);
+        if (!blocksEnvelope)
+            return "not a blocks envelope";
+        const std::unique_ptr<GeoFacesEnvelope> solid(blocksEnvelope->createFace());
+        const long faces = solid ? solid->sizeFaces() : 0;
+        if (faces != static_cast<long>(12 * (index == 0 ? 1 : 2)))
+            return "the solid holds " + std::to_string(faces) + " faces";
+        return {};
+    };
+    const auto checkBoth = [&](ExposedSet& set) -> std::string {
+        if (std::string why = check(set, 0, 10); !why.empty())
+            return "long: " + why;
+        if (std::string why = check(set, 1, 1); !why.empty())
+            return "tall: " + why;
         return {};
     };
     const std::string answer = quarrix_test::underAddressSpaceLimit(100u << 20, [&]() -> std::string {
@@ -588,15 +612,15 @@ TEST(GeoEnvelopesSetFilesTest, aRunAsLongAsAnIndexCanCountCostsOnlyTheModelsBloc
             std::vector<std::string> names;
             if (!set.insert(path.c_str(), mode, &names))
                 return "mode " + std::to_string(mode) + ": the file did not read";
-            if (std::string why = check(set); !why.empty())
+            if (std::string why = checkBoth(set); !why.empty())
                 return "mode " + std::to_string(mode) + ": " + why;
         }
         ExposedSet set;
         GeoEnvelopesSet::getMaster(&set);
         set.loadFromDB(new Sqlite3Context(sqlite));
-        if (set.size() != 1)
+        if (set.size() != 2)
             return "the table did not read: " + set.getError();
-        if (std::string why = check(set); !why.empty())
+        if (std::string why = checkBoth(set); !why.empty())
             return "table: " + why;
         return {};
     });

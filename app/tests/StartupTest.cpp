@@ -83,23 +83,27 @@ TEST(StartupTest, embeddingStartsShowNoWindowAndAMissingProjectLeavesAnEmptyWind
     app->mainFrame()->close();
 }
 
-TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
+// A project set up (so that the commands that save are enabled), saved as
+// first, and the program started anew with first named on its command line.
+static void startWithSavedProject(CQuarrixApp* app, const QString& first)
 {
-    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
-    const CMainFrame::StartUpOptions quiet{false, false, 0};
-    QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("first.qrd"));
-    const QString second = dir.filePath(QStringLiteral("second.qrd"));
-    // A project set up, so that the commands that save are enabled.
     theProjectSettings().m_bProjectInitialised = 1;
     {
         CQuarrixDoc writer;
         ASSERT_TRUE(writer.OnSaveDocument(first));
     }
-
-    // A project named on the command line opens and leads the recent files.
     CQuarrixApp::closeAllWindows();
-    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix", first}, quiet));
+    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix", first}, CMainFrame::StartUpOptions{false, false, 0}));
+}
+
+TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.qrd"));
+    const QString second = dir.filePath(QStringLiteral("second.qrd"));
+    // A project named on the command line opens and leads the recent files.
+    ASSERT_NO_FATAL_FAILURE(startWithSavedProject(app, first));
     CQuarrixDoc* doc = app->document();
     CMainFrame* frame = app->mainFrame();
     EXPECT_EQ(doc->GetPathName(), QFileInfo(first).absoluteFilePath());
@@ -148,17 +152,10 @@ TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
 TEST(StartupTest, aFailedSettingsSaveIsToldOnceWithTheFileAndTheReason)
 {
     auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
-    const CMainFrame::StartUpOptions quiet{false, false, 0};
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first.qrd"));
     const QString second = dir.filePath(QStringLiteral("second.qrd"));
-    theProjectSettings().m_bProjectInitialised = 1;
-    {
-        CQuarrixDoc writer;
-        ASSERT_TRUE(writer.OnSaveDocument(first));
-    }
-    CQuarrixApp::closeAllWindows();
-    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix", first}, quiet));
+    ASSERT_NO_FATAL_FAILURE(startWithSavedProject(app, first));
     const std::string settings =
         QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName()).fileName().toStdString();
     const std::string kept = settings + ".kept";

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The envelope set: sets of blocks envelopes read from set files and
-// tables (the runs checked against their grids); a set of 1,000 envelopes
-// (faces envelopes of 2,000 triangles and boolean envelopes) written to a
-// set file with saveToFile and merged back with insert, in each file mode;
-// and the block
-// runs of a boolean envelope over three triangulated solids through the
-// set's cache, first computed, then answered from the cache.
+// tables (the runs checked against their grids); one blocks envelope whose
+// run is as long as an index can count, opened in each stored form and used
+// on a model; a set of 1,000 envelopes (faces envelopes of 2,000 triangles
+// and boolean envelopes) written to a set file with saveToFile and merged
+// back with insert, in each file mode; and the block runs of a boolean
+// envelope over three triangulated solids through the set's cache, first
+// computed, then answered from the cache.
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
@@ -26,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -185,6 +188,9 @@ BENCHMARK(BM_BooleanRunsCached)->Unit(benchmark::kMillisecond)->Iterations(10);
 // same run, reads the same bytes: the file, or every stored form of the table.
 struct BlocksSetFiles {
     static constexpr int kEnvelopes = 40;
+    // Names only, for files another fixture writes.
+    struct Empty {};
+    explicit BlocksSetFiles(Empty) {}
     BlocksSetFiles()
     {
         GeoEnvelopesSet source;
@@ -305,3 +311,83 @@ void BM_LoadBlocksEnvelopes(benchmark::State& state)
     state.SetLabel(mode < 3 ? "set file, mode " + std::to_string(mode) : mode == 3 ? "table, in order" : "table, random");
 }
 BENCHMARK(BM_LoadBlocksEnvelopes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One blocks envelope whose stored grid and run reach the largest index a
+// file can hold (X 1 to 2147483647), opened in each stored form (set file
+// modes 0 to 2, table 3) and used on a model of 100 x 100 x 20 blocks the
+// way the program uses it: its runs taken on the model's grid and listed,
+// its volume on the model and its mirror image. The floor reads the same
+// bytes, as above.
+struct LongRunFiles {
+    LongRunFiles()
+    {
+        GeoEnvelopesSet source;
+        GeoEnvelopesSet* const master = GeoEnvelopesSet::getMaster(nullptr);
+        GeoEnvelopesSet::getMaster(&source);
+        constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+        GeoBlocksGrid huge;
+        huge.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, kLast, 1, 1);
+        GeoL3d runs(huge);
+        TestRunsWriter::add(&runs, 1, 1, {1, kLast});
+        std::string name = "long";
+        source.add(new GeoBlocksEnvelope(runs), "l3d", &name, "/data", "long.l3d", "");
+        for (std::int32_t mode : {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+            set.files[mode] = scratch(".long" + std::to_string(mode)).string();
+            source.saveToFile(set.files[mode].c_str(), {0}, mode, false);
+        }
+        set.table = scratch(".long.db").string();
+        std::filesystem::remove(set.table);
+        source.saveToDB(new Sqlite3Context(set.table));
+        source.closeDB();
+        GeoEnvelopesSet::getMaster(master);
+        model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 100, 100, 20);
+    }
+    BlocksSetFiles set{BlocksSetFiles::Empty{}};
+    GeoBlocksGrid model;
+};
+
+void BM_OpenLongRun(benchmark::State& state)
+{
+    static const LongRunFiles files;
+    const std::int64_t mode = state.range(0);
+    double floor = 1e30, open = 0;
+    std::int64_t opens = 0;
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        floor = std::min(floor, floorSeconds(files.set, mode));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        GeoEnvelopesSet set;
+        GeoEnvelopesSet* const master = GeoEnvelopesSet::getMaster(nullptr);
+        GeoEnvelopesSet::getMaster(&set);
+        if (mode < 3) {
+            std::vector<std::string> names;
+            set.insert(files.set.files[mode].c_str(), static_cast<std::int32_t>(mode), &names);
+        } else {
+            set.loadFromDB(new Sqlite3Context(files.set.table));
+        }
+        if (GeoEnvelope* envelope = set.getEnvelope(0)) {
+            const GeoBlocksGrid& model = files.model;
+            GeoL3d runs(model);
+            set.getL3d(set.getNameByIndex(0), &runs);
+            blocks = 0;
+            for (std::int32_t z = model.getZMinGridIndex(); z <= model.getZMaxGridIndex(); ++z)
+                for (std::int32_t y = model.getYMinGridIndex(); y <= model.getYMaxGridIndex(); ++y)
+                    blocks += runs.getAllX(y, z, model.getXMinGridIndex(), model.getXMaxGridIndex()).size();
+            benchmark::DoNotOptimize(envelope->getVolume(model));
+            const std::unique_ptr<GeoEnvelope> mirror(envelope->invertXY());
+            benchmark::DoNotOptimize(mirror.get());
+        }
+        open += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++opens;
+        set.closeDB();
+        GeoEnvelopesSet::getMaster(master);
+    }
+    state.counters["blocks"] = static_cast<double>(blocks);
+    state.counters["floor_ms"] = floor * 1000.0;
+    state.counters["ratio"] = open / static_cast<double>(std::max<std::int64_t>(opens, 1)) / floor;
+    state.counters["load"] = machineLoad();
+    state.SetLabel(mode < 3 ? "set file, mode " + std::to_string(mode) : "table");
+}
+BENCHMARK(BM_OpenLongRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);

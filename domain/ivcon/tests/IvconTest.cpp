@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ivcon/Ivcon.h"
 
+#include "../MeshReaderProcess.h"
+
 #include "AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -416,16 +419,28 @@ TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
     EXPECT_EQ(read(path("seen")), "1048576\n1073741824\n");
 #endif
 
-    // Memory the helper may not take, and a helper that does not end: the
-    // reason says which.
-    for (const auto& [script, reason] : std::vector<std::pair<std::string, std::string>>{
-             {"#!/bin/sh\nexit 3\n", "reading the file needed more than the 1024 MB of memory it may take"},
-             {"#!/bin/sh\nexec sleep 30\n", "reading the file took longer than 5 s and was stopped"}}) {
+    // The limits scale with the file: at least 5 s and 1 GB, about a second
+    // a megabyte and 64 times the file beyond them.
+    constexpr std::uint64_t kMB = 1u << 20;
+    for (const auto& [bytes, seconds, space] : std::vector<std::tuple<std::uint64_t, int, std::uint64_t>>{
+             {0, 5, 1024 * kMB}, {4096, 5, 1024 * kMB}, {5 * kMB + 1, 6, 1024 * kMB},
+             {16 * kMB, 16, 1024 * kMB}, {100 * kMB, 100, 6400 * kMB}}) {
+        EXPECT_EQ(meshreader::secondsFor(bytes), seconds) << bytes;
+        EXPECT_EQ(meshreader::addressSpaceFor(bytes), space) << bytes;
+    }
+
+    // Memory the helper may not take, and a helper that does not end (held
+    // to a second here, the scaled limit's least being 5 s): the reason
+    // says which.
+    for (const auto& [script, seconds, reason] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"#!/bin/sh\nexit 3\n", 0, "reading the file needed more than the 1024 MB of memory it may take"},
+             {"#!/bin/sh\nexec sleep 30\n", 1, "reading the file took longer than 1 s and was stopped"}}) {
         std::ofstream(program, std::ios::trunc) << script;
+        Ivcon::setMeshReader(program, seconds);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(converter.loadFrom(path("model.dae")));
         EXPECT_EQ(converter.lastError(), reason);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     }
 
     // A damaged file whose array claims two thousand million numbers: the

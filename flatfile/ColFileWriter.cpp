@@ -52,7 +52,7 @@ void ColFileWriter::open(const char* path)
     }
     m_output = std::make_unique<flatfile_detail::TextOutput>(path ? path : "");
     if (!m_output->isOpen())
-        setError("Error : unable to create this file.");
+        setError(flatfile_detail::withReason("Error : unable to create this file.", m_output->error()));
 }
 
 bool ColFileWriter::fitsRow() const
@@ -148,7 +148,7 @@ void ColFileWriter::writeLine()
         m_output->put('\n');
     // The rows are written in blocks: a failed block shows at the row end.
     if (m_output->failed() && !m_error)
-        setError("Error : unable to write this file.");
+        setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
     m_lineColumn = 1;
     m_cursor = 0;
 }
@@ -156,7 +156,7 @@ void ColFileWriter::writeLine()
 bool ColFileWriter::close()
 {
     if (m_output->isOpen() && !m_output->finish() && !m_error)
-        setError("Error : unable to write this file.");
+        setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
     return !m_error;
 }
 

@@ -27,7 +27,7 @@ void CsvFileWriter::open(const char* path)
 {
     m_output = std::make_unique<flatfile_detail::TextOutput>(path ? path : "");
     if (!m_output->isOpen())
-        setError("Error : unable to create this file.");
+        setError(flatfile_detail::withReason("Error : unable to create this file.", m_output->error()));
 }
 
 void CsvFileWriter::beginColumn()
@@ -101,7 +101,7 @@ void CsvFileWriter::writeLine()
         m_output->put('\n');
     // The rows are written in blocks: a failed block shows at the row end.
     if (m_output->failed() && !m_error)
-        setError("Error : unable to write this file.");
+        setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
     m_cursor = 0;
     m_firstField = true;
 }
@@ -109,7 +109,7 @@ void CsvFileWriter::writeLine()
 bool CsvFileWriter::close()
 {
     if (m_output->isOpen() && !m_output->finish() && !m_error)
-        setError("Error : unable to write this file.");
+        setError(flatfile_detail::withReason("Error : unable to write this file.", m_output->error()));
     return !m_error;
 }
 

@@ -3,6 +3,8 @@
 // are in GeoUserFlatFileRows.cpp.
 #include "flatfile/GeoUserFlatFile.h"
 
+#include <filesystem>
+
 #include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoExceptionHandler.h"
 
@@ -239,7 +241,11 @@ std::string GeoUserFlatFile::getFullPath()
     // and the file name may be the whole path (after an export file dialog).
     const std::size_t cut = m_filePath.find_last_of("\\/");
     const std::string lastPart = cut == std::string::npos ? std::string() : m_filePath.substr(cut + 1);
-    if (!m_fileName.empty() && lastPart == m_fileName)
+    // A folder that bears the file's name ("x.csv" saved in a folder
+    // "x.csv") holds the file: the path goes on to it.
+    std::error_code ec;
+    if (!m_fileName.empty() && lastPart == m_fileName &&
+        !std::filesystem::is_directory(platform::localPathFromStored(m_filePath), ec))
         return m_filePath;
     if (m_fileName.find_first_of("\\/") != std::string::npos)
         return m_fileName;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextOutput.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <exception>
 
@@ -17,7 +19,8 @@ TextOutput::TextOutput(const std::string& path)
         auto writer = std::make_unique<platform::SafeFileWriter>(path);
         writer->stream();
         m_writer = std::move(writer);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        m_error = e.what();
         m_writer.reset();
     }
     m_buffer.reserve(kDrainSize + 1024);
@@ -33,9 +36,12 @@ void TextOutput::drain()
     if (!m_writer || m_buffer.empty())
         return;
     auto& out = m_writer->stream();
+    errno = 0;
     out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-    if (!out)
+    if (!out && !m_failed) {
         m_failed = true;
+        m_error = "Cannot write " + m_writer->target().string() + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+    }
     m_buffer.clear();
 }
 
@@ -69,7 +75,8 @@ bool TextOutput::finish()
     if (ok) {
         try {
             m_writer->commit();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            m_error = e.what();
             ok = false;
         }
     }

@@ -24,6 +24,8 @@ public:
     ~TextOutput();
 
     bool isOpen() const { return m_writer != nullptr; }
+    // What the system said when the file could not be created or written.
+    const std::string& error() const { return m_error; }
     // True once a write to the file failed (a full disk, a size limit).
     bool failed() const { return m_failed; }
     void write(std::string_view text);
@@ -39,8 +41,16 @@ private:
 
     std::unique_ptr<platform::SafeFileWriter> m_writer;
     std::string m_buffer;
+    std::string m_error;
     bool m_failed = false;
 };
+
+// The reason after a writer's message, on a line of its own; nothing when
+// there is none.
+inline std::string withReason(const std::string& message, const std::string& reason)
+{
+    return reason.empty() ? message : message + "\n" + reason;
+}
 
 // Number text in the C locale whatever the process locale is.
 std::string_view formatFixed(char* buffer, std::size_t size, double value, long decimals);

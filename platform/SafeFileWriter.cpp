@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SafeFileWriter.h"
 
+#include "WriteProbe.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -153,22 +156,41 @@ std::ofstream& SafeFileWriter::stream()
     return m_stream;
 }
 
-void SafeFileWriter::commit()
+void SafeFileWriter::prepare()
 {
-    if (m_committed)
+    if (m_prepared || m_committed)
         return;
     const std::string unwritten = "Cannot write " + m_target.string() + ": the data could not be written";
     if (m_stream.is_open()) {
+        const bool failedBefore = !m_stream;
+        errno = 0;
         m_stream.flush();
-        const bool ok = static_cast<bool>(m_stream);
+        bool ok = static_cast<bool>(m_stream);
+        int error = ok ? 0 : errno;
         m_stream.close();
-        if (!ok || m_stream.fail())
-            throw std::runtime_error(unwritten);
+        if (ok && m_stream.fail()) {
+            ok = false;
+            error = errno;
+        }
+        // A write of the caller's that failed earlier left no reason behind:
+        // the disk is asked again.
+        if (!ok && (failedBefore || error == 0))
+            error = probeWrite(m_temporary, 1);
+        if (!ok)
+            throw std::runtime_error(unwritten + (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
     }
     // The data is on the disk before the name points at it, so that a crash
     // right after the rename cannot leave an empty file in place of the old.
     if (!syncPath(m_temporary, O_RDONLY))
-        throw std::runtime_error(unwritten + " to the disk");
+        throw std::runtime_error(unwritten + " to the disk (" + std::strerror(errno) + ")");
+    m_prepared = true;
+}
+
+void SafeFileWriter::commit()
+{
+    if (m_committed)
+        return;
+    prepare();
     std::error_code ec;
     std::filesystem::rename(m_temporary, m_target, ec);
     if (ec)
@@ -178,10 +200,90 @@ void SafeFileWriter::commit()
     syncPath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
 }
 
+void commitPair(SafeFileWriter& first, SafeFileWriter& second)
+{
+    first.prepare();
+    second.prepare();
+    // A second name for the first target's old file, so that it can be put
+    // back; it has the form of a temporary name, which a later writer of
+    // the target removes when a killed process left it.
+    const fs::path target = first.target();
+    fs::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    fs::path kept;
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) {
+        std::string pattern = (dir / (temporaryPrefix(target) + std::to_string(::getpid()) + ".XXXXXX")).string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        const int fd = ::mkstemp(buf.data());
+        if (fd < 0)
+            throw std::runtime_error("Cannot create a file in " + dir.string() + ": " + std::strerror(errno));
+        ::close(fd);
+        kept = buf.data();
+        ::unlink(kept.c_str());
+        if (::link(target.c_str(), kept.c_str()) != 0)
+            throw std::runtime_error("Cannot keep " + target.string() + " while it is replaced: " +
+                                     std::strerror(errno));
+    }
+    try {
+        first.commit();
+    } catch (const std::exception&) {
+        std::error_code ec;
+        if (!kept.empty())
+            fs::remove(kept, ec);
+        throw;
+    }
+    try {
+        second.commit();
+    } catch (const std::exception&) {
+        std::error_code ec;
+        if (kept.empty())
+            fs::remove(target, ec);
+        else
+            fs::rename(kept, target, ec);
+        syncPath(dir, O_RDONLY | O_DIRECTORY);
+        throw;
+    }
+    if (!kept.empty()) {
+        std::error_code ec;
+        fs::remove(kept, ec);
+    }
+}
+
+int probeWrite(const std::filesystem::path& scratch, std::uint64_t bytes)
+{
+    const int fd = ::open(scratch.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    static const char zeros[4096] = {};
+    int error = 0;
+    for (std::uint64_t done = 0; done < bytes && error == 0;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof zeros, bytes - done));
+        const ssize_t written = ::write(fd, zeros, n);
+        if (written < 0 && errno != EINTR)
+            error = errno;
+        else if (written > 0)
+            done += static_cast<std::uint64_t>(written);
+    }
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes)
 {
     SafeFileWriter writer(target);
+    errno = 0;
     writer.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // The system's reason (a full disk) is told with the failure.
+    if (!writer.stream()) {
+        const int error = errno;
+        throw std::runtime_error("Cannot write " + writer.target().string() + ": the data could not be written" +
+                                 (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
+    }
     writer.commit();
 }
 

@@ -3,18 +3,24 @@
 
 #include "platform/SafeFileWriter.h"
 
+#include "WriteProbe.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -27,17 +33,35 @@ QString qtPath(const fs::path& path)
     return QString::fromStdString(path.string());
 }
 
+// Scratch files are named after the process that writes them, so that a
+// later start can tell which ones a killed process left behind.
+const char kScratchPrefix[] = "quarrix-settings-";
+
 // A new empty file in the temporary folder, for the library to write.
-fs::path makeScratch()
+fs::path makeScratch(std::string* reason = nullptr)
 {
-    std::string pattern = (fs::temp_directory_path() / "quarrix-settings-XXXXXX.ini").string();
+    std::string pattern =
+        (fs::temp_directory_path() / (kScratchPrefix + std::to_string(::getpid()) + "-XXXXXX.ini")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemps(name.data(), 4);
-    if (fd < 0)
+    if (fd < 0) {
+        if (reason)
+            *reason = "no scratch file could be made in " + fs::temp_directory_path().string() + ": " +
+                std::strerror(errno);
         return {};
+    }
     ::close(fd);
     return fs::path(name.data());
+}
+
+// A name in no folder that exists or can be made (below a device): the
+// library can neither read nor write a file there, so the values it holds
+// stay in memory.
+QString memoryOnlyName()
+{
+    static std::atomic<unsigned> counter{0};
+    return QStringLiteral("/dev/null/quarrix-settings-%1-%2.ini").arg(::getpid()).arg(++counter);
 }
 
 void removeScratch(const fs::path& path)
@@ -93,29 +117,40 @@ bool readsBackAs(const std::string& text, QSettings& values)
 
 } // namespace
 
-SettingsFile::SettingsFile(fs::path file) : m_file(std::move(file)), m_scratch(makeScratch())
+SettingsFile::SettingsFile(fs::path file) : m_file(std::move(file))
 {
-    // The live values sit on a scratch file the library may write whenever
-    // it likes; only save() touches the real one.
-    m_settings = std::make_unique<QSettings>(qtPath(m_scratch.empty() ? fs::path("/nonexistent") : m_scratch),
-                                             QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(memoryOnlyName(), QSettings::IniFormat);
     QSettings stored(qtPath(m_file), QSettings::IniFormat);
     copyValues(stored, *m_settings);
 }
 
-SettingsFile::~SettingsFile()
-{
-    m_settings.reset();
-    removeScratch(m_scratch);
-}
+SettingsFile::~SettingsFile() = default;
 
-bool SettingsFile::save()
+bool SettingsFile::save(std::string* reason)
 {
-    // A fresh scratch file each time: one cut by an earlier failure is not
-    // trusted again.
-    const fs::path out = makeScratch();
-    if (out.empty())
+    std::string why;
+    const auto fail = [&](const std::string& text) {
+        if (reason)
+            *reason = text;
         return false;
+    };
+    // A fresh scratch file each time, gone before the save ends.
+    const fs::path out = makeScratch(&why);
+    if (out.empty())
+        return fail(why);
+    struct Remove {
+        const fs::path& path;
+        ~Remove() { removeScratch(path); }
+    } remove{out};
+    // The library does not say why a write failed: a write of the same size
+    // to the scratch file learns what the system says.
+    const auto systemReason = [&] {
+        std::uint64_t size = 0;
+        for (const QString& key : m_settings->allKeys())
+            size += static_cast<std::uint64_t>(key.size() + m_settings->value(key).toByteArray().size()) + 4;
+        const int error = probeWrite(out, size);
+        return error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string();
+    };
     bool ok = false;
     {
         QSettings written(qtPath(out), QSettings::IniFormat);
@@ -124,23 +159,51 @@ bool SettingsFile::save()
         written.sync();
         ok = written.status() == QSettings::NoError;
     }
+    if (!ok)
+        return fail("the settings could not be written to " + out.string() + systemReason());
     std::string bytes;
-    if (ok) {
+    {
         std::ifstream in(out, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ok = !in.bad() && readsBackAs(bytes, *m_settings);
+        if (in.bad() || !readsBackAs(bytes, *m_settings))
+            return fail("the settings written to " + out.string() + " did not read back whole" + systemReason());
     }
-    removeScratch(out);
-    if (!ok)
-        return false;
     try {
         std::error_code ec;
         fs::create_directories(m_file.parent_path(), ec);
         writeFileAtomically(m_file, bytes);
-    } catch (const std::runtime_error&) {
-        return false;
+    } catch (const std::runtime_error& e) {
+        return fail(e.what());
     }
     return true;
+}
+
+int SettingsFile::removeLeftScratchFiles()
+{
+    int removed = 0;
+    const std::string prefix = kScratchPrefix;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::temp_directory_path(ec), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::size_t dash = name.find('-', prefix.size());
+        if (dash == std::string::npos || dash == prefix.size() || dash - prefix.size() > 9)
+            continue;
+        const std::string digits = name.substr(prefix.size(), dash - prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(digits));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        std::error_code ignored;
+        if (fs::remove(it->path(), ignored))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace platform

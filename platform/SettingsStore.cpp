@@ -14,6 +14,8 @@ struct SettingsStore::Impl {
     SettingsFile file;
     QSettings* settings;
     bool changed = false;
+    std::string error;
+    std::function<void(const std::string&)> failed;
 };
 
 namespace {
@@ -35,8 +37,7 @@ SettingsStore::SettingsStore(const std::filesystem::path& iniFile) : m_impl(std:
 SettingsStore::~SettingsStore()
 {
     // Changes not yet written go now, as the library did on its own.
-    if (m_impl->changed)
-        m_impl->file.save();
+    sync();
 }
 
 std::int32_t SettingsStore::getProfileInt(const std::string& section, const std::string& entry,
@@ -95,10 +96,31 @@ bool SettingsStore::sync()
 {
     if (!m_impl->changed)
         return true;
-    if (!m_impl->file.save())
+    std::string reason;
+    if (!m_impl->file.save(&reason)) {
+        m_impl->error = "The settings could not be saved to " + m_impl->file.file().string() + ": " + reason;
+        if (m_impl->failed)
+            m_impl->failed(m_impl->error);
         return false;
+    }
+    m_impl->error.clear();
     m_impl->changed = false;
     return true;
+}
+
+const std::string& SettingsStore::lastError() const
+{
+    return m_impl->error;
+}
+
+void SettingsStore::setFailureHandler(std::function<void(const std::string&)> handler)
+{
+    m_impl->failed = std::move(handler);
+}
+
+int SettingsStore::removeLeftScratchFiles()
+{
+    return SettingsFile::removeLeftScratchFiles();
 }
 
 } // namespace platform

@@ -231,7 +231,7 @@ int BlockModel::ExportBlocks(FlatFileWriter& writer)
     return 1;
 }
 
-int BlockModel::ExportBlocksFile(bool* cancelled)
+int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason)
 {
     if (cancelled)
         *cancelled = true;
@@ -245,7 +245,7 @@ int BlockModel::ExportBlocksFile(bool* cancelled)
         return 0;
     if (cancelled)
         *cancelled = false;
-    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportBlocks(writer); });
+    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportBlocks(writer); }, reason);
 }
 
 int BlockModel::ViewBlocks()

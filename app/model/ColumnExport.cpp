@@ -25,18 +25,28 @@ std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const Export
                                            static_cast<long>(columns.names.size()));
 }
 
-int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write)
+int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write, std::string* reason)
 {
-    if (!file.openForWriting())
+    const auto failed = [&](const std::string& why) {
+        if (reason)
+            *reason = why;
         return 0;
+    };
+    if (!file.openForWriting())
+        return failed(file.getError() ? file.getError() : "");
     try {
         write(file);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Rows cut short must not replace the old file.
         file.abandon();
-        return 0;
+        return failed(e.what());
+    } catch (...) {
+        file.abandon();
+        return failed("");
     }
-    return file.close() ? 1 : 0;
+    if (!file.close())
+        return failed(file.getError() ? file.getError() : "");
+    return 1;
 }
 
 void ShowRows(GeoFlatEditor& table, const std::function<void(FlatFileWriter&)>& write, const std::string& failure)

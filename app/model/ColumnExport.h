@@ -30,9 +30,10 @@ bool PrepareFile(GeoUserFlatFile& file, const ExportColumns& columns, const std:
 std::unique_ptr<GeoFlatEditor> MakeViewer(const std::string& title, const ExportColumns& columns);
 // Opens the file, writes the rows and closes it, so the file replaces the
 // old one only when complete: 1 when written, 0 when it could not be
-// opened or written or the writing failed. When the writing throws the file
-// is abandoned and the old one stays.
-int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write);
+// opened or written or the writing failed, the reason then in *reason. When
+// the writing throws the file is abandoned and the old one stays.
+int WriteFile(GeoUserFlatFile& file, const std::function<void(FlatFileWriter&)>& write,
+              std::string* reason = nullptr);
 // Writes the rows into the table and shows it; a failure in writing is
 // shown after the failure text and no table is shown.
 void ShowRows(GeoFlatEditor& table, const std::function<void(FlatFileWriter&)>& write, const std::string& failure);

@@ -233,7 +233,7 @@ int CompositeModel::ExportComposites(FlatFileWriter& writer)
     return 1;
 }
 
-int CompositeModel::ExportCompositesFile(bool* cancelled)
+int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason)
 {
     if (cancelled)
         *cancelled = true;
@@ -242,7 +242,7 @@ int CompositeModel::ExportCompositesFile(bool* cancelled)
         return 1;
     if (cancelled)
         *cancelled = false;
-    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportComposites(writer); });
+    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportComposites(writer); }, reason);
 }
 
 int CompositeModel::ViewComposites()

@@ -460,14 +460,18 @@ int EstimationRun::Run()
                  false);
             break;
         case RunKind::EnvelopeSetGrid: {
-            m_limitRuns = std::make_unique<GeoL3d>(m_blocks.GetBlocksGrid());
+            const GeoBlocksGrid modelGrid = m_blocks.GetBlocksGrid();
+            m_limitRuns = std::make_unique<GeoL3d>(modelGrid);
             if (!envelopes.estimationLimit.getEnvelope()->getL3d(m_limitRuns.get()))
                 m_limitRuns->clear();
             Pass(progress.get(),
                  [](std::int32_t b, std::int32_t r) { return FormatText("Estimating Bench #%d  Row #%d", b + 1, r + 1); },
-                 [this](std::int32_t b, std::int32_t r, ColumnRanges& out) {
-                     // Each column the envelope's runs cover, once, 1-based on the grid.
-                     std::vector<std::int32_t> xs = m_limitRuns->getAllX(r + 1, b + 1);
+                 [this, &modelGrid](std::int32_t b, std::int32_t r, ColumnRanges& out) {
+                     // Each column the envelope's runs cover, once, 1-based on the
+                     // grid. The runs of a blocks envelope keep the envelope's own
+                     // grid: they are clipped to the model's columns before listing.
+                     std::vector<std::int32_t> xs = m_limitRuns->getAllX(
+                         r + 1, b + 1, modelGrid.getXMinGridIndex(), modelGrid.getXMaxGridIndex());
                      std::sort(xs.begin(), xs.end());
                      xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
                      for (const std::int32_t x : xs)

@@ -215,7 +215,8 @@ int ResourceReport::WriteReport(const std::string& title)
         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy, hh'h'mm")).toStdString();
     try {
         platform::writeFileAtomically(std::filesystem::path(path), ReportText(title, when));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        error = e.what();
         return 0;
     }
     return 1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace dataset {
 
@@ -173,6 +174,73 @@ long WholeOr(std::string_view line, const ColumnLayout& layout, std::size_t fiel
 DPoint3D PointFields(std::string_view line, const ColumnLayout& layout, CParamsRotation* rotation)
 {
     DPoint3D p(DecimalField(line, layout, 1), DecimalField(line, layout, 2), DecimalField(line, layout, 3));
+    if (rotation) {
+        DPoint3D turned;
+        rotation->Transform(p.x, p.y, p.z, turned);
+        p = turned;
+    }
+    return p;
+}
+
+LineError::LineError(long line, const std::string& reason)
+    : std::runtime_error(platform::formatClassic("Line %ld: ", line) + reason), m_line(line)
+{
+}
+
+namespace {
+
+[[noreturn]] void NotANumber(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
+                             const char* kind)
+{
+    const std::string text = GetColumnText(line, layout.starts[field], layout.widths[field]);
+    throw LineError(lineNumber,
+                    platform::formatClassic("the field \"%s\" (columns %d to %d) %s.", layout.names[field].c_str(),
+                                            layout.starts[field], layout.starts[field] + layout.widths[field] - 1,
+                                            text.empty() ? "is empty"
+                                                         : ("holds \"" + text + "\", which is not " + kind).c_str()));
+}
+
+} // namespace
+
+double CheckedDecimal(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
+                      double fallback)
+{
+    if (!Present(layout, field))
+        return fallback;
+    double value = 0.0;
+    if (!GetColumnNumber(line, layout.starts[field], layout.widths[field], value))
+        NotANumber(line, lineNumber, layout, field, "a number");
+    return value;
+}
+
+long CheckedWhole(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
+                  long fallback)
+{
+    if (!Present(layout, field))
+        return fallback;
+    long value = 0;
+    if (!GetColumnWhole(line, layout.starts[field], layout.widths[field], value))
+        NotANumber(line, lineNumber, layout, field, "a whole number");
+    return value;
+}
+
+void CheckReach(double value, long lineNumber, const std::string& what)
+{
+    if (std::fabs(value) > kModelReach)
+        throw LineError(lineNumber, platform::formatClassic("the %s %g lies more than 1e9 from the origin, beyond "
+                                                            "any model.",
+                                                            what.c_str(), value));
+}
+
+DPoint3D CheckedPoint(std::string_view line, long lineNumber, const ColumnLayout& layout, CParamsRotation* rotation)
+{
+    DPoint3D p;
+    double* const coordinates[3] = {&p.x, &p.y, &p.z};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        *coordinates[axis] = CheckedDecimal(line, lineNumber, layout, axis + 1);
+        if (Present(layout, axis + 1))
+            CheckReach(*coordinates[axis], lineNumber, layout.names[axis + 1]);
+    }
     if (rotation) {
         DPoint3D turned;
         rotation->Transform(p.x, p.y, p.z, turned);

@@ -33,6 +33,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A record line that does not hold what its layout says: the load stops
+// before anything changes, and the message names the line and the field.
+class LineError : public std::runtime_error {
+public:
+    LineError(long line, const std::string& reason);
+    long line() const { return m_line; }
+    // The line is one of the reserve file of a two-file dataset.
+    bool inReserveFile() const { return m_reserveFile; }
+    void setReserveFile() { m_reserveFile = true; }
+
+private:
+    long m_line;
+    bool m_reserveFile = false;
+};
+
+// No coordinate of the model lies further than this from the origin; a
+// larger one read from a file is damage, not a place.
+inline constexpr double kModelReach = 1e9;
+
 // One line under construction: fields are copied in the order given, a later
 // one overwriting an earlier one where they overlap. A field of width below
 // 1 is not written but still counts towards the line's length.
@@ -84,6 +103,20 @@ bool Present(const ColumnLayout& layout, std::size_t field);
 
 // The point of fields 1, 2 and 3, turned by the rotation when one is given.
 DPoint3D PointFields(std::string_view line, const ColumnLayout& layout, CParamsRotation* rotation);
+
+// The same readers for line number lineNumber of a file, checked: a present
+// field that is blank or not all one number throws LineError naming the
+// line and the field, and so does a coordinate beyond kModelReach (checked
+// as read, before any rotation). An absent field gives the fallback.
+double CheckedDecimal(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
+                      double fallback = 0.0);
+long CheckedWhole(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
+                  long fallback = 0);
+DPoint3D CheckedPoint(std::string_view line, long lineNumber, const ColumnLayout& layout,
+                      CParamsRotation* rotation);
+// A coordinate value read from line lineNumber; throws LineError beyond
+// kModelReach.
+void CheckReach(double value, long lineNumber, const std::string& what);
 
 // Reads the next line as 511 columns (CR LF read as LF); false at the end.
 bool NextLine(std::istream& in, std::string& line);

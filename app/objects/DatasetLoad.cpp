@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/DatasetLoad.h"
 
+#include "objects/DatasetFile.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 
@@ -88,15 +89,28 @@ std::optional<FigureDatasetRead> ReadDatasetFiles(const DatasetTexts& texts, con
     // The bar follows the file that names the records.
     std::istream& named = files.twoFiles ? static_cast<std::istream&>(reserve) : outline;
     const std::uint64_t size = FileSize(files.twoFiles ? files.reserve : files.outline);
-    DatasetProgress progress(texts.loadingTitle);
-    FigureDatasetRead read = ReadFigureDataset(
-        outline, files.twoFiles ? &reserve : nullptr, layouts, loadedCount, existingNames, rotation,
-        [&](std::size_t records) {
-            progress.StepWith(StreamOffset(named), size, [&] {
-                return platform::formatClassic(texts.countText, static_cast<long>(countBefore + records));
-            });
-        });
-    progress.Step(size, size);
+    FigureDatasetRead read;
+    try {
+        DatasetProgress progress(texts.loadingTitle);
+        read = ReadFigureDataset(outline, files.twoFiles ? &reserve : nullptr, layouts, loadedCount, existingNames,
+                                 rotation, [&](std::size_t records) {
+                                     progress.StepWith(StreamOffset(named), size, [&] {
+                                         return platform::formatClassic(texts.countText,
+                                                                        static_cast<long>(countBefore + records));
+                                     });
+                                 });
+        progress.Step(size, size);
+    } catch (const dataset::LineError& e) {
+        // Nothing of the file is taken: the collection stays as it was.
+        ui.Message(RefusedFileText(e.inReserveFile() ? files.reserve : files.outline, e.what()),
+                   LoaderUi::Icon::Error);
+        return std::nullopt;
+    }
+    if (outline.bad() || (files.twoFiles && reserve.bad())) {
+        ui.Message(RefusedFileText(outline.bad() ? files.outline : files.reserve, "the file could not be read to its end."),
+                   LoaderUi::Icon::Error);
+        return std::nullopt;
+    }
     return read;
 }
 

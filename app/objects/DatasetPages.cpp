@@ -57,6 +57,11 @@ std::string CannotOpenText(const std::string& path)
     return "Cannot open " + path + ": " + std::strerror(errno);
 }
 
+std::string RefusedFileText(const std::string& path, const std::string& reason)
+{
+    return "The file " + path + " was not loaded.\n" + reason;
+}
+
 std::uint64_t FileSize(const std::string& path)
 {
     std::error_code error;
@@ -91,15 +96,22 @@ void WriteDatasetFiles(const std::string& outlinePath, const std::string& outlin
         if (!out.flush())
             throw std::runtime_error("Cannot write " + file.target().string());
     };
-    std::optional<platform::SafeFileWriter> reserveFile;
     platform::SafeFileWriter outlineFile(outlinePath);
     write(outlineFile, outline);
-    if (reservePath) {
-        reserveFile.emplace(*reservePath);
-        write(*reserveFile, reserve);
-        reserveFile->commit();
+    if (!reservePath) {
+        outlineFile.commit();
+        progress.Step(total, total);
+        return;
     }
-    outlineFile.commit();
+    // Both files reach the disk before either is renamed, and a failed
+    // second rename puts the first file back: the pair on the disk is the
+    // old one or the new one. Only a process killed between the two renames
+    // can leave a new reserve file beside an old outline file; the formats
+    // leave no room for a mark that would let a reader tell (every line of a
+    // reserve file names a figure).
+    platform::SafeFileWriter reserveFile(*reservePath);
+    write(reserveFile, reserve);
+    platform::commitPair(reserveFile, outlineFile);
     progress.Step(total, total);
 }
 

@@ -26,6 +26,9 @@ ColumnLayout JoinedFields(const ColumnLayout& a, const ColumnLayout& b);
 std::optional<std::string> FilePreview(const std::string& path);
 // "Cannot open <path>: <reason>" from errno.
 std::string CannotOpenText(const std::string& path);
+// A file refused by its reader: "The file <path> was not loaded." and the
+// reason on the next line (a line error names its line and field).
+std::string RefusedFileText(const std::string& path, const std::string& reason);
 // The file's size in bytes, 0 when it cannot be told.
 std::uint64_t FileSize(const std::string& path);
 // Where the stream stands, 0 when it cannot be told.
@@ -63,7 +66,8 @@ private:
 };
 
 // Writes the outline file and, when reservePath is given, the reserve file
-// through the safe writer under a progress window; each file is replaced
-// only when written whole. Throws std::runtime_error with the reason.
+// through the safe writer under a progress window; the files are replaced
+// only when both were written whole, as a pair (platform::commitPair).
+// Throws std::runtime_error with the reason.
 void WriteDatasetFiles(const std::string& outlinePath, const std::string& outline, const std::string* reservePath,
                        const std::string& reserve, const std::string& title);

@@ -107,7 +107,9 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
         current.points.clear();
     };
     std::string line;
+    long number = 0;
     while (dataset::NextLine(in, line)) {
+        ++number;
         if (line[0] == '1') {
             close();
             result.headerSeen = true;
@@ -116,7 +118,7 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
             if (progress)
                 progress(static_cast<std::int32_t>(result.contours.size()) + 1);
         } else if (line[0] == '2' && result.headerSeen) {
-            current.points.push_back(dataset::PointFields(line, layout, turn ? &*turn : nullptr));
+            current.points.push_back(dataset::CheckedPoint(line, number, layout, turn ? &*turn : nullptr));
         }
     }
     close();

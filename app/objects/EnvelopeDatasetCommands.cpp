@@ -157,16 +157,28 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
             return LoadResult::Failed;
         }
         const std::uint64_t size = FileSize(path);
-        DatasetProgress progress("Loading Envelope");
-        read = ReadEnvelopeContours(in, layout, Names(plan.envelopes), tags, chosenNames,
-                                    set.rotateOnImport ? &set.importRotation : nullptr, [&](std::int32_t n) {
-                                        progress.StepWith(StreamOffset(in), size, [&] {
-                                            return platform::formatClassic("%d Contours Loaded", n);
+        try {
+            DatasetProgress progress("Loading Envelope");
+            read = ReadEnvelopeContours(in, layout, Names(plan.envelopes), tags, chosenNames,
+                                        set.rotateOnImport ? &set.importRotation : nullptr, [&](std::int32_t n) {
+                                            progress.StepWith(StreamOffset(in), size, [&] {
+                                                return platform::formatClassic("%d Contours Loaded", n);
+                                            });
                                         });
-                                    });
-        progress.Step(size, size);
+            progress.Step(size, size);
+        } catch (const dataset::LineError& e) {
+            // Nothing of the file is taken: the envelopes stay as they were.
+            ui.Message(RefusedFileText(path, e.what()), LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
+        if (in.bad()) {
+            ui.Message(RefusedFileText(path, "the file could not be read to its end."), LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
     }
-    if (!read.headerSeen) {
+    // Headers without a point make no contour: such a file holds no envelope
+    // either, and an Overwrite All must not empty the collection for it.
+    if (!read.headerSeen || read.contours.empty()) {
         ui.Message("No valid envelopes were found in the selected file.\nPlease check that the file is a properly "
                    "formatted envelope file.",
                    LoaderUi::Icon::Exclamation);

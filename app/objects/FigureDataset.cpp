@@ -16,52 +16,55 @@ constexpr std::size_t kName = 0, kX = 1, kLevel = 4, kOrientation = 5, kZoneFlag
 constexpr std::size_t kGroup = 1, kArea = 2, kThickness = 3, kVolume = 4, kOreTonnage = 5, kWaste = 6,
                       kOverburden = 7, kCoverage = 8, kFirstGrade = 9;
 
-void FillReserves(Figure& figure, std::string_view line, const ColumnLayout& reserve, std::size_t loadedCount)
+void FillReserves(Figure& figure, std::string_view line, long number, const ColumnLayout& reserve,
+                  std::size_t loadedCount)
 {
     using namespace dataset;
     figure.group = TextField(line, reserve, kGroup);
-    figure.area = DecimalOr(line, reserve, kArea, -1.0);
-    figure.thickness = DecimalOr(line, reserve, kThickness, -1.0);
-    figure.volume = DecimalOr(line, reserve, kVolume, -1.0);
-    figure.totalTonnage = DecimalOr(line, reserve, kOreTonnage, -1.0);
-    figure.wasteTonnage = DecimalOr(line, reserve, kWaste, -1.0);
-    figure.overburdenTonnage = DecimalOr(line, reserve, kOverburden, -1.0);
-    figure.coverage = DecimalOr(line, reserve, kCoverage, -1.0);
+    figure.area = CheckedDecimal(line, number, reserve, kArea, -1.0);
+    figure.thickness = CheckedDecimal(line, number, reserve, kThickness, -1.0);
+    figure.volume = CheckedDecimal(line, number, reserve, kVolume, -1.0);
+    figure.totalTonnage = CheckedDecimal(line, number, reserve, kOreTonnage, -1.0);
+    figure.wasteTonnage = CheckedDecimal(line, number, reserve, kWaste, -1.0);
+    figure.overburdenTonnage = CheckedDecimal(line, number, reserve, kOverburden, -1.0);
+    figure.coverage = CheckedDecimal(line, number, reserve, kCoverage, -1.0);
     figure.grades.assign(loadedCount, 0.0);
     for (std::size_t i = 0; i < loadedCount; ++i)
-        figure.grades[i] = DecimalField(line, reserve, kFirstGrade + i);
+        figure.grades[i] = CheckedDecimal(line, number, reserve, kFirstGrade + i);
 }
 
 // A cone level's reserves: the "Ore Tonnage" column goes into the total.
-void FillLevelReserves(Figure& figure, std::string_view line, const ColumnLayout& reserve, std::size_t loadedCount)
+void FillLevelReserves(Figure& figure, std::string_view line, long number, const ColumnLayout& reserve,
+                       std::size_t loadedCount)
 {
     using namespace dataset;
     constexpr std::size_t kLevelVolume = 1, kLevelOre = 2, kLevelWaste = 3, kLevelCoverage = 4, kLevelGrade = 5;
-    figure.volume = DecimalOr(line, reserve, kLevelVolume, -1.0);
-    figure.totalTonnage = DecimalOr(line, reserve, kLevelOre, -1.0);
-    figure.wasteTonnage = DecimalOr(line, reserve, kLevelWaste, -1.0);
-    figure.coverage = DecimalOr(line, reserve, kLevelCoverage, -1.0);
+    figure.volume = CheckedDecimal(line, number, reserve, kLevelVolume, -1.0);
+    figure.totalTonnage = CheckedDecimal(line, number, reserve, kLevelOre, -1.0);
+    figure.wasteTonnage = CheckedDecimal(line, number, reserve, kLevelWaste, -1.0);
+    figure.coverage = CheckedDecimal(line, number, reserve, kLevelCoverage, -1.0);
     figure.grades.assign(loadedCount, 0.0);
     for (std::size_t i = 0; i < loadedCount; ++i)
-        figure.grades[i] = DecimalField(line, reserve, kLevelGrade + i);
+        figure.grades[i] = CheckedDecimal(line, number, reserve, kLevelGrade + i);
 }
 
-void FillHeader(Figure& figure, std::string_view line, const FigureLayouts& layouts, std::size_t loadedCount)
+void FillHeader(Figure& figure, std::string_view line, long number, const FigureLayouts& layouts,
+                std::size_t loadedCount)
 {
     if (layouts.coneLevels)
-        FillLevelReserves(figure, line, layouts.reserve, loadedCount);
+        FillLevelReserves(figure, line, number, layouts.reserve, loadedCount);
     else
-        FillReserves(figure, line, layouts.reserve, loadedCount);
+        FillReserves(figure, line, number, layouts.reserve, loadedCount);
 }
 
-void FillPlane(Figure& figure, std::string_view line, const FigureLayouts& layouts)
+void FillPlane(Figure& figure, std::string_view line, long number, const FigureLayouts& layouts)
 {
     if (layouts.coneLevels)
         return;
     const ColumnLayout& vertex = layouts.vertex;
-    figure.level = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kLevel, -1));
-    figure.orientation = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kOrientation, -1));
-    figure.zoneFlag = static_cast<std::int32_t>(dataset::WholeOr(line, vertex, kZoneFlag, 0));
+    figure.level = static_cast<std::int32_t>(dataset::CheckedWhole(line, number, vertex, kLevel, -1));
+    figure.orientation = static_cast<std::int32_t>(dataset::CheckedWhole(line, number, vertex, kOrientation, -1));
+    figure.zoneFlag = static_cast<std::int32_t>(dataset::CheckedWhole(line, number, vertex, kZoneFlag, 0));
 }
 
 void AddPoint(Figure& figure, const DPoint3D& p)
@@ -156,17 +159,19 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         return true;
     };
     std::string line;
+    long number = 0;
     if (!reserve) {
         Figure* current = nullptr;
         while (dataset::NextLine(outline, line)) {
+            ++number;
             if (line[0] == '1') {
                 if (!named(dataset::TextField(line, layouts.vertex, kName)))
                     return result;
                 current = &result.figures.back();
-                FillHeader(*current, line, layouts, loadedCount);
-                FillPlane(*current, line, layouts);
+                FillHeader(*current, line, number, layouts, loadedCount);
+                FillPlane(*current, line, number, layouts);
             } else if (line[0] == '2' && current) {
-                AddPoint(*current, dataset::PointFields(line, layouts.vertex, turning));
+                AddPoint(*current, dataset::CheckedPoint(line, number, layouts.vertex, turning));
             }
         }
         return result;
@@ -176,29 +181,40 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
     // points after it.
     struct Outline {
         std::string header;
+        long number = 0;
         std::vector<DPoint3D> points;
     };
     std::unordered_map<std::string, Outline> outlines;
     Outline* collecting = nullptr;
     while (dataset::NextLine(outline, line)) {
+        ++number;
         if (line[0] == '1') {
             auto [it, fresh] = outlines.try_emplace(dataset::TextField(line, layouts.vertex, kName));
             collecting = fresh ? &it->second : nullptr;
-            if (collecting)
+            if (collecting) {
                 collecting->header = line;
+                collecting->number = number;
+            }
         } else if (line[0] == '2' && collecting) {
-            collecting->points.push_back(dataset::PointFields(line, layouts.vertex, turning));
+            collecting->points.push_back(dataset::CheckedPoint(line, number, layouts.vertex, turning));
         }
     }
+    number = 0;
     while (dataset::NextLine(*reserve, line)) {
+        ++number;
         if (!named(dataset::TextField(line, layouts.reserve, kName)))
             return result;
         Figure& figure = result.figures.back();
-        FillHeader(figure, line, layouts, loadedCount);
+        try {
+            FillHeader(figure, line, number, layouts, loadedCount);
+        } catch (dataset::LineError& e) {
+            e.setReserveFile();
+            throw;
+        }
         const auto it = outlines.find(figure.name);
         if (it == outlines.end())
             continue;
-        FillPlane(figure, it->second.header, layouts);
+        FillPlane(figure, it->second.header, it->second.number, layouts);
         for (const DPoint3D& p : it->second.points)
             AddPoint(figure, p);
     }

@@ -111,6 +111,13 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
     }
+    // A file of no figure changes nothing, an Overwrite All included.
+    if (read->figures.empty()) {
+        ui.Message("No valid figures were found in the selected file.\nPlease check that the file is a properly "
+                   "formatted figure file.",
+                   LoaderUi::Icon::Exclamation);
+        return LoadResult::Failed;
+    }
 
     std::vector<Figure> figures = overwriteAll ? std::vector<Figure>{} : set.figures;
     for (Figure& f : read->figures)

@@ -68,6 +68,8 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
         return false;
     }
 
+    // Scratch files of settings saves a killed run left behind.
+    platform::SettingsStore::removeLeftScratchFiles();
     m_recentFiles.ReadList(*OpenAppSettings());
     // The title blocks of the section maps name the owner of this copy.
     quarrix::mapOwnerText() = RegisteredOwner(*OpenAppSettings());

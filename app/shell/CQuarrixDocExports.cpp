@@ -9,16 +9,29 @@
 #include "model/ResourceReport.h"
 #include "model/ResourceReportSheet.h"
 
+#include <string>
+
+namespace {
+
+// The message of a failed command, then what the system said.
+std::string WithReason(const std::string& message, const std::string& reason)
+{
+    return reason.empty() ? message : message + "\n" + reason;
+}
+
+} // namespace
+
 void CQuarrixDoc::OnExportBlocks()
 {
     BlockModel& model = theBlockModel();
     bool cancelled = false;
+    std::string reason;
     // A cancel anywhere, the rotation's included, is no failure.
-    const int result = model.ExportBlocksFile(&cancelled);
+    const int result = model.ExportBlocksFile(&cancelled, &reason);
     if (cancelled)
         return;
     if (!result) {
-        ExportPrompts::Current().Message("Error in exporting Blocks");
+        ExportPrompts::Current().Message(WithReason("Error in exporting Blocks", reason));
         return;
     }
     SetModifiedFlag(true);
@@ -29,12 +42,13 @@ void CQuarrixDoc::OnExportComposites()
 {
     CompositeModel& composites = theCompositeModel();
     bool cancelled = false;
+    std::string reason;
     // A cancel anywhere, the rotation's included, is no failure.
-    const int result = composites.ExportCompositesFile(&cancelled);
+    const int result = composites.ExportCompositesFile(&cancelled, &reason);
     if (cancelled)
         return;
     if (!result) {
-        ExportPrompts::Current().Message("Error in exporting Composites");
+        ExportPrompts::Current().Message(WithReason("Error in exporting Composites", reason));
         return;
     }
     SetModifiedFlag(true);
@@ -72,5 +86,5 @@ void CQuarrixDoc::OnResourceReport()
     }
     const std::string title = GetTitle().isEmpty() ? std::string("Unnamed Project") : GetTitle().toStdString();
     if (!report.WriteReport(title))
-        ExportPrompts::Current().Message("Error in writing to Resource Report File");
+        ExportPrompts::Current().Message(WithReason("Error in writing to Resource Report File", report.error));
 }

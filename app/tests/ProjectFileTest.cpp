@@ -33,7 +33,9 @@
 
 #include "view/SceneItems.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoL3d.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoClassificationByScript.h"
 #include "domain/estimation/GeoEstimationByScript.h"
@@ -44,6 +46,7 @@
 #include "platform/CompoundFile.h"
 
 #include "FileSizeLimit.h"
+#include "envelopes/TestEnvelopes.h"
 #include "ProjectContents.h"
 #include "ModalHelper.h"
 #include "ProjectFixture.h"
@@ -59,6 +62,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace fx = project_fixture;
@@ -744,4 +748,43 @@ TEST_F(ProjectFileTest, aLoadedProjectShowsItsBinsCameraAndGridInTheScene)
     const bool gridShown = theProjectSettings().m_bGridShown != 0;
     EXPECT_EQ(SceneItems(theScene().findSegment("?Univers/grid")).empty(), !gridShown);
     EXPECT_EQ(theScene().childNames("?Univers/3DBox"), (std::vector<std::string>{"x", "y", "z"}));
+}
+
+// A project whose envelope set holds a blocks envelope with a grid and a run
+// as long as an index can count, drawn as blocks: the file is small, and
+// opening it and taking its runs on the model's grid cost the memory and the
+// work of the model's blocks.
+TEST_F(ProjectFileTest, aRunAsLongAsAnIndexCanCountOpensInTheModelsMeasure)
+{
+    fileOf(1095, "p.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+    const GeoBlocksGrid model = theBlockModel().GetBlocksGrid();
+    GeoBlocksGrid huge = model;
+    huge.setGridA(model.getXBlockSize(), model.getYBlockSize(), model.getZBlockSize(), model.getXGridOrigin(),
+                  model.getYGridOrigin(), model.getZGridOrigin(), model.getXMinGridIndex(), model.getYMinGridIndex(),
+                  model.getZMinGridIndex(), kLast, model.getYMinGridIndex(), model.getZMinGridIndex());
+    GeoL3d runs(huge);
+    TestRunsWriter::add(&runs, model.getYMinGridIndex(), model.getZMinGridIndex(), {model.getXMinGridIndex(), kLast});
+    std::string name = "long";
+    doc->GetEnvelopesSet()->add(new GeoBlocksEnvelope(runs), "", &name, "", "", "");
+    ASSERT_TRUE(doc->GetEnvelopesSet()->setDisplay(name, 200, 0, 0, 1, 0, 0));
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("long.qrd")));
+    EXPECT_LT(std::filesystem::file_size(file("long.qrd")), 64u * 1024);
+    doc->GetEnvelopesSet()->clear();
+
+    // Opened in this process: the program's windows cannot be forked into a
+    // child under a memory limit (the domain's tests measure that).
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("long.qrd")));
+    GeoEnvelopesSet& set = *doc->GetEnvelopesSet();
+    ASSERT_GE(set.findName(name), 0);
+    GeoL3d modelRuns(model);
+    ASSERT_TRUE(set.getL3d(name, &modelRuns));
+    std::size_t blocks = 0;
+    for (std::int32_t z = model.getZMinGridIndex(); z <= model.getZMaxGridIndex(); ++z)
+        for (std::int32_t y = model.getYMinGridIndex(); y <= model.getYMaxGridIndex(); ++y)
+            blocks += modelRuns.getAllX(y, z, model.getXMinGridIndex(), model.getXMaxGridIndex()).size();
+    EXPECT_EQ(blocks, static_cast<std::size_t>(model.getXNumberOfBlocks()));
+    const std::unique_ptr<GeoEnvelope> mirror(set.getEnvelope(name)->invertXY());
+    EXPECT_NE(mirror, nullptr);
 }

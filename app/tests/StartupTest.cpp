@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -26,7 +27,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 TEST(StartupTest, numberLocaleIsCAfterTheApplicationStarts)
 {
@@ -117,23 +121,27 @@ TEST(StartupTest, embeddingStartsShowNoWindowAndAMissingProjectLeavesAnEmptyWind
     app->mainFrame()->close();
 }
 
-TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
+// A project set up (so that the commands that save are enabled), saved as
+// first, and the program started anew with first named on its command line.
+static void startWithSavedProject(CQuarrixApp* app, const QString& first)
 {
-    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
-    const CMainFrame::StartUpOptions quiet{false, false, 0};
-    QTemporaryDir dir;
-    const QString first = dir.filePath(QStringLiteral("first.qrd"));
-    const QString second = dir.filePath(QStringLiteral("second.qrd"));
-    // A project set up, so that the commands that save are enabled.
     theProjectSettings().m_bProjectInitialised = 1;
     {
         CQuarrixDoc writer;
         ASSERT_TRUE(writer.OnSaveDocument(first));
     }
-
-    // A project named on the command line opens and leads the recent files.
     CQuarrixApp::closeAllWindows();
-    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix", first}, quiet));
+    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix", first}, CMainFrame::StartUpOptions{false, false, 0}));
+}
+
+TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.qrd"));
+    const QString second = dir.filePath(QStringLiteral("second.qrd"));
+    // A project named on the command line opens and leads the recent files.
+    ASSERT_NO_FATAL_FAILURE(startWithSavedProject(app, first));
     CQuarrixDoc* doc = app->document();
     CMainFrame* frame = app->mainFrame();
     EXPECT_EQ(doc->GetPathName(), QFileInfo(first).absoluteFilePath());
@@ -174,4 +182,45 @@ TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
     CQuarrixApp::closeAllWindows();
     theProjectSettings() = CProjectSettings();
     theCookieStores().Clear();
+}
+
+// A settings file that cannot be written (here a folder stands in its
+// place): the recent files of a project save are told lost once a run,
+// with the file and the reason, and the save of the project itself stands.
+TEST(StartupTest, aFailedSettingsSaveIsToldOnceWithTheFileAndTheReason)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.qrd"));
+    const QString second = dir.filePath(QStringLiteral("second.qrd"));
+    ASSERT_NO_FATAL_FAILURE(startWithSavedProject(app, first));
+    const std::string settings =
+        QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName()).fileName().toStdString();
+    const std::string kept = settings + ".kept";
+    std::error_code ec;
+    std::filesystem::rename(settings, kept, ec);
+    const bool hadFile = !ec;
+    std::filesystem::create_directories(settings);
+    std::vector<std::string> told;
+    SetSettingsFailureReporter([&](const std::string& text) { told.push_back(text); });
+
+    CQuarrixDoc* doc = app->document();
+    doc->m_askFileName = [&second](bool, const QString&) { return second; };
+    doc->SetModifiedFlag();
+    app->mainFrame()->action(CommandIds::ID_FILE_SAVE_AS)->trigger();
+    EXPECT_TRUE(QFileInfo::exists(second));
+    doc->SetModifiedFlag();
+    app->mainFrame()->action(CommandIds::ID_FILE_SAVE)->trigger();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "The settings could not be saved to " + settings + ": Cannot create " + settings +
+                           ": it is a folder");
+
+    // Closing the window saves the bar layout: told already, not again.
+    CQuarrixApp::closeAllWindows();
+    EXPECT_EQ(told.size(), 1u);
+    std::filesystem::remove(settings);
+    if (hadFile)
+        std::filesystem::rename(kept, settings);
+    SetSettingsFailureReporter(nullptr);
+    theProjectSettings() = CProjectSettings();
 }

@@ -182,16 +182,19 @@ void GeoEnvelopesSetDisplayPeer::addBlocksEnvelope(const GeoL3d& runs)
 {
     scene::Scene& s = theScene();
     const GeoBlocksGrid grid = runs.getGrid();
-    const std::int32_t y0 = grid.getYMinGridIndex(), y1 = grid.getYMaxGridIndex();
-    const std::int32_t z0 = grid.getZMinGridIndex(), z1 = grid.getZMaxGridIndex();
-    for (std::int32_t y = y0; y <= y1; ++y)
-        for (std::int32_t z = z0; z <= z1; ++z)
-            for (const std::int32_t x : runs.getAllX(y, z)) {
-                double cx = 0.0, cy = 0.0, cz = 0.0;
-                grid.getBlockCenter(x, y, z, &cx, &cy, &cz);
-                s.insertMarker({static_cast<float>(cx - m_origin[0]), static_cast<float>(cy - m_origin[1]),
-                                static_cast<float>(cz - m_origin[2])});
-            }
+    // The runs of a blocks envelope come on the envelope's own grid, which a
+    // file may make as long as an index can count: only the stored rows are
+    // visited, and each is clipped to the model's grid before it is listed.
+    for (const auto& [y, z] : runs.rowsWithRuns()) {
+        if (!m_grid.isInLimits(m_grid.getXMinGridIndex(), y, z))
+            continue;
+        for (const std::int32_t x : runs.getAllX(y, z, m_grid.getXMinGridIndex(), m_grid.getXMaxGridIndex())) {
+            double cx = 0.0, cy = 0.0, cz = 0.0;
+            grid.getBlockCenter(x, y, z, &cx, &cy, &cz);
+            s.insertMarker({static_cast<float>(cx - m_origin[0]), static_cast<float>(cy - m_origin[1]),
+                            static_cast<float>(cz - m_origin[2])});
+        }
+    }
 }
 
 void GeoEnvelopesSetDisplayPeer::addFacesEnvelope(const GeoFacesEnvelope& envelope)

@@ -1,19 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The envelope set: a set of 1,000 envelopes (faces envelopes of 2,000
-// triangles and boolean envelopes) written to a set file with
-// saveToFile and merged back with insert, in each file mode; and the block
-// runs of a boolean envelope over three triangulated solids through the
-// set's cache, first computed, then answered from the cache.
+// The envelope set: sets of blocks envelopes read from set files and
+// tables (the runs checked against their grids); one blocks envelope whose
+// run is as long as an index can count, opened in each stored form and used
+// on a model; a set of 1,000 envelopes (faces envelopes of 2,000 triangles
+// and boolean envelopes) written to a set file with saveToFile and merged
+// back with insert, in each file mode; and the block runs of a boolean
+// envelope over three triangulated solids through the set's cache, first
+// computed, then answered from the cache.
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/solids/GeoFacesEnvelope.h"
+#include "domain/sql/SqlQuery.h"
+#include "domain/sql/SqlResult.h"
+#include "domain/sql/Sqlite3Context.h"
+#include "envelopes/TestEnvelopes.h"
 #include "envelopes/TestFacesEnvelopes.h"
+
+#include "MachineLoad.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <limits>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -158,3 +178,216 @@ void BM_BooleanRunsCached(benchmark::State& state)
 BENCHMARK(BM_BooleanRunsCached)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+// Sets of 40 blocks envelopes of 2,000 stored rows each (a grid of 100 x 100
+// x 20 blocks, two runs a row) read back the ways the program reads them:
+// inserted from a set file in each mode (0 to 2), or loaded from a table
+// and every envelope fetched in set order (3) or in random order (4). The
+// runs read are checked against their grid, and a table load checks that
+// every stored envelope can be found by its key. The floor, measured in the
+// same run, reads the same bytes: the file, or every stored form of the table.
+struct BlocksSetFiles {
+    static constexpr int kEnvelopes = 40;
+    // Names only, for files another fixture writes.
+    struct Empty {};
+    explicit BlocksSetFiles(Empty) {}
+    BlocksSetFiles()
+    {
+        GeoEnvelopesSet source;
+        GeoEnvelopesSet* const master = GeoEnvelopesSet::getMaster(nullptr);
+        GeoEnvelopesSet::getMaster(&source);
+        GeoBlocksGrid grid;
+        grid.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 100, 100, 20);
+        for (int e = 0; e < kEnvelopes; ++e) {
+            GeoL3d runs(grid);
+            for (std::int32_t z = 1; z <= 20; ++z)
+                for (std::int32_t y = 1; y <= 100; ++y)
+                    TestRunsWriter::add(&runs, y, z, {1 + (y + e) % 20, 30 + z, 50 + z % 7, 90 + e % 10});
+            std::string name = "blocks" + std::to_string(e);
+            source.add(new GeoBlocksEnvelope(runs), "l3d", &name, "/data", name + ".l3d", "");
+        }
+        std::vector<std::int32_t> all;
+        for (std::int32_t i = 0; i < source.size(); ++i)
+            all.push_back(i);
+        for (std::int32_t mode : {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+            files[mode] = scratch(".blocks" + std::to_string(mode)).string();
+            source.saveToFile(files[mode].c_str(), all, mode, false);
+        }
+        table = scratch(".blocks.db").string();
+        std::filesystem::remove(table);
+        source.saveToDB(new Sqlite3Context(table));
+        source.closeDB();
+        GeoEnvelopesSet::getMaster(master);
+    }
+    ~BlocksSetFiles()
+    {
+        for (const std::string& file : files)
+            std::filesystem::remove(file);
+        std::filesystem::remove(table);
+    }
+    std::string files[3];
+    std::string table;
+};
+
+const BlocksSetFiles& blocksSetFiles()
+{
+    static const BlocksSetFiles files;
+    return files;
+}
+
+// Reads the bytes the load reads, without making anything of them.
+double floorSeconds(const BlocksSetFiles& files, std::int64_t mode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t bytes = 0;
+    if (mode < 3) {
+        std::ifstream in(files.files[mode], std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes = text.size();
+    } else {
+        Sqlite3Context db(files.table);
+        SqlResult result;
+        SqlQuery{db}("SELECT Key, Value FROM KRV_SET_ENVELOPE;", &result);
+        while (!result.empty())
+            bytes += result.fetch().size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LoadBlocksEnvelopes(benchmark::State& state)
+{
+    const BlocksSetFiles& files = blocksSetFiles();
+    const std::int64_t mode = state.range(0);
+    std::vector<std::int32_t> order(BlocksSetFiles::kEnvelopes);
+    std::iota(order.begin(), order.end(), 0);
+    if (mode == 4)
+        std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    double floor = 1e30, load = 0, check = 0;
+    std::int64_t loads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        floor = std::min(floor, floorSeconds(files, mode));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        GeoEnvelopesSet set;
+        GeoEnvelopesSet* const master = GeoEnvelopesSet::getMaster(nullptr);
+        GeoEnvelopesSet::getMaster(&set);
+        if (mode < 3) {
+            std::vector<std::string> names;
+            benchmark::DoNotOptimize(set.insert(files.files[mode].c_str(), static_cast<std::int32_t>(mode), &names));
+        } else {
+            set.loadFromDB(new Sqlite3Context(files.table));
+            for (const std::int32_t index : order)
+                benchmark::DoNotOptimize(set.getEnvelope(index));
+        }
+        load += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++loads;
+        if (mode >= 3) {
+            // The table's own check, timed alone on an open connection, as
+            // the load runs it: one search by key a row.
+            state.PauseTiming();
+            Sqlite3Context db(files.table);
+            SqlResult first;
+            SqlQuery{db}("SELECT Name FROM KRV_SET_ENVELOPE LIMIT 1;", &first);
+            const auto checkStart = std::chrono::steady_clock::now();
+            SqlResult lost;
+            SqlQuery{db}("SELECT a.Name FROM KRV_SET_ENVELOPE AS a WHERE a.Type BETWEEN 100 AND 105 AND NOT EXISTS "
+                         "(SELECT 1 FROM KRV_SET_ENVELOPE AS b WHERE b.Key = a.Key AND length(b.Value) > 0) LIMIT 1;",
+                         &lost);
+            benchmark::DoNotOptimize(lost.empty());
+            check += std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStart).count();
+            state.ResumeTiming();
+        }
+        state.counters["envelopes"] = set.size();
+        set.closeDB();
+        GeoEnvelopesSet::getMaster(master);
+    }
+    state.counters["floor_ms"] = floor * 1000.0;
+    state.counters["ratio"] = load / static_cast<double>(std::max<std::int64_t>(loads, 1)) / floor;
+    if (mode >= 3)
+        state.counters["check_share_%"] = 100.0 * check / load;
+    state.counters["load"] = machineLoad();
+    state.SetLabel(mode < 3 ? "set file, mode " + std::to_string(mode) : mode == 3 ? "table, in order" : "table, random");
+}
+BENCHMARK(BM_LoadBlocksEnvelopes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One blocks envelope whose stored grid and run reach the largest index a
+// file can hold (X 1 to 2147483647), opened in each stored form (set file
+// modes 0 to 2, table 3) and used on a model of 100 x 100 x 20 blocks the
+// way the program uses it: its runs taken on the model's grid and listed,
+// its volume on the model and its mirror image. The floor reads the same
+// bytes, as above.
+struct LongRunFiles {
+    LongRunFiles()
+    {
+        GeoEnvelopesSet source;
+        GeoEnvelopesSet* const master = GeoEnvelopesSet::getMaster(nullptr);
+        GeoEnvelopesSet::getMaster(&source);
+        constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+        GeoBlocksGrid huge;
+        huge.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, kLast, 1, 1);
+        GeoL3d runs(huge);
+        TestRunsWriter::add(&runs, 1, 1, {1, kLast});
+        std::string name = "long";
+        source.add(new GeoBlocksEnvelope(runs), "l3d", &name, "/data", "long.l3d", "");
+        for (std::int32_t mode : {GEO_SERIAL_BINARY, GEO_SERIAL_TEXT, GEO_SERIAL_TAGGED}) {
+            set.files[mode] = scratch(".long" + std::to_string(mode)).string();
+            source.saveToFile(set.files[mode].c_str(), {0}, mode, false);
+        }
+        set.table = scratch(".long.db").string();
+        std::filesystem::remove(set.table);
+        source.saveToDB(new Sqlite3Context(set.table));
+        source.closeDB();
+        GeoEnvelopesSet::getMaster(master);
+        model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 100, 100, 20);
+    }
+    BlocksSetFiles set{BlocksSetFiles::Empty{}};
+    GeoBlocksGrid model;
+};
+
+void BM_OpenLongRun(benchmark::State& state)
+{
+    static const LongRunFiles files;
+    const std::int64_t mode = state.range(0);
+    double floor = 1e30, open = 0;
+    std::int64_t opens = 0;
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        floor = std::min(floor, floorSeconds(files.set, mode));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        GeoEnvelopesSet set;
+        GeoEnvelopesSet* const master = GeoEnvelopesSet::getMaster(nullptr);
+        GeoEnvelopesSet::getMaster(&set);
+        if (mode < 3) {
+            std::vector<std::string> names;
+            set.insert(files.set.files[mode].c_str(), static_cast<std::int32_t>(mode), &names);
+        } else {
+            set.loadFromDB(new Sqlite3Context(files.set.table));
+        }
+        if (GeoEnvelope* envelope = set.getEnvelope(0)) {
+            const GeoBlocksGrid& model = files.model;
+            GeoL3d runs(model);
+            set.getL3d(set.getNameByIndex(0), &runs);
+            blocks = 0;
+            for (std::int32_t z = model.getZMinGridIndex(); z <= model.getZMaxGridIndex(); ++z)
+                for (std::int32_t y = model.getYMinGridIndex(); y <= model.getYMaxGridIndex(); ++y)
+                    blocks += runs.getAllX(y, z, model.getXMinGridIndex(), model.getXMaxGridIndex()).size();
+            benchmark::DoNotOptimize(envelope->getVolume(model));
+            const std::unique_ptr<GeoEnvelope> mirror(envelope->invertXY());
+            benchmark::DoNotOptimize(mirror.get());
+        }
+        open += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++opens;
+        set.closeDB();
+        GeoEnvelopesSet::getMaster(master);
+    }
+    state.counters["blocks"] = static_cast<double>(blocks);
+    state.counters["floor_ms"] = floor * 1000.0;
+    state.counters["ratio"] = open / static_cast<double>(std::max<std::int64_t>(opens, 1)) / floor;
+    state.counters["load"] = machineLoad();
+    state.SetLabel(mode < 3 ? "set file, mode " + std::to_string(mode) : "table");
+}
+BENCHMARK(BM_OpenLongRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);

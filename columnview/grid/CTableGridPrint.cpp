@@ -4,11 +4,18 @@
 #include "columnview/CTableGrid.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "platform/SafeFileWriter.h"
+
+#include <exception>
+#include <string_view>
 
 struct CTableGrid::PrintJob {
     QFont font;
@@ -192,8 +199,26 @@ void CTableGrid::printPage(QPainter& dc, const PrintJob& job, int page) const
     dc.restore();
 }
 
+namespace {
+
+// Paints every page of the job on the device; false when a new page could
+// not be started.
+template <class PrintPage>
+bool paintPages(QPagedPaintDevice& device, int pages, PrintPage&& printPage)
+{
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !device.newPage())
+            return false;
+        printPage(page);
+    }
+    return true;
+}
+
+} // namespace
+
 int CTableGrid::PrintGrid(QPrinter* printer)
 {
+    m_printError.clear();
     QPrinter own(QPrinter::HighResolution);
     if (!printer) {
         QPrintDialog dialog(&own, this);
@@ -208,18 +233,54 @@ int CTableGrid::PrintGrid(QPrinter* printer)
     while (titled && titled->windowTitle().isEmpty())
         titled = titled->parentWidget();
     printer->setDocName(titled ? titled->windowTitle() : QApplication::applicationDisplayName());
-    QPainter dc;
-    if (!dc.begin(printer))
-        return -1;
     const QRect area = printer->pageLayout().paintRectPixels(printer->resolution());
     const PrintJob job = beginPrinting(area.size(), QSize(logicalDpiX(), logicalDpiY()),
                                        QSize(printer->logicalDpiX(), printer->logicalDpiY()));
-    for (int page = 1; page <= job.pages(); ++page) {
-        if (page > 1 && !printer->newPage()) {
-            dc.end();
+    const auto printOne = [&](QPainter& dc) { return [&](int page) { printPage(dc, job, page); }; };
+
+    // A PDF file is made in memory and written through the safe writer: a
+    // full disk leaves the old file and is told, never a cut file.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&bytes);
+            pdf.setPageLayout(printer->pageLayout());
+            pdf.setResolution(printer->resolution());
+            pdf.setTitle(printer->docName());
+            pdf.setCreator(printer->creator());
+            QPainter dc;
+            if (!dc.begin(&pdf)) {
+                m_printError = QStringLiteral("The printer could not be started.");
+                return -1;
+            }
+            const bool paged = paintPages(pdf, job.pages(), printOne(dc));
+            if (!dc.end() || !paged) {
+                m_printError = QStringLiteral("The printer could not be started.");
+                return -1;
+            }
+        }
+        try {
+            platform::writeFileAtomically(printer->outputFileName().toStdString(),
+                                          std::string_view(bytes.data().constData(),
+                                                           static_cast<std::size_t>(bytes.data().size())));
+        } catch (const std::exception& e) {
+            m_printError = QStringLiteral("The grid was not printed to %1.\n%2")
+                               .arg(printer->outputFileName(), QString::fromStdString(e.what()));
             return -1;
         }
-        printPage(dc, job, page);
+        return 1;
     }
-    return dc.end() ? 1 : -1;
+
+    QPainter dc;
+    if (!dc.begin(printer)) {
+        m_printError = QStringLiteral("The printer could not be started.");
+        return -1;
+    }
+    const bool paged = paintPages(*printer, job.pages(), printOne(dc));
+    if (!dc.end() || !paged) {
+        m_printError = QStringLiteral("The printer could not be started.");
+        return -1;
+    }
+    return 1;
 }

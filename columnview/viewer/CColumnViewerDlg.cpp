@@ -103,7 +103,7 @@ void CColumnViewerDlg::buildMenus()
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     QAction* print = add(file, "&Print...\tCtrl+P", kPrint, [this] {
         if (m_grid->PrintGrid(printer) < 0)
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("The printer could not be started."));
+            QMessageBox::warning(this, windowTitle(), m_grid->PrintError());
     });
     add(file, "E&xit", kExit, [this] { reject(); });
     file->addSeparator();

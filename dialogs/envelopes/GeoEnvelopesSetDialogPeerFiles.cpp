@@ -150,6 +150,7 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
     const int index = answer->filterIndex;
     bool done = false;
     m_cancelled = false;
+    m_readReason.clear();
     {
         const CPersistentWaitCursor wait;
         const dialtrix::ColumnDialogWatch columns;
@@ -171,7 +172,8 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
     }
     // The readers tell nothing themselves: a file refused is told here, once.
     if (!done && !m_cancelled)
-        error("Unable to read the file:\n" + path, dialtrix::MessageOwner::ActiveWindow);
+        error("Unable to read the file:\n" + path + (m_readReason.empty() ? std::string() : "\n" + m_readReason),
+              dialtrix::MessageOwner::ActiveWindow);
     if (names)
         *names = std::move(added);
     return done;
@@ -212,7 +214,7 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
     }
     if (kind == "volume") {
         auto faces = std::make_unique<GeoFacesEnvelope>();
-        return faces->loadFrom(path) ? faces.release() : nullptr;
+        return faces->loadFrom(path, &m_readReason) ? faces.release() : nullptr;
     }
     return nullptr;
 }

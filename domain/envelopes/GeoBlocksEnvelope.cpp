@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -218,18 +220,47 @@ GeoEnvelope* GeoBlocksEnvelope::invertXY()
     mirror->m_blocks.clear();
     mirror->m_runs = std::make_unique<GeoL3d>(grid);
     mirror->m_runs->setSerialMode(getSerialMode());
-    for (std::int32_t k = grid.getZMinGridIndex(); k <= grid.getZMaxGridIndex(); ++k)
-        for (std::int32_t j = grid.getYMinGridIndex(); j <= grid.getYMaxGridIndex(); ++j) {
-            const std::vector<std::int32_t> runs = m_runs->getX(j, k);
-            for (std::size_t p = 0; p + 1 < runs.size(); p += 2)
-                for (std::int32_t i = runs[p]; i <= runs[p + 1]; ++i) {
-                    double x = 0, y = 0, z = 0;
-                    grid.getBlockCenter(i, j, k, &x, &y, &z);
-                    mirror->addBlock(y, x, z);
-                }
-        }
     mirror->m_runsValid = false;
     mirror->m_blocksPending = true;
+
+    // Only the blocks whose image lies inside the grid: the runs are turned
+    // into runs on that grid, which drops every other block. The X indices
+    // whose centres fall within the grid's Y faces are found by arithmetic,
+    // so that a run as long as an index can count costs nothing beyond them.
+    const double sx = grid.getXBlockSize();
+    if (!std::isfinite(sx) || sx == 0.0)
+        return mirror;
+    const double yLow = grid.getYMinGridExtent() - std::fabs(grid.getYBlockSize()) / 2.0;
+    const double yHigh = grid.getYMaxGridExtent() + std::fabs(grid.getYBlockSize()) / 2.0;
+    const double xLow = grid.getXMinGridExtent() - std::fabs(sx) / 2.0;
+    const double xHigh = grid.getXMaxGridExtent() + std::fabs(sx) / 2.0;
+    double a = (yLow - grid.getXGridOrigin()) / sx + 1.0;
+    double b = (yHigh - grid.getXGridOrigin()) / sx + 1.0;
+    if (a > b)
+        std::swap(a, b);
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+    if (!(a <= kHighest && b >= kLowest))
+        return mirror;
+    const auto firstImage = static_cast<std::int64_t>(std::ceil(std::max(a, kLowest)));
+    const auto lastImage = static_cast<std::int64_t>(std::floor(std::min(b, kHighest)));
+    for (const auto& [j, k] : m_runs->rowsWithRuns()) {
+        double x = 0, y = 0, z = 0;
+        grid.getBlockCenter(grid.getXMinGridIndex(), j, k, &x, &y, &z);
+        // The row's centre Y becomes the image's X.
+        if (!(y >= xLow && y < xHigh))
+            continue;
+        const std::vector<std::int32_t> runs = m_runs->getX(j, k);
+        for (std::size_t p = 0; p + 1 < runs.size(); p += 2) {
+            const std::int64_t from = std::max<std::int64_t>({runs[p], grid.getXMinGridIndex(), firstImage});
+            const std::int64_t to = std::min<std::int64_t>({runs[p + 1], grid.getXMaxGridIndex(), lastImage});
+            for (std::int64_t i = from; i <= to; ++i) {
+                grid.getBlockCenter(static_cast<std::int32_t>(i), j, k, &x, &y, &z);
+                if (x >= yLow && x < yHigh)
+                    mirror->addBlock(y, x, z);
+            }
+        }
+    }
     return mirror;
 }
 

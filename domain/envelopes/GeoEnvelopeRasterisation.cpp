@@ -105,9 +105,11 @@ bool GeoEnvelope::computeL3d(GeoL3d* runs)
 
     std::vector<std::int32_t> rowRuns;
     std::vector<double> rowCrossings;
-    for (std::int32_t k = k1; k <= k2; ++k) {
+    for (std::int64_t kk = k1; kk <= k2; ++kk) {
+        const auto k = static_cast<std::int32_t>(kk);
         setProgressPerMille(k2 == k1 ? 0 : static_cast<std::int32_t>(std::int64_t{k - k1} * 1000 / (k2 - k1)));
-        for (std::int32_t j = j1; j <= j2; ++j) {
+        for (std::int64_t jj = j1; jj <= j2; ++jj) {
+            const auto j = static_cast<std::int32_t>(jj);
             double x = 0, y = 0, z = 0;
             grid.getBlockCenter(i1, j, k, &x, &y, &z);
             if (breakRequested()) {
@@ -181,15 +183,18 @@ void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values)
     };
     std::vector<std::int32_t> rowRuns;
     std::vector<double> crossings;
-    for (std::int32_t j = j1; j <= j2; ++j) {
-        for (std::int32_t k = k1; k <= k2; ++k) {
+    for (std::int64_t jj = j1; jj <= j2; ++jj) {
+        const auto j = static_cast<std::int32_t>(jj);
+        for (std::int64_t kk = k1; kk <= k2; ++kk) {
+            const auto k = static_cast<std::int32_t>(kk);
             rowRuns.clear();
             crossings.clear();
-            for (std::int32_t i = i1; i <= i2; ++i) {
+            for (std::int64_t ii = i1; ii <= i2; ++ii) {
+                const auto i = static_cast<std::int32_t>(ii);
                 if (!isInsideMark(i, j, k))
                     continue;
                 std::int32_t last = i;
-                while (last + 1 <= i2 && isInsideMark(last + 1, j, k))
+                while (last < i2 && isInsideMark(last + 1, j, k))
                     ++last;
                 double x = 0, y = 0, z = 0;
                 rowRuns.push_back(i);
@@ -198,7 +203,7 @@ void GeoEnvelope::getL3dFromGrid(GeoL3d* runs, GeoGridValues* values)
                 crossings.push_back(x);
                 grid.getBlockCenter(last, j, k, &x, &y, &z);
                 crossings.push_back(x);
-                i = last;
+                ii = last;
             }
             if (!rowRuns.empty())
                 runs->add(j, k, rowRuns, crossings);
@@ -232,9 +237,11 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
     const std::int32_t samples = n < 1 ? kVolumeDiscretization : n;
     std::vector<std::int32_t> rowRuns;
     std::vector<double> rowCrossings;
-    for (std::int32_t k = k1; k <= k2; ++k) {
+    for (std::int64_t kk = k1; kk <= k2; ++kk) {
+        const auto k = static_cast<std::int32_t>(kk);
         setProgressPerMille(k2 == k1 ? 0 : static_cast<std::int32_t>(std::int64_t{k - k1} * 1000 / (k2 - k1)));
-        for (std::int32_t j = j1; j <= j2; ++j) {
+        for (std::int64_t jj = j1; jj <= j2; ++jj) {
+            const auto j = static_cast<std::int32_t>(jj);
             if (breakRequested())
                 return fail();
             double x = 0, y = 0, z = 0;
@@ -242,7 +249,8 @@ bool GeoEnvelope::computeL3dFraction(GeoL3d* runs, GeoGridValues* values, std::i
             const std::vector<double> fractions = sampleRowFractions(x - sx / 2, i2 - i1 + 1, sx, y, z, sy, sz, samples);
             rowRuns.clear();
             rowCrossings.clear();
-            for (std::int32_t i = i1; i <= i2; ++i) {
+            for (std::int64_t ii = i1; ii <= i2; ++ii) {
+                const auto i = static_cast<std::int32_t>(ii);
                 const double p = fractions[static_cast<std::size_t>(i - i1)];
                 if (isWholeFraction(p)) {
                     // The runs hold the blocks wholly inside; each run's
@@ -378,9 +386,13 @@ double GeoEnvelope::computeVolume(GeoBlocksGrid grid)
         return -1.0;
     const double blockVolume = grid.getXBlockSize() * grid.getYBlockSize() * grid.getZBlockSize();
     double volume = 0;
-    for (std::int32_t k = grid.getZMinGridIndex(); k <= grid.getZMaxGridIndex(); ++k)
-        for (std::int32_t j = grid.getYMinGridIndex(); j <= grid.getYMaxGridIndex(); ++j)
-            volume += static_cast<double>(runs.getAllX(j, k).size()) * blockVolume;
+    // Only the stored rows, each run clipped to the grid: the runs may come
+    // from a file on a grid of their own.
+    for (const auto& [j, k] : runs.rowsWithRuns())
+        if (grid.isInLimits(grid.getXMinGridIndex(), j, k))
+            volume += static_cast<double>(
+                          runs.getAllX(j, k, grid.getXMinGridIndex(), grid.getXMaxGridIndex()).size()) *
+                      blockVolume;
     values.resetIterator();
     std::int32_t key = 0;
     while (values.getNext(&key)) {

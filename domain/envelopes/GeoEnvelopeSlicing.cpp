@@ -8,7 +8,9 @@
 #include "domain/geometry/GeoPolygon.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -268,17 +270,23 @@ GeoFacesEnvelope* GeoEnvelope::getBlockLimitsEnvelope(GeoBlocksGrid grid, GeoL3d
     auto result = std::make_unique<GeoFacesEnvelope>();
     std::vector<unsigned char> masks;
     std::vector<double> xs;
-    for (std::int32_t j = j1; j <= j2; ++j) {
-        setProgressPerMille(j2 == j1 ? 0 : static_cast<std::int32_t>(std::int64_t{j - j1} * 1000 / (j2 - j1)));
-        for (std::int32_t k = k1; k <= k2; ++k) {
-            getAllFaces(j, k, runs, masks, xs);
-            double x = 0, y = 0, z = 0;
-            grid.getBlockCenter(1, j, k, &x, &y, &z);
-            for (std::size_t p = 0; p + 1 < xs.size(); p += 2) {
-                if (breakRequested())
-                    return nullptr;
-                insertBox(xs[p], y, z, xs[p + 1], y, z, hx, hy, hz, masks[p], result.get());
-            }
+    // Only the rows that hold crossings give faces: a stored grid may have
+    // as many rows as an index can count, of which a file holds a few.
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    runs->forEachRow([&](std::int32_t j, std::int32_t k, const GeoL3d::Row& r) {
+        if (!r.exact.empty() && j >= j1 && j <= j2 && k >= k1 && k <= k2)
+            rows.emplace_back(j, k);
+    });
+    std::sort(rows.begin(), rows.end());
+    for (const auto& [j, k] : rows) {
+        setProgressPerMille(j2 == j1 ? 0 : static_cast<std::int32_t>((std::int64_t{j} - j1) * 1000 / (std::int64_t{j2} - j1)));
+        getAllFaces(j, k, runs, masks, xs);
+        double x = 0, y = 0, z = 0;
+        grid.getBlockCenter(1, j, k, &x, &y, &z);
+        for (std::size_t p = 0; p + 1 < xs.size(); p += 2) {
+            if (breakRequested())
+                return nullptr;
+            insertBox(xs[p], y, z, xs[p + 1], y, z, hx, hy, hz, masks[p], result.get());
         }
     }
 
@@ -296,8 +304,13 @@ void GeoEnvelope::getAllFaces(long j, long k, GeoL3d* runs, std::vector<unsigned
     const std::vector<double> c = runs->getExactX(J, K);
     if (c.empty())
         return;
-    auto uncovered = [&](std::int32_t nj, std::int32_t nk) {
-        return setintersect(c, setnegate(runs->getExactX(nj, nk)));
+    // A neighbour beyond the largest or smallest index holds nothing.
+    auto uncovered = [&](std::int64_t nj, std::int64_t nk) {
+        constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+        if (nj < kLow || nj > kHigh || nk < kLow || nk > kHigh)
+            return c;
+        return setintersect(c, setnegate(runs->getExactX(static_cast<std::int32_t>(nj), static_cast<std::int32_t>(nk))));
     };
     for (std::size_t p = 0; p < c.size(); ++p) {
         const unsigned char side = p % 2 == 0 ? 2 : 1;
@@ -307,7 +320,8 @@ void GeoEnvelope::getAllFaces(long j, long k, GeoL3d* runs, std::vector<unsigned
         masks.push_back(side);
     }
     const std::pair<std::vector<double>, unsigned char> sides[] = {
-        {uncovered(J + 1, K), 4}, {uncovered(J - 1, K), 8}, {uncovered(J, K + 1), 16}, {uncovered(J, K - 1), 32}};
+        {uncovered(std::int64_t{J} + 1, K), 4}, {uncovered(std::int64_t{J} - 1, K), 8},
+        {uncovered(J, std::int64_t{K} + 1), 16}, {uncovered(J, std::int64_t{K} - 1), 32}};
     for (const auto& [values, mask] : sides)
         for (double v : values) {
             xs.push_back(v);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -188,15 +189,34 @@ std::vector<double> GeoL3d::getExactX(std::int32_t y, std::int32_t z) const
 
 std::vector<std::int32_t> GeoL3d::getAllX(std::int32_t y, std::int32_t z) const
 {
+    return getAllX(y, z, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+}
+
+std::vector<std::int32_t> GeoL3d::getAllX(std::int32_t y, std::int32_t z, std::int32_t firstX,
+                                          std::int32_t lastX) const
+{
     std::vector<std::int32_t> all;
     const Row* r = row(y, z);
     if (!r)
         return all;
     // Counted in 64 bits: a run that ends at the largest index still ends.
-    for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2)
-        for (std::int64_t x = r->runs[p]; x <= r->runs[p + 1]; ++x)
+    for (std::size_t p = 0; p + 1 < r->runs.size(); p += 2) {
+        const std::int64_t from = std::max<std::int64_t>(r->runs[p], firstX);
+        const std::int64_t to = std::min<std::int64_t>(r->runs[p + 1], lastX);
+        for (std::int64_t x = from; x <= to; ++x)
             all.push_back(static_cast<std::int32_t>(x));
+    }
     return all;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> GeoL3d::rowsWithRuns() const
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    forEachRow([&](std::int32_t y, std::int32_t z, const Row& r) {
+        if (!r.runs.empty())
+            rows.emplace_back(y, z);
+    });
+    return rows;
 }
 
 void GeoL3d::add(std::int32_t y, std::int32_t z, const std::vector<std::int32_t>& runs, const std::vector<double>& crossings)
@@ -296,8 +316,8 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return setError(error, "Unable to open the block-run file " + path + ".");
-    m_rows.clear();
-    m_rowsSet = 0;
+    // Read beside the live rows: a file refused part-way leaves them whole.
+    GeoL3d read(m_grid);
     auto field = [](const std::string& line, std::size_t start, std::size_t width, std::int32_t* value) {
         if (line.size() < start)
             return false;
@@ -332,13 +352,23 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
         if (runs.size() % 2 != 0)
             return setError(error, "Line " + std::to_string(lineNumber) + " of " + path +
                                        " holds an odd number of run bounds.");
-        Row* r = row(y, z);
+        for (const std::int32_t x : runs)
+            if (!runBoundInGrid(x))
+                return setError(error, "Line " + std::to_string(lineNumber) + " of " + path + " holds the run bound " +
+                                           std::to_string(x) + ", outside the grid's columns.");
+        Row* r = read.row(y, z);
         if (!r)
             continue;  // rows outside the grid are skipped
         r->runs = std::move(runs);
-        ++m_rowsSet;
+        ++read.m_rowsSet;
     }
-    discretize();
+    if (in.bad())
+        return setError(error, "The block-run file " + path + " could not be read to its end.");
+    read.discretize();
+    m_nbIy = read.m_nbIy;
+    m_nbIz = read.m_nbIz;
+    m_rows = std::move(read.m_rows);
+    m_rowsSet = read.m_rowsSet;
     return true;
 }
 

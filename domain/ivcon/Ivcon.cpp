@@ -162,6 +162,7 @@ Ivcon::~Ivcon() = default;
 
 bool Ivcon::loadFrom(const std::string& path)
 {
+    m_error.clear();
     const std::string ext = extensionOf(path);
     std::string bytes;
     if (ext == "off" || ext == "obj" || ext == "stl" || ext == "stlb" || ext == "ply") {
@@ -191,18 +192,22 @@ bool Ivcon::loadFrom(const std::string& path)
     // or hangs it is refused here instead of taking the program down.
     std::vector<std::array<double, 9>> faces;
     std::string reason;
-    if (!meshreader::read(path, ext == "stl" || ext == "stlb" ? "stl" : ext, faces, reason))
+    if (!meshreader::read(path, ext == "stl" || ext == "stlb" ? "stl" : ext, faces, reason)) {
+        m_error = reason;
         return false;
+    }
     // A file of no face holds no envelope.
-    if (faces.empty())
+    if (faces.empty()) {
+        m_error = "the file holds no triangle";
         return false;
+    }
     m_faces = std::move(faces);
     return true;
 }
 
-void Ivcon::setMeshReader(const std::string& program, int seconds)
+void Ivcon::setMeshReader(const std::string& program, int seconds, std::uint64_t addressSpace)
 {
-    meshreader::configure({program, seconds});
+    meshreader::configure({program, seconds, addressSpace});
 }
 
 bool Ivcon::saveTo(const std::string& path)

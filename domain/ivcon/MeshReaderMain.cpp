@@ -3,26 +3,58 @@
 // its own, so that a damaged file that crashes or hangs the library costs
 // this process and not the program. Writes "QMR1", the triangle count as 8
 // bytes and nine doubles a triangle (in the machine's byte order) to its
-// standard output; exits 0 when the file was read, 1 when it was not.
+// standard output; exits 0 when the file was read, 1 when it was not, 3 when
+// it asked for more memory than the limit it was given (the third argument,
+// in bytes), which it takes on itself before reading.
+#include "MeshReaderProcess.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+namespace {
+
+int readMesh(const std::string& path, const std::string& format);
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quarrix-meshread FILE FORMAT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: quarrix-meshread FILE FORMAT [ADDRESS-SPACE-BYTES]\n");
         return 1;
     }
-    const std::string path = argv[1];
-    const std::string format = argv[2];
+#ifndef QUARRIX_ADDRESS_SANITIZER
+    if (argc == 4) {
+        const auto bytes = static_cast<rlim_t>(std::strtoull(argv[3], nullptr, 10));
+        const rlimit limit{bytes, bytes};
+        if (bytes > 0 && ::setrlimit(RLIMIT_AS, &limit) != 0)
+            return 1;
+    }
+#endif
+    try {
+        return readMesh(argv[1], argv[2]);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "out of memory\n");
+        return meshreader::kOutOfMemoryExit;
+    }
+}
+
+namespace {
+
+int readMesh(const std::string& path, const std::string& format)
+{
     constexpr unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType;
     Assimp::Importer importer;
     const aiScene* scene = nullptr;
@@ -38,8 +70,10 @@ int main(int argc, char** argv)
         scene = importer.ReadFile(path, flags);
     }
     if (!scene) {
-        std::fprintf(stderr, "%s\n", importer.GetErrorString());
-        return 1;
+        const std::string error = importer.GetErrorString();
+        std::fprintf(stderr, "%s\n", error.c_str());
+        // The library turns a failed allocation into an error text.
+        return error.find("bad_alloc") != std::string::npos ? meshreader::kOutOfMemoryExit : 1;
     }
     std::vector<double> corners;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
@@ -63,3 +97,5 @@ int main(int argc, char** argv)
         std::fwrite(corners.data(), sizeof(double), corners.size(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
+
+} // namespace

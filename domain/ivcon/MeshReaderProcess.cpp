@@ -2,6 +2,7 @@
 #include "MeshReaderProcess.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,7 +53,23 @@ std::filesystem::path installedProgram()
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / kProgramName;
 }
 
+std::string megabytes(std::uint64_t bytes)
+{
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
 } // namespace
+
+int secondsFor(std::uint64_t fileBytes)
+{
+    return static_cast<int>(std::max<std::uint64_t>(5, (fileBytes + (1u << 20) - 1) >> 20));
+}
+
+std::uint64_t addressSpaceFor(std::uint64_t fileBytes)
+{
+    constexpr std::uint64_t kFloor = std::uint64_t{1} << 30;
+    return fileBytes > kFloor / 64 ? fileBytes * 64 : kFloor;
+}
 
 void configure(const Settings& settings)
 {
@@ -68,6 +86,14 @@ bool read(const std::string& path, const std::string& format, std::vector<std::a
         settings = current();
     }
     const std::filesystem::path program = settings.program.empty() ? installedProgram() : settings.program;
+    std::error_code sizeError;
+    const std::uint64_t fileBytes = std::filesystem::file_size(path, sizeError);
+    const int seconds = settings.seconds > 0 ? settings.seconds : secondsFor(sizeError ? 0 : fileBytes);
+    const std::uint64_t addressSpace =
+        settings.addressSpace > 0 ? settings.addressSpace : addressSpaceFor(sizeError ? 0 : fileBytes);
+    // The helper takes the limit on itself before it reads; the limit set
+    // from here as well holds a helper that would not.
+    const std::string limitText = std::to_string(addressSpace);
 
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -79,7 +105,7 @@ bool read(const std::string& path, const std::string& format, std::vector<std::a
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     const std::string programText = program.string();
     std::vector<char*> argv{const_cast<char*>(programText.c_str()), const_cast<char*>(path.c_str()),
-                            const_cast<char*>(format.c_str()), nullptr};
+                            const_cast<char*>(format.c_str()), const_cast<char*>(limitText.c_str()), nullptr};
     pid_t child = 0;
     const int spawned = ::posix_spawn(&child, programText.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -89,10 +115,16 @@ bool read(const std::string& path, const std::string& format, std::vector<std::a
         reason = "cannot start the mesh reader " + programText + ": " + std::strerror(spawned);
         return false;
     }
+#ifndef QUARRIX_ADDRESS_SANITIZER
+    {
+        const rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+        ::prlimit(child, RLIMIT_AS, &limit, nullptr);
+    }
+#endif
 
     // The answer is read as it comes, until the end or the time limit.
     std::string answer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool timedOut = false;
     char buffer[65536];
     for (;;) {
@@ -121,7 +153,11 @@ bool read(const std::string& path, const std::string& format, std::vector<std::a
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (timedOut) {
-        reason = "reading the file took longer than " + std::to_string(settings.seconds) + " s and was stopped";
+        reason = "reading the file took longer than " + std::to_string(seconds) + " s and was stopped";
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit) {
+        reason = "reading the file needed more than the " + megabytes(addressSpace) + " of memory it may take";
         return false;
     }
     if (WIFSIGNALED(status)) {

@@ -2,19 +2,42 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// Runs the mesh-reading helper program on a file with a time limit: a crash,
-// a hang or output that is not whole becomes a refusal with its reason.
+// Runs the mesh-reading helper program on a file under a time limit and an
+// address-space limit, both scaled to the file: a crash, a hang, a file that
+// asks for more memory than its size warrants or output that is not whole
+// becomes a refusal with its reason.
+// The sanitizer reserves far more address space than any limit allows: under
+// it the helper runs without one.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUARRIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUARRIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace meshreader {
 
 struct Settings {
     // Empty: the helper installed beside the library (or the program).
     std::filesystem::path program;
-    int seconds = 120;
+    // 0: at least 5 s, about 1 s a megabyte of the file.
+    int seconds = 0;
+    // 0: the larger of 1 GB and 64 times the file.
+    std::uint64_t addressSpace = 0;
 };
+
+// The helper's exit code when the file asked for more memory than it may take.
+inline constexpr int kOutOfMemoryExit = 3;
+
+// The limits a file of that many bytes is read under.
+int secondsFor(std::uint64_t fileBytes);
+std::uint64_t addressSpaceFor(std::uint64_t fileBytes);
 
 // The settings every later read uses (tests point them at stand-ins).
 void configure(const Settings& settings);

@@ -17,7 +17,7 @@ bool PlotFile::open(const std::string& path)
     m_error.clear();
     std::error_code ec;
     if (path.empty() || std::filesystem::is_directory(path, ec)) {
-        m_error = "Cannot create the plot file " + path;
+        m_error = "Cannot create the plot file " + path + (path.empty() ? ": no file name" : ": it is a folder");
         return false;
     }
     try {

@@ -330,11 +330,19 @@ void takeTriangles(GeoFacesEnvelope& envelope, const Ivcon& converter, long coun
 
 bool GeoFacesEnvelope::loadFrom(std::string path)
 {
+    return loadFrom(path, nullptr);
+}
+
+bool GeoFacesEnvelope::loadFrom(const std::string& path, std::string* reason)
+{
     markChanged();
     Ivcon converter;
     // A file the converter cannot read leaves the envelope as it was.
-    if (!converter.loadFrom(path))
+    if (!converter.loadFrom(path)) {
+        if (reason)
+            *reason = converter.lastError();
         return false;
+    }
     clear();
     takeTriangles(*this, converter, converter.size(), -1, true);
     return true;

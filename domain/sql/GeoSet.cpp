@@ -203,9 +203,6 @@ bool GeoSet::remove(const std::string& name)
 bool GeoSet::readStored(GeoElement* element, std::stringstream& stream)
 {
     element->setSerialMode(GEO_SERIAL_TEXT);
-    // A missing row reads as an empty stream, as an empty element.
-    if (stream.rdbuf()->in_avail() <= 0)
-        return true;
     // The element as it was, to put back when the stored form is cut or damaged.
     std::stringstream saved(std::ios::in | std::ios::out | std::ios::binary);
     element->setSerialMode(GEO_SERIAL_BINARY);
@@ -230,17 +227,19 @@ GeoElement* GeoSet::getElement(std::int32_t index)
     if (!info->loaded && getDB()) {
         std::stringstream stream;
         const int result = getDB()->stdReadBlob(&stream, info->key, m_tableName, "Key", "Value");
-        if (result == 0 && readStored(element, stream)) {
-            info->loaded = true;
-            element->setIsModified(false);
-        } else if (result == 0) {
-            // As below: a later save must not write the blank element over
-            // the stored one.
+        // Each case below leaves the element not loaded, so that a later save
+        // cannot write the blank element over the stored one.
+        if (result != 0) {
+            setError("Failed to read \"" + info->name + "\": " + getDB()->errorText(result) + "\n");
+        } else if (stream.rdbuf()->in_avail() <= 0) {
+            // No row for the key (a damaged file can lose the row or its
+            // index) or a row without its value: never an empty element.
+            setError("Failed to read \"" + info->name + "\": the stored element was not found.\n");
+        } else if (!readStored(element, stream)) {
             setError("Failed to read \"" + info->name + "\": the stored element is damaged.\n");
         } else {
-            // Left not loaded, so that a later save cannot write the empty
-            // element over the stored one.
-            setError("Failed to read \"" + info->name + "\": " + getDB()->errorText(result) + "\n");
+            info->loaded = true;
+            element->setIsModified(false);
         }
     }
     if (info->type >= GEO_TYPE_FACES_ENVELOPE && info->type <= GEO_TYPE_DIG_ENVELOPE) {

@@ -113,6 +113,13 @@ void GeoSet::saveValuesToDb(std::int32_t index, const std::string& table)
 
 void GeoSet::storeElement(GeoElement* element, const GeoSetInfo& record)
 {
+    // An element that could not be read from its row is blank here: written,
+    // it would replace what is stored. The whole save is refused instead.
+    if (!record.loaded) {
+        setError("Failed to store \"" + record.name + "\": the element could not be read from the database.\n");
+        noteWriteFailure();
+        return;
+    }
     element->setSerialMode(GEO_SERIAL_TEXT);
     std::stringstream stream;
     element->serialize(&stream, false, true);

@@ -216,7 +216,8 @@ TEST(ColFileWriter, UnwritableFileSetsError)
     const long decimals[] = {0};
     ColFileWriter writer("/nonexistent/folder/out.dat", widths, decimals, 1);
     EXPECT_TRUE(writer.inError());
-    EXPECT_STREQ(writer.getError(), "Error : unable to create this file.");
+    EXPECT_STREQ(writer.getError(), "Error : unable to create this file.\nCannot create a file in /nonexistent/folder: "
+                                    "No such file or directory");
     writer.putString("ignored");
     writer.writeLine();
 }

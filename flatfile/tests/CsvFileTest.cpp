@@ -243,7 +243,9 @@ TEST(CsvFileWriter, QuotesDecimalsAndDash)
 
     CsvFileWriter bad("/nonexistent/folder/x.csv", ',');
     EXPECT_TRUE(bad.inError());
-    EXPECT_STREQ(bad.getError(), "Error : unable to create this file.");
+    // The message, then what the system said.
+    EXPECT_STREQ(bad.getError(), "Error : unable to create this file.\nCannot create a file in /nonexistent/folder: "
+                                 "No such file or directory");
 }
 
 TEST(CsvFileReader, ByteOrderMarkIsNotPartOfTheFirstRow)

@@ -201,7 +201,11 @@ TEST(FlatFileWriter, FailedWriteSetsErrorAndKeepsTheOldFile)
                 }
                 EXPECT_FALSE(writer->close());
                 EXPECT_TRUE(writer->inError());
-                EXPECT_STREQ(writer->getError(), "Error : unable to write this file.");
+                // The message, then what the system said.
+                const std::string error = writer->getError();
+                EXPECT_EQ(error.rfind("Error : unable to write this file.\n", 0), 0u) << error;
+                EXPECT_NE(error.find(path), std::string::npos) << error;
+                EXPECT_NE(error.find("File too large"), std::string::npos) << error;
             }
             EXPECT_EQ(readAll(path), "old\n");
             for (const auto& entry : std::filesystem::directory_iterator(temp.dir()))
@@ -268,10 +272,12 @@ TEST(FlatFileWriter, TargetThatCannotBeReplacedIsRefused)
         const std::string locked = temp.file(std::string("locked-") + w.name);
         writeAll(locked, "kept\n");
         std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
-        for (const std::string& path : {folder, locked}) {
+        for (const auto& [path, reason] : {std::pair<std::string, std::string>{folder, "it is a folder"},
+                                           {locked, "the file is read-only"}}) {
             auto writer = w.make(path);
             EXPECT_TRUE(writer->inError());
-            EXPECT_STREQ(writer->getError(), "Error : unable to create this file.");
+            EXPECT_EQ(std::string(writer->getError()),
+                      "Error : unable to create this file.\nCannot create " + path + ": " + reason);
             writer->putDouble(1.0);
             writer->writeLine();
             EXPECT_FALSE(writer->close());

@@ -45,7 +45,9 @@ TEST(GeoUserFlatFileRows, OpenFailures)
          "Unable to create Access database: " + mdb + " (Access databases can only be read on Linux)"},
         {6, xlsx, "Unable to open file: \"" + xlsx + "\"",
          "Unable to create Excel file: " + xlsx + " (Unable to open template folder.)"},
-        {2, temp.file("missing/a.csv"), "Error : unable to open this file.", "Error : unable to create this file."},
+        {2, temp.file("missing/a.csv"), "Error : unable to open this file.",
+         "Error : unable to create this file.\nCannot create a file in " + temp.file("missing") +
+             ": No such file or directory"},
     };
     for (const auto& c : cases) {
         GeoUserFlatFile file;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +158,23 @@ TEST(GeoUserFlatFile, Paths)
         EXPECT_EQ(file.getFullPath(), c.fullPath);
         EXPECT_EQ(file.getFileName(), c.expectedName);
     }
+}
+
+// A file saved under the name of a folder that holds it ("x.csv" in a
+// folder "x.csv"): the path goes on to the file.
+TEST(GeoUserFlatFile, AFileInAFolderOfItsNameIsTheFile)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quarrix-flatfile-" + std::to_string(::getpid())) / "x.csv";
+    std::filesystem::create_directories(folder);
+    GeoUserFlatFile file;
+    file.setFullPath((folder / "x.csv").string());
+    EXPECT_EQ(file.getFullPath(), (folder / "x.csv").string());
+    // Without such a folder the stored folder naming the file stays the file.
+    GeoUserFlatFile imported;
+    imported.setFullPath((folder.parent_path() / "y.csv").string());
+    EXPECT_EQ(imported.getFullPath(), (folder.parent_path() / "y.csv").string());
+    std::filesystem::remove_all(folder.parent_path());
 }
 
 TEST(GeoUserFlatFile, CopyTakesTheDescriptionOnly)

@@ -179,3 +179,62 @@ TEST(SafeFileWriterTest, aReplacedFileKeepsItsModeAndALinkIsFollowed)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readAll(real), "through the link\n");
 }
+
+// Two files of a pair: a full disk while either is written, or a second
+// rename that fails, leaves both old files (the first put back, or removed
+// when it was new); the reason names the file and what the system said.
+TEST(SafeFileWriterTest, aPairIsReplacedTogetherOrNotAtAll)
+{
+    const auto write = [](platform::SafeFileWriter& w, const std::string& text) { w.stream() << text; };
+    for (const bool firstExisted : {true, false}) {
+        SCOPED_TRACE(firstExisted ? "the first file existed" : "the first file is new");
+        Folder dir;
+        const fs::path first = dir.path / "pit.rsv";
+        const fs::path second = dir.path / "pit.dig";
+        if (firstExisted)
+            platform::writeFileAtomically(first, "old reserves\n");
+        platform::writeFileAtomically(second, "old outlines\n");
+        const auto unchanged = [&] {
+            EXPECT_EQ(fs::exists(first), firstExisted);
+            if (firstExisted)
+                EXPECT_EQ(readAll(first), "old reserves\n");
+            EXPECT_EQ(readAll(second), "old outlines\n");
+            EXPECT_EQ(dir.entries(), firstExisted ? 2u : 1u);
+        };
+        // The disk fills on the second file: nothing is renamed.
+        try {
+            platform::SafeFileWriter a(first), b(second);
+            write(a, "new reserves\n");
+            quarrix_test::FileSizeLimit full(64 * 1024);
+            write(b, std::string(1 << 20, 'n'));
+            platform::commitPair(a, b);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("File too large"), std::string::npos) << e.what();
+        }
+        unchanged();
+        // The second rename fails (its name is taken by a folder meanwhile).
+        try {
+            platform::SafeFileWriter a(first), b(second);
+            write(a, "new reserves\n");
+            write(b, "new outlines\n");
+            fs::rename(second, dir.path / "aside");
+            fs::create_directories(second / "inside");
+            platform::commitPair(a, b);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("pit.dig"), std::string::npos) << e.what();
+        }
+        fs::remove_all(second);
+        fs::rename(dir.path / "aside", second);
+        unchanged();
+        // Both whole: both new.
+        platform::SafeFileWriter a(first), b(second);
+        write(a, "new reserves\n");
+        write(b, "new outlines\n");
+        platform::commitPair(a, b);
+        EXPECT_EQ(readAll(first), "new reserves\n");
+        EXPECT_EQ(readAll(second), "new outlines\n");
+        EXPECT_EQ(dir.entries(), 2u);
+    }
+}

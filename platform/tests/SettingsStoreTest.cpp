@@ -7,8 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -138,5 +147,100 @@ TEST(RegistryHiveTest, aFailedWriteKeepsTheOldFileAndARefusalTheCallersList)
         EXPECT_FALSE(RegistryHive::values("HKEY_CURRENT_USER", "Software\\Elsewhere", &values));
         ASSERT_EQ(values.size(), 1u);
         EXPECT_EQ(values[0].name, "File1");
+    }
+}
+
+// The values live in memory: a scratch file of the settings exists only
+// while a save runs, and the ones a killed save left behind go at the next
+// start, those of running processes staying.
+TEST(SettingsStoreTest, scratchFilesLiveOnlyDuringASave)
+{
+    platform_test::TestFolder dir;
+    const fs::path tmp = dir.path / "tmp";
+    fs::create_directory(tmp);
+    const ScopedEnv env("TMPDIR", tmp.string());
+    const fs::path file = dir.path / "settings.ini";
+    const auto scratchCount = [&] {
+        return std::distance(fs::directory_iterator(tmp), fs::directory_iterator());
+    };
+    {
+        platform::SettingsStore s(file);
+        s.writeProfileString("Recent File List", "File1", "/data/pit.qrd");
+        EXPECT_EQ(scratchCount(), 0);
+        ASSERT_TRUE(s.sync());
+        EXPECT_EQ(scratchCount(), 0);
+        s.writeProfileInt("Settings", "Bars", 3);
+        platform::SettingsStore other(file);
+        EXPECT_EQ(other.getProfileString("Recent File List", "File1"), "/data/pit.qrd");
+        EXPECT_EQ(scratchCount(), 0);
+    }
+    EXPECT_EQ(scratchCount(), 0);
+
+    // Saves killed part-way, again and again.
+    for (int kill = 0; kill < 8; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::SettingsStore s(file);
+            for (int n = 0;; ++n) {
+                s.writeProfileString("Settings", "N", std::string(1000 + n % 7, 'x'));
+                s.sync();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(20000 + 7000 * kill));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    // A scratch file of this process and of a running one (the first
+    // process) are not touched.
+    const fs::path mine = tmp / ("quarrix-settings-" + std::to_string(::getpid()) + "-AbCdEf.ini");
+    const fs::path running = tmp / "quarrix-settings-1-AbCdEf.ini";
+    std::ofstream(mine) << "x";
+    std::ofstream(running) << "x";
+    platform::SettingsStore::removeLeftScratchFiles();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        left.push_back(entry.path().filename().string());
+    std::vector<std::string> kept{mine.filename().string(), running.filename().string()};
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    platform::SettingsStore s(file);
+    EXPECT_EQ(s.getProfileString("Recent File List", "File1"), "/data/pit.qrd");
+}
+
+// A save that fails says which file and why, to the caller and to the
+// failure handler, also when the store goes with changes not yet written.
+TEST(SettingsStoreTest, aFailedSaveNamesTheFileAndTheReason)
+{
+    platform_test::TestFolder dir;
+    const fs::path file = dir.path / "settings.ini";
+    fs::create_directory(file);
+    std::vector<std::string> told;
+    {
+        platform::SettingsStore s(file);
+        s.setFailureHandler([&](const std::string& text) { told.push_back(text); });
+        s.writeProfileInt("Settings", "Bars", 3);
+        EXPECT_FALSE(s.sync());
+        EXPECT_EQ(s.lastError(), "The settings could not be saved to " + file.string() + ": Cannot create " +
+                                     file.string() + ": it is a folder");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], s.lastError());
+    }
+    EXPECT_EQ(told.size(), 2u);
+    fs::remove(file);
+    for (const FullDiskCase& c : kFullDiskCases) {
+        SCOPED_TRACE(c.when);
+        platform::SettingsStore s(file);
+        s.writeProfileString("Settings", "Big", std::string(c.size, 'n'));
+        {
+            quarrix_test::FileSizeLimit full(c.limit);
+            EXPECT_FALSE(s.sync());
+        }
+        EXPECT_NE(s.lastError().find(file.string()), std::string::npos) << s.lastError();
+        EXPECT_NE(s.lastError().find("File too large"), std::string::npos) << s.lastError();
+        EXPECT_TRUE(s.sync());
+        EXPECT_EQ(s.lastError(), "");
     }
 }

@@ -4,6 +4,8 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
+#include "shell/loaders/FixedColumns.h"
+
 #include "domain/framework/GeoProgressBlock.h"
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 #include <memory>
 
 namespace WhittleResultReader {
@@ -114,10 +118,39 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
     const auto wBenches = static_cast<std::int64_t>(benches / rB + 0.5);
     const double dz = m.blockSizeZ;
 
+    // The whole-number fields of a record line: a cut or damaged line is
+    // refused with its number, never read as a block at 0.
+    struct Column {
+        const char* name;
+        int first, last;
+    };
+    static const Column k3D[] = {{"block number", 1, 10}, {"phase number", 31, 40}};
+    static const Column k4X[] = {{"column", 2, 4}, {"row", 5, 7}, {"bench", 8, 10}, {"pit number", 50, 59}};
+    const auto fieldsRead = [&](std::string_view text, std::uint32_t number) {
+        for (const Column& column : kind == Kind::Pit3D ? std::vector<Column>(std::begin(k3D), std::end(k3D))
+                                                        : std::vector<Column>(std::begin(k4X), std::end(k4X))) {
+            std::int64_t value = 0;
+            if (!GetColumnWhole64(text, column.first, column.last - column.first + 1, value)) {
+                const std::string field = GetColumnText(text, column.first, column.last - column.first + 1);
+                error = "Line " + std::to_string(number) + " of " + path.string() + ": the " + column.name +
+                    " (columns " + std::to_string(column.first) + " to " + std::to_string(column.last) + ") " +
+                    (field.empty() ? std::string("is empty") : "holds \"" + field + "\", which is not a whole number") +
+                    ".";
+                return false;
+            }
+        }
+        return true;
+    };
+
     std::string_view line;
-    std::uint32_t count = 0;
+    std::uint32_t count = 0, records = 0;
     while (reader.Next(line)) {
         counted(progress, ++count, 1000);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (!fieldsRead(line, count))
+            return Outcome::Failed;
+        ++records;
         std::int64_t ix = 0, iy = 0, iz = 0, number = 0;
         if (kind == Kind::Pit3D) {
             number = Field(line, 1, 10);
@@ -161,6 +194,10 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
     }
     if (reader.Failed()) {
         error = readError(path);
+        return Outcome::Failed;
+    }
+    if (records == 0) {
+        error = "No valid pit shell blocks were found in the file " + path.string() + ".";
         return Outcome::Failed;
     }
     return Outcome::Read;

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -81,6 +85,69 @@ long GetColumnLong(std::string_view line, int column, int width)
 std::string GetColumnString(std::string_view line, int column, int width)
 {
     return Slice(line, column, width);
+}
+
+std::string GetColumnText(std::string_view line, int column, int width)
+{
+    const std::string field = Slice(line, column, width);
+    const std::size_t first = field.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return field.substr(first, field.find_last_not_of(" \t\r") - first + 1);
+}
+
+namespace {
+
+// The field's text without the blanks around it and without a leading plus
+// sign, which the number readers do not take; false when nothing is left or
+// a sign follows the plus.
+bool NumberText(std::string_view line, int column, int width, std::string& text, std::string_view& digits)
+{
+    text = GetColumnText(line, column, width);
+    digits = text;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    return !digits.empty() && !(digits.front() == '-' && text.front() == '+');
+}
+
+} // namespace
+
+bool GetColumnNumber(std::string_view line, int column, int width, double& value)
+{
+    std::string text;
+    std::string_view digits;
+    if (!NumberText(line, column, width, text, digits))
+        return false;
+    double parsed = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool GetColumnWhole64(std::string_view line, int column, int width, std::int64_t& value)
+{
+    std::string text;
+    std::string_view digits;
+    if (!NumberText(line, column, width, text, digits))
+        return false;
+    std::int64_t parsed = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool GetColumnWhole(std::string_view line, int column, int width, long& value)
+{
+    std::int64_t parsed = 0;
+    if (!GetColumnWhole64(line, column, width, parsed) || parsed < std::numeric_limits<std::int32_t>::min() ||
+        parsed > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<long>(parsed);
+    return true;
 }
 
 int ReadFixedLine(std::string& line, int width, std::istream& in)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <istream>
 #include <string>
@@ -23,6 +24,16 @@ char GetColumnChar(std::string_view line, int column);
 double GetColumnDouble(std::string_view line, int column, int width);
 int GetColumnInt(std::string_view line, int column, int width);
 long GetColumnLong(std::string_view line, int column, int width);
+// The field as one number and nothing else, blanks around it allowed:
+// false for a blank field, for text that is not all one number ("12x",
+// "1 2"), and for an infinity or NaN. The whole form takes digits only
+// (with a sign) and refuses a value beyond 32 bits.
+bool GetColumnNumber(std::string_view line, int column, int width, double& value);
+bool GetColumnWhole(std::string_view line, int column, int width, long& value);
+// The whole form without the 32-bit bound (block numbers of other programs).
+bool GetColumnWhole64(std::string_view line, int column, int width, std::int64_t& value);
+// The field's text with the blanks around it removed.
+std::string GetColumnText(std::string_view line, int column, int width);
 // The field parsed as "%f" (single precision).
 float GetColumnFloat(std::string_view line, int column, int width);
 // The field's text, exactly `width` characters (blank-padded past the line).

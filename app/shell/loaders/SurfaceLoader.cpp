@@ -16,6 +16,7 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -47,7 +48,7 @@ ColumnLayout DefaultSurfaceLayout(bool gridded)
     return ColumnLayout({"X Coordinate", "Y Coordinate", "Elevation"}, 0, 0, 0);
 }
 
-bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surface)
+bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surface, std::string* error)
 {
     LoaderUi& ui = LoaderUi::Current();
     LoaderProgress progress("Loading Surface");
@@ -62,17 +63,51 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
     int start[3], length[3];
     for (std::size_t i = 0; i < 3; ++i)
         FieldOf(layout, i, start[i], length[i]);
+    const ColumnLayout named = Named(layout, gridded);
+    // A field that is not one number stops the read: a cut or damaged line is
+    // never a point at 0.
+    const auto refuse = [&](long number, const std::string& reason) {
+        if (error)
+            *error = platform::formatClassic("Line %ld: ", number) + reason;
+        return false;
+    };
+    const auto notANumber = [&](long number, const std::string& line, std::size_t i, const char* kind) {
+        const std::string text = GetColumnText(line, start[i], length[i]);
+        return refuse(number, "the field \"" + named.names[i] + "\" (columns " + std::to_string(start[i]) + " to " +
+                                  std::to_string(start[i] + length[i] - 1) + ") " +
+                                  (text.empty() ? std::string("is empty") : "holds \"" + text + "\", which is not " + kind) +
+                                  ".");
+    };
+    const auto beyondReach = [&](long number, std::size_t i, double value) {
+        return refuse(number, platform::formatClassic("the %s %g lies more than 1e9 from the origin, beyond any model.",
+                                                      named.names[i].c_str(), value));
+    };
+    constexpr double kReach = 1e9;
     std::string line;
-    long count = 0;
+    long count = 0, number = 0;
     while (ReadFixedLine(line, kFixedLineWidth, in)) {
+        ++number;
+        // A blank line holds no point.
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
         ++count;
         if (count % 100 == 0)
             ui.Progress(platform::formatClassic("%ld Points Loaded", count));
+        double elevation = 0.0;
+        if (!GetColumnNumber(line, start[2], length[2], elevation))
+            return notANumber(number, line, 2, "a number");
+        if (std::fabs(elevation) > kReach)
+            return beyondReach(number, 2, elevation);
+        const auto z = static_cast<float>(elevation);
         double x = 0.0, y = 0.0;
-        const float z = GetColumnFloat(line, start[2], length[2]);
         if (gridded) {
-            const long column = GetColumnLong(line, start[0], length[0]) - 1;
-            const long row = GetColumnLong(line, start[1], length[1]) - 1;
+            long column = 0, row = 0;
+            if (!GetColumnWhole(line, start[0], length[0], column))
+                return notANumber(number, line, 0, "a whole number");
+            if (!GetColumnWhole(line, start[1], length[1], row))
+                return notANumber(number, line, 1, "a whole number");
+            --column;
+            --row;
             if (column < model.minIndexX || column > model.maxIndexX || row < model.minIndexY
                 || row > model.maxIndexY)
                 continue;
@@ -81,8 +116,14 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
             x = static_cast<double>(column) * model.blockSizeX + model.originX;
             y = static_cast<double>(row) * model.blockSizeY + model.originY;
         } else {
-            x = GetColumnFloat(line, start[0], length[0]);
-            y = GetColumnFloat(line, start[1], length[1]);
+            for (std::size_t i = 0; i < 2; ++i) {
+                double value = 0.0;
+                if (!GetColumnNumber(line, start[i], length[i], value))
+                    return notANumber(number, line, i, "a number");
+                if (std::fabs(value) > kReach)
+                    return beyondReach(number, i, value);
+                (i == 0 ? x : y) = static_cast<float>(value);
+            }
         }
         double px = x, py = y, pz = z;
         if (!gridded && set.rotateOnImport == 1) {
@@ -101,7 +142,7 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
         surface.maxZ = std::max(surface.maxZ, pz);
     }
     if (in.bad())
-        return false;
+        return refuse(number, "the file could not be read to its end.");
     surface.gridded = gridded ? 1 : 0;
     surface.pointCount = static_cast<std::int32_t>(surface.points.size());
     return true;
@@ -151,10 +192,20 @@ LoadResult LoadSurface(std::int32_t how)
     }
 
     SurfaceStd surface;
-    if (!ReadSurfaceFile(choice.gridded, chosen, surface)) {
-        ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
+    std::string error;
+    if (!ReadSurfaceFile(choice.gridded, chosen, surface, &error)) {
+        ui.Message(error.empty() ? std::string("Error Occured While Trying To Load From Specified File")
+                                 : "The file " + path + " was not loaded.\n" + error,
+                   LoaderUi::Icon::Error);
         if (set.surfaces.empty())
             ps.m_bSurfacesLoaded = 0;
+        return LoadResult::Failed;
+    }
+    // A file of no point changes nothing, an Overwrite All included.
+    if (surface.points.empty()) {
+        ui.Message("No valid surface points were found in the selected file.\nPlease check that the file is a "
+                   "properly formatted surface file.",
+                   LoaderUi::Icon::Exclamation);
         return LoadResult::Failed;
     }
 

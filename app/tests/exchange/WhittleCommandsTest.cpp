@@ -38,7 +38,8 @@ TEST_F(WhittleCommandsTest, SuccessMarksTheProjectAndLogs)
     const Case cases[] = {
         {OnExportToWhittle, "EXPORT TO WHITTLE", "model.eco", ""},
         {OnImportWhittle3DSurface, "WHITTLE 3D SURFACE LOAD", "pit.res", "         1                             1\n"},
-        {OnImportWhittle4XSurface, "WHITTLE 4X SURFACE LOAD", "pit4x.res", ""},
+        {OnImportWhittle4XSurface, "WHITTLE 4X SURFACE LOAD", "pit4x.res",
+         "   1  1  1" + std::string(39, ' ') + "         1\n"},
         {OnImportWhittle4XBlockData, "WHITTLE 4X BLOCK DATA LOAD", "years.msq", ""},
     };
     for (const Case& c : cases) {

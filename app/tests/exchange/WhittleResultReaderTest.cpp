@@ -213,21 +213,36 @@ TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
         std::string content;
         bool added;
         Grid expected;
+        std::string warning;
     };
     const std::string longLine = std::string(600, '9') + line3D(1, 1);
+    // A line cut in a number or holding no numbers, and a file of no
+    // record, add no surface and say which line; a line cut after its
+    // numbers, or blank, holds nothing lost.
+    const std::string file = folder.file("result.res");
     const Case cases[] = {
-        {"cut in the phase", line3D(1, 1).substr(0, 32), true, top()},
-        {"cut after a whole line", line3D(1, 1) + line3D(2, 1).substr(0, 5), true, top({{0, 0, -5.0f}})},
-        {"binary bytes", std::string("\x01\xff\x80\0\n\r\r\n\x7f\n", 10) + line3D(4, 1), true, top({{1, 1, -5.0f}})},
-        {"a line past 511 characters", longLine, true, top()},
-        {"an empty file", "", true, top()},
+        {"cut in the phase", line3D(1, 1).substr(0, 32), false, {},
+         "Line 1 of " + file + ": the phase number (columns 31 to 40) is empty."},
+        {"cut after a whole line", line3D(1, 1) + line3D(2, 1).substr(0, 5), true, top({{0, 0, -5.0f}}), ""},
+        {"binary bytes", std::string("\x01\xff\x80\0\n\r\r\n\x7f\n", 10) + line3D(4, 1), false, {},
+         "Line 1 of " + file + ": the block number (columns 1 to 10) holds \"\x01\xff\x80\", which is not a whole "
+         "number."},
+        {"a line past 511 characters", longLine, true, top(), ""},
+        {"an empty file", "", false, {}, "No valid pit shell blocks were found in the file " + file + "."},
+        {"blank lines only", "\n  \n", false, {}, "No valid pit shell blocks were found in the file " + file + "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Build(10, 0);
+        answers.warnings.clear();
         const std::optional<Grid> grid = Import(false, c.content);
         ASSERT_EQ(grid.has_value(), c.added);
-        EXPECT_EQ(*grid, c.expected);
+        if (c.added) {
+            EXPECT_EQ(*grid, c.expected);
+            EXPECT_TRUE(answers.warnings.empty());
+        } else {
+            EXPECT_EQ(answers.warnings, std::vector<std::string>{c.warning + "\nNo surface was added."});
+        }
     }
     // A file that cannot be read to its end adds no surface.
     std::filesystem::create_directory(folder.file("folder.res"));

@@ -31,7 +31,7 @@ protected:
 
 } // namespace
 
-TEST_F(SurfaceLoader, PointFileWithAShortLine)
+TEST_F(SurfaceLoader, PointFileWithCarriageReturnsAndABlankLine)
 {
     CProjectSettings& ps = theProjectSettings();
     ps.m_bOriginSet = 0;
@@ -41,7 +41,8 @@ TEST_F(SurfaceLoader, PointFileWithAShortLine)
     //                                  X in 1-10, Y in 11-20, Z in 21-30
     m_ui.surfacePath = File("pts.xyz", "     100.0      50.0      10.0\r\n"
                                        "     200.0      70.0      30.0\n"
-                                       "     150.0\n");
+                                       "\n"
+                                       "     150.0       0.0        +0\n");
     m_ui.surface = Layout(false, {1, 11, 21}, {10, 10, 10});
     m_ui.answers = {true};
     EXPECT_EQ(LoadSurface(1), LoadResult::Loaded);
@@ -49,7 +50,7 @@ TEST_F(SurfaceLoader, PointFileWithAShortLine)
     ASSERT_EQ(set.surfaces.size(), 1u);
     const SurfaceStd& s = set.surfaces[0];
     ASSERT_EQ(s.points.size(), 3u);
-    // The short line reads blanks for Y and elevation.
+    // The blank line holds no point.
     EXPECT_FLOAT_EQ(s.points[2].y, 0.0f);
     EXPECT_FLOAT_EQ(s.points[2].z, 0.0f);
     EXPECT_EQ(s.pointCount, 3);
@@ -76,7 +77,6 @@ TEST_F(SurfaceLoader, GridFileCellsAtTheCentresOfTheirColumns)
                                      "  3  2  60\n"
                                      "  0  1  99\n"    // outside: no point, no change of the box
                                      " 11  1  99\n"
-                                     " ab  1  99\n"    // does not parse: IX 0
                                      "  1  2  57\n");
     m_ui.surface = Layout(true, {1, 4, 7}, {3, 3, 6});
     EXPECT_EQ(LoadSurface(1), LoadResult::Loaded);
@@ -90,6 +90,55 @@ TEST_F(SurfaceLoader, GridFileCellsAtTheCentresOfTheirColumns)
     EXPECT_FLOAT_EQ(s.grid[9][0], SurfaceStd::kNoElevation);
     EXPECT_DOUBLE_EQ(s.maxZ, 60.0);
     EXPECT_EQ(s.gridded, 1);
+}
+
+// A cut line, a field that is not a number, a coordinate beyond any model
+// or a file of no point: the load is refused, naming the line and the field,
+// and the surfaces stay as they were (an Overwrite All included).
+TEST_F(SurfaceLoader, ABadLineOrAnEmptyFileLeavesTheSurfaces)
+{
+    SurfaceStd kept;
+    kept.name = "old";
+    const std::string good = "     100.0      50.0      10.0\n";
+    const std::string refused = "The file " + m_temp.file("bad.xyz") + " was not loaded.\n";
+    const std::string none = "No valid surface points were found in the selected file.\nPlease check that the file "
+                             "is a properly formatted surface file.";
+    const struct {
+        const char* what;
+        bool gridded;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"cut last line", false, good + "     150.0",
+         refused + "Line 2: the field \"Elevation\" (columns 21 to 30) is empty."},
+        {"not a number", false, good + "     150.0      5O.0      10.0\n",
+         refused + "Line 2: the field \"Y Coordinate\" (columns 11 to 20) holds \"5O.0\", which is not a number."},
+        {"beyond any model", false, good + "    1e+300      50.0      10.0\n",
+         refused + "Line 2: the X Coordinate 1e+300 lies more than 1e9 from the origin, beyond any model."},
+        {"a column that is no whole number", true, "  1  1  55.5\n ab  1  99\n",
+         refused + "Line 2: the field \"IX (Column)\" (columns 1 to 3) holds \"ab\", which is not a whole number."},
+        {"an empty file", false, "", none},
+    };
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 20, 10, 1000, 2000, 0, 0, 0, 0, 9, 9, 4));
+    model.gridDefined = 1;
+    for (const auto& c : cases) {
+        for (const std::int32_t mode : {1, 3}) {
+            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+            setSurfaces({kept});
+            theSurfaceSet().current = 0;
+            theProjectSettings().m_bSurfacesLoaded = 1;
+            m_ui.messages.clear();
+            m_ui.surfacePath = File("bad.xyz", c.text);
+            m_ui.surface = c.gridded ? Layout(true, {1, 4, 7}, {3, 3, 6}) : Layout(false, {1, 11, 21}, {10, 10, 10});
+            EXPECT_EQ(LoadSurface(mode), LoadResult::Failed);
+            ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+            EXPECT_EQ(theSurfaceSet().surfaces[0].name, "old");
+            EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 1);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, c.message);
+        }
+    }
 }
 
 TEST_F(SurfaceLoader, CancelsAndFailuresChangeNothing)

@@ -400,11 +400,13 @@ TEST_F(BlockExportTest, TheDocumentLogsWrittenExportsOnly)
     EXPECT_EQ(logged(), "");
     EXPECT_FALSE(fs::exists(Target()));
 
-    // A file that cannot be written: the error, no entry.
+    // A file that cannot be written: the error with what the system said,
+    // no entry.
     prompts.rotate = false;
     prompts.path = "/dev/full";
     doc.OnExportBlocks();
-    EXPECT_EQ(prompts.messages, (std::vector<std::string>{"Error in exporting Blocks"}));
+    EXPECT_EQ(prompts.messages, (std::vector<std::string>{"Error in exporting Blocks\nError : unable to create this "
+                                                          "file.\nCannot create /dev/full: it is not a regular file"}));
     EXPECT_EQ(logged(), "");
 
     prompts.path = Target().string();
@@ -412,6 +414,14 @@ TEST_F(BlockExportTest, TheDocumentLogsWrittenExportsOnly)
     EXPECT_NE(logged().find("BLOCK EXPORT"), std::string::npos);
     EXPECT_NE(logged().find(Target().string()), std::string::npos);
     EXPECT_TRUE(doc.IsModified());
+
+    // A file named like the folder that holds it is that file.
+    fs::create_directory(Target("x.csv"));
+    prompts.path = (Target("x.csv") / "x.csv").string();
+    prompts.messages.clear();
+    doc.OnExportBlocks();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_TRUE(fs::is_regular_file(Target("x.csv") / "x.csv"));
 }
 
 TEST_F(BlockExportTest, TheWizardShowsAndReturnsItsPages)

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EstimationFixture.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
+#include "domain/envelopes/GeoL3d.h"
+
+#include "../../../domain/tests/envelopes/TestEnvelopes.h"
 
 #include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -266,6 +271,30 @@ TEST_F(EstimationRunTest, FrameworkEnvelopesLimitBlocksOrScreenComposites)
     EXPECT_FLOAT_EQ(gradeAt(1, 2, 1), 112.0f);
     EXPECT_FLOAT_EQ(gradeAt(2, 2, 1), 112.0f); // (3, 2) and (2, 2, 2) are screened out
     EXPECT_EQ(storedBlocks().count(theBlockModel().GetBlockNumber(3, 2, 1)), 0u);
+}
+
+// A blocks envelope as the estimation limit whose grid and run, read from a
+// file, reach the largest index: only the model's blocks of its row are
+// estimated.
+TEST_F(EstimationRunTest, ALimitRunBeyondTheModelIsClippedToIt)
+{
+    const BlockModel& m = theBlockModel();
+    GeoBlocksGrid huge;
+    huge.setGridA(m.blockSizeX, m.blockSizeY, m.blockSizeZ, m.originX, m.originY, m.originZ, m.minIndexX + 1, 1, 2,
+                  std::numeric_limits<std::int32_t>::max(), 1, 2);
+    GeoL3d runs(huge);
+    TestRunsWriter::add(&runs, 1, 2, {m.minIndexX + 1, std::numeric_limits<std::int32_t>::max()});
+    EnvelopeSet& set = theEnvelopeSet();
+    set.estimationLimit.envelope = std::make_shared<GeoBlocksEnvelope>(runs);
+    set.estimationLimit.selected = 1;
+    // Run in this process: the program's threads and windows cannot be forked
+    // into a child under a memory limit (the domain's tests measure that).
+    RecordingProgress progress;
+    EstimateBlocksByEnvelopeSetGrid();
+    const auto blocks = storedBlocks();
+    EXPECT_EQ(blocks.size(), 5u);
+    for (std::int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(blocks.count(m.GetBlockNumber(i, 0, 1)), 1u) << i;
 }
 
 TEST_F(EstimationRunTest, TwoSeamsTakeTheSameGrade)

@@ -225,6 +225,10 @@ TEST_F(ResourceReportComputeTest, AFailedWriteKeepsTheOldReport)
         EXPECT_EQ(report().WriteReport("Pit"), 0);
         full.reset();
         EXPECT_EQ(FileBytes(target), old);
+        // The reason the document tells after its message.
+        EXPECT_NE(report().error.find(c.path), std::string::npos) << report().error;
+        EXPECT_NE(report().error.find(c.limit ? "File too large" : "not a regular file"), std::string::npos)
+            << report().error;
     }
     prompts.reportPath = target.string();
     ASSERT_EQ(report().WriteReport("Pit"), 1);

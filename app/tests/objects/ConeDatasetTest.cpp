@@ -13,6 +13,10 @@
 
 #include "FileSizeLimit.h"
 
+#include "model/FrameworkProgress.h"
+
+#include "domain/framework/GeoProgressBlock.h"
+
 #include "platform/ClassicFormat.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include <map>
 
@@ -283,8 +288,20 @@ TEST_F(ConeDatasetTest, FailuresAndCancelsLeaveTheConesAndTheScene)
          {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
           "formatted cone file."}},
         {"Cancel in Cone Properties", good, 0, "", false, {}},
-        {"a truncated file, Cancel in Cone Properties", good.substr(0, good.size() - 60), 0, "", false,
-         {"There were 1 contours with less than 3 contour points.\nThese contours have been deleted."}},
+        // A cut or damaged line is refused with its number, before anything
+        // is asked; so is a file of no level.
+        {"a truncated file", good.substr(0, good.size() - 60), 0, "", true,
+         {"The file " + m_temp.file("bad.dig") +
+          " was not loaded.\nLine 7: the field \"Y Coordinate\" (columns 20 to 29) is empty."}},
+        {"a coordinate beyond any model", good + kLevel2 + "2             1e300    200.00     20.00\n", 0, "", true,
+         {"The file " + m_temp.file("bad.dig") +
+          " was not loaded.\nLine 10: the X Coordinate 1e+300 lies more than 1e9 from the origin, beyond any model."}},
+        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x", true,
+         {"The file " + m_temp.file("bad.rsv") +
+          " was not loaded.\nLine 2: the field \"Volume\" (columns 40 to 51) is empty."}},
+        {"an empty file", "", 0, "", true,
+         {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
+          "formatted cone file."}},
     };
     const auto numbers = [] {
         const auto key = static_cast<std::int32_t>(theScene().findSegment(ConeLevelSegment(1, 0)));
@@ -365,6 +382,58 @@ TEST_F(ConeDatasetTest, AFailedWriteOrCancelKeepsTheOldFiles)
         EXPECT_EQ(Read(outline), "old outline\n");
         EXPECT_EQ(Read(rsv), "old reserve\n");
     }
+    // No temporary file is left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(outline).parent_path()), fs::directory_iterator()), 2);
+}
+
+// The outline file's name is taken by a folder once both files are written
+// and before either is renamed: the reserve file, renamed first, is put back,
+// so that the pair on the disk stays the old one and the failure is told.
+TEST_F(ConeDatasetTest, AFailedSecondRenameKeepsTheOldPair)
+{
+    namespace fs = std::filesystem;
+    static std::string s_outline;
+    static bool s_taken = false;
+    const std::string outline = File("pair.dig", "old outline\n"), rsv = File("pair.rsv", "old reserve\n");
+    s_outline = outline;
+    s_taken = false;
+    // A window that leaves the progress pump to the test.
+    struct QuietWindow : FrameworkProgress {
+        void Open(GeoProgressBlock&) override {}
+        void Close() override {}
+    };
+    FrameworkProgress::SetFactory([] { return std::make_unique<QuietWindow>(); });
+    const GeoProgressBlock::PumpHook previous = GeoProgressBlock::pumpHook();
+    // Once the outline file's temporary exists (its writer checked the name
+    // then), the first progress step takes the name.
+    GeoProgressBlock::setPumpHook([] {
+        if (s_taken || s_outline.empty())
+            return;
+        const fs::path target(s_outline);
+        const std::string prefix = "." + target.filename().string() + ".";
+        std::error_code ec;
+        bool writing = false;
+        for (const auto& entry : fs::directory_iterator(target.parent_path(), ec))
+            writing = writing || entry.path().filename().string().rfind(prefix, 0) == 0;
+        if (!writing)
+            return;
+        fs::rename(target, s_outline + ".aside", ec);
+        fs::create_directory(target, ec);
+        s_taken = true;
+    });
+    const LoadResult result = Export(outline, &rsv);
+    GeoProgressBlock::setPumpHook(previous);
+    FrameworkProgress::SetFactory({});
+    s_outline.clear();
+    ASSERT_TRUE(s_taken);
+    EXPECT_EQ(result, LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\n", 0), 0u) << m_ui.messages[0].first;
+    EXPECT_NE(m_ui.messages[0].first.find("pair.dig"), std::string::npos) << m_ui.messages[0].first;
+    EXPECT_EQ(Read(rsv), "old reserve\n");
+    fs::remove(outline);
+    fs::rename(outline + ".aside", outline);
+    EXPECT_EQ(Read(outline), "old outline\n");
     // No temporary file is left beside them.
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(outline).parent_path()), fs::directory_iterator()), 2);
 }

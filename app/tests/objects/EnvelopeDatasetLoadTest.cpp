@@ -216,3 +216,42 @@ TEST_F(EnvelopeDatasetLoadTest, AnUntaggedFileGoesToTheEnvelopeChosen)
     EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 4);
     EXPECT_EQ(theEnvelopeSet().envelopes[1].contourCount, 0);
 }
+
+// A cut last line, a field that is not a number, a coordinate beyond any
+// model, or a file whose headers hold no point: the load is refused, naming
+// the line and the field, before anything changes (an Overwrite All
+// included).
+TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
+{
+    const std::string refused = "The file " + m_temp.file("bad.dig") + " was not loaded.\n";
+    const std::string none = "No valid envelopes were found in the selected file.\nPlease check that the file is a "
+                             "properly formatted envelope file.";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"cut last line", std::string(kTaggedFile) + "2     10.00",
+         refused + "Line 8: the field \"Y Coordinate\" (columns 12 to 21) is empty."},
+        {"not a number", std::string(kTaggedFile) + "2     10.00     10.00       5,5\n",
+         refused + "Line 8: the field \"Z Coordinate\" (columns 22 to 31) holds \"5,5\", which is not a number."},
+        {"beyond any model", std::string(kTaggedFile) + "2     10.00    -1e300      5.00\n",
+         refused + "Line 8: the Y Coordinate -1e+300 lies more than 1e9 from the origin, beyond any model."},
+        {"headers without a point", "1 0001   A\n1 0001   B\n", none},
+    };
+    for (const auto& c : cases) {
+        for (const std::int32_t mode : {1, 3}) {
+            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+            m_ui.messages.clear();
+            m_ui.openPaths = {File("bad.dig", c.text)};
+            m_ui.datasetPages = {TaggedLayout()};
+            m_ui.envelopeChoices = {EnvelopeChoice{}, EnvelopeChoice{}};
+            EXPECT_EQ(LoadEnvelopeDataset(mode), LoadResult::Failed);
+            EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
+            EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 1);
+            EXPECT_EQ(theProjectSettings().m_bEnvelopesLoaded, 1);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, c.message);
+        }
+    }
+}

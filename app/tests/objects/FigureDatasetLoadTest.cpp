@@ -217,3 +217,41 @@ TEST(CFigureFileTypeDialog, OkStoresTheCheckedButton)
     dialog.accept();
     EXPECT_EQ(dialog.m_nFileType, 0);
 }
+
+// A cut last line, a field that is not a number, a coordinate beyond any
+// model and a file of no figure: the load is refused, naming the line and
+// the field, before anything changes (an Overwrite All included).
+TEST_F(FigureDatasetLoadTest, ABadLineOrAnEmptyFileLeavesTheCollection)
+{
+    const std::string body = "1A\n" + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"cut last line", body + "2      9.00", "Line 5: the field \"Y Coordinate\" (columns 12 to 21) is empty."},
+        {"not a number", body + "2      9.00      1x.0      5.00\n",
+         "Line 5: the field \"Y Coordinate\" (columns 12 to 21) holds \"1x.0\", which is not a number."},
+        {"beyond any model", body + "2    1e+300      9.00      5.00\n",
+         "Line 5: the X Coordinate 1e+300 lies more than 1e9 from the origin, beyond any model."},
+        {"no figure", "", ""},
+        {"blank lines only", "\n\n", ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::int32_t mode : {1, 3}) {
+            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+            m_ui.messages.clear();
+            const std::string path = File("bad.dig", c.text);
+            m_ui.openPaths = {path};
+            EXPECT_EQ(LoadFigureDataset(mode), LoadResult::Failed);
+            EXPECT_EQ(Names(), std::vector<std::string>{"Old"});
+            EXPECT_EQ(theProjectSettings().m_bFiguresLoaded, 1);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            if (c.message.empty())
+                EXPECT_EQ(m_ui.messages[0].first, "No valid figures were found in the selected file.\nPlease check "
+                                                  "that the file is a properly formatted figure file.");
+            else
+                EXPECT_EQ(m_ui.messages[0].first, "The file " + path + " was not loaded.\n" + c.message);
+        }
+    }
+}

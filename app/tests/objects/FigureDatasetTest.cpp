@@ -27,6 +27,16 @@ struct Layouts {
         reserve.decimals = {0, 0, 1, 2, 2, 1, 2, 2, 1, 2};
     }
     FigureLayouts Get(bool twoD = false) const { return {vertex, reserve, calculated, twoD}; }
+    // Names (and level and orientation when kept) only: the hand-written
+    // lines below hold no other field (a present field must hold a number).
+    Layouts& Bare(bool plane)
+    {
+        reserve.widths = {8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        vertex.widths[6] = 0;
+        if (!plane)
+            vertex.widths[4] = vertex.widths[5] = 0;
+        return *this;
+    }
 };
 
 Figure North()
@@ -122,13 +132,15 @@ TEST(FigureDataset, NamesAreCutAndDuplicatesStop)
     std::istringstream in(outline);
     EXPECT_EQ(ReadFigureDataset(in, nullptr, l.Get(), 1, {}, nullptr).figures.at(0).name, "A very l");
 
+    Layouts bare;
+    bare.Bare(false);
     struct Case {
         const char* what;
         std::string outline, reserve;
         std::vector<std::string> existing;
         std::string duplicate;
     } cases[] = {
-        {"A, B, A", "1A\n2 1\n1B\n1A\n", "", {}, "A"},
+        {"A, B, A", "1A\n2      1.00      1.00      1.00\n1B\n1A\n", "", {}, "A"},
         {"in the collection", "1B\n", "", {"B"}, "B"},
         {"two blank reserve lines", "1A\n", "\n\n", {}, ""},
     };
@@ -136,7 +148,7 @@ TEST(FigureDataset, NamesAreCutAndDuplicatesStop)
         SCOPED_TRACE(c.what);
         std::istringstream out(c.outline), rsv(c.reserve);
         const FigureDatasetRead read =
-            ReadFigureDataset(out, c.reserve.empty() ? nullptr : &rsv, l.Get(), 1, c.existing, nullptr);
+            ReadFigureDataset(out, c.reserve.empty() ? nullptr : &rsv, bare.Get(), 1, c.existing, nullptr);
         EXPECT_TRUE(read.duplicated);
         EXPECT_EQ(read.duplicate, c.duplicate);
         EXPECT_TRUE(read.figures.empty());
@@ -145,7 +157,8 @@ TEST(FigureDataset, NamesAreCutAndDuplicatesStop)
 
 TEST(FigureDataset, TwoFilesTakeEachNamesFirstOutline)
 {
-    const Layouts l;
+    Layouts l;
+    l.Bare(true);
     // Points before any header, a header of a name in no reserve line, a
     // second header of a name: all without effect.
     const std::string outline = "2      9.00      9.00      9.00\n"

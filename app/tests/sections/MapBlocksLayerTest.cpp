@@ -307,5 +307,7 @@ TEST_F(MapBlocksLayerTest, aFullDiskInTheBlocksKeepsTheEarlierMap)
     }
     quarrix::sectionMapPrompts() = nullptr;
     EXPECT_EQ(tabulix_test::readAll(path), "earlier map");
-    EXPECT_EQ(prompts.messages, std::vector<std::string>{"The supplied plot file name is not valid"});
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].rfind("The supplied plot file name is not valid\nCannot write " + path, 0), 0u)
+        << prompts.messages[0];
 }

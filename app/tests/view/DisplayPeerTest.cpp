@@ -5,16 +5,20 @@
 
 #include "shell/EstimatorSheets.h"
 
+#include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/envelopes/GeoL3d.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoKrigingLegacy.h"
 
 #include "../ModalHelper.h"
 
 #include <filesystem>
+#include <limits>
 
 #include <unistd.h>
 
+#include "../../../domain/tests/envelopes/TestEnvelopes.h"
 #include "../../../domain/tests/envelopes/TestFacesEnvelopes.h"
 
 using scene::GeometryClass;
@@ -242,4 +246,22 @@ TEST_F(DisplayPeerTest, ShowGridOpensTheKrigingSheetOnTheFileOfTheCurrentFolder)
     theEstimatorSheets() = saved;
     std::filesystem::current_path(before);
     std::filesystem::remove_all(dir);
+}
+
+// A blocks envelope read from a file whose grid and run reach the largest
+// index: drawn as blocks, only its blocks within the model's grid are drawn.
+TEST_F(DisplayPeerTest, BlocksOfAnEnvelopeBeyondTheModelAreClippedToIt)
+{
+    constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+    GeoBlocksGrid huge;
+    huge.setGridA(1, 1, 1, 0.5, 0.5, 0.5, 1, 3, 4, kLast, 3, 4);
+    GeoL3d runs(huge);
+    TestRunsWriter::add(&runs, 3, 4, {1, kLast});
+    std::string name = "long";
+    set.add(new GeoBlocksEnvelope(runs), "", &name, "", "", "");
+    ASSERT_TRUE(set.setDisplay(name, 255, 0, 0, 1, 0, 0));
+    // Drawn in this process: the program's windows cannot be forked into a
+    // child under a memory limit (the domain's tests measure that).
+    repaint();
+    EXPECT_EQ(SceneItems(key(name)).size(), 10u);
 }

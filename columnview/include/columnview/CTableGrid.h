@@ -242,6 +242,9 @@ public:
     // (null): 1 printed, 0 cancelled, -1 the printer could not start or a
     // page failed.
     int PrintGrid(QPrinter* printer = nullptr);
+    // Why the last print failed (a PDF file is written whole through the
+    // safe writer, so a full disk is told with the system's reason).
+    const QString& PrintError() const { return m_printError; }
     // The pages a print on a page of paperSize (device pixels) would take.
     int PrintPageCount(QSize paperSize) const;
     static QString PageFooterText(int page, int pages);
@@ -460,6 +463,7 @@ private:
         int header = 2, footer = 2, left = 4, right = 4, top = 1, bottom = 1, gap = 1;
     } m_print;
     bool m_printPageWidth = false;
+    QString m_printError;
     PrintJob beginPrinting(QSize paper, QSize screenDpi, QSize printerDpi) const;
     void printPage(QPainter& dc, const PrintJob& job, int page) const;
     CCellID m_selectionStart{-1, -1};

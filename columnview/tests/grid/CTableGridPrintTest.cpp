@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GridFixtures.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -75,4 +78,38 @@ TEST(CTableGridPrint, APrinterThatCannotStartIsTold)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QStringLiteral("/nonexistent-folder/grid.pdf"));
     EXPECT_EQ(-1, grid->PrintGrid(&printer));
+}
+
+// A PDF file printed on a full disk (a file-size limit at the write, or at
+// the close of its last bytes): the old file stays whole, the print says it
+// failed, and the reason names the file and what the system said.
+TEST(CTableGridPrint, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndIsTold)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("grid.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old pdf");
+    }
+    auto grid = printedGrid(400, 20);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    for (const rlim_t limit : {rlim_t{4096}, rlim_t{16}}) {
+        SCOPED_TRACE(limit);
+        {
+            quarrix_test::FileSizeLimit full(limit);
+            EXPECT_EQ(-1, grid->PrintGrid(&printer));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old pdf"));
+        EXPECT_TRUE(grid->PrintError().contains(path)) << grid->PrintError().toStdString();
+        EXPECT_TRUE(grid->PrintError().contains(QStringLiteral("File too large"))) << grid->PrintError().toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    }
+    EXPECT_EQ(1, grid->PrintGrid(&printer));
+    EXPECT_GT(pdfPages(path), 1);
+    EXPECT_TRUE(grid->PrintError().isEmpty());
 }

@@ -240,4 +240,6 @@ private:
     dialtrix::EnvelopeSetPrompts* m_prompts;
     // A dialog of the running command was cancelled: nothing is told.
     bool m_cancelled = false;
+    // Why the last file read was refused, when its reader could tell.
+    std::string m_readReason;
 };

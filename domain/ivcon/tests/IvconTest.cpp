@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ivcon/Ivcon.h"
 
+#include "../MeshReaderProcess.h"
+
+#include "AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -381,7 +386,7 @@ TEST_F(IvconTest, aHelperThatCrashesHangsOrAnswersInPartIsARefusal)
         ASSERT_EQ(converter.size(), 1);
     }
     // The helper built with the program reads the file.
-    Ivcon::setMeshReader("", 120);
+    Ivcon::setMeshReader("", 0);
     Ivcon converter;
     ASSERT_TRUE(converter.loadFrom(path("model.dae")));
     EXPECT_EQ(converter.size(), 2);
@@ -389,4 +394,68 @@ TEST_F(IvconTest, aHelperThatCrashesHangsOrAnswersInPartIsARefusal)
     std::ofstream(path("empty.stl"), std::ios::binary) << std::string(84, '\0');
     EXPECT_FALSE(converter.loadFrom(path("empty.stl")));
     EXPECT_EQ(converter.size(), 2);
+}
+
+// The helper runs under limits scaled to the file: at least 5 s and about a
+// second a megabyte; the larger of 1 GB and 64 times the file of address
+// space. A refusal names which limit it met.
+TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
+{
+    const Ivcon written = filled();
+    ASSERT_TRUE(Ivcon(written).saveTo(path("model.dae")));
+    const std::uint64_t size = std::filesystem::file_size(path("model.dae"));
+    ASSERT_LT(size, 1u << 20);
+    // A stand-in that writes the limit it runs under and its last argument,
+    // then answers no triangle.
+    const std::string program = path("limits.sh");
+    std::ofstream(program, std::ios::trunc) << "#!/bin/sh\nulimit -v > " << path("seen") << "\necho \"$3\" >> "
+                                            << path("seen") << "\nprintf 'QMR1\\000\\000\\000\\000\\000\\000\\000\\000'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    Ivcon::setMeshReader(program, 0);
+    Ivcon converter;
+    EXPECT_FALSE(converter.loadFrom(path("model.dae")));
+    EXPECT_EQ(converter.lastError(), "the file holds no triangle");
+#ifndef QUARRIX_TEST_ADDRESS_SANITIZER
+    EXPECT_EQ(read(path("seen")), "1048576\n1073741824\n");
+#endif
+
+    // The limits scale with the file: at least 5 s and 1 GB, about a second
+    // a megabyte and 64 times the file beyond them.
+    constexpr std::uint64_t kMB = 1u << 20;
+    for (const auto& [bytes, seconds, space] : std::vector<std::tuple<std::uint64_t, int, std::uint64_t>>{
+             {0, 5, 1024 * kMB}, {4096, 5, 1024 * kMB}, {5 * kMB + 1, 6, 1024 * kMB},
+             {16 * kMB, 16, 1024 * kMB}, {100 * kMB, 100, 6400 * kMB}}) {
+        EXPECT_EQ(meshreader::secondsFor(bytes), seconds) << bytes;
+        EXPECT_EQ(meshreader::addressSpaceFor(bytes), space) << bytes;
+    }
+
+    // Memory the helper may not take, and a helper that does not end (held
+    // to a second here, the scaled limit's least being 5 s): the reason
+    // says which.
+    for (const auto& [script, seconds, reason] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"#!/bin/sh\nexit 3\n", 0, "reading the file needed more than the 1024 MB of memory it may take"},
+             {"#!/bin/sh\nexec sleep 30\n", 1, "reading the file took longer than 1 s and was stopped"}}) {
+        std::ofstream(program, std::ios::trunc) << script;
+        Ivcon::setMeshReader(program, seconds);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(converter.loadFrom(path("model.dae")));
+        EXPECT_EQ(converter.lastError(), reason);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+
+    // A damaged file whose array claims two thousand million numbers: the
+    // helper built with the program refuses it for the memory it asks.
+    Ivcon::setMeshReader("", 0);
+#ifdef QUARRIX_TEST_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's own address space leaves no room for the limit";
+#endif
+    std::string text = read(path("model.dae"));
+    const std::size_t count = text.find("count=\"", text.find("<float_array"));
+    ASSERT_NE(count, std::string::npos) << text;
+    const std::size_t end = text.find('"', count + 7);
+    text.replace(count + 7, end - count - 7, "2000000000");
+    std::ofstream(path("damaged.dae"), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_FALSE(converter.loadFrom(path("damaged.dae")));
+    EXPECT_EQ(converter.lastError(), "reading the file needed more than the 1024 MB of memory it may take");
+    EXPECT_EQ(converter.size(), 0);
 }

@@ -20,6 +20,7 @@ public:
     GeoEnvelopesSetInfo& record(std::int32_t index) { return static_cast<GeoEnvelopesSetInfo&>(*infoAt(index)); }
     GeoEnvelopesSetInfo& record(const std::string& name) { return record(findName(name)); }
     using GeoEnvelopesSet::computeSizes;
+    using GeoEnvelopesSet::getDB;
     using GeoEnvelopesSet::makeAllKey;
 };
 

@@ -2,6 +2,7 @@
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
 #include "domain/envelopes/GeoBlocksEnvelope.h"
+#include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/solids/GeoSurfaceEnvelope.h"
@@ -11,10 +12,15 @@
 #include "envelopes/TestFacesEnvelopes.h"
 #include "tests/TestFiles.h"
 
+#include "AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
+
+#include <sys/resource.h>
 #include <typeinfo>
 
 using envelopes_test::addBool;
@@ -450,4 +456,173 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
     EXPECT_EQ(namesOf(kept), (std::vector<std::string>{"cube", "parts", "surface", "blocks", "sections", "zone", "rest"}));
     EXPECT_NE(kept.getError(), "");
     EXPECT_TRUE(kept.getEnvelope("cube")->equals(*f.set.getEnvelope("cube")));
+}
+
+// A table file cut anywhere in its last page, or with a page of zeros: the
+// load is refused with the set as it was, or each envelope comes back whole
+// or is refused with its name; none reads as a blank envelope, and a save
+// after a refused read writes nothing over the stored envelopes.
+TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
+{
+    EveryKind f;
+    const std::string path = f.dir.file("set.db");
+    f.set.saveToDB(new Sqlite3Context(path));
+    ASSERT_EQ(f.set.getError(), "");
+    f.set.closeDB();
+    const std::string whole = readAll(path);
+    const std::size_t page = 4096;
+    ASSERT_GT(whole.size(), 2 * page);
+    const std::size_t lastPage = (whole.size() - 1) / page * page;
+    std::vector<std::pair<std::string, std::string>> damaged;
+    for (std::size_t cut = lastPage; cut < whole.size(); cut += 256)
+        damaged.emplace_back("cut at " + std::to_string(cut), whole.substr(0, cut));
+    for (std::size_t at = page; at < whole.size(); at += page) {
+        std::string zeroed = whole;
+        std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(at),
+                  zeroed.begin() + static_cast<std::ptrdiff_t>(std::min(at + page, whole.size())), '\0');
+        damaged.emplace_back("page at " + std::to_string(at) + " zeroed", zeroed);
+    }
+    const std::vector<std::string> names = namesOf(f.set);
+    int refusedLoads = 0, refusedEnvelopes = 0;
+    for (const auto& [what, bytes] : damaged) {
+        SCOPED_TRACE(what);
+        const std::string copy = f.dir.file("damaged.db");
+        std::filesystem::remove(copy);
+        writeAll(copy, bytes);
+        ExposedSet loaded;
+        GeoEnvelopesSet::getMaster(&loaded);
+        addPlain(loaded, "live");
+        loaded.loadFromDB(new Sqlite3Context(copy));
+        if (namesOf(loaded) == std::vector<std::string>{"live"}) {
+            EXPECT_NE(loaded.getError(), "");
+            ++refusedLoads;
+            continue;
+        }
+        bool refused = false;
+        for (std::int32_t i = 0; i < loaded.size(); ++i) {
+            const std::string name = loaded.getNameByIndex(i);
+            GeoEnvelope* envelope = loaded.getEnvelope(i);
+            if (!loaded.record(i).loaded) {
+                EXPECT_NE(loaded.getError().find(name), std::string::npos) << loaded.getError();
+                refused = true;
+                continue;
+            }
+            ASSERT_NE(envelope, nullptr);
+            GeoEnvelope* original = f.set.getEnvelope(name);
+            ASSERT_NE(original, nullptr) << name;
+            EXPECT_TRUE(envelope->equals(*original)) << name;
+        }
+        if (!refused)
+            continue;
+        ++refusedEnvelopes;
+        // What could not be read is never written back blank.
+        loaded.saveToDB(loaded.getDB());
+        EXPECT_NE(loaded.getError(), "");
+        loaded.updateDB();
+        EXPECT_NE(loaded.getError(), "");
+    }
+    EXPECT_GT(refusedLoads + refusedEnvelopes, 0);
+    GeoEnvelopesSet::getMaster(&f.set);
+}
+
+// Blocks envelopes whose stored grid and runs reach the largest index a
+// file can hold (a run that long, or rows that many), in every stored form
+// of a set: opening them, taking their runs on a model's grid, measuring
+// them, mirroring them and making a solid of them take memory and work in
+// the measure of the model and of the rows stored, not of the grid the file
+// names.
+TEST(GeoEnvelopesSetFilesTest, aRunAsLongAsAnIndexCanCountCostsOnlyTheModelsBlocks)
+{
+    constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+    TempFolder dir;
+    std::string sqlite;
+    std::vector<std::pair<std::string, std::int32_t>> files;
+    {
+        ExposedSet source;
+        GeoEnvelopesSet::getMaster(&source);
+        GeoBlocksGrid huge;
+        huge.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, kLast, 1, 1);
+        GeoL3d runs(huge);
+        TestRunsWriter::add(&runs, 1, 1, {1, kLast});
+        addEnvelope(source, new GeoBlocksEnvelope(runs), "long");
+        GeoBlocksGrid tall;
+        tall.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 1, kLast, 1);
+        GeoL3d tallRuns(tall);
+        TestRunsWriter::add(&tallRuns, 1, 1, {1, 1});
+        TestRunsWriter::add(&tallRuns, kLast, 1, {1, 1});
+        addEnvelope(source, new GeoBlocksEnvelope(tallRuns), "tall");
+        for (const std::int32_t mode : kModes) {
+            files.emplace_back(dir.file("long" + std::to_string(mode)), mode);
+            ASSERT_TRUE(source.saveToFile(files.back().first.c_str(), {0, 1}, mode, false));
+            EXPECT_LT(std::filesystem::file_size(files.back().first), 16384u);
+        }
+        sqlite = dir.file("long.db");
+        source.saveToDB(new Sqlite3Context(sqlite));
+        ASSERT_EQ(source.getError(), "");
+        GeoEnvelopesSet::getMaster(nullptr);
+    }
+    GeoBlocksGrid model;  // 10 x 10 x 10 blocks of 10, centres 5 to 95
+    model.setGridA(10, 10, 10, 5, 5, 5, 1, 1, 1, 10, 10, 10);
+
+    const auto check = [&](ExposedSet& set, std::int32_t index, std::size_t modelBlocks) -> std::string {
+        GeoEnvelope* envelope = set.getEnvelope(index);
+        if (!envelope)
+            return "the envelope did not read";
+        GeoL3d runs(model);
+        if (!set.getL3d(set.getNameByIndex(index), &runs))
+            return "no runs";
+        std::size_t blocks = 0;
+        for (std::int32_t z = model.getZMinGridIndex(); z <= model.getZMaxGridIndex(); ++z)
+            for (std::int32_t y = model.getYMinGridIndex(); y <= model.getYMaxGridIndex(); ++y)
+                blocks += runs.getAllX(y, z, model.getXMinGridIndex(), model.getXMaxGridIndex()).size();
+        if (blocks != modelBlocks)
+            return "the model holds " + std::to_string(blocks) + " of its blocks";
+        if (!(envelope->getVolume(model) > 0))
+            return "no volume";
+        std::unique_ptr<GeoEnvelope> mirror(envelope->invertXY());
+        if (!mirror)
+            return "no mirror";
+        // The row's one block at Y 5 comes back at X 5 across the grid's Y.
+        if (mirror->crossByYZ(5, 5).size() != 2)
+            return "the mirror holds " + std::to_string(mirror->crossByYZ(5, 5).size()) + " crossings";
+        // A solid of every stored row: one box a row, six sides of two faces.
+        auto* blocksEnvelope = dynamic_cast<GeoBlocksEnvelope*>(envelope);
+        if (!blocksEnvelope)
+            return "not a blocks envelope";
+        const std::unique_ptr<GeoFacesEnvelope> solid(blocksEnvelope->createFace());
+        const long faces = solid ? solid->sizeFaces() : 0;
+        if (faces != static_cast<long>(12 * (index == 0 ? 1 : 2)))
+            return "the solid holds " + std::to_string(faces) + " faces";
+        return {};
+    };
+    const auto checkBoth = [&](ExposedSet& set) -> std::string {
+        if (std::string why = check(set, 0, 10); !why.empty())
+            return "long: " + why;
+        if (std::string why = check(set, 1, 1); !why.empty())
+            return "tall: " + why;
+        return {};
+    };
+    const std::string answer = quarrix_test::underAddressSpaceLimit(100u << 20, [&]() -> std::string {
+        // A loop without end is stopped by the processor time it may take.
+        rlimit cpu{30, 30};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        for (const auto& [path, mode] : files) {
+            ExposedSet set;
+            GeoEnvelopesSet::getMaster(&set);
+            std::vector<std::string> names;
+            if (!set.insert(path.c_str(), mode, &names))
+                return "mode " + std::to_string(mode) + ": the file did not read";
+            if (std::string why = checkBoth(set); !why.empty())
+                return "mode " + std::to_string(mode) + ": " + why;
+        }
+        ExposedSet set;
+        GeoEnvelopesSet::getMaster(&set);
+        set.loadFromDB(new Sqlite3Context(sqlite));
+        if (set.size() != 2)
+            return "the table did not read: " + set.getError();
+        if (std::string why = checkBoth(set); !why.empty())
+            return "table: " + why;
+        return {};
+    });
+    EXPECT_EQ(answer, "");
 }

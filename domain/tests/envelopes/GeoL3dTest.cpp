@@ -176,6 +176,43 @@ TEST(GeoL3dTest, L3dReadingSkipsRowsOutsideTheGridAndReportsFailures)
     EXPECT_NE(error.find("Unable to write"), std::string::npos);
 }
 
+// A block-run file cut at any byte or damaged in one place is read whole or
+// refused; a refused file leaves the runs as they were.
+TEST(GeoL3dTest, ARefusedBlockRunFileLeavesTheRuns)
+{
+    TempDir dir;
+    const std::string whole = readFile(dataFile("rows.l3d"));
+    std::vector<std::string> files;
+    for (std::size_t cut = 1; cut < whole.size(); ++cut)
+        files.push_back(whole.substr(0, cut));
+    for (const char* damage : {"x", "-", "9"})
+        for (std::size_t at = 0; at < whole.size(); ++at)
+            files.push_back(whole.substr(0, at) + damage + whole.substr(at + 1));
+    const std::string path = dir.file("damaged.l3d");
+    int refused = 0;
+    for (const std::string& bytes : files) {
+        platform::writeFileAtomically(path, bytes);
+        GeoL3d runs(testGrid());
+        TestRunsWriter::add(&runs, 2, 2, {4, 6});
+        runs.discretize();
+        std::string error;
+        if (runs.loadL3d(path, &error)) {
+            // A whole read replaces every row.
+            EXPECT_TRUE(runs.getX(2, 2).empty()) << bytes;
+            for (std::int32_t z = 1; z <= 12; ++z)
+                for (std::int32_t y = 1; y <= 13; ++y)
+                    EXPECT_LE(runs.getAllX(y, z).size(), 10u) << bytes;
+            continue;
+        }
+        ++refused;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(runs.getX(2, 2), (std::vector<std::int32_t>{4, 6})) << bytes;
+        EXPECT_EQ(runs.getExactX(2, 2), (std::vector<double>{1030, 1070})) << bytes;
+        EXPECT_EQ(runs.getRowsSet(), 1) << bytes;
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(GeoL3dTest, BlkFileListsEveryBlockOfEveryRun)
 {
     ColumnSelection selection;

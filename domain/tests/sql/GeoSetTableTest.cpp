@@ -133,14 +133,32 @@ TEST_F(GeoSetTableTest, damagedMissingOrUnreadableValues)
                   "Failed to read \"" + loaded.getNameByIndex(i) + "\": the stored element is damaged.\n");
     }
 
-    // A row that is gone reads as an empty element.
+    // A row that is gone (or a value that is empty) is an error, never an
+    // empty element, and a save then writes nothing over the table.
+    db().writeBlob(good.data(), static_cast<long>(good.size()), set.geKeyByIndex(0), KRV_SET_ENVELOPE, "Key", "Value");
+    TestSet gone;
+    gone.loadFromDB(new Sqlite3Context(path));
+    SqlQuery{*gone.getDB()}("DELETE FROM KRV_SET_ENVELOPE WHERE Name = 'Waste';");
+    ASSERT_NE(gone.box(1), nullptr);
+    EXPECT_FALSE(gone.info(1).loaded);
+    EXPECT_EQ(gone.getError(), "Failed to read \"Waste\": the stored element was not found.\n");
+    const std::string pit = storedValue(*gone.getDB(), gone.geKeyByIndex(0));
+    gone.saveToDB(gone.getDB());
+    EXPECT_EQ(gone.getError(), "Failed to store \"Waste\": the element could not be read from the database.\n");
+    EXPECT_EQ(storedValue(*gone.getDB(), gone.geKeyByIndex(0)), pit);
+    gone.updateDB();
+    EXPECT_NE(gone.getError(), "");
+    EXPECT_EQ(fetchAll(*gone.getDB(), "SELECT Name FROM KRV_SET_ENVELOPE"), (std::vector<std::string>{"Pit_A"}));
+    gone.getDB()->writeBlob("", 0, gone.geKeyByIndex(0), KRV_SET_ENVELOPE, "Key", "Value");
+    TestSet empty;
+    empty.loadFromDB(new Sqlite3Context(path));
+    ASSERT_NE(empty.box(0), nullptr);
+    EXPECT_FALSE(empty.info(0).loaded);
+    gone.getDB()->writeBlob(pit.data(), static_cast<long>(pit.size()), gone.geKeyByIndex(0), KRV_SET_ENVELOPE, "Key",
+                            "Value");
+
     TestSet again;
     again.loadFromDB(new Sqlite3Context(path));
-    SqlQuery{*again.getDB()}("DELETE FROM KRV_SET_ENVELOPE WHERE Name = 'Waste';");
-    ASSERT_NE(again.box(1), nullptr);
-    EXPECT_TRUE(again.info(1).loaded);
-    EXPECT_EQ(again.box(1)->box()[0], 0.0);
-
     // A table that cannot be read leaves the element to be read later.
     SqlQuery{*again.getDB()}("ALTER TABLE KRV_SET_ENVELOPE RENAME TO elsewhere;");
     ASSERT_NE(again.box(0), nullptr);

@@ -35,18 +35,30 @@ public:
     // that write through another library use temporaryPath() instead.
     std::ofstream& stream();
 
-    // Flushes and closes the stream, puts the data on the disk, renames the
-    // temporary file over the target and puts the folder on the disk; throws
-    // std::runtime_error when the data could not be written or the rename
-    // fails, leaving the target as it was.
+    // Flushes and closes the stream and puts the data on the disk, the
+    // target untouched; throws std::runtime_error with the system's reason
+    // when the data could not be written.
+    void prepare();
+    // prepare(), then renames the temporary file over the target and puts
+    // the folder on the disk; throws std::runtime_error when the data could
+    // not be written or the rename fails, leaving the target as it was.
     void commit();
 
 private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     std::ofstream m_stream;
+    bool m_prepared = false;
     bool m_committed = false;
 };
+
+// Two files that belong together (a dataset's outline file and its reserve
+// file): both are written and put on the disk under their temporary names
+// before either is renamed; when the second rename fails the first target is
+// put back as it was (or removed when it did not exist) and the failure
+// thrown. A process killed between the two renames leaves the first file new
+// and the second old: the window is the two renames and nothing more.
+void commitPair(SafeFileWriter& first, SafeFileWriter& second);
 
 // Convenience: the whole content at once.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,18 @@ public:
 
     bool contains(const std::string& section, const std::string& entry) const;
     void remove(const std::string& section, const std::string& entry);
-    // Writes pending changes; false when the store could not be written.
+    // Writes pending changes; false when the store could not be written,
+    // the reason then in lastError() and told to the failure handler.
     bool sync();
+    // The file and the reason of the last failed write; empty after a good one.
+    const std::string& lastError() const;
+    // Called with lastError() whenever a write fails, the one made when the
+    // store goes with changes not yet written included.
+    void setFailureHandler(std::function<void(const std::string&)> handler);
+
+    // Removes the scratch files that saves of processes no longer running
+    // left in the temporary folder (a save killed part-way); the number removed.
+    static int removeLeftScratchFiles();
 
 private:
     struct Impl;

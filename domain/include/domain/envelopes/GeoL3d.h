@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GeoUserFlatFile;
@@ -33,6 +34,13 @@ public:
     std::vector<std::int32_t> getX(std::int32_t y, std::int32_t z) const;
     std::vector<double> getExactX(std::int32_t y, std::int32_t z) const;
     std::vector<std::int32_t> getAllX(std::int32_t y, std::int32_t z) const;
+    // The X indices the runs of row (y, z) cover between firstX and lastX
+    // (both inclusive): runs read from a file may reach far beyond the grid a
+    // caller works on, so they are clipped before they are listed.
+    std::vector<std::int32_t> getAllX(std::int32_t y, std::int32_t z, std::int32_t firstX, std::int32_t lastX) const;
+    // The rows (y, z) that hold runs, Z outermost: the walk over a grid of
+    // many rows visits only the few a file stored.
+    std::vector<std::pair<std::int32_t, std::int32_t>> rowsWithRuns() const;
 
     // Empties the runs of every row; the exact crossings stay.
     void clear();
@@ -45,7 +53,8 @@ public:
     bool saveL3d(const std::string& path, std::string* error = nullptr) const;
     bool saveBlk(const std::string& path, std::int32_t fileType, std::string* error = nullptr);
     // Reads a ".l3d" file into the runs of this grid; rows outside the grid
-    // are skipped. Exact crossings are derived as by discretize().
+    // are skipped. Exact crossings are derived as by discretize(). The file is
+    // read beside the runs, which change only when the whole file read.
     bool loadL3d(const std::string& path, std::string* error = nullptr);
 
     std::int32_t getMidBenchL3d() const;

@@ -139,6 +139,9 @@ public:
     // when the file cannot be read.
     virtual bool saveTo(std::string path);
     virtual bool loadFrom(std::string path);
+    // The same, with the reason of a refusal when one is known (the mesh
+    // helper's: a crash, the time or memory the file may take).
+    bool loadFrom(const std::string& path, std::string* reason);
     // Replaces the points and faces by the 3DFACE entities of a text DXF
     // file; false, with the envelope unchanged, when it cannot be opened.
     virtual bool loadDXF(char const* path);

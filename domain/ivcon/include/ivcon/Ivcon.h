@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,18 @@ public:
     ~Ivcon();
 
     // True when the file was read; the triangles read replace the list.
-    // False, with the list unchanged, otherwise.
+    // False, with the list unchanged, otherwise; lastError() then says why
+    // when the helper program refused the file.
     bool loadFrom(const std::string& path);
+    const std::string& lastError() const { return m_error; }
     // True when the file was written (through a temporary file renamed over
     // the target).
     bool saveTo(const std::string& path);
 
     // The helper program the formats read through assimp use (empty: the one
-    // installed beside the library) and the seconds it may take for a file.
-    static void setMeshReader(const std::string& program, int seconds);
+    // installed beside the library), the seconds it may take for a file and
+    // the bytes of address space (0: scaled to the file).
+    static void setMeshReader(const std::string& program, int seconds, std::uint64_t addressSpace = 0);
 
     long size() const;
     // The number of triangles after update_all.
@@ -48,4 +52,5 @@ public:
 
 private:
     std::vector<std::array<double, 9>> m_faces;
+    std::string m_error;
 };

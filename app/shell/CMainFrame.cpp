@@ -205,6 +205,9 @@ void CMainFrame::OnCreate()
             if (m_pLegend)
                 m_pLegend->UpdateLegend();
         });
+        // How a run ended shows in the status bar.
+        connect(m_pDocument, &CQuarrixDoc::statusMessage, this,
+                [this](const QString& text) { m_messagePane->setText(text); });
         m_pDocument->m_pMessageParent = this;
     }
     UpdateTitle();

@@ -309,6 +309,8 @@ signals:
     void colourDisplaysChanged();
     // A project file was opened or saved under this name.
     void fileRecorded(const QString& path);
+    // A line for the status bar: how a run ended.
+    void statusMessage(const QString& text);
 
 private:
     void OpenLogWithShell(const std::string& stored);

@@ -379,6 +379,28 @@ TEST_F(FirstModelWalk, Step03_TheOreBodyImportedAsAnExternalEnvelope)
     ASSERT_EQ(set->size(), 1);
     road->oreBody = set->getNameByIndex(0);
     EXPECT_EQ(road->oreBody, "orebody_dxf");
+
+    // Drawn without another click: its faces' shell in the scene, its edges
+    // shown; "Display Envelopes" hides it and shows it again.
+    const scene::Key key = theScene().findSegment("?Model/GeoEnvelopesSet/" + road->oreBody);
+    ASSERT_NE(key, 0);
+    const auto items = SceneItems(static_cast<std::int32_t>(key));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().kind, scene::ItemKind::Shell);
+    // Each drawing of the set builds its segments anew.
+    auto edgesShown = [] {
+        scene::DrawList drawn;
+        const auto segment = static_cast<std::int32_t>(theScene().findSegment("?Model/GeoEnvelopesSet/" + road->oreBody));
+        const scene::DrawEntry* entry = SceneEntry(segment, drawn);
+        return entry && entry->attributes.visible(scene::GeometryClass::Edges);
+    };
+    EXPECT_TRUE(edgesShown());
+    for (const bool shown : {false, true}) {
+        ASSERT_TRUE(Run(ID_DISPLAY_ENVELOPES));
+        frame()->UpdateCommandUI();
+        EXPECT_EQ(edgesShown(), shown);
+        EXPECT_EQ(frame()->action(ID_DISPLAY_ENVELOPES)->isChecked(), shown);
+    }
 }
 
 namespace {

@@ -205,9 +205,17 @@ void CMainFrame::OnCreate()
             if (m_pLegend)
                 m_pLegend->UpdateLegend();
         });
-        // How a run ended shows in the status bar.
-        connect(m_pDocument, &CQuarrixDoc::statusMessage, this,
-                [this](const QString& text) { m_messagePane->setText(text); });
+        // How a run ended shows in the status bar; a project set up or
+        // opened leaves nothing of the one before in the panes.
+        connect(m_pDocument, &CQuarrixDoc::statusMessage, this, [this](const QString& text) {
+            m_pickStatusShown = false;
+            m_messagePane->setText(text);
+        });
+        connect(m_pDocument, &CQuarrixDoc::projectReplaced, this, [this] {
+            m_pickStatusShown = false;
+            m_messagePane->setText(QStringLiteral("Ready"));
+            m_infoEdit->clear();
+        });
         m_pDocument->m_pMessageParent = this;
     }
     UpdateTitle();
@@ -726,6 +734,11 @@ void CMainFrame::OnIdleUpdatePanes()
             x, y, z, state.twoD,
             theColorTable().m_strTableNames[static_cast<std::size_t>(CColorTable::CurrentTable())]));
 
+    if (m_pickStatusShown && state.idle) {
+        m_pickStatusShown = false;
+        m_messagePane->setText(QStringLiteral("Ready"));
+    }
+
     QString info;
     if (!state.idle)
         info.clear();
@@ -757,6 +770,13 @@ void CMainFrame::ShowPrompt(const QString& prompt)
     ps.m_bPickPromptShown = 1;
     m_infoEdit->setPlainText(prompt);
     m_infoEdit->repaint();
+}
+
+void CMainFrame::ShowPickStatus(const QString& prompt)
+{
+    m_pickStatusShown = true;
+    m_messagePane->setText(prompt);
+    m_messagePane->repaint();
 }
 
 void CMainFrame::ResetSectionList()

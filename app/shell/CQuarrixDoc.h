@@ -311,6 +311,8 @@ signals:
     void fileRecorded(const QString& path);
     // A line for the status bar: how a run ended.
     void statusMessage(const QString& text);
+    // A project was set up, or opened, in place of the one before.
+    void projectReplaced();
 
 private:
     void OpenLogWithShell(const std::string& stored);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CColorTable.h"
+#include "shell/CMainFrame.h"
 #include "shell/CProgressBar.h"
+#include "shell/CProjectSetupWizard.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CompositeTagSet.h"
@@ -50,7 +52,9 @@
 #include "model/RecordChecks.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -682,4 +686,28 @@ TEST_F(ProjectFileTest, aLoadedProjectShowsItsBinsCameraAndGridInTheScene)
     const bool gridShown = theProjectSettings().m_bGridShown != 0;
     EXPECT_EQ(SceneItems(theScene().findSegment("?Univers/grid")).empty(), !gridShown);
     EXPECT_EQ(theScene().childNames("?Univers/3DBox"), (std::vector<std::string>{"x", "y", "z"}));
+}
+
+TEST_F(ProjectFileTest, NewAndOpenLeaveNothingOfTheProjectBeforeInTheWindowsPanes)
+{
+    // A project with data: the information bar keeps its text over one.
+    theProjectSettings().m_bCompositesLoaded = 1;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("other.qrd")));
+    CMainFrame frame(doc.get());
+    doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"New", [&] { doc->NewProject(); }},
+        {"Open", [&] { ASSERT_TRUE(doc->OnOpenDocument(qfile("other.qrd"))); }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        // A prompt and an end message the old project left in the panes.
+        frame.ShowPrompt(QStringLiteral("Select A Figure to use for the Cone base"));
+        theProjectSettings().m_bPickPromptShown = 0;
+        frame.messagePane()->setText(QStringLiteral("Kriging ended: 180 blocks kriged, 0 left without a value."));
+        way();
+        frame.OnIdleUpdatePanes();
+        EXPECT_TRUE(frame.infoEdit()->toPlainText().isEmpty()) << frame.infoEdit()->toPlainText().toStdString();
+        EXPECT_EQ(frame.messagePane()->text(), QStringLiteral("Ready"));
+    }
 }

@@ -671,6 +671,11 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
         m_actions[b.id]->setChecked(visible);
         *b.flag = visible ? 1 : 0;
     }
+    // The legend goes with the data it describes (a project closed by New).
+    if (m_pLegend && m_pLegend->isVisible() && !IsCommandEnabled(ID_FLOATING_LEGEND, state)) {
+        m_pLegend->hide();
+        m_pLegend->m_bShown = 0;
+    }
     m_actions[ID_VIEW_TOOLBAR]->setChecked(m_wndToolBar->isVisibleTo(this));
     m_actions[ID_VIEW_STATUS_BAR]->setChecked(statusBar()->isVisibleTo(this));
     m_actions[ID_FULL_SCREEN]->setChecked(m_bFullScreen);

@@ -1228,8 +1228,35 @@ std::ostream& operator<<(std::ostream& out, const Seen& s)
 
 } // namespace
 
+namespace {
+
+// How the scene shows what it holds: per segment with geometry (blocks,
+// composites, figures, cone levels, surfaces, envelopes), how much, which
+// classes of geometry it shows and in which colours.
+std::string shownObjects()
+{
+    std::string out;
+    scene::DrawList list = theScene().collectDrawList();
+    for (const scene::DrawEntry& e : list.entries) {
+        const std::string path = theScene().segmentPath(e.segment->key);
+        if (e.segment->geometry.liveItems == 0)
+            continue;
+        out += path + " " + std::to_string(e.segment->geometry.liveItems) + " shows ";
+        for (int c = 0; c < scene::kGeometryClassCount; ++c)
+            out += e.attributes.visible(static_cast<scene::GeometryClass>(c)) ? '1' : '0';
+        for (const auto& colour : e.attributes.colour)
+            out += " " + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
 TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
 {
+    // What the scene shows of every object, to come back as it was.
+    const std::string shown = shownObjects();
     const QString startNew = QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One.");
     BoxAnswers unexpected({{startNew, QMessageBox::Ok}});
     const Seen before = seenNow(*doc());
@@ -1250,6 +1277,7 @@ TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
     ASSERT_TRUE(Run(ID_FILE_OPEN));
     ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
     EXPECT_EQ(seenNow(*doc()), before);
+    EXPECT_EQ(shownObjects(), shown);
 
     // Saved again without a change: the same bytes.
     ASSERT_TRUE(Run(ID_FILE_SAVE));

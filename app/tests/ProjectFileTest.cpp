@@ -711,3 +711,34 @@ TEST_F(ProjectFileTest, NewAndOpenLeaveNothingOfTheProjectBeforeInTheWindowsPane
         EXPECT_EQ(frame.messagePane()->text(), QStringLiteral("Ready"));
     }
 }
+
+TEST_F(ProjectFileTest, aReopenedProjectDrawsItsFiguresAsTheyWereSaved)
+{
+    QMainWindow frame;
+    InstallSceneWindow(frame);
+    struct Remove {
+        ~Remove()
+        {
+            RemoveSceneWindow();
+            theScene().reset();
+        }
+    } remove;
+    theScene().reset();
+    theScene().setWindowPixels(800, 600);
+    // The file's figure F1: shown, coloured 1, 2, 3 and drawn filled and
+    // lit (rendering mode 2); read, then saved and read again.
+    fileOf(1095, "figure.qrd");
+    for (const char* name : {"figure.qrd", "again.qrd"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(doc->OnOpenDocument(qfile(name)));
+        ASSERT_EQ(theFigureSet().figures.size(), 1u);
+        EXPECT_EQ(theFigureSet().figures[0].renderMode, 2);
+        scene::DrawList list;
+        const scene::DrawEntry* e = SceneEntry(theScene().findSegment("?Model/figures/fig0"), list);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->attributes.visible(scene::GeometryClass::Faces));
+        EXPECT_FALSE(e->attributes.visible(scene::GeometryClass::Lines));
+        EXPECT_TRUE(e->attributes.visible(scene::GeometryClass::Lights));
+        ASSERT_TRUE(doc->OnSaveDocument(qfile("again.qrd")));
+    }
+}

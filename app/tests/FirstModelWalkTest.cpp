@@ -339,6 +339,8 @@ TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
     // The project's extents cover the new grid, as they will when read back.
     EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{blocks.minExtentX, blocks.minExtentY, blocks.minExtentZ}));
     EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{blocks.maxExtentX, blocks.maxExtentY, blocks.maxExtentZ}));
+    // The fixed local origin stays: the view can track the pointer.
+    EXPECT_EQ(ps.m_bOriginSet, 1);
 }
 
 TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)

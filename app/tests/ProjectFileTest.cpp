@@ -639,24 +639,35 @@ TEST_F(ProjectFileTest, aLargeMainStreamReadsBack)
     EXPECT_EQ(theSurfaceSet().surfaces[0].points.back(), CPoint3D(4.0f, 5.0f, 6.0f));
 }
 
+namespace {
+
+// A main window with the program's scene window, 800 x 600, for as long as
+// the test runs; the scene is emptied before and after.
+struct SceneFrame {
+    QMainWindow frame;
+    SceneFrame()
+    {
+        InstallSceneWindow(frame);
+        theScene().reset();
+        theScene().setWindowPixels(800, 600);
+    }
+    ~SceneFrame()
+    {
+        RemoveSceneWindow();
+        theScene().reset();
+    }
+};
+
+} // namespace
+
 TEST_F(ProjectFileTest, aLoadedProjectShowsItsBinsCameraAndGridInTheScene)
 {
-    QMainWindow frame;
-    InstallSceneWindow(frame);
-    struct Remove {
-        ~Remove()
-        {
-            RemoveSceneWindow();
-            theScene().reset();
-        }
-    } remove;
-    theScene().reset();
-    theScene().setWindowPixels(800, 600);
+    SceneFrame scene;
     fileOf(1095, "scene.qrd");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("scene.qrd")));
     // The window shows it where OpenGL can draw (the pictures are tested
     // under a display of their own).
-    EXPECT_EQ(dynamic_cast<SceneWindow*>(frame.centralWidget()) != nullptr, SceneWindow::Available());
+    EXPECT_EQ(dynamic_cast<SceneWindow*>(scene.frame.centralWidget()) != nullptr, SceneWindow::Available());
     const ViewSettings& view = theViewSettings();
     ASSERT_EQ(view.sceneInitialised, 1);
     // The word the record keeps for the DXF tree is not the live key.
@@ -714,17 +725,7 @@ TEST_F(ProjectFileTest, NewAndOpenLeaveNothingOfTheProjectBeforeInTheWindowsPane
 
 TEST_F(ProjectFileTest, aReopenedProjectDrawsItsFiguresAsTheyWereSaved)
 {
-    QMainWindow frame;
-    InstallSceneWindow(frame);
-    struct Remove {
-        ~Remove()
-        {
-            RemoveSceneWindow();
-            theScene().reset();
-        }
-    } remove;
-    theScene().reset();
-    theScene().setWindowPixels(800, 600);
+    SceneFrame scene;
     // The file's figure F1: shown, coloured 1, 2, 3 and drawn filled and
     // lit (rendering mode 2); read, then saved and read again.
     fileOf(1095, "figure.qrd");

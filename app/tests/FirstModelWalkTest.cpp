@@ -27,6 +27,7 @@
 #include "shell/CColorTable.h"
 #include "shell/CFloatingLegend.h"
 #include "shell/options/CGridSettingsDialog.h"
+#include "shell/options/COptionsFiguresPage.h"
 #include "shell/options/COptionsSearchTable.h"
 #include "view/CStaticColorControl.h"
 #include "platform/ClassicFormat.h"
@@ -1257,8 +1258,25 @@ std::string shownObjects()
 
 TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
 {
+    // "Figure Options": the figure "Base" drawn filled.
+    doc()->m_runFigureSettings = [](propsheet::CPropertySheet& sheet) {
+        auto* page = dynamic_cast<COptionsFiguresPage*>(sheet.GetPage(0));
+        if (!page)
+            return false;
+        sheet.show();
+        sheet.SetActivePage(page);
+        page->m_figures->setCurrentIndex(page->m_figures->findText(QStringLiteral("Base")));
+        page->OnSelectFigure();
+        page->m_renderMode->setCurrentIndex(1);
+        page->OnRenderMode();
+        return sheet.pressOk();
+    };
+    ASSERT_TRUE(Run(ID_FIGURE_SETTINGS));
+    doc()->m_runFigureSettings = nullptr;
+    ASSERT_EQ(theFigureSet().figures.at(0).renderMode, 1);
     // What the scene shows of every object, to come back as it was.
     const std::string shown = shownObjects();
+    EXPECT_NE(shown.find("/figures/fig0 2 shows 0011101"), std::string::npos) << shown;
     const QString startNew = QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One.");
     BoxAnswers unexpected({{startNew, QMessageBox::Ok}});
     const Seen before = seenNow(*doc());

@@ -1287,11 +1287,18 @@ TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
     EXPECT_FALSE(doc()->IsModified());
     const std::string first = projectContents(road->projectPath);
 
-    // Closed: a new project whose set-up is cancelled holds nothing.
+    // Closed, its legend on the screen: a new project whose set-up is
+    // cancelled holds nothing.
+    ASSERT_TRUE(Run(ID_FLOATING_LEGEND));
+    ASSERT_TRUE(frame()->floatingLegend()->isVisible());
     doc()->m_runWizard = [](CProjectSetupWizard&) { return false; };
     ASSERT_TRUE(Run(ID_FILE_NEW));
     ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 0);
     EXPECT_EQ(theCompositeModel().composites.size(), 0u);
+    // Nothing of it stays on the screen: no object in the view, no legend.
+    frame()->UpdateCommandUI();
+    EXPECT_EQ(shownObjects().find("/model/objects/"), std::string::npos) << shownObjects();
+    EXPECT_FALSE(frame()->floatingLegend()->isVisible());
 
     // "Open": every object back.
     ASSERT_TRUE(Run(ID_FILE_OPEN));

@@ -63,6 +63,7 @@ void BlockClassificationSettings::Clear()
     betweenSurfacesOnly = 0;
     topSurface = bottomSurface = overburdenSurface = -1;
     clearExistingTags = 1;
+    extentsChosen = false;
 }
 
 void BlockClassificationSettings::Serialize(platform::CArchive& ar)
@@ -92,5 +93,7 @@ void BlockClassificationSettings::Serialize(platform::CArchive& ar)
         }
     }
     ar >> read.startIx >> read.endIx >> read.startIy >> read.endIy >> read.startIz >> read.endIz;
+    read.extentsChosen = read.startIx != 0 || read.endIx != 0 || read.startIy != 0 || read.endIy != 0
+                         || read.startIz != 0 || read.endIz != 0;
     *this = std::move(read);
 }

@@ -53,6 +53,9 @@ public:
     std::vector<BlockClassification> selectedClasses;
     std::int32_t startIx = 0, startIy = 0, startIz = 0;
     std::int32_t endIx = 0, endIy = 0, endIz = 0;
+    // Not stored: whether the extents above are the user's (see
+    // CEstimationSettings::m_extentsChosen); a new project has none.
+    bool extentsChosen = false;
     std::int32_t betweenSurfacesOnly = 0;
     std::int32_t topSurface = -1;
     std::int32_t bottomSurface = -1;

@@ -219,8 +219,12 @@ void CEllipsoidDlg::Redraw()
 
 void CEllipsoidDlg::ClearPreview()
 {
-    if (theViewSettings().sceneInitialised != 0)
-        theScene().flushContents("?Model/Ellipsoid", "everything");
+    if (theViewSettings().sceneInitialised == 0)
+        return;
+    // The view draws itself again without the preview, as it was before.
+    scene::Scene& s = theScene();
+    s.flushContents("?Model/Ellipsoid", "everything");
+    s.updateDisplay();
 }
 
 void CEllipsoidDlg::OnRadiusChanged(int which)

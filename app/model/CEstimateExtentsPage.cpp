@@ -93,6 +93,18 @@ void CEstimateExtentsPage::ShowModel(const std::int32_t first[3], const std::int
     }
 }
 
+void CEstimateExtentsPage::ShowModel(const std::int32_t first[3], const std::int32_t last[3], bool chosen)
+{
+    if (chosen) {
+        ShowModel(first, last);
+        return;
+    }
+    const BlockModel& m = theBlockModel();
+    const std::int32_t lowest[3] = {m.minIndexX, m.minIndexY, m.minIndexZ};
+    const std::int32_t highest[3] = {m.maxIndexX, m.maxIndexY, m.maxIndexZ};
+    ShowModel(lowest, highest);
+}
+
 void CEstimateExtentsPage::OnInitDialog()
 {
     auto* layout = new QVBoxLayout(this);

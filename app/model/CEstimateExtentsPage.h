@@ -37,6 +37,10 @@ public:
     // The block model's extents and index limits, and the box from the
     // 0-based first and last indices, all shown 1-based.
     void ShowModel(const std::int32_t first[3], const std::int32_t last[3]);
+    // The same, but a box the user never chose is the whole model.
+    void ShowModel(const std::int32_t first[3], const std::int32_t last[3], bool chosen);
+    // Whether the user has set the box: the page was shown.
+    bool BoxChosen() const { return isCreated(); }
 
     // The conversions of the block model's grid (Z index 0 in a
     // two-dimensional project).

@@ -42,6 +42,7 @@ void CEstimationSettings::Reset()
     m_spareValue = defaults.m_spareValue;
     m_firstX = m_firstY = m_firstZ = 0;
     m_lastX = m_lastY = m_lastZ = 0;
+    m_extentsChosen = false;
     m_ellipsoidIndex = 0;
     m_betweenSurfaces = 0;
     m_topSurface = m_bottomSurface = m_overburdenSurface = -1;
@@ -78,6 +79,9 @@ bool CEstimationSettings::Serialize(platform::CArchive& ar)
     ar >> read.m_betweenSurfaces;
     ar >> read.m_lastX >> read.m_lastY >> read.m_lastZ;
     ar >> read.m_firstX >> read.m_firstY >> read.m_firstZ;
+    // Extents at their first values (block 1 alone) were never chosen.
+    read.m_extentsChosen = read.m_firstX != 0 || read.m_firstY != 0 || read.m_firstZ != 0 || read.m_lastX != 0
+                           || read.m_lastY != 0 || read.m_lastZ != 0;
     ar >> read.m_minOctants >> read.m_maxPerOctant >> read.m_ellipsoidIndex >> read.m_ellipsoidDistances
         >> read.m_octantSearch >> read.m_spareOption >> read.m_limitSameNames >> read.m_sameNameMax;
 

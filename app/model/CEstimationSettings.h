@@ -47,6 +47,10 @@ public:
     double m_stepX = 0.0, m_stepY = 0.0, m_stepZ = 0.0; // working values, not stored
     std::int32_t m_firstX = 0, m_firstY = 0, m_firstZ = 0;
     std::int32_t m_lastX = 0, m_lastY = 0, m_lastZ = 0;
+    // Not stored: whether the extents above are the user's, set on the
+    // sheet or read with a project that has them. Extents nobody chose are
+    // offered as the whole block model.
+    bool m_extentsChosen = false;
     std::int32_t m_ellipsoidIndex = 0;
     std::vector<Ellipsoid> m_ellipsoids;   // never empty
     std::vector<std::int32_t> m_assays;    // loaded-variable indices, in the order added

@@ -77,7 +77,7 @@ void ClassificationSettingsSheet::Fill()
     const std::int32_t first[3] = {s.startIx, s.startIy, s.startIz};
     const std::int32_t last[3] = {s.endIx, s.endIy, s.endIz};
     extents.m_title = "Extents To Classify";
-    extents.ShowModel(first, last);
+    extents.ShowModel(first, last, s.extentsChosen);
     FillEnvelopeSelection(envelopes, envelopePriority, kClassificationSelections);
     FillCompositeSelection(composites, s.betweenSurfacesOnly, kClassificationSelections);
     FillSeamSelection(seams, seamPriority, kClassificationSelections);
@@ -121,6 +121,7 @@ void ClassificationSettingsSheet::WriteBack()
     s.endIx = extents.m_endIndex[0] - 1;
     s.endIy = extents.m_endIndex[1] - 1;
     s.endIz = extents.m_endIndex[2] - 1;
+    s.extentsChosen = s.extentsChosen || extents.BoxChosen();
     s.topSurface = surfaces.m_top - 1;
     s.bottomSurface = surfaces.m_bottom - 1;
     s.overburdenSurface = surfaces.m_overburden - 1;

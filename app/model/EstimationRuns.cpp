@@ -436,6 +436,8 @@ void EstimationRun::Pass(RunProgress& progress, const std::function<std::string(
 
 int EstimationRun::Run()
 {
+    // A run that cannot start did nothing: no earlier run's counts stand.
+    g_lastRun = {};
     if (!MayRun())
         return 0;
     CPersistentWaitCursor wait;

@@ -86,7 +86,7 @@ void EstimationSettingsSheet::Fill()
     extents.m_title = "Extents to Estimate";
     const std::int32_t first[3] = {s.m_firstX, s.m_firstY, s.m_firstZ};
     const std::int32_t last[3] = {s.m_lastX, s.m_lastY, s.m_lastZ};
-    extents.ShowModel(first, last);
+    extents.ShowModel(first, last, s.m_extentsChosen);
 
     const CompositeModel& c = theCompositeModel();
     assays.m_names.clear();
@@ -178,6 +178,7 @@ void EstimationSettingsSheet::WriteBack()
     s.m_firstX = report.minColumn = extents.m_startIndex[0] - 1;
     s.m_firstY = report.minRow = extents.m_startIndex[1] - 1;
     s.m_firstZ = report.minBench = extents.m_startIndex[2] - 1;
+    s.m_extentsChosen = s.m_extentsChosen || extents.BoxChosen();
 
     s.m_topSurface = surfaces.m_top - 1;
     s.m_bottomSurface = surfaces.m_bottom - 1;

@@ -8,6 +8,8 @@
 #include "shell/CColorTable.h"
 #include "shell/CProjectSettings.h"
 
+#include "view/ViewSettings.h"
+
 #include "platform/CArchive.h"
 
 #include <algorithm>
@@ -156,6 +158,9 @@ void FigureSet::ApplyColourTable()
         figure.blue = colour.m_blue;
     }
     ColourSegments();
+    // The outline takes the new colour too, with the figure's own display,
+    // whichever command recoloured it: drawn now as it will be read back.
+    theViewSettings().UpdateFigureSegments();
 }
 
 int FigureSet::Serialize(platform::CArchive& ar)

@@ -51,7 +51,11 @@ void CFloatingLegend::UpdateLegend()
         swatch->SetTextColor(colour.lightnessF() < 0.5 ? CStaticColorControl::MakeColor(255, 255, 255) : 0);
         swatch->SetColor(colour);
         swatch->setText(m_strTexts[static_cast<std::size_t>(k)]);
+        // Only the bins that apply to a variable mean anything to the user.
+        swatch->setVisible(bin.IsInUse());
     }
+    // The window fits the rows it shows.
+    adjustSize();
     show();
 }
 

@@ -10,8 +10,9 @@
 class CStaticColorControl;
 
 // A small modeless, sizable window titled with the current colour table's
-// name that lists its 25 bins top to bottom, each a coloured strip with its
-// range. Its owner keeps it; closing only hides it.
+// name that lists the bins of that table that apply to a variable, top to
+// bottom, each a coloured strip with its range, and fits its height to them.
+// Its owner keeps it; closing only hides it.
 class CFloatingLegend : public QDialog {
     Q_OBJECT
 public:

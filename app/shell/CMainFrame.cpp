@@ -205,6 +205,17 @@ void CMainFrame::OnCreate()
             if (m_pLegend)
                 m_pLegend->UpdateLegend();
         });
+        // How a run ended shows in the status bar; a project set up or
+        // opened leaves nothing of the one before in the panes.
+        connect(m_pDocument, &CQuarrixDoc::statusMessage, this, [this](const QString& text) {
+            m_pickStatusShown = false;
+            m_messagePane->setText(text);
+        });
+        connect(m_pDocument, &CQuarrixDoc::projectReplaced, this, [this] {
+            m_pickStatusShown = false;
+            m_messagePane->setText(QStringLiteral("Ready"));
+            m_infoEdit->clear();
+        });
         m_pDocument->m_pMessageParent = this;
     }
     UpdateTitle();
@@ -660,6 +671,11 @@ void CMainFrame::UpdateCommandUI(const CommandState& state)
         m_actions[b.id]->setChecked(visible);
         *b.flag = visible ? 1 : 0;
     }
+    // The legend goes with the data it describes (a project closed by New).
+    if (m_pLegend && m_pLegend->isVisible() && !IsCommandEnabled(ID_FLOATING_LEGEND, state)) {
+        m_pLegend->hide();
+        m_pLegend->m_bShown = 0;
+    }
     m_actions[ID_VIEW_TOOLBAR]->setChecked(m_wndToolBar->isVisibleTo(this));
     m_actions[ID_VIEW_STATUS_BAR]->setChecked(statusBar()->isVisibleTo(this));
     m_actions[ID_FULL_SCREEN]->setChecked(m_bFullScreen);
@@ -723,6 +739,11 @@ void CMainFrame::OnIdleUpdatePanes()
             x, y, z, state.twoD,
             theColorTable().m_strTableNames[static_cast<std::size_t>(CColorTable::CurrentTable())]));
 
+    if (m_pickStatusShown && state.idle) {
+        m_pickStatusShown = false;
+        m_messagePane->setText(QStringLiteral("Ready"));
+    }
+
     QString info;
     if (!state.idle)
         info.clear();
@@ -754,6 +775,13 @@ void CMainFrame::ShowPrompt(const QString& prompt)
     ps.m_bPickPromptShown = 1;
     m_infoEdit->setPlainText(prompt);
     m_infoEdit->repaint();
+}
+
+void CMainFrame::ShowPickStatus(const QString& prompt)
+{
+    m_pickStatusShown = true;
+    m_messagePane->setText(prompt);
+    m_messagePane->repaint();
 }
 
 void CMainFrame::ResetSectionList()

@@ -101,6 +101,9 @@ public:
 
     // Shows a pick or snap prompt in the information bar at once.
     void ShowPrompt(const QString& prompt);
+    // Shows the prompt of a pick that starts in the status bar, until the
+    // view is idle again (the pick ended or was given up).
+    void ShowPickStatus(const QString& prompt);
 
     // Full-screen mode on or off (command 32973).
     void OnViewFullScreen();
@@ -197,6 +200,7 @@ private:
     QPlainTextEdit* m_infoEdit = nullptr;
     QPointer<QLabel> m_placeholder;
     QLabel* m_messagePane = nullptr;
+    bool m_pickStatusShown = false;
     QLabel* m_coordPane = nullptr;
     QLabel* m_capPane = nullptr;
     QLabel* m_numPane = nullptr;

@@ -231,6 +231,9 @@ void CQuarrixDoc::ResetSectionMapChoices()
 
 void CQuarrixDoc::ProjectSetup()
 {
+    // Nothing of the project before stays in the window's panes.
+    emit projectReplaced();
+
     OnNewDocument();
     SetTitle(QStringLiteral("[Untitled]"));
     ReadDefaultScript();

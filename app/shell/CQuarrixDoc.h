@@ -314,6 +314,10 @@ signals:
     void colourDisplaysChanged();
     // A project file was opened or saved under this name.
     void fileRecorded(const QString& path);
+    // A line for the status bar: how a run ended.
+    void statusMessage(const QString& text);
+    // A project was set up, or opened, in place of the one before.
+    void projectReplaced();
 
 private:
     void OpenLogWithShell(const std::string& stored);

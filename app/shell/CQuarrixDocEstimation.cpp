@@ -17,6 +17,7 @@
 #include "model/Ellipsoid.h"
 #include "model/EstimationLog.h"
 #include "model/EstimationSettingsSheet.h"
+#include "model/RunEndTexts.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
@@ -130,8 +131,10 @@ void CQuarrixDoc::OnEstimateBlocks()
         return;
     }
     // The blocks changed whether or not the log takes the entry.
+    const EstimationRunStats& run = LastEstimationRun();
     CProjectLog::AppendText(CProjectLog::LocalLogPath(theProjectSettings().m_strLogFile),
-                            FormatEstimationLog(std::time(nullptr)));
+                            FormatEstimationLog(std::time(nullptr)) + EstimationCountLines(run));
+    emit statusMessage(QString::fromStdString(EstimationEndText(run)));
     emit viewsUpdated();
     SetModifiedFlag(true);
 }
@@ -182,8 +185,10 @@ void CQuarrixDoc::OnClassifyBlocks()
         return;
     }
     emit viewsUpdated();
+    const ClassificationRunStats& run = LastClassificationRun();
     CProjectLog::AppendText(CProjectLog::LocalLogPath(theProjectSettings().m_strLogFile),
-                            FormatClassificationLog(std::time(nullptr)));
+                            FormatClassificationLog(std::time(nullptr)) + ClassificationCountLines(run));
+    emit statusMessage(QString::fromStdString(ClassificationEndText(run)));
     SetModifiedFlag(true);
 }
 

@@ -580,6 +580,7 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                                      .arg(name));
     SettleProjectScript(path);
     SetModifiedFlag(false);
+    emit projectReplaced();
     emit viewsUpdated();
     return true;
 }

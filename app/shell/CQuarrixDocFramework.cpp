@@ -13,6 +13,7 @@
 #include "model/FrameworkObjects.h"
 #include "model/FrameworkProgress.h"
 #include "model/FrameworkWriteBack.h"
+#include "model/RunEndTexts.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 #include "domain/estimation/GeoClassificationByScript.h"
@@ -224,7 +225,8 @@ bool runScriptEstimator(CQuarrixDoc& doc, GeoEstimationByScript& estimator, Fram
 
 // The write-back of a run's results; the project is modified and the views
 // redrawn also when an error ends it, as blocks may have been written.
-void writeBack(CQuarrixDoc& doc, FrameworkRun& run, FrameworkResult kind, std::int32_t assay)
+// Returns the number of blocks written.
+std::int64_t writeBack(CQuarrixDoc& doc, FrameworkRun& run, FrameworkResult kind, std::int32_t assay)
 {
     struct Changed {
         CQuarrixDoc& doc;
@@ -234,7 +236,12 @@ void writeBack(CQuarrixDoc& doc, FrameworkRun& run, FrameworkResult kind, std::i
             emit doc.viewsUpdated();
         }
     } changed{doc};
-    WriteBackResults(run.grid(), run.results(), kind, assay);
+    return WriteBackResults(run.grid(), run.results(), kind, assay);
+}
+
+void tell(CQuarrixDoc& doc, const std::string& text)
+{
+    emit doc.statusMessage(QString::fromStdString(text));
 }
 
 // The road of the by-script runs: the estimator prepared, the assays
@@ -321,7 +328,8 @@ void CQuarrixDoc::OnKrige()
         const bool finished = run.Run();
         if (!resultsUsable(m_pMessageParent, run, finished, texts))
             return;
-        writeBack(*this, run, FrameworkResult::Estimate, assay);
+        const std::int64_t written = writeBack(*this, run, FrameworkResult::Estimate, assay);
+        tell(*this, KrigingEndText(written, kriging.getNbVisitedBlocks()));
     } catch (const std::exception& error) {
         message(m_pMessageParent, QMessageBox::Critical, texts.errorCaption, std::string(error.what()));
     }
@@ -331,7 +339,8 @@ void CQuarrixDoc::OnEstimateByScript()
 {
     runByScript(*this, theEstimationByScript(), kEstimationTexts, [] {},
                 [this](FrameworkRun& run, const ScriptAssays& assays) {
-                    writeBack(*this, run, FrameworkResult::Estimate, assays.selected);
+                    tell(*this, ScriptEstimationEndText(
+                                    writeBack(*this, run, FrameworkResult::Estimate, assays.selected)));
                 });
 }
 
@@ -347,7 +356,7 @@ void CQuarrixDoc::OnClassifyByScript()
     };
     auto writeClasses = [this, &classifier](FrameworkRun& run, const ScriptAssays&) {
         selectNewClasses(classifier);
-        writeBack(*this, run, FrameworkResult::ClassNumber, -1);
+        tell(*this, ScriptClassificationEndText(writeBack(*this, run, FrameworkResult::ClassNumber, -1)));
     };
     runByScript(*this, classifier, kClassificationTexts, numberRules, writeClasses);
 }

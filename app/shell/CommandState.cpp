@@ -291,7 +291,7 @@ bool IsEnabled(int id, const CommandState& s)
     case ID_BLOCKS_XY:
         return s.blocksShown();
     case ID_DISPLAY_ENVELOPES:
-        return s.envelopeExists;
+        return s.envelopeExists || s.externalEnvelopes;
     case ID_DISPLAY_SURFACES:
         return S && !D;
     case ID_DISPLAY_FIGURES:

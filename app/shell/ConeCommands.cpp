@@ -66,6 +66,9 @@ void endPick(CQuarrixView& view)
 {
     theViewInteraction().InteractionMode = InteractionModes::kIdle;
     view.pickCallback = -1;
+    // The pick is over: its prompt does not come back while the command
+    // asks its questions.
+    theProjectSettings().m_bPickPromptShown = 0;
 }
 
 void restoreFigures()

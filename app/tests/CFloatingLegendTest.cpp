@@ -3,13 +3,21 @@
 #include "shell/CFloatingLegend.h"
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSettings.h"
+#include "shell/CProjectSetupWizard.h"
+#include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "view/CStaticColorControl.h"
+
+#include "ModalHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
+
+#include <map>
 
 namespace {
 
@@ -37,7 +45,7 @@ QColor stripColour(const CStaticColorControl* strip)
 
 } // namespace
 
-TEST_F(CFloatingLegendTest, showsTheCurrentTableAs25StripsWithTheirRanges)
+TEST_F(CFloatingLegendTest, showsTheCurrentTablesBinsWithAVariableAndTheirRanges)
 {
     theColorTable().m_strTableNames[2] = "Copper";
     ColorBin& first = theColorTable().Bin(2, 0);
@@ -47,6 +55,9 @@ TEST_F(CFloatingLegendTest, showsTheCurrentTableAs25StripsWithTheirRanges)
     first.m_red = 200;
     first.m_green = 30;
     first.m_blue = 40;
+    // The two strips whose ids run backwards, listed.
+    for (int k : {18, 19})
+        theColorTable().Bin(2, k).SetVariableName("Cu");
     ColorBin& last = theColorTable().Bin(2, 24);
     last.SetVariableName("Cu");
     last.m_dLow = -1.5;
@@ -62,9 +73,9 @@ TEST_F(CFloatingLegendTest, showsTheCurrentTableAs25StripsWithTheirRanges)
     EXPECT_EQ(legend.strip(0)->text(), QStringLiteral("0.250<=Cu<1.000"));
     EXPECT_EQ(stripColour(legend.strip(0)), QColor(200, 30, 40));
     EXPECT_EQ(legend.strip(24)->text(), QStringLiteral("-1.500<=Cu<12345.679"));
-    // An empty bin: black, both limits 0, no name.
-    EXPECT_EQ(legend.strip(7)->text(), QStringLiteral("0.000<=<0.000"));
-    EXPECT_EQ(stripColour(legend.strip(7)), QColor(0, 0, 0));
+    // A bin without a variable is not listed.
+    for (int k = 0; k < CFloatingLegend::kStrips; ++k)
+        EXPECT_EQ(legend.strip(k)->isVisibleTo(&legend), k == 0 || k == 18 || k == 19 || k == 24) << k;
 
     // The strips run top to bottom with 1611 above 1610.
     const QList<QLabel*> strips = legend.findChildren<QLabel*>();
@@ -114,4 +125,77 @@ TEST_F(CFloatingLegendTest, toggleCloseBoxAndTableChangesFollowTheShownFlag)
     EXPECT_FALSE(toggle->isChecked());
     toggle->trigger();
     EXPECT_TRUE(frame.floatingLegend()->isVisible());
+}
+
+TEST_F(CFloatingLegendTest, theWindowFitsTheBinsItLists)
+{
+    // The three bins of the first model, then a table with every bin in use
+    // and one with none.
+    QWidget owner;
+    CFloatingLegend legend(&owner);
+    struct Case {
+        int used;
+    } cases[] = {{3}, {CFloatingLegend::kStrips}, {0}, {3}};
+    std::map<int, int> heights;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used);
+        theColorTable().Reset();
+        for (int k = 0; k < c.used; ++k) {
+            ColorBin& bin = theColorTable().Bin(0, k);
+            bin.SetVariableName("Au");
+            bin.m_dLow = k;
+            bin.m_dHigh = k + 1;
+        }
+        theProjectSettings().m_nColourTable = 0;
+        legend.UpdateLegend();
+        QApplication::processEvents();
+        int shown = 0, rows = 0;
+        for (int k = 0; k < CFloatingLegend::kStrips; ++k)
+            if (legend.strip(k)->isVisibleTo(&legend)) {
+                ++shown;
+                rows += legend.strip(k)->height();
+            }
+        EXPECT_EQ(shown, c.used);
+        // No room for rows that are not there, and every row listed whole.
+        EXPECT_GE(legend.height(), rows);
+        EXPECT_LE(legend.height(), legend.sizeHint().height());
+        if (const auto known = heights.find(c.used); known != heights.end())
+            EXPECT_EQ(legend.height(), known->second);
+        heights[c.used] = legend.height();
+    }
+    EXPECT_LT(heights[3], heights[CFloatingLegend::kStrips]);
+    EXPECT_LT(heights[0], heights[3]);
+}
+
+TEST_F(CFloatingLegendTest, aProjectClosedByNewLeavesNothingOfItOnTheScreen)
+{
+    // A project with data, its legend shown and a description in the
+    // information bar; File New, OK, No to saving, Cancel in the set-up.
+    theProjectSettings() = CProjectSettings();
+    theProjectSettings().m_bProjectInitialised = 1;
+    theProjectSettings().m_bCompositesLoaded = 1;
+    theColorTable().Bin(0, 0).SetVariableName("Au");
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    frame.UpdateCommandUI();
+    frame.action(CommandIds::ID_FLOATING_LEGEND)->trigger();
+    ASSERT_TRUE(frame.floatingLegend()->isVisible());
+    frame.infoEdit()->setPlainText(QStringLiteral("Composite: \"DH01\"  Envelope: \"No Envelope\""));
+    frame.messagePane()->setText(QStringLiteral("Estimation ended: 1000 blocks estimated, 0 left without a value."));
+    doc.SetModifiedFlag(true);
+    doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
+    {
+        BoxAnswers answers({{QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One."), QMessageBox::Ok},
+                            {QStringLiteral("Save changes to [Untitled]?"), QMessageBox::No}});
+        frame.action(CommandIds::ID_FILE_NEW)->trigger();
+        EXPECT_EQ(answers.messages.size(), 3) << answers.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(theProjectSettings().m_bProjectInitialised, 0);
+    frame.UpdateCommandUI();
+    frame.OnIdleUpdatePanes();
+    EXPECT_FALSE(frame.floatingLegend()->isVisible());
+    EXPECT_FALSE(frame.action(CommandIds::ID_FLOATING_LEGEND)->isChecked());
+    EXPECT_TRUE(frame.infoEdit()->toPlainText().isEmpty());
+    EXPECT_EQ(frame.messagePane()->text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(frame.coordinatePane()->text().isEmpty());
 }

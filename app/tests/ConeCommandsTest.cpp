@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <functional>
@@ -29,11 +31,14 @@ public:
     bool AskYesNo(const std::string& text) override
     {
         questions.push_back(text);
+        if (onQuestion)
+            onQuestion();
         return answer;
     }
     void Message(const std::string& text) override { messages.push_back(text); }
     bool answer = false;
     std::vector<std::string> questions, messages;
+    std::function<void()> onQuestion;
 };
 
 class ConeCommandsTest : public DigitizeTest {
@@ -172,6 +177,65 @@ TEST_F(ConeCommandsTest, GenerateConeGivenUpLeavesTheSelectabilityAsItWas)
     EXPECT_FALSE(figuresSelectable());
     EXPECT_TRUE(figureShown());
     EXPECT_TRUE(conePrompts.questions.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConeCommandsTest, GenerateConeAsksInTheStatusBarUntilThePickEnds)
+{
+    const QString prompt = QStringLiteral("Select A Figure to use for the Cone base");
+    QLabel* status = frame->messagePane();
+    // What the panes show while the command asks its question.
+    QString statusAtQuestion, infoAtQuestion;
+    conePrompts.onQuestion = [&] {
+        frame->OnIdleUpdatePanes();
+        statusAtQuestion = status->text();
+        infoAtQuestion = frame->infoEdit()->toPlainText();
+    };
+    struct Way {
+        const char* what;
+        std::function<void()> out;
+        bool asked;
+    } ways[] = {
+        {"Escape", [this] { escape(); }, false},
+        {"a click on nothing, then Escape",
+         [this] {
+             clickOnNothing();
+             escape();
+         },
+         false},
+        {"the base picked and refused",
+         [this] {
+             window->pickedName = "fig0";
+             EXPECT_TRUE(window->ResumePickedCommand());
+         },
+         true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        conePrompts.questions.clear();
+        statusAtQuestion.clear();
+        infoAtQuestion.clear();
+        trigger(ID_GENERATE_CONE);
+        ASSERT_EQ(mode(), kPick);
+        // Asked at once, and still while the pick waits.
+        EXPECT_EQ(status->text(), prompt);
+        frame->OnIdleUpdatePanes();
+        EXPECT_EQ(status->text(), prompt);
+        way.out();
+        EXPECT_EQ(mode(), kIdle);
+        EXPECT_EQ(conePrompts.questions.size(), way.asked ? 1u : 0u);
+        if (way.asked) {
+            EXPECT_NE(statusAtQuestion, prompt);
+            EXPECT_NE(infoAtQuestion, prompt);
+        }
+        // Gone once the pick is over, from both panes.
+        frame->OnIdleUpdatePanes();
+        EXPECT_EQ(status->text(), QStringLiteral("Ready"));
+        EXPECT_NE(frame->infoEdit()->toPlainText(), prompt);
+    }
 }
 
 } // namespace

@@ -121,6 +121,9 @@ TEST(ExternalEnvelopeCommandsTest, importAddsToTheProjectSetAndOpensTheManagerOn
         EXPECT_TRUE(prompts.shown[2].second.empty());
         // The scene shows the set after each manager.
         EXPECT_EQ(redraws.sizes, std::vector<int>({1, 1, 1}));
+        // The project's set outlives the document: the envelope, drawn as
+        // imported, would widen the views of the tests that follow.
+        doc.GetEnvelopesSet()->clear();
     }
     theProjectSettings() = saved;
 }

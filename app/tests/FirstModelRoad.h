@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -103,7 +104,9 @@ inline ::testing::AssertionResult Run(CMainFrame& frame, int id)
     return ::testing::AssertionSuccess();
 }
 
-// "Project Setup": the grade field Au, the extents 100..200 x 100..200 x 0..100.
+// "Project Setup": the grade field Au, the extents 100..200 x 100..200 x 0..100
+// with the local origin fixed at their centre, so that the view tracks the
+// pointer from the block grid on.
 inline bool ProjectSetup(CProjectSetupWizard& wizard)
 {
     auto* fields = qobject_cast<CFieldNameEntry*>(wizard.page(0));
@@ -119,6 +122,7 @@ inline bool ProjectSetup(CProjectSetupWizard& wizard)
         extents->m_min[a]->setValue(a == 2 ? 0.0 : 100.0);
         extents->m_max[a]->setValue(a == 2 ? 100.0 : 200.0);
     }
+    extents->m_fixOrigin->setChecked(true);
     return true;
 }
 

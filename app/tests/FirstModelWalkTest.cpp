@@ -27,6 +27,7 @@
 #include "shell/CColorTable.h"
 #include "shell/CFloatingLegend.h"
 #include "shell/options/CGridSettingsDialog.h"
+#include "shell/options/COptionsFiguresPage.h"
 #include "shell/options/COptionsSearchTable.h"
 #include "view/CStaticColorControl.h"
 #include "platform/ClassicFormat.h"
@@ -339,6 +340,8 @@ TEST_F(FirstModelWalk, Step01_NewProjectWithItsSetUpAndABlockGrid)
     // The project's extents cover the new grid, as they will when read back.
     EXPECT_EQ(ps.m_ptMin, (std::array<double, 3>{blocks.minExtentX, blocks.minExtentY, blocks.minExtentZ}));
     EXPECT_EQ(ps.m_ptMax, (std::array<double, 3>{blocks.maxExtentX, blocks.maxExtentY, blocks.maxExtentZ}));
+    // The fixed local origin stays: the view can track the pointer.
+    EXPECT_EQ(ps.m_bOriginSet, 1);
 }
 
 TEST_F(FirstModelWalk, Step02_CompositesImportedAndShown)
@@ -379,6 +382,28 @@ TEST_F(FirstModelWalk, Step03_TheOreBodyImportedAsAnExternalEnvelope)
     ASSERT_EQ(set->size(), 1);
     road->oreBody = set->getNameByIndex(0);
     EXPECT_EQ(road->oreBody, "orebody_dxf");
+
+    // Drawn without another click: its faces' shell in the scene, its edges
+    // shown; "Display Envelopes" hides it and shows it again.
+    const scene::Key key = theScene().findSegment("?Model/GeoEnvelopesSet/" + road->oreBody);
+    ASSERT_NE(key, 0);
+    const auto items = SceneItems(static_cast<std::int32_t>(key));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().kind, scene::ItemKind::Shell);
+    // Each drawing of the set builds its segments anew.
+    auto edgesShown = [] {
+        scene::DrawList drawn;
+        const auto segment = static_cast<std::int32_t>(theScene().findSegment("?Model/GeoEnvelopesSet/" + road->oreBody));
+        const scene::DrawEntry* entry = SceneEntry(segment, drawn);
+        return entry && entry->attributes.visible(scene::GeometryClass::Edges);
+    };
+    EXPECT_TRUE(edgesShown());
+    for (const bool shown : {false, true}) {
+        ASSERT_TRUE(Run(ID_DISPLAY_ENVELOPES));
+        frame()->UpdateCommandUI();
+        EXPECT_EQ(edgesShown(), shown);
+        EXPECT_EQ(frame()->action(ID_DISPLAY_ENVELOPES)->isChecked(), shown);
+    }
 }
 
 namespace {
@@ -1210,8 +1235,52 @@ std::ostream& operator<<(std::ostream& out, const Seen& s)
 
 } // namespace
 
+namespace {
+
+// How the scene shows what it holds: per segment with geometry (blocks,
+// composites, figures, cone levels, surfaces, envelopes), how much, which
+// classes of geometry it shows and in which colours.
+std::string shownObjects()
+{
+    std::string out;
+    scene::DrawList list = theScene().collectDrawList();
+    for (const scene::DrawEntry& e : list.entries) {
+        const std::string path = theScene().segmentPath(e.segment->key);
+        if (e.segment->geometry.liveItems == 0)
+            continue;
+        out += path + " " + std::to_string(e.segment->geometry.liveItems) + " shows ";
+        for (int c = 0; c < scene::kGeometryClassCount; ++c)
+            out += e.attributes.visible(static_cast<scene::GeometryClass>(c)) ? '1' : '0';
+        for (const auto& colour : e.attributes.colour)
+            out += " " + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," + std::to_string(colour.b);
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
 TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
 {
+    // "Figure Options": the figure "Base" drawn filled.
+    doc()->m_runFigureSettings = [](propsheet::CPropertySheet& sheet) {
+        auto* page = dynamic_cast<COptionsFiguresPage*>(sheet.GetPage(0));
+        if (!page)
+            return false;
+        sheet.show();
+        sheet.SetActivePage(page);
+        page->m_figures->setCurrentIndex(page->m_figures->findText(QStringLiteral("Base")));
+        page->OnSelectFigure();
+        page->m_renderMode->setCurrentIndex(1);
+        page->OnRenderMode();
+        return sheet.pressOk();
+    };
+    ASSERT_TRUE(Run(ID_FIGURE_SETTINGS));
+    doc()->m_runFigureSettings = nullptr;
+    ASSERT_EQ(theFigureSet().figures.at(0).renderMode, 1);
+    // What the scene shows of every object, to come back as it was.
+    const std::string shown = shownObjects();
+    EXPECT_NE(shown.find("/figures/fig0 2 shows 0011101"), std::string::npos) << shown;
     const QString startNew = QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One.");
     BoxAnswers unexpected({{startNew, QMessageBox::Ok}});
     const Seen before = seenNow(*doc());
@@ -1222,16 +1291,24 @@ TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
     EXPECT_FALSE(doc()->IsModified());
     const std::string first = projectContents(road->projectPath);
 
-    // Closed: a new project whose set-up is cancelled holds nothing.
+    // Closed, its legend on the screen: a new project whose set-up is
+    // cancelled holds nothing.
+    ASSERT_TRUE(Run(ID_FLOATING_LEGEND));
+    ASSERT_TRUE(frame()->floatingLegend()->isVisible());
     doc()->m_runWizard = [](CProjectSetupWizard&) { return false; };
     ASSERT_TRUE(Run(ID_FILE_NEW));
     ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 0);
     EXPECT_EQ(theCompositeModel().composites.size(), 0u);
+    // Nothing of it stays on the screen: no object in the view, no legend.
+    frame()->UpdateCommandUI();
+    EXPECT_EQ(shownObjects().find("/model/objects/"), std::string::npos) << shownObjects();
+    EXPECT_FALSE(frame()->floatingLegend()->isVisible());
 
     // "Open": every object back.
     ASSERT_TRUE(Run(ID_FILE_OPEN));
     ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
     EXPECT_EQ(seenNow(*doc()), before);
+    EXPECT_EQ(shownObjects(), shown);
 
     // Saved again without a change: the same bytes.
     ASSERT_TRUE(Run(ID_FILE_SAVE));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CColorTable.h"
+#include "shell/CMainFrame.h"
 #include "shell/CProgressBar.h"
+#include "shell/CProjectSetupWizard.h"
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CompositeTagSet.h"
@@ -53,7 +55,9 @@
 #include "model/RecordChecks.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -701,24 +705,35 @@ TEST_F(ProjectFileTest, aLargeMainStreamReadsBack)
     EXPECT_EQ(theSurfaceSet().surfaces[0].points.back(), CPoint3D(4.0f, 5.0f, 6.0f));
 }
 
+namespace {
+
+// A main window with the program's scene window, 800 x 600, for as long as
+// the test runs; the scene is emptied before and after.
+struct SceneFrame {
+    QMainWindow frame;
+    SceneFrame()
+    {
+        InstallSceneWindow(frame);
+        theScene().reset();
+        theScene().setWindowPixels(800, 600);
+    }
+    ~SceneFrame()
+    {
+        RemoveSceneWindow();
+        theScene().reset();
+    }
+};
+
+} // namespace
+
 TEST_F(ProjectFileTest, aLoadedProjectShowsItsBinsCameraAndGridInTheScene)
 {
-    QMainWindow frame;
-    InstallSceneWindow(frame);
-    struct Remove {
-        ~Remove()
-        {
-            RemoveSceneWindow();
-            theScene().reset();
-        }
-    } remove;
-    theScene().reset();
-    theScene().setWindowPixels(800, 600);
+    SceneFrame scene;
     fileOf(1095, "scene.qrd");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("scene.qrd")));
     // The window shows it where OpenGL can draw (the pictures are tested
     // under a display of their own).
-    EXPECT_EQ(dynamic_cast<SceneWindow*>(frame.centralWidget()) != nullptr, SceneWindow::Available());
+    EXPECT_EQ(dynamic_cast<SceneWindow*>(scene.frame.centralWidget()) != nullptr, SceneWindow::Available());
     const ViewSettings& view = theViewSettings();
     ASSERT_EQ(view.sceneInitialised, 1);
     // The word the record keeps for the DXF tree is not the live key.
@@ -787,4 +802,49 @@ TEST_F(ProjectFileTest, aRunAsLongAsAnIndexCanCountOpensInTheModelsMeasure)
     EXPECT_EQ(blocks, static_cast<std::size_t>(model.getXNumberOfBlocks()));
     const std::unique_ptr<GeoEnvelope> mirror(set.getEnvelope(name)->invertXY());
     EXPECT_NE(mirror, nullptr);
+}
+
+TEST_F(ProjectFileTest, NewAndOpenLeaveNothingOfTheProjectBeforeInTheWindowsPanes)
+{
+    // A project with data: the information bar keeps its text over one.
+    theProjectSettings().m_bCompositesLoaded = 1;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("other.qrd")));
+    CMainFrame frame(doc.get());
+    doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"New", [&] { doc->NewProject(); }},
+        {"Open", [&] { ASSERT_TRUE(doc->OnOpenDocument(qfile("other.qrd"))); }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        // A prompt and an end message the old project left in the panes.
+        frame.ShowPrompt(QStringLiteral("Select A Figure to use for the Cone base"));
+        theProjectSettings().m_bPickPromptShown = 0;
+        frame.messagePane()->setText(QStringLiteral("Kriging ended: 180 blocks kriged, 0 left without a value."));
+        way();
+        frame.OnIdleUpdatePanes();
+        EXPECT_TRUE(frame.infoEdit()->toPlainText().isEmpty()) << frame.infoEdit()->toPlainText().toStdString();
+        EXPECT_EQ(frame.messagePane()->text(), QStringLiteral("Ready"));
+    }
+}
+
+TEST_F(ProjectFileTest, aReopenedProjectDrawsItsFiguresAsTheyWereSaved)
+{
+    SceneFrame scene;
+    // The file's figure F1: shown, coloured 1, 2, 3 and drawn filled and
+    // lit (rendering mode 2); read, then saved and read again.
+    fileOf(1095, "figure.qrd");
+    for (const char* name : {"figure.qrd", "again.qrd"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(doc->OnOpenDocument(qfile(name)));
+        ASSERT_EQ(theFigureSet().figures.size(), 1u);
+        EXPECT_EQ(theFigureSet().figures[0].renderMode, 2);
+        scene::DrawList list;
+        const scene::DrawEntry* e = SceneEntry(theScene().findSegment("?Model/figures/fig0"), list);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->attributes.visible(scene::GeometryClass::Faces));
+        EXPECT_FALSE(e->attributes.visible(scene::GeometryClass::Lines));
+        EXPECT_TRUE(e->attributes.visible(scene::GeometryClass::Lights));
+        ASSERT_TRUE(doc->OnSaveDocument(qfile("again.qrd")));
+    }
 }

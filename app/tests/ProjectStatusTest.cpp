@@ -3,6 +3,7 @@
 #include "shell/options/COptionsStatusPage.h"
 #include "shell/options/StatusCounts.h"
 
+#include "shell/CQuarrixDoc.h"
 #include "shell/CompositeTagSet.h"
 
 #include "ModalHelper.h"
@@ -11,6 +12,7 @@
 
 #include "propsheet/CPropertySheet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -158,4 +160,29 @@ TEST_F(ProjectStatus, LoggingOffClearsEveryFlagAndRenamesNeverReplace)
     EXPECT_TRUE(page->OnKillActive());
     EXPECT_EQ(ps.m_strLogFile, temp.file("again.txt"));
     EXPECT_FALSE(std::filesystem::exists(temp.file("again.txt")));
+}
+
+TEST_F(ProjectStatus, EveryCountFitsItsFieldAsTheCommandShowsIt)
+{
+    // The sheet as "Project Status" shows it, each count at its widest.
+    CQuarrixDoc doc;
+    std::vector<QLineEdit*> counts;
+    doc.m_runProjectStatus = [&counts](propsheet::CPropertySheet& sheet) {
+        sheet.show();
+        QApplication::processEvents();
+        for (const char* id : {"1189", "1190", "1191", "1194", "1195", "1196", "1198"})
+            if (auto* edit = sheet.findChild<QLineEdit*>(QString::fromLatin1(id))) {
+                counts.push_back(edit);
+                for (const QString text : {QStringLiteral("1000"), QStringLiteral("2147483647")}) {
+                    edit->setText(text);
+                    // The room the edit gives its text inside its frame and margins.
+                    const QMargins m = edit->textMargins();
+                    const int room = edit->contentsRect().width() - m.left() - m.right() - 4;
+                    EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(text)) << id << " " << text.toStdString();
+                }
+            }
+        return false;
+    };
+    doc.OnProjectStatus();
+    EXPECT_EQ(counts.size(), 7u);
 }

@@ -47,6 +47,8 @@ void redrawEnvelopeSet()
     peer.setGrid(theBlockModel().GetBlocksGrid());
     const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
     peer.setModelOrigin(o[0], o[1], o[2]);
+    // "Display Envelopes" hides the set's solids with the program's own.
+    peer.setVisibility(theViewSettings().envelopesVisible != 0);
     peer.repaint();
 }
 

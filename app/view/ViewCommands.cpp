@@ -14,6 +14,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
+#include "shell/ProjectLoadSteps.h"
 
 #include "scripthost/ScriptEditor.h"
 
@@ -104,6 +105,8 @@ void OnDisplayEnvelopes()
     toggleNumbered(theViewSettings().envelopesVisible, "?Model/envelopes/env", theEnvelopeSet().envelopes.size(),
                    "markers=off, polygons=off, faces=off, lines=off, lights=off",
                    &ViewSettings::UpdateEnvelopeSegments);
+    // The project's envelope set shows and hides with the envelopes.
+    GetProjectLoadSteps().RedrawEnvelopeSet();
     invalidate();
 }
 

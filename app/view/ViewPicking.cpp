@@ -160,6 +160,9 @@ std::int32_t CQuarrixView::BeginPick(const std::string& prompt, std::int32_t typ
     pickCursor = 1;
     theViewInteraction().InteractionMode = kPick;
     UpdateCursor();
+    // The status bar asks for the pick until the view is idle again.
+    if (m_frame && !prompt.empty())
+        m_frame->ShowPickStatus(QString::fromStdString(prompt));
     return 1;
 }
 
@@ -171,6 +174,7 @@ void CQuarrixView::PickClick(int x, int y, int key)
         theViewInteraction().InteractionMode = kIdle;
         pickCursor = 0;
         UpdateCursor();
+        StatusText(QStringLiteral("Ready"));
         if (pickCallback >= 1 && pickCallback <= 9) {
             // A copy: the command may set its callbacks again.
             const std::function<void(CQuarrixView&)> givenUp =
@@ -189,6 +193,8 @@ void CQuarrixView::PickClick(int x, int y, int key)
         return; // a miss: still waiting
     pickedName = name;
     pickedKey = element;
+    // The pick is over; a command that picks again asks anew.
+    StatusText(QStringLiteral("Ready"));
     const int serial = m_pickSerial;
     const bool resumed = ResumePickedCommand();
     // The pick ends here unless the resumed command began another one; a
@@ -230,6 +236,8 @@ bool CQuarrixView::PickObject(const std::string& prompt, std::string& name, std:
     pickPrompt = prompt;
     if (m_frame && !prompt.empty())
         m_frame->ShowPrompt(QString::fromStdString(prompt));
+    if (!prompt.empty())
+        StatusText(QString::fromStdString(prompt));
     pickCursor = 1;
     UpdateCursor();
     QPointer<CQuarrixView> self(this);
@@ -249,6 +257,8 @@ bool CQuarrixView::PickObject(const std::string& prompt, std::string& name, std:
         SetPickFilter(theProjectSettings().m_nPickObject);
     pickCursor = 0;
     UpdateCursor();
+    if (!prompt.empty())
+        StatusText(QStringLiteral("Ready"));
     return hit;
 }
 

@@ -21,6 +21,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -85,9 +86,15 @@ QImage ViewPrinter::PageImage(const QImage& snapshot, int pageWidth, int pageHei
 {
     if (snapshot.isNull() || pageWidth <= 0 || pageHeight <= 0)
         return {};
-    const int w = snapshot.width();
-    const int h = static_cast<int>(static_cast<double>(w) / pageWidth * pageHeight);
-    if (h <= 0)
+    // The window's width at the page's proportions; a window taller than
+    // that widens the image instead, so that no row of it is cut.
+    int w = snapshot.width();
+    int h = static_cast<int>(static_cast<double>(w) / pageWidth * pageHeight);
+    if (h < snapshot.height()) {
+        h = snapshot.height();
+        w = static_cast<int>(std::ceil(static_cast<double>(h) / pageHeight * pageWidth));
+    }
+    if (h <= 0 || w <= 0)
         return {};
     QImage page(w, h, QImage::Format_RGB32);
     page.fill(Qt::white);

@@ -37,8 +37,10 @@ public:
 
     // The page's picture for a page of pageWidth x pageHeight pixels: the
     // snapshot's width w and the height w / pageWidth x pageHeight (cut to
-    // whole pixels), taken from the snapshot's top-left corner; rows below
-    // the snapshot are white.
+    // whole pixels), with the snapshot in its top-left corner and white
+    // below it. A snapshot taller than that keeps its height and the image
+    // widens to the page's proportions, white on the right: the whole view
+    // is always on the page.
     static QImage PageImage(const QImage& snapshot, int pageWidth, int pageHeight);
 
     // Paints the page image stretched over the whole device; false when the

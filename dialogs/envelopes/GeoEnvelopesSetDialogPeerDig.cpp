@@ -133,7 +133,8 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
         std::string final = fileName + "_" + dataset;
         envelopeSet->add(envelope.release(), "dig", &final, path, fileName, std::string());
         const std::int32_t rgb = value < 0 ? storedColour(255, 255, 255) : value;
-        envelopeSet->setDisplay(final, rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF, 0, 0, 0);
+        envelopeSet->setDisplay(final, rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF, importedDisplay(kSections), 0,
+                                0);
         added.push_back(final);
     }
     // Only the names that became envelopes: the caller selects them.

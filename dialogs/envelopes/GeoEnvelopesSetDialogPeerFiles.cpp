@@ -138,6 +138,18 @@ void GeoEnvelopesSetDialogPeer::error(const std::string& text, dialtrix::Message
 
 // ---- import -----------------------------------------------------------------------------------
 
+std::int32_t GeoEnvelopesSetDialogPeer::importedDisplay(std::int32_t type)
+{
+    switch (type) {
+    case kFaces:
+    case kSurface:
+    case kMultiFaces: return 3;
+    case kBlocks: return 1;
+    case kSections: return 5;
+    default: return 0;
+    }
+}
+
 bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
 {
     std::vector<std::string> added;
@@ -162,8 +174,9 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
             const std::string kind = kKindCodes[static_cast<std::size_t>(index - 1)];
             if (GeoEnvelope* envelope = load(path, kind)) {
                 std::string name = fileNameOf(path);
+                const std::int32_t display = importedDisplay(envelope->getType());
                 envelopeSet->add(envelope, kind, &name, path, fileNameOf(path), std::string());
-                envelopeSet->setDisplay(name, 200, 200, 200, 0, 0, 0);
+                envelopeSet->setDisplay(name, 200, 200, 200, display, 0, 0);
                 added.push_back(name);
                 done = true;
             }

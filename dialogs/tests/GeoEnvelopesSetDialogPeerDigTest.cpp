@@ -145,6 +145,10 @@ TEST_F(DigFiles, importAddsOneEnvelopePerNameInNameOrderWithItsColour)
         EXPECT_EQ(set.getNameByIndex(0), "pit_dig_A");
         EXPECT_EQ(colour("pit_dig_A"), c.a);
         EXPECT_EQ(colour("pit_dig_B"), c.b);
+        // Drawn as their section outlines.
+        int display = -1;
+        set.getDisplay("pit_dig_A", nullptr, nullptr, nullptr, &display, nullptr, nullptr);
+        EXPECT_EQ(display, 5);
         std::string extension, stored;
         set.getStringInfo("pit_dig_B", &extension, &stored, nullptr, nullptr);
         EXPECT_EQ(extension, "dig");

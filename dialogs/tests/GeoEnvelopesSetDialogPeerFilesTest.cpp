@@ -135,8 +135,9 @@ TEST_F(EnvelopeFiles, importStoresTheKindCodeOfTheChoiceAndTheRecordValues)
         EXPECT_EQ(r.extension, c.kind);
         EXPECT_EQ(r.path, path);
         EXPECT_EQ(r.fileName, c.file);
+        // Grey, the solid drawn as its faces (display 3) in wire frame.
         EXPECT_EQ(std::vector<int>({r.red, r.green, r.blue, r.display, r.rendering, r.transparency}),
-                  std::vector<int>({200, 200, 200, 0, 0, 0}));
+                  std::vector<int>({200, 200, 200, 3, 0, 0}));
         // Faces that make no surface stay faces under the surface's code.
         EXPECT_EQ(r.type, GeoEnvelopesSetDialogPeer::kFaces);
         EXPECT_FALSE(set.getKeyByName(names[0]).empty());
@@ -436,6 +437,8 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
         EXPECT_EQ(second[0], first.at(0) + "_1");
         EXPECT_EQ(record(first[0]).extension, "xyzdat");
         EXPECT_EQ(record(first[0]).type, GeoEnvelopesSetDialogPeer::kSurface);
+        // A surface is drawn as its faces.
+        EXPECT_EQ(record(first[0]).display, 3);
     }
     useTenMetreModel();
     std::ofstream(folder / "pit.blk") << "    2    3    4\n    3    3    4\n";
@@ -473,6 +476,8 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
         const Record r = record(names.at(0));
         EXPECT_EQ(r.extension, c.kind);
         EXPECT_EQ(r.type, GeoEnvelopesSetDialogPeer::kBlocks);
+        // Blocks are drawn as their blocks.
+        EXPECT_EQ(r.display, 1);
         auto* blocks = dynamic_cast<GeoBlocksEnvelope*>(set.getEnvelope(names[0]));
         ASSERT_NE(blocks, nullptr);
         EXPECT_EQ(blocks->getGrid().getXBlockSize(), 5);

@@ -100,6 +100,7 @@ void GeoKriging::copyKrigingFields(const GeoKriging& other)
     nbNegativeGradeErrors = other.nbNegativeGradeErrors;
     nbMergedSamples = other.nbMergedSamples;
     logText = other.logText;
+    NbVisitedBlocks = other.NbVisitedBlocks;
     NbKrigedBlocks = other.NbKrigedBlocks;
     NbBlocksDefaultGrade = other.NbBlocksDefaultGrade;
     VARPBL = other.VARPBL;
@@ -170,7 +171,7 @@ void GeoKriging::resetStatistics()
 {
     nbEquationErrors = nbNegativeVarianceErrors = nbNegativeGradeErrors = nbMergedSamples = 0;
     logText.clear();
-    NbKrigedBlocks = NbBlocksDefaultGrade = 0;
+    NbVisitedBlocks = NbKrigedBlocks = NbBlocksDefaultGrade = 0;
     BlockGradeSum = BlockGradeSumSquared = 0.0;
     BlockMinimum = 1e38;
     BlockMaximum = -1e38;
@@ -180,6 +181,7 @@ void GeoKriging::takeStatistics(const std::vector<KrigingBlockStatistics>& recor
 {
     KrigingBlockStatistics total;
     for (const KrigingBlockStatistics& record : records) {
+        total.visited += record.visited;
         total.kriged += record.kriged;
         total.defaults += record.defaults;
         total.sum += record.sum;
@@ -187,6 +189,7 @@ void GeoKriging::takeStatistics(const std::vector<KrigingBlockStatistics>& recor
         total.minimum = std::min(total.minimum, record.minimum);
         total.maximum = std::max(total.maximum, record.maximum);
     }
+    NbVisitedBlocks = total.visited;
     NbKrigedBlocks = total.kriged;
     NbBlocksDefaultGrade = total.defaults;
     BlockGradeSum = total.sum;

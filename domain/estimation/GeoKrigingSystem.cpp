@@ -270,6 +270,7 @@ void GeoKrigingLegacy::fillPairsBulk(std::int32_t n)
 void GeoKrigingLegacy::krigeSearched(std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t found,
                                      double blockMean)
 {
+    ++(m_blockStatistics ? *m_blockStatistics : m_looseStatistics).visited;
     if (found < std::max(nMinNbGlobalSamples, 1) || m_capacity < 1) {
         if (fullGrid)
             addBlock(i, j, k, true);

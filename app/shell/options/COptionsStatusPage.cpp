@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +50,9 @@ void COptionsStatusPage::OnInitDialog()
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QString::fromLatin1(id));
         edit->setReadOnly(true);
+        // Room for the largest count, with the edit's frame and margins.
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")) + 2 * frame + 12);
         m_counts[slot] = edit;
         return edit;
     };

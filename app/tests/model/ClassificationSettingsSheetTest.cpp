@@ -330,3 +330,45 @@ TEST_F(ClassificationSettingsSheetTest, ClassesThatCannotBeWrittenAreTold)
     EXPECT_TRUE(answer.messages.front().startsWith("The classes of some blocks could not be moved with their rules"));
     m.Store().clearError();
 }
+
+TEST_F(ClassificationSettingsSheetTest, ExtentsNobodyChoseAreTheWholeModelAndChosenOnesAreKept)
+{
+    // The fixture's model is 5 x 5 x 3 blocks.
+    auto offered = [this] {
+        std::vector<std::int32_t> box;
+        Run([&box](ClassificationSettingsSheet& s) {
+            for (int a = 0; a < 3; ++a)
+                box.push_back(s.extents.m_startIndex[a]);
+            for (int a = 0; a < 3; ++a)
+                box.push_back(s.extents.m_endIndex[a]);
+            return false;
+        });
+        return box;
+    };
+    BlockClassificationSettings& settings = theClassificationSettings();
+    // Extents a project before left behind: a new project never chose them.
+    settings.startIx = settings.startIy = settings.startIz = 1;
+    settings.endIx = settings.endIy = settings.endIz = 1;
+    settings.Clear();
+    EXPECT_EQ(offered(), (std::vector<std::int32_t>{1, 1, 1, 5, 5, 3}));
+    // Set on the page: kept.
+    Run([](ClassificationSettingsSheet& s) {
+        s.sheet.SetActivePage(&s.extents);
+        s.extents.m_endIndexEdit[0]->setText("2");
+        s.extents.OnEndIndex(0);
+        return s.sheet.pressOk();
+    });
+    EXPECT_EQ(offered(), (std::vector<std::int32_t>{1, 1, 1, 2, 5, 3}));
+    // Read back with a project: the stored extents stand, unless they are
+    // the first values.
+    for (const auto& [end, kept] : {std::pair{1, std::vector<std::int32_t>{1, 1, 1, 2, 2, 2}},
+                                    std::pair{0, std::vector<std::int32_t>{1, 1, 1, 5, 5, 3}}}) {
+        SCOPED_TRACE(end);
+        BlockClassificationSettings written;
+        written.endIx = written.endIy = written.endIz = end;
+        theProjectSettings().m_nFileVersion = 1095; // read as it was written
+        settings.Clear();
+        readRecord(settings, storedBytes(written));
+        EXPECT_EQ(offered(), kept);
+    }
+}

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -201,5 +202,41 @@ TEST_F(EllipsoidDialogTest, RemoveKeepsTheCurrentEllipsoidAndCancelKeepsEverythi
         EXPECT_EQ(s.m_ellipsoids.at(static_cast<std::size_t>(s.m_ellipsoidIndex)).name, c.currentName);
         EXPECT_EQ(doc.IsModified(), c.ok);
         EXPECT_EQ(previewItems(), 0u);
+    }
+}
+
+TEST_F(EllipsoidDialogTest, ClosingRedrawsTheViewWithoutThePreviewUnderTheSameCamera)
+{
+    // The view draws itself again whenever the scene tells it to: the last
+    // picture it draws after the window closes must lack the preview.
+    enum class Close { Ok, Cancel, Escape, CloseBox };
+    for (const Close how : {Close::Ok, Close::Cancel, Close::Escape, Close::CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        setEllipsoids({"default"}, 0);
+        const scene::Camera camera = scene().cameraOf("?Picture");
+        QPointer<CEllipsoidDlg> d = open();
+        d->show();
+        std::vector<std::size_t> drawn;
+        const int listener = scene().addUpdateListener([this, &drawn] { drawn.push_back(previewItems()); });
+        d->m_radiusEdit[0]->setText("80");
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back(), 1u);
+        {
+            // OK with the name of the stored ellipsoid asks to save it.
+            BoxAnswer no(QMessageBox::No);
+            switch (how) {
+            case Close::Ok: d->OnOK(); break;
+            case Close::Cancel: d->OnCancel(); break;
+            case Close::Escape: QTest::keyClick(d, Qt::Key_Escape); break;
+            case Close::CloseBox: d->close(); break;
+            }
+        }
+        QApplication::processEvents();
+        scene().removeUpdateListener(listener);
+        EXPECT_FALSE(d && d->isVisible());
+        EXPECT_EQ(previewItems(), 0u);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back(), 0u);
+        EXPECT_EQ(scene().cameraOf("?Picture"), camera);
     }
 }

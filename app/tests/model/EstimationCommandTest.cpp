@@ -6,7 +6,10 @@
 
 #include "model/EstimationLog.h"
 
+#include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
+
+#include <QLabel>
 
 #include <regex>
 
@@ -21,6 +24,7 @@ protected:
         EstimationFixture::SetUp();
         setComposites(benchLayer(10, [](int i, int j) { return static_cast<float>(i + j); }));
         QObject::connect(&doc, &CQuarrixDoc::viewsUpdated, [this] { ++updates; });
+        QObject::connect(&doc, &CQuarrixDoc::statusMessage, [this](const QString& text) { told.push_back(text); });
         doc.SetModifiedFlag(false);
     }
 
@@ -46,8 +50,13 @@ protected:
         "\n    Surfaces Used         : No Top Surface   No Bottom Surface  "
         "\n    Envelopes Used        : None";
 
+    // How the runs ended, after the entry's settings.
+    static constexpr const char* kEstimationCounts = "\n    Blocks Estimated      : 75"
+                                                     "\n    Blocks Without Value  : 0";
+
     CQuarrixDoc doc;
     int updates = 0;
+    QStringList told; // the status bar's lines
 };
 
 TEST_F(EstimationCommandTest, EstimateBlocksRunsAndLogs)
@@ -55,12 +64,48 @@ TEST_F(EstimationCommandTest, EstimateBlocksRunsAndLogs)
     RecordingProgress progress;
     doc.OnEstimateBlocks();
     EXPECT_EQ(storedBlocks().size(), 75u);
-    EXPECT_EQ(body(logText(), "MODEL ESTIMATION"), kEstimationBody);
+    EXPECT_EQ(body(logText(), "MODEL ESTIMATION"), std::string(kEstimationBody) + kEstimationCounts);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(updates, 1);
+    EXPECT_EQ(told, QStringList{"Estimation ended: 75 blocks estimated, 0 left without a value."});
     // A second entry is appended.
     doc.OnEstimateBlocks();
-    EXPECT_EQ(logText().size(), 2 * (28 + std::string("MODEL ESTIMATION").size() + std::string(kEstimationBody).size()));
+    EXPECT_EQ(logText().size(), 2 * (28 + std::string("MODEL ESTIMATION").size() + std::string(kEstimationBody).size()
+                                     + std::string(kEstimationCounts).size()));
+}
+
+TEST_F(EstimationCommandTest, EstimationTellsTheBlocksLeftWithoutAValue)
+{
+    // Composites on the middle bench only and a search 5 m round: the
+    // blocks of the benches above and below, 10 m away, find nothing. With
+    // defaults for too few samples they get the default grade, which is a
+    // value; without, nothing.
+    RecordingProgress progress;
+    // The main window shows the line in its status bar.
+    CMainFrame frame(&doc);
+    Ellipsoid& e = theEstimationSettings().m_ellipsoids.at(0);
+    e.majorAxis = e.medianAxis = e.minorAxis = 5.0;
+    struct Case {
+        std::int32_t useDefaults;
+        const char* told;
+        const char* counts;
+    } cases[] = {
+        {0, "Estimation ended: 25 blocks estimated, 50 left without a value.",
+         "\n    Blocks Estimated      : 25\n    Blocks Without Value  : 50"},
+        {1, "Estimation ended: 75 blocks estimated, 0 left without a value.",
+         "\n    Blocks Estimated      : 75\n    Blocks Without Value  : 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.useDefaults);
+        theEstimationSettings().m_useDefaults = c.useDefaults;
+        told.clear();
+        std::filesystem::remove(theProjectSettings().m_strLogFile);
+        doc.OnEstimateBlocks();
+        EXPECT_EQ(told, QStringList{QString::fromLatin1(c.told)});
+        EXPECT_EQ(frame.messagePane()->text(), QString::fromLatin1(c.told));
+        const std::string entry = logText();
+        EXPECT_EQ(entry.substr(entry.size() - std::string(c.counts).size()), c.counts);
+    }
 }
 
 TEST_F(EstimationCommandTest, EstimationLogTexts)
@@ -202,6 +247,7 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
     c.Clear();
     c.endIx = c.endIy = 4;
     c.endIz = 2;
+    told.clear();
     doc.OnClassifyBlocks();
     for (const auto& [number, block] : storedBlocks())
         EXPECT_EQ(block.classIndex, -1);
@@ -209,7 +255,10 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
                                                        "\n    Block Extents (X/Y/Z) : 1-5 / 1-5 / 1-3"
                                                        "\n    Composites Selected   : All Composites Used"
                                                        "\n    Surfaces Used         : No Top Surface   No Bottom Surface  "
-                                                       "\n    Envelopes Used        : None");
+                                                       "\n    Envelopes Used        : None"
+                                                       "\n    Blocks Classified     : 0"
+                                                       "\n    Blocks Unclassified   : 75");
+    EXPECT_EQ(told, QStringList{"Classification ended: 0 blocks classified, 75 left unclassified."});
     // One tagged envelope and those in none: two envelope tags pass.
     EnvelopeSet& envelopes = theEnvelopeSet();
     envelopes.envelopes.resize(1);
@@ -238,8 +287,14 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
     EXPECT_TRUE(BlockBins().empty()) << "names are compared exactly";
     theColorTable().Bin(theProjectSettings().m_nColourTable, 4).SetVariableName("Measured");
     std::filesystem::remove(theProjectSettings().m_strLogFile);
+    told.clear();
     doc.OnClassifyBlocks();
     EXPECT_FALSE(BlockBins().empty());
+    std::int64_t classified = 0;
+    for (const auto& [number, block] : storedBlocks())
+        classified += block.classIndex >= 0 ? 1 : 0;
+    EXPECT_GT(classified, 0);
+    EXPECT_LT(classified, 75);
     EXPECT_EQ(body(logText(), "MODEL CLASSIFICATION"),
               "\n    Classifications"
               "\n          [2] Measured [M]:"
@@ -248,7 +303,12 @@ TEST_F(EstimationCommandTest, ClassifyBlocksRunsColoursAndLogs)
               "\n    Block Extents (X/Y/Z) : 1-5 / 1-5 / 1-3"
               "\n    Composites Selected   : All Composites Used"
               "\n    Surfaces Used         : No Top Surface   No Bottom Surface  "
-              "\n    Envelopes Used        : None");
+              "\n    Envelopes Used        : None"
+              "\n    Blocks Classified     : "
+                  + std::to_string(classified) + "\n    Blocks Unclassified   : " + std::to_string(75 - classified));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Classification ended: %1 blocks classified, %2 left unclassified.")
+                                    .arg(classified)
+                                    .arg(75 - classified)});
     EXPECT_EQ(gradeAt(2, 2, 1), 4.0f);
     EXPECT_TRUE(answerer.messages.isEmpty());
 

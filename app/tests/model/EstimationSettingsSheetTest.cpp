@@ -450,3 +450,69 @@ TEST_F(EstimationSettingsSheetTest, ExternalEnvelopesTravelBackHiddenAndResolved
     EXPECT_EQ(set.estimationLimit.getEnvelope(), nullptr);
     theGeoEnvelopesSet().remove(name, true);
 }
+
+TEST_F(EstimationSettingsSheetTest, ExtentsNobodyChoseAreTheWholeModelAndChosenOnesAreKept)
+{
+    // A model of 12 x 12 x 12 blocks; what the page offers as the sheet opens.
+    ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 11, 11, 11));
+    auto offered = [this] {
+        std::vector<std::int32_t> box;
+        Run([&box](EstimationSettingsSheet& s) {
+            for (int a = 0; a < 3; ++a)
+                box.push_back(s.extents.m_startIndex[a]);
+            for (int a = 0; a < 3; ++a)
+                box.push_back(s.extents.m_endIndex[a]);
+            return false;
+        });
+        return box;
+    };
+    // The box typed on the page; OK stores it.
+    auto choose = [this](const char* first, const char* last) {
+        Run([first, last](EstimationSettingsSheet& s) {
+            s.sheet.SetActivePage(&s.extents);
+            for (int a = 0; a < 3; ++a) {
+                s.extents.m_endIndexEdit[a]->setText(QString::fromLatin1(last));
+                s.extents.OnEndIndex(a);
+                s.extents.m_startIndexEdit[a]->setText(QString::fromLatin1(first));
+                s.extents.OnStartIndex(a);
+            }
+            return s.sheet.pressOk();
+        });
+    };
+    const std::vector<std::int32_t> whole{1, 1, 1, 12, 12, 12};
+    CEstimationSettings& settings = theEstimationSettings();
+
+    // A new project: the extents were never set, whatever they hold.
+    settings.Reset();
+    EXPECT_EQ(offered(), whole);
+    // An OK that never showed the page stores the whole model, still as
+    // nobody's choice.
+    Run([](EstimationSettingsSheet& s) { return s.sheet.pressOk(); });
+    EXPECT_EQ(settings.m_lastX, 11);
+    EXPECT_EQ(offered(), whole);
+
+    struct Case {
+        const char* first;
+        const char* last;
+        std::vector<std::int32_t> kept;
+    } cases[] = {{"3", "5", {3, 3, 3, 5, 5, 5}}, {"1", "1", {1, 1, 1, 1, 1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + std::string("..") + c.last);
+        settings.Reset();
+        choose(c.first, c.last);
+        EXPECT_EQ(offered(), c.kept);
+    }
+
+    // A project read back: its stored extents are the user's, but for the
+    // first values, which no user chose.
+    for (const auto& [first, kept] : {std::pair{2, std::vector<std::int32_t>{3, 3, 3, 12, 12, 12}},
+                                      std::pair{0, whole}}) {
+        SCOPED_TRACE(first);
+        CEstimationSettings written;
+        written.m_firstX = written.m_firstY = written.m_firstZ = first;
+        written.m_lastX = written.m_lastY = written.m_lastZ = first == 0 ? 0 : 11;
+        settings.Reset();
+        readRecord(settings, storedBytes(written));
+        EXPECT_EQ(offered(), kept);
+    }
+}

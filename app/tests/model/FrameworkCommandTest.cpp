@@ -43,6 +43,7 @@ protected:
         setStructures(kriging, {structure(GEO_VARIO_SPHERICAL, 1, 50, 50, 50)});
         kriging.setWorkerCount(2);
         QObject::connect(&doc, &CQuarrixDoc::viewsUpdated, [this] { ++updates; });
+        QObject::connect(&doc, &CQuarrixDoc::statusMessage, [this](const QString& text) { told.push_back(text); });
         doc.SetModifiedFlag(false);
         theProjectSettings().m_bBlocksEstimated = 0;
     }
@@ -82,7 +83,33 @@ protected:
     std::string m_projectScript = CQuarrixDoc::ProjectScript();
     CQuarrixDoc doc;
     int updates = 0;
+    QStringList told; // the status bar's lines
 };
+
+TEST_F(FrameworkCommandTest, KrigeTellsTheBlocksKrigedAndThoseLeftWithoutAValue)
+{
+    // Composites on the middle bench: a search 5 m round finds none for the
+    // benches above and below it; one 100 m round finds them for all.
+    theKrigingObject().setAssayToEstimate("Au");
+    struct Case {
+        double radius;
+        std::size_t stored;
+        const char* told;
+    } cases[] = {
+        {5.0, 25, "Kriging ended: 25 blocks kriged, 50 left without a value."},
+        {100.0, 75, "Kriging ended: 75 blocks kriged, 0 left without a value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        theKrigingObject().setEllipsoid(searchEllipsoid(c.radius, c.radius, c.radius));
+        told.clear();
+        ModalAnswerer answers;
+        doc.OnKrige();
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+        EXPECT_EQ(storedBlocks().size(), c.stored);
+        EXPECT_EQ(told, QStringList{QString::fromLatin1(c.told)});
+    }
+}
 
 TEST_F(FrameworkCommandTest, SettingsPrepareTheObjectsAndOpenTheirSheetsOnceInstalled)
 {
@@ -191,6 +218,7 @@ TEST_F(FrameworkCommandTest, KrigeWritesIntoTheVariableOfTheChosenName)
     EXPECT_EQ(theProjectSettings().m_bBlocksEstimated, 1);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(updates, 1);
+    EXPECT_EQ(told, QStringList{"Kriging ended: 75 blocks kriged, 0 left without a value."});
 
     // A name no longer loaded cannot be kriged.
     defineVariables(theBlockModel(), {{"Zn"}, {0}, {-99}, {}, {}});

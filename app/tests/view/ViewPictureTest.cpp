@@ -52,29 +52,35 @@ QSize imageSize(const QByteArray& pdf)
 
 } // namespace
 
-TEST(ViewPicture, PageImageIsTheWindowsWidthAtThePagesProportions)
+TEST(ViewPicture, PageImageHoldsTheWholeWindowAtThePagesProportions)
 {
+    // A window of 400 x 300 in four coloured quadrants.
     const QImage snapshot = quadrants();
     const struct {
         int pageWidth, pageHeight;
-        int height; // of the page image
+        QSize image; // the page image
     } cases[] = {
-        {850, 1100, 517}, // a tall page: rows below the picture white
-        {1100, 850, 309}, // 309.09 cut to whole pixels
-        {2000, 1000, 200}, // a wide page: the picture's foot is cut
-        {400, 300, 300},
+        {850, 1100, {400, 517}}, // a tall page: rows below the picture white
+        {1100, 850, {400, 309}}, // 309.09 cut to whole pixels
+        {2000, 1000, {600, 300}}, // a wide page: every row kept, white on the right
+        {400, 300, {400, 300}},
+        {1000, 100, {3000, 300}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageWidth);
         const QImage page = ViewPrinter::PageImage(snapshot, c.pageWidth, c.pageHeight);
-        ASSERT_EQ(page.size(), QSize(400, c.height));
+        ASSERT_EQ(page.size(), c.image);
+        // The four corners of the window, all on the page.
         EXPECT_EQ(page.pixelColor(0, 0), QColor(Qt::red));
         EXPECT_EQ(page.pixelColor(399, 0), QColor(Qt::green));
-        EXPECT_EQ(page.pixelColor(0, std::min(c.height, 300) - 1), c.height > 150 ? QColor(Qt::blue) : QColor(Qt::red));
-        if (c.height > 300) {
+        EXPECT_EQ(page.pixelColor(0, 299), QColor(Qt::blue));
+        EXPECT_EQ(page.pixelColor(399, 299), QColor(Qt::yellow));
+        if (c.image.height() > 300)
             EXPECT_EQ(page.pixelColor(0, 300), QColor(Qt::white));
-            EXPECT_EQ(page.pixelColor(399, c.height - 1), QColor(Qt::white));
-        }
+        if (c.image.width() > 400)
+            EXPECT_EQ(page.pixelColor(400, 0), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(c.image.width() - 1, c.image.height() - 1),
+                  c.image == QSize(400, 300) ? QColor(Qt::yellow) : QColor(Qt::white));
     }
     EXPECT_TRUE(ViewPrinter::PageImage(QImage(), 850, 1100).isNull());
     EXPECT_TRUE(ViewPrinter::PageImage(snapshot, 0, 1100).isNull());

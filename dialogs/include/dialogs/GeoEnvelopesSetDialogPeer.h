@@ -93,6 +93,11 @@ public:
     // Asks for a file and imports it; true with the new names in *names when
     // the file was read and its envelopes added, false on Cancel or failure.
     bool importEnvelope(std::vector<std::string>* names);
+    // The display an import gives an envelope of the type, so that it is
+    // drawn at once: the solid itself for faces and surfaces, the blocks for
+    // a blocks envelope, the outlines for digitised sections; "None" for a
+    // type that has nothing of its own to draw.
+    static std::int32_t importedDisplay(std::int32_t type);
     // Reads one file of a single-envelope kind ("volumedxf", "volume"...);
     // null when it cannot be read or the kind is unknown. The caller owns it.
     GeoEnvelope* load(std::string path, std::string kind);

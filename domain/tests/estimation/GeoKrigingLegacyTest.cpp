@@ -174,6 +174,8 @@ TEST(GeoKrigingLegacy, blocksWithTooFewSamples)
         GeoGridValues store(kriging.getGrid());
         ASSERT_TRUE(kriging.run(&store));
         const StoredValues values = storedValues(store);
+        // The block was searched either way: kriged, defaulted or left.
+        EXPECT_EQ(kriging.getNbVisitedBlocks(), 1);
         if (c.stored.empty()) {
             EXPECT_TRUE(values.empty());
             EXPECT_EQ(kriging.getNbBlocksDefaultGrade(), 0);

@@ -98,6 +98,8 @@ void expectSameForAnyWorkers(const std::function<void(GeoKriging&)>& model, std:
     ASSERT_TRUE(single.run(&reference));
     const StoredValues expected = storedValues(reference);
     ASSERT_GT(single.getNbKrigedBlocks(), leastKriged);
+    // Every block of the grid is searched; some may get nothing.
+    EXPECT_GE(single.getNbVisitedBlocks(), single.getNbKrigedBlocks() + single.getNbBlocksDefaultGrade());
     if (defaults) {
         ASSERT_GT(single.getNbBlocksDefaultGrade(), 0);
     }
@@ -112,6 +114,7 @@ void expectSameForAnyWorkers(const std::function<void(GeoKriging&)>& model, std:
         const RunResult result = krige(kriging);
         EXPECT_TRUE(result.result);
         EXPECT_EQ(result.stored, expected);
+        EXPECT_EQ(kriging.getNbVisitedBlocks(), single.getNbVisitedBlocks());
         EXPECT_EQ(kriging.getNbKrigedBlocks(), single.getNbKrigedBlocks());
         EXPECT_EQ(kriging.getNbBlocksDefaultGrade(), single.getNbBlocksDefaultGrade());
         EXPECT_EQ(kriging.getNbMergedSamples(), single.getNbMergedSamples());

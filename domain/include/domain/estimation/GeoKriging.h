@@ -30,6 +30,7 @@ inline constexpr std::int32_t GEO_KRIGING_ERROR_NEGATIVE_GRADE = 4;
 // A run keeps one record per bench and adds them up in bench order, so that
 // its totals do not depend on how the benches were shared out.
 struct KrigingBlockStatistics {
+    std::int32_t visited = 0; // blocks searched, whatever came of them
     std::int32_t kriged = 0;
     std::int32_t defaults = 0;
     double sum = 0.0;
@@ -121,6 +122,9 @@ public:
     void setOutputFile(GeoUserFlatFile* file);
 
     // ---- statistics of the last run ----
+    // The blocks the run searched: those kriged, those given the default
+    // grade and those left without a value.
+    std::int32_t getNbVisitedBlocks() const { return NbVisitedBlocks; }
     std::int32_t getNbKrigedBlocks() const { return NbKrigedBlocks; }
     std::int32_t getNbBlocksDefaultGrade() const { return NbBlocksDefaultGrade; }
     double getVARPBL() const { return VARPBL; }
@@ -188,6 +192,7 @@ protected:
     std::int32_t nbNegativeGradeErrors = 0;
     std::int32_t nbMergedSamples = 0;
     std::string logText;
+    std::int32_t NbVisitedBlocks = 0;
     std::int32_t NbKrigedBlocks = 0;
     std::int32_t NbBlocksDefaultGrade = 0;
     double VARPBL = 0.0;

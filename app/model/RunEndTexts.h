@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ClassificationRunStats;
+struct EstimationRunStats;
+
+// What a run tells when it ends: a line for the status bar and, for the
+// runs the project log records, the lines that close their entry. A block
+// "without a value" was searched but got nothing to store.
+
+// "Estimation ended: 180 blocks estimated, 20 left without a value."
+std::string EstimationEndText(const EstimationRunStats& run);
+std::string EstimationCountLines(const EstimationRunStats& run);
+// "Classification ended: 900 blocks classified, 100 left unclassified."
+std::string ClassificationEndText(const ClassificationRunStats& run);
+std::string ClassificationCountLines(const ClassificationRunStats& run);
+// Kriging: the blocks written from the results and the blocks the kriging
+// searched.
+std::string KrigingEndText(std::int64_t written, std::int64_t searched);
+// The script runs: the blocks their results wrote.
+std::string ScriptEstimationEndText(std::int64_t written);
+std::string ScriptClassificationEndText(std::int64_t written);

@@ -81,6 +81,8 @@ CEllipsoidDlg::CEllipsoidDlg(QWidget* parent) : QDialog(parent)
         if (k == 2)
             m_minorLabel = label;
         m_radiusEdit[k] = MakePageEdit(this, 1143 + k);
+        // A refused entry is named by its label.
+        m_radiusEdit[k]->setAccessibleName(QString::fromUtf8(radiusLabels[k]));
         radiusGrid->addWidget(label, k, 0);
         radiusGrid->addWidget(m_radiusEdit[k], k, 1);
     }
@@ -91,6 +93,9 @@ CEllipsoidDlg::CEllipsoidDlg(QWidget* parent) : QDialog(parent)
     m_azimuthEdit = MakePageEdit(this, 1146);
     m_dipEdit = MakePageEdit(this, 1147);
     m_spinEdit = MakePageEdit(this, 1148);
+    m_azimuthEdit->setAccessibleName(QStringLiteral("Azimuth"));
+    m_dipEdit->setAccessibleName(QStringLiteral("Dip"));
+    m_spinEdit->setAccessibleName(QStringLiteral("Spin"));
     m_dipLabel = MakePageLabel(this, "Dip", 1397);
     m_spinLabel = MakePageLabel(this, "Spin", 1420);
     angleGrid->addWidget(MakePageLabel(this, "Azimuth"), 0, 0);
@@ -111,6 +116,7 @@ CEllipsoidDlg::CEllipsoidDlg(QWidget* parent) : QDialog(parent)
     const int blockIds[3] = {1239, 1242, 1243};
     for (int a = 0; a < 3; ++a) {
         m_blockEdit[a] = MakePageEdit(this, blockIds[a]);
+        m_blockEdit[a]->setAccessibleName(QStringLiteral("Centre On Block I") + QLatin1Char("XYZ"[a]));
         centre->addWidget(m_blockEdit[a], 2, a);
     }
     layout->addLayout(centre);

@@ -260,6 +260,10 @@ void CMainFrame::CreateActions()
             act->setStatusTip(text.section(QLatin1Char('\n'), 0, 0));
             act->setToolTip(text.section(QLatin1Char('\n'), -1));
         } else {
+            // A menu item's prompt shows in the message pane while the item
+            // is highlighted, as a button's does under the mouse.
+            if (const char* prompt = MainMenu::menuPrompt(id))
+                act->setStatusTip(QString::fromUtf8(prompt).section(QLatin1Char('\n'), 0, 0));
             QString plain = act->text().section(QLatin1Char('\t'), 0, 0);
             plain.remove(QLatin1Char('&'));
             plain.replace(QStringLiteral("&&"), QStringLiteral("&"));

@@ -12,6 +12,8 @@
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
 #include "sections/CSectionSet.h"
 #include "view/ViewInteraction.h"
 #include "view/ShownExtents.h"
@@ -46,6 +48,10 @@ CommandState CommandState::current()
     s.figures = theFigureSet().figureCount > 0;
     s.cones = theConeSet().count > 0;
     s.dxfObjects = !theDxfSet().objects.empty();
+    // The seam list's first entry is "Outside All Seams": a seam of the
+    // user's own makes two.
+    s.seamsAboveOne = theSeamSet().count > 1;
+    s.surfacesAboveOne = theSurfaceSet().count > 1;
 
     const ViewInteraction& view = theViewInteraction();
     s.idle = view.idle();

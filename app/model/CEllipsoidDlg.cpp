@@ -184,22 +184,28 @@ void CEllipsoidDlg::OnInitDialog()
     Redraw();
 }
 
-void CEllipsoidDlg::Bind(platform::DataExchange& exchange)
+void CEllipsoidDlg::Bind(platform::DataExchange& exchange, bool quiet)
 {
-    exchange.bind(platform::editControl(m_azimuthEdit), m_azimuth, 0.0, 360.0);
-    exchange.bind(platform::editControl(m_dipEdit), m_dip, -90.0, 90.0);
-    exchange.bind(platform::editControl(m_spinEdit), m_spin, -180.0, 360.0);
+    auto control = [quiet](QLineEdit* edit) {
+        platform::DataExchange::Control c = platform::editControl(edit);
+        if (quiet)
+            c.refuse = nullptr;
+        return c;
+    };
+    exchange.bind(control(m_azimuthEdit), m_azimuth, 0.0, 360.0);
+    exchange.bind(control(m_dipEdit), m_dip, -90.0, 90.0);
+    exchange.bind(control(m_spinEdit), m_spin, -180.0, 360.0);
     double* radii[3] = {&m_major, &m_intermediate, &m_minor};
     for (int k = 0; k < 3; ++k)
-        exchange.bind(platform::editControl(m_radiusEdit[k]), *radii[k], 0.0, 1e10);
+        exchange.bind(control(m_radiusEdit[k]), *radii[k], 0.0, 1e10);
     for (int a = 0; a < 3; ++a)
-        exchange.bind(platform::editControl(m_blockEdit[a]), m_block[a], 0, std::numeric_limits<std::int32_t>::max());
+        exchange.bind(control(m_blockEdit[a]), m_block[a], 0, std::numeric_limits<std::int32_t>::max());
 }
 
 bool CEllipsoidDlg::ReadFields(bool quiet)
 {
     platform::DataExchange exchange;
-    Bind(exchange);
+    Bind(exchange, quiet);
     m_centreChoice = m_onBlock->isChecked() ? 1 : 0;
     if (quiet) {
         std::string message;

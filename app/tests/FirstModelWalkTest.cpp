@@ -1284,7 +1284,9 @@ TEST_F(FirstModelWalk, Mistake1_ADamagedCompositeRowChangesNothing)
     doc()->m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
     ASSERT_TRUE(Run(ID_LOAD_COMPOSITES));
     ASSERT_EQ(road->loader->messages.size(), 1u);
-    EXPECT_EQ(road->loader->messages[0].first, "Error Occured At Line #100 While Trying To Load From Specified File");
+    // The line as an editor counts it, below the header line.
+    EXPECT_EQ(road->loader->messages[0].first, "Error Occured At Line #101 While Trying To Load From Specified File\n\n"
+                                               "Line 101, field 3 (Y Coordinate): \"1x1.0\" is not a number.");
     EXPECT_EQ(seenNow(*doc()), before);
     EXPECT_EQ(theProjectSettings().m_strCompositeFile, compositeFile) << "the failed file is not the project's";
     EXPECT_FALSE(doc()->IsModified());

@@ -20,7 +20,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWhatsThis>
@@ -101,7 +101,7 @@ private:
         };
         fits(QString());
         // Every page of a sheet, made as its tab shows it, and of a wizard.
-        for (QTabWidget* tabs : dialog.findChildren<QTabWidget*>())
+        for (QTabBar* tabs : dialog.findChildren<QTabBar*>())
             for (int p = 0; p < tabs->count(); ++p) {
                 tabs->setCurrentIndex(p);
                 fits(QStringLiteral(" page \"%1\"").arg(tabs->tabText(p)));

@@ -274,9 +274,15 @@ protected:
         ui.surface = choice;
         ui.answers = {true};
         doc->m_askLoadOptions = [](const QString&) { return 1; };
-        ModalAnswerer unexpected;
-        ASSERT_TRUE(first_model::Run(*frame, ID_LOAD_SURFACES));
-        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+        {
+            ModalAnswerer unexpected;
+            ASSERT_TRUE(first_model::Run(*frame, ID_LOAD_SURFACES));
+            EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+        }
+        // From here a load is cancelled at its first question.
+        doc->m_askLoadOptions = [](const QString&) { return 2; };
+        ui.surface.reset();
+        ui.surfacePath.clear();
     }
 
     first_model::Program program;
@@ -339,6 +345,8 @@ TEST_F(CommandWalkTest, EveryCommandInTheStatesOfTheRoadBuiltThroughTheCommands)
         ASSERT_TRUE(first_model::Run(*frame, ID_LOAD_COMPOSITES));
     }
     ASSERT_EQ(theCompositeModel().composites.size(), 8u);
+    program.loader->composites.reset();
+    program.loader->importPath.clear();
     doc->m_runGridSettings = geologist::GridAnswer({10, 10, 10}, {105, 105, 5}, {3, 3, 3});
     {
         ModalAnswerer answers;

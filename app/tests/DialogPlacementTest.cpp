@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a dialog goes: centred on the main window, moved into the screen's
 // available area, and cut to it when larger.
+#include "shell/CQuarrixApp.h"
 #include "shell/DialogPlacement.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +36,17 @@ TEST(DialogPlacementTest, AFrameIsCentredThenMovedAndCutIntoTheAvailableArea)
     }
 }
 
-TEST(DialogPlacementTest, ADialogIsShownOverTheMainWindowAndKeepsItsCentreWhenItSizesItself)
+TEST(DialogPlacementTest, ADialogIsShownOverItsWindowAndKeepsItsCentreWhenItSizesItself)
 {
-    QDialog main;
+    // The program's placement, over the dialog's window while the main
+    // window is hidden.
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    if (CMainFrame* frame = app->mainFrame())
+        frame->hide();
+    QWidget main;
     main.setGeometry(100, 80, 600, 400);
     main.show();
-    DialogPlacement placement([&main]() -> QWidget* { return &main; });
-    QDialog dialog;
-    dialog.installEventFilter(&placement);
+    QDialog dialog(&main);
     dialog.resize(200, 100);
     dialog.show();
     EXPECT_EQ(dialog.frameGeometry().center(), main.frameGeometry().center());

@@ -536,7 +536,7 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
     {
         ModalAnswerer typist([&windows](QWidget* w) {
             windows << w->windowTitle();
-            if (auto* list = qobject_cast<DialogList*>(w))
+            if (auto* list = dynamic_cast<DialogList*>(w))
                 EXPECT_TRUE(first_model::ChooseEnvelope(*list, road->oreBody));
             else if (w->windowTitle() == QStringLiteral("Kriging Parameters"))
                 EXPECT_TRUE(first_model::TypeKriging(w, kKrigeRadius, kKrigeMax, kSill, kRange));

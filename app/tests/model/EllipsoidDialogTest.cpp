@@ -165,10 +165,10 @@ TEST_F(EllipsoidDialogTest, ALetterInAFieldIsToldWithTheFieldWhichGetsTheFocusBa
             ASSERT_EQ(answer.messages.size(), 1);
             EXPECT_EQ(answer.messages.front(), QString::fromUtf8(c.message));
         }
-        // The field has the focus in the active dialog, its entry selected:
-        // the next key replaces it.
-        EXPECT_EQ(QApplication::activeWindow(), d);
-        EXPECT_EQ(QApplication::focusWidget(), c.edit);
+        // The field has the focus in the dialog, active again once the
+        // message has gone, its entry selected: the next key replaces it.
+        ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000));
+        ASSERT_EQ(QApplication::focusWidget(), c.edit);
         EXPECT_EQ(c.edit->selectedText(), QString::fromUtf8(c.typed));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
         EXPECT_EQ(c.edit->text(), QStringLiteral("5"));

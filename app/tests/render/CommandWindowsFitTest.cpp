@@ -67,6 +67,9 @@ private:
                                  .arg(dialog.windowTitle(), QString::fromLatin1(dialog.metaObject()->className()), state);
         seen.insert(dialog.windowTitle());
         const QRect frame = dialog.frameGeometry();
+        if (qEnvironmentVariableIsSet("QUARRIX_LIST_WINDOWS"))
+            qInfo("%s at %d,%d %d x %d, needs %d x %d", qPrintable(name), frame.x(), frame.y(), frame.width(),
+                  frame.height(), dialog_checks::neededSize(dialog).width(), dialog_checks::neededSize(dialog).height());
         const QRect available = dialog.screen()->availableGeometry();
         if (!available.contains(frame))
             faults << QStringLiteral("%1: at %2,%3 %4 x %5, off the screen")
@@ -90,6 +93,9 @@ private:
         auto fits = [&](const QString& page) {
             const QSize need = dialog_checks::neededSize(dialog);
             const QSize screen = dialog_checks::usableScreen();
+            if (qEnvironmentVariableIsSet("QUARRIX_LIST_WINDOWS") && !page.isEmpty())
+                qInfo("  %s needs %d x %d, is %d x %d", qPrintable(page), need.width(), need.height(), dialog.width(),
+                      dialog.height());
             if (need.width() > screen.width() || need.height() > screen.height()
                 || dialog.width() > screen.width() || dialog.height() > screen.height())
                 faults << QStringLiteral("%1%2: needs %3 x %4, is %5 x %6")
@@ -164,6 +170,10 @@ TEST(CommandWindowsFit, EveryWindowACommandOpensIsCentredOnTheMainWindowAndFitsT
     CQuarrixDoc& doc = *first_model::Program::doc();
     frame.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    if (qEnvironmentVariableIsSet("QUARRIX_LIST_WINDOWS"))
+        qInfo("font %s %g pt, %d px; logical dpi %g; main window %d x %d", qPrintable(QApplication::font().family()),
+              QApplication::font().pointSizeF(), QFontMetrics(QApplication::font()).height(),
+              frame.screen()->logicalDotsPerInch(), frame.width(), frame.height());
 
     // The windows as the program shows them: its own loader pages.
     QtLoaderUi pages(&frame);

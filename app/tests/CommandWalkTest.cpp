@@ -305,7 +305,12 @@ void DefineSeam(QWidget* window, const QString& name, int top, int bottom)
     QTest::keyClicks(dialog->m_name, name);
     dialog->m_top->setCurrentIndex(top);
     dialog->m_bottom->setCurrentIndex(bottom);
-    QTest::mouseClick(dialog->m_add, Qt::LeftButton);
+    {
+        // The block model has no room for a seam yet: Ok to make it.
+        BoxAnswer ok(QMessageBox::Ok);
+        QTest::mouseClick(dialog->m_add, Qt::LeftButton);
+        EXPECT_TRUE(ok.seen);
+    }
     auto* box = dialog->findChild<QDialogButtonBox*>();
     QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
@@ -358,30 +363,7 @@ TEST_F(CommandWalkTest, EveryCommandInTheStatesOfTheRoadBuiltThroughTheCommands)
     RunEnabled("composites and a block grid");
     ASSERT_EQ(theBlockModel().gridDefined, 1);
 
-    // 4. One surface: no seam can be defined between surfaces yet.
-    LoadSurface(files.path("top.xyz"), "top");
-    ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
-    CheckEnabling("one surface");
-    frame->UpdateCommandUI();
-    EXPECT_FALSE(frame->action(ID_SEAM_DIALOG)->isEnabled());
-
-    // 5. A second surface, and a seam between the two defined in "Define
-    // Seams" as the user fills it.
-    LoadSurface(files.path("bottom.xyz"), "bottom");
-    ASSERT_EQ(theSurfaceSet().surfaces.size(), 2u);
-    CheckEnabling("two surfaces");
-    {
-        ModalAnswerer seam([](QWidget* w) { DefineSeam(w, QStringLiteral("Ore"), 0, 1); });
-        ASSERT_TRUE(first_model::Run(*frame, ID_SEAM_DIALOG));
-        EXPECT_TRUE(seam.messages.isEmpty()) << seam.messages.join("|").toStdString();
-    }
-    ASSERT_EQ(theSeamSet().seams.size(), 2u);
-    EXPECT_EQ(theSeamSet().seams.back().name, "Ore");
-    CheckEnabling("two surfaces and a seam");
-    RunEnabled("two surfaces and a seam");
-    ASSERT_EQ(theSeamSet().seams.size(), 2u) << "Cancel everywhere keeps the seam";
-
-    // 6. Blocks estimated by inverse distance within a search sphere, and
+    // 4. Blocks estimated by inverse distance within a search sphere, and
     // the resource report set up.
     ASSERT_TRUE(first_model::SearchSphere(*frame, 50.0));
     doc->m_runEstimationSettings = [](EstimationSettingsSheet& s) { return first_model::InverseDistance(s, 3); };
@@ -401,14 +383,43 @@ TEST_F(CommandWalkTest, EveryCommandInTheStatesOfTheRoadBuiltThroughTheCommands)
     RunEnabled("blocks estimated");
     EXPECT_EQ(theBlockModel().storedBlockCount, stored) << "Cancel everywhere keeps the blocks";
 
+    // 5. One surface: no seam can be defined between surfaces yet.
+    LoadSurface(files.path("top.xyz"), "top");
+    ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+    CheckEnabling("one surface");
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->action(ID_SEAM_DIALOG)->isEnabled());
+
+    // 6. A second surface, and a seam between the two defined in "Define
+    // Seams" as the user fills it; the blocks, which have no room for a
+    // seam, are cleared when asked.
+    LoadSurface(files.path("bottom.xyz"), "bottom");
+    ASSERT_EQ(theSurfaceSet().surfaces.size(), 2u);
+    CheckEnabling("two surfaces");
+    doc->m_askClearBlocks = [] { return true; };
+    {
+        ModalAnswerer seam([](QWidget* w) { DefineSeam(w, QStringLiteral("Ore"), 0, 1); });
+        ASSERT_TRUE(first_model::Run(*frame, ID_SEAM_DIALOG));
+        EXPECT_TRUE(seam.messages.isEmpty()) << seam.messages.join("|").toStdString();
+    }
+    doc->m_askClearBlocks = [] { return false; };
+    ASSERT_EQ(theSeamSet().seams.size(), 2u);
+    EXPECT_EQ(theSeamSet().seams.back().name, "Ore");
+    EXPECT_EQ(theBlockModel().storedBlockCount, 0);
+    CheckEnabling("two surfaces and a seam");
+    RunEnabled("two surfaces and a seam");
+    ASSERT_EQ(theSeamSet().seams.size(), 2u) << "Cancel everywhere keeps the seam";
+
     // 7. A new project: the surfaces and the seam are gone, and with them
     // the seam commands.
     doc->SetModifiedFlag(false);
     doc->m_runWizard = first_model::ProjectSetup;
     {
-        ModalAnswerer answers;
+        BoxAnswers answers({{QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One."),
+                             QMessageBox::Ok}});
         ASSERT_TRUE(first_model::Run(*frame, ID_FILE_NEW));
     }
+    ASSERT_EQ(theProjectSettings().m_bProjectInitialised, 1);
     ASSERT_EQ(theSurfaceSet().surfaces.size(), 0u);
     ASSERT_EQ(theSeamSet().seams.size(), 1u);
     CheckEnabling("a new project");

@@ -378,16 +378,44 @@ inline ::testing::AssertionResult TypeInverseDistance(QWidget* sheet, int last)
     return ::testing::AssertionSuccess();
 }
 
+// The envelope list "Select..." opens: the envelope's row clicked, then Ok.
+inline ::testing::AssertionResult ChooseEnvelope(DialogList& list, const std::string& name)
+{
+    CEditList* rows = list.list();
+    for (int row = 0; row < rows->GetItemCount(); ++row)
+        if (rows->GetItemText(row, 0) == name) {
+            QTreeWidgetItem* item = rows->topLevelItem(row);
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(item).center());
+            if (QPushButton* ok = list.button(1067))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            return ::testing::AssertionSuccess();
+        }
+    list.close();
+    return ::testing::AssertionFailure() << "no envelope " << name << " in the list";
+}
+
 // "Kriging Parameters" as the user fills it in the sheet the command opens:
 // a search sphere of the radius with at most maxSamples samples; one
 // spherical structure of the sill and range added; the estimation envelope
-// chosen with "Select..." (the list it opens is answered by ChooseEnvelope);
-// the variable Au; OK.
+// chosen from the list "Select..." opens; the variable Au; OK.
 inline ::testing::AssertionResult TypeKriging(QWidget* sheet, double radius, int maxSamples, double sill,
-                                              double range)
+                                              double range, const std::string& envelope)
 {
     using namespace typing;
     const QString r = QString::number(radius), g = QString::number(range);
+    // The list opens in a window of its own, answered while "Select..." waits.
+    const auto select = [&]() -> ::testing::AssertionResult {
+        ::testing::AssertionResult chosen = ::testing::AssertionFailure() << "no envelope list";
+        ModalAnswerer lists([&](QWidget* w) {
+            if (auto* list = dynamic_cast<DialogList*>(w))
+                chosen = ChooseEnvelope(*list, envelope);
+            else
+                w->close();
+        });
+        if (auto pressed = Press(sheet, 1038); !pressed)
+            return pressed;
+        return chosen;
+    };
     for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
              [&] { return Tab(sheet, "Search"); },
              [&] { return Type(sheet, 1143, r); },
@@ -404,7 +432,7 @@ inline ::testing::AssertionResult TypeKriging(QWidget* sheet, double radius, int
              [&] { return Type(sheet, 1145, g); },
              [&] { return Click(sheet, "Add"); },
              [&] { return Tab(sheet, "Envelopes"); },
-             [&] { return Press(sheet, 1038); },
+             [&] { return select(); },
              [&] { return Tab(sheet, "Variable"); },
              [&] { return Choose(sheet, 1046, "Au"); },
              [&] { return Click(sheet, "OK"); },
@@ -412,22 +440,6 @@ inline ::testing::AssertionResult TypeKriging(QWidget* sheet, double radius, int
         if (auto done = step(); !done)
             return done;
     return ::testing::AssertionSuccess();
-}
-
-// The envelope list "Select..." opens: the envelope's row clicked, then Ok.
-inline ::testing::AssertionResult ChooseEnvelope(DialogList& list, const std::string& name)
-{
-    CEditList* rows = list.list();
-    for (int row = 0; row < rows->GetItemCount(); ++row)
-        if (rows->GetItemText(row, 0) == name) {
-            QTreeWidgetItem* item = rows->topLevelItem(row);
-            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(item).center());
-            if (QPushButton* ok = list.button(1067))
-                QTest::mouseClick(ok, Qt::LeftButton);
-            return ::testing::AssertionSuccess();
-        }
-    list.close();
-    return ::testing::AssertionFailure() << "no envelope " << name << " in the list";
 }
 
 } // namespace first_model

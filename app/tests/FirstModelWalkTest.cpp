@@ -536,18 +536,15 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
     {
         ModalAnswerer typist([&windows](QWidget* w) {
             windows << w->windowTitle();
-            if (auto* list = dynamic_cast<DialogList*>(w))
-                EXPECT_TRUE(first_model::ChooseEnvelope(*list, road->oreBody));
-            else if (w->windowTitle() == QStringLiteral("Kriging Parameters"))
-                EXPECT_TRUE(first_model::TypeKriging(w, kKrigeRadius, kKrigeMax, kSill, kRange));
+            if (w->windowTitle() == QStringLiteral("Kriging Parameters"))
+                EXPECT_TRUE(first_model::TypeKriging(w, kKrigeRadius, kKrigeMax, kSill, kRange, road->oreBody));
             else
                 w->close();
         });
         ASSERT_TRUE(Run(ID_KRIGE_SETTINGS));
         EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
     }
-    ASSERT_EQ(windows.size(), 2) << windows.join("|").toStdString();
-    EXPECT_EQ(windows.front(), QStringLiteral("Kriging Parameters"));
+    EXPECT_EQ(windows, QStringList{QStringLiteral("Kriging Parameters")});
     GeoKriging& kriging = theKrigingObject();
     EXPECT_EQ(kriging.getEstimationEnvelopeName(), road->oreBody);
     std::int32_t minSamples = 0, maxSamples = 0;

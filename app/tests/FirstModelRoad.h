@@ -243,6 +243,28 @@ inline void Composites(ScriptedLoaderUi& loader, const std::filesystem::path& fi
     loader.answers = {false};
 }
 
+// The road's first steps on the program's window: New with its set-up, the
+// block grid, then the example's composites.
+inline ::testing::AssertionResult NewModelWithComposites(Program& program)
+{
+    CMainFrame& frame = *Program::frame();
+    CQuarrixDoc& doc = *Program::doc();
+    doc.m_runWizard = ProjectSetup;
+    doc.m_runGridSettings = BlockGrid;
+    {
+        ModalAnswerer answers;
+        for (int id : {CommandIds::ID_FILE_NEW, CommandIds::ID_SETUP_BLOCK_MODEL})
+            if (auto run = Run(frame, id); !run)
+                return run;
+    }
+    Composites(*program.loader, Examples() / "composites.csv");
+    if (auto run = Run(frame, CommandIds::ID_LOAD_COMPOSITES); !run)
+        return run;
+    if (theCompositeModel().composites.size() != 288u)
+        return ::testing::AssertionFailure() << theCompositeModel().composites.size() << " composites loaded";
+    return ::testing::AssertionSuccess();
+}
+
 // "Define Search Ellipsoids": the first ellipsoid a sphere of the radius,
 // stored with OK as the default.
 inline ::testing::AssertionResult SearchSphere(CMainFrame& frame, double radius)

@@ -184,15 +184,7 @@ TEST(CommandWindowsFit, EveryWindowACommandOpensIsCentredOnTheMainWindowAndFitsT
 
     // The first model's road to its estimated blocks and a surface below
     // them, answered in code.
-    doc.m_runWizard = first_model::ProjectSetup;
-    doc.m_runGridSettings = first_model::BlockGrid;
-    {
-        ModalAnswerer answers;
-        ASSERT_TRUE(first_model::Run(frame, ID_FILE_NEW));
-        ASSERT_TRUE(first_model::Run(frame, ID_SETUP_BLOCK_MODEL));
-    }
-    first_model::Composites(*program.loader, first_model::Examples() / "composites.csv");
-    ASSERT_TRUE(first_model::Run(frame, ID_LOAD_COMPOSITES));
+    ASSERT_TRUE(first_model::NewModelWithComposites(program));
     ScriptedLoaderUi& ui = *program.loader;
     ui.surfacePath = (first_model::Examples() / "basement.xyz").string();
     SurfaceLoadChoice surface;

@@ -43,6 +43,10 @@ public:
         m_timer.start(10);
     }
 
+    // The road's own steps answer their windows: the meter stands aside.
+    void pause() { m_timer.stop(); }
+    void resume() { m_timer.start(10); }
+
     QStringList faults;
     std::set<QString> seen;
     QString state;
@@ -181,6 +185,7 @@ TEST(CommandWindowsFit, EveryWindowACommandOpensIsCentredOnTheMainWindowAndFitsT
     WindowMeter meter(&frame);
     RunEveryCommand(frame, meter, "no project");
     LoaderUi::Install(program.loader.get());
+    meter.pause();
 
     // The first model's road to its estimated blocks and a surface below
     // them, answered in code.
@@ -209,6 +214,7 @@ TEST(CommandWindowsFit, EveryWindowACommandOpensIsCentredOnTheMainWindowAndFitsT
     doc.m_runGridSettings = {};
     doc.m_runEstimationSettings = {};
     LoaderUi::Install(&pages);
+    meter.resume();
     RunEveryCommand(frame, meter, "estimated model");
     LoaderUi::Install(program.loader.get());
     EXPECT_TRUE(meter.faults.isEmpty()) << meter.faults.join(QLatin1Char('\n')).toStdString();

@@ -17,6 +17,7 @@
 #include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
+#include "shell/CommandState.h"
 #include "shell/loaders/SurfaceLoader.h"
 
 #include "model/BlockModel.h"
@@ -234,6 +235,12 @@ protected:
             EXPECT_EQ(action->isEnabled(), RuleHolds(rule->second, words))
                 << state << ": " << id << " " << action->text().toStdString() << " (" << rule->second << ")";
         }
+        // The commands with a rule that no menu or bar shows, judged by the
+        // frame over the project as it stands.
+        const CommandState now = CommandState::current();
+        for (int id : {ID_SELECT_SEAM, ID_VISIBLE_SEAMS, ID_SELECT_SURFACES})
+            EXPECT_EQ(frame->IsCommandEnabled(id, now), RuleHolds(Rules().at(id), words))
+                << state << ": " << id << " (" << Rules().at(id) << ")";
     }
 
     // Runs every enabled command, every window answered by Cancel. The
@@ -311,6 +318,28 @@ void DefineSeam(QWidget* window, const QString& name, int top, int bottom)
         QTest::mouseClick(dialog->m_add, Qt::LeftButton);
         EXPECT_TRUE(ok.seen);
     }
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+// "Define Seams": the seam's row clicked, "Remove", then OK.
+void RemoveSeam(QWidget* window, const QString& name)
+{
+    auto* dialog = qobject_cast<CSeamDefineDialog*>(window);
+    if (!dialog) {
+        ADD_FAILURE() << "not the seam dialog: " << window->windowTitle().toStdString();
+        window->close();
+        return;
+    }
+    QListWidget* names = dialog->m_lists[0];
+    const QList<QListWidgetItem*> rows = names->findItems(name, Qt::MatchExactly);
+    if (rows.size() != 1) {
+        ADD_FAILURE() << "no row " << name.toStdString();
+        dialog->close();
+        return;
+    }
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(rows.front()).center());
+    QTest::mouseClick(dialog->m_remove, Qt::LeftButton);
     auto* box = dialog->findChild<QDialogButtonBox*>();
     QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
@@ -410,6 +439,15 @@ TEST_F(CommandWalkTest, EveryCommandInTheStatesOfTheRoadBuiltThroughTheCommands)
     RunEnabled("two surfaces and a seam");
     ASSERT_EQ(theSeamSet().seams.size(), 2u) << "Cancel everywhere keeps the seam";
 
+    // The project saved with its surfaces and its seam.
+    const QString saved = QString::fromStdString(files.path("seams.qrd"));
+    doc->m_askFileName = [saved](bool, const QString&) { return saved; };
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(first_model::Run(*frame, ID_FILE_SAVE_AS));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+
     // 7. A new project: the surfaces and the seam are gone, and with them
     // the seam commands.
     doc->SetModifiedFlag(false);
@@ -424,4 +462,30 @@ TEST_F(CommandWalkTest, EveryCommandInTheStatesOfTheRoadBuiltThroughTheCommands)
     ASSERT_EQ(theSeamSet().seams.size(), 1u);
     CheckEnabling("a new project");
     EXPECT_FALSE(frame->action(ID_SEAM_DIALOG)->isEnabled());
+
+    // 8. The saved project opened: its surfaces and its seam come back, and
+    // the seam commands with them.
+    doc->SetModifiedFlag(false);
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(first_model::Run(*frame, ID_FILE_OPEN));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    doc->m_askFileName = {};
+    ASSERT_EQ(theSurfaceSet().surfaces.size(), 2u);
+    ASSERT_EQ(theSeamSet().seams.size(), 2u);
+    CheckEnabling("the project opened");
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_SELECT_SEAM, CommandState::current()));
+
+    // 9. The seam removed in "Define Seams": the seam commands go; the two
+    // surfaces still take a seam.
+    {
+        ModalAnswerer seam([](QWidget* w) { RemoveSeam(w, QStringLiteral("Ore")); });
+        ASSERT_TRUE(first_model::Run(*frame, ID_SEAM_DIALOG));
+        EXPECT_TRUE(seam.messages.isEmpty()) << seam.messages.join("|").toStdString();
+    }
+    ASSERT_EQ(theSeamSet().seams.size(), 1u);
+    CheckEnabling("the seam removed");
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_SELECT_SEAM, CommandState::current()));
+    EXPECT_TRUE(frame->action(ID_SEAM_DIALOG)->isEnabled());
 }

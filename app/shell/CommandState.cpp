@@ -174,6 +174,10 @@ bool IsEnabled(int id, const CommandState& s)
         return I && s.surfacesAboveOne && E && !D;
     case ID_RESOURCE_REPORT:
         return I && s.reportComplete && E;
+    // These and the Whittle commands and "Clear Classifications" edit the
+    // project's variables, section set-up, blocks or classes: without a
+    // project (or a block grid) there is nothing for them to work on, so
+    // they wait for one.
     case ID_DEFINE_LOADED_ASSAYS:
     case ID_DEFINE_CALCULATED:
     case ID_MAP_PROFILES:

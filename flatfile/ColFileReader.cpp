@@ -166,3 +166,19 @@ int ColFileReader::countColumns()
 {
     return static_cast<int>(m_count - m_cursor);
 }
+
+FlatFileReader::FieldPlace ColFileReader::fieldPlace()
+{
+    FieldPlace where;
+    where.line = static_cast<long>(m_input->linesRead());
+    if (m_cursor < 0 || m_cursor >= m_count)
+        return where;
+    const long start = m_positions[static_cast<std::size_t>(m_cursor)];
+    const long width = m_widths[static_cast<std::size_t>(m_cursor)];
+    where.place = "columns " + std::to_string(start) + " to " + std::to_string(start + std::max(width, 1L) - 1);
+    const std::string_view text = column(m_scratch);
+    const auto first = text.find_first_not_of(" \t");
+    if (first != std::string_view::npos)
+        where.text = std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    return where;
+}

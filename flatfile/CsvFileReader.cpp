@@ -149,6 +149,7 @@ bool CsvFileReader::readRawLine()
         failedRead();
         return false;
     }
+    m_rowLine = m_input->linesRead();
     // A quoted field may hold line ends: the row goes on on the next line.
     std::string more;
     while (endsInsideQuotes(m_line) && m_input->next(more)) {
@@ -487,4 +488,32 @@ int CsvFileReader::countColumns()
             ++count;
     }
     return count;
+}
+
+FlatFileReader::FieldPlace CsvFileReader::fieldPlace()
+{
+    FieldPlace where;
+    where.line = static_cast<long>(m_rowLine);
+    if (m_namesMode) {
+        if (m_cursor < 0 || m_cursor >= static_cast<int>(m_map.size()))
+            return where;
+        const int k = m_map[static_cast<std::size_t>(m_cursor)];
+        if (k < 0 || k >= static_cast<int>(m_entries.size()))
+            return where;
+        where.place = "field " + std::to_string(k + 1);
+        where.text = m_entries[static_cast<std::size_t>(k)].text;
+        return where;
+    }
+    // The fields cut before the cursor's position.
+    int index = 1;
+    std::size_t pos = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    while (pos < m_pos && cut(pos, begin, end))
+        ++index;
+    where.place = "field " + std::to_string(index);
+    std::string field;
+    if (peek(field))
+        where.text = unQuote(field);
+    return where;
 }

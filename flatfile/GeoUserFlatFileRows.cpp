@@ -559,6 +559,16 @@ const char* GeoUserFlatFile::getString()
     throw std::runtime_error(failure);
 }
 
+FlatFileReader::FieldPlace GeoUserFlatFile::fieldPlace()
+{
+    FieldPlace where;
+    if (m_reader)
+        where = m_reader->fieldPlace();
+    if (m_cursor >= 0 && m_cursor < static_cast<long>(m_columns.size()))
+        where.column = m_columns[static_cast<std::size_t>(m_cursor)].name;
+    return where;
+}
+
 int GeoUserFlatFile::countColumns()
 {
     try {

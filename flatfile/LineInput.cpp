@@ -94,6 +94,8 @@ bool LineInput::next(std::string& line)
         if (line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
     }
+    if (any)
+        ++m_lines;
     return any;
 }
 

@@ -3,6 +3,7 @@
 
 // Buffered line reading shared by the text readers (not installed).
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     bool next(std::string& line);
     // True once a read failed (an I/O error, not the end of the file).
     bool failed() const { return m_failed; }
+    // The lines read so far: the number of the last one, as an editor
+    // counts the lines of the text read.
+    std::uint64_t linesRead() const { return m_lines; }
 
 private:
     // The byte k places after the read position, reading on as needed; -1
@@ -48,6 +52,7 @@ private:
     bool m_eof = false;
     bool m_firstLine = true;
     bool m_failed = false;
+    std::uint64_t m_lines = 0;
 };
 
 } // namespace flatfile_detail

@@ -229,6 +229,9 @@ bool DataExchange::fromControls(std::string& message)
 {
     for (const auto& binding : m_bindings) {
         if (!binding->check(message)) {
+            const Control& c = binding->control;
+            if (!c.name.empty())
+                message += "\n\n" + c.name + ": \"" + (c.read ? c.read() : std::string()) + "\"";
             if (binding->control.refuse)
                 binding->control.refuse();
             return false;

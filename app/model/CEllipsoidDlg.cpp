@@ -81,6 +81,8 @@ CEllipsoidDlg::CEllipsoidDlg(QWidget* parent) : QDialog(parent)
         if (k == 2)
             m_minorLabel = label;
         m_radiusEdit[k] = MakePageEdit(this, 1143 + k);
+        // A refused entry is named by its label.
+        m_radiusEdit[k]->setAccessibleName(QString::fromUtf8(radiusLabels[k]));
         radiusGrid->addWidget(label, k, 0);
         radiusGrid->addWidget(m_radiusEdit[k], k, 1);
     }
@@ -91,6 +93,9 @@ CEllipsoidDlg::CEllipsoidDlg(QWidget* parent) : QDialog(parent)
     m_azimuthEdit = MakePageEdit(this, 1146);
     m_dipEdit = MakePageEdit(this, 1147);
     m_spinEdit = MakePageEdit(this, 1148);
+    m_azimuthEdit->setAccessibleName(QStringLiteral("Azimuth"));
+    m_dipEdit->setAccessibleName(QStringLiteral("Dip"));
+    m_spinEdit->setAccessibleName(QStringLiteral("Spin"));
     m_dipLabel = MakePageLabel(this, "Dip", 1397);
     m_spinLabel = MakePageLabel(this, "Spin", 1420);
     angleGrid->addWidget(MakePageLabel(this, "Azimuth"), 0, 0);
@@ -111,6 +116,7 @@ CEllipsoidDlg::CEllipsoidDlg(QWidget* parent) : QDialog(parent)
     const int blockIds[3] = {1239, 1242, 1243};
     for (int a = 0; a < 3; ++a) {
         m_blockEdit[a] = MakePageEdit(this, blockIds[a]);
+        m_blockEdit[a]->setAccessibleName(QStringLiteral("Centre On Block I") + QLatin1Char("XYZ"[a]));
         centre->addWidget(m_blockEdit[a], 2, a);
     }
     layout->addLayout(centre);
@@ -178,22 +184,28 @@ void CEllipsoidDlg::OnInitDialog()
     Redraw();
 }
 
-void CEllipsoidDlg::Bind(platform::DataExchange& exchange)
+void CEllipsoidDlg::Bind(platform::DataExchange& exchange, bool quiet)
 {
-    exchange.bind(platform::editControl(m_azimuthEdit), m_azimuth, 0.0, 360.0);
-    exchange.bind(platform::editControl(m_dipEdit), m_dip, -90.0, 90.0);
-    exchange.bind(platform::editControl(m_spinEdit), m_spin, -180.0, 360.0);
+    auto control = [quiet](QLineEdit* edit) {
+        platform::DataExchange::Control c = platform::editControl(edit);
+        if (quiet)
+            c.refuse = nullptr;
+        return c;
+    };
+    exchange.bind(control(m_azimuthEdit), m_azimuth, 0.0, 360.0);
+    exchange.bind(control(m_dipEdit), m_dip, -90.0, 90.0);
+    exchange.bind(control(m_spinEdit), m_spin, -180.0, 360.0);
     double* radii[3] = {&m_major, &m_intermediate, &m_minor};
     for (int k = 0; k < 3; ++k)
-        exchange.bind(platform::editControl(m_radiusEdit[k]), *radii[k], 0.0, 1e10);
+        exchange.bind(control(m_radiusEdit[k]), *radii[k], 0.0, 1e10);
     for (int a = 0; a < 3; ++a)
-        exchange.bind(platform::editControl(m_blockEdit[a]), m_block[a], 0, std::numeric_limits<std::int32_t>::max());
+        exchange.bind(control(m_blockEdit[a]), m_block[a], 0, std::numeric_limits<std::int32_t>::max());
 }
 
 bool CEllipsoidDlg::ReadFields(bool quiet)
 {
     platform::DataExchange exchange;
-    Bind(exchange);
+    Bind(exchange, quiet);
     m_centreChoice = m_onBlock->isChecked() ? 1 : 0;
     if (quiet) {
         std::string message;

@@ -76,7 +76,9 @@ private:
     // refusal.
     bool ReadFields(bool quiet);
     // The edits and the members they show, with their ranges.
-    void Bind(platform::DataExchange& exchange);
+    // A quiet binding reads the fields as they are typed: a refused one
+    // keeps the caret where the user types.
+    void Bind(platform::DataExchange& exchange, bool quiet = false);
     void ShowFields();
     void Redraw();
     // Major >= intermediate >= minor (two-dimensional: minor = intermediate).

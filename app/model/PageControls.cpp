@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -82,7 +83,17 @@ bool ExchangeFromControls(QWidget* page, platform::DataExchange& exchange)
     std::string message;
     if (exchange.fromControls(message))
         return true;
+    // The refused field took the focus of its window. The message takes it
+    // while it shows; then the field's window is made active again and the
+    // field gets it back, so that what the user types next goes into it.
+    QPointer<QWidget> field = page->window()->focusWidget();
     ShowPageMessage(page, QString::fromStdString(message));
+    if (field) {
+        field->window()->activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(field.data()))
+            edit->selectAll();
+    }
     return false;
 }
 

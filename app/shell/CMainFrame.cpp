@@ -52,6 +52,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -115,6 +116,19 @@ public:
         const int typed = input.trimmed().toInt(&ok);
         if (ok)
             input = QString::number(std::clamp(typed, minimum(), maximum()));
+    }
+};
+
+// The menus highlight a disabled item as an enabled one, so that its
+// prompt shows in the status bar while the user reads the menu.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 };
 
@@ -271,6 +285,10 @@ void CMainFrame::CreateActions()
             act->setStatusTip(text.section(QLatin1Char('\n'), 0, 0));
             act->setToolTip(text.section(QLatin1Char('\n'), -1));
         } else {
+            // A menu item's prompt shows in the message pane while the item
+            // is highlighted, as a button's does under the mouse.
+            if (const char* prompt = MainMenu::menuPrompt(id))
+                act->setStatusTip(QString::fromUtf8(prompt).section(QLatin1Char('\n'), 0, 0));
             QString plain = act->text().section(QLatin1Char('\t'), 0, 0);
             plain.remove(QLatin1Char('&'));
             plain.replace(QStringLiteral("&&"), QStringLiteral("&"));
@@ -469,6 +487,9 @@ void CMainFrame::OnClearBlockModel()
 
 void CMainFrame::CreateMenus()
 {
+    // The frame owns the menus' style; the menus go with it.
+    auto* menuStyle = new MenuStyle;
+    menuStyle->setParent(this);
     std::function<void(QMenu*, const std::vector<MenuEntry>&)> fill = [&](QMenu* menu,
                                                                          const std::vector<MenuEntry>& list) {
         for (const MenuEntry& e : list) {
@@ -498,6 +519,10 @@ void CMainFrame::CreateMenus()
     for (const MenuEntry& top : MainMenu::entries()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(top.text));
         fill(menu, top.children);
+        // Disabled items too show their prompts while highlighted.
+        menu->setStyle(menuStyle);
+        for (QMenu* sub : menu->findChildren<QMenu*>())
+            sub->setStyle(menuStyle);
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     }
 }

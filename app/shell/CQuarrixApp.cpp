@@ -25,8 +25,11 @@
 #include <QLocale>
 #include <QMessageBox>
 
-CQuarrixApp::CQuarrixApp(int& argc, char** argv) : QApplication(argc, argv)
+CQuarrixApp::CQuarrixApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_dialogPlacement([this]() -> QWidget* { return m_pMainFrame.get(); })
 {
+    // Every dialog opens over the main window and on the screen.
+    installEventFilter(&m_dialogPlacement);
     // Must follow the QApplication constructor, which sets LC_NUMERIC from
     // the user's environment.
     platform::useClassicNumericLocale();

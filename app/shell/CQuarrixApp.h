@@ -4,6 +4,7 @@
 #include "shell/CFlatFilePrompts.h"
 #include "shell/CMainFrame.h"
 #include "shell/CRecentFileList.h"
+#include "shell/DialogPlacement.h"
 
 #include <QApplication>
 
@@ -54,4 +55,5 @@ private:
     std::unique_ptr<CMainFrame> m_pMainFrame;
     CRecentFileList m_recentFiles;
     CFlatFilePrompts m_flatFilePrompts;
+    DialogPlacement m_dialogPlacement;
 };

@@ -12,6 +12,8 @@
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
+#include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
 #include "sections/CSectionSet.h"
 #include "view/ViewInteraction.h"
 #include "view/ShownExtents.h"
@@ -46,6 +48,10 @@ CommandState CommandState::current()
     s.figures = theFigureSet().figureCount > 0;
     s.cones = theConeSet().count > 0;
     s.dxfObjects = !theDxfSet().objects.empty();
+    // The seam list's first entry is "Outside All Seams": a seam of the
+    // user's own makes two.
+    s.seamsAboveOne = theSeamSet().count > 1;
+    s.surfacesAboveOne = theSurfaceSet().count > 1;
 
     const ViewInteraction& view = theViewInteraction();
     s.idle = view.idle();
@@ -168,6 +174,10 @@ bool IsEnabled(int id, const CommandState& s)
         return I && s.surfacesAboveOne && E && !D;
     case ID_RESOURCE_REPORT:
         return I && s.reportComplete && E;
+    // These and the Whittle commands and "Clear Classifications" edit the
+    // project's variables, section set-up, blocks or classes: without a
+    // project (or a block grid) there is nothing for them to work on, so
+    // they wait for one.
     case ID_DEFINE_LOADED_ASSAYS:
     case ID_DEFINE_CALCULATED:
     case ID_MAP_PROFILES:

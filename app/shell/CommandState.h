@@ -22,8 +22,8 @@ struct CommandState {
     bool externalEnvelopes = false; // the project's envelope set shows at least one envelope
     bool surfaces = false;        // m_bSurfacesLoaded (S)
     bool twoD = false;            // m_nModelType == 1 (D)
-    bool seamsAboveOne = false;
-    bool surfacesAboveOne = false;
+    bool seamsAboveOne = false;   // a seam besides "Outside All Seams"
+    bool surfacesAboveOne = false; // at least two surfaces
     bool figures = false;         // F
     bool cones = false;           // N
     bool dxfObjects = false;

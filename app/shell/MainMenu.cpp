@@ -288,6 +288,29 @@ const char* toolTip(int id)
     return it == tips.end() ? nullptr : it->second;
 }
 
+const char* menuPrompt(int id)
+{
+    using namespace CommandIds;
+    static const std::map<int, const char*> prompts{
+        {ID_EXPORT_COMPOSITES, "Save composite data to an ascii file\nSave Composites"},
+        {ID_COMPOSITES_HANDLING, "Open the composite handling dialog\nComposite Dialog"},
+        {ID_SEARCH_ELLIPSOIDS, "Define the search ellipsoid parameters\nEllipsoid Parameters"},
+        {ID_ESTIMATION_SETTINGS, "Set the estimation settings and choose the estimation method"},
+        {ID_ESTIMATE_BLOCKS, "Estimate the blocks in the model\nEstimate Block Model"},
+        {ID_DEFINE_LOADED_ASSAYS,
+         "Opens the Update Assays dialog for assays that are loaded (ie Not Calculated)\nEdit Loaded Assays"},
+        {ID_DEFINE_CALCULATED, "Opens the Update Variables Dialog for calculated variables\nEdit Calculated Assays"},
+        {ID_CLASSIFY_BLOCKS, "Start the block clasification process\nClassify the Blocks"},
+        {ID_CLASSIFICATION_SETUP, "Opens the block classification settings dialog\nClassification Dialog"},
+        {ID_GENERATE_CONE, "Generate a new figure cone from a selected figure"},
+        {ID_MODIFY_CONE, "Modify an existing Figure Cone"},
+        {ID_WHITTLE_SETTINGS, "Define the settings for export to the Whittle Program\nWhittle Export Settings"},
+        {ID_EXPORT_WHITTLE, "Export the block data to a Whittle File\nExport to Whittle"},
+    };
+    const auto it = prompts.find(id);
+    return it == prompts.end() ? nullptr : it->second;
+}
+
 const char* iconName(int id)
 {
     using namespace CommandIds;

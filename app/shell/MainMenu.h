@@ -32,6 +32,9 @@ const ToolBarDef& viewSettingsBar();
 // Text of a command that only a tool bar offers ("status line\ntool tip"
 // or just a tool tip); null when the command has a menu text.
 const char* toolTip(int id);
+// The status-line prompt of a menu command ("status line\ntool tip", or
+// just the status line); null when it has none.
+const char* menuPrompt(int id);
 // Name of a tool-bar command's picture (":/icons/<name>.svg"); null for a
 // command that no tool bar holds.
 const char* iconName(int id);

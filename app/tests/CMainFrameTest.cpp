@@ -463,6 +463,62 @@ TEST_F(CMainFrameTest, statusBarShowsReadyAndTheCommandHintsInItsFirstPane)
     EXPECT_EQ(picture(bar), ready);
 }
 
+// The pop-up that holds a command's item, searched through the sub-menus.
+QMenu* menuHolding(QMenu* menu, const QAction* action)
+{
+    for (QAction* a : menu->actions()) {
+        if (a == action)
+            return menu;
+        if (a->menu())
+            if (QMenu* found = menuHolding(a->menu(), action))
+                return found;
+    }
+    return nullptr;
+}
+
+TEST_F(CMainFrameTest, aMenuItemShowsItsPromptInTheStatusBarWhileHighlighted)
+{
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    frame.resize(1024, 768);
+    frame.show();
+    const struct {
+        int id;
+        const char* prompt;
+    } cases[] = {
+        {ID_EXPORT_COMPOSITES, "Save composite data to an ascii file"},
+        {ID_COMPOSITES_HANDLING, "Open the composite handling dialog"},
+        {ID_SEARCH_ELLIPSOIDS, "Define the search ellipsoid parameters"},
+        {ID_ESTIMATION_SETTINGS, "Set the estimation settings and choose the estimation method"},
+        {ID_ESTIMATE_BLOCKS, "Estimate the blocks in the model"},
+        {ID_DEFINE_LOADED_ASSAYS, "Opens the Update Assays dialog for assays that are loaded (ie Not Calculated)"},
+        {ID_DEFINE_CALCULATED, "Opens the Update Variables Dialog for calculated variables"},
+        {ID_CLASSIFY_BLOCKS, "Start the block clasification process"},
+        {ID_CLASSIFICATION_SETUP, "Opens the block classification settings dialog"},
+        {ID_GENERATE_CONE, "Generate a new figure cone from a selected figure"},
+        {ID_MODIFY_CONE, "Modify an existing Figure Cone"},
+        {ID_WHITTLE_SETTINGS, "Define the settings for export to the Whittle Program"},
+        {ID_EXPORT_WHITTLE, "Export the block data to a Whittle File"},
+    };
+    for (const auto& c : cases) {
+        QAction* action = frame.action(c.id);
+        ASSERT_NE(action, nullptr) << c.id;
+        QMenu* menu = nullptr;
+        for (QAction* top : frame.menuBar()->actions())
+            if (top->menu() && (menu = menuHolding(top->menu(), action)))
+                break;
+        ASSERT_NE(menu, nullptr) << c.id << " has a menu item";
+        // Highlighted as the mouse or the arrow keys highlight it, whether
+        // or not the command is enabled now.
+        menu->popup(QPoint(10, 10));
+        menu->setActiveAction(action);
+        EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.prompt)) << c.id;
+        menu->hide();
+        QStatusTipEvent leave{QString()};
+        QApplication::sendEvent(&frame, &leave);
+    }
+}
+
 TEST_F(CMainFrameTest, placeholderFollowsTheProjectUntilTheViewReplacesIt)
 {
     CQuarrixDoc doc;

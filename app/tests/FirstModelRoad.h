@@ -10,6 +10,8 @@
 #include "ModalHelper.h"
 #include "loaders/ScriptedLoaderUi.h"
 
+#include "dialogs/CEditList.h"
+#include "dialogs/DialogList.h"
 #include "model/BlockModel.h"
 #include "model/CEllipsoidDlg.h"
 #include "model/CFormulaDialog.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -37,15 +40,21 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <QTabBar>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace first_model {
 
@@ -104,6 +113,98 @@ inline ::testing::AssertionResult Run(CMainFrame& frame, int id)
     return ::testing::AssertionSuccess();
 }
 
+// The user's hand on a window: tabs clicked, entries typed, lists chosen
+// from with the keys, buttons clicked.
+namespace typing {
+
+// The control of a number that shows on the page in front (pages not shown
+// hold controls of the same numbers).
+template <typename Control>
+Control* Shown(QWidget* window, int id)
+{
+    for (Control* c : window->findChildren<Control*>(QString::number(id)))
+        if (c->isVisible())
+            return c;
+    return nullptr;
+}
+
+// The edit of a control number: its entry selected, the text typed over
+// it, then Tab to the next field.
+inline ::testing::AssertionResult Type(QWidget* window, int id, const QString& text)
+{
+    auto* edit = Shown<QLineEdit>(window, id);
+    if (!edit || !edit->isEnabled())
+        return ::testing::AssertionFailure() << "no edit " << id << " to type into";
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    return ::testing::AssertionSuccess();
+}
+
+// The tab of a sheet's page, clicked.
+inline ::testing::AssertionResult Tab(QWidget* sheet, const QString& title)
+{
+    for (QTabBar* bar : sheet->findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == title) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                if (bar->currentIndex() != i)
+                    return ::testing::AssertionFailure() << "the page " << title.toStdString() << " stays hidden";
+                return ::testing::AssertionSuccess();
+            }
+    return ::testing::AssertionFailure() << "no page " << title.toStdString();
+}
+
+// An entry of a drop-down list of a control number, reached with the keys.
+inline ::testing::AssertionResult Choose(QWidget* window, int id, const QString& text)
+{
+    auto* box = Shown<QComboBox>(window, id);
+    if (!box)
+        return ::testing::AssertionFailure() << "no list " << id;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int k = 0; k < box->count() && box->currentText() != text; ++k)
+        QTest::keyClick(box, Qt::Key_Down);
+    if (box->currentText() != text)
+        return ::testing::AssertionFailure() << "no entry " << text.toStdString() << " in list " << id;
+    return ::testing::AssertionSuccess();
+}
+
+// A button, a check box or a radio button of the window, found by its text.
+inline ::testing::AssertionResult Click(QWidget* window, const QString& text)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->text().remove(QLatin1Char('&')) == text && b->isVisible()) {
+            if (!b->isEnabled())
+                return ::testing::AssertionFailure() << text.toStdString() << " is disabled";
+            QTest::mouseClick(b, Qt::LeftButton);
+            return ::testing::AssertionSuccess();
+        }
+    return ::testing::AssertionFailure() << "no button " << text.toStdString();
+}
+
+// A button of a control number.
+inline ::testing::AssertionResult Press(QWidget* window, int id)
+{
+    auto* button = Shown<QAbstractButton>(window, id);
+    if (!button || !button->isEnabled())
+        return ::testing::AssertionFailure() << "no button " << id << " to press";
+    QTest::mouseClick(button, Qt::LeftButton);
+    return ::testing::AssertionSuccess();
+}
+
+// A check box ticked, whatever it showed.
+inline ::testing::AssertionResult Tick(QWidget* window, const QString& text)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible())
+            return b->isChecked() ? ::testing::AssertionSuccess() : Click(window, text);
+    return ::testing::AssertionFailure() << "no box " << text.toStdString();
+}
+
+} // namespace typing
+
 // "Project Setup": the grade field Au, the extents 100..200 x 100..200 x 0..100
 // with the local origin fixed at their centre, so that the view tracks the
 // pointer from the block grid on.
@@ -144,6 +245,28 @@ inline void Composites(ScriptedLoaderUi& loader, const std::filesystem::path& fi
     loader.importPath = file.string();
     loader.composites = CompositeLoadChoice{};
     loader.answers = {false};
+}
+
+// The road's first steps on the program's window: New with its set-up, the
+// block grid, then the example's composites.
+inline ::testing::AssertionResult NewModelWithComposites(Program& program)
+{
+    CMainFrame& frame = *Program::frame();
+    CQuarrixDoc& doc = *Program::doc();
+    doc.m_runWizard = ProjectSetup;
+    doc.m_runGridSettings = BlockGrid;
+    {
+        ModalAnswerer answers;
+        for (int id : {CommandIds::ID_FILE_NEW, CommandIds::ID_SETUP_BLOCK_MODEL})
+            if (auto run = Run(frame, id); !run)
+                return run;
+    }
+    Composites(*program.loader, Examples() / "composites.csv");
+    if (auto run = Run(frame, CommandIds::ID_LOAD_COMPOSITES); !run)
+        return run;
+    if (theCompositeModel().composites.size() != 288u)
+        return ::testing::AssertionFailure() << theCompositeModel().composites.size() << " composites loaded";
+    return ::testing::AssertionSuccess();
 }
 
 // "Define Search Ellipsoids": the first ellipsoid a sphere of the radius,
@@ -249,6 +372,100 @@ inline bool ThreeBinsOfAu(propsheet::CPropertySheet& sheet, const std::array<dou
         PaintBin(*page, k, colours[k]);
     }
     return sheet.pressOk();
+}
+
+// "Estimation Settings" as the user fills it in the sheet the command
+// opens: inverse distance; Au added with the power 2; blocks 1 to last on
+// each axis; the composites without a manual tag; OK.
+inline ::testing::AssertionResult TypeInverseDistance(QWidget* sheet, int last)
+{
+    using namespace typing;
+    const QString end = QString::number(last);
+    for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+             [&] { return Tab(sheet, "Estimation"); },
+             [&] { return Click(sheet, "Inverse Power Distance"); },
+             [&] { return Tab(sheet, "Assays"); },
+             [&] { return Choose(sheet, 1104, "Au"); },
+             [&] { return Type(sheet, 1156, "2"); },
+             [&] { return Click(sheet, "Add/Update"); },
+             [&] { return Tab(sheet, "Extents"); },
+             [&] { return Type(sheet, 1079, "1"); },
+             [&] { return Type(sheet, 1085, end); },
+             [&] { return Type(sheet, 1080, "1"); },
+             [&] { return Type(sheet, 1086, end); },
+             [&] { return Type(sheet, 1081, "1"); },
+             [&] { return Type(sheet, 1087, end); },
+             [&] { return Tab(sheet, "Composites"); },
+             [&] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
+             [&] { return Click(sheet, "OK"); },
+         })
+        if (auto done = step(); !done)
+            return done;
+    return ::testing::AssertionSuccess();
+}
+
+// The envelope list "Select..." opens: the envelope's row clicked, then Ok.
+inline ::testing::AssertionResult ChooseEnvelope(DialogList& list, const std::string& name)
+{
+    CEditList* rows = list.list();
+    for (int row = 0; row < rows->GetItemCount(); ++row)
+        if (rows->GetItemText(row, 0) == name) {
+            QTreeWidgetItem* item = rows->topLevelItem(row);
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(item).center());
+            if (QPushButton* ok = list.button(1067))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            return ::testing::AssertionSuccess();
+        }
+    list.close();
+    return ::testing::AssertionFailure() << "no envelope " << name << " in the list";
+}
+
+// "Kriging Parameters" as the user fills it in the sheet the command opens:
+// a search sphere of the radius with at most maxSamples samples; one
+// spherical structure of the sill and range added; the estimation envelope
+// chosen from the list "Select..." opens; the variable Au; OK.
+inline ::testing::AssertionResult TypeKriging(QWidget* sheet, double radius, int maxSamples, double sill,
+                                              double range, const std::string& envelope)
+{
+    using namespace typing;
+    const QString r = QString::number(radius), g = QString::number(range);
+    // The list opens in a window of its own, answered while "Select..." waits.
+    const auto select = [&]() -> ::testing::AssertionResult {
+        ::testing::AssertionResult chosen = ::testing::AssertionFailure() << "no envelope list";
+        ModalAnswerer lists([&](QWidget* w) {
+            if (auto* list = dynamic_cast<DialogList*>(w))
+                chosen = ChooseEnvelope(*list, envelope);
+            else
+                w->close();
+        });
+        if (auto pressed = Press(sheet, 1038); !pressed)
+            return pressed;
+        return chosen;
+    };
+    for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+             [&] { return Tab(sheet, "Search"); },
+             [&] { return Type(sheet, 1143, r); },
+             [&] { return Type(sheet, 1144, r); },
+             [&] { return Type(sheet, 1145, r); },
+             [&] { return Type(sheet, 1002, QString::number(maxSamples)); },
+             [&] { return Type(sheet, 1003, "1"); },
+             [&] { return Click(sheet, "Regular Search"); },
+             [&] { return Tab(sheet, "Variograms"); },
+             [&] { return Choose(sheet, 1037, "Spherical"); },
+             [&] { return Type(sheet, 1054, QString::number(sill)); },
+             [&] { return Type(sheet, 1143, g); },
+             [&] { return Type(sheet, 1144, g); },
+             [&] { return Type(sheet, 1145, g); },
+             [&] { return Click(sheet, "Add"); },
+             [&] { return Tab(sheet, "Envelopes"); },
+             [&] { return select(); },
+             [&] { return Tab(sheet, "Variable"); },
+             [&] { return Choose(sheet, 1046, "Au"); },
+             [&] { return Click(sheet, "OK"); },
+         })
+        if (auto done = step(); !done)
+            return done;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace first_model

@@ -518,14 +518,28 @@ TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
     ASSERT_FALSE(theEstimationSettings().m_ellipsoids.empty());
     EXPECT_EQ(theEstimationSettings().m_ellipsoids.at(0).majorAxis, kIdwRadius);
 
-    // The progress windows stay; a message would be a fault.
-    ModalAnswerer unexpected;
-    // "Estimation Settings": inverse distance of Au.
-    doc()->m_runEstimationSettings = [](EstimationSettingsSheet& s) { return first_model::InverseDistance(s, 10); };
-    ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
+    // "Estimation Settings": the sheet the command opens, filled in as the
+    // user fills it: inverse distance of Au.
+    doc()->m_runEstimationSettings = {};
+    QStringList sheets;
+    {
+        ModalAnswerer typist([&sheets](QWidget* w) {
+            sheets << w->windowTitle();
+            if (w->windowTitle() == QStringLiteral("Estimation Settings"))
+                EXPECT_TRUE(first_model::TypeInverseDistance(w, 10));
+            else
+                w->close();
+        });
+        ASSERT_TRUE(Run(ID_ESTIMATION_SETTINGS));
+        EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(sheets, QStringList{QStringLiteral("Estimation Settings")});
     EXPECT_EQ(theEstimationSettings().m_assays, std::vector<std::int32_t>{0});
     EXPECT_EQ(theCompositeModel().powers, std::vector<double>{2.0});
+    EXPECT_TRUE(doc()->IsModified());
 
+    // The progress windows stay; a message would be a fault.
+    ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
     road->idw = storedBlocks();
@@ -540,10 +554,28 @@ TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
 
 TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
 {
-    // "Krige Settings": a spherical structure, a search sphere, the ore body
-    // as the estimation envelope.
-    theEstimatorSheets().kriging = first_model::Kriging(kKrigeRadius, kKrigeMax, kSill, kRange, road->oreBody);
-    ASSERT_TRUE(Run(ID_KRIGE_SETTINGS));
+    // "Krige Settings": the sheet the command opens, filled in as the user
+    // fills it: a spherical structure, a search sphere, the ore body as the
+    // estimation envelope chosen from the envelope list.
+    QStringList windows;
+    {
+        ModalAnswerer typist([&windows](QWidget* w) {
+            windows << w->windowTitle();
+            if (w->windowTitle() == QStringLiteral("Kriging Parameters"))
+                EXPECT_TRUE(first_model::TypeKriging(w, kKrigeRadius, kKrigeMax, kSill, kRange, road->oreBody));
+            else
+                w->close();
+        });
+        ASSERT_TRUE(Run(ID_KRIGE_SETTINGS));
+        EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(windows, QStringList{QStringLiteral("Kriging Parameters")});
+    GeoKriging& kriging = theKrigingObject();
+    EXPECT_EQ(kriging.getEstimationEnvelopeName(), road->oreBody);
+    std::int32_t minSamples = 0, maxSamples = 0;
+    kriging.getSearchParameters(nullptr, &minSamples, &maxSamples, nullptr, nullptr, nullptr);
+    EXPECT_EQ(minSamples, 1);
+    EXPECT_EQ(maxSamples, kKrigeMax);
     {
         ModalAnswerer answers;
         ASSERT_TRUE(Run(ID_KRIGE));
@@ -1365,7 +1397,9 @@ TEST_F(FirstModelWalk, Mistake1_ADamagedCompositeRowChangesNothing)
     doc()->m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
     ASSERT_TRUE(Run(ID_LOAD_COMPOSITES));
     ASSERT_EQ(road->loader->messages.size(), 1u);
-    EXPECT_EQ(road->loader->messages[0].first, "Error Occured At Line #100 While Trying To Load From Specified File");
+    // The line as an editor counts it, below the header line.
+    EXPECT_EQ(road->loader->messages[0].first, "Error Occured At Line #101 While Trying To Load From Specified File\n\n"
+                                               "Line 101, field 3 (Y Coordinate): \"1x1.0\" is not a number.");
     EXPECT_EQ(seenNow(*doc()), before);
     EXPECT_EQ(theProjectSettings().m_strCompositeFile, compositeFile) << "the failed file is not the project's";
     EXPECT_FALSE(doc()->IsModified());

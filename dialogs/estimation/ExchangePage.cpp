@@ -34,7 +34,12 @@ void ExchangePage::exchangeOthers(bool)
 
 platform::DataExchange::Control ExchangePage::edit(int id) const
 {
-    return platform::editControl(control<QLineEdit>(id));
+    auto* field = control<QLineEdit>(id);
+    platform::DataExchange::Control c = platform::editControl(field);
+    // A refusal names the field as its form labels it.
+    if (c.name.empty())
+        c.name = dialtrix::fieldLabel(field);
+    return c;
 }
 
 bool ExchangePage::readQuietly()

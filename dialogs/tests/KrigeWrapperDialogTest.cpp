@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <array>
@@ -215,6 +216,42 @@ TEST_F(KrigingSheetFixture, SearchPageKeepsFractionsAndItsLimitRule)
     kriging.getSearchParameters(&type, nullptr, nullptr, nullptr, nullptr, &perHole);
     EXPECT_EQ(type, 0);
     EXPECT_EQ(perHole, 5); // the count stays while the limit is off
+}
+
+TEST_F(KrigingSheetFixture, ARefusedNumberIsToldWithItsFieldWhichGetsTheFocusBack)
+{
+    const struct {
+        int id;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {1143, "8o", "Please enter a number.\n\nMajor Axis: \"8o\""},
+        {1049, "100", "Please enter a number between -90 and 90.\n\nDip: \"100\""},
+        {1002, "", "Please enter an integer.\n\nMaximum Samples per Block: \"\""},
+    };
+    edit({false, true}, [&cases](DialogKrigeSheet* sheet) {
+        sheet->SetActivePage(1);
+        DialogKrigeEllipsoid* page = sheet->ellipsoidPage();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            QLineEdit* field = page->control<QLineEdit>(c.id);
+            const QString before = field->text();
+            field->setText(QString::fromUtf8(c.typed));
+            QString told;
+            whenModal<QMessageBox>([&told](QMessageBox* box) {
+                told = box->text();
+                box->accept();
+            });
+            EXPECT_FALSE(sheet->pressOk());
+            EXPECT_EQ(told, QString::fromUtf8(c.message));
+            // The refused field holds the sheet's focus, its entry selected:
+            // the next keys replace it.
+            EXPECT_EQ(sheet->focusWidget(), field);
+            EXPECT_EQ(field->selectedText(), QString::fromUtf8(c.typed));
+            field->setText(before);
+        }
+        EXPECT_TRUE(sheet->pressOk());
+    });
 }
 
 TEST_F(KrigingSheetFixture, GridPageKeepsADownwardZAndWritesTheCopyBack)

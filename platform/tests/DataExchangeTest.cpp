@@ -90,6 +90,35 @@ struct FakeEdit {
     }
 };
 
+TEST(DataExchangeTest, aRefusedNamedFieldIsNamedWithItsEntryAfterTheStandardMessage)
+{
+    const struct {
+        const char* entry;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"8o", "Major Axis", "Please enter a number.\n\nMajor Axis: \"8o\""},
+        {"", "Major Axis", "Please enter a number.\n\nMajor Axis: \"\""},
+        {"-5", "Major Axis", "Please enter a number between 0 and 100.\n\nMajor Axis: \"-5\""},
+        {"8o", "", "Please enter a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        FakeEdit edit;
+        DataExchange::Control control = edit.control();
+        control.name = c.name;
+        double radius = 1.0;
+        DataExchange exchange;
+        exchange.bind(control, radius, 0.0, 100.0);
+        edit.text = c.entry;
+        std::string message;
+        EXPECT_FALSE(exchange.fromControls(message));
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(edit.refused, 1);
+        EXPECT_EQ(radius, 1.0);
+    }
+}
+
 TEST(DataExchangeTest, controlsAreReadInOrderAndTheFirstRefusalChangesNoMember)
 {
     struct Case {

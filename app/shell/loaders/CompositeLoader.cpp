@@ -60,6 +60,19 @@ void ClearComposites()
         view.FlushSegment(key);
 }
 
+// What could not be read, after the message: the line of the file, the
+// field with its column's name, and what it holds.
+std::string UnreadField(const FlatFileReader::FieldPlace& where, long row)
+{
+    std::string detail = "\n\nLine " + std::to_string(where.line > 0 ? where.line : row);
+    if (!where.place.empty())
+        detail += ", " + where.place;
+    if (!where.column.empty())
+        detail += " (" + where.column + ")";
+    detail += where.text.empty() ? ": the field is empty." : ": \"" + where.text + "\" is not a number.";
+    return detail;
+}
+
 } // namespace
 
 CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice)
@@ -119,9 +132,14 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
             composite.name = file.getString();
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
-                if (!file.isDouble())
+                if (!file.isDouble()) {
+                    // The line as the user's editor counts it, not the row.
+                    const FlatFileReader::FieldPlace where = file.fieldPlace();
                     return fail(platform::formatClassic(
-                        "Error Occured At Line #%ld While Trying To Load From Specified File", row));
+                                    "Error Occured At Line #%ld While Trying To Load From Specified File",
+                                    where.line > 0 ? where.line : row)
+                                + UnreadField(where, row));
+                }
                 xyz[axis] = file.getDouble(0);
             }
             if (model.rotateInput == 1) {
@@ -153,7 +171,8 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
             }
             for (float& value : composite.values) {
                 if (!file.isDouble())
-                    return fail("Error Occured While Trying To Load From Specified File");
+                    return fail("Error Occured While Trying To Load From Specified File"
+                                + UnreadField(file.fieldPlace(), row));
                 value = static_cast<float>(file.getDouble(0));
             }
             for (int axis = 0; axis < 3; ++axis) {

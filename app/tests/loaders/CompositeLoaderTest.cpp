@@ -4,6 +4,8 @@
 
 #include "LoaderFixture.h"
 
+#include <functional>
+
 namespace {
 
 using CompositeLoader = LoaderTest;
@@ -87,8 +89,10 @@ TEST_F(CompositeLoader, BadRowLeavesTheCompositesAndTagsAsTheyWere)
         const char* rows;
         const char* message;
     } cases[] = {
-        {"b,1,1,1,B,1,1\nc,1,zz,1,B,1,1\n", "Error Occured At Line #2 While Trying To Load From Specified File"},
-        {"b,1,1,1,B,1,1\nc,1,1,1,B,1,?\n", "Error Occured While Trying To Load From Specified File"},
+        {"b,1,1,1,B,1,1\nc,1,zz,1,B,1,1\n", "Error Occured At Line #3 While Trying To Load From Specified File\n\n"
+                                             "Line 3, field 3 (Y Coordinate): \"zz\" is not a number."},
+        {"b,1,1,1,B,1,1\nc,1,1,1,B,1,?\n", "Error Occured While Trying To Load From Specified File\n\n"
+                                            "Line 3, field 7 (Cu): \"?\" is not a number."},
     };
     for (const auto& c : cases) {
         m_ui.messages.clear();
@@ -118,7 +122,68 @@ TEST_F(CompositeLoader, BadRowLeavesTheCompositesAndTagsAsTheyWere)
     m_ui.messages.clear();
     m_ui.importPath = File("flat.csv", "Name,X Coordinate,Y Coordinate,Tag,Au,Cu\nb,1,yy,B,1,1\n");
     EXPECT_EQ(LoadComposites(1), LoadResult::Failed);
-    EXPECT_EQ(m_ui.messages.at(0).first, "Error Occured At Line #1 While Trying To Load From Specified File");
+    EXPECT_EQ(m_ui.messages.at(0).first, "Error Occured At Line #2 While Trying To Load From Specified File\n\n"
+                                         "Line 2, field 3 (Y Coordinate): \"yy\" is not a number.");
+}
+
+TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndItsText)
+{
+    const auto delimited = [](bool header, long loadType) {
+        return [=](GeoUserFlatFile& f) {
+            f.setHeader(header);
+            f.setLoadType(loadType);
+        };
+    };
+    // Name, X, Y, Z, Au and Cu ten characters wide from column 1.
+    const auto fixed = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(GeoUserFlatFile&)> describe;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"the header line read as a row", delimited(false, 0), std::string(kPlain) + "a,1,1,1,1,1\n",
+         "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
+         "Line 1, field 2 (X Coordinate): \"X Coordinate\" is not a number."},
+        {"a text grade, fields in file order", delimited(true, 0), std::string(kPlain) + "a,1,1,1,1,1\nb,1,1,1,n/a,1\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 3, field 5 (Au): \"n/a\" is not a number."},
+        {"a blank last grade", delimited(true, 0), std::string(kPlain) + "a,1,1,1,1,\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2, field 6 (Cu): the field is empty."},
+        {"a missing grade, fields by title", delimited(true, 1), std::string(kPlain) + "a,1,1,1,1\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2, field 6 (Cu): the field is empty."},
+        {"a quoted row over two lines before it", delimited(true, 1),
+         std::string(kPlain) + "\"a\nb\",1,1,1,1,1\nc,1,1,1,1,x\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 4, field 6 (Cu): \"x\" is not a number."},
+        {"fixed columns with CR LF", fixed,
+         "a                1.0       2.0       3.0       1.0       1.0\r\n"
+         "b                1.0       2.0       3.0       abc       1.0\r\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2, columns 41 to 50 (Au): \"abc\" is not a number."},
+        {"a fixed coordinate", fixed, "a                1.0       2.0       zz        1.0       1.0\n",
+         "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
+         "Line 1, columns 31 to 40 (Z Coordinate): \"zz\" is not a number."},
+    };
+    m_ui.composites = CompositeLoadChoice{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui.messages.clear();
+        m_ui.describeFile = c.describe;
+        m_ui.importPath = File("told.txt", c.text);
+        EXPECT_EQ(LoadComposites(1), LoadResult::Failed);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, c.message);
+        EXPECT_TRUE(theCompositeModel().composites.empty());
+    }
 }
 
 TEST_F(CompositeLoader, RotationAnsweredOrCancelled)

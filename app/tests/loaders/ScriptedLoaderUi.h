@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,6 +52,8 @@ public:
         file.setLoadType(1);
         for (long i = 0; i < file.getColumnCount(); ++i)
             file.column(i)->peer = file.column(i)->name;
+        if (describeFile)
+            describeFile(file);
         return true;
     }
     bool RotationDialog(CParamsRotation& r) override
@@ -227,6 +230,8 @@ public:
     std::optional<SurfaceLoadChoice> surface;
     std::optional<CParamsRotation> rotation;
     std::string importPath;
+    // Changes the description above (another file type, no header line).
+    std::function<void(GeoUserFlatFile&)> describeFile;
     std::string surfacePath;
     std::vector<bool> answers;
     std::vector<std::string> openPaths, savePaths;

@@ -7,6 +7,8 @@
 #include "shell/CQuarrixDoc.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -129,6 +131,50 @@ TEST_F(EllipsoidDialogTest, RefusalsAndTheMinusBeingTyped)
     d->m_dipEdit->setText("-30");
     EXPECT_EQ(d->m_dip, -30);
     EXPECT_EQ(previewItems(), 1u);
+}
+
+TEST_F(EllipsoidDialogTest, ALetterInAFieldIsToldWithTheFieldWhichGetsTheFocusBack)
+{
+    setEllipsoids({"default"}, 0);
+    CEllipsoidDlg* d = open();
+    d->activateWindow();
+    QApplication::processEvents();
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {d->m_radiusEdit[0], "8o", "Please enter a number.\n\nMajor Axis: \"8o\""},
+        {d->m_radiusEdit[2], "x", "Please enter a number.\n\nMinor Axis: \"x\""},
+        {d->m_azimuthEdit, "400", "Please enter a number between 0 and 360.\n\nAzimuth: \"400\""},
+    };
+    QPushButton* addUpdate = d->findChild<QPushButton*>(QStringLiteral("1003"));
+    ASSERT_NE(addUpdate, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = c.edit->text();
+        c.edit->setFocus();
+        c.edit->selectAll();
+        // Every key typed stays: a letter is not told, nor selected, while
+        // the user types.
+        QTest::keyClicks(c.edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(QApplication::focusWidget(), c.edit);
+        {
+            ModalAnswerer answer;
+            QTest::mouseClick(addUpdate, Qt::LeftButton);
+            ASSERT_EQ(answer.messages.size(), 1);
+            EXPECT_EQ(answer.messages.front(), QString::fromUtf8(c.message));
+        }
+        // The field has the focus in the dialog, active again once the
+        // message has gone, its entry selected: the next key replaces it.
+        ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 2000));
+        ASSERT_EQ(QApplication::focusWidget(), c.edit);
+        EXPECT_EQ(c.edit->selectedText(), QString::fromUtf8(c.typed));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        EXPECT_EQ(c.edit->text(), QStringLiteral("5"));
+        c.edit->setText(before);
+    }
 }
 
 TEST_F(EllipsoidDialogTest, TwoDimensionalIntermediateSetsTheMinorAndBlockIndicesAreClamped)

@@ -78,16 +78,7 @@ TEST(FirstModelViewPixels, TheEstimatedBlocksShowInTheBinsColoursAndFollowARecol
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     // New with its set-up and grid, the composites, inverse distance.
-    doc.m_runWizard = first_model::ProjectSetup;
-    doc.m_runGridSettings = first_model::BlockGrid;
-    {
-        ModalAnswerer answers;
-        ASSERT_TRUE(first_model::Run(frame, ID_FILE_NEW));
-        ASSERT_TRUE(first_model::Run(frame, ID_SETUP_BLOCK_MODEL));
-    }
-    first_model::Composites(*program.loader, first_model::Examples() / "composites.csv");
-    ASSERT_TRUE(first_model::Run(frame, ID_LOAD_COMPOSITES));
-    ASSERT_EQ(theCompositeModel().composites.size(), 288u);
+    ASSERT_TRUE(first_model::NewModelWithComposites(program));
     ASSERT_TRUE(first_model::SearchSphere(frame, 80.0));
     ModalAnswerer unexpected;
     doc.m_runEstimationSettings = [](EstimationSettingsSheet& s) { return first_model::InverseDistance(s, 10); };

@@ -39,6 +39,7 @@ public:
     const char* getString() override;
     // The columns not yet read on this row.
     int countColumns() override;
+    FieldPlace fieldPlace() override;
 
 private:
     // The column under the cursor; empty past the column count.

@@ -40,6 +40,7 @@ public:
     long getLong(long defaultValue) override;
     const char* getString() override;
     int countColumns() override;
+    FieldPlace fieldPlace() override;
 
 private:
     enum class Kind { Missing, Empty, Number, Text };
@@ -93,6 +94,8 @@ private:
     // The field under the cursor through the cache.
     const Tested& testField();
     std::uint64_t m_lineSerial = 0;
+    // The line of the file the row begins on.
+    std::uint64_t m_rowLine = 0;
     Tested m_tested;
 
     bool m_namesMode = false;

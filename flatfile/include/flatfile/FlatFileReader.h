@@ -28,6 +28,20 @@ public:
     virtual const char* getString() = 0;
     virtual int countColumns() = 0;
 
+    // Where the field under the cursor stands, for a message that tells
+    // what could not be read; the cursor stays. line: the line of the file
+    // on which the row begins, 1-based as an editor counts it (0 where the
+    // source has no lines); place: the field ("field 3", "columns 11 to
+    // 20"); column: the caller's name of the column, where it has one; text:
+    // the field's characters.
+    struct FieldPlace {
+        long line = 0;
+        std::string place;
+        std::string column;
+        std::string text;
+    };
+    virtual FieldPlace fieldPlace() { return {}; }
+
     bool inError() const { return m_error; }
     // Whether the last readLine ended the table at an empty line (where a
     // delimited table ends) before the end of the input.

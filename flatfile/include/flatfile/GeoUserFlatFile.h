@@ -82,6 +82,8 @@ public:
     long getLong(long unused) override;
     const char* getString() override;
     int countColumns() override;
+    // The reader's place of the column under the cursor, with its name.
+    FieldPlace fieldPlace() override;
 
     // The description as a stream, with failures traced.
     virtual std::string getStream();

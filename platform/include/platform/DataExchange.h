@@ -41,6 +41,9 @@ public:
         std::function<void(const std::string&)> write;
         // Called on a refusal: focus and select the entry.
         std::function<void()> refuse;
+        // The field as its label names it; a refusal of a named field says
+        // which field and what it holds after the standard message.
+        std::string name;
     };
 
     DataExchange();
@@ -58,7 +61,9 @@ public:
     // Shows every member in its control.
     void toControls() const;
     // Reads the controls in binding order. All members change, or, at the
-    // first refusal, none: the control is refused and the message returned.
+    // first refusal, none: the control is refused and the message returned
+    // (for a named field, the standard text, a blank line, then the field's
+    // name and its entry: "Major Axis: \"8o\"").
     bool fromControls(std::string& message);
 
     struct Binding;
@@ -68,11 +73,12 @@ private:
 };
 
 // The control form of an edit widget (text(), setText(), setFocus() and
-// selectAll(), as a line edit has them).
+// selectAll(), as a line edit has them), named by its accessible name.
 template <typename Edit>
 DataExchange::Control editControl(Edit* edit)
 {
     DataExchange::Control control;
+    control.name = edit->accessibleName().toStdString();
     control.read = [edit] { return edit->text().toStdString(); };
     control.write = [edit](const std::string& text) {
         using Text = decltype(edit->text());

@@ -5,32 +5,18 @@
 // bit. Each data set below is tie-heavy (samples on a lattice, block centres
 // between them) and its fingerprints were recorded from the search that
 // scanned the row window and sorted every candidate.
+#include "Fingerprint.h"
 #include "KrigingFixtures.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace {
-
-// FNV-1a over 64-bit words.
-struct Fingerprint {
-    std::uint64_t hash = 1469598103934665603ULL;
-    void add(std::uint64_t word)
-    {
-        for (int b = 0; b < 8; ++b) {
-            hash ^= (word >> (8 * b)) & 0xFF;
-            hash *= 1099511628211ULL;
-        }
-    }
-    void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
-    void add(std::int32_t value) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
-};
 
 // A solver that fingerprints every search (every entry, in order) and every
 // block it stores, before the store rounds the values.

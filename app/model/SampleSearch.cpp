@@ -10,6 +10,7 @@
 #include "domain/estimation/SearchOctant.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr float kInvalidValue = -999.0f;
 constexpr int kOctants = 8;
+
+std::atomic<bool> g_indexed{true};
 
 // Whether a tag is among the first count entries of a filter list; a count
 // of 0 lets every tag pass. A count past the list is out of range.
@@ -176,6 +179,7 @@ SampleSearch::SampleSearch(const CompositeModel& model, const CEstimationSetting
             m_accept[a * n + i] = take ? 1 : 0;
         }
     }
+    BuildIndex();
 }
 
 bool SampleSearch::Insert(std::vector<std::int32_t>& indices, std::vector<double>& distances, std::int32_t composite,
@@ -300,15 +304,22 @@ void SampleSearch::SearchCandidatesByOctant(SampleLists& lists, const SearchComp
         }
     });
 
+    scratch.occupied.assign(assays, 0);
+    for (std::size_t a = 0; a < assays; ++a)
+        for (int o = 0; o < kOctants; ++o)
+            if (!scratch.octantIndices[a * kOctants + static_cast<std::size_t>(o)].empty())
+                ++scratch.occupied[a];
+    SelectByOctant(lists, scratch, candidatesPerAssay, scratch.occupied);
+}
+
+void SampleSearch::SelectByOctant(SampleLists& lists, Scratch& scratch, const std::vector<std::int32_t>& candidatesPerAssay,
+                                  const std::vector<std::int32_t>& occupied) const
+{
     // Selection: the nearest remaining candidate of the octants that may
     // still give one, round after round.
-    for (std::size_t a = 0; a < assays; ++a) {
+    for (std::size_t a = 0; a < m_assays.size(); ++a) {
         const std::size_t base = a * kOctants;
-        int occupied = 0;
-        for (int o = 0; o < kOctants; ++o)
-            if (!scratch.octantIndices[base + static_cast<std::size_t>(o)].empty())
-                ++occupied;
-        if (occupied < m_minOctants)
+        if (occupied[a] < m_minOctants)
             continue;
         const std::int32_t limit =
             m_maxSamples < 1 ? candidatesPerAssay[a] : std::min(m_maxSamples, candidatesPerAssay[a]);
@@ -339,6 +350,239 @@ void SampleSearch::SearchCandidatesByOctant(SampleLists& lists, const SearchComp
         }
         lists.counts[a] = static_cast<std::int32_t>(indices.size());
     }
+}
+
+void SampleSearch::UseIndex(bool indexed)
+{
+    g_indexed = indexed;
+}
+
+bool SampleSearch::IndexUsed()
+{
+    return g_indexed;
+}
+
+void SampleSearch::BuildIndex()
+{
+    const SearchEllipsoid& e = m_ellipsoid;
+    const double k[3] = {1.0, e.k1, e.k2};
+    auto finite = [](double v) { return std::isfinite(v); };
+    bool usable = finite(e.maxDistance2) && e.maxDistance2 > 0 && finite(e.halfX) && finite(e.halfY)
+        && finite(e.halfZ) && finite(e.k1) && e.k1 > 0 && finite(e.k2) && e.k2 > 0;
+    if (e.rotated)
+        for (const auto& row : e.rotation)
+            for (const double v : row)
+                usable = usable && finite(v);
+    if (!usable)
+        return;
+    const std::size_t n = m_composites.Size();
+    std::vector<SampleIndex::Entry> points;
+    std::vector<std::size_t> from;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!m_composites.passes[i])
+            continue;
+        const double x = m_composites.x[i], y = m_composites.y[i], z = m_composites.z[i];
+        if (!finite(x) || !finite(y) || !finite(z))
+            return;
+        points.push_back({x, y, z, static_cast<std::int32_t>(i)});
+        from.push_back(i);
+    }
+    const std::size_t assays = m_assays.size();
+    std::vector<std::uint8_t> tallies(assays * points.size(), 0);
+    for (std::size_t a = 0; a < assays; ++a)
+        for (std::size_t p = 0; p < points.size(); ++p)
+            tallies[a * points.size() + p] = m_accept[a * n + from[p]];
+    const double plain[3] = {1.0, 1.0, 1.0};
+    m_index = std::make_shared<const SampleIndex>(points, e.rotated ? e.rotation : nullptr, k, e.maxDistance2,
+                                                  m_anisotropic ? k : plain, tallies, assays);
+}
+
+namespace {
+
+// The order of the samples: nearer first, and at one distance the later
+// composite first, as the scan's insertion leaves them.
+bool ahead(const SampleSearch::Hit& a, const SampleSearch::Hit& b)
+{
+    return a.distance < b.distance || (a.distance == b.distance && a.index > b.index);
+}
+
+// Keeps the `most` samples ahead of the others, the last of them on top.
+void keepNearest(std::vector<SampleSearch::Hit>& heap, std::size_t most, const SampleSearch::Hit& hit)
+{
+    if (heap.size() < most) {
+        heap.push_back(hit);
+        std::push_heap(heap.begin(), heap.end(), ahead);
+    } else if (most > 0 && ahead(hit, heap.front())) {
+        std::pop_heap(heap.begin(), heap.end(), ahead);
+        heap.back() = hit;
+        std::push_heap(heap.begin(), heap.end(), ahead);
+    }
+}
+
+// A window scan of at most this many points beats counting cells and
+// walking rings.
+constexpr double kScanAtMost = 96.0;
+
+} // namespace
+
+bool SampleSearch::SearchBlock(SampleLists& lists, std::int32_t first, std::int32_t last, const double centre[3],
+                               Scratch& scratch, std::size_t keep) const
+{
+    if (!m_index || !g_indexed)
+        return false;
+    // The window must hold every composite within the ellipsoid's vertical
+    // reach of the centre (the composites are in elevation order): then the
+    // window takes nothing from what the ellipsoid holds but on its border,
+    // where each composite is tested against the window as a scan does.
+    const std::vector<double>& z = m_composites.z;
+    const auto n = static_cast<std::int64_t>(z.size());
+    if (first < 0 || last >= n || first > last)
+        return false;
+    const double h = m_ellipsoid.halfZ;
+    if (!((first == 0 || z[static_cast<std::size_t>(first) - 1] <= centre[2] - h)
+          && (last == n - 1 || z[static_cast<std::size_t>(last) + 1] >= centre[2] + h)))
+        return false;
+
+    const std::size_t assays = m_assays.size();
+    if (lists.counts.size() != assays)
+        lists.Resize(assays);
+    else
+        lists.Clear();
+    const SampleIndex& index = *m_index;
+    double q[3];
+    index.ToFrame(centre, q);
+    const double reachX = m_ellipsoid.ReachX(), reachY = m_ellipsoid.ReachY();
+
+    // Every sample the ellipsoid holds, in elevation order, for the scan's
+    // own rules: the same-name limit, or every sample kept.
+    if (m_limitSameNames || (!m_octant && keep == std::numeric_limits<std::size_t>::max())) {
+        SearchComposites::Candidates& c = scratch.candidates;
+        c.Clear();
+        index.ForEachReached(
+            q, false, true,
+            [&](const SampleIndex::Entry& e) {
+                if (e.index >= first && e.index <= last && std::fabs(e.y - centre[1]) <= reachY)
+                    c.index.push_back(e.index);
+            },
+            [](std::size_t, std::int32_t, std::int32_t, int) {});
+        std::sort(c.index.begin(), c.index.end());
+        for (const std::int32_t i : c.index) {
+            const auto k = static_cast<std::size_t>(i);
+            c.x.push_back(m_composites.x[k]);
+            c.y.push_back(m_composites.y[k]);
+            c.z.push_back(m_composites.z[k]);
+        }
+        if (m_octant)
+            SearchCandidatesByOctant(lists, c, centre, scratch);
+        else
+            SearchCandidates(lists, c, centre, keep);
+        return true;
+    }
+
+    // Per assay (and octant): the samples inside and the nearest of them.
+    const std::size_t groups = m_octant ? assays * kOctants : assays;
+    std::size_t most = keep;
+    if (m_octant) {
+        most = static_cast<std::size_t>(std::max(0, m_maxPerOctant));
+        if (m_maxSamples >= 1)
+            most = std::min(most, static_cast<std::size_t>(m_maxSamples));
+    }
+    std::vector<std::int32_t>& tallies = scratch.tallies;
+    tallies.assign(groups, 0);
+    scratch.nearest.resize(groups);
+    for (auto& heap : scratch.nearest)
+        heap.clear();
+    auto consider = [&](const SampleIndex::Entry& e, bool count, bool keepIt) {
+        if (e.index < first || e.index > last)
+            return;
+        double dx = e.x - centre[0];
+        if (dx > reachX || dx < -reachX || std::fabs(e.y - centre[1]) > reachY)
+            return;
+        double dy = e.y - centre[1];
+        double dz = e.z - centre[2];
+        const double d2 = m_ellipsoid.Distance2(dx, dy, dz);
+        if (d2 > m_ellipsoid.maxDistance2)
+            return;
+        const Hit hit{m_anisotropic ? d2 : dx * dx + dy * dy + dz * dz, e.index};
+        const std::size_t octant = m_octant ? static_cast<std::size_t>(searchOctant(dx, dy, dz)) : 0;
+        for (std::size_t a = 0; a < assays; ++a) {
+            if (!Accepted(a, e.index))
+                continue;
+            const std::size_t g = m_octant ? a * kOctants + octant : a;
+            if (count)
+                ++tallies[g];
+            if (keepIt)
+                keepNearest(scratch.nearest[g], most, hit);
+        }
+    };
+    if (index.PointsInReach(q) <= kScanAtMost + 4.0 * static_cast<double>(std::min<std::size_t>(most, 1u << 20))) {
+        // Few points within reach: each is tested once.
+        index.ForEachReached(
+            q, m_octant, true, [&](const SampleIndex::Entry& e) { consider(e, true, true); },
+            [](std::size_t, std::int32_t, std::int32_t, int) {});
+    } else {
+        // Counted first, cells wholly inside by their tallies; then the
+        // nearest, ring by ring.
+        if (!m_octant && index.HoldsAll(q)) {
+            std::copy(index.Totals().begin(), index.Totals().end(), tallies.begin());
+        } else {
+            index.ForEachReached(
+                q, m_octant, false, [&](const SampleIndex::Entry& e) { consider(e, true, false); },
+                [&](std::size_t column, std::int32_t k0, std::int32_t k1, int octant) {
+                    for (std::size_t a = 0; a < assays; ++a)
+                        tallies[m_octant ? a * kOctants + static_cast<std::size_t>(octant) : a] +=
+                            index.Tally(a, column, k0, k1);
+                });
+        }
+        const double reach = index.RankReach();
+        index.WalkRings(
+            q, [&](const SampleIndex::Entry& e) { consider(e, false, true); },
+            [&](double bound) {
+                if (bound > reach)
+                    return true;
+                for (std::size_t g = 0; g < groups; ++g) {
+                    const std::vector<Hit>& heap = scratch.nearest[g];
+                    const auto found = static_cast<std::size_t>(tallies[g]);
+                    if (heap.size() < std::min(found, most))
+                        return false;
+                    // Enough of them, and none not yet visited may come ahead.
+                    if (found > most && most > 0 && !(heap.front().distance < bound))
+                        return false;
+                }
+                return true;
+            });
+    }
+    for (auto& heap : scratch.nearest)
+        std::sort_heap(heap.begin(), heap.end(), ahead);
+
+    if (!m_octant) {
+        for (std::size_t a = 0; a < assays; ++a) {
+            for (const Hit& hit : scratch.nearest[a]) {
+                lists.indices[a].push_back(hit.index);
+                lists.distances[a].push_back(hit.distance);
+            }
+            lists.counts[a] = tallies[a];
+        }
+        return true;
+    }
+    scratch.octantIndices.resize(groups);
+    scratch.octantDistances.resize(groups);
+    scratch.octantHeads.assign(groups, 0);
+    std::vector<std::int32_t> candidatesPerAssay(assays, 0);
+    scratch.occupied.assign(assays, 0);
+    for (std::size_t g = 0; g < groups; ++g) {
+        scratch.octantIndices[g].clear();
+        scratch.octantDistances[g].clear();
+        for (const Hit& hit : scratch.nearest[g]) {
+            scratch.octantIndices[g].push_back(hit.index);
+            scratch.octantDistances[g].push_back(hit.distance);
+        }
+        candidatesPerAssay[g / kOctants] += tallies[g];
+        if (tallies[g] > 0)
+            ++scratch.occupied[g / kOctants];
+    }
+    SelectByOctant(lists, scratch, candidatesPerAssay, scratch.occupied);
+    return true;
 }
 
 void WorldToBlockIndex(double x, double y, double z, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz)

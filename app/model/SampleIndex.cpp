@@ -73,21 +73,26 @@ SampleIndex::SampleIndex(const std::vector<Entry>& points, const double (*rotati
             volume *= scaled[a];
             ++spread;
         }
-    const double side = spread > 0 ? std::pow(volume * kPerCell / static_cast<double>(n), 1.0 / spread) : 1.0;
-    double cells = 1.0;
-    for (int a = 0; a < 3; ++a) {
-        m_origin[a] = m_low[a];
-        const bool along = scaled[a] > largestScaled * 1e-6 && side > 0;
-        m_cells[a] = along ? static_cast<std::int32_t>(std::clamp(std::floor(scaled[a] / side) + 1, 1.0,
-                                                                  kMostCellsPerAxis))
-                           : 1;
-        cells *= m_cells[a];
-    }
-    while (cells > static_cast<double>(n) * kCellsPerPoint + 64) {
+    // As many points to a cell as kPerCell on average, but no larger than
+    // half the ellipsoid's shortest reach, so that the cells of its box are
+    // not much more than it holds where the points lie closer than on
+    // average; then no more cells than the points allow.
+    double side = spread > 0 ? std::pow(volume * kPerCell / static_cast<double>(n), 1.0 / spread) : 1.0;
+    for (int a = 0; a < 3; ++a)
+        if (scaled[a] > largestScaled * 1e-6)
+            side = std::min(side, 0.5 * m_halfRange[a] * std::sqrt(weights[a]));
+    const double mostCells = static_cast<double>(n) * kCellsPerPoint + 64;
+    double cells = 0.0;
+    for (int attempt = 0; attempt < 200 && !(cells > 0 && cells <= mostCells); ++attempt) {
+        if (attempt > 0)
+            side *= 1.25;
         cells = 1.0;
         for (int a = 0; a < 3; ++a) {
-            if (m_cells[a] > 1)
-                m_cells[a] = (m_cells[a] + 1) / 2;
+            m_origin[a] = m_low[a];
+            const bool along = scaled[a] > largestScaled * 1e-6 && side > 0;
+            m_cells[a] = along ? static_cast<std::int32_t>(std::clamp(std::floor(scaled[a] / side) + 1, 1.0,
+                                                                      kMostCellsPerAxis))
+                               : 1;
             cells *= m_cells[a];
         }
     }

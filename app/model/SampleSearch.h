@@ -157,6 +157,18 @@ public:
         std::vector<std::int32_t> tallies;
         std::vector<std::vector<Hit>> nearest;
         std::vector<std::int32_t> occupied;
+        // The composites of the last row searched through the grid, in x
+        // order: a run's blocks come row by row.
+        struct RowTube {
+            bool valid = false;
+            bool few = false;
+            std::uint64_t search = 0;
+            std::int32_t first = 0, last = -1;
+            double y = 0.0, z = 0.0;
+            std::vector<std::int32_t> order;
+            std::vector<double> x;
+            std::vector<SampleIndex::Entry> points;
+        } tube;
     };
 
     // From the settings as they stand: the current ellipsoid (its rotation
@@ -232,6 +244,8 @@ private:
     std::int32_t m_minOctants = 0;
     std::int32_t m_maxPerOctant = 0;
     std::shared_ptr<const SampleIndex> m_index;
+    // Tells the row a scratch holds from another search's.
+    std::uint64_t m_serial = 0;
 };
 
 // The 0-based block indices of a point, within 0 and the model's highest

@@ -128,6 +128,8 @@ void GeoEstimationAlgorithm::copySettings(const GeoEstimationAlgorithm& other)
     m_runIndexScales[1] = other.m_runIndexScales[1];
     m_benchPlaces = other.m_benchPlaces;
     m_benchOffset = other.m_benchOffset;
+    m_benchLists = other.m_benchLists;
+    m_bench = other.m_bench;
     m_indexStale = other.m_indexStale;
     m_exhaustiveSearch = other.m_exhaustiveSearch;
     // The copy's searches name its own lists.
@@ -260,6 +262,7 @@ void GeoEstimationAlgorithm::addComposite(double x, double y, double z, double v
     composite.holeName = holeName;
     composites.push_back(std::move(composite));
     m_indexStale = true;
+    m_bench.reset();
     compositesScreened = false;
     if (!m_compositeError.empty())
         return;
@@ -288,6 +291,7 @@ void GeoEstimationAlgorithm::addComposite(double x, double y, double z, double v
 void GeoEstimationAlgorithm::clearComposite()
 {
     m_compositeError.clear();
+    m_bench.reset();
     composites.clear();
     m_indexStale = true;
     m_unboxedComposites.reset();

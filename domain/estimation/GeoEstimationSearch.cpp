@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -233,6 +235,7 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForAllBenches()
         }
     m_unboxedComposites = std::make_shared<const std::vector<EstimationComposite>>(std::move(unboxed));
     allComposites = std::make_shared<const std::vector<EstimationComposite>>(composites);
+    m_bench.reset();
     // The bucket grid of the run, shared as its list is.
     auto index = std::make_shared<SearchIndex>();
     m_runIndexScales[0] = theEllipsoid.getInterScale();
@@ -270,25 +273,38 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
     last = std::min(last, static_cast<std::int32_t>(all.size()) - 1);
     // The window in y order, and where each of its composites went: the
     // run's bucket grid names them by their place in the run's list.
-    const std::size_t count = first <= last ? static_cast<std::size_t>(last - first + 1) : 0;
-    std::vector<std::int32_t>& order = m_benchPlaces;
-    order.resize(count);
-    for (std::size_t n = 0; n < count; ++n)
-        order[n] = static_cast<std::int32_t>(n);
-    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        return all[static_cast<std::size_t>(first + a)].y < all[static_cast<std::size_t>(first + b)].y;
-    });
-    composites.clear();
-    composites.reserve(count);
-    for (const std::int32_t n : order)
-        composites.push_back(all[static_cast<std::size_t>(first + n)]);
-    std::vector<std::int32_t> places(count);
-    for (std::size_t place = 0; place < count; ++place)
-        places[static_cast<std::size_t>(order[place])] = static_cast<std::int32_t>(place);
-    m_benchPlaces = std::move(places);
-    m_benchOffset = first;
+    auto make = [&all, first, last](BenchList& bench) {
+        const std::size_t count = first <= last ? static_cast<std::size_t>(last - first + 1) : 0;
+        std::vector<std::int32_t> order(count);
+        for (std::size_t n = 0; n < count; ++n)
+            order[n] = static_cast<std::int32_t>(n);
+        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return all[static_cast<std::size_t>(first + a)].y < all[static_cast<std::size_t>(first + b)].y;
+        });
+        bench.list.clear();
+        bench.list.reserve(count);
+        for (const std::int32_t n : order)
+            bench.list.push_back(all[static_cast<std::size_t>(first + n)]);
+        bench.places.assign(count, 0);
+        for (std::size_t place = 0; place < count; ++place)
+            bench.places[static_cast<std::size_t>(order[place])] = static_cast<std::int32_t>(place);
+        bench.offset = first;
+    };
+    if (m_benchLists) {
+        // The copies of one run share each window's list.
+        composites.clear();
+        m_bench = m_benchLists->get(first, last, make);
+    } else {
+        BenchList own;
+        own.list = std::move(composites);
+        make(own);
+        composites = std::move(own.list);
+        m_benchPlaces = std::move(own.places);
+        m_benchOffset = own.offset;
+        m_bench.reset();
+    }
     benchFirst = 0;
-    benchLast = static_cast<std::int32_t>(composites.size()) - 1;
+    benchLast = static_cast<std::int32_t>(workingList().size()) - 1;
     m_indexStale = false;
 
     rowRuns.clear();
@@ -296,8 +312,28 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
         rowRuns.push_back(blockRuns ? blockRuns->getX(row, bench + 1) : std::vector<std::int32_t>());
 }
 
+std::shared_ptr<const GeoEstimationAlgorithm::BenchList>
+GeoEstimationAlgorithm::BenchLists::get(std::int32_t first, std::int32_t last,
+                                        const std::function<void(BenchList&)>& make)
+{
+    std::lock_guard lock(m_lock);
+    std::weak_ptr<const BenchList>& kept = m_lists[{first, last}];
+    if (std::shared_ptr<const BenchList> list = kept.lock())
+        return list;
+    auto list = std::make_shared<BenchList>();
+    make(*list);
+    kept = list;
+    return list;
+}
+
+const std::vector<EstimationComposite>& GeoEstimationAlgorithm::workingList() const
+{
+    return m_bench ? m_bench->list : composites;
+}
+
 void GeoEstimationAlgorithm::CalcCompositeRangeForColumn(std::int32_t row)
 {
+    const std::vector<EstimationComposite>& composites = workingList();
     const auto count = static_cast<std::int32_t>(composites.size());
     benchLast = std::min(benchLast, count - 1);
     windowFirst = std::max(benchFirst, 0);
@@ -327,10 +363,11 @@ const SearchIndex* GeoEstimationAlgorithm::runIndex() const
 
 std::int32_t GeoEstimationAlgorithm::benchPlace(std::int32_t all) const
 {
-    const std::int64_t offset = std::int64_t{all} - m_benchOffset;
-    if (offset < 0 || offset >= static_cast<std::int64_t>(m_benchPlaces.size()))
+    const std::vector<std::int32_t>& places = m_bench ? m_bench->places : m_benchPlaces;
+    const std::int64_t offset = std::int64_t{all} - (m_bench ? m_bench->offset : m_benchOffset);
+    if (offset < 0 || offset >= static_cast<std::int64_t>(places.size()))
         return -1;
-    return m_benchPlaces[static_cast<std::size_t>(offset)];
+    return places[static_cast<std::size_t>(offset)];
 }
 
 template <typename Hit>
@@ -353,7 +390,7 @@ void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite
             hit(i, distance, dx, dy, dz);
     };
     const double reach = std::sqrt(theEllipsoid.getMajorSquared());
-    const SearchIndex* index = !box && &list == &composites && !m_exhaustiveSearch ? runIndex() : nullptr;
+    const SearchIndex* index = !box && &list == &workingList() && !m_exhaustiveSearch ? runIndex() : nullptr;
     if (index && index->shareNear(x, y, z, reach) < 0.5) {
         // The row's window of the bench's list: only the cells within reach.
         index->forEachNear(x, y, z, reach, [&](const SearchIndex::Entry& entry) {
@@ -375,6 +412,7 @@ std::int32_t GeoEstimationAlgorithm::NearestSearch(double x, double y, double z,
 {
     if (!nearestSearchServes(need))
         return UserSearch(x, y, z);
+    const std::vector<EstimationComposite>& composites = workingList();
     m_searchList = &composites;
     searchResult.clear();
     const std::int32_t first = std::max(windowFirst, 0);
@@ -513,17 +551,17 @@ std::int32_t GeoEstimationAlgorithm::searchIn(const std::vector<EstimationCompos
 
 std::int32_t GeoEstimationAlgorithm::DistanceSearch(double x, double y, double z)
 {
-    return distanceSearchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+    return distanceSearchIn(workingList(), windowFirst, windowLast, x, y, z, nullptr);
 }
 
 std::int32_t GeoEstimationAlgorithm::OctantSearch(double x, double y, double z)
 {
-    return octantSearchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+    return octantSearchIn(workingList(), windowFirst, windowLast, x, y, z, nullptr);
 }
 
 std::int32_t GeoEstimationAlgorithm::UserSearch(double x, double y, double z)
 {
-    return searchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+    return searchIn(workingList(), windowFirst, windowLast, x, y, z, nullptr);
 }
 
 std::int32_t GeoEstimationAlgorithm::UserSearchEnlarged(double x, double y, double z)
@@ -582,7 +620,7 @@ const EstimationComposite* GeoEstimationAlgorithm::getSearchComposite(std::int32
 {
     if (n < 0 || static_cast<std::size_t>(n) >= searchResult.size())
         return nullptr;
-    const std::vector<EstimationComposite>& list = m_searchList ? *m_searchList : composites;
+    const std::vector<EstimationComposite>& list = m_searchList ? *m_searchList : workingList();
     const std::int32_t index = searchResult[static_cast<std::size_t>(n)].index;
     if (index < 0 || static_cast<std::size_t>(index) >= list.size())
         return nullptr;

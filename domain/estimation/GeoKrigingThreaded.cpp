@@ -83,12 +83,14 @@ bool GeoKrigingThreaded::run(GeoGridValues* values)
     composites.clear();
     composites.shrink_to_fit();
     setPreparedByRun(true);
+    shareBenchLists(std::make_shared<BenchLists>());
     struct Restore {
         GeoKrigingThreaded& run;
         std::vector<EstimationComposite>& screened;
         ~Restore()
         {
             run.setPreparedByRun(false);
+            run.shareBenchLists(nullptr);
             run.composites = std::move(screened);
         }
     } restore{*this, screened};

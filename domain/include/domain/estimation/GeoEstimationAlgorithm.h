@@ -9,7 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -283,6 +286,31 @@ protected:
     // The "GeoAlgorithm" record itself, for the derived records that nest it.
     void serializeAlgorithm(std::iostream* stream, bool reading, bool framed);
 
+    // A bench's working list as the copies of one run share it: the
+    // window's composites in y order, and per composite of the window (from
+    // the run's list's offset) its place in that order.
+    struct BenchList {
+        std::vector<EstimationComposite> list;
+        std::vector<std::int32_t> places;
+        std::int32_t offset = 0;
+    };
+    // The bench lists of one run, each made once and kept while a copy
+    // works on it.
+    class BenchLists {
+    public:
+        std::shared_ptr<const BenchList> get(std::int32_t first, std::int32_t last,
+                                             const std::function<void(BenchList&)>& make);
+
+    private:
+        std::mutex m_lock;
+        std::map<std::pair<std::int32_t, std::int32_t>, std::weak_ptr<const BenchList>> m_lists;
+    };
+    // Copies made from now on share their bench lists (null: each makes its
+    // own into composites).
+    void shareBenchLists(std::shared_ptr<BenchLists> lists) { m_benchLists = std::move(lists); }
+    // The bench's working list: the shared one, or composites.
+    const std::vector<EstimationComposite>& workingList() const;
+
 private:
     // The set's reference, telling whether it names anything without
     // resolving it: resolving forgets a name the set does not hold, and an
@@ -347,6 +375,8 @@ private:
     // the working list; stale when the working list is not the bench's.
     std::vector<std::int32_t> m_benchPlaces;
     std::int32_t m_benchOffset = 0;
+    std::shared_ptr<BenchLists> m_benchLists;
+    std::shared_ptr<const BenchList> m_bench;
     bool m_indexStale = true;
     std::vector<SearchHit> m_sortBuffer;
     bool m_exhaustiveSearch = false;

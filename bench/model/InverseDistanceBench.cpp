@@ -1,0 +1,463 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Inverse distance as the program runs it, on one thread, beside the landed
+// search measured in the same run: the scan of each row's window that ranks
+// every candidate (the search before the bucket grid, kept behind a test
+// switch). Each case runs "Estimate Blocks" over the extents with the
+// progress window, its row-by-row events and the wait cursor, into an empty
+// store; "walk ms" leaves out the reprocessing of every block that ends a
+// run (the same for both searches, "process ms"). Cases:
+// - plan: 500 composites over 260 x 300 m, 78,000 blocks of 1 m on one
+//   bench, a search beyond the data, the 24 nearest; normal and octant
+//   search (at most 6 an octant);
+// - 3-D: 2,000 composites over 1000 x 1000 x 200 m, 200,000 blocks of 10 m,
+//   a rotated ellipsoid that holds about 30 of them, the 24 nearest; normal
+//   and octant search, and the normal search with a same-name limit;
+// - hard: 10^5 composites in 500 clusters over a kilometre cube, 10^6
+//   blocks of 10 m, a search beyond the data (the ellipsoid holds every
+//   sample), the 24 nearest. The landed search would take most of an hour
+//   here: it is timed over two rows of blocks of the middle bench beside
+//   the grid over the same rows, and what it adds per block is put beside
+//   the grid's time per block over the whole run.
+// Beside each: the machine's load when the case began, the cores the
+// process got (its processor time over the wall time), the ratio to the
+// landed search, whether the stores of the two searches are identical, and
+// the target (at least 3 times the landed search; the hard case under 60 s)
+// met or by how much not.
+//
+// The framework's inverse distance by script, run by "Estimate By Script"
+// on the plan and 3-D cases, gives its time beside that of a script that
+// only searches: the search is the part of the run the bucket grid can
+// speed up, the rest is the script's own work for every sample found.
+#include "OffscreenApplication.h"
+
+#include "BenchTargets.h"
+#include "MachineLoad.h"
+
+#include "model/BlockEstimation.h"
+#include "model/BlockModel.h"
+#include "model/CEstimationSettings.h"
+#include "model/CompositeModel.h"
+#include "model/FrameworkObjects.h"
+#include "model/RowPipeline.h"
+#include "model/SampleSearch.h"
+
+#include "objects/SeamSet.h"
+#include "shell/CProjectSettings.h"
+#include "shell/CQuarrixDoc.h"
+
+#include "domain/estimation/GeoEstimationByScript.h"
+#include "estimation/Fingerprint.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double x, y, z;
+    float grade;
+    std::string hole;
+};
+
+struct Case {
+    std::int32_t columns, rows, benches;
+    double blockSize, originZ;
+    std::vector<Sample> samples;
+    double major, median, minor, azimuth, dip;
+    bool octants = false;
+    std::int32_t sameName = 0;
+};
+
+std::vector<Sample> spread(int count, double x, double y, double z0, double z1, unsigned seed, int perHole)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> across(0, x), along(0, y), down(z0, z1);
+    std::uniform_real_distribution<float> grade(0.1f, 8.0f);
+    std::vector<Sample> out;
+    for (int n = 0; n < count; ++n)
+        out.push_back({across(random), along(random), down(random), grade(random), "DH" + std::to_string(n / perHole)});
+    return out;
+}
+
+// 500 clusters of 200 composites, 40 to a hole, about 20 m across.
+std::vector<Sample> clusters()
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> centre(50, 950);
+    std::normal_distribution<double> around(0, 20);
+    std::uniform_real_distribution<float> grade(0.1f, 8.0f);
+    std::vector<Sample> out;
+    for (int c = 0; c < 500; ++c) {
+        const double cx = centre(random), cy = centre(random), cz = centre(random);
+        for (int n = 0; n < 200; ++n)
+            out.push_back({cx + around(random), cy + around(random), cz + around(random), grade(random),
+                           "C" + std::to_string(c) + "H" + std::to_string(n / 40)});
+    }
+    return out;
+}
+
+Case planCase(bool octants)
+{
+    Case c{260, 300, 1, 1.0, 0.0, spread(500, 260, 300, 0, 0, 23, 1), 1000, 1000, 1000, 90, 0};
+    c.octants = octants;
+    return c;
+}
+
+Case solidCase(bool octants, std::int32_t sameName = 0)
+{
+    Case c{100, 100, 20, 10.0, 5.0, spread(2000, 1000, 1000, 0, 200, 11, 20), 132, 88, 66, 30, 10};
+    c.octants = octants;
+    c.sameName = sameName;
+    return c;
+}
+
+Case hardCase()
+{
+    return {100, 100, 100, 10.0, 5.0, clusters(), 5000, 5000, 5000, 90, 0};
+}
+
+void application()
+{
+    offscreenApplication("InverseDistanceBench");
+}
+
+// The block model, the composites (Au) and the estimation settings of a case.
+void setUp(const Case& c)
+{
+    application();
+    CompositeModel& model = theCompositeModel();
+    model.Reset();
+    model.compiledFormulas.clear();
+    model.UpdateLoadedVariables({"Au"});
+    model.powers = {2.0};
+    model.minCutoffs = {0.0};
+    model.maxCutoffs = {0.0};
+    model.defaultValues = {0.0};
+    model.missingValues = {-99.0};
+    model.estimationFilter = {};
+    model.estimationTagCounts = {0, 0, 0};
+    BlockModel& blocks = theBlockModel();
+    blocks.RemoveVariableFields({"Au"}, 0);
+    const double half = c.blockSize / 2;
+    blocks.SetUpGrid(c.blockSize, c.blockSize, c.blockSize, half, half, c.originZ, 0, 0, 0, c.columns - 1, c.rows - 1,
+                     c.benches - 1);
+    model.composites.clear();
+    for (const Sample& s : c.samples) {
+        Composite composite(1, 0);
+        composite.name = s.hole;
+        composite.x = s.x;
+        composite.y = s.y;
+        composite.z = s.z;
+        composite.values[0] = s.grade;
+        model.composites.push_back(std::move(composite));
+    }
+    model.compositeCount = static_cast<std::int32_t>(model.composites.size());
+    model.sortedByElevation = 0;
+    theSeamSet().Reset();
+    theSeamSet().seams[0].estimate = 1;
+    theSeamSet().estimateEntireModel = 1;
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nModelType = 0;
+    ps.m_nThicknessVariable = -1;
+    ps.m_bVariableSG = 0;
+    ps.m_nDebugLogFlags = 0;
+
+    CEstimationSettings& s = theEstimationSettings();
+    s.Reset();
+    s.m_assays = {0};
+    s.m_maxSamples = 24;
+    s.m_minSamples = 1;
+    s.m_octantSearch = c.octants ? 1 : 0;
+    s.m_minOctants = 1;
+    s.m_maxPerOctant = 6;
+    s.m_limitSameNames = c.sameName > 0 ? 1 : 0;
+    s.m_sameNameMax = c.sameName;
+    Ellipsoid& e = s.m_ellipsoids.at(0);
+    e.majorAxis = c.major;
+    e.medianAxis = c.median;
+    e.minorAxis = c.minor;
+    e.azimuth = c.azimuth;
+    e.dip = c.dip;
+    s.m_lastX = c.columns - 1;
+    s.m_lastY = c.rows - 1;
+    s.m_lastZ = c.benches - 1;
+}
+
+std::uint64_t storePrint()
+{
+    BlockModel& m = theBlockModel();
+    const CompositeModel& c = theCompositeModel();
+    Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
+    Fingerprint f;
+    for (std::int64_t n = 0; n < m.BlockCount(); ++n) {
+        if (!m.GetBlock(n, b, false, false, false, false, 0))
+            continue;
+        f.add(static_cast<std::int32_t>(n));
+        f.add(b.status);
+        f.add(b.values[0][0]);
+        f.add(b.sampleCounts[0][0]);
+    }
+    return f.hash;
+}
+
+struct Timing {
+    double wall = 0.0, cpu = 0.0;
+};
+
+Timing timed(const auto& work)
+{
+    const auto start = Clock::now();
+    const double cpu = processCpuSeconds();
+    work();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), processCpuSeconds() - cpu};
+}
+
+// One estimation into an empty store, the reprocessing at its end left out
+// (timed again alone over the same stored blocks).
+Timing estimateOnce(double* processSeconds = nullptr)
+{
+    theBlockModel().InitializeBlocks();
+    Timing t = timed([] { EstimateBlocksInExtents(); });
+    const Timing process = timed([] { theBlockModel().ProcessBlocks(); });
+    t.wall -= process.wall;
+    t.cpu -= process.cpu;
+    if (processSeconds)
+        *processSeconds = process.wall;
+    return t;
+}
+
+// Every block's search alone, as a run searches: through the grid, or by
+// the scan of each row's candidates.
+double searchSeconds(bool indexed)
+{
+    const CEstimationSettings& s = theEstimationSettings();
+    const CompositeModel& model = theCompositeModel();
+    const BlockModel& m = theBlockModel();
+    SampleSearch::UseIndex(indexed);
+    const SampleSearch search(model, s, theProjectSettings());
+    const std::size_t keep = !search.SameNameLimited() && s.m_maxSamples >= 1
+        ? static_cast<std::size_t>(s.m_maxSamples)
+        : std::numeric_limits<std::size_t>::max();
+    SampleSearch::Scratch scratch;
+    SampleLists lists;
+    std::int64_t found = 0;
+    const double seconds = timed([&] {
+        for (std::int32_t k = s.m_firstZ; k <= s.m_lastZ; ++k)
+            for (std::int32_t j = s.m_firstY; j <= s.m_lastY; ++j) {
+                const auto b = static_cast<std::size_t>(k - m.minIndexZ);
+                const std::int32_t first = model.windowFirst.at(b), last = model.windowLast.at(b);
+                bool row = false;
+                for (std::int32_t i = s.m_firstX; i <= s.m_lastX; ++i) {
+                    double centre[3];
+                    m.GetBlockCoordinates(i, j, k, centre[0], centre[1], centre[2]);
+                    if (!search.SearchBlock(lists, first, last, centre, scratch, keep)) {
+                        if (!row)
+                            search.Composites().RowCandidates(first, last, centre[1], search.Ellipsoid().ReachY(),
+                                                              scratch.candidates);
+                        row = true;
+                        if (search.OctantSearch())
+                            search.SearchCandidatesByOctant(lists, scratch.candidates, centre, scratch);
+                        else
+                            search.SearchCandidates(lists, scratch.candidates, centre, keep);
+                    }
+                    found += lists.counts.at(0);
+                }
+            }
+    }).wall;
+    SampleSearch::UseIndex(true);
+    benchmark::DoNotOptimize(found);
+    return seconds;
+}
+
+void compareWithLanded(benchmark::State& state, const Case& c)
+{
+    const double load = machineLoad();
+    setUp(c);
+    RowPipeline::SetThreads(1);
+    SampleSearch::UseIndex(true);
+    PrepareEstimation(); // sorts the composites once, as the first run of a project does
+
+    SampleSearch::UseIndex(false);
+    const Timing landed = estimateOnce();
+    const std::uint64_t landedStore = storePrint();
+    SampleSearch::UseIndex(true);
+    Timing indexed;
+    double process = 0.0;
+    for (auto _ : state) {
+        const Timing t = estimateOnce(&process);
+        indexed.wall += t.wall;
+        indexed.cpu += t.cpu;
+    }
+    const bool same = storePrint() == landedStore;
+    RowPipeline::SetThreads(0);
+    const double landedSearch = searchSeconds(false);
+    const double search = searchSeconds(true);
+    const auto runs = static_cast<double>(state.iterations());
+    const double ratio = landed.wall / (indexed.wall / runs);
+    state.counters["search ms"] = 1000.0 * search;
+    state.counters["landed search ms"] = 1000.0 * landedSearch;
+    state.counters["xSearch"] = landedSearch / search;
+    // The part of the landed walk that is its search: what a faster search
+    // can take away at most.
+    state.counters["search share"] = landedSearch / landed.wall;
+    state.counters["load"] = load;
+    state.counters["walk ms"] = 1000.0 * indexed.wall / runs;
+    state.counters["landed ms"] = 1000.0 * landed.wall;
+    state.counters["process ms"] = 1000.0 * process;
+    state.counters["xLanded"] = ratio;
+    state.counters["xLandedCpu"] = landed.cpu / (indexed.cpu / runs);
+    state.counters["cores"] = coresObtained(indexed.cpu, indexed.wall);
+    state.counters["stored"] = static_cast<double>(LastEstimationRun().stored);
+    char why[120];
+    std::snprintf(why, sizeof why, "the landed search is %.0f%% of the landed walk, the rest is the walk's own",
+                  100.0 * landedSearch / landed.wall);
+    state.SetLabel(std::string(same ? "stores identical; " : "STORES DIFFER; ")
+                   + targetText("xLanded", 3.0, ratio, false, why) + "; "
+                   + targetText("xSearch", 3.0, landedSearch / search, false));
+}
+
+void BM_PlanNormal(benchmark::State& state)
+{
+    compareWithLanded(state, planCase(false));
+}
+
+void BM_PlanOctants(benchmark::State& state)
+{
+    compareWithLanded(state, planCase(true));
+}
+
+void BM_SolidNormal(benchmark::State& state)
+{
+    compareWithLanded(state, solidCase(false));
+}
+
+void BM_SolidOctants(benchmark::State& state)
+{
+    compareWithLanded(state, solidCase(true));
+}
+
+void BM_SolidSameName(benchmark::State& state)
+{
+    compareWithLanded(state, solidCase(false, 3));
+}
+
+// The hard case: the whole run through the grid, the landed search over two
+// rows of the middle bench, both per block.
+void BM_HardEveryBlock(benchmark::State& state)
+{
+    const double load = machineLoad();
+    const Case c = hardCase();
+    setUp(c);
+    RowPipeline::SetThreads(1);
+    SampleSearch::UseIndex(true);
+    const double sort = timed([] { PrepareEstimation(); }).wall;
+    Timing whole;
+    double process = 0.0;
+    for (auto _ : state)
+        whole = estimateOnce(&process);
+    const double blocks = static_cast<double>(theBlockModel().BlockCount());
+
+    CEstimationSettings& s = theEstimationSettings();
+    s.m_firstZ = s.m_lastZ = c.benches / 2;
+    s.m_firstY = c.rows / 2;
+    s.m_lastY = s.m_firstY + 1;
+    const double slice = 2.0 * c.columns;
+    const Timing fast = estimateOnce();
+    const std::uint64_t fastStore = storePrint();
+    SampleSearch::UseIndex(false);
+    const Timing landed = estimateOnce();
+    const bool same = storePrint() == fastStore;
+    SampleSearch::UseIndex(true);
+    RowPipeline::SetThreads(0);
+
+    // The slice's fixed costs (preparation, the grid's making) are the same
+    // for both searches: the landed search's cost per block is what it
+    // adds to them, on top of the grid's own per block.
+    const double perBlock = whole.wall / blocks;
+    const double landedPerBlock = std::max(0.0, landed.wall - fast.wall) / slice + perBlock;
+    const double run = whole.wall + process + sort;
+    state.counters["load"] = load;
+    state.counters["walk s"] = whole.wall;
+    state.counters["run s"] = run;
+    state.counters["us/block"] = 1e6 * perBlock;
+    state.counters["landed us/block"] = 1e6 * landedPerBlock;
+    state.counters["slice us/block"] = 1e6 * fast.wall / slice;
+    state.counters["xLanded"] = landedPerBlock / perBlock;
+    state.counters["cores"] = coresObtained(whole.cpu, whole.wall);
+    state.SetLabel(std::string(same ? "slice stores identical; " : "SLICE STORES DIFFER; ")
+                   + targetText("run s", 60.0, run, true, "the machine is shared: see the cores obtained"));
+}
+
+// The framework's inverse distance by script through the program's command,
+// and the same run with a script that only searches.
+void scriptCommand(benchmark::State& state, const Case& c)
+{
+    const double load = machineLoad();
+    setUp(c);
+    GeoEstimationByScript& script = theEstimationByScript();
+    script.setAssayToEstimate("Au");
+    script.setAssayDensity("Au");
+    script.setAssayRecovery("Au");
+    GeoEllipsoid ellipsoid;
+    ellipsoid.setEllipsoid(c.major, c.median, c.minor);
+    ellipsoid.setOrientation(c.azimuth, c.dip, 0);
+    script.setEllipsoid(ellipsoid);
+    script.setSearchParameters(c.octants ? 1 : 0, 1, 24, 1, 6, 0);
+    script.setMethod(0, 2, 1, 0);
+    CQuarrixDoc doc;
+    auto command = [&](const std::string& text) {
+        script.setScript(text);
+        theBlockModel().InitializeBlocks();
+        return timed([&] { doc.OnEstimateByScript(); }).wall;
+    };
+    const double searchOnly = command("double EstimateBlock( double cx, double cy, double cz )\n"
+                                      "{\n   return SearchComposites( cx, cy, cz ) ;\n}\n");
+    double full = 0.0;
+    for (auto _ : state)
+        full += command(GeoEstimationByScript::getPredefinedScript(1, 2, 1, 0));
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["load"] = load;
+    state.counters["command ms"] = 1000.0 * full / runs;
+    state.counters["search-only ms"] = 1000.0 * searchOnly;
+    state.counters["stored"] = static_cast<double>(theBlockModel().storedBlockCount);
+    // Even a search that took no time at all leaves the script's own work.
+    const double bound = full / runs / std::max(1e-9, full / runs - searchOnly);
+    state.SetLabel(targetText("any search could give", 3.0, bound, false,
+                              "the script's work for every sample found is the rest of the run"));
+}
+
+void BM_ScriptPlan(benchmark::State& state)
+{
+    scriptCommand(state, planCase(false));
+}
+
+void BM_ScriptSolid(benchmark::State& state)
+{
+    Case c = solidCase(false);
+    c.benches = 2;
+    scriptCommand(state, c);
+}
+
+} // namespace
+
+BENCHMARK(BM_PlanNormal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlanOctants)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SolidNormal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SolidOctants)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SolidSameName)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_HardEveryBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ScriptPlan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ScriptSolid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

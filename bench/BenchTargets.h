@@ -43,3 +43,14 @@ inline std::string targetText(const char* what, double target, double reached, b
         out += ": " + why;
     return out;
 }
+
+// The label of a run on 1, 2 and 8 workers: whether their stores agree,
+// the ratio of 8 to 1 beside the cores the 8 got, and the memory of 8 over
+// that of 1.
+inline std::string workersLabel(bool same, double ratio, double cores, double memory)
+{
+    char got[80];
+    std::snprintf(got, sizeof got, "the 8 workers got %.2f cores", cores);
+    return std::string(same ? "stores of 1, 2, 8 identical; " : "STORES OF 1, 2, 8 DIFFER; ")
+        + targetText("x8", 5.0, ratio, false, got) + "; " + targetText("memory x8", 1.5, memory, true);
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/estimation/BucketCell.h"
 #include "domain/estimation/SearchOctant.h"
 
 #include <algorithm>
@@ -82,12 +83,7 @@ public:
 private:
     std::int32_t CellOf(int axis, double value) const
     {
-        const double cell = std::floor((value - m_origin[axis]) / m_size[axis]);
-        if (!(cell > 0))
-            return 0;
-        if (cell >= m_cells[axis] - 1)
-            return m_cells[axis] - 1;
-        return static_cast<std::int32_t>(cell);
+        return bucketCell(value, m_origin[axis], m_size[axis], m_cells[axis]);
     }
     double Low(int axis, std::int32_t cell) const { return m_origin[axis] + cell * m_size[axis]; }
     double High(int axis, std::int32_t cell) const { return m_origin[axis] + (cell + 1) * m_size[axis]; }

@@ -30,6 +30,7 @@
 #include "flatfile/GeoUserFlatFile.h"
 
 #include "BenchTargets.h"
+#include "ClusteredSamples.h"
 #include "MachineLoad.h"
 
 #include <benchmark/benchmark.h>
@@ -264,10 +265,7 @@ void workers(benchmark::State& state, const std::vector<Composite>& composites, 
     state.counters["cores of 1"] = coresObtained(one.cpu, one.wall);
     state.counters["1 worker MiB"] = static_cast<double>(one.peak) / (1024.0 * 1024.0);
     state.counters["8 workers MiB"] = static_cast<double>(eight.peak) / (1024.0 * 1024.0);
-    char cpu[80];
-    std::snprintf(cpu, sizeof cpu, "the 8 workers got %.2f cores", cores);
-    state.SetLabel(std::string(same ? "stores of 1, 2, 8 identical; " : "STORES OF 1, 2, 8 DIFFER; ")
-                   + targetText("x8", 5.0, ratio, false, cpu) + "; " + targetText("memory x8", 1.5, memory, true));
+    state.SetLabel(workersLabel(same, ratio, cores, memory));
 }
 
 // 10^5 composites in 500 clusters over a kilometre cube, 40 x 40 x 10
@@ -275,16 +273,9 @@ void workers(benchmark::State& state, const std::vector<Composite>& composites, 
 // the memory the composites take beside the workers' own.
 std::vector<Composite> makeClusters()
 {
-    std::mt19937 random(31);
-    std::uniform_real_distribution<double> centre(50, 950), grade(0, 8);
-    std::normal_distribution<double> around(0, 20);
     std::vector<Composite> out;
-    for (int c = 0; c < 500; ++c) {
-        const double cx = centre(random), cy = centre(random), cz = centre(random);
-        for (int n = 0; n < 200; ++n)
-            out.push_back({cx + around(random), cy + around(random), cz + around(random), grade(random),
-                           "C" + std::to_string(c) + "H" + std::to_string(n / 40)});
-    }
+    for (const BenchSample& s : clusteredSamples())
+        out.push_back({s.x, s.y, s.z, s.grade, s.hole});
     return out;
 }
 

@@ -32,7 +32,7 @@
 #include "BenchTargets.h"
 #include "MachineLoad.h"
 #include "ResidentMemory.h"
-#include "estimation/Fingerprint.h"
+#include "EstimationBenchParts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,19 +62,9 @@ void buildModel(std::int32_t columns, std::int32_t rows, std::int32_t benches, i
                 unsigned seed)
 {
     application();
+    bench_estimation::auModel();
     CompositeModel& model = theCompositeModel();
-    model.Reset();
-    model.compiledFormulas.clear();
-    model.UpdateLoadedVariables({"Au"});
-    model.powers = {2.0};
-    model.minCutoffs = {0.0};
-    model.maxCutoffs = {0.0};
-    model.defaultValues = {0.0};
-    model.missingValues = {-99.0};
-    model.estimationFilter = {};
-    model.estimationTagCounts = {0, 0, 0};
     BlockModel& blocks = theBlockModel();
-    blocks.RemoveVariableFields({"Au"}, 0);
     blocks.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, columns - 1, rows - 1, benches - 1);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> x(0.0, 10.0 * columns), y(0.0, 10.0 * rows);
@@ -92,14 +82,7 @@ void buildModel(std::int32_t columns, std::int32_t rows, std::int32_t benches, i
     }
     model.compositeCount = composites;
     model.sortedByElevation = 0;
-    theSeamSet().Reset();
-    theSeamSet().seams[0].estimate = 1;
-    theSeamSet().estimateEntireModel = 1;
-    CProjectSettings& ps = theProjectSettings();
-    ps.m_nModelType = 0;
-    ps.m_nThicknessVariable = -1;
-    ps.m_bVariableSG = 0;
-    ps.m_nDebugLogFlags = 0;
+    bench_estimation::wholeModelSettings();
 }
 
 void estimationSettings(double radius, std::int32_t columns, std::int32_t rows, std::int32_t benches)
@@ -191,23 +174,6 @@ void BM_EstimateFlatDeposit(benchmark::State& state)
     estimate(state, 20000, true, false);
 }
 
-std::uint64_t storePrint()
-{
-    BlockModel& m = theBlockModel();
-    const CompositeModel& c = theCompositeModel();
-    Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
-    Fingerprint f;
-    for (std::int64_t n = 0; n < m.BlockCount(); ++n) {
-        if (!m.GetBlock(n, b, false, false, false, false, 0))
-            continue;
-        f.add(static_cast<std::int32_t>(n));
-        f.add(b.status);
-        f.add(b.values[0][0]);
-        f.add(b.sampleCounts[0][0]);
-    }
-    return f.hash;
-}
-
 // 1, 2 and 8 threads on one model in the same run: the walk's time, the
 // cores each run got, the peak of the resident memory above what the
 // process held before the run, and whether the three stores are the same.
@@ -240,7 +206,7 @@ void workers(benchmark::State& state, std::int32_t columns, std::int32_t rows, s
             r.cpu += processCpuSeconds() - cpu;
             r.wall += wall;
             r.peak = std::max(r.peak, statusMegabytes("VmHWM") - before);
-            r.store = storePrint();
+            r.store = bench_estimation::storedBlockPrint();
         }
     }
     RowPipeline::SetThreads(0);
@@ -258,11 +224,7 @@ void workers(benchmark::State& state, std::int32_t columns, std::int32_t rows, s
     state.counters["1 thread MiB"] = one.peak;
     state.counters["8 threads MiB"] = eight.peak;
     const double memory = one.peak > 0 ? eight.peak / one.peak : 0.0;
-    char cpu[80];
-    std::snprintf(cpu, sizeof cpu, "the 8 threads got %.2f cores", cores);
-    state.SetLabel(std::string(same ? "stores of 1, 2, 8 identical; " : "STORES OF 1, 2, 8 DIFFER; ")
-                   + targetText("x8", 5.0, ratio, false, cpu) + "; "
-                   + targetText("memory x8", 1.5, memory, true));
+    state.SetLabel(workersLabel(same, ratio, cores, memory));
 }
 
 void BM_WorkersOneBench(benchmark::State& state)

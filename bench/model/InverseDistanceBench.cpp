@@ -31,6 +31,8 @@
 #include "OffscreenApplication.h"
 
 #include "BenchTargets.h"
+#include "ClusteredSamples.h"
+#include "EstimationBenchParts.h"
 #include "MachineLoad.h"
 
 #include "model/BlockEstimation.h"
@@ -46,7 +48,6 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "domain/estimation/GeoEstimationByScript.h"
-#include "estimation/Fingerprint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,46 +65,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Sample {
-    double x, y, z;
-    float grade;
-    std::string hole;
-};
-
 struct Case {
     std::int32_t columns, rows, benches;
     double blockSize, originZ;
-    std::vector<Sample> samples;
+    std::vector<BenchSample> samples;
     double major, median, minor, azimuth, dip;
     bool octants = false;
     std::int32_t sameName = 0;
 };
 
-std::vector<Sample> spread(int count, double x, double y, double z0, double z1, unsigned seed, int perHole)
+std::vector<BenchSample> spread(int count, double x, double y, double z0, double z1, unsigned seed, int perHole)
 {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> across(0, x), along(0, y), down(z0, z1);
-    std::uniform_real_distribution<float> grade(0.1f, 8.0f);
-    std::vector<Sample> out;
+    std::uniform_real_distribution<double> across(0, x), along(0, y), down(z0, z1), grade(0.1, 8.0);
+    std::vector<BenchSample> out;
     for (int n = 0; n < count; ++n)
         out.push_back({across(random), along(random), down(random), grade(random), "DH" + std::to_string(n / perHole)});
-    return out;
-}
-
-// 500 clusters of 200 composites, 40 to a hole, about 20 m across.
-std::vector<Sample> clusters()
-{
-    std::mt19937 random(31);
-    std::uniform_real_distribution<double> centre(50, 950);
-    std::normal_distribution<double> around(0, 20);
-    std::uniform_real_distribution<float> grade(0.1f, 8.0f);
-    std::vector<Sample> out;
-    for (int c = 0; c < 500; ++c) {
-        const double cx = centre(random), cy = centre(random), cz = centre(random);
-        for (int n = 0; n < 200; ++n)
-            out.push_back({cx + around(random), cy + around(random), cz + around(random), grade(random),
-                           "C" + std::to_string(c) + "H" + std::to_string(n / 40)});
-    }
     return out;
 }
 
@@ -124,7 +101,7 @@ Case solidCase(bool octants, std::int32_t sameName = 0)
 
 Case hardCase()
 {
-    return {100, 100, 100, 10.0, 5.0, clusters(), 5000, 5000, 5000, 90, 0};
+    return {100, 100, 100, 10.0, 5.0, clusteredSamples(), 5000, 5000, 5000, 90, 0};
 }
 
 void application()
@@ -136,42 +113,25 @@ void application()
 void setUp(const Case& c)
 {
     application();
+    bench_estimation::auModel();
     CompositeModel& model = theCompositeModel();
-    model.Reset();
-    model.compiledFormulas.clear();
-    model.UpdateLoadedVariables({"Au"});
-    model.powers = {2.0};
-    model.minCutoffs = {0.0};
-    model.maxCutoffs = {0.0};
-    model.defaultValues = {0.0};
-    model.missingValues = {-99.0};
-    model.estimationFilter = {};
-    model.estimationTagCounts = {0, 0, 0};
     BlockModel& blocks = theBlockModel();
-    blocks.RemoveVariableFields({"Au"}, 0);
     const double half = c.blockSize / 2;
     blocks.SetUpGrid(c.blockSize, c.blockSize, c.blockSize, half, half, c.originZ, 0, 0, 0, c.columns - 1, c.rows - 1,
                      c.benches - 1);
     model.composites.clear();
-    for (const Sample& s : c.samples) {
+    for (const BenchSample& s : c.samples) {
         Composite composite(1, 0);
         composite.name = s.hole;
         composite.x = s.x;
         composite.y = s.y;
         composite.z = s.z;
-        composite.values[0] = s.grade;
+        composite.values[0] = static_cast<float>(s.grade);
         model.composites.push_back(std::move(composite));
     }
     model.compositeCount = static_cast<std::int32_t>(model.composites.size());
     model.sortedByElevation = 0;
-    theSeamSet().Reset();
-    theSeamSet().seams[0].estimate = 1;
-    theSeamSet().estimateEntireModel = 1;
-    CProjectSettings& ps = theProjectSettings();
-    ps.m_nModelType = 0;
-    ps.m_nThicknessVariable = -1;
-    ps.m_bVariableSG = 0;
-    ps.m_nDebugLogFlags = 0;
+    bench_estimation::wholeModelSettings();
 
     CEstimationSettings& s = theEstimationSettings();
     s.Reset();
@@ -192,23 +152,6 @@ void setUp(const Case& c)
     s.m_lastX = c.columns - 1;
     s.m_lastY = c.rows - 1;
     s.m_lastZ = c.benches - 1;
-}
-
-std::uint64_t storePrint()
-{
-    BlockModel& m = theBlockModel();
-    const CompositeModel& c = theCompositeModel();
-    Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
-    Fingerprint f;
-    for (std::int64_t n = 0; n < m.BlockCount(); ++n) {
-        if (!m.GetBlock(n, b, false, false, false, false, 0))
-            continue;
-        f.add(static_cast<std::int32_t>(n));
-        f.add(b.status);
-        f.add(b.values[0][0]);
-        f.add(b.sampleCounts[0][0]);
-    }
-    return f.hash;
 }
 
 struct Timing {
@@ -290,7 +233,7 @@ void compareWithLanded(benchmark::State& state, const Case& c)
 
     SampleSearch::UseIndex(false);
     const Timing landed = estimateOnce();
-    const std::uint64_t landedStore = storePrint();
+    const std::uint64_t landedStore = bench_estimation::storedBlockPrint();
     SampleSearch::UseIndex(true);
     Timing indexed;
     double process = 0.0;
@@ -299,7 +242,7 @@ void compareWithLanded(benchmark::State& state, const Case& c)
         indexed.wall += t.wall;
         indexed.cpu += t.cpu;
     }
-    const bool same = storePrint() == landedStore;
+    const bool same = bench_estimation::storedBlockPrint() == landedStore;
     RowPipeline::SetThreads(0);
     const double landedSearch = searchSeconds(false);
     const double search = searchSeconds(true);
@@ -374,10 +317,10 @@ void BM_HardEveryBlock(benchmark::State& state)
     s.m_lastY = s.m_firstY + 1;
     const double slice = 2.0 * c.columns;
     const Timing fast = estimateOnce();
-    const std::uint64_t fastStore = storePrint();
+    const std::uint64_t fastStore = bench_estimation::storedBlockPrint();
     SampleSearch::UseIndex(false);
     const Timing landed = estimateOnce();
-    const bool same = storePrint() == fastStore;
+    const bool same = bench_estimation::storedBlockPrint() == fastStore;
     SampleSearch::UseIndex(true);
     RowPipeline::SetThreads(0);
 

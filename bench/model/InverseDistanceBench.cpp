@@ -343,7 +343,8 @@ void BM_HardEveryBlock(benchmark::State& state)
 }
 
 // The framework's inverse distance by script through the program's command,
-// and the same run with a script that only searches.
+// by the bucket grid and by the landed scan, and the same run with a script
+// that only searches.
 void scriptCommand(benchmark::State& state, const Case& c)
 {
     const double load = machineLoad();
@@ -359,25 +360,46 @@ void scriptCommand(benchmark::State& state, const Case& c)
     script.setSearchParameters(c.octants ? 1 : 0, 1, 24, 1, 6, 0);
     script.setMethod(0, 2, 1, 0);
     CQuarrixDoc doc;
-    auto command = [&](const std::string& text) {
+    auto command = [&](const std::string& text, bool landed = false) {
         script.setScript(text);
+        script.setExhaustiveSearch(landed);
         theBlockModel().InitializeBlocks();
-        return timed([&] { doc.OnEstimateByScript(); }).wall;
+        const double seconds = timed([&] { doc.OnEstimateByScript(); }).wall;
+        script.setExhaustiveSearch(false);
+        return seconds;
     };
-    const double searchOnly = command("double EstimateBlock( double cx, double cy, double cz )\n"
-                                      "{\n   return SearchComposites( cx, cy, cz ) ;\n}\n");
+    const std::string searchOnlyScript = "double EstimateBlock( double cx, double cy, double cz )\n"
+                                         "{\n   return SearchComposites( cx, cy, cz ) ;\n}\n";
+    const std::string idw = GeoEstimationByScript::getPredefinedScript(1, 2, 1, 0);
+    const double landedSearchOnly = command(searchOnlyScript, true);
+    const double landed = command(idw, true);
+    const std::uint64_t landedStore = bench_estimation::storedBlockPrint();
+    const double searchOnly = command(searchOnlyScript);
     double full = 0.0;
+    const double cpu = processCpuSeconds();
     for (auto _ : state)
-        full += command(GeoEstimationByScript::getPredefinedScript(1, 2, 1, 0));
+        full += command(idw);
+    const bool same = bench_estimation::storedBlockPrint() == landedStore;
     const auto runs = static_cast<double>(state.iterations());
+    const double run = full / runs;
     state.counters["load"] = load;
-    state.counters["command ms"] = 1000.0 * full / runs;
+    state.counters["command ms"] = 1000.0 * run;
+    state.counters["landed ms"] = 1000.0 * landed;
+    state.counters["xLanded"] = landed / run;
     state.counters["search-only ms"] = 1000.0 * searchOnly;
+    state.counters["landed search-only ms"] = 1000.0 * landedSearchOnly;
+    state.counters["xSearch"] = landedSearchOnly / searchOnly;
+    state.counters["cores"] = coresObtained(processCpuSeconds() - cpu, full);
     state.counters["stored"] = static_cast<double>(theBlockModel().storedBlockCount);
     // Even a search that took no time at all leaves the script's own work.
-    const double bound = full / runs / std::max(1e-9, full / runs - searchOnly);
-    state.SetLabel(targetText("any search could give", 3.0, bound, false,
-                              "the script's work for every sample found is the rest of the run"));
+    const double bound = landed / std::max(1e-9, landed - landedSearchOnly);
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "the script's work for every sample found is %.0f%% of the landed run: no search could give "
+                  "more than x%.2f",
+                  100.0 * (1.0 - landedSearchOnly / landed), bound);
+    state.SetLabel(std::string(same ? "stores identical; " : "STORES DIFFER; ")
+                   + targetText("xLanded", 3.0, landed / run, false, why));
 }
 
 void BM_ScriptPlan(benchmark::State& state)

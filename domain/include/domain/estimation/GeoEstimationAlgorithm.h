@@ -158,6 +158,11 @@ public:
     const std::string& getCompositeError() const { return m_compositeError; }
     std::size_t getCompositeCount() const { return composites.size(); }
 
+    // Searches scan the whole row window and rank every composite inside by
+    // a stable sort, without the bucket grid: the plain form the grid must
+    // agree with, kept to check and measure it by. Copies take it along.
+    void setExhaustiveSearch(bool exhaustive) { m_exhaustiveSearch = exhaustive; }
+
     // Fills m (row-major) with the rotation from world offsets into the frame
     // of an ellipsoid given by azimuth, dip and spin in degrees. The angles
     // are taken as a = 90 - azimuth, b = -dip and c = spin; flag 0 takes the
@@ -231,10 +236,6 @@ protected:
         return !m_exhaustiveSearch && nSearchType == 0 && !bLimitNbSamplesPerDrillhole
             && need >= nMinNbGlobalSamples && need > 0;
     }
-    // Searches scan the whole row window and rank every composite inside by
-    // a stable sort, without the bucket grid: the plain form the grid must
-    // agree with, kept to check and measure it by. Copies take it along.
-    void setExhaustiveSearch(bool exhaustive) { m_exhaustiveSearch = exhaustive; }
     std::int32_t DistanceSearch(double x, double y, double z);
     std::int32_t OctantSearch(double x, double y, double z);
     std::int32_t LimitNbSamplesPerDrillhole(std::int32_t count);

@@ -402,9 +402,13 @@ void scriptCommand(benchmark::State& state, const Case& c)
                    + targetText("xLanded", 3.0, landed / run, false, why));
 }
 
+// A fifth of the plan's rows: every block's script weighs all 500
+// composites, which the ratio does not need four times over the plan.
 void BM_ScriptPlan(benchmark::State& state)
 {
-    scriptCommand(state, planCase(false));
+    Case c = planCase(false);
+    c.rows = 60;
+    scriptCommand(state, c);
 }
 
 void BM_ScriptSolid(benchmark::State& state)

@@ -15,35 +15,50 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
 
-// A solver that fingerprints every search (every entry, in order) and every
-// block it stores, before the store rounds the values.
-class FingerprintKriging : public RecordingKriging {
+// An estimator that fingerprints the last search of every block: its
+// indices, then up to the first `most` entries in order.
+template <typename Estimator>
+class SearchPrinting : public Estimator {
 public:
     Fingerprint searches;
 
-    explicit FingerprintKriging(bool exhaustive) { setExhaustiveSearch(exhaustive); }
+    explicit SearchPrinting(bool exhaustive) { this->setExhaustiveSearch(exhaustive); }
 
-    void estimateBlock(std::int32_t i, std::int32_t j, std::int32_t k, GeoGridValues* values) override
+protected:
+    void printSearch(std::int32_t i, std::int32_t j, std::int32_t k, std::int32_t most)
     {
-        RecordingKriging::estimateBlock(i, j, k, values);
         searches.add(i);
         searches.add(j);
         searches.add(k);
-        // The samples a system can take: the nearest, up to the most.
         std::int32_t index = 0;
         double distance = 0;
-        for (std::int32_t n = 0; n < nMaxNbGlobalSamples && GetSample(n, &index, &distance); ++n) {
-            const EstimationComposite* c = getSearchComposite(n);
+        for (std::int32_t n = 0; n < most && this->GetSample(n, &index, &distance); ++n) {
+            const EstimationComposite* c = this->getSearchComposite(n);
             searches.add(distance);
             searches.add(c->x);
             searches.add(c->y);
             searches.add(c->z);
             searches.add(c->value);
         }
+    }
+};
+
+// A solver that fingerprints every search (every entry, in order) and every
+// block it stores, before the store rounds the values.
+class FingerprintKriging : public SearchPrinting<RecordingKriging> {
+public:
+    using SearchPrinting::SearchPrinting;
+
+    void estimateBlock(std::int32_t i, std::int32_t j, std::int32_t k, GeoGridValues* values) override
+    {
+        RecordingKriging::estimateBlock(i, j, k, values);
+        // The samples a system can take: the nearest, up to the most.
+        printSearch(i, j, k, nMaxNbGlobalSamples);
     }
 
     std::uint64_t blockPrint()
@@ -169,28 +184,14 @@ namespace {
 
 // The estimator by script, fingerprinting every block's last search (every
 // entry, in order) as the built-in method or the script left it.
-class FingerprintScript : public GeoEstimationByScript {
+class FingerprintScript : public SearchPrinting<GeoEstimationByScript> {
 public:
-    Fingerprint searches;
-
-    explicit FingerprintScript(bool exhaustive) { setExhaustiveSearch(exhaustive); }
+    using SearchPrinting::SearchPrinting;
 
     void estimateBlock(std::int32_t i, std::int32_t j, std::int32_t k, GeoGridValues* values) override
     {
         GeoEstimationByScript::estimateBlock(i, j, k, values);
-        searches.add(i);
-        searches.add(j);
-        searches.add(k);
-        std::int32_t index = 0;
-        double distance = 0;
-        for (std::int32_t n = 0; GetSample(n, &index, &distance); ++n) {
-            const EstimationComposite* c = getSearchComposite(n);
-            searches.add(distance);
-            searches.add(c->x);
-            searches.add(c->y);
-            searches.add(c->z);
-            searches.add(c->value);
-        }
+        printSearch(i, j, k, std::numeric_limits<std::int32_t>::max());
     }
 };
 

@@ -48,6 +48,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "domain/estimation/GeoEstimationByScript.h"
+#include "domain/estimation/GeoKrigingLegacy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -295,6 +296,52 @@ void BM_SolidSameName(benchmark::State& state)
     compareWithLanded(state, solidCase(false, 3));
 }
 
+// Kriging's search, open to the benchmark: the bench's working list, the
+// row's window and the nearest samples.
+class KrigingSearch : public GeoKrigingLegacy {
+public:
+    using GeoKrigingLegacy::CalcCompositeRangeForBenches;
+    using GeoKrigingLegacy::CalcCompositeRangeForColumn;
+    using GeoKrigingLegacy::NearestSearch;
+};
+
+// Kriging's search for the nearest the program's run keeps, over the blocks
+// of benches first..last of the case, in seconds.
+double krigingSearchSeconds(const Case& c, std::int32_t first, std::int32_t last)
+{
+    KrigingSearch kriging;
+    GeoBlocksGrid grid;
+    // The centres of the program's model; the search counts blocks from 0.
+    const double half = c.blockSize / 2;
+    grid.setGridA(c.blockSize, c.blockSize, c.blockSize, half, half, c.originZ, 1, 1, 1, c.columns, c.rows,
+                  c.benches);
+    kriging.setGrid(grid);
+    GeoEllipsoid ellipsoid;
+    ellipsoid.setEllipsoid(c.major, c.median, c.minor);
+    ellipsoid.setOrientation(c.azimuth, c.dip, 0);
+    kriging.setEllipsoid(ellipsoid);
+    const std::int32_t most = theEstimationSettings().m_maxSamples;
+    kriging.setSearchParameters(0, 1, most, 0, 0, 0);
+    for (const BenchSample& sample : c.samples)
+        kriging.addComposite(sample.x, sample.y, sample.z, sample.grade, sample.hole, 1, 1);
+    kriging.initialize();
+    std::int64_t found = 0;
+    const double seconds = timed([&] {
+        for (std::int32_t k = first; k <= last; ++k) {
+            kriging.CalcCompositeRangeForBenches(k);
+            for (std::int32_t j = 0; j < c.rows; ++j) {
+                kriging.CalcCompositeRangeForColumn(j);
+                for (std::int32_t i = 0; i < c.columns; ++i)
+                    found += kriging.NearestSearch(grid.getXGridOrigin() + i * c.blockSize,
+                                                   grid.getYGridOrigin() + j * c.blockSize,
+                                                   grid.getZGridOrigin() + k * c.blockSize, most);
+            }
+        }
+    }).wall;
+    benchmark::DoNotOptimize(found);
+    return seconds;
+}
+
 // The hard case: the whole run through the grid, the landed search over two
 // rows of the middle bench, both per block.
 void BM_HardEveryBlock(benchmark::State& state)
@@ -322,6 +369,15 @@ void BM_HardEveryBlock(benchmark::State& state)
     const Timing landed = estimateOnce();
     const bool same = bench_estimation::storedBlockPrint() == fastStore;
     SampleSearch::UseIndex(true);
+
+    // Both searches alone over the same benches: the program's and kriging's.
+    s.m_firstZ = c.benches / 2 - 2;
+    s.m_lastZ = c.benches / 2 + 2;
+    s.m_firstY = 0;
+    s.m_lastY = c.rows - 1;
+    const double searchBlocks = 5.0 * c.rows * c.columns;
+    const double search = searchSeconds(true) / searchBlocks;
+    const double kriging = krigingSearchSeconds(c, s.m_firstZ, s.m_lastZ) / searchBlocks;
     RowPipeline::SetThreads(0);
 
     // The slice's fixed costs (preparation, the grid's making) are the same
@@ -338,8 +394,12 @@ void BM_HardEveryBlock(benchmark::State& state)
     state.counters["slice us/block"] = 1e6 * fast.wall / slice;
     state.counters["xLanded"] = landedPerBlock / perBlock;
     state.counters["cores"] = coresObtained(whole.cpu, whole.wall);
+    state.counters["search us/block"] = 1e6 * search;
+    state.counters["kriging search us/block"] = 1e6 * kriging;
+    state.counters["xKriging"] = kriging / search;
     state.SetLabel(std::string(same ? "slice stores identical; " : "SLICE STORES DIFFER; ")
-                   + targetText("run s", 60.0, run, true, "the machine is shared: see the cores obtained"));
+                   + targetText("run s", 60.0, run, true, "the machine is shared: see the cores obtained") + "; "
+                   + targetText("search against kriging's", 1.0, kriging / search, false));
 }
 
 // The framework's inverse distance by script through the program's command,

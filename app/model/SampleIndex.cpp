@@ -140,12 +140,52 @@ SampleIndex::SampleIndex(const std::vector<Entry>& points, const double (*rotati
                 ++m_totals[g];
             }
     }
+    // Each cell's tally, then added up along k, j and i in turn.
+    const std::size_t ni = static_cast<std::size_t>(m_cells[0]) + 1, nj = static_cast<std::size_t>(m_cells[1]) + 1;
+    const std::size_t box = ni * nj * stride;
+    m_boxes.assign(groups * box, 0);
+    for (std::size_t g = 0; g < groups; ++g) {
+        std::int32_t* b = &m_boxes[g * box];
+        for (std::size_t i = 0; i + 1 < ni; ++i)
+            for (std::size_t j = 0; j + 1 < nj; ++j) {
+                const std::int32_t* column = &m_prefix[(g * m_columns + ColumnOf(static_cast<std::int32_t>(i),
+                                                                                    static_cast<std::int32_t>(j)))
+                                                       * stride];
+                for (std::size_t k = 0; k + 1 < stride; ++k)
+                    b[((i + 1) * nj + j + 1) * stride + k + 1] = column[k + 1];
+            }
+        for (std::size_t i = 1; i < ni; ++i)
+            for (std::size_t j = 1; j < nj; ++j)
+                for (std::size_t k = 1; k < stride; ++k)
+                    b[(i * nj + j) * stride + k] += b[(i * nj + j) * stride + k - 1];
+        for (std::size_t i = 1; i < ni; ++i)
+            for (std::size_t j = 1; j < nj; ++j)
+                for (std::size_t k = 1; k < stride; ++k)
+                    b[(i * nj + j) * stride + k] += b[(i * nj + j - 1) * stride + k];
+        for (std::size_t i = 1; i < ni; ++i)
+            for (std::size_t j = 1; j < nj; ++j)
+                for (std::size_t k = 1; k < stride; ++k)
+                    b[(i * nj + j) * stride + k] += b[((i - 1) * nj + j) * stride + k];
+    }
     for (std::size_t g = 0; g < groups; ++g)
         for (std::size_t column = 0; column < m_columns; ++column) {
             std::int32_t* prefix = &m_prefix[(g * m_columns + column) * stride];
             for (std::size_t level = 1; level < stride; ++level)
                 prefix[level] += prefix[level - 1];
         }
+}
+
+std::int32_t SampleIndex::BoxTally(std::size_t g, const std::int32_t low[3], const std::int32_t high[3]) const
+{
+    const std::size_t nj = static_cast<std::size_t>(m_cells[1]) + 1, nk = static_cast<std::size_t>(m_cells[2]) + 1;
+    const std::int32_t* b = &m_boxes[g * (static_cast<std::size_t>(m_cells[0]) + 1) * nj * nk];
+    auto at = [&](std::int32_t i, std::int32_t j, std::int32_t k) {
+        return b[(static_cast<std::size_t>(i) * nj + static_cast<std::size_t>(j)) * nk + static_cast<std::size_t>(k)];
+    };
+    const std::int32_t i0 = low[0], j0 = low[1], k0 = low[2];
+    const std::int32_t i1 = high[0] + 1, j1 = high[1] + 1, k1 = high[2] + 1;
+    return at(i1, j1, k1) - at(i0, j1, k1) - at(i1, j0, k1) - at(i1, j1, k0) + at(i0, j0, k1) + at(i0, j1, k0)
+        + at(i1, j0, k0) - at(i0, j0, k0);
 }
 
 void SampleIndex::ToFrame(const double world[3], double frame[3]) const

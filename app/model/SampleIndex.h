@@ -62,6 +62,13 @@ public:
     template <typename Point, typename Whole>
     void ForEachReached(const double q[3], bool octants, bool everyPoint, Point&& point, Whole&& whole) const;
 
+    // With the whole grid inside the ellipsoid (HoldsAll): the tallies of
+    // the octants around q. Boxes of cells certainly on one side of each
+    // plane through q go to add(group, octant, tally); the points of the
+    // cells across a plane go to point(entry).
+    template <typename Point, typename Add>
+    void CountOctants(const double q[3], Point&& point, Add&& add) const;
+
     // The tally of group g over cells first..last of a column.
     std::int32_t Tally(std::size_t g, std::size_t column, std::int32_t first, std::int32_t last) const
     {
@@ -153,6 +160,9 @@ private:
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_starts;
     std::vector<std::int32_t> m_prefix; // [group][column][cell + 1]
+    // [group][i + 1][j + 1][k + 1]: the tally of the cells below i, j and k.
+    std::vector<std::int32_t> m_boxes;
+    std::int32_t BoxTally(std::size_t g, const std::int32_t low[3], const std::int32_t high[3]) const;
     std::vector<std::int32_t> m_totals;
 };
 
@@ -237,6 +247,56 @@ void SampleIndex::ForEachReached(const double q[3], bool octants, bool everyPoin
                 whole(column, above, in1, searchOctant(ox, oy, 1.0));
         }
     }
+}
+
+template <typename Point, typename Add>
+void SampleIndex::CountOctants(const double q[3], Point&& point, Add&& add) const
+{
+    if (m_entries.empty())
+        return;
+    const double margin = Margin(q);
+    // Per axis the cells certainly below q (0..below), across it and
+    // certainly at or above it (above..last): the sides go in that order.
+    std::int32_t below[3], above[3];
+    for (int a = 0; a < 3; ++a) {
+        auto side = [&](std::int32_t cell) { return Side(a, q[a], Low(a, cell), High(a, cell), margin); };
+        const std::int32_t n = m_cells[a];
+        std::int32_t b = CellOf(a, q[a]);
+        while (b >= 0 && side(b) >= 0)
+            --b;
+        while (b + 1 < n && side(b + 1) < 0)
+            ++b;
+        std::int32_t t = std::max(b + 1, CellOf(a, q[a]));
+        while (t < n && side(t) <= 0)
+            ++t;
+        while (t - 1 > b && side(t - 1) > 0)
+            --t;
+        below[a] = b;
+        above[a] = t;
+    }
+    for (int sx = 0; sx < 3; ++sx)
+        for (int sy = 0; sy < 3; ++sy)
+            for (int sz = 0; sz < 3; ++sz) {
+                const int sides[3] = {sx, sy, sz};
+                std::int32_t low[3], high[3];
+                bool empty = false;
+                for (int a = 0; a < 3; ++a) {
+                    low[a] = sides[a] == 0 ? 0 : sides[a] == 1 ? below[a] + 1 : above[a];
+                    high[a] = sides[a] == 0 ? below[a] : sides[a] == 1 ? above[a] - 1 : m_cells[a] - 1;
+                    empty = empty || low[a] > high[a];
+                }
+                if (empty)
+                    continue;
+                if (sx != 1 && sy != 1 && sz != 1) {
+                    const int octant = searchOctant(sx - 1.0, sy - 1.0, sz - 1.0);
+                    for (std::size_t g = 0; g < m_groups; ++g)
+                        add(g, octant, BoxTally(g, low, high));
+                    continue;
+                }
+                for (std::int32_t i = low[0]; i <= high[0]; ++i)
+                    for (std::int32_t j = low[1]; j <= high[1]; ++j)
+                        VisitCells(ColumnOf(i, j), low[2], high[2], point);
+            }
 }
 
 template <typename Visit, typename Enough>

@@ -570,6 +570,12 @@ bool SampleSearch::SearchBlock(SampleLists& lists, std::int32_t first, std::int3
         // their tallies; then the nearest, ring by ring.
         if (!m_octant && index.HoldsAll(q)) {
             std::copy(index.Totals().begin(), index.Totals().end(), tallies.begin());
+        } else if (index.HoldsAll(q)) {
+            index.CountOctants(
+                q, [&](const SampleIndex::Entry& e) { considerEntry(e, true, false); },
+                [&](std::size_t a, int octant, std::int32_t tally) {
+                    tallies[a * kOctants + static_cast<std::size_t>(octant)] += tally;
+                });
         } else {
             index.ForEachReached(
                 q, m_octant, false, [&](const SampleIndex::Entry& e) { considerEntry(e, true, false); },

@@ -314,49 +314,59 @@ TEST_F(SampleIndexTest, TheGridFindsWhatTheScanFinds)
         {"beyond the data, 30 nearest", 2000, 2000, 800, 60, 5, 0, 0, 30, 0, 0, 1},
         {"octants, 3 each of 20", 70, 50, 30, 120, -15, 5, 1, 20, 3, 0, 0},
         {"octants beyond the data", 2000, 1500, 900, 10, 0, 0, 1, 24, 4, 0, 1},
+        {"octants beyond the data, upright", 2000, 2000, 900, 90, 0, 0, 1, 24, 4, 0, 0},
         {"same-name limit", 70, 50, 30, 120, -15, 5, 0, 10, 0, 2, 0},
         {"every sample kept", 50, 50, 20, 90, 0, 0, 0, 0, 0, 0, 0},
     };
     std::mt19937 random(17);
-    setComposites(scattered(random, 1500));
+    const std::vector<Composite> spread = scattered(random, 1500);
+    // The same in plan, on the level of one bench's centres: offsets of
+    // exactly 0 across the octants' plane there.
+    std::vector<Composite> plan = spread;
+    for (Composite& composite : plan)
+        composite.z = 330;
     std::uniform_real_distribution<double> x(511900, 512400), y(7119900, 7120400), z(280, 380);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ellipsoidOf(c.major, c.median, c.minor, c.azimuth, c.dip, c.spin);
-        searchSettings(c.octants, c.maxSamples, 2, c.perOctant, c.sameName, c.anisotropic);
-        PrepareEstimation();
-        const CompositeModel& model = theCompositeModel();
-        const SampleSearch search(model, theEstimationSettings(), theProjectSettings());
-        ASSERT_TRUE(search.Indexed());
-        const std::size_t keep = !search.SameNameLimited() && c.maxSamples >= 1
-            ? static_cast<std::size_t>(c.maxSamples)
-            : std::numeric_limits<std::size_t>::max();
-        SampleSearch::Scratch scratch;
-        SampleLists grid, scan;
-        std::size_t found = 0;
-        for (int n = 0; n < 400; ++n) {
-            const std::int32_t k = n % 7;
-            double centre[3];
-            m.GetBlockCoordinates(n % 16, n / 16 % 16, k, centre[0], centre[1], centre[2]);
-            if (n % 2) {
-                centre[0] = x(random);
-                centre[1] = y(random);
+    for (const Case& c : cases)
+        for (const bool flat : {false, true}) {
+            if (flat && !c.octants)
+                continue;
+            SCOPED_TRACE(testing::Message() << c.name << (flat ? ", in plan" : ""));
+            setComposites(flat ? plan : spread);
+            ellipsoidOf(c.major, c.median, c.minor, c.azimuth, c.dip, c.spin);
+            searchSettings(c.octants, c.maxSamples, 2, c.perOctant, c.sameName, c.anisotropic);
+            PrepareEstimation();
+            const CompositeModel& model = theCompositeModel();
+            const SampleSearch search(model, theEstimationSettings(), theProjectSettings());
+            ASSERT_TRUE(search.Indexed());
+            const std::size_t keep = !search.SameNameLimited() && c.maxSamples >= 1
+                ? static_cast<std::size_t>(c.maxSamples)
+                : std::numeric_limits<std::size_t>::max();
+            SampleSearch::Scratch scratch;
+            SampleLists grid, scan;
+            std::size_t found = 0;
+            for (int n = 0; n < 400; ++n) {
+                const std::int32_t k = n % 7;
+                double centre[3];
+                m.GetBlockCoordinates(n % 16, n / 16 % 16, k, centre[0], centre[1], centre[2]);
+                if (n % 2) {
+                    centre[0] = x(random);
+                    centre[1] = y(random);
+                }
+                const std::int32_t first = model.windowFirst.at(static_cast<std::size_t>(k));
+                const std::int32_t last = model.windowLast.at(static_cast<std::size_t>(k));
+                ASSERT_TRUE(search.SearchBlock(grid, first, last, centre, scratch, keep));
+                search.Composites().RowCandidates(first, last, centre[1], search.Ellipsoid().ReachY(), scratch.candidates);
+                if (c.octants)
+                    search.SearchCandidatesByOctant(scan, scratch.candidates, centre, scratch);
+                else
+                    search.SearchCandidates(scan, scratch.candidates, centre, keep);
+                ASSERT_EQ(grid.counts, scan.counts) << "block " << n;
+                ASSERT_EQ(grid.indices, scan.indices) << "block " << n;
+                ASSERT_EQ(grid.distances, scan.distances) << "block " << n;
+                found += static_cast<std::size_t>(scan.counts[0]);
             }
-            const std::int32_t first = model.windowFirst.at(static_cast<std::size_t>(k));
-            const std::int32_t last = model.windowLast.at(static_cast<std::size_t>(k));
-            ASSERT_TRUE(search.SearchBlock(grid, first, last, centre, scratch, keep));
-            search.Composites().RowCandidates(first, last, centre[1], search.Ellipsoid().ReachY(), scratch.candidates);
-            if (c.octants)
-                search.SearchCandidatesByOctant(scan, scratch.candidates, centre, scratch);
-            else
-                search.SearchCandidates(scan, scratch.candidates, centre, keep);
-            ASSERT_EQ(grid.counts, scan.counts) << "block " << n;
-            ASSERT_EQ(grid.indices, scan.indices) << "block " << n;
-            ASSERT_EQ(grid.distances, scan.distances) << "block " << n;
-            found += static_cast<std::size_t>(scan.counts[0]);
+            EXPECT_GT(found, 400u) << "the case must find samples to compare";
         }
-        EXPECT_GT(found, 400u) << "the case must find samples to compare";
-    }
     // A window that does not hold all the ellipsoid reaches is left to the
     // scan; so is every search with the grid switched off.
     const SampleSearch search(theCompositeModel(), theEstimationSettings(), theProjectSettings());

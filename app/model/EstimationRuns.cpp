@@ -66,6 +66,9 @@ struct ThreadScratch {
     SampleLists lists;
     std::vector<double> values;
     std::vector<std::int32_t> used;
+    // Whether the candidates hold the row's, for the blocks the bucket grid
+    // leaves to the scan.
+    bool rowReady = false;
 };
 
 class EstimationRun {
@@ -85,7 +88,8 @@ private:
     bool ReadAndCheck(std::int64_t number, Block& block);
     void ComputeRow(RowSlot& slot, ThreadScratch& scratch) const;
     void RowCandidates(std::int32_t bench, std::int32_t row, ThreadScratch& scratch) const;
-    std::int32_t Estimate(const Block& block, ThreadScratch& scratch, std::string* listing) const;
+    std::int32_t Estimate(const Block& block, std::int32_t bench, std::int32_t row, ThreadScratch& scratch,
+                          std::string* listing) const;
     void CommitRow(RowSlot& slot);
     void Apply(Block& block, std::int64_t number, std::int32_t flags, const double* values,
                const std::int32_t* used);
@@ -331,13 +335,23 @@ void EstimationRun::RowCandidates(std::int32_t bench, std::int32_t row, ThreadSc
                                          m_search->Ellipsoid().ReachY(), scratch.search.candidates);
 }
 
-std::int32_t EstimationRun::Estimate(const Block& block, ThreadScratch& scratch, std::string* listing) const
+std::int32_t EstimationRun::Estimate(const Block& block, std::int32_t bench, std::int32_t row,
+                                     ThreadScratch& scratch, std::string* listing) const
 {
     const double centre[3] = {block.x, block.y, block.z};
-    if (m_search->OctantSearch())
-        m_search->SearchCandidatesByOctant(scratch.lists, scratch.search.candidates, centre, scratch.search);
-    else
-        m_search->SearchCandidates(scratch.lists, scratch.search.candidates, centre, m_keep);
+    const CompositeModel& model = theCompositeModel();
+    const auto b = static_cast<std::size_t>(bench - m_blocks.minIndexZ);
+    if (!m_search->SearchBlock(scratch.lists, model.windowFirst.at(b), model.windowLast.at(b), centre,
+                               scratch.search, m_keep)) {
+        if (!scratch.rowReady) {
+            RowCandidates(bench, row, scratch);
+            scratch.rowReady = true;
+        }
+        if (m_search->OctantSearch())
+            m_search->SearchCandidatesByOctant(scratch.lists, scratch.search.candidates, centre, scratch.search);
+        else
+            m_search->SearchCandidates(scratch.lists, scratch.search.candidates, centre, m_keep);
+    }
     return m_weighting->Weight(scratch.lists, centre, scratch.values, &scratch.used, listing);
 }
 
@@ -345,7 +359,7 @@ void EstimationRun::ComputeRow(RowSlot& slot, ThreadScratch& scratch) const
 {
     if (slot.count == 0)
         return;
-    RowCandidates(slot.bench, slot.row, scratch);
+    scratch.rowReady = false;
     const std::size_t assays = m_assays.size();
     slot.flags.resize(slot.count);
     slot.values.resize(slot.count * assays);
@@ -360,7 +374,7 @@ void EstimationRun::ComputeRow(RowSlot& slot, ThreadScratch& scratch) const
             slot.listings[k].clear();
             text = &slot.listings[k];
         }
-        slot.flags[k] = Estimate(slot.blocks[k], scratch, text);
+        slot.flags[k] = Estimate(slot.blocks[k], slot.bench, slot.row, scratch, text);
         std::copy(scratch.values.begin(), scratch.values.end(), slot.values.begin() + static_cast<std::ptrdiff_t>(k * assays));
         std::copy(scratch.used.begin(), scratch.used.end(), slot.used.begin() + static_cast<std::ptrdiff_t>(k * assays));
     }
@@ -408,9 +422,10 @@ void EstimationRun::CommitRow(RowSlot& slot)
         if (!ReadAndCheck(slot.numbers[k], m_inlineBlock))
             continue;
         ThreadScratch& scratch = m_walk->ReaderScratch();
-        RowCandidates(slot.bench, slot.row, scratch);
+        scratch.rowReady = false;
         std::string inlineText;
-        const std::int32_t flags = Estimate(m_inlineBlock, scratch, listing ? &inlineText : nullptr);
+        const std::int32_t flags =
+            Estimate(m_inlineBlock, slot.bench, slot.row, scratch, listing ? &inlineText : nullptr);
         text += inlineText;
         Apply(m_inlineBlock, slot.numbers[k], flags, scratch.values.data(), scratch.used.data());
     }

@@ -10,6 +10,7 @@
 #include "domain/estimation/SearchOctant.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr float kInvalidValue = -999.0f;
 constexpr int kOctants = 8;
+
+std::atomic<bool> g_indexed{true};
 
 // Whether a tag is among the first count entries of a filter list; a count
 // of 0 lets every tag pass. A count past the list is out of range.
@@ -137,6 +140,8 @@ SampleSearch::SampleSearch(const CompositeModel& model, const CEstimationSetting
       m_minOctants(settings.m_minOctants), m_maxPerOctant(settings.m_maxPerOctant)
 {
     m_ellipsoid = SearchEllipsoid::ForRun(settings);
+    static std::atomic<std::uint64_t> serials{0};
+    m_serial = ++serials;
 
     // Which composite each assay may take: within the cutoffs, not missing,
     // and with the gravity and thickness its weight needs.
@@ -176,6 +181,7 @@ SampleSearch::SampleSearch(const CompositeModel& model, const CEstimationSetting
             m_accept[a * n + i] = take ? 1 : 0;
         }
     }
+    BuildIndex();
 }
 
 bool SampleSearch::Insert(std::vector<std::int32_t>& indices, std::vector<double>& distances, std::int32_t composite,
@@ -300,15 +306,22 @@ void SampleSearch::SearchCandidatesByOctant(SampleLists& lists, const SearchComp
         }
     });
 
+    scratch.occupied.assign(assays, 0);
+    for (std::size_t a = 0; a < assays; ++a)
+        for (int o = 0; o < kOctants; ++o)
+            if (!scratch.octantIndices[a * kOctants + static_cast<std::size_t>(o)].empty())
+                ++scratch.occupied[a];
+    SelectByOctant(lists, scratch, candidatesPerAssay, scratch.occupied);
+}
+
+void SampleSearch::SelectByOctant(SampleLists& lists, Scratch& scratch, const std::vector<std::int32_t>& candidatesPerAssay,
+                                  const std::vector<std::int32_t>& occupied) const
+{
     // Selection: the nearest remaining candidate of the octants that may
     // still give one, round after round.
-    for (std::size_t a = 0; a < assays; ++a) {
+    for (std::size_t a = 0; a < m_assays.size(); ++a) {
         const std::size_t base = a * kOctants;
-        int occupied = 0;
-        for (int o = 0; o < kOctants; ++o)
-            if (!scratch.octantIndices[base + static_cast<std::size_t>(o)].empty())
-                ++occupied;
-        if (occupied < m_minOctants)
+        if (occupied[a] < m_minOctants)
             continue;
         const std::int32_t limit =
             m_maxSamples < 1 ? candidatesPerAssay[a] : std::min(m_maxSamples, candidatesPerAssay[a]);
@@ -339,6 +352,339 @@ void SampleSearch::SearchCandidatesByOctant(SampleLists& lists, const SearchComp
         }
         lists.counts[a] = static_cast<std::int32_t>(indices.size());
     }
+}
+
+void SampleSearch::UseIndex(bool indexed)
+{
+    g_indexed = indexed;
+}
+
+bool SampleSearch::IndexUsed()
+{
+    return g_indexed;
+}
+
+void SampleSearch::BuildIndex()
+{
+    const SearchEllipsoid& e = m_ellipsoid;
+    const double k[3] = {1.0, e.k1, e.k2};
+    auto finite = [](double v) { return std::isfinite(v); };
+    bool usable = finite(e.maxDistance2) && e.maxDistance2 > 0 && finite(e.halfX) && finite(e.halfY)
+        && finite(e.halfZ) && finite(e.k1) && e.k1 > 0 && finite(e.k2) && e.k2 > 0;
+    if (e.rotated)
+        for (const auto& row : e.rotation)
+            for (const double v : row)
+                usable = usable && finite(v);
+    if (!usable)
+        return;
+    const std::size_t n = m_composites.Size();
+    std::vector<SampleIndex::Entry> points;
+    std::vector<std::size_t> from;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!m_composites.passes[i])
+            continue;
+        const double x = m_composites.x[i], y = m_composites.y[i], z = m_composites.z[i];
+        if (!finite(x) || !finite(y) || !finite(z))
+            return;
+        points.push_back({x, y, z, static_cast<std::int32_t>(i)});
+        from.push_back(i);
+    }
+    const std::size_t assays = m_assays.size();
+    std::vector<std::uint8_t> tallies(assays * points.size(), 0);
+    for (std::size_t a = 0; a < assays; ++a)
+        for (std::size_t p = 0; p < points.size(); ++p)
+            tallies[a * points.size() + p] = m_accept[a * n + from[p]];
+    const double plain[3] = {1.0, 1.0, 1.0};
+    m_index = std::make_shared<const SampleIndex>(points, e.rotated ? e.rotation : nullptr, k, e.maxDistance2,
+                                                  m_anisotropic ? k : plain, tallies, assays);
+}
+
+namespace {
+
+// The order of the samples: nearer first, and at one distance the later
+// composite first, as the scan's insertion leaves them.
+struct Ahead {
+    bool operator()(const SampleSearch::Hit& a, const SampleSearch::Hit& b) const
+    {
+        return a.distance < b.distance || (a.distance == b.distance && a.index > b.index);
+    }
+};
+constexpr Ahead ahead{};
+
+// Keeps the `most` samples ahead of the others, in order.
+void keepNearest(std::vector<SampleSearch::Hit>& kept, std::size_t most, const SampleSearch::Hit& hit)
+{
+    if (kept.size() >= most && (most == 0 || !ahead(hit, kept.back())))
+        return;
+    if (kept.size() >= most)
+        kept.pop_back();
+    kept.insert(std::upper_bound(kept.begin(), kept.end(), hit, ahead), hit);
+}
+
+// With about this many composites within the ellipsoid's box, or fewer,
+// testing the row's composites within its x reach beats counting cells and
+// walking rings.
+constexpr double kScanAtMost = 96.0;
+
+} // namespace
+
+bool SampleSearch::SearchBlock(SampleLists& lists, std::int32_t first, std::int32_t last, const double centre[3],
+                               Scratch& scratch, std::size_t keep) const
+{
+    if (!m_index || !g_indexed)
+        return false;
+    // The window must hold every composite within the ellipsoid's vertical
+    // reach of the centre (the composites are in elevation order): then the
+    // window takes nothing from what the ellipsoid holds but on its border,
+    // where each composite is tested against the window as a scan does.
+    const std::vector<double>& z = m_composites.z;
+    const auto n = static_cast<std::int64_t>(z.size());
+    if (first < 0 || last >= n || first > last)
+        return false;
+    const double h = m_ellipsoid.halfZ;
+    if (!((first == 0 || z[static_cast<std::size_t>(first) - 1] <= centre[2] - h)
+          && (last == n - 1 || z[static_cast<std::size_t>(last) + 1] >= centre[2] + h)))
+        return false;
+
+    const std::size_t assays = m_assays.size();
+    if (lists.counts.size() != assays)
+        lists.Resize(assays);
+    else
+        lists.Clear();
+    const SampleIndex& index = *m_index;
+    double q[3];
+    index.ToFrame(centre, q);
+    const double reachX = m_ellipsoid.ReachX(), reachY = m_ellipsoid.ReachY();
+
+    // Per assay (and octant): the samples inside and the nearest of them,
+    // or all of them.
+    const std::size_t groups = m_octant ? assays * kOctants : assays;
+    const bool all = m_limitSameNames || (!m_octant && keep == std::numeric_limits<std::size_t>::max());
+    std::size_t most = keep;
+    if (m_octant) {
+        most = static_cast<std::size_t>(std::max(0, m_maxPerOctant));
+        if (m_maxSamples >= 1)
+            most = std::min(most, static_cast<std::size_t>(m_maxSamples));
+    }
+    std::vector<std::int32_t>& tallies = scratch.tallies;
+    tallies.assign(groups, 0);
+    scratch.nearest.resize(groups);
+    for (auto& kept : scratch.nearest)
+        kept.clear();
+    // A composite of the window: tested and ranked as the scan does.
+    auto consider = [&](std::int32_t i, double x, double y, double zz, bool count, bool keepIt) {
+        double dx = x - centre[0];
+        if (dx > reachX || dx < -reachX || std::fabs(y - centre[1]) > reachY)
+            return;
+        double dy = y - centre[1];
+        double dz = zz - centre[2];
+        const double d2 = m_ellipsoid.Distance2(dx, dy, dz);
+        if (d2 > m_ellipsoid.maxDistance2)
+            return;
+        const Hit hit{m_anisotropic ? d2 : dx * dx + dy * dy + dz * dz, i};
+        const std::size_t octant = m_octant ? static_cast<std::size_t>(searchOctant(dx, dy, dz)) : 0;
+        for (std::size_t a = 0; a < assays; ++a) {
+            if (!Accepted(a, i))
+                continue;
+            const std::size_t g = m_octant ? a * kOctants + octant : a;
+            if (count)
+                ++tallies[g];
+            if (all || (count && keepIt))
+                scratch.nearest[g].push_back(hit); // ranked below
+            else if (keepIt)
+                keepNearest(scratch.nearest[g], most, hit);
+        }
+    };
+    auto considerEntry = [&](const SampleIndex::Entry& e, bool count, bool keepIt) {
+        if (e.index >= first && e.index <= last)
+            consider(e.index, e.x, e.y, e.z, count, keepIt);
+    };
+
+    const double few = kScanAtMost + 4.0 * static_cast<double>(std::min<std::size_t>(most, 1u << 20));
+    Scratch::RowTube& tube = scratch.tube;
+    const bool sameRow = tube.valid && tube.search == m_serial && tube.first == first && tube.last == last
+        && tube.y == centre[1] && tube.z == centre[2];
+    // Decided once a row: the reach hardly changes along it.
+    const bool fewInReach = sameRow ? tube.few : index.PointsInReach(q) <= few;
+    if (fewInReach) {
+        // Few composites within reach: the row's, in x order (taken once a
+        // row from the window), from x less to x more than the ellipsoid
+        // reaches, each tested once.
+        if (!sameRow) {
+            m_composites.RowCandidates(first, last, centre[1], reachY, scratch.candidates);
+            const SearchComposites::Candidates& c = scratch.candidates;
+            tube.order.resize(c.index.size());
+            for (std::size_t k = 0; k < c.index.size(); ++k)
+                tube.order[k] = static_cast<std::int32_t>(k);
+            std::sort(tube.order.begin(), tube.order.end(),
+                      [&c](std::int32_t a, std::int32_t b) { return c.x[static_cast<std::size_t>(a)] < c.x[static_cast<std::size_t>(b)]; });
+            tube.x.clear();
+            tube.points.clear();
+            for (const std::int32_t k : tube.order) {
+                const auto at = static_cast<std::size_t>(k);
+                tube.x.push_back(c.x[at]);
+                tube.points.push_back({c.x[at], c.y[at], c.z[at], c.index[at]});
+            }
+            tube.valid = true;
+            tube.few = true;
+            tube.search = m_serial;
+            tube.first = first;
+            tube.last = last;
+            tube.y = centre[1];
+            tube.z = centre[2];
+        }
+        // A little wider than the reach: the test of each decides.
+        const double wide = reachX * (1 + 1e-9) + 1e-9 * (std::fabs(centre[0]) + 1);
+        const auto from = std::lower_bound(tube.x.begin(), tube.x.end(), centre[0] - wide) - tube.x.begin();
+        const auto to = std::upper_bound(tube.x.begin(), tube.x.end(), centre[0] + wide) - tube.x.begin();
+        // As consider does; the row's composites are all within its y reach.
+        const double maxDistance2 = m_ellipsoid.maxDistance2;
+        for (auto k = from; k < to; ++k) {
+            const SampleIndex::Entry& e = tube.points[static_cast<std::size_t>(k)];
+            double dx = e.x - centre[0];
+            if (dx > reachX || dx < -reachX)
+                continue;
+            double dy = e.y - centre[1];
+            double dz = e.z - centre[2];
+            const double d2 = m_ellipsoid.Distance2(dx, dy, dz);
+            if (d2 > maxDistance2)
+                continue;
+            const Hit hit{m_anisotropic ? d2 : dx * dx + dy * dy + dz * dz, e.index};
+            const std::size_t octant = m_octant ? static_cast<std::size_t>(searchOctant(dx, dy, dz)) : 0;
+            for (std::size_t a = 0; a < assays; ++a) {
+                if (!Accepted(a, e.index))
+                    continue;
+                const std::size_t g = m_octant ? a * kOctants + octant : a;
+                ++tallies[g];
+                scratch.nearest[g].push_back(hit);
+            }
+        }
+    } else if (all) {
+        tube.valid = false;
+        index.ForEachReached(
+            q, false, true, [&](const SampleIndex::Entry& e) { considerEntry(e, true, true); },
+            [](std::size_t, std::int32_t, std::int32_t, int) {});
+    } else {
+        tube.valid = false;
+        // Many within reach: counted first, the cells wholly inside by
+        // their tallies; then the nearest, ring by ring.
+        if (!m_octant && index.HoldsAll(q)) {
+            std::copy(index.Totals().begin(), index.Totals().end(), tallies.begin());
+        } else if (index.HoldsAll(q)) {
+            index.CountOctants(
+                q, [&](const SampleIndex::Entry& e) { considerEntry(e, true, false); },
+                [&](std::size_t a, int octant, std::int32_t tally) {
+                    tallies[a * kOctants + static_cast<std::size_t>(octant)] += tally;
+                });
+        } else {
+            index.ForEachReached(
+                q, m_octant, false, [&](const SampleIndex::Entry& e) { considerEntry(e, true, false); },
+                [&](std::size_t column, std::int32_t k0, std::int32_t k1, int octant) {
+                    for (std::size_t a = 0; a < assays; ++a)
+                        tallies[m_octant ? a * kOctants + static_cast<std::size_t>(octant) : a] +=
+                            index.Tally(a, column, k0, k1);
+                });
+        }
+        const double reach = index.RankReach();
+        index.WalkRings(
+            q, [&](const SampleIndex::Entry& e) { considerEntry(e, false, true); },
+            [&](double bound) {
+                if (bound > reach)
+                    return true;
+                for (std::size_t g = 0; g < groups; ++g) {
+                    const std::vector<Hit>& kept = scratch.nearest[g];
+                    const auto found = static_cast<std::size_t>(tallies[g]);
+                    if (kept.size() < std::min(found, most))
+                        return false;
+                    // Enough of them, and none not yet visited may come ahead.
+                    if (found > most && most > 0 && !(kept.back().distance < bound))
+                        return false;
+                }
+                return true;
+            });
+    }
+    // In order, and no more than the most kept.
+    for (std::vector<Hit>& kept : scratch.nearest) {
+        if (!all && kept.size() > most && kept.size() > 64) {
+            std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(most), kept.end(), ahead);
+            kept.resize(most);
+        }
+        std::sort(kept.begin(), kept.end(), ahead);
+        if (!all && kept.size() > most)
+            kept.resize(most);
+    }
+
+    if (m_octant && m_limitSameNames) {
+        // Octants under the same-name limit: every sample the ellipsoid
+        // holds, in elevation order, for the scan's own rules.
+        SearchComposites::Candidates& c = scratch.candidates;
+        c.Clear();
+        std::vector<std::int32_t>& found = scratch.occupied;
+        found.clear();
+        for (const std::vector<Hit>& kept : scratch.nearest)
+            for (const Hit& hit : kept)
+                found.push_back(hit.index);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (const std::int32_t i : found) {
+            const auto k = static_cast<std::size_t>(i);
+            c.index.push_back(i);
+            c.x.push_back(m_composites.x[k]);
+            c.y.push_back(m_composites.y[k]);
+            c.z.push_back(m_composites.z[k]);
+        }
+        SearchCandidatesByOctant(lists, c, centre, scratch);
+        return true;
+    }
+
+    if (!m_octant) {
+        for (std::size_t a = 0; a < assays; ++a) {
+            const std::vector<Hit>& kept = scratch.nearest[a];
+            std::vector<std::int32_t>& indices = lists.indices[a];
+            std::vector<double>& distances = lists.distances[a];
+            if (m_limitSameNames) {
+                // A hole's nearest samples, up to the limit: what the
+                // scan's insertions leave, sample for sample.
+                std::vector<std::int32_t>& taken = scratch.occupied;
+                taken.assign(static_cast<std::size_t>(m_composites.NameCount()), 0);
+                for (const Hit& hit : kept) {
+                    std::int32_t& count =
+                        taken[static_cast<std::size_t>(m_composites.nameId[static_cast<std::size_t>(hit.index)])];
+                    if (count >= m_sameNameMax)
+                        continue;
+                    ++count;
+                    indices.push_back(hit.index);
+                    distances.push_back(hit.distance);
+                }
+                lists.counts[a] = static_cast<std::int32_t>(indices.size());
+                continue;
+            }
+            for (const Hit& hit : kept) {
+                indices.push_back(hit.index);
+                distances.push_back(hit.distance);
+            }
+            lists.counts[a] = tallies[a];
+        }
+        return true;
+    }
+    scratch.octantIndices.resize(groups);
+    scratch.octantDistances.resize(groups);
+    scratch.octantHeads.assign(groups, 0);
+    std::vector<std::int32_t> candidatesPerAssay(assays, 0);
+    scratch.occupied.assign(assays, 0);
+    for (std::size_t g = 0; g < groups; ++g) {
+        scratch.octantIndices[g].clear();
+        scratch.octantDistances[g].clear();
+        for (const Hit& hit : scratch.nearest[g]) {
+            scratch.octantIndices[g].push_back(hit.index);
+            scratch.octantDistances[g].push_back(hit.distance);
+        }
+        candidatesPerAssay[g / kOctants] += tallies[g];
+        if (tallies[g] > 0)
+            ++scratch.occupied[g / kOctants];
+    }
+    SelectByOctant(lists, scratch, candidatesPerAssay, scratch.occupied);
+    return true;
 }
 
 void WorldToBlockIndex(double x, double y, double z, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz)

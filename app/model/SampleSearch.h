@@ -2,11 +2,13 @@
 #pragma once
 
 #include "model/CompositeModel.h"
+#include "model/SampleIndex.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,14 +131,44 @@ void ForEachInside(const SearchEllipsoid& e, const SearchComposites::Candidates&
 // the octant rules, over the composites as they stood when it was made. Its
 // searches change nothing shared, so blocks may be searched on several
 // threads at once, each with its own Scratch.
+//
+// A block is searched through a bucket grid of the composites built once a
+// run (SearchBlock): only the cells the ellipsoid reaches are visited, the
+// cells wholly inside it are counted from their tallies, and the nearest
+// samples are found ring by ring until no nearer one can remain. It gives
+// what the scan of the bench's window gives, sample for sample, in the same
+// order: samples by distance, a later composite (in elevation order) ahead
+// of an earlier one at the same distance.
 class SampleSearch {
 public:
+    // A sample kept by the indexed search: its distance and composite.
+    struct Hit {
+        double distance;
+        std::int32_t index;
+    };
     struct Scratch {
         SearchComposites::Candidates candidates;
         // Octant search: per assay and octant, the candidates nearest first.
         std::vector<std::vector<std::int32_t>> octantIndices;
         std::vector<std::vector<double>> octantDistances;
         std::vector<std::size_t> octantHeads;
+        // Indexed search: per assay (and octant) the samples found and the
+        // nearest of them.
+        std::vector<std::int32_t> tallies;
+        std::vector<std::vector<Hit>> nearest;
+        std::vector<std::int32_t> occupied;
+        // The composites of the last row searched through the grid, in x
+        // order: a run's blocks come row by row.
+        struct RowTube {
+            bool valid = false;
+            bool few = false;
+            std::uint64_t search = 0;
+            std::int32_t first = 0, last = -1;
+            double y = 0.0, z = 0.0;
+            std::vector<std::int32_t> order;
+            std::vector<double> x;
+            std::vector<SampleIndex::Entry> points;
+        } tube;
     };
 
     // From the settings as they stand: the current ellipsoid (its rotation
@@ -166,6 +198,23 @@ public:
     bool OctantSearch() const { return m_octant; }
     bool SameNameLimited() const { return m_limitSameNames; }
 
+    // Searches the block at the centre of bench window first..last through
+    // the run's bucket grid, as Search or SearchByOctant would (keep as for
+    // Search). False, with nothing done, when the grid cannot stand for the
+    // scan: it is switched off or could not be built (coordinates or axes
+    // that are not finite), or the bench window does not hold every
+    // composite the ellipsoid can reach from this centre; the caller then
+    // scans.
+    bool SearchBlock(SampleLists& lists, std::int32_t first, std::int32_t last, const double centre[3],
+                     Scratch& scratch, std::size_t keep) const;
+    bool Indexed() const { return m_index != nullptr && IndexUsed(); }
+
+    // Whether runs search through the bucket grid (the default) or scan
+    // the row's window and rank every candidate, as before the grid; the
+    // scan is kept to check and measure the grid by.
+    static void UseIndex(bool indexed);
+    static bool IndexUsed();
+
 private:
     bool Accepted(std::size_t assay, std::int32_t composite) const
     {
@@ -177,6 +226,11 @@ private:
     bool Insert(std::vector<std::int32_t>& indices, std::vector<double>& distances, std::int32_t composite,
                 double distance, std::size_t keep) const;
     void Gather(std::int32_t first, std::int32_t last, SearchComposites::Candidates& out) const;
+    // The octant search's selection from the octant lists of the scratch,
+    // with each assay's candidates and occupied octants.
+    void SelectByOctant(SampleLists& lists, Scratch& scratch, const std::vector<std::int32_t>& candidates,
+                        const std::vector<std::int32_t>& occupied) const;
+    void BuildIndex();
 
     SearchComposites m_composites;
     SearchEllipsoid m_ellipsoid;
@@ -189,6 +243,9 @@ private:
     std::int32_t m_maxSamples = 0;
     std::int32_t m_minOctants = 0;
     std::int32_t m_maxPerOctant = 0;
+    std::shared_ptr<const SampleIndex> m_index;
+    // Tells the row a scratch holds from another search's.
+    std::uint64_t m_serial = 0;
 };
 
 // The 0-based block indices of a point, within 0 and the model's highest

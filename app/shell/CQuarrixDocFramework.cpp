@@ -117,6 +117,8 @@ public:
     }
 
     bool Stopped() const { return m_estimator.getBreakFlag(); }
+    // Why the estimator refused its composites, or empty.
+    const std::string& Refusal() const { return m_estimator.getCompositeError(); }
     const GeoBlocksGrid& grid() const { return m_grid; }
     GeoGridValues& results() { return m_results; }
 
@@ -131,6 +133,10 @@ private:
 // or whose result store failed, changes no block.
 bool resultsUsable(QWidget* parent, FrameworkRun& run, bool finished, const RunTexts& texts)
 {
+    if (!run.Refusal().empty()) {
+        message(parent, QMessageBox::Critical, texts.errorCaption, run.Refusal());
+        return false;
+    }
     if (!finished && run.Stopped()) {
         message(parent, QMessageBox::Information, texts.stoppedCaption, std::string(texts.stopped));
         return false;

@@ -17,12 +17,20 @@
 // same case, with the plain scan that ranks every candidate and no more
 // workers than benches (the search and the work sharing of before);
 // "xPlainCpu" the same ratio of the processor time of all threads.
+// "Workers" runs 1, 2 and 8 workers on the plan case (one bench), on the
+// 3-D case (20 benches) and on 10^5 composites in clusters (16,000 blocks,
+// a search beyond the data) in the same run: the ratio of 8 workers to 1 beside
+// the cores the 8 got, the peak memory of each, whether the three stores
+// are identical, and the targets (8 workers at least 5 times 1; at most 1.5
+// times its memory).
 #include "domain/estimation/GeoKrigingThreaded.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoProgressBlock.h"
 #include "estimation/KrigingFixtures.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "BenchTargets.h"
+#include "ClusteredSamples.h"
 #include "MachineLoad.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +40,9 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -206,6 +216,97 @@ void BM_KrigingPlan(benchmark::State& state)
     runKriging(state, makePlanComposites(), setUpPlan, 1);
 }
 
+// 1, 2 and 8 workers on one case in the same run: the ratio of 8 to 1
+// beside the cores the 8 got, the peak of the resident memory of each above
+// what the process held before, and whether the three stores are the same.
+void workers(benchmark::State& state, const std::vector<Composite>& composites, SetUp setUpCase)
+{
+    const double load = machineLoad();
+    GeoProgressBlock::setPumpHook(countPump);
+    struct Run {
+        double wall = 0.0, cpu = 0.0;
+        std::int64_t peak = 0;
+        StoredValues stored;
+    };
+    std::map<int, Run> runs;
+    for (auto _ : state) {
+        for (const int count : {1, 2, 8}) {
+            GeoKrigingThreaded kriging;
+            setUpCase(kriging, composites, 1);
+            kriging.setWorkerCount(count);
+            auto store = std::make_unique<GeoGridValues>(kriging.getGrid());
+            ::malloc_trim(0);
+            resetPeak();
+            const std::int64_t before = residentBytes("VmRSS:");
+            const double cpu = processCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            if (!kriging.run(store.get()))
+                state.SkipWithError("the run was broken off");
+            store->flush();
+            Run& r = runs[count];
+            r.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            r.cpu += processCpuSeconds() - cpu;
+            r.peak = std::max(r.peak, residentBytes("VmHWM:") - before);
+            r.stored = storedValues(*store);
+        }
+    }
+    GeoProgressBlock::setPumpHook(nullptr);
+    const Run& one = runs[1];
+    const Run& eight = runs[8];
+    const double ratio = one.wall / eight.wall;
+    const double cores = coresObtained(eight.cpu, eight.wall);
+    const bool same = one.stored == runs[2].stored && one.stored == eight.stored;
+    const double memory = one.peak > 0 ? static_cast<double>(eight.peak) / static_cast<double>(one.peak) : 0.0;
+    state.counters["load"] = load;
+    state.counters["1 worker ms"] = 1000.0 * one.wall / static_cast<double>(state.iterations());
+    state.counters["8 workers ms"] = 1000.0 * eight.wall / static_cast<double>(state.iterations());
+    state.counters["x8"] = ratio;
+    state.counters["cores of 8"] = cores;
+    state.counters["cores of 1"] = coresObtained(one.cpu, one.wall);
+    state.counters["1 worker MiB"] = static_cast<double>(one.peak) / (1024.0 * 1024.0);
+    state.counters["8 workers MiB"] = static_cast<double>(eight.peak) / (1024.0 * 1024.0);
+    state.SetLabel(workersLabel(same, ratio, cores, memory));
+}
+
+// 10^5 composites in 500 clusters over a kilometre cube, 40 x 40 x 10
+// blocks of 25 x 25 x 100 m, the 24 nearest of a search beyond the data:
+// the memory the composites take beside the workers' own.
+std::vector<Composite> makeClusters()
+{
+    std::vector<Composite> out;
+    for (const BenchSample& s : clusteredSamples())
+        out.push_back({s.x, s.y, s.z, s.grade, s.hole});
+    return out;
+}
+
+void setUpClusters(GeoKrigingThreaded& kriging, const std::vector<Composite>& composites, std::int32_t)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(25, 25, 100, 12.5, 12.5, 50, 1, 1, 1, 40, 40, 10);
+    kriging.setGrid(grid);
+    kriging.setEllipsoid(searchEllipsoid(5000, 5000, 5000));
+    kriging.setSearchParameters(0, 1, 24, 0, 0, 0);
+    setStructures(kriging, {structure(GEO_VARIO_NUGGET, 0.2, 0, 0, 0), structure(GEO_VARIO_SPHERICAL, 1, 200, 200, 200)});
+    kriging.clearComposite();
+    for (const Composite& c : composites)
+        kriging.addComposite(c.x, c.y, c.z, c.value, c.hole, 1, 1);
+}
+
+void BM_KrigingWorkersManySamples(benchmark::State& state)
+{
+    workers(state, makeClusters(), setUpClusters);
+}
+
+void BM_KrigingWorkersOneBench(benchmark::State& state)
+{
+    workers(state, makePlanComposites(), setUpPlan);
+}
+
+void BM_KrigingWorkersManyBenches(benchmark::State& state)
+{
+    workers(state, makeComposites(), setUp);
+}
+
 // The output file of the 200,000 kriged blocks: every block looked up in
 // the store by its indices and written as a row.
 void BM_KrigingOutputFile(benchmark::State& state)
@@ -234,6 +335,9 @@ void BM_KrigingOutputFile(benchmark::State& state)
 BENCHMARK(BM_KrigingPoint)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KrigingBlock2x2x2)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KrigingPlan)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KrigingWorkersOneBench)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_KrigingWorkersManyBenches)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_KrigingWorkersManySamples)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_KrigingOutputFile)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,11 @@
 // about the threads: "walk cpu ms" is the processor time of all threads per
 // walk, "caller cpu ms" that of the calling thread, which reads and commits
 // the rows alone; their ratio bounds the speed-up on an idle machine.
+// "Workers" runs 1, 2 and 8 threads on a one-bench model (300 x 300 blocks
+// over a flat deposit) and on a many-bench one (100 x 100 x 20) in the same
+// run: the ratio of 8 threads to 1 beside the cores the 8 got, the peak of
+// the resident memory of each, whether the three stores are identical, and
+// the targets (8 threads at least 5 times 1; at most 1.5 times its memory).
 #include "OffscreenApplication.h"
 
 #include "model/BlockClassification.h"
@@ -24,12 +29,22 @@
 #include "objects/SeamSet.h"
 #include "shell/CProjectSettings.h"
 
+#include "BenchTargets.h"
+#include "MachineLoad.h"
+#include "ResidentMemory.h"
+#include "EstimationBenchParts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,19 +62,9 @@ void buildModel(std::int32_t columns, std::int32_t rows, std::int32_t benches, i
                 unsigned seed)
 {
     application();
+    bench_estimation::auModel();
     CompositeModel& model = theCompositeModel();
-    model.Reset();
-    model.compiledFormulas.clear();
-    model.UpdateLoadedVariables({"Au"});
-    model.powers = {2.0};
-    model.minCutoffs = {0.0};
-    model.maxCutoffs = {0.0};
-    model.defaultValues = {0.0};
-    model.missingValues = {-99.0};
-    model.estimationFilter = {};
-    model.estimationTagCounts = {0, 0, 0};
     BlockModel& blocks = theBlockModel();
-    blocks.RemoveVariableFields({"Au"}, 0);
     blocks.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, columns - 1, rows - 1, benches - 1);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> x(0.0, 10.0 * columns), y(0.0, 10.0 * rows);
@@ -77,14 +82,7 @@ void buildModel(std::int32_t columns, std::int32_t rows, std::int32_t benches, i
     }
     model.compositeCount = composites;
     model.sortedByElevation = 0;
-    theSeamSet().Reset();
-    theSeamSet().seams[0].estimate = 1;
-    theSeamSet().estimateEntireModel = 1;
-    CProjectSettings& ps = theProjectSettings();
-    ps.m_nModelType = 0;
-    ps.m_nThicknessVariable = -1;
-    ps.m_bVariableSG = 0;
-    ps.m_nDebugLogFlags = 0;
+    bench_estimation::wholeModelSettings();
 }
 
 void estimationSettings(double radius, std::int32_t columns, std::int32_t rows, std::int32_t benches)
@@ -176,6 +174,69 @@ void BM_EstimateFlatDeposit(benchmark::State& state)
     estimate(state, 20000, true, false);
 }
 
+// 1, 2 and 8 threads on one model in the same run: the walk's time, the
+// cores each run got, the peak of the resident memory above what the
+// process held before the run, and whether the three stores are the same.
+void workers(benchmark::State& state, std::int32_t columns, std::int32_t rows, std::int32_t benches, bool flat)
+{
+    const double load = machineLoad();
+    buildModel(columns, rows, benches, 2000, flat, 11);
+    estimationSettings(flat ? 60.0 : 100.0, columns, rows, benches);
+    if (flat) {
+        // One bench holding the flat deposit.
+        theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 100, 0, 0, 0, columns - 1, rows - 1, 0);
+        theEstimationSettings().m_lastZ = 0;
+    }
+    EstimateBlocksInExtents(); // sorts the composites once, as the first run of a project does
+    struct Run {
+        double wall = 0.0, cpu = 0.0, peak = 0.0;
+        std::uint64_t store = 0;
+    };
+    std::map<int, Run> runs;
+    for (auto _ : state) {
+        for (const int threads : {1, 2, 8}) {
+            RowPipeline::SetThreads(threads);
+            theBlockModel().InitializeBlocks();
+            ::malloc_trim(0);
+            resetPeak();
+            const double before = statusMegabytes("VmRSS");
+            const double cpu = processCpuSeconds();
+            const double wall = millisecondsOf([] { EstimateBlocksInExtents(); }) / 1000.0;
+            Run& r = runs[threads];
+            r.cpu += processCpuSeconds() - cpu;
+            r.wall += wall;
+            r.peak = std::max(r.peak, statusMegabytes("VmHWM") - before);
+            r.store = bench_estimation::storedBlockPrint();
+        }
+    }
+    RowPipeline::SetThreads(0);
+    const Run& one = runs[1];
+    const Run& eight = runs[8];
+    const double ratio = one.wall / eight.wall;
+    const double cores = coresObtained(eight.cpu, eight.wall);
+    const bool same = one.store == runs[2].store && one.store == eight.store;
+    state.counters["load"] = load;
+    state.counters["1 thread ms"] = 1000.0 * one.wall / static_cast<double>(state.iterations());
+    state.counters["8 threads ms"] = 1000.0 * eight.wall / static_cast<double>(state.iterations());
+    state.counters["x8"] = ratio;
+    state.counters["cores of 8"] = cores;
+    state.counters["cores of 1"] = coresObtained(one.cpu, one.wall);
+    state.counters["1 thread MiB"] = one.peak;
+    state.counters["8 threads MiB"] = eight.peak;
+    const double memory = one.peak > 0 ? eight.peak / one.peak : 0.0;
+    state.SetLabel(workersLabel(same, ratio, cores, memory));
+}
+
+void BM_WorkersOneBench(benchmark::State& state)
+{
+    workers(state, 300, 300, 1, true);
+}
+
+void BM_WorkersManyBenches(benchmark::State& state)
+{
+    workers(state, 100, 100, 20, false);
+}
+
 void BM_ClassifyMillionBlocks(benchmark::State& state)
 {
     constexpr std::int32_t kSide = 100;
@@ -224,6 +285,8 @@ void BM_ClassifyMillionBlocks(benchmark::State& state)
 BENCHMARK(BM_EstimateEmptyStore)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_EstimateStoredBlocks)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EstimateFlatDeposit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkersOneBench)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WorkersManyBenches)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ClassifyMillionBlocks)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 
 void GeoEstimationAlgorithm::Rotmaf(double azimuth, double dip, double spin, int flag, double m[3][3])
@@ -120,12 +122,21 @@ void GeoEstimationAlgorithm::copySettings(const GeoEstimationAlgorithm& other)
     sAssayRecovery = other.sAssayRecovery;
     m_limitedToRuns = other.m_limitedToRuns;
     m_unboxedComposites = other.m_unboxedComposites;
-    m_indexStale = true;
+    m_compositeError = other.m_compositeError;
+    m_runIndex = other.m_runIndex;
+    m_runIndexScales[0] = other.m_runIndexScales[0];
+    m_runIndexScales[1] = other.m_runIndexScales[1];
+    m_benchPlaces = other.m_benchPlaces;
+    m_benchOffset = other.m_benchOffset;
+    m_benchLists = other.m_benchLists;
+    m_bench = other.m_bench;
+    m_indexStale = other.m_indexStale;
     m_exhaustiveSearch = other.m_exhaustiveSearch;
     // The copy's searches name its own lists.
-    m_searchList = other.m_searchList == &other.m_unboxedComposites ? &m_unboxedComposites
-        : other.m_searchList                                        ? &composites
-                                                                    : nullptr;
+    m_searchList = other.m_searchList && other.m_searchList == other.m_unboxedComposites.get()
+        ? m_unboxedComposites.get()
+        : other.m_searchList ? &composites
+                             : nullptr;
 }
 
 // ---- settings ---------------------------------------------------------------------
@@ -251,14 +262,39 @@ void GeoEstimationAlgorithm::addComposite(double x, double y, double z, double v
     composite.holeName = holeName;
     composites.push_back(std::move(composite));
     m_indexStale = true;
+    m_bench.reset();
     compositesScreened = false;
+    if (!m_compositeError.empty())
+        return;
+    // A grade that is not a number would reach the blocks as one, or drop
+    // them unseen: the first such composite refuses the run.
+    const struct {
+        double value;
+        const std::string& name;
+        const char* kind;
+    } grades[] = {{value, sAssayToEstimate, "grade"},
+                  {gravity, sAssayDensity, "gravity"},
+                  {recovery, sAssayRecovery, "recovery"}};
+    for (const auto& grade : grades) {
+        if (std::isfinite(grade.value))
+            continue;
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << "Composite " << composites.size() << " (hole \"" << holeName << "\") has a value of "
+             << (grade.name.empty() ? std::string(grade.kind) : grade.name) << " that is not a finite number ("
+             << grade.value << ").\nThe run was refused; no block was changed.";
+        m_compositeError = text.str();
+        return;
+    }
 }
 
 void GeoEstimationAlgorithm::clearComposite()
 {
+    m_compositeError.clear();
+    m_bench.reset();
     composites.clear();
     m_indexStale = true;
-    m_unboxedComposites.clear();
+    m_unboxedComposites.reset();
     compositesScreened = false;
 }
 
@@ -364,8 +400,22 @@ void GeoEstimationAlgorithm::stepProgress(double rowsPerMille, double* accumulat
     setProgressValue(progress);
 }
 
+bool GeoEstimationAlgorithm::refuseComposites()
+{
+    if (m_compositeError.empty())
+        return false;
+    compositesRefused(m_compositeError);
+    return true;
+}
+
+void GeoEstimationAlgorithm::compositesRefused(const std::string&)
+{
+}
+
 bool GeoEstimationAlgorithm::run(GeoGridValues* values)
 {
+    if (refuseComposites())
+        return false;
     if (composites.empty())
         return true;
     initialize();

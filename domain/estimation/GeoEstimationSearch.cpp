@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -116,7 +118,7 @@ void GeoEstimationAlgorithm::screenCompositesByModelAndCutoff()
 
     std::vector<EstimationComposite> kept;
     kept.reserve(composites.size());
-    m_unboxedComposites.clear();
+    std::vector<EstimationComposite> unboxed;
     for (EstimationComposite& composite : composites) {
         if (window && !(composite.value >= assayMinValue && composite.value <= assayMaxValue))
             continue;
@@ -127,12 +129,13 @@ void GeoEstimationAlgorithm::screenCompositesByModelAndCutoff()
         if (bEstimateLogNormal)
             composite.value = std::log(composite.value);
         // The enlarged search is not held to the box.
-        m_unboxedComposites.push_back(composite);
+        unboxed.push_back(composite);
         if (composite.x >= xLow && composite.x <= xHigh && composite.y >= yLow && composite.y <= yHigh
             && composite.z >= zLow && composite.z <= zHigh)
             kept.push_back(std::move(composite));
     }
     composites = std::move(kept);
+    m_unboxedComposites = std::make_shared<const std::vector<EstimationComposite>>(std::move(unboxed));
     m_indexStale = true;
 }
 
@@ -153,7 +156,9 @@ void GeoEstimationAlgorithm::screenCompositesByEnvelope()
     };
     std::erase_if(composites, outside);
     m_indexStale = true;
-    std::erase_if(m_unboxedComposites, outside);
+    std::vector<EstimationComposite> unboxed = unboxedList();
+    std::erase_if(unboxed, outside);
+    m_unboxedComposites = std::make_shared<const std::vector<EstimationComposite>>(std::move(unboxed));
 }
 
 // ---- windows ----------------------------------------------------------------------------
@@ -207,7 +212,8 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForAllBenches()
     if (!compositesScreened)
         screenComposites();
     sortByZ(composites);
-    sortByZ(m_unboxedComposites);
+    std::vector<EstimationComposite> unboxed = unboxedList();
+    sortByZ(unboxed);
     theEllipsoid.getRotBox(&boxHalfX, &boxHalfY, &boxHalfZ);
 
     benchLastIndex.clear();
@@ -220,47 +226,114 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForAllBenches()
         benchFirstIndex.push_back(first);
     }
 
-    for (std::vector<EstimationComposite>* list : {&composites, &m_unboxedComposites})
+    for (std::vector<EstimationComposite>* list : {&composites, &unboxed})
         for (EstimationComposite& composite : *list) {
             composite.rotX = composite.x;
             composite.rotY = composite.y;
             composite.rotZ = composite.z;
             toEllipsoidFrame(&composite.rotX, &composite.rotY, &composite.rotZ);
         }
-    allComposites = composites;
+    m_unboxedComposites = std::make_shared<const std::vector<EstimationComposite>>(std::move(unboxed));
+    allComposites = std::make_shared<const std::vector<EstimationComposite>>(composites);
+    m_bench.reset();
+    // The bucket grid of the run, shared as its list is.
+    auto index = std::make_shared<SearchIndex>();
+    m_runIndexScales[0] = theEllipsoid.getInterScale();
+    m_runIndexScales[1] = theEllipsoid.getMinorScale();
+    index->build(*allComposites, m_runIndexScales[0], m_runIndexScales[1]);
+    m_runIndex = std::move(index);
     m_indexStale = true;
+}
+
+const std::vector<EstimationComposite>& GeoEstimationAlgorithm::allList() const
+{
+    static const std::vector<EstimationComposite> none;
+    return allComposites ? *allComposites : none;
+}
+
+const std::vector<EstimationComposite>& GeoEstimationAlgorithm::unboxedList() const
+{
+    static const std::vector<EstimationComposite> none;
+    return m_unboxedComposites ? *m_unboxedComposites : none;
 }
 
 void GeoEstimationAlgorithm::CalcCompositeRangeForBenches(std::int32_t bench)
 {
+    const std::vector<EstimationComposite>& all = allList();
     std::int32_t first = 0, last = -1;
     if (bench >= 0 && static_cast<std::size_t>(bench) < benchFirstIndex.size()) {
         first = benchFirstIndex[static_cast<std::size_t>(bench)];
         last = benchLastIndex[static_cast<std::size_t>(bench)];
     } else {
         // A bench below index 0 has no entry of its own.
-        benchWindow(allComposites, bench * theGrid.getZBlockSize() + theGrid.getZGridOrigin(), boxHalfZ, &first,
+        benchWindow(all, bench * theGrid.getZBlockSize() + theGrid.getZGridOrigin(), boxHalfZ, &first,
                     &last);
     }
     first = std::max(first, 0);
-    last = std::min(last, static_cast<std::int32_t>(allComposites.size()) - 1);
-    if (first <= last)
-        composites.assign(allComposites.begin() + first, allComposites.begin() + last + 1);
-    else
+    last = std::min(last, static_cast<std::int32_t>(all.size()) - 1);
+    // The window in y order, and where each of its composites went: the
+    // run's bucket grid names them by their place in the run's list.
+    auto make = [&all, first, last](BenchList& bench) {
+        const std::size_t count = first <= last ? static_cast<std::size_t>(last - first + 1) : 0;
+        std::vector<std::int32_t> order(count);
+        for (std::size_t n = 0; n < count; ++n)
+            order[n] = static_cast<std::int32_t>(n);
+        std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+            return all[static_cast<std::size_t>(first + a)].y < all[static_cast<std::size_t>(first + b)].y;
+        });
+        bench.list.clear();
+        bench.list.reserve(count);
+        for (const std::int32_t n : order)
+            bench.list.push_back(all[static_cast<std::size_t>(first + n)]);
+        bench.places.assign(count, 0);
+        for (std::size_t place = 0; place < count; ++place)
+            bench.places[static_cast<std::size_t>(order[place])] = static_cast<std::int32_t>(place);
+        bench.offset = first;
+    };
+    if (m_benchLists) {
+        // The copies of one run share each window's list.
         composites.clear();
-    std::stable_sort(composites.begin(), composites.end(),
-                     [](const EstimationComposite& a, const EstimationComposite& b) { return a.y < b.y; });
+        m_bench = m_benchLists->get(first, last, make);
+    } else {
+        BenchList own;
+        own.list = std::move(composites);
+        make(own);
+        composites = std::move(own.list);
+        m_benchPlaces = std::move(own.places);
+        m_benchOffset = own.offset;
+        m_bench.reset();
+    }
     benchFirst = 0;
-    benchLast = static_cast<std::int32_t>(composites.size()) - 1;
-    m_indexStale = true;
+    benchLast = static_cast<std::int32_t>(workingList().size()) - 1;
+    m_indexStale = false;
 
     rowRuns.clear();
     for (std::int32_t row = theGrid.getYMinGridIndex(); row <= theGrid.getYMaxGridIndex(); ++row)
         rowRuns.push_back(blockRuns ? blockRuns->getX(row, bench + 1) : std::vector<std::int32_t>());
 }
 
+std::shared_ptr<const GeoEstimationAlgorithm::BenchList>
+GeoEstimationAlgorithm::BenchLists::get(std::int32_t first, std::int32_t last,
+                                        const std::function<void(BenchList&)>& make)
+{
+    std::lock_guard lock(m_lock);
+    std::weak_ptr<const BenchList>& kept = m_lists[{first, last}];
+    if (std::shared_ptr<const BenchList> list = kept.lock())
+        return list;
+    auto list = std::make_shared<BenchList>();
+    make(*list);
+    kept = list;
+    return list;
+}
+
+const std::vector<EstimationComposite>& GeoEstimationAlgorithm::workingList() const
+{
+    return m_bench ? m_bench->list : composites;
+}
+
 void GeoEstimationAlgorithm::CalcCompositeRangeForColumn(std::int32_t row)
 {
+    const std::vector<EstimationComposite>& composites = workingList();
     const auto count = static_cast<std::int32_t>(composites.size());
     benchLast = std::min(benchLast, count - 1);
     windowFirst = std::max(benchFirst, 0);
@@ -280,13 +353,21 @@ void GeoEstimationAlgorithm::CalcCompositeRangeForColumn(std::int32_t row)
 
 // ---- search ------------------------------------------------------------------------------
 
-const SearchIndex& GeoEstimationAlgorithm::benchIndex()
+const SearchIndex* GeoEstimationAlgorithm::runIndex() const
 {
-    if (m_indexStale || !m_index.builtFor(composites)) {
-        m_index.build(composites, theEllipsoid.getInterScale(), theEllipsoid.getMinorScale());
-        m_indexStale = false;
-    }
-    return m_index;
+    if (m_indexStale || !m_runIndex || !m_runIndex->builtFor(allList())
+        || m_runIndexScales[0] != theEllipsoid.getInterScale() || m_runIndexScales[1] != theEllipsoid.getMinorScale())
+        return nullptr;
+    return m_runIndex.get();
+}
+
+std::int32_t GeoEstimationAlgorithm::benchPlace(std::int32_t all) const
+{
+    const std::vector<std::int32_t>& places = m_bench ? m_bench->places : m_benchPlaces;
+    const std::int64_t offset = std::int64_t{all} - (m_bench ? m_bench->offset : m_benchOffset);
+    if (offset < 0 || offset >= static_cast<std::int64_t>(places.size()))
+        return -1;
+    return places[static_cast<std::size_t>(offset)];
 }
 
 template <typename Hit>
@@ -309,11 +390,13 @@ void GeoEstimationAlgorithm::forEachInside(const std::vector<EstimationComposite
             hit(i, distance, dx, dy, dz);
     };
     const double reach = std::sqrt(theEllipsoid.getMajorSquared());
-    if (!box && &list == &composites && !m_exhaustiveSearch && benchIndex().shareNear(x, y, z, reach) < 0.5) {
+    const SearchIndex* index = !box && &list == &workingList() && !m_exhaustiveSearch ? runIndex() : nullptr;
+    if (index && index->shareNear(x, y, z, reach) < 0.5) {
         // The row's window of the bench's list: only the cells within reach.
-        benchIndex().forEachNear(x, y, z, reach, [&](const SearchIndex::Entry& entry) {
-            if (entry.index >= first && entry.index <= last)
-                consider(entry.index, entry.x, entry.y, entry.z);
+        index->forEachNear(x, y, z, reach, [&](const SearchIndex::Entry& entry) {
+            const std::int32_t i = benchPlace(entry.index);
+            if (i >= first && i <= last)
+                consider(i, entry.x, entry.y, entry.z);
         });
         return;
     }
@@ -329,6 +412,7 @@ std::int32_t GeoEstimationAlgorithm::NearestSearch(double x, double y, double z,
 {
     if (!nearestSearchServes(need))
         return UserSearch(x, y, z);
+    const std::vector<EstimationComposite>& composites = workingList();
     m_searchList = &composites;
     searchResult.clear();
     const std::int32_t first = std::max(windowFirst, 0);
@@ -352,18 +436,20 @@ std::int32_t GeoEstimationAlgorithm::NearestSearch(double x, double y, double z,
                 std::push_heap(searchResult.begin(), searchResult.end(), nearer);
             }
         };
-        if (static_cast<std::int64_t>(last) - first + 1 <= kScanPerSample * std::int64_t{need}) {
+        const SearchIndex* index = runIndex();
+        if (!index || static_cast<std::int64_t>(last) - first + 1 <= kScanPerSample * std::int64_t{need}) {
             // A row window this short is scanned faster than walked.
             for (std::int32_t i = first; i <= last; ++i) {
                 const EstimationComposite& c = composites[static_cast<std::size_t>(i)];
                 keep(i, c.rotX, c.rotY, c.rotZ);
             }
         } else {
-            benchIndex().walkRings(
+            index->walkRings(
                 x, y, z,
                 [&](const SearchIndex::Entry& entry) {
-                    if (entry.index >= first && entry.index <= last)
-                        keep(entry.index, entry.x, entry.y, entry.z);
+                    const std::int32_t i = benchPlace(entry.index);
+                    if (i >= first && i <= last)
+                        keep(i, entry.x, entry.y, entry.z);
                 },
                 [&](double bound) {
                     // Nothing beyond can be inside, or nearer than the farthest kept.
@@ -465,17 +551,17 @@ std::int32_t GeoEstimationAlgorithm::searchIn(const std::vector<EstimationCompos
 
 std::int32_t GeoEstimationAlgorithm::DistanceSearch(double x, double y, double z)
 {
-    return distanceSearchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+    return distanceSearchIn(workingList(), windowFirst, windowLast, x, y, z, nullptr);
 }
 
 std::int32_t GeoEstimationAlgorithm::OctantSearch(double x, double y, double z)
 {
-    return octantSearchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+    return octantSearchIn(workingList(), windowFirst, windowLast, x, y, z, nullptr);
 }
 
 std::int32_t GeoEstimationAlgorithm::UserSearch(double x, double y, double z)
 {
-    return searchIn(composites, windowFirst, windowLast, x, y, z, nullptr);
+    return searchIn(workingList(), windowFirst, windowLast, x, y, z, nullptr);
 }
 
 std::int32_t GeoEstimationAlgorithm::UserSearchEnlarged(double x, double y, double z)
@@ -484,7 +570,7 @@ std::int32_t GeoEstimationAlgorithm::UserSearchEnlarged(double x, double y, doub
     // range from the z order, then x and y one by one.
     double box[3] = {0, 0, 0};
     theEllipsoid.getRotBox(&box[0], &box[1], &box[2]);
-    const std::vector<EstimationComposite>& list = m_unboxedComposites;
+    const std::vector<EstimationComposite>& list = unboxedList();
     const auto low = std::lower_bound(list.begin(), list.end(), z - box[2],
                                       [](const EstimationComposite& c, double v) { return c.z < v; });
     const auto high = std::upper_bound(list.begin(), list.end(), z + box[2],
@@ -534,7 +620,7 @@ const EstimationComposite* GeoEstimationAlgorithm::getSearchComposite(std::int32
 {
     if (n < 0 || static_cast<std::size_t>(n) >= searchResult.size())
         return nullptr;
-    const std::vector<EstimationComposite>& list = m_searchList ? *m_searchList : composites;
+    const std::vector<EstimationComposite>& list = m_searchList ? *m_searchList : workingList();
     const std::int32_t index = searchResult[static_cast<std::size_t>(n)].index;
     if (index < 0 || static_cast<std::size_t>(index) >= list.size())
         return nullptr;

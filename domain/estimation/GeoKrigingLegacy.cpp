@@ -52,6 +52,14 @@ void GeoKrigingLegacy::copySolverSettings(const GeoKrigingLegacy& other)
 {
     m_minBench = other.m_minBench;
     m_maxBench = other.m_maxBench;
+    // What a run prepared for the copies that share its composites.
+    m_preparedByRun = other.m_preparedByRun;
+    m_cutOffs = other.m_cutOffs;
+    m_nbCutOffs = other.m_nbCutOffs;
+    m_classMeans = other.m_classMeans;
+    m_classCounts = other.m_classCounts;
+    m_indicatorVariance = other.m_indicatorVariance;
+    m_lowestValue = other.m_lowestValue;
 }
 
 // ---- preparation ------------------------------------------------------------------------
@@ -68,16 +76,24 @@ void GeoKrigingLegacy::initialize()
     bEstimateLogNormal = type == GEO_KRIGING_LOGNORMAL;
     setKrigeFinish(false);
     resetStatistics();
-    if (composites.empty())
+    if (composites.empty() && !m_preparedByRun)
         return;
     // The classes and extremes below are those of the composites kriged.
-    if (!compositesScreened)
+    if (!compositesScreened && !m_preparedByRun)
         screenComposites();
     prepareDiscretisation();
     prepareStructures();
     computeC0();
     computeVARPBL();
     allocateWorkSpace();
+    if (!m_preparedByRun)
+        prepareComposites();
+}
+
+void GeoKrigingLegacy::prepareComposites()
+{
+    if (!compositesScreened)
+        screenComposites();
     prepareIndicatorClasses();
     CalcCompositeRangeForAllBenches();
 }
@@ -275,7 +291,9 @@ bool GeoKrigingLegacy::stopRequested() const
 
 bool GeoKrigingLegacy::run(GeoGridValues* values)
 {
-    if (composites.empty())
+    if (refuseComposites())
+        return false;
+    if (composites.empty() && !m_preparedByRun)
         return true;
     m_output = values;
     initialize();

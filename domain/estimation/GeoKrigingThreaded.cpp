@@ -41,6 +41,8 @@ std::unique_ptr<GeoKrigingThread> GeoKrigingThreaded::createWorker()
 
 bool GeoKrigingThreaded::run(GeoGridValues* values)
 {
+    if (refuseComposites())
+        return false;
     nbSamplesLoaded = static_cast<std::int32_t>(composites.size());
     resetStatistics();
     setProgressValue(0);
@@ -72,6 +74,26 @@ bool GeoKrigingThreaded::run(GeoGridValues* values)
     }
     // The runs of the estimation envelope, which every worker copies.
     CreateL3D();
+
+    // The composites ordered, classed and put into the ellipsoid's frame
+    // once for every worker, which shares them rather than copying them;
+    // this object's screened list comes back after the run.
+    std::vector<EstimationComposite> screened = composites;
+    prepareComposites();
+    composites.clear();
+    composites.shrink_to_fit();
+    setPreparedByRun(true);
+    shareBenchLists(std::make_shared<BenchLists>());
+    struct Restore {
+        GeoKrigingThreaded& run;
+        std::vector<EstimationComposite>& screened;
+        ~Restore()
+        {
+            run.setPreparedByRun(false);
+            run.shareBenchLists(nullptr);
+            run.composites = std::move(screened);
+        }
+    } restore{*this, screened};
 
     std::vector<std::unique_ptr<GeoKrigingThread>> workers;
     // No more workers than units of work to share.
@@ -126,7 +148,7 @@ bool GeoKrigingThreaded::run(GeoGridValues* values)
         failed = failed || worker->hasFailed();
     }
     VARPBL = (started.empty() ? workers.front().get() : started.front())->getVARPBL();
-    nbCompositesCounted = static_cast<std::int32_t>(composites.size());
+    nbCompositesCounted = static_cast<std::int32_t>(screened.size());
     workers.clear();
     ReleaseL3D();
     return !getBreakFlag() && !failed;

@@ -20,6 +20,8 @@
 
 #include <angelscript.h>
 
+#include <limits>
+
 namespace {
 
 using namespace CommandIds;
@@ -249,6 +251,43 @@ TEST_F(FrameworkCommandTest, AStoppedRunChangesNoBlock)
     EXPECT_TRUE(storedBlocks().empty());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(theProjectSettings().m_bBlocksEstimated, 0);
+}
+
+// A grade that is not a number, put into the composites past the loaders
+// (which refuse it): every framework run refuses it by name and changes
+// no block.
+TEST_F(FrameworkCommandTest, AGradeThatIsNotANumberRefusesTheRun)
+{
+    theKrigingObject().setAssayToEstimate("Au");
+    chooseScript(theEstimationByScript(), kEstimateByX);
+    chooseScript(theClassificationByScript(), "string ClassifyBlock( double cx, double cy, double cz ) { return \"A\"; }");
+    const struct {
+        float grade;
+        const char* text;
+    } grades[] = {{std::numeric_limits<float>::quiet_NaN(), "nan"},
+                  {std::numeric_limits<float>::infinity(), "inf"},
+                  {-std::numeric_limits<float>::infinity(), "-inf"}};
+    const struct {
+        const char* caption;
+        void (CQuarrixDoc::*command)();
+    } runs[] = {{"Kriging Error", &CQuarrixDoc::OnKrige},
+                {"Estimation Error", &CQuarrixDoc::OnEstimateByScript},
+                {"Classification Error", &CQuarrixDoc::OnClassifyByScript}};
+    for (const auto& grade : grades)
+        for (const auto& run : runs) {
+            SCOPED_TRACE(testing::Message() << run.caption << " " << grade.text);
+            setGrades();
+            theCompositeModel().composites.at(7).values.at(0) = grade.grade;
+            ModalAnswerer answers;
+            (doc.*run.command)();
+            EXPECT_EQ(answers.captions, QStringList{run.caption});
+            EXPECT_EQ(answers.messages,
+                      QStringList{QString("Composite 8 (hole \"H2\") has a value of Au that is not a finite number (%1).\n"
+                                          "The run was refused; no block was changed.")
+                                      .arg(grade.text)});
+            EXPECT_TRUE(storedBlocks().empty());
+            EXPECT_FALSE(doc.IsModified());
+        }
 }
 
 TEST_F(FrameworkCommandTest, ScriptRunsNeedTheEstimatedGravityAndRecoveryAssaysInThatOrder)

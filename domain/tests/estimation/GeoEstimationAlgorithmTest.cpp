@@ -3,6 +3,9 @@
 
 #include "AlgorithmRecord.h"
 #include "EstimationFixtures.h"
+#include "KrigingFixtures.h"
+#include "domain/estimation/GeoClassificationByScript.h"
+#include "domain/estimation/GeoKrigingThreaded.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -621,6 +627,99 @@ TEST(GeoEstimationAlgorithm, aShortOrDamagedRecordLeavesTheSettings)
             EXPECT_EQ(estimator.getGrid().getXNumberOfBlocks(), 10);
             EXPECT_EQ(estimator.getEllipsoid().getMajorAxis(), 15);
             EXPECT_EQ(estimator.getSerialMode(), mode);
+        }
+    }
+}
+
+namespace {
+
+// Four composites around a plan of 4 x 4 blocks, the third one's value
+// given.
+void fourComposites(GeoEstimationAlgorithm& estimator, double third, double gravity = 1.0)
+{
+    GeoBlocksGrid grid;
+    grid.setGridA(10, 10, 10, 5, 5, 0, 1, 1, 1, 4, 4, 1);
+    estimator.setGrid(grid);
+    estimator.setEllipsoid(searchEllipsoid(100, 100, 100));
+    estimator.setSearchParameters(0, 1, 8, 0, 0, 0);
+    estimator.clearAssay();
+    for (const char* name : {"Au", "SG", "Rec"})
+        estimator.addAssay(name);
+    estimator.setAssayToEstimate("Au");
+    estimator.setAssayDensity("SG");
+    estimator.setAssayRecovery("Rec");
+    estimator.clearComposite();
+    estimator.addComposite(0, 0, 0, 1.5, "DH1", 1, 1);
+    estimator.addComposite(30, 0, 0, 2.5, "DH2", 1, 1);
+    estimator.addComposite(0, 30, 0, third, "DH3", gravity, 1);
+    estimator.addComposite(30, 30, 0, 3.5, "DH4", 1, 1);
+}
+
+} // namespace
+
+TEST(GeoEstimationAlgorithm, aCompositeWhoseGradeIsNotFiniteRefusesTheRun)
+{
+    struct Estimator {
+        const char* name;
+        std::function<std::unique_ptr<GeoEstimationAlgorithm>()> make;
+    };
+    const Estimator estimators[] = {
+        {"kriging on workers",
+         [] {
+             auto kriging = std::make_unique<GeoKrigingThreaded>();
+             kriging->setWorkerCount(2);
+             setStructures(*kriging, {structure(GEO_VARIO_SPHERICAL, 1, 50, 50, 50)});
+             return std::unique_ptr<GeoEstimationAlgorithm>(std::move(kriging));
+         }},
+        {"kriging on the calling thread",
+         [] {
+             auto kriging = std::make_unique<RecordingKriging>();
+             setStructures(*kriging, {structure(GEO_VARIO_SPHERICAL, 1, 50, 50, 50)});
+             return std::unique_ptr<GeoEstimationAlgorithm>(std::move(kriging));
+         }},
+        {"inverse distance by script",
+         [] {
+             auto estimator = std::make_unique<GeoEstimationByScript>();
+             estimator->setMethod(1, 2, 1, 0);
+             return std::unique_ptr<GeoEstimationAlgorithm>(std::move(estimator));
+         }},
+        {"classification by script", [] { return std::unique_ptr<GeoEstimationAlgorithm>(
+                                              std::make_unique<GeoClassificationByScript>()); }},
+    };
+    const struct {
+        double value;
+        const char* text;
+    } grades[] = {{std::numeric_limits<double>::quiet_NaN(), "nan"},
+                  {std::numeric_limits<double>::infinity(), "inf"},
+                  {-std::numeric_limits<double>::infinity(), "-inf"}};
+    for (const Estimator& e : estimators) {
+        for (const auto& grade : grades) {
+            for (const bool asGravity : {false, true}) {
+                SCOPED_TRACE(testing::Message() << e.name << ", " << grade.text << (asGravity ? " gravity" : ""));
+                std::unique_ptr<GeoEstimationAlgorithm> estimator = e.make();
+                if (auto* script = dynamic_cast<GeoEstimationByScript*>(estimator.get()))
+                    GeoEstimationByScript::getMaster(script);
+                fourComposites(*estimator, asGravity ? 2.0 : grade.value, asGravity ? grade.value : 1.0);
+                GeoGridValues store(estimator->getGrid());
+                EXPECT_FALSE(estimator->run(&store));
+                const std::string expected = std::string("Composite 3 (hole \"DH3\") has a value of ")
+                    + (asGravity ? "SG" : "Au") + " that is not a finite number (" + grade.text
+                    + ").\nThe run was refused; no block was changed.";
+                EXPECT_EQ(estimator->getCompositeError(), expected);
+                if (auto* script = dynamic_cast<GeoEstimationByScript*>(estimator.get())) {
+                    EXPECT_EQ(script->getErrorText(), expected);
+                }
+                store.flush();
+                EXPECT_EQ(store.size(), 0);
+
+                // The same composites with the grade mended run and store.
+                fourComposites(*estimator, 2.0);
+                GeoGridValues mended(estimator->getGrid());
+                EXPECT_TRUE(estimator->run(&mended));
+                EXPECT_EQ(estimator->getCompositeError(), "");
+                mended.flush();
+                EXPECT_EQ(mended.size(), 16);
+            }
         }
     }
 }

@@ -9,7 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -145,10 +148,20 @@ public:
     const std::string& getAssayRecoveryName() const { return sAssayRecovery; }
     void clearAssay() { assayNames.clear(); }
 
+    // A composite whose grade, gravity or recovery is not a finite number
+    // is kept, but refuses every run until the composites are cleared: the
+    // run stores nothing and returns false, and getCompositeError names the
+    // first such composite (its place from 1, its hole) and the variable.
     void addComposite(double x, double y, double z, double value, const std::string& holeName, double gravity,
                       double recovery);
     void clearComposite();
+    const std::string& getCompositeError() const { return m_compositeError; }
     std::size_t getCompositeCount() const { return composites.size(); }
+
+    // Searches scan the whole row window and rank every composite inside by
+    // a stable sort, without the bucket grid: the plain form the grid must
+    // agree with, kept to check and measure it by. Copies take it along.
+    void setExhaustiveSearch(bool exhaustive) { m_exhaustiveSearch = exhaustive; }
 
     // Fills m (row-major) with the rotation from world offsets into the frame
     // of an ellipsoid given by azimuth, dip and spin in degrees. The angles
@@ -172,6 +185,12 @@ public:
 
 protected:
     std::vector<std::string> getAllAssay() const { return assayNames; }
+
+    // True, after telling compositesRefused, when a composite refuses the
+    // run (see addComposite): the run then does nothing.
+    bool refuseComposites();
+    // What an estimator does besides with the refusal's message.
+    virtual void compositesRefused(const std::string& message);
 
     // The estimation envelope's block runs on the grid (empty when the
     // envelope is named but not found); ReleaseL3D frees them.
@@ -217,10 +236,6 @@ protected:
         return !m_exhaustiveSearch && nSearchType == 0 && !bLimitNbSamplesPerDrillhole
             && need >= nMinNbGlobalSamples && need > 0;
     }
-    // Searches scan the whole row window and rank every composite inside by
-    // a stable sort, without the bucket grid: the plain form the grid must
-    // agree with, kept to check and measure it by. Copies take it along.
-    void setExhaustiveSearch(bool exhaustive) { m_exhaustiveSearch = exhaustive; }
     std::int32_t DistanceSearch(double x, double y, double z);
     std::int32_t OctantSearch(double x, double y, double z);
     std::int32_t LimitNbSamplesPerDrillhole(std::int32_t count);
@@ -231,7 +246,9 @@ protected:
 
     bool compositesScreened = false;
     std::vector<EstimationComposite> composites;
-    std::vector<EstimationComposite> allComposites;
+    // Made once a run and never changed after: copies of the estimator (the
+    // workers of a run) share it.
+    std::shared_ptr<const std::vector<EstimationComposite>> allComposites;
     std::int32_t benchFirst = 0;
     std::int32_t benchLast = -1;
     std::int32_t windowFirst = 0;
@@ -244,6 +261,7 @@ protected:
     GeoBlocksGrid theGrid;
     GeoEllipsoid theEllipsoid;
     std::vector<SearchHit> searchResult;
+    const std::vector<EstimationComposite>& allList() const;
     double maxAssayValue = 0.0;
     double minAssayValue = 0.0;
     std::int32_t nSearchType = 0;
@@ -268,6 +286,31 @@ protected:
 
     // The "GeoAlgorithm" record itself, for the derived records that nest it.
     void serializeAlgorithm(std::iostream* stream, bool reading, bool framed);
+
+    // A bench's working list as the copies of one run share it: the
+    // window's composites in y order, and per composite of the window (from
+    // the run's list's offset) its place in that order.
+    struct BenchList {
+        std::vector<EstimationComposite> list;
+        std::vector<std::int32_t> places;
+        std::int32_t offset = 0;
+    };
+    // The bench lists of one run, each made once and kept while a copy
+    // works on it.
+    class BenchLists {
+    public:
+        std::shared_ptr<const BenchList> get(std::int32_t first, std::int32_t last,
+                                             const std::function<void(BenchList&)>& make);
+
+    private:
+        std::mutex m_lock;
+        std::map<std::pair<std::int32_t, std::int32_t>, std::weak_ptr<const BenchList>> m_lists;
+    };
+    // Copies made from now on share their bench lists (null: each makes its
+    // own into composites).
+    void shareBenchLists(std::shared_ptr<BenchLists> lists) { m_benchLists = std::move(lists); }
+    // The bench's working list: the shared one, or composites.
+    const std::vector<EstimationComposite>& workingList() const;
 
 private:
     // The set's reference, telling whether it names anything without
@@ -307,9 +350,11 @@ private:
     template <typename Hit>
     void forEachInside(const std::vector<EstimationComposite>& list, std::int32_t first, std::int32_t last, double x,
                        double y, double z, const double* box, Hit&& hit);
-    // The bucket grid of the bench's working list, built on the first search
-    // after the list changed.
-    const SearchIndex& benchIndex();
+    // The bucket grid of the run's composites, made once a run; null when
+    // the working list is not a bench's or the ellipsoid changed since.
+    const SearchIndex* runIndex() const;
+    // The place in the bench's working list of the run's composite, or -1.
+    std::int32_t benchPlace(std::int32_t all) const;
     // Advances the progress once per row.
     void stepProgress(double rowsPerMille, double* accumulator);
 
@@ -319,14 +364,23 @@ private:
     // the blocks are then those of its runs, none when it was not found.
     bool m_limitedToRuns = false;
     // The screened composites in z order whatever the box of the screening,
-    // for the enlarged search.
-    std::vector<EstimationComposite> m_unboxedComposites;
+    // for the enlarged search; shared as allComposites is.
+    std::shared_ptr<const std::vector<EstimationComposite>> m_unboxedComposites;
+    const std::vector<EstimationComposite>& unboxedList() const;
     // The list the last search found its composites in.
     const std::vector<EstimationComposite>* m_searchList = nullptr;
     std::array<std::vector<SearchHit>, 8> m_octants;
-    SearchIndex m_index;
+    std::shared_ptr<const SearchIndex> m_runIndex;
+    double m_runIndexScales[2] = {0, 0};
+    // Per composite of the bench's window in the run's list, its place in
+    // the working list; stale when the working list is not the bench's.
+    std::vector<std::int32_t> m_benchPlaces;
+    std::int32_t m_benchOffset = 0;
+    std::shared_ptr<BenchLists> m_benchLists;
+    std::shared_ptr<const BenchList> m_bench;
     bool m_indexStale = true;
     std::vector<SearchHit> m_sortBuffer;
     bool m_exhaustiveSearch = false;
     std::vector<std::pair<const std::string*, std::int32_t>> m_holeCounts;
+    std::string m_compositeError;
 };

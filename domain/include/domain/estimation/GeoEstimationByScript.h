@@ -106,6 +106,9 @@ public:
     static void setMaxSearchComposites(const int& count);
 
 protected:
+    // A refused run is in error with the refusal's message.
+    void compositesRefused(const std::string& message) override { errorText = message; }
+
     // The built-in methods for a block centre: the estimate, or -999.
     double estimateBlock(double cx, double cy, double cz);
 

@@ -178,6 +178,14 @@ protected:
     // Whether the bulk fill builds the sample pairs' entries.
     bool m_vectorised = false;
 
+    // Screens the composites when not yet done, makes the indicator classes
+    // and the run's z order, bench windows and frame coordinates.
+    void prepareComposites();
+    // Marks the composites prepared by the run that shares them: a copy of
+    // this object then kriges from the shared lists without composites of
+    // its own, and its initialize prepares only its own work space.
+    void setPreparedByRun(bool prepared) { m_preparedByRun = prepared; }
+
 private:
     void copySolverSettings(const GeoKrigingLegacy& other);
     bool walkBenches();
@@ -254,6 +262,7 @@ private:
     // The discretisation points as offsets from the block centre.
     std::vector<double> m_discretisation;
     std::int32_t m_nbDiscretisation = 1;
+    bool m_preparedByRun = false;
     std::int32_t m_solveStatus = 0;
     std::int32_t m_systemSize = 0;
     std::int32_t m_samplesUsed = 0;

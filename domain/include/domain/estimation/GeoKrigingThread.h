@@ -11,9 +11,11 @@
 class GeoKrigingThreaded;
 
 // One worker of a threaded kriging run: a full solver on a copy of the run's
-// settings (composites, variograms, grid, ellipsoid, search, block runs and
-// local-mean description) that takes its benches from the run's share and
-// stores its blocks into the run's store under the share's lock.
+// settings (variograms, grid, ellipsoid, search, block runs and local-mean
+// description) that shares the composites the run prepared (their order,
+// bench windows and bucket grid) rather than copying them, takes its
+// benches from the run's share and stores its blocks into the run's store
+// under the share's lock, a row at a time.
 class GeoKrigingThread : public GeoKrigingLegacy {
 public:
     GeoKrigingThread();

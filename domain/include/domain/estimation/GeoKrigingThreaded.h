@@ -10,7 +10,8 @@
 class GeoKrigingThread;
 
 // The program's kriging object: its settings are saved in the project, and
-// its run kriges on worker threads. The composites are screened once; the
+// its run kriges on worker threads. The composites are screened, ordered and
+// indexed once, on the calling thread, for every worker to share; the
 // workers (by default one per processor) take the work from a shared
 // counter, whole benches or, with fewer benches than the workers can share,
 // runs of rows of a bench, and store their blocks into the caller's store
@@ -34,8 +35,8 @@ public:
     GeoKrigingThreaded& operator=(const GeoKrigingThreaded& other);
     ~GeoKrigingThreaded() override;
 
-    // True when the run was not broken off, no worker failed and the
-    // local-mean file could be read.
+    // True when the run was not broken off, no worker failed, the
+    // local-mean file could be read and no composite refused the run.
     bool run(GeoGridValues* values) override;
 
     // Workers of a run; 0 (the default) for one per processor.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/estimation/BucketCell.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -113,12 +115,7 @@ public:
 private:
     std::int32_t cellOf(int axis, double value) const
     {
-        const double cell = std::floor((value - m_origin[axis]) / m_size[axis]);
-        if (!(cell > 0))
-            return 0;
-        if (cell >= m_cells[axis] - 1)
-            return m_cells[axis] - 1;
-        return static_cast<std::int32_t>(cell);
+        return bucketCell(value, m_origin[axis], m_size[axis], m_cells[axis]);
     }
     std::size_t rowStart(std::int32_t i, std::int32_t j) const
     {

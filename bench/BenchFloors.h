@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace bench_floor {
@@ -51,6 +52,53 @@ inline void define(const std::string& name, const std::string& definition)
     std::fflush(stdout);
 }
 
+// The target lines of the run, printed when the program ends: a benchmark
+// that runs its function more than once to settle its iterations keeps the
+// line of its last run.
+class TargetLines {
+public:
+    static TargetLines& instance()
+    {
+        static TargetLines lines;
+        return lines;
+    }
+    void set(const std::string& figure, const std::string& line)
+    {
+        for (auto& [name, text] : m_lines)
+            if (name == figure) {
+                text = line;
+                return;
+            }
+        m_lines.emplace_back(figure, line);
+    }
+    ~TargetLines()
+    {
+        if (m_lines.empty())
+            return;
+        std::printf("Targets (the last run of each figure):\n");
+        for (const auto& [name, text] : m_lines)
+            std::printf("target %s: %s\n", name.c_str(), text.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    TargetLines() = default;
+    std::vector<std::pair<std::string, std::string>> m_lines;
+};
+
+inline std::string formatted(const char* format, double a, double b = 0, double c = 0, double d = 0)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+// Any other target of a figure, in its own words (met or not, and why).
+inline void statedTarget(const std::string& figure, const std::string& line)
+{
+    TargetLines::instance().set(figure, line);
+}
+
 // The figure's ratio to its floor, with the floor and the load beside it in
 // the counters, and a line telling whether the target is met: when it is
 // not, by how much and why.
@@ -58,17 +106,16 @@ inline void target(benchmark::State& state, const std::string& figure, double se
                    double targetRatio, const std::string& whyNot = {})
 {
     const double ratio = floorSeconds > 0.0 ? seconds / floorSeconds : 0.0;
+    const double load = machineLoad();
     state.counters["floor_s"] = floorSeconds;
     state.counters["x_floor"] = ratio;
-    state.counters["load"] = machineLoad();
+    state.counters["load"] = load;
     if (ratio <= targetRatio)
-        std::printf("target %s: met, %.2fx its floor (target %.1fx; load %.1f)\n", figure.c_str(), ratio,
-                    targetRatio, machineLoad());
+        statedTarget(figure, formatted("met, %.2fx its floor (target %.1fx; load %.1f)", ratio, targetRatio, load));
     else
-        std::printf("target %s: not met, %.2fx its floor, %.2fx over the %.1fx target (load %.1f): %s\n",
-                    figure.c_str(), ratio, ratio / targetRatio, targetRatio, machineLoad(),
-                    whyNot.empty() ? "not profiled" : whyNot.c_str());
-    std::fflush(stdout);
+        statedTarget(figure, formatted("not met, %.2fx its floor, %.2fx over the %.1fx target (load %.1f): ", ratio,
+                                       ratio / targetRatio, targetRatio, load)
+                                 + (whyNot.empty() ? "not profiled" : whyNot));
 }
 
 // A figure that has a rate to reach instead of a ratio: met when the rate is
@@ -77,16 +124,26 @@ inline void rateTarget(benchmark::State& state, const std::string& figure, doubl
                        const std::string& whyNot = {})
 {
     const double ratio = floorRate > 0.0 ? rate / floorRate : 0.0;
+    const double load = machineLoad();
     state.counters["floor_rate"] = floorRate;
     state.counters["of_floor_rate"] = ratio;
-    state.counters["load"] = machineLoad();
+    state.counters["load"] = load;
     if (ratio >= 1.0)
-        std::printf("target %s: met, %.2fx the floor's rate (load %.1f)\n", figure.c_str(), ratio, machineLoad());
+        statedTarget(figure, formatted("met, %.2fx the floor's rate (load %.1f)", ratio, load));
     else
-        std::printf("target %s: not met, %.2fx the floor's rate, %.2fx short (load %.1f): %s\n", figure.c_str(),
-                    ratio, 1.0 / std::max(ratio, 1e-9), machineLoad(),
-                    whyNot.empty() ? "not profiled" : whyNot.c_str());
-    std::fflush(stdout);
+        statedTarget(figure, formatted("not met, %.2fx the floor's rate, %.2fx short (load %.1f): ", ratio,
+                                       1.0 / std::max(ratio, 1e-9), load)
+                                 + (whyNot.empty() ? "not profiled" : whyNot));
+}
+
+// The least of a few runs of a floor: the machine's other work only ever
+// adds to it.
+inline double least(const std::function<double()>& run, int runs = 3)
+{
+    double best = run();
+    for (int k = 1; k < runs; ++k)
+        best = std::min(best, run());
+    return best;
 }
 
 // Drops a file's pages from the cache, so that the next read comes from the
@@ -113,7 +170,8 @@ inline std::vector<char>& touchedBuffer(std::size_t n)
 }
 
 // One sequential read of the file's bytes into memory the process holds
-// already; from the disk when asked (the pages dropped first, untimed).
+// already; from the disk when asked (the pages dropped first, untimed). The
+// least of three runs.
 inline double readFile(const std::filesystem::path& path, bool fromDisk = false)
 {
     std::error_code ec;
@@ -121,9 +179,10 @@ inline double readFile(const std::filesystem::path& path, bool fromDisk = false)
     if (ec)
         return 0.0;
     std::vector<char>& buffer = touchedBuffer(size);
-    if (fromDisk)
-        evict(path);
-    return secondsOf([&] {
+    return least([&] {
+        if (fromDisk)
+            evict(path);
+        return secondsOf([&] {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return;
@@ -136,6 +195,7 @@ inline double readFile(const std::filesystem::path& path, bool fromDisk = false)
         }
         ::close(fd);
         benchmark::DoNotOptimize(buffer.data());
+        });
     });
 }
 
@@ -180,11 +240,8 @@ inline void syncFolder(const std::filesystem::path& dir)
 
 } // namespace detail
 
-// One sequential write of the bytes to the file: synced, under a temporary
-// name renamed over the target and the folder synced, when the path writes
-// through the safe writer (sync); else a plain write of a new file. The
-// file stays for the caller to remove.
-inline double writeBytes(const std::filesystem::path& target, std::string_view bytes, bool sync)
+// One run of writeBytes.
+inline double writeOnce(const std::filesystem::path& target, std::string_view bytes, bool sync)
 {
     return secondsOf([&] {
         const std::filesystem::path temporary =
@@ -201,6 +258,15 @@ inline double writeBytes(const std::filesystem::path& target, std::string_view b
             detail::syncFolder(target.parent_path());
         }
     });
+}
+
+// One sequential write of the bytes to the file: synced, under a temporary
+// name renamed over the target and the folder synced, when the path writes
+// through the safe writer (sync); else a plain write of a new file. The
+// least of three runs; the file stays for the caller to remove.
+inline double writeBytes(const std::filesystem::path& target, std::string_view bytes, bool sync)
+{
+    return least([&] { return writeOnce(target, bytes, sync); });
 }
 
 // The same number of bytes written (the bytes themselves do not count).
@@ -221,9 +287,11 @@ inline double writeFolder(const std::filesystem::path& dir, bool sync)
             files.emplace_back(entry.path().filename().string(), fileBytes(entry.path()));
     const std::filesystem::path copy = dir.string() + ".floor";
     std::filesystem::create_directories(copy);
-    const double seconds = secondsOf([&] {
-        for (const auto& [name, bytes] : files)
-            writeBytes(copy / name, bytes, sync);
+    const double seconds = least([&] {
+        return secondsOf([&] {
+            for (const auto& [name, bytes] : files)
+                writeOnce(copy / name, bytes, sync);
+        });
     });
     std::error_code ec;
     std::filesystem::remove_all(copy, ec);
@@ -288,14 +356,15 @@ inline double parseFields(std::string_view text, unsigned threads, std::size_t s
     });
 }
 
-// The file read once and parsed as above: the floor of a load.
+// The file read once and parsed as above, each the least of three runs: the
+// floor of a load.
 inline double readAndParse(const std::filesystem::path& path, unsigned threads, std::size_t skipLines = 0)
 {
     const double read = readFile(path);
     const std::vector<char>& buffer = touchedBuffer(0);
     std::error_code ec;
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(path, ec));
-    return read + parseFields(std::string_view(buffer.data(), size), threads, skipLines);
+    return read + least([&] { return parseFields(std::string_view(buffer.data(), size), threads, skipLines); });
 }
 
 } // namespace bench_floor

@@ -174,12 +174,15 @@ void BM_ViewFirstFrame(benchmark::State& state)
     state.counters["floor MB"] = static_cast<double>(floorBytes) / 1e6;
     state.counters["table MB"] = static_cast<double>(g_tableBytes) / 1e6;
     bench_floor::target(state, "first frame, against the plain view", seconds, floor, 2.0);
-    std::printf("target first frame under 1 s: %s (%.3f s)\n", seconds < 1.0 ? "met" : "not met", seconds);
+    bench_floor::statedTarget("first frame under 1 s",
+                              bench_floor::formatted(seconds < 1.0 ? "met (%.3f s)" : "not met (%.3f s)", seconds));
     if (g_tableBytes > 0)
-        std::printf("target first frame under 2x the table's %.0f MB: %s (%.3fx)\n",
-                    static_cast<double>(g_tableBytes) / 1e6, bytes < 2 * g_tableBytes ? "met" : "not met",
-                    static_cast<double>(bytes) / static_cast<double>(g_tableBytes));
-    std::fflush(stdout);
+        bench_floor::statedTarget(
+            "first frame under 2x the table's bytes",
+            bench_floor::formatted(bytes < 2 * g_tableBytes ? "met, %.3fx the table's %.0f MB"
+                                                            : "not met, %.3fx the table's %.0f MB",
+                                   static_cast<double>(bytes) / static_cast<double>(g_tableBytes),
+                                   static_cast<double>(g_tableBytes) / 1e6));
 }
 
 void BM_SelectAll(benchmark::State& state)

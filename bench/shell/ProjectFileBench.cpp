@@ -9,15 +9,13 @@
 // save, writing and syncing the same bytes; for the open, reading the file
 // (from the cache and from the disk) plus writing the block store's bytes.
 #include "BenchFloors.h"
-#include "BenchModelParts.h"
+#include "LargeProject.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
 
-#include "shell/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "model/BlockModel.h"
-#include "model/CompositeModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +28,9 @@
 
 namespace {
 
-constexpr int kLoaded = 5;
-constexpr std::int32_t kSide = 100;
-constexpr int kComposites = 100'000;
-
 // Why a target is not met, from the profile of the last run.
 const char* const kOpenWhy = "";
 const char* const kSaveWhy = "";
-
-void application()
-{
-    offscreenApplication("ProjectFileBench");
-}
 
 void buildProject()
 {
@@ -49,39 +38,8 @@ void buildProject()
     if (built)
         return;
     built = true;
-    application();
-    CProjectSettings& ps = theProjectSettings();
-    ps.m_bProjectInitialised = 1;
-
-    CompositeModel& composites = theCompositeModel();
-    const std::vector<std::string> names = bench_model::loadedAssays(kLoaded);
-    composites.composites.reserve(kComposites);
-    for (int c = 0; c < kComposites; ++c) {
-        Composite comp(kLoaded, 0);
-        comp.name = "DH" + std::to_string(c / 50);
-        comp.x = 5.0 + c % 997;
-        comp.y = 5.0 + c % 991;
-        comp.z = 5.0 + c % 499;
-        for (int v = 0; v < kLoaded; ++v)
-            comp.values[static_cast<std::size_t>(v)] = static_cast<float>((c + v) % 1000) * 0.01f;
-        composites.composites.push_back(std::move(comp));
-    }
-    composites.compositeCount = kComposites;
-    ps.m_bCompositesLoaded = 1;
-
-    BlockModel& blocks = theBlockModel();
-    blocks.RemoveVariableFields(names, 0);
-    blocks.SetUpGrid(10, 10, 5, 0, 0, 0, 0, 0, 0, kSide - 1, kSide - 1, kSide - 1);
-    blocks.gridDefined = 1;
-    Block b(composites.loadedCount, composites.calculatedCount, blocks.seamEntryCount);
-    b.status = Block::kEstimated;
-    const std::int64_t count = std::int64_t{kSide} * kSide * kSide;
-    for (std::int64_t number = 0; number < count; ++number) {
-        for (std::size_t v = 0; v < b.blockValues.size(); ++v)
-            b.values[0][v] = static_cast<float>((number + static_cast<std::int64_t>(v)) % 1000) * 0.01f;
-        blocks.PutBlock(number, b);
-    }
-    ps.m_bBlocksLoaded = 1;
+    offscreenApplication("ProjectFileBench");
+    large_project::build();
 }
 
 QTemporaryDir& folder()

@@ -202,11 +202,11 @@ inline double readFile(const std::filesystem::path& path, bool fromDisk = false)
 // The bytes of a file, read untimed, for a floor that writes them again.
 inline std::string fileBytes(const std::filesystem::path& path)
 {
-    std::string bytes;
     std::error_code ec;
-    bytes.resize(static_cast<std::size_t>(std::filesystem::file_size(path, ec)));
+    const auto size = std::filesystem::file_size(path, ec);
     if (ec)
         return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in)
         return {};
@@ -360,10 +360,12 @@ inline double parseFields(std::string_view text, unsigned threads, std::size_t s
 // floor of a load.
 inline double readAndParse(const std::filesystem::path& path, unsigned threads, std::size_t skipLines = 0)
 {
-    const double read = readFile(path);
-    const std::vector<char>& buffer = touchedBuffer(0);
     std::error_code ec;
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(path, ec));
+    if (ec)
+        return 0.0;
+    const double read = readFile(path);
+    const std::vector<char>& buffer = touchedBuffer(0);
     return read + least([&] { return parseFields(std::string_view(buffer.data(), size), threads, skipLines); });
 }
 

@@ -245,7 +245,10 @@ void BM_Copy100kCells(benchmark::State& state)
         }
         benchmark::DoNotOptimize(text.size());
     });
-    bench_floor::target(state, "copy 100,000 cells", seconds / static_cast<double>(state.iterations()), floor, 2.0);
+    bench_floor::target(state, "copy 100,000 cells", seconds / static_cast<double>(state.iterations()), floor, 2.0,
+                        "each cell goes through the grid's owner-data request: a request with the default cell's font "
+                        "and colours, an answer cell of the column's class that formats the table's text, and the "
+                        "text taken back as a QString; the floor formats the same texts straight from the table");
 }
 
 void BM_SortFloatColumn(benchmark::State& state)
@@ -264,7 +267,9 @@ void BM_SortFloatColumn(benchmark::State& state)
     for (double& v : values)
         v = static_cast<double>(random() % 1000000) / 1000.0;
     const double floor = bench_floor::secondsOf([&] { std::stable_sort(values.begin(), values.end()); });
-    bench_floor::target(state, "sort a column", seconds / static_cast<double>(state.iterations()), floor, 2.0);
+    bench_floor::target(state, "sort a column", seconds / static_cast<double>(state.iterations()), floor, 2.0,
+                        "the rows compare by the numbers the cells show: each double is formatted to the shown "
+                        "decimals and read back before the sort, which the floor does not do");
 }
 
 BENCHMARK(BM_WriteTable)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -173,7 +173,9 @@ void BM_SurfaceGrid(benchmark::State& state)
         });
     }
     bench_floor::define("grid", "the face list and its points read once and the same grid written once");
-    bench_floor::target(state, "elevation grid", took / static_cast<double>(state.iterations()), floor, 2.0);
+    bench_floor::target(state, "elevation grid", took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "each triangle is rasterised into the grid cells it covers, a point-in-triangle test and an "
+                        "interpolation per cell; the floor reads each face once and writes each cell once");
     for (const std::vector<float>& column : s.grid)
         for (const float v : column)
             covered += v != SurfaceStd::kNoElevation ? 1 : 0;

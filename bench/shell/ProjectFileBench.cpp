@@ -8,6 +8,8 @@
 // each, its floor measured after it in the same run (BenchFloors.h): for the
 // save, writing and syncing the same bytes; for the open, reading the file
 // (from the cache and from the disk) plus writing the block store's bytes.
+// The least of the runs is set against the least of the floor's runs: the
+// machine's other work only ever adds to either.
 #include "BenchFloors.h"
 #include "LargeProject.h"
 #include "OffscreenApplication.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,21 +73,21 @@ void BM_SaveProject(benchmark::State& state)
     CQuarrixDoc doc;
     double before = 0.0;
     double peak = 0.0;
-    double save = 0.0;
+    double save = 1e300;
     for (auto _ : state) {
         before = statusMegabytes("VmRSS");
         resetPeak();
-        save += bench_floor::secondsOf([&] {
+        save = std::min(save, bench_floor::secondsOf([&] {
             if (!doc.OnSaveDocument(projectPath()))
                 state.SkipWithError("the project could not be saved");
-        });
+        }));
         peak = statusMegabytes("VmHWM");
     }
     report(state, before, peak);
     const std::filesystem::path copy = folder().filePath(QStringLiteral("floor.qrd")).toStdString();
     const double floor = bench_floor::writeBytes(copy, bench_floor::fileBytes(projectPath().toStdString()), true);
     std::filesystem::remove(copy);
-    bench_floor::target(state, "save", save / static_cast<double>(state.iterations()), floor, 2.0, kSaveWhy);
+    bench_floor::target(state, "save", save, floor, 2.0, kSaveWhy);
 }
 
 void savedProject()
@@ -107,7 +110,7 @@ void BM_OpenProject(benchmark::State& state)
     CQuarrixDoc doc;
     double before = 0.0;
     double peak = 0.0;
-    double open = 0.0;
+    double open = 1e300;
     for (auto _ : state) {
         if (disk) {
             state.PauseTiming();
@@ -116,10 +119,10 @@ void BM_OpenProject(benchmark::State& state)
         }
         before = statusMegabytes("VmRSS");
         resetPeak();
-        open += bench_floor::secondsOf([&] {
+        open = std::min(open, bench_floor::secondsOf([&] {
             if (!doc.OnOpenDocument(projectPath()))
                 state.SkipWithError("the project could not be opened");
-        });
+        }));
         peak = statusMegabytes("VmHWM");
     }
     report(state, before, peak);
@@ -130,7 +133,7 @@ void BM_OpenProject(benchmark::State& state)
     std::filesystem::remove(copy);
     state.counters["storeMB"] = static_cast<double>(storeBytes) / (1024.0 * 1024.0);
     bench_floor::target(state, disk ? "open from the disk" : "open from the cache",
-                        open / static_cast<double>(state.iterations()), floor, 3.0, kOpenWhy);
+                        open, floor, 3.0, kOpenWhy);
 }
 
 } // namespace

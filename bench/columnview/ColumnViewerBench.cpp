@@ -95,7 +95,9 @@ void BM_WriteTable(benchmark::State& state)
         g_tableBytes = heapInUse() - before;
         state.counters["bytes/value"] = static_cast<double>(g_tableBytes) / (static_cast<double>(kRows) * kCols);
     }
-    bench_floor::target(state, "write the table", seconds, writeFloorSeconds(), 2.0);
+    bench_floor::target(state, "write the table", seconds, writeFloorSeconds(), 2.0,
+                        "each number is written into the table's columns and its text width kept for the columns' "
+                        "fit, where the floor appends doubles to one array");
 }
 
 // The table as a plain item model shows it: the texts the viewer's cells
@@ -173,7 +175,11 @@ void BM_ViewFirstFrame(benchmark::State& state)
     const double floor = viewFloorSeconds(table, &floorBytes);
     state.counters["floor MB"] = static_cast<double>(floorBytes) / 1e6;
     state.counters["table MB"] = static_cast<double>(g_tableBytes) / 1e6;
-    bench_floor::target(state, "first frame, against the plain view", seconds, floor, 2.0);
+    bench_floor::target(state, "first frame, against the plain view", seconds, floor, 2.0,
+                        "before its first frame the viewer gives each of the rows its height and sums them for the "
+                        "scroll bar (SetRowCount, SetRowHeights) and fits the columns to the table's widest texts; "
+                        "the plain view takes one height for all rows and fits nothing (the figure varies 3x to 14x "
+                        "between runs on this loaded machine: the floor is 0.02 s to 0.19 s)");
     bench_floor::statedTarget("first frame under 1 s",
                               bench_floor::formatted(seconds < 1.0 ? "met (%.3f s)" : "not met (%.3f s)", seconds));
     if (g_tableBytes > 0)

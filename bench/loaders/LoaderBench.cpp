@@ -166,6 +166,13 @@ void setUpProject()
     theSurfaceSet().Reset();
 }
 
+// What a profile of the 10^6-row delimited load in mode 2 found (perf, load
+// about 15): the floor only parses, on every core.
+const char* const kLoadWhy =
+    "each row is validated and stored one after another on the reading thread: storing the blocks (index look-ups "
+    "and the store's new pages) is 44% of the load, taking the parsed rows 33%, and processing every block again "
+    "after the load (envelopes, surfaces, classes) 19%; only the parse runs in parts";
+
 // Every block of the grid once, in random order (or in number order);
 // envelope names "env0" to "env9" by column band when asked.
 std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool random = true)
@@ -265,7 +272,7 @@ void BM_LoadBlocks(benchmark::State& state)
     bench_floor::rateTarget(state,
                             "mode " + std::to_string(state.range(1)) + (ui.fixedWidth ? " fixed" : " delimited")
                                 + ", 10^" + std::to_string(state.range(3)) + " rows" + (whole ? ", whole" : ""),
-                            rowsDone / took, static_cast<double>(rows) / floor);
+                            rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
 }
 
 void BM_LoadComposites(benchmark::State& state)

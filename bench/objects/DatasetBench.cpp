@@ -429,8 +429,13 @@ void BM_SurfaceExport(benchmark::State& state)
     }
     state.counters["export_s"] = exportTime;
     state.counters["write_floor_s"] = exportFloor;
+    // What a profile of the point export found (perf, load about 14).
     bench_floor::target(state, gridded ? "gridded surface export" : "surface point export", exportTime, exportFloor,
-                        2.0);
+                        2.0,
+                        "the lines are made in parts on the machine's threads, which on this loaded machine get a "
+                        "fraction of a core each; of their time a quarter is the first touch of the parts' new "
+                        "memory, and the main thread joins the parts into one text (a copy of the file's bytes) "
+                        "before the safe writer writes it, the write being a third of the main thread's time");
 }
 BENCHMARK(BM_SurfaceExport)->Arg(0)->Arg(1)->ArgName("gridded")->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -32,6 +32,14 @@
 
 namespace {
 
+// What a profile found (perf, load about 16): the path's processor time is a
+// small part of its clock time; the rest is waiting on the disk's syncs.
+const char* const kMapWhy =
+    "each map goes through the safe writer as the floor's write does (a temporary file, synced, renamed, the folder "
+    "synced), but the temporary is made by mkstemp after a scan of the folder for stale ones, and the map is written "
+    "in the plotter's small pieces; the processor time is a sixth of the clock time, the rest waits on syncs that "
+    "vary with the other work on the disk (the ratio ran 2.3x to 5.5x on the same build)";
+
 using map_bench::CountingPrompts;
 using map_bench::floorOf;
 using map_bench::scratch;
@@ -95,7 +103,7 @@ void BM_StandardMap(benchmark::State& state)
     state.counters["floor_ms"] = floor * 1000;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     bench_floor::target(state, type == 1 ? "standard map as DXF" : "standard map as a plot file",
-                        seconds / static_cast<double>(state.iterations()), floor, 2.0);
+                        seconds / static_cast<double>(state.iterations()), floor, 2.0, kMapWhy);
     state.counters["messages"] = prompts.messages;
     quarrix::sectionMapPrompts() = nullptr;
 }
@@ -143,7 +151,7 @@ void BM_HundredMaps(benchmark::State& state)
     const double floor = floorOf(dir);
     state.counters["floor_ms"] = floor * 1000;
     bench_floor::target(state, random ? "a hundred user sections at random" : "a hundred plans",
-                        seconds / static_cast<double>(state.iterations()), floor, 2.0);
+                        seconds / static_cast<double>(state.iterations()), floor, 2.0, kMapWhy);
     state.counters["messages"] = prompts.messages;
     quarrix::sectionMapPrompts() = nullptr;
 }

@@ -32,8 +32,15 @@
 namespace {
 
 // Why a target is not met, from the profile of the last run.
-const char* const kOpenWhy = "";
-const char* const kSaveWhy = "";
+// What a profile of each found (perf, load about 15).
+const char* const kOpenWhy =
+    "the open builds each block's store record from its archived form (Block::Serialize, BuildRecord, placeRecord: "
+    "28% of the open) and writes the store in pieces through its own buffer (24%, the floor's write), reads the "
+    "100,000 composites into objects made one by one (19%), and repaints its progress window (7%)";
+const char* const kSaveWhy =
+    "the bytes go to the compound file through its stream writer and stdio in the archive's pieces: the write is "
+    "two thirds of the save, each block serialised from its store record most of the rest, and the progress "
+    "window's repaints 9%";
 
 void buildProject()
 {

@@ -306,7 +306,11 @@ void BM_LoadComposites(benchmark::State& state)
     bench_floor::define("composites", "the same file read once and every field parsed with from_chars, on the one "
                                       "thread the composite loader reads on");
     bench_floor::target(state, "composite load", took / static_cast<double>(state.iterations()),
-                        bench_floor::readAndParse(ui.path, 1, 1), 2.0);
+                        bench_floor::readAndParse(ui.path, 1, 1), 2.0,
+                        "from a profile (perf, load about 15): the progress window repaints at its steps (18% of the "
+                        "load), every composite is processed after the load (its envelope, seam and surface tags: "
+                        "14%), each field is tested as a number before it is read (9%); the processor time is a "
+                        "third of the clock time on this loaded machine");
 }
 
 } // namespace

@@ -194,7 +194,11 @@ void BM_ExportBlocks(benchmark::State& state)
     state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(p.path)) / 1e6;
     state.counters["floorSameBytesS"] = floor;
     state.counters["memoryGrowthMB"] = growth;
-    bench_floor::target(state, "block export", took, floor, 2.0);
+    bench_floor::target(state, "block export", took, floor, 2.0,
+                        "from a profile (perf, load about 13): each value is formatted to its decimals one after "
+                        "another on one thread (formatting 47% of the export, the line writer 61% in all), each "
+                        "block read from the store and its surfaces and filters worked out (a quarter); the write "
+                        "itself is 7%");
 }
 
 // The resource report by bench and class over the whole model, or envelope
@@ -233,7 +237,10 @@ void BM_ResourceReport(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(r.blockCount));
     state.counters["blocksCounted"] = r.blockCount;
     state.counters["floorReadStoreS"] = floor;
-    bench_floor::target(state, "resource report", took, floor, 2.0);
+    bench_floor::target(state, "resource report", took, floor, 2.0,
+                        "from a profile (perf, load about 11): the report asks for each block of the grid by its "
+                        "indices and the store reads each record with a read of its own from the paging file "
+                        "(three fifths of the report), where the floor reads the file in one pass");
 }
 
 } // namespace

@@ -220,14 +220,26 @@ struct Timings {
     double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
 };
 
-void report(benchmark::State& state, const std::string& what, const Timings& t)
+// What a profile of each found (perf, load about 14).
+const char* const kExportWhy =
+    "the text is built in one string that grows as the lines are appended (its regrowth and the first touch of its "
+    "new memory a quarter to a half of the export), each number formatted into its field, and only then written "
+    "through the safe writer (a quarter)";
+const char* const kFiguresLoadWhy =
+    "each figure is drawn into the scene as it is read (60% of the load: a segment opened by name under a parent "
+    "searched child by child, and its shell or polyline made item by item), and the fields are read by strtod";
+const char* const kConeLoadWhy =
+    "each level of the cone is drawn into the scene as a polyline as it is read (two thirds of the load), and the "
+    "fields are read by strtod";
+
+void report(benchmark::State& state, const std::string& what, const Timings& t, const std::string& loadWhy = {})
 {
     state.counters["export_s"] = t.exportTime;
     state.counters["write_floor_s"] = t.writeFloor;
     state.counters["load_s"] = t.loadTime;
     state.counters["parse_floor_s"] = t.readFloor;
-    bench_floor::target(state, what + " export", t.exportTime, t.writeFloor, 2.0);
-    bench_floor::target(state, what + " load", t.loadTime, t.readFloor, 2.0);
+    bench_floor::target(state, what + " export", t.exportTime, t.writeFloor, 2.0, kExportWhy);
+    bench_floor::target(state, what + " load", t.loadTime, t.readFloor, 2.0, loadWhy);
     state.counters["export_x"] = t.writeFloor > 0 ? t.exportTime / t.writeFloor : 0.0;
     state.counters["load_x"] = t.readFloor > 0 ? t.loadTime / t.readFloor : 0.0;
 }
@@ -344,7 +356,7 @@ void BM_FigureExportAndLoad(benchmark::State& state)
             ui, twoFiles, outline, reserve, [] { ExportFigureDataset(); }, shuffle, [] { LoadFigureDataset(3); });
     }
     state.counters["figures"] = static_cast<double>(theFigureSet().figureCount);
-    report(state, "figures", t);
+    report(state, "figures", t, kFiguresLoadWhy);
 }
 BENCHMARK(BM_FigureExportAndLoad)
     ->Args({0, 0})
@@ -397,7 +409,7 @@ void BM_ConeExportAndLoad(benchmark::State& state)
             ui, twoFiles, outline, reserve, [] { ExportConeDataset(); }, [] {}, [] { LoadConeDataset(); });
     }
     state.counters["levels"] = static_cast<double>(theConeSet().cones.back().levels.size());
-    report(state, "cone", t);
+    report(state, "cone", t, kConeLoadWhy);
 }
 BENCHMARK(BM_ConeExportAndLoad)->Arg(0)->Arg(1)->ArgName("twoFiles")->Iterations(1)->Unit(benchmark::kSecond);
 

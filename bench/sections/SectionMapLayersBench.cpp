@@ -132,7 +132,10 @@ void BM_BlockPlanMap(benchmark::State& state)
     }
     state.counters["extra_MB"] = statusMegabytes("VmHWM") - before;
     bench_floor::target(state, type == 1 ? "block plan as DXF" : "block plan as a plot file",
-                        took / static_cast<double>(state.iterations()), floorOf(dir), 2.0);
+                        took / static_cast<double>(state.iterations()), floorOf(dir), 2.0,
+                        "from a profile (perf, load about 15): each block of the plan is asked of the store by its "
+                        "indices and read with a read of its own (a third of the plot), and each item is formatted "
+                        "by the classic printf (a quarter); the floor writes the finished bytes");
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     state.counters["load"] = machineLoad();
     state.counters["messages"] = prompts.messages;
@@ -166,7 +169,9 @@ void BM_PaintBlockPlan(benchmark::State& state)
     bench_floor::define("paint", "the plot file read once and its numbers parsed with from_chars, on one thread");
     state.counters["whole"] = whole;
     bench_floor::target(state, "plan painted from its plot file", took / static_cast<double>(state.iterations()),
-                        bench_floor::readAndParse(path, 1), 2.0);
+                        bench_floor::readAndParse(path, 1), 2.0,
+                        "from a profile (perf, load about 15): the painter draws each label as shaped text (more "
+                        "than half of the painting), where the floor only parses the file's numbers");
 }
 BENCHMARK(BM_PaintBlockPlan)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -225,7 +230,10 @@ void BM_CompositesAndSurface(benchmark::State& state)
         took += bench_floor::secondsOf([&] { maps = quarrix::GenerateSectionMaps(settings, {}, 0, dir.string(), "Bench", {}); });
     state.counters["maps"] = maps;
     bench_floor::target(state, random ? "50 plans of composites at random" : "50 plans of composites in rows",
-                        took / static_cast<double>(state.iterations()), floorOf(dir), 2.0);
+                        took / static_cast<double>(state.iterations()), floorOf(dir), 2.0,
+                        "from a profile (perf, load about 15): each map's topography line is found by testing every "
+                        "triangle of the surface against the map's plane (two thirds of the run), after the surface "
+                        "is triangulated once (a fifth); the floor writes the finished maps");
     state.counters["messages"] = prompts.messages;
     quarrix::sectionMapPrompts() = nullptr;
 }

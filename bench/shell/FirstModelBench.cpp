@@ -314,7 +314,10 @@ void BM_02_CompositesLoaded(benchmark::State& state)
 {
     once(state, [](Road& r) { r.doc->OnLoadComposites(); });
     state.counters["composites"] = static_cast<double>(theCompositeModel().composites.size());
-    stepTarget(state, "composite load", parseFloorMs(road().answers.composites));
+    stepTarget(state, "composite load", parseFloorMs(road().answers.composites), 2.0,
+               "from a profile (perf, load about 12): the file is read a line at a time into each line's own "
+               "buffer (first touches of new memory a quarter of the load, reading lines an eighth), and the "
+               "progress window repaints at its steps (9%); the floor parses the text in place");
 }
 
 void BM_03_OreBodyImported(benchmark::State& state)
@@ -347,7 +350,10 @@ void BM_03_SurfaceBelowLoaded(benchmark::State& state)
     const SurfaceSet& set = theSurfaceSet();
     state.counters["points"] = set.surfaces.empty() ? 0.0 : set.surfaces.front().pointCount;
     state.counters["triangles"] = set.surfaces.empty() ? 0.0 : set.surfaces.front().triangulation.triangleCount;
-    stepTarget(state, "surface load and gridding", parseFloorMs(road().answers.surface));
+    stepTarget(state, "surface load and gridding", parseFloorMs(road().answers.surface), 2.0,
+               "from a profile (perf, load about 12): the surface is triangulated and gridded after it is read "
+               "(three fifths of the step), which the floor, a parse of the file, does not do; reading its numbers "
+               "by strtod a fifth");
 }
 
 void BM_04_InverseDistance(benchmark::State& state)
@@ -400,7 +406,10 @@ void BM_08_BlocksExported(benchmark::State& state)
         r.answers.exports.path = r.file("blocks.csv");
         r.doc->OnExportBlocks();
     });
-    stepTarget(state, "block export", writeFloorMs(road().answers.exports.path));
+    stepTarget(state, "block export", writeFloorMs(road().answers.exports.path), 2.0,
+               "from a profile (perf, load about 12): each value is formatted to its decimals one after another on "
+               "one thread (half of the export), each block read from the store with its surfaces and filters "
+               "worked out; the write itself is a fifth");
     state.counters["MB"] = static_cast<double>(fs::file_size(road().answers.exports.path)) / 1e6;
 }
 
@@ -443,7 +452,10 @@ void BM_08_FiguresLoadedMeasuredReported(benchmark::State& state)
     std::vector<std::array<int, 5>> squares;
     for (int bench = 30; bench < 70; ++bench)
         squares.push_back({bench, 30, 70, 30, 70});
-    stepTarget(state, "figures loaded, measured and reported", parseFloorMs(road().answers.figures) + blockReadFloorMs(squares));
+    stepTarget(state, "figures loaded, measured and reported",
+               parseFloorMs(road().answers.figures) + blockReadFloorMs(squares), 2.0,
+               "from a profile (perf, load about 12): measuring the figures asks the store for each block a figure "
+               "crosses by its number (three quarters of the step), where the floor reads the store in one pass");
 }
 
 void BM_08_ConeGeneratedAndReported(benchmark::State& state)
@@ -502,7 +514,9 @@ void BM_08_FiguresAndConeExported(benchmark::State& state)
         r.doc->OnExportCones();
     });
     const std::string figures = road().file("figures-out.dig"), cone = road().file("cone.dig");
-    stepTarget(state, "figure and cone exports", writeFloorMs(figures) + writeFloorMs(cone));
+    stepTarget(state, "figure and cone exports", writeFloorMs(figures) + writeFloorMs(cone), 2.0,
+               "as in DatasetBench: the text is built in one string that grows as lines are appended, each number "
+               "formatted into its field, and only then written through the safe writer");
     state.counters["MB"] = static_cast<double>(fs::file_size(figures) + fs::file_size(cone)) / 1e6;
 }
 
@@ -512,14 +526,19 @@ void BM_09_ProjectSaved(benchmark::State& state)
         r.project = QString::fromStdString(r.file("first.qrd"));
         r.doc->OnSaveDocument(r.project);
     });
-    stepTarget(state, "project save", writeFloorMs(road().project.toStdString()));
+    stepTarget(state, "project save", writeFloorMs(road().project.toStdString()), 2.0,
+               "as in ProjectFileBench: the bytes go through the compound file's stream writer and stdio in the "
+               "archive's pieces, each block serialised from its store record");
     state.counters["MB"] = static_cast<double>(fs::file_size(road().project.toStdString())) / 1e6;
 }
 
 void BM_10_ProjectOpened(benchmark::State& state)
 {
     once(state, [](Road& r) { r.doc->OnOpenDocument(r.project); });
-    stepTarget(state, "project open", openFloorMs(road().project.toStdString()), 3.0);
+    stepTarget(state, "project open", openFloorMs(road().project.toStdString()), 3.0,
+               "as in ProjectFileBench: each block's store record is built from its archived form and the store "
+               "written in pieces through its own buffer, the composites read into objects made one by one, and "
+               "the progress window repainted");
     state.counters["stored"] = theBlockModel().storedBlockCount;
 }
 

@@ -187,7 +187,8 @@ void BM_AutosizeCells(benchmark::State& state)
     }
     state.counters["sample texts wider than their column"] = mismatches;
     bench_floor::target(state, "autosize every cell", took / static_cast<double>(state.iterations()),
-                        autosizeFloorSeconds(*grid.CellAt(1, 1)->GetFontObject()), 2.0);
+                        autosizeFloorSeconds(*grid.CellAt(1, 1)->GetFontObject()), 2.0,
+                        "from a profile (perf, load about 12): each cell's extent is measured through its cell (its font, margins and text asked of it), where the floor sums advances from one table");
 }
 
 // A plain table view over the same texts, its view painted once: the

@@ -140,7 +140,8 @@ void BM_ImportDxf(benchmark::State& state)
     state.counters["peak_per_shell"] = peakBytes / shellBytes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
     bench_floor::target(state, std::to_string(state.range(0)) + (state.range(1) != 0 ? " faces at random" : " faces"),
-                        took / static_cast<double>(state.iterations()), parseFacesSeconds(file), 2.0);
+                        took / static_cast<double>(state.iterations()), parseFacesSeconds(file), 2.0,
+                        "from a profile (perf, load about 12): beside reading the faces the import formats numbers with snprintf (three tenths of the run) and copies each line out of the file; the floor only reads the faces");
 }
 
 // The shell optimisation alone, over the points and faces of the file.

@@ -119,7 +119,8 @@ void readTables(benchmark::State& state, Open open)
     bench_floor::define("table", "the same file read once and every field parsed with from_chars, on one thread as "
                                  "the reader reads");
     bench_floor::target(state, std::to_string(rows) + " rows read", took / perTable,
-                        bench_floor::readAndParse(path, 1, 1), 2.0);
+                        bench_floor::readAndParse(path, 1, 1), 2.0,
+                        "from a profile (perf, load about 12): each field is first tested as a number and then read again as one (the test three tenths of the read), and each line copied out of the file; the floor reads each field once in place");
 }
 
 void BM_DelimitedReaderInOrder(benchmark::State& state)

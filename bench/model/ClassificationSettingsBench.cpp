@@ -131,7 +131,10 @@ void BM_ReorderRulesRemapsClasses(benchmark::State& state)
     }
     bench_floor::target(state, random ? "classes remapped, blocks at random" : "classes remapped, blocks in order",
                         took / static_cast<double>(state.iterations()), floor / static_cast<double>(state.iterations()),
-                        2.0);
+                        2.0,
+                        "from a profile (perf, load about 12): the classes are remapped block by block through the store: each record read, "
+                        "looked up in the index (half of the run) and encoded again (two fifths); the floor reads and "
+                        "writes the paging file once");
     state.counters["blocks/s"] =
         benchmark::Counter(static_cast<double>(kBlocks) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["floor s"] = floor / static_cast<double>(state.iterations());
@@ -167,7 +170,10 @@ void BM_RemoveLoadedVariable(benchmark::State& state)
         });
     }
     bench_floor::target(state, "loaded variable removed", took / static_cast<double>(state.iterations()),
-                        floor / static_cast<double>(state.iterations()), 2.0);
+                        floor / static_cast<double>(state.iterations()), 2.0,
+                        "from a profile (perf, load about 12): removing the variable processes every composite again (seven tenths of the "
+                        "run) under a progress window whose repaints are two fifths; the floor only reads and writes "
+                        "the store");
     state.counters["floor s"] = floor / static_cast<double>(state.iterations());
     state.SetLabel(state.range(0) != 0 ? "blocks stored in random order" : "blocks stored in grid order");
 }

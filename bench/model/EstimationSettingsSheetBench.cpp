@@ -149,7 +149,8 @@ void BM_OkWriteBack(benchmark::State& state)
     }
     bench_floor::define("write back", "the records the sheet edits written into an archive and read back once");
     const double floor = bench_floor::secondsOf([] { roundTripRecords(); });
-    bench_floor::target(state, "OK and write-back", took / static_cast<double>(state.iterations()), floor, 2.0);
+    bench_floor::target(state, "OK and write-back", took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 12): OK activates and lays out each page before it writes back (the list views sizing their items through the style: half of the run); the write-back itself is a fifth");
 }
 
 } // namespace

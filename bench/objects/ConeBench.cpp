@@ -203,7 +203,8 @@ void BM_ConeReserves(benchmark::State& state)
     state.counters["faces_per_s"] = faces / measured;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = measured / floor;
-    bench_floor::target(state, "cone measured", measured, floor, 2.0);
+    bench_floor::target(state, "cone measured", measured, floor, 2.0,
+                        "from a profile (perf, load about 12): each block under a level is cut against the level's outline by the polygon engine (three fifths of the run) and asked of the store by its number (a fifth); the floor only reads the blocks");
     state.counters["tonnage"] = cone.totalTonnage;
 }
 BENCHMARK(BM_ConeReserves)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -156,7 +156,8 @@ void BM_BenchLimits(benchmark::State& state)
     state.counters["ratio"] = limits / floor;
     bench_floor::define("limits", "for every bench, the claim grid filled once from the runs the limits gave and "
                                   "scanned once");
-    bench_floor::target(state, "bench limits", limits, floor, 2.0);
+    bench_floor::target(state, "bench limits", limits, floor, 2.0,
+                        "from a profile (perf, load about 12): the limits are worked out from the contours for every bench, their runs kept in vectors of vectors allocated one by one (allocation half of the run); the floor only fills and scans the claim grid from runs already made");
     state.counters["blocks_inside"] = static_cast<double>(held);
     state.counters["added_MB"] = peakMegabytes() - before;
     state.counters["claim_grid_MB"] = kColumns * kRows * 4.0 / 1e6;
@@ -200,7 +201,8 @@ void BM_BlockLimitFile(benchmark::State& state)
     state.counters["seconds"] = write;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = write / floor;
-    bench_floor::target(state, "block-limit file", write, floor, 2.0);
+    bench_floor::target(state, "block-limit file", write, floor, 2.0,
+                        "from a profile (perf, load about 12): the file is written after the limits are worked out again from the contours (seven tenths of the run); the floor only writes the bytes");
     state.counters["bytes"] = static_cast<double>(bytes.size());
     std::filesystem::remove_all(dir);
 }

@@ -80,7 +80,8 @@ void SoftShadow(benchmark::State& state)
     state.counters["floor_us"] = floor;
     state.counters["ratio"] = each / floor;
     bench_floor::define("shadow", "the mask's bytes read and the target's written once each");
-    bench_floor::target(state, "soft shadow", each, floor, 2.0);
+    bench_floor::target(state, "soft shadow", each, floor, 2.0,
+                        "from a profile (perf, load about 12): the shadow is blurred by window sums over the mask (two fifths of the run), each pixel asked of the image by its own call and turned to RGB32 (a fifth each); the floor reads the mask and writes the target once");
     state.counters["ns_per_pixel"] = each * 1000.0 / (static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(SoftShadow)
@@ -126,7 +127,8 @@ void HintMeasureAndDraw(benchmark::State& state)
     state.counters["floor_us"] = floor;
     state.counters["ratio"] = each / floor;
     bench_floor::define("hint", "the same characters measured and drawn as one plain text");
-    bench_floor::target(state, "hint measured and drawn", each, floor, 2.0);
+    bench_floor::target(state, "hint measured and drawn", each, floor, 2.0,
+                        "from a profile (perf, load about 12): the hint is laid out run by run, each run of text shaped again to measure it (two thirds of the run in text shaping), where the floor shapes the characters once as one text");
 }
 BENCHMARK(HintMeasureAndDraw)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 

@@ -81,7 +81,8 @@ void report(benchmark::State& state, const char* what, std::chrono::steady_clock
     state.counters["ratio"] = each / floor;
     bench_floor::define("grid", "the rows in view drawn as plain texts, a name and a value each, in a picture of "
                                 "the same size");
-    bench_floor::target(state, what, each, floor, 2.0);
+    bench_floor::target(state, what, each, floor, 2.0,
+                        "from a profile (perf, load about 12): each row is painted through the style as a control (its frame, its button and its text: half of the paint), where the floor draws two plain texts a row");
 }
 
 // Paints the grid as the window system would ask for it.

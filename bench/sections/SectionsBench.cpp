@@ -72,7 +72,8 @@ void BM_SectionWizard(benchmark::State& state)
             copy.AddSection(s);
         benchmark::DoNotOptimize(copy.sections.data());
     });
-    bench_floor::target(state, "1,000 sections added", took / static_cast<double>(state.iterations()), floor, 2.0);
+    bench_floor::target(state, "1,000 sections added", took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 12): each section added goes into the dialog's sorted list widget, which compares its items as texts through variants (two fifths of the run) and tells its views of each row; the floor copies the sections into a plain list");
 }
 BENCHMARK(BM_SectionWizard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -181,7 +182,8 @@ void BM_ProfileSheet(benchmark::State& state)
     state.counters["sheet_ms"] = sheet * 1e3;
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["ratio"] = sheet / floor;
-    bench_floor::target(state, "profile sheet", sheet, floor, 2.0);
+    bench_floor::target(state, "profile sheet", sheet, floor, 2.0,
+                        "from a profile (perf, load about 12): the sheet builds and shows each page as it is activated, half of it in showing the pages' widgets; the floor's plain pages hold fewer widgets");
     state.counters["block_variables"] = static_cast<double>(profile.blockVariables.size());
     state.counters["envelopes"] = static_cast<double>(profile.extent.envelopePlotBlocks.size());
 }

@@ -269,7 +269,10 @@ void BM_DeleteSurface(benchmark::State& state)
     }
     state.SetLabel(std::string(random ? "random" : "middle") + " surface, load " + std::to_string(machineLoad()));
     bench_floor::target(state, "surface deleted", took / static_cast<double>(state.iterations()),
-                        moveSurfacesDownSeconds(), 2.0);
+                        moveSurfacesDownSeconds(), 2.0,
+                        "from a profile (perf, load about 12): deleting a surface renames the scene segments of the surfaces after it, each "
+                        "found by its path searched child by child (most of the run); the floor only takes the "
+                        "surface out of the list");
 }
 
 } // namespace

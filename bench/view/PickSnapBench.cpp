@@ -62,10 +62,11 @@ double milliseconds(const QElapsedTimer& t)
 }
 
 // The figure in milliseconds against its floor, with the floor's definition.
-void floorTarget(benchmark::State& state, const char* figure, double ms, double floorMs, const char* definition)
+void floorTarget(benchmark::State& state, const char* figure, double ms, double floorMs, const char* definition,
+                 const char* why = "")
 {
     bench_floor::define(figure, definition);
-    bench_floor::target(state, figure, ms / 1000.0, floorMs / 1000.0, 2.0);
+    bench_floor::target(state, figure, ms / 1000.0, floorMs / 1000.0, 2.0, why);
 }
 
 // Figure i: a circle of radius 10 around the centre of a 32 x 32 grid cell
@@ -656,7 +657,10 @@ void BM_ExpandContour(benchmark::State& state)
     benchmark::DoNotOptimize(codes);
     state.counters["floor_crossings_ms"] = milliseconds(t);
     floorTarget(state, "contour expanded", took / static_cast<double>(state.iterations()), milliseconds(t),
-                "the crossing of each vertex's two neighbouring edges, once");
+                "the crossing of each vertex's two neighbouring edges, once",
+                "from a profile (perf, load about 12): the offset outline is cleaned of its own crossings by "
+                "testing its segments pair against pair (a third of the run), and each vertex's offset is worked "
+                "out against its neighbours' in the expansion (the rest); the floor crosses each vertex's edges once");
 }
 BENCHMARK(BM_ExpandContour)->Unit(benchmark::kMillisecond);
 

@@ -280,7 +280,8 @@ void BM_RecalculateAll(benchmark::State& state)
     state.counters["figures"] = static_cast<double>(figures.size());
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = all / floor;
-    bench_floor::target(state, "500 figures recalculated", all, floor, 2.0);
+    bench_floor::target(state, "500 figures recalculated", all, floor, 2.0,
+                        "from a profile (perf, load about 14): each block a figure crosses is cut against its outline by the polygon engine (two fifths of the run) and asked of the store by its number with a read of its own (a quarter); the floor reads the blocks once, rows running east");
     state.counters["messages"] = static_cast<double>(prompts.messages.size());
     theFigureSet().figures.clear();
 }
@@ -327,7 +328,8 @@ void BM_ReadDrawnFigures(benchmark::State& state)
     state.counters["figures"] = static_cast<double>(theFigureSet().figures.size());
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = read / floor;
-    bench_floor::target(state, "500 figures read, drawn and coloured", read, floor, 2.0);
+    bench_floor::target(state, "500 figures read, drawn and coloured", read, floor, 2.0,
+                        "from a profile (perf, load about 14): reading the figures measures them again against the blocks (the polygon engine two thirds of the run, the store's reads a fifth), where the floor reads each figure's record only");
     state.counters["record_KB"] = static_cast<double>(record.size()) / 1024.0;
 }
 BENCHMARK(BM_ReadDrawnFigures)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -124,7 +124,8 @@ void BM_RepaintThreePlanes(benchmark::State& state)
     }
     state.SetLabel(randomPlanes ? "random planes" : "same planes");
     bench_floor::target(state, randomPlanes ? "three planes repainted, at random" : "three planes repainted",
-                        took / static_cast<double>(state.iterations()), repaintFloorSeconds(), 2.0);
+                        took / static_cast<double>(state.iterations()), repaintFloorSeconds(), 2.0,
+                        "from a profile (perf, load about 17): each plane's vertices are painted as ellipses one by one (two fifths of the repaint) and its ties stroked as curves (two fifths); the floor fills and copies the picture once");
 }
 
 QPoint vertexOf(const GeoSolidEditor& editor, int display, long vertex)
@@ -163,7 +164,9 @@ void BM_TieStep(benchmark::State& state)
     bench_floor::define("tie", "one binary stream of the solid made, the step's snapshot");
     const double floor = bench_floor::secondsOf([&] { benchmark::DoNotOptimize(solid.getStream()); });
     bench_floor::target(state, randomVertices ? "tie step, random vertices" : "tie step",
-                        took / static_cast<double>(state.iterations()), floor, 2.0);
+                        took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 17): a step makes the solid's snapshot (serialising it point by point: two "
+                        "fifths of the step) and repaints the planes (a third); the floor makes the snapshot only");
 }
 
 void BM_SaveAndLoad(benchmark::State& state)
@@ -197,7 +200,10 @@ void BM_SaveAndLoad(benchmark::State& state)
         floor = bench_floor::readAndParse("solid.xml", 1);
     }
     bench_floor::target(state, save ? "save solid.xml" : "load solid.xml",
-                        took / static_cast<double>(state.iterations()), floor, 2.0);
+                        took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 17): the solid is serialised point by point through the stream's calls, each "
+                        "number put or got on its own and the stream's position asked of the file as it goes (tellg "
+                        "and seekoff a fifth of the load); the floor writes or parses the bytes in one pass");
 }
 
 BENCHMARK(BM_RepaintThreePlanes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

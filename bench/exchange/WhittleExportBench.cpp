@@ -157,7 +157,11 @@ void exportAs(benchmark::State& state, int type, const char* name)
     std::filesystem::remove(scratch("floor.out"));
     bench_floor::target(state, std::string(type == 0 ? "economic file" : "multi-model file") + ", "
                                    + std::to_string(n) + (state.range(1) != 0 ? " blocks at random" : " blocks"),
-                        took / static_cast<double>(state.iterations()), floor, 2.0);
+                        took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 15): the file is written in the order its reader wants, "
+                        "each block asked of the store by its number and read with a read of its own from the paging "
+                        "file (two fifths of the export, more when the blocks were stored at random); the floor reads "
+                        "the paging file in one pass");
 }
 
 void BM_EconomicFile(benchmark::State& state)

@@ -279,6 +279,8 @@ int BlockModel::InitializeBlocks()
 
 void BlockModel::AfterNewStore()
 {
+    // The blocks left to draw were the old store's.
+    DropBlocksLeftToDraw();
     const auto entries = static_cast<std::size_t>(std::max(0, seamEntryCount));
     seamClaimTop.assign(entries, 0.0f);
     seamClaimBottom.assign(entries, 0.0f);
@@ -293,6 +295,7 @@ void BlockModel::AfterNewStore()
 
 void BlockModel::Reset()
 {
+    DropBlocksLeftToDraw();
     originX = originY = originZ = 0.0;
     minExtentX = minExtentY = minExtentZ = 0.0;
     maxExtentX = maxExtentY = maxExtentZ = 0.0;

@@ -226,6 +226,22 @@ public:
     std::vector<float> seamClaimTop;
     std::vector<float> seamClaimBottom;
 
+    // A loaded model is drawn into a window's scene the view first: the
+    // blocks the view shows go in with the load, nearest the eye first, and
+    // a large model's others a part at a time while the window runs (the
+    // load steps' DrawWhileIdle). True while some are left.
+    bool BlocksLeftToDraw() const { return m_nextToDraw < m_leftToDraw.size(); }
+    // Draws blocks left for about the given seconds; true while some are
+    // still left.
+    bool DrawLeftBlocks(double seconds);
+    // Forgets the blocks left: the scene's bins were emptied or the blocks
+    // are drawn anew.
+    void DropBlocksLeftToDraw();
+    // Loads of more visible blocks than the given count (100,000 unless a
+    // test sets it) draw for about the given seconds (0.4) with the load and
+    // leave the rest to the window; smaller ones draw everything at once.
+    static void SetDrawnWithTheLoad(std::size_t blocks, double seconds);
+
 private:
     // Owns the block store. A copy owns none: a model is copied only to read
     // a record into, which then gets a store of its own.
@@ -292,6 +308,9 @@ private:
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);
     void DrawLoadedBlocks();
+    // Reads the stored block of that number and derives what drawing it
+    // takes, with its bin; false when it is not stored or not visible.
+    bool PrepareStoredBlock(std::int32_t number, Block& block, int& bin);
 
     StoreHolder blockStore;
     // Scratch of the lookups and evaluations (user-interface thread only).
@@ -304,6 +323,9 @@ private:
     mutable GeoValue m_longValue;
     mutable GeoValue m_doubleValue;
     mutable GeoGridValues::Record m_record;
+    // The numbers of the blocks a load left to draw, from m_nextToDraw on.
+    std::vector<std::int32_t> m_leftToDraw;
+    std::size_t m_nextToDraw = 0;
 };
 
 // The process-wide block model.

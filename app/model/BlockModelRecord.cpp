@@ -123,6 +123,7 @@ void BlockModel::Store(platform::CArchive& ar)
 
 void BlockModel::Load(platform::CArchive& ar)
 {
+    DropBlocksLeftToDraw();
     const std::int32_t version = theProjectSettings().m_nFileVersion;
     BlockProgress progress("Loading Blocks", 0);
     progress.SetText("Initializing Block Grid");
@@ -228,25 +229,4 @@ void BlockModel::Load(platform::CArchive& ar)
     envelopes.limitsValid = 0;
     envelopes.ComputeBenchEstimationLimits();
     DrawLoadedBlocks();
-}
-
-void BlockModel::DrawLoadedBlocks()
-{
-    const CompositeModel& composites = theCompositeModel();
-    const CProjectSettings& ps = theProjectSettings();
-    Block block(composites.loadedCount, composites.calculatedCount, seamEntryCount);
-    GeoGridValues& store = *blockStore;
-    store.resetIterator();
-    std::int32_t key = 0;
-    const GeoGridValues::RecordView* record = nullptr;
-    while (store.getNext(&key, &record)) {
-        ReadRecord(*record, key, block);
-        if (!Visible(block))
-            continue;
-        FindBlockEnvelope(block);
-        EvaluateSeamCalculations(block);
-        ComputeSurfaceFractions(block, ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
-        DrawBlock(key, block);
-    }
-    reportScriptErrors = false;
 }

@@ -40,20 +40,6 @@ bool BlockModel::Visible(const Block& block) const
         && block.iz <= visibleMaxIndexZ;
 }
 
-void BlockModel::DrawBlock(std::int64_t number, const Block& block) const
-{
-    ViewSettings& view = theViewSettings();
-    const std::int32_t mode = view.blockDisplayMode;
-    if (mode == 3 && theProjectSettings().m_nModelType == 1)
-        view.InsertBlockFace(number, block, 4);
-    else if (mode == 2 || mode == 3)
-        view.InsertBlockBox(number, block);
-    else if (mode == 1)
-        view.InsertBlockMarker(number, block);
-    else
-        view.InsertBlockFace(number, block, mode);
-}
-
 void BlockModel::ResetStoredClasses()
 {
     GeoGridValues& store = *blockStore;

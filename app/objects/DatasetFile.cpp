@@ -77,11 +77,31 @@ void LineBuilder::Decimal(const ColumnLayout& layout, std::size_t field, double 
     if (!Place(layout, field))
         return;
     const int width = layout.widths[field];
-    std::string text = RightAligned(Fixed(value, layout.decimals[field]), width);
+    // The number written straight into a buffer, right-aligned: the common
+    // case makes no string (a surface file is a million lines of them).
+    char text[kLongLine + 400];
+    const std::size_t pad = static_cast<std::size_t>(std::max(width, 0));
+    const auto r = std::to_chars(text + pad, text + sizeof text, value, std::chars_format::fixed,
+                                 std::max(layout.decimals[field], 0));
+    if (r.ec != std::errc()) {
+        const std::string wide = RightAligned(Fixed(value, layout.decimals[field]), width);
+        DecimalText(layout, field, wide);
+        return;
+    }
+    // The field's width ends with the number; blanks before a shorter one.
+    const auto length = static_cast<std::size_t>(r.ptr - (text + pad));
+    const std::size_t first = length < pad ? length : pad;
+    std::fill(text + first, text + pad, ' ');
+    DecimalText(layout, field, std::string_view(text + first, pad + length - first));
+}
+
+void LineBuilder::DecimalText(const ColumnLayout& layout, std::size_t field, std::string_view text)
+{
+    const int width = layout.widths[field];
     if (static_cast<int>(text.size()) > width) {
         // Only decimals and the point itself may fall off the right.
         const std::size_t point = text.find('.');
-        if (point == std::string::npos || static_cast<int>(point) > width)
+        if (point == std::string_view::npos || static_cast<int>(point) > width)
             throw FieldError(platform::formatClassic("The value %s does not fit field \"%s\" (width %d).",
                                                      Trimmed(text).c_str(), layout.names[field].c_str(), width));
     }

@@ -74,6 +74,9 @@ public:
 
 private:
     bool Place(const ColumnLayout& layout, std::size_t field);
+    // A decimal's right-aligned text into its field, or refused when a
+    // digit before the point would be cut.
+    void DecimalText(const ColumnLayout& layout, std::size_t field, std::string_view text);
     void Copy(const ColumnLayout& layout, std::size_t field, std::string_view text);
     // Blanks the columns not yet blanked up to column end.
     void Blank(int end);

@@ -15,60 +15,148 @@
 
 #include <platform/SafeFileWriter.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
 const char* const kSaveTitle = "Surface Save Progress";
+
+// Below this many lines a file is made on the calling thread alone.
+constexpr std::size_t kLinesOnOneThread = 1 << 16;
+
+// The characters a line of the layout takes, its line feed included.
+std::size_t LineLength(const ColumnLayout& layout)
+{
+    std::int32_t end = 0;
+    for (std::size_t f = 0; f < layout.starts.size() && f < layout.widths.size(); ++f)
+        end = std::max(end, layout.starts[f] + layout.widths[f] - 1);
+    return static_cast<std::size_t>(std::clamp(end, 0, dataset::kSurfaceLine)) + 1;
+}
+
+// The text of items 0 .. n - 1 made in parts, each part's lines by
+// write(from, to, out) on a thread of its own, joined in order; the steps
+// report the items done every 1024 as the calling thread sees them. A line
+// that cannot be written fails the whole text with the first such line's
+// error, as writing the lines one after another would.
+std::string LinesInParts(std::size_t n, std::size_t lineLength, const SurfaceSteps& steps,
+                         const std::function<void(std::size_t, std::size_t, std::string&, std::atomic<std::size_t>&)>& write)
+{
+    std::atomic<std::size_t> done{0};
+    if (n < kLinesOnOneThread) {
+        std::string out;
+        out.reserve(n * lineLength);
+        if (steps)
+            steps(0, n);
+        write(0, n, out, done);
+        return out;
+    }
+    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::string> texts(parts);
+    std::vector<std::exception_ptr> failures(parts);
+    std::vector<std::thread> threads;
+    std::atomic<std::size_t> running{parts};
+    for (std::size_t p = 0; p < parts; ++p)
+        threads.emplace_back([&, p] {
+            const std::size_t from = n * p / parts, to = n * (p + 1) / parts;
+            try {
+                texts[p].reserve((to - from) * lineLength);
+                write(from, to, texts[p], done);
+            } catch (...) {
+                failures[p] = std::current_exception();
+            }
+            --running;
+        });
+    // A step that throws (a cancel) waits for the parts before it is passed on.
+    std::exception_ptr stepFailure;
+    while (running > 0) {
+        if (steps && !stepFailure) {
+            try {
+                steps(done, n);
+            } catch (...) {
+                stepFailure = std::current_exception();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (std::thread& t : threads)
+        t.join();
+    if (stepFailure)
+        std::rethrow_exception(stepFailure);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    std::size_t total = 0;
+    for (const std::string& t : texts)
+        total += t.size();
+    std::string out = std::move(texts.front());
+    out.reserve(total);
+    for (std::size_t p = 1; p < parts; ++p) {
+        out += texts[p];
+        std::string().swap(texts[p]);
+    }
+    return out;
+}
 
 } // namespace
 
 std::string SurfacePointText(const SurfaceStd& surface, const ColumnLayout& layout, const CParamsRotation* rotation,
                              const SurfaceSteps& steps)
 {
-    std::optional<CParamsRotation> turn;
-    if (rotation)
-        turn.emplace(*rotation);
-    std::string out;
     const std::size_t n = std::min<std::size_t>(surface.points.size(), std::max(surface.pointCount, 0));
-    for (std::size_t i = 0; i < n; ++i) {
-        if (steps && i % 1024 == 0)
-            steps(i, n);
-        const CPoint3D& point = surface.points[i];
-        DPoint3D p(point.x, point.y, point.z);
-        if (turn)
-            turn->Transform(p.x, p.y, p.z, p);
-        dataset::LineBuilder line(dataset::kSurfaceLine);
-        line.Decimal(layout, 0, p.x);
-        line.Decimal(layout, 1, p.y);
-        line.Decimal(layout, 2, p.z);
-        line.AppendTo(out);
-    }
-    return out;
+    return LinesInParts(n, LineLength(layout), steps,
+                        [&](std::size_t from, std::size_t to, std::string& out, std::atomic<std::size_t>& done) {
+                            std::optional<CParamsRotation> turn;
+                            if (rotation)
+                                turn.emplace(*rotation);
+                            for (std::size_t i = from; i < to; ++i) {
+                                if ((i - from) % 1024 == 1023)
+                                    done += 1024;
+                                const CPoint3D& point = surface.points[i];
+                                DPoint3D p(point.x, point.y, point.z);
+                                if (turn)
+                                    turn->Transform(p.x, p.y, p.z, p);
+                                dataset::LineBuilder line(dataset::kSurfaceLine);
+                                line.Decimal(layout, 0, p.x);
+                                line.Decimal(layout, 1, p.y);
+                                line.Decimal(layout, 2, p.z);
+                                line.AppendTo(out);
+                            }
+                        });
 }
 
 std::string SurfaceGridText(const SurfaceStd& surface, const ColumnLayout& layout, std::int32_t minColumn,
                             std::int32_t minRow, const SurfaceSteps& steps)
 {
-    std::string out;
     if (surface.grid.empty())
-        return out;
+        return {};
+    // Parts of whole rows; a row's lines run column by column.
     const std::size_t rows = surface.grid.front().size();
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (steps)
-            steps(row, rows);
-        for (std::size_t column = 0; column < surface.grid.size(); ++column) {
-            const float z = row < surface.grid[column].size() ? surface.grid[column][row] : SurfaceStd::kNoElevation;
-            if (z == SurfaceStd::kNoElevation)
-                continue;
-            dataset::LineBuilder line(dataset::kSurfaceLine);
-            line.Whole(layout, 0, static_cast<long>(column) + minColumn + 1);
-            line.Whole(layout, 1, static_cast<long>(row) + minRow + 1);
-            line.Decimal(layout, 2, z);
-            line.AppendTo(out);
-        }
-    }
-    return out;
+    const std::size_t columns = surface.grid.size();
+    const std::size_t lines = rows * columns;
+    return LinesInParts(lines, LineLength(layout), steps,
+                        [&](std::size_t from, std::size_t to, std::string& out, std::atomic<std::size_t>& done) {
+                            for (std::size_t k = from; k < to; ++k) {
+                                if ((k - from) % 1024 == 1023)
+                                    done += 1024;
+                                const std::size_t row = k / columns, column = k % columns;
+                                const float z = row < surface.grid[column].size() ? surface.grid[column][row]
+                                                                                  : SurfaceStd::kNoElevation;
+                                if (z == SurfaceStd::kNoElevation)
+                                    continue;
+                                dataset::LineBuilder line(dataset::kSurfaceLine);
+                                line.Whole(layout, 0, static_cast<long>(column) + minColumn + 1);
+                                line.Whole(layout, 1, static_cast<long>(row) + minRow + 1);
+                                line.Decimal(layout, 2, z);
+                                line.AppendTo(out);
+                            }
+                        });
 }
 
 LoadResult ExportSurfaceDataset()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // What reading a project asks of the parts of the program that show it or
 // work on the composites: the scene, the envelope-set display and the
@@ -31,6 +32,15 @@ public:
     // The whole scene from the objects, after a project could not be read
     // and the objects went back to what they were.
     virtual void RedrawProject() {}
+    // Drawing that reading a large project leaves to the window: step draws
+    // a part and answers whether any is left; the window calls it while it
+    // runs, between the user's commands. Without a window it is all drawn
+    // at once.
+    virtual void DrawWhileIdle(const std::function<bool()>& step)
+    {
+        while (step()) {
+        }
+    }
 };
 
 // Hook: the parts install their steps (nullptr removes them).

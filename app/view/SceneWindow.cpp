@@ -25,14 +25,18 @@
 #include "scene/Scene.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -101,8 +105,39 @@ public:
         Redraw();
     }
 
+    void DrawWhileIdle(const std::function<bool()>& step) override
+    {
+        // Without a window to keep answering, everything at once.
+        if (!frame) {
+            ProjectLoadSteps::DrawWhileIdle(step);
+            return;
+        }
+        scheduleDrawing(step, 0);
+    }
+
 private:
     bool built = false;
+
+    // A part of the drawing each time the window is idle; while a command
+    // works under the wait cursor (and may let events through) the drawing
+    // waits. The picture is brought up to date every few parts and at the
+    // end.
+    void scheduleDrawing(std::function<bool()> step, int part)
+    {
+        QTimer::singleShot(0, frame, [this, step = std::move(step), part]() mutable {
+            if (QApplication::overrideCursor()) {
+                QTimer::singleShot(50, frame, [this, step = std::move(step), part]() mutable {
+                    scheduleDrawing(std::move(step), part);
+                });
+                return;
+            }
+            const bool more = step();
+            if (!more || part % 16 == 15)
+                theScene().updateDisplay();
+            if (more)
+                scheduleDrawing(std::move(step), part + 1);
+        });
+    }
 
     // Everything drawn from the objects into the scene as it stands.
     void Redraw()

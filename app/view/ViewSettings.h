@@ -46,6 +46,21 @@ public:
     // section or the display settings changed.
     void UpdateView();
     void ApplySectionView();
+    // What the current view section shows: its field across the view and,
+    // on the sides where the section cuts, its corridor along it.
+    struct ViewVolume {
+        double target[3] = {};  // the section's point at the centre of the view (world)
+        double normal[3] = {};  // along the view, away from the eye
+        double up[3] = {};
+        double across[3] = {};
+        double halfWidth = 50.0, halfHeight = 50.0;
+        double nearSide = 0.0, farSide = 0.0; // the corridor's planes; 0 leaves that side uncut
+        // Whether a point (world coordinates) within margin of the field and
+        // the corridor is shown; depth is its distance along the view from
+        // the section, less towards the eye.
+        bool Shows(double x, double y, double z, double margin, double& depth) const;
+    };
+    ViewVolume CurrentViewVolume() const;
     void FitViewToProjectExtents();
     // Corners of the zoom box in outer pixels; the caller updates the view.
     void ZoomToWindowRect(double x1, double y1, double x2, double y2);
@@ -62,6 +77,17 @@ public:
     void InsertBlockBox(std::int64_t number, const Block& block);
     void InsertBlockMarker(std::int64_t number, const Block& block);
     void InsertBlockFace(std::int64_t number, const Block& block, int plane);
+    // A block whose bin (0..25) is known drawn at its centre (world
+    // coordinates) as the display mode draws it: a marker in mode 1, a box in
+    // modes 2 and 3 (the plan face in mode 3 of a two-dimensional project), a
+    // face in the plane of modes 4 to 6.
+    void InsertBlockItem(std::int64_t number, int bin, double x, double y, double z, std::int32_t mode);
+    // The same for blocks of one bin at once, in their order.
+    struct BlockAt {
+        std::int64_t number = 0;
+        double x = 0.0, y = 0.0, z = 0.0;
+    };
+    void InsertBlockItems(int bin, const BlockAt* first, const BlockAt* last, std::int32_t mode);
     // Inserts a marker at a composite's local position into the composite
     // bin segment, under the composite's index (how a pick finds it again).
     void InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z);
@@ -157,6 +183,7 @@ private:
     // Opens the block's bin and inserts its item under its number.
     enum class BlockItem { Box, Marker, Face };
     void InsertBlock(std::int64_t number, const Block& block, BlockItem item, int plane);
+    void InsertBlocksAt(int bin, const BlockAt* first, const BlockAt* last, BlockItem item, int plane);
 };
 
 // The process-wide view settings.

@@ -15,6 +15,7 @@
 #include "scene/Scene.h"
 #include "scene/ShellTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -50,42 +51,71 @@ void ViewSettings::InsertBlockFace(std::int64_t number, const Block& block, int 
     InsertBlock(number, block, BlockItem::Face, plane);
 }
 
+void ViewSettings::InsertBlockItem(std::int64_t number, int bin, double x, double y, double z, std::int32_t mode)
+{
+    const BlockAt block{number, x, y, z};
+    InsertBlockItems(bin, &block, &block + 1, mode);
+}
+
+void ViewSettings::InsertBlockItems(int bin, const BlockAt* first, const BlockAt* last, std::int32_t mode)
+{
+    if (mode == 3 && theProjectSettings().m_nModelType == 1)
+        InsertBlocksAt(bin, first, last, BlockItem::Face, 4);
+    else if (mode == 2 || mode == 3)
+        InsertBlocksAt(bin, first, last, BlockItem::Box, 0);
+    else if (mode == 1)
+        InsertBlocksAt(bin, first, last, BlockItem::Marker, 0);
+    else
+        InsertBlocksAt(bin, first, last, BlockItem::Face, mode);
+}
+
 void ViewSettings::InsertBlock(std::int64_t number, const Block& block, BlockItem item, int plane)
 {
     if (sceneInitialised == 0)
         return;
+    const BlockAt at{number, block.x, block.y, block.z};
+    InsertBlocksAt(BlockBin(block), &at, &at + 1, item, plane);
+}
+
+void ViewSettings::InsertBlocksAt(int bin, const BlockAt* first, const BlockAt* last, BlockItem item, int plane)
+{
+    if (sceneInitialised == 0 || bin < 0 || bin > kBins - 1 || first == last)
+        return;
     const BlockModel& model = theBlockModel();
     const CProjectSettings::Point& origin = theProjectSettings().m_ptOrigin;
-    const float cx = static_cast<float>(block.x - origin[0]);
-    const float cy = static_cast<float>(block.y - origin[1]);
-    const float cz = static_cast<float>(block.z - origin[2]);
-    const auto userNumber = static_cast<std::int32_t>(number);
-
     scene::Scene& s = theScene();
-    s.openSegmentByKey(blockBinKeys[static_cast<std::size_t>(BlockBin(block))]);
-    // The earlier picture of the block goes first, so that a box of the
-    // same shape takes its place on the GPU.
-    s.setSystemOptions("no errors");
-    s.deleteByKey(userNumber);
-    s.setSystemOptions("errors");
-    scene::Key key = 0;
+    s.openSegmentByKey(blockBinKeys[static_cast<std::size_t>(bin)]);
     if (item == BlockItem::Box) {
         s.setVisibility("edges=off, markers=off");
         s.setHeuristics("backplane cull");
-        const float h[3] = {0.49f * static_cast<float>(model.blockSizeX), 0.49f * static_cast<float>(model.blockSizeY),
-                            0.49f * static_cast<float>(std::abs(model.blockSizeZ))};
-        Point3f corners[8];
-        for (int i = 0; i < 8; ++i)
-            corners[i] = {cx + kCornerSigns[i][0] * h[0], cy + kCornerSigns[i][1] * h[1], cz + kCornerSigns[i][2] * h[2]};
-        key = s.insertShell(corners, kBoxFaces);
     } else {
         s.setHeuristics("no backplane cull, no polygon handedness");
-        if (item == BlockItem::Marker) {
+    }
+    const float h[3] = {0.49f * static_cast<float>(model.blockSizeX), 0.49f * static_cast<float>(model.blockSizeY),
+                        0.49f * static_cast<float>(std::abs(model.blockSizeZ))};
+    const float hx = 0.5f * static_cast<float>(model.blockSizeX);
+    const float hy = 0.5f * static_cast<float>(model.blockSizeY);
+    const float hz = 0.5f * static_cast<float>(std::abs(model.blockSizeZ));
+    for (const BlockAt* b = first; b != last; ++b) {
+        const float cx = static_cast<float>(b->x - origin[0]);
+        const float cy = static_cast<float>(b->y - origin[1]);
+        const float cz = static_cast<float>(b->z - origin[2]);
+        const auto userNumber = static_cast<std::int32_t>(b->number);
+        // The earlier picture of the block goes first, so that a box of the
+        // same shape takes its place on the GPU.
+        s.setSystemOptions("no errors");
+        s.deleteByKey(userNumber);
+        s.setSystemOptions("errors");
+        scene::Key key = 0;
+        if (item == BlockItem::Box) {
+            Point3f corners[8];
+            for (int i = 0; i < 8; ++i)
+                corners[i] = {cx + kCornerSigns[i][0] * h[0], cy + kCornerSigns[i][1] * h[1],
+                              cz + kCornerSigns[i][2] * h[2]};
+            key = s.insertShell(corners, kBoxFaces);
+        } else if (item == BlockItem::Marker) {
             key = s.insertMarker({cx, cy, cz});
         } else {
-            const float hx = 0.5f * static_cast<float>(model.blockSizeX);
-            const float hy = 0.5f * static_cast<float>(model.blockSizeY);
-            const float hz = 0.5f * static_cast<float>(std::abs(model.blockSizeZ));
             Point3f corners[4];
             if (plane == 4)
                 corners[0] = {cx - hx, cy - hy, cz}, corners[1] = {cx + hx, cy - hy, cz},
@@ -98,8 +128,8 @@ void ViewSettings::InsertBlock(std::int64_t number, const Block& block, BlockIte
                 corners[2] = {cx, cy + hy, cz + hz}, corners[3] = {cx, cy - hy, cz + hz};
             key = s.insertPolygon(corners);
         }
+        s.renumberKey(key, userNumber, "local");
     }
-    s.renumberKey(key, userNumber, "local");
     s.closeSegment();
 }
 
@@ -118,6 +148,9 @@ void ViewSettings::InsertCompositeMarker(int bin, std::int32_t index, float x, f
 
 void ViewSettings::FlushSegment(std::int32_t key)
 {
+    // Blocks left to draw would come back into an emptied bin.
+    if (std::find(blockBinKeys.begin(), blockBinKeys.end(), key) != blockBinKeys.end())
+        theBlockModel().DropBlocksLeftToDraw();
     if (sceneInitialised != 0 && key != 0)
         theScene().flushContentsByKey(key, "geometry");
 }

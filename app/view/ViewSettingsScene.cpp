@@ -16,6 +16,7 @@
 
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -50,6 +51,8 @@ Point3 worldTo(const char* space, const Point3& p)
 
 void ViewSettings::InitializeScene(std::uint32_t windowId)
 {
+    // Blocks left to draw belong to the scene built before.
+    theBlockModel().DropBlocksLeftToDraw();
     scene::Scene& s = theScene();
     // The aliases live in the scene, not in these settings: a scene reset
     // since the last set-up (the application's exit does it) has lost them,
@@ -179,9 +182,23 @@ void ViewSettings::UpdateView()
     UpdateReferenceGrid();
 }
 
-void ViewSettings::ApplySectionView()
+namespace {
+
+// The current view section as the camera and the slab take it: the view's
+// direction, its up vector, the target on the section (world coordinates),
+// the field and the corridor on either side.
+struct SectionFrame {
+    Point3 n;
+    Point3 up;
+    double target[3] = {};
+    double width = 100.0, height = 100.0;
+    double nearSide = 0.0, farSide = 0.0;
+};
+
+SectionFrame currentSectionFrame()
 {
     const CSection section = theSectionSet().currentSection;
+    SectionFrame f;
     double far = section.corridorPlus;
     double near = section.corridorMinus;
     if (theBlockModel().blockSizeZ < 0.0)
@@ -190,23 +207,79 @@ void ViewSettings::ApplySectionView()
         far = near = near / 2.0;
     if (near == 0.0 && far > 0.0)
         far = near = far / 2.0;
-    double width = section.viewWidth;
-    double height = section.viewHeight;
-    if (width <= 0.001 || height <= 0.001)
-        width = height = 100.0;
+    f.farSide = far;
+    f.nearSide = near;
+    f.width = section.viewWidth;
+    f.height = section.viewHeight;
+    if (f.width <= 0.001 || f.height <= 0.001)
+        f.width = f.height = 100.0;
 
     const double a = (90.0 - static_cast<double>(section.azimuth)) * kDegree;
     const double e = static_cast<double>(section.dip) * kDegree;
-    const Point3 n{static_cast<float>(std::cos(e) * std::cos(a)), static_cast<float>(std::cos(e) * std::sin(a)),
-                   static_cast<float>(std::sin(e))};
+    f.n = Point3{static_cast<float>(std::cos(e) * std::cos(a)), static_cast<float>(std::cos(e) * std::sin(a)),
+                 static_cast<float>(std::sin(e))};
     const double anchor[3] = {section.anchorX, section.anchorY, section.anchorZ};
     const double centre[3] = {section.viewCentreX, section.viewCentreY, section.viewCentreZ};
-    Point3 t;
-    ProjectPointOnPlane(n.x, n.y, n.z, -(n.x * anchor[0] + n.y * anchor[1] + n.z * anchor[2]), centre, t.x, t.y,
-                        t.z);
-    t = t - localOrigin();
+    const Point3& n = f.n;
+    ProjectPointOnPlane(n.x, n.y, n.z, -(n.x * anchor[0] + n.y * anchor[1] + n.z * anchor[2]), centre, f.target[0],
+                        f.target[1], f.target[2]);
     const double e90 = e + 90.0 * kDegree;
-    const Point3 up{std::cos(e90) * std::cos(a), std::cos(e90) * std::sin(a), std::sin(e90)};
+    f.up = Point3{std::cos(e90) * std::cos(a), std::cos(e90) * std::sin(a), std::sin(e90)};
+    return f;
+}
+
+} // namespace
+
+ViewSettings::ViewVolume ViewSettings::CurrentViewVolume() const
+{
+    const SectionFrame f = currentSectionFrame();
+    ViewVolume v;
+    const Point3 across = scene::cross(f.n, f.up);
+    const auto put = [](double* out, const Point3& p) {
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+    };
+    std::copy(f.target, f.target + 3, v.target);
+    put(v.normal, f.n);
+    put(v.up, f.up);
+    put(v.across, across);
+    v.halfWidth = f.width / 2.0;
+    v.halfHeight = f.height / 2.0;
+    v.nearSide = f.nearSide;
+    v.farSide = f.farSide;
+    return v;
+}
+
+bool ViewSettings::ViewVolume::Shows(double x, double y, double z, double margin, double& depth) const
+{
+    const double d[3] = {x - target[0], y - target[1], z - target[2]};
+    depth = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
+    const double u = d[0] * across[0] + d[1] * across[1] + d[2] * across[2];
+    const double v = d[0] * up[0] + d[1] * up[1] + d[2] * up[2];
+    if (std::abs(u) > halfWidth + margin || std::abs(v) > halfHeight + margin)
+        return false;
+    // The far plane cuts what lies beyond the corridor, the near plane what
+    // lies before it.
+    if (farSide != 0.0 && depth > farSide + margin)
+        return false;
+    return !(nearSide != 0.0 && depth < -nearSide - margin);
+}
+
+void ViewSettings::ApplySectionView()
+{
+    const SectionFrame f = currentSectionFrame();
+    const double far = f.farSide;
+    const double near = f.nearSide;
+    const double width = f.width;
+    const double height = f.height;
+    const Point3& n = f.n;
+    const Point3& up = f.up;
+    Point3 t;
+    t.x = f.target[0];
+    t.y = f.target[1];
+    t.z = f.target[2];
+    t = t - localOrigin();
 
     scene::Scene& s = theScene();
     s.openSegment("?Picture");

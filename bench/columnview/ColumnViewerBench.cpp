@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The column viewer on a table of 1,000,000 rows by 20 columns of doubles and
 // longs: writing the table, showing it (filled, autosized, first frame),
-// selecting everything, copying 100,000 cells and sorting a column. Floors
-// measured in the same run: the same numbers into a plain array, the same
-// texts formatted into slots, one area written, the same cells' texts joined
-// into one string, the same numbers sorted.
+// selecting everything, copying 100,000 cells and sorting a column. Beside
+// each figure its floor, measured after it in the same run (BenchFloors.h):
+// the same numbers into a plain array; a plain table view showing the same
+// table, its texts formatted as the cells show them; one area written; the
+// same cells' texts read from the table and joined; the same numbers sorted.
+// The first frame's targets: under a second, and under twice the table's own
+// bytes.
+#include "columnview/CTableCellFloat.h"
 #include "columnview/GeoFlatEditor.h"
 #include "viewer/CColumnViewerDlg.h"
 
-
 #include <benchmark/benchmark.h>
 
+#include "BenchFloors.h"
 #include "OffscreenBenchMain.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
 
 #include <malloc.h>
 
@@ -31,6 +38,7 @@ constexpr int kCols = 20;
 
 std::unique_ptr<GeoFlatEditor> g_table;
 std::unique_ptr<CColumnViewerDlg> g_viewer;
+std::size_t g_tableBytes = 0; // the heap the written table took
 
 // Heap in use, the large blocks the allocator maps on its own included.
 std::size_t heapInUse()
@@ -64,151 +72,217 @@ GeoFlatEditor& writtenTable()
     return *g_table;
 }
 
-void BM_WriteTable(benchmark::State& state)
+// The floor of writing the table: the same numbers into one array.
+double writeFloorSeconds()
 {
-    for (auto _ : state) {
-        g_table.reset();
-        const std::size_t before = heapInUse();
-        writtenTable();
-        state.counters["bytes/value"] =
-            static_cast<double>(heapInUse() - before) / (static_cast<double>(kRows) * kCols);
-    }
-}
-
-void BM_WriteFloor(benchmark::State& state)
-{
-    for (auto _ : state) {
+    bench_floor::define("write", "the same 20 M numbers appended to one array of doubles");
+    return bench_floor::secondsOf([] {
         std::vector<double> values;
         std::mt19937 random(1);
         for (int k = 0; k < kRows * kCols; ++k)
             values.push_back(static_cast<double>(random() % 1000000) / 1000.0);
         benchmark::DoNotOptimize(values.data());
+    });
+}
+
+void BM_WriteTable(benchmark::State& state)
+{
+    double seconds = 0.0;
+    for (auto _ : state) {
+        g_table.reset();
+        const std::size_t before = heapInUse();
+        seconds = bench_floor::secondsOf([] { writtenTable(); });
+        g_tableBytes = heapInUse() - before;
+        state.counters["bytes/value"] = static_cast<double>(g_tableBytes) / (static_cast<double>(kRows) * kCols);
     }
-    state.SetLabel("the same numbers into one array");
+    bench_floor::target(state, "write the table", seconds, writeFloorSeconds(), 2.0,
+                        "each number is written into the table's columns and its text width kept for the columns' "
+                        "fit, where the floor appends doubles to one array");
+}
+
+// The table as a plain item model shows it: the texts the viewer's cells
+// show, made when the view asks for them.
+class PlainModel : public QAbstractTableModel {
+public:
+    explicit PlainModel(const GeoFlatEditor& table) : m_table(table) {}
+    int rowCount(const QModelIndex& = {}) const override { return m_table.rowCount(); }
+    int columnCount(const QModelIndex& = {}) const override { return m_table.columnCount(); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const std::string text = m_table.cellText(index.row(), index.column());
+        char out[CTableCellFloat::kFormatCapacity];
+        switch (m_table.columnType(index.column())) {
+        case 2:
+            return QString::fromLatin1(out, static_cast<qsizetype>(CTableCellNumeric::formatUtf8(text, out)));
+        case 3:
+            return QString::fromLatin1(out, static_cast<qsizetype>(CTableCellFloat::formatUtf8(text, out)));
+        default:
+            return QString::fromStdString(text);
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return orientation == Qt::Horizontal ? QString::fromStdString(m_table.columnName(section))
+                                             : QVariant(section + 1);
+    }
+
+private:
+    const GeoFlatEditor& m_table;
+};
+
+// The floor of the first frame: a plain table view over the same table,
+// shown and painted once; seconds, and its heap in *bytes.
+double viewFloorSeconds(const GeoFlatEditor& table, std::size_t* bytes)
+{
+    bench_floor::define("first frame",
+                        "a plain QTableView over an item model of the same table, its texts formatted as the "
+                        "viewer's cells show them, shown and painted once");
+    const std::size_t before = heapInUse();
+    const double seconds = bench_floor::secondsOf([&] {
+        auto model = std::make_unique<PlainModel>(table);
+        auto view = std::make_unique<QTableView>();
+        view->setModel(model.get());
+        view->resize(600, 360);
+        view->show();
+        view->viewport()->repaint();
+        *bytes = heapInUse() - before;
+        view.reset();
+    });
+    return seconds;
 }
 
 void BM_ViewFirstFrame(benchmark::State& state)
 {
     GeoFlatEditor& table = writtenTable();
+    double seconds = 0.0;
+    std::size_t bytes = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        g_viewer = std::make_unique<CColumnViewerDlg>(true);
-        g_viewer->setTable(&table);
-        g_viewer->show();
-        g_viewer->grid()->viewport()->repaint();
-        state.counters["MB"] = static_cast<double>(heapInUse() - before) / 1e6;
+        seconds = bench_floor::secondsOf([&] {
+            g_viewer = std::make_unique<CColumnViewerDlg>(true);
+            g_viewer->setTable(&table);
+            g_viewer->show();
+            g_viewer->grid()->viewport()->repaint();
+        });
+        bytes = heapInUse() - before;
+        state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     }
-}
-
-// The floor of the first frame: the table's 20 M texts read and formatted
-// as the cells show them, into one array of 16-byte slots on fresh pages.
-void BM_ViewFloor(benchmark::State& state)
-{
-    GeoFlatEditor& table = writtenTable();
-    for (auto _ : state) {
-        const std::size_t before = heapInUse();
-        std::vector<std::array<char, 16>> texts(static_cast<std::size_t>(kRows) * kCols);
-        std::size_t k = 0;
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c, ++k) {
-                const std::string text = table.cellText(r, c);
-                if (c % 2)
-                    std::snprintf(texts[k].data(), 16, "%ld", std::strtol(text.c_str(), nullptr, 10));
-                else
-                    std::snprintf(texts[k].data(), 16, "%15.4f", std::strtod(text.c_str(), nullptr));
-            }
-        benchmark::DoNotOptimize(texts.data());
-        state.counters["MB"] = static_cast<double>(heapInUse() - before) / 1e6;
-    }
-    state.SetLabel("the same texts formatted into 16-byte slots");
+    std::size_t floorBytes = 0;
+    const double floor = viewFloorSeconds(table, &floorBytes);
+    state.counters["floor MB"] = static_cast<double>(floorBytes) / 1e6;
+    state.counters["table MB"] = static_cast<double>(g_tableBytes) / 1e6;
+    bench_floor::target(state, "first frame, against the plain view", seconds, floor, 2.0,
+                        "before its first frame the viewer gives each of the rows its height and sums them for the "
+                        "scroll bar (SetRowCount, SetRowHeights) and fits the columns to the table's widest texts; "
+                        "the plain view takes one height for all rows and fits nothing (the figure varies 3x to 14x "
+                        "between runs on this loaded machine: the floor is 0.02 s to 0.19 s)");
+    bench_floor::statedTarget("first frame under 1 s",
+                              bench_floor::formatted(seconds < 1.0 ? "met (%.3f s)" : "not met (%.3f s)", seconds));
+    if (g_tableBytes > 0)
+        bench_floor::statedTarget(
+            "first frame under 2x the table's bytes",
+            bench_floor::formatted(bytes < 2 * g_tableBytes ? "met, %.3fx the table's %.0f MB"
+                                                            : "not met, %.3fx the table's %.0f MB",
+                                   static_cast<double>(bytes) / static_cast<double>(g_tableBytes),
+                                   static_cast<double>(g_tableBytes) / 1e6));
 }
 
 void BM_SelectAll(benchmark::State& state)
 {
     CTableGrid* grid = g_viewer->grid();
+    double seconds = 0.0;
     for (auto _ : state) {
         grid->ClearSelection();
         const std::size_t before = heapInUse();
-        grid->SelectAllCommand();
+        seconds = bench_floor::secondsOf([&] { grid->SelectAllCommand(); });
         state.counters["selection MB"] = static_cast<double>(heapInUse() - before) / 1e6;
     }
     grid->ClearSelection();
-}
-
-// The floor of Select All: the selection's bounds written into one area.
-void BM_SelectAllFloor(benchmark::State& state)
-{
-    for (auto _ : state) {
+    // The floor of Select All: the selection's bounds written into one area.
+    bench_floor::define("select all", "the selection's bounds written into one area");
+    const double floor = bench_floor::secondsOf([] {
         std::vector<CCellArea> areas;
         areas.emplace_back(1, 1, kRows, kCols);
         benchmark::DoNotOptimize(areas.data());
-    }
-    state.SetLabel("one area written");
+    });
+    bench_floor::target(state, "select all", seconds, floor, 2.0,
+                        "a floor of one allocation is below the clock's grain; the selection is one area too");
 }
 
 void BM_Copy100kCells(benchmark::State& state)
 {
     CTableGrid* grid = g_viewer->grid();
     std::mt19937 random(9);
+    double seconds = 0.0;
+    int first = 1;
     for (auto _ : state) {
         state.PauseTiming();
         grid->ClearSelection();
-        const int first = 1 + static_cast<int>(random() % (kRows - 5000));
+        first = 1 + static_cast<int>(random() % (kRows - 5000));
         grid->SelectArea(CCellArea(first, 1, first + 4999, kCols));
         state.ResumeTiming();
-        const auto text = grid->BuildClipboardData();
-        benchmark::DoNotOptimize(text->size());
+        seconds += bench_floor::secondsOf([&] {
+            const auto text = grid->BuildClipboardData();
+            benchmark::DoNotOptimize(text->size());
+        });
     }
     state.SetLabel("5,000 rows x 20 columns at random");
-}
-
-void BM_CopyFloor(benchmark::State& state)
-{
-    CTableGrid* grid = g_viewer->grid();
-    for (auto _ : state) {
+    // The floor: the same cells' texts read from the table, formatted as
+    // the cells show them and joined.
+    bench_floor::define("copy", "the same 100,000 cells' texts read from the table, formatted as the cells show "
+                                "them and joined with their separators");
+    const GeoFlatEditor& table = writtenTable();
+    const double floor = bench_floor::secondsOf([&] {
         std::string text;
-        for (int r = 1; r <= 5000; ++r)
-            for (int c = 1; c <= kCols; ++c)
-                text += grid->GetCellText(r, c).toStdString();
+        char out[CTableCellFloat::kFormatCapacity];
+        for (int r = first - 1; r < first + 4999; ++r) {
+            for (int c = 0; c < kCols; ++c) {
+                const std::string raw = table.cellText(r, c);
+                const std::size_t n = c % 2 ? CTableCellNumeric::formatUtf8(raw, out)
+                                            : CTableCellFloat::formatUtf8(raw, out);
+                text.append(out, n);
+                text += c + 1 < kCols ? '\t' : '\r';
+            }
+            text += '\n';
+        }
         benchmark::DoNotOptimize(text.size());
-    }
-    state.SetLabel("the same texts joined");
+    });
+    bench_floor::target(state, "copy 100,000 cells", seconds / static_cast<double>(state.iterations()), floor, 2.0,
+                        "each cell goes through the grid's owner-data request: a request with the default cell's font "
+                        "and colours, an answer cell of the column's class that formats the table's text, and the "
+                        "text taken back as a QString; the floor formats the same texts straight from the table");
 }
 
 void BM_SortFloatColumn(benchmark::State& state)
 {
     CTableGrid* grid = g_viewer->grid();
     bool ascending = true;
+    double seconds = 0.0;
     for (auto _ : state) {
-        grid->SortByColumn(1, ascending);
+        seconds += bench_floor::secondsOf([&] { grid->SortByColumn(1, ascending); });
         ascending = !ascending;
     }
-}
-
-void BM_SortFloor(benchmark::State& state)
-{
+    // The floor: the same numbers sorted as doubles.
+    bench_floor::define("sort", "the column's 1,000,000 numbers sorted as doubles, stably");
     std::vector<double> values(kRows);
     std::mt19937 random(2);
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (double& v : values)
-            v = static_cast<double>(random() % 1000000) / 1000.0;
-        state.ResumeTiming();
-        std::stable_sort(values.begin(), values.end());
-    }
-    state.SetLabel("the same numbers as doubles");
+    for (double& v : values)
+        v = static_cast<double>(random() % 1000000) / 1000.0;
+    const double floor = bench_floor::secondsOf([&] { std::stable_sort(values.begin(), values.end()); });
+    bench_floor::target(state, "sort a column", seconds / static_cast<double>(state.iterations()), floor, 2.0,
+                        "the rows compare by the numbers the cells show: each double is formatted to the shown "
+                        "decimals and read back before the sort, which the floor does not do");
 }
 
-BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ViewFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ViewFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SelectAllFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Copy100kCells)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortFloatColumn)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SortFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid control on the column viewer's shape: 1,000,001 rows by 21
 // columns, one fixed row and one fixed column, texts of 15 characters.
-// Beside each figure, the floor measured in the same run: the same texts
-// copied into plain strings, the same texts measured with the font's
-// metrics, and a picture of the same size filled and copied.
+// Beside each figure, the floor measured in the same run (BenchFloors.h):
+// the same texts copied into memory laid out as the grid's rows, the same
+// texts measured from the font's advances, and a plain table view over the
+// same texts painted once.
 #include "columnview/CTableGrid.h"
 
+#include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchFloors.h"
 #include "OffscreenBenchMain.h"
 
 #include <malloc.h>
@@ -79,43 +83,21 @@ CTableGrid& filledGrid()
     return *grid;
 }
 
-// Filling runs on fresh memory, as a viewer opened for a new table does:
-// the heap is handed back to the system first, so that neither figure reuses
-// pages the other touched (first touches dominate here).
-void BM_FillEveryCell(benchmark::State& state)
+// The floor of the fill: the same texts copied into memory allocated as the
+// grid's rows are (one block a row of 16-byte texts, a state and a class
+// byte a cell, and a record of the row), on fresh pages.
+double fillFloorSeconds()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        state.ResumeTiming();
-        const std::size_t before = heapInUse();
-        auto filled = std::make_unique<CTableGrid>(kRows, kCols, 1, 1);
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kCols; ++c)
-                filled->SetCellTextUtf8(r, c, textAt(r, c));
-        const std::size_t after = heapInUse();
-        state.counters["bytes/cell"] = static_cast<double>(after - before) / (static_cast<double>(kRows) * kCols);
-        state.PauseTiming();
-        filled.reset();
-        state.ResumeTiming();
-    }
-}
-
-// The floor: the same texts copied into memory allocated as the grid's rows
-// are (one block a row of 16-byte texts, a state and a class byte a cell,
-// and a record of the row), on fresh pages.
-void BM_FillFloor(benchmark::State& state)
-{
+    bench_floor::define("fill", "the same texts copied once into memory allocated as the grid's rows are, on "
+                                "fresh pages");
     struct RowRecord {
         std::unique_ptr<char[]> block;
         void* objects = nullptr;
         int count = 0;
     };
-    for (auto _ : state) {
-        state.PauseTiming();
-        malloc_trim(0);
-        state.ResumeTiming();
-        std::vector<RowRecord> rows;
+    malloc_trim(0);
+    std::vector<RowRecord> rows;
+    const double seconds = bench_floor::secondsOf([&] {
         rows.reserve(kRows);
         for (int r = 0; r < kRows; ++r) {
             rows.push_back(RowRecord{std::unique_ptr<char[]>(new char[kCols * 18]), nullptr, kCols});
@@ -129,18 +111,68 @@ void BM_FillFloor(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(rows.data());
+    });
+    rows.clear();
+    return seconds;
+}
+
+// Filling runs on fresh memory, as a viewer opened for a new table does:
+// the heap is handed back to the system first, so that neither figure reuses
+// pages the other touched (first touches dominate here).
+void BM_FillEveryCell(benchmark::State& state)
+{
+    double took = 0.0;
+    for (auto _ : state) {
         state.PauseTiming();
-        rows.clear();
+        malloc_trim(0);
+        state.ResumeTiming();
+        const std::size_t before = heapInUse();
+        std::unique_ptr<CTableGrid> filled;
+        took += bench_floor::secondsOf([&] {
+            filled = std::make_unique<CTableGrid>(kRows, kCols, 1, 1);
+            for (int r = 0; r < kRows; ++r)
+                for (int c = 0; c < kCols; ++c)
+                    filled->SetCellTextUtf8(r, c, textAt(r, c));
+        });
+        const std::size_t after = heapInUse();
+        state.counters["bytes/cell"] = static_cast<double>(after - before) / (static_cast<double>(kRows) * kCols);
+        state.PauseTiming();
+        filled.reset();
         state.ResumeTiming();
     }
-    state.SetLabel("same bytes, same allocations, fresh pages");
+    bench_floor::target(state, "fill every cell", took / static_cast<double>(state.iterations()), fillFloorSeconds(),
+                        2.0);
+}
+
+// The floor of autosizing: every text's width summed from a table of the
+// font's character advances, the widest kept.
+double autosizeFloorSeconds(const QFont& font)
+{
+    bench_floor::define("autosize", "every text's width summed once from a table of the font's character advances, "
+                                    "the widest of each column kept");
+    const QFontMetrics metrics(font);
+    int advances[128] = {};
+    for (int code = 32; code < 127; ++code)
+        advances[code] = metrics.horizontalAdvance(QChar(code));
+    return bench_floor::secondsOf([&] {
+        std::vector<int> widest(kCols, 0);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                int width = 0;
+                for (const char ch : textAt(r, c))
+                    width += advances[static_cast<unsigned char>(ch) & 127];
+                widest[static_cast<std::size_t>(c)] = std::max(widest[static_cast<std::size_t>(c)], width);
+            }
+        benchmark::DoNotOptimize(widest.data());
+    });
 }
 
 void BM_AutosizeCells(benchmark::State& state)
 {
     CTableGrid& grid = filledGrid();
+    double took = 0.0;
     for (auto _ : state)
-        grid.AutosizeCells();
+        took += bench_floor::secondsOf([&] { grid.AutosizeCells(); });
     // The widths against each text measured by the font, on a sample.
     std::mt19937 random(3);
     int mismatches = 0;
@@ -154,20 +186,41 @@ void BM_AutosizeCells(benchmark::State& state)
             ++mismatches;
     }
     state.counters["sample texts wider than their column"] = mismatches;
+    bench_floor::target(state, "autosize every cell", took / static_cast<double>(state.iterations()),
+                        autosizeFloorSeconds(*grid.CellAt(1, 1)->GetFontObject()), 2.0,
+                        "from a profile (perf, load about 12): each cell's extent is measured through its cell (its font, margins and text asked of it), where the floor sums advances from one table");
 }
 
-void BM_AutosizeFloor(benchmark::State& state)
-{
-    CTableGrid& grid = filledGrid();
-    const QFontMetrics metrics(*grid.CellAt(1, 1)->GetFontObject());
-    for (auto _ : state) {
-        int widest = 0;
-        for (int r = 0; r < kRows; r += 21)
-            for (int c = 0; c < kCols; ++c)
-                widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(textAt(r, c).c_str())));
-        benchmark::DoNotOptimize(widest);
+// A plain table view over the same texts, its view painted once: the
+// floor of a repaint of the grid.
+class PlainModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& = {}) const override { return kRows; }
+    int columnCount(const QModelIndex& = {}) const override { return kCols; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QString::fromLatin1(textAt(index.row(), index.column()).c_str()))
+                                       : QVariant();
     }
-    state.SetLabel("font metrics of one text in 21 (scale by 21)");
+};
+
+double repaintFloorSeconds(QSize size)
+{
+    bench_floor::define("repaint", "a plain QTableView over the same texts, scrolled to the middle and its view "
+                                   "painted once into a picture of the same size");
+    PlainModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(size);
+    view.show();
+    view.scrollTo(model.index(kRows / 2, 0));
+    QImage picture(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&picture);
+    const int repeats = 10;
+    return bench_floor::secondsOf([&] {
+        for (int k = 0; k < repeats; ++k)
+            view.viewport()->render(&picture);
+    }) / repeats;
 }
 
 // One scroll step and the repaint of the whole view it causes.
@@ -178,6 +231,7 @@ void BM_ScrollAndRepaint(benchmark::State& state)
     std::mt19937 random(5);
     const int kind = static_cast<int>(state.range(0));
     grid.OnVScroll(6);
+    double took = 0.0;
     for (auto _ : state) {
         switch (kind) {
         case 0:
@@ -195,29 +249,17 @@ void BM_ScrollAndRepaint(benchmark::State& state)
             break;
         }
         QPainter painter(&view);
-        grid.PaintGrid(&painter, view.rect());
+        took += bench_floor::secondsOf([&] { grid.PaintGrid(&painter, view.rect()); });
     }
     static const char* const labels[] = {"line down", "page down", "thumb at random", "last row, line across"};
     state.SetLabel(labels[kind]);
+    bench_floor::target(state, labels[kind], took / static_cast<double>(state.iterations()),
+                        repaintFloorSeconds(grid.clientSize()), 2.0);
 }
 
-void BM_RepaintFloor(benchmark::State& state)
-{
-    QImage view(kView, QImage::Format_RGB32);
-    QImage screen(kView, QImage::Format_RGB32);
-    for (auto _ : state) {
-        view.fill(Qt::white);
-        QPainter painter(&screen);
-        painter.drawImage(0, 0, view);
-    }
-}
-
-BENCHMARK(BM_FillFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FillEveryCell)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AutosizeCells)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AutosizeFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScrollAndRepaint)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Importing the 3DFACE entities of a DXF file into the scene, as the
 // command does (prompts answered, wait cursor and scene in place), beside
-// the floors measured on the same file: reading its bytes line by line and
-// parsing its faces without building anything.
+// the floor measured after it on the same file (BenchFloors.h): its faces
+// parsed by the tree's DXF reader without building anything.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "exchange/DxfLoadPrompts.h"
@@ -86,12 +87,30 @@ private:
     std::string m_file;
 };
 
+// The floor: the same file parsed into faces by the tree's own DXF reader,
+// nothing built.
+double parseFacesSeconds(const std::string& file)
+{
+    bench_floor::define("import", "the same file parsed into its faces once by the tree's DXF face reader, nothing "
+                                  "built");
+    return bench_floor::secondsOf([&] {
+        std::ifstream in(file, std::ios::binary);
+        DxfFaceTokenizer faces(in);
+        std::array<float, 12> c{};
+        std::size_t count = 0;
+        while (ReadDxfFace(faces, c))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    });
+}
+
 void BM_ImportDxf(benchmark::State& state)
 {
     offscreenApplication("DxfImportBench");
     const std::string& file = DxfFile(state.range(0), state.range(1) != 0);
     std::size_t sceneBytes = 0;
     double peakBytes = 0.0;
+    double took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         theScene().reset();
@@ -103,8 +122,10 @@ void BM_ImportDxf(benchmark::State& state)
         ResetPeak();
         state.ResumeTiming();
         AnsweredPrompts prompts(file);
-        if (!theDxfSet().ImportDxf("", prompts))
-            state.SkipWithError("no face read");
+        took += bench_floor::secondsOf([&] {
+            if (!theDxfSet().ImportDxf("", prompts))
+                state.SkipWithError("no face read");
+        });
         state.PauseTiming();
         peakBytes = ResidentBytes("VmHWM:") - before;
         sceneBytes = theScene().memoryBytes();
@@ -118,37 +139,9 @@ void BM_ImportDxf(benchmark::State& state)
     // The peak the import added, in shells.
     state.counters["peak_per_shell"] = peakBytes / shellBytes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// Floor: the same bytes read line by line.
-void BM_ReadLines(benchmark::State& state)
-{
-    const std::string& file = DxfFile(state.range(0), state.range(1) != 0);
-    for (auto _ : state) {
-        std::ifstream in(file, std::ios::binary);
-        std::string line;
-        std::size_t lines = 0;
-        while (std::getline(in, line))
-            ++lines;
-        benchmark::DoNotOptimize(lines);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// Floor: the same file parsed into faces, nothing built.
-void BM_ParseFaces(benchmark::State& state)
-{
-    const std::string& file = DxfFile(state.range(0), state.range(1) != 0);
-    for (auto _ : state) {
-        std::ifstream in(file, std::ios::binary);
-        DxfFaceTokenizer faces(in);
-        std::array<float, 12> c{};
-        std::size_t count = 0;
-        while (ReadDxfFace(faces, c))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench_floor::target(state, std::to_string(state.range(0)) + (state.range(1) != 0 ? " faces at random" : " faces"),
+                        took / static_cast<double>(state.iterations()), parseFacesSeconds(file), 2.0,
+                        "from a profile (perf, load about 12): beside reading the faces the import formats numbers with snprintf (three tenths of the run) and copies each line out of the file; the floor only reads the faces");
 }
 
 // The shell optimisation alone, over the points and faces of the file.
@@ -179,6 +172,4 @@ void Sizes(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_ImportDxf)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ReadLines)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ParseFaces)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OptimiseShell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

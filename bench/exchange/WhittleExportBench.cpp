@@ -4,12 +4,13 @@
 // 10^7 stored blocks (five loaded variables, three envelopes given by block
 // runs, a top and a bottom surface, fixed costs) exported as the 3-D
 // economic file and as a 4X multi-model file, blocks stored in order or in
-// random order. Beside each figure the floors of the same run: reading
-// every block with its fractions as the export does, and writing the same
-// bytes through the safe writer. Then a 3-D result file of as many lines
-// read into a pit shell, beside reading its lines alone. Memory: the peak
-// beyond what was resident before the export.
+// random order. Beside each figure the floor of the same run (BenchFloors.h):
+// the block store's bytes read once and the same file's bytes written as the
+// safe writer does. Then a 3-D result file of as many lines read into a pit
+// shell, beside reading and parsing it once. Memory: the peak beyond what
+// was resident before the export.
 #include "BenchModelParts.h"
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
 
@@ -133,18 +134,34 @@ void exportAs(benchmark::State& state, int type, const char* name)
     AnsweredPrompts& p = prompts();
     p.file = scratch(name);
     theWhittleExportSettings().whittleType = type;
-    double extraMB = 0.0;
+    double extraMB = 0.0, took = 0.0;
     for (auto _ : state) {
         const double before = statusMegabytes("VmRSS");
         resetPeak();
         std::string path;
-        if (theWhittleExportSettings().ExportToWhittle(path) != 1)
-            state.SkipWithError("the export failed");
+        took += bench_floor::secondsOf([&] {
+            if (theWhittleExportSettings().ExportToWhittle(path) != 1)
+                state.SkipWithError("the export failed");
+        });
         extraMB = std::max(extraMB, statusMegabytes("VmHWM") - before);
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["extraMB"] = extraMB;
     state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(p.file)) / (1024.0 * 1024.0);
+    // The floor: the store read once and the file's bytes written once as
+    // the safe writer does.
+    bench_floor::define("export", "the block store's paging file read once plus the exported file's bytes written "
+                                  "once to a new file, synced and renamed into place, as the safe writer does");
+    const double floor = bench_floor::readFile(theBlockModel().Store().getFilePath())
+        + bench_floor::writeBytes(scratch("floor.out"), bench_floor::fileBytes(p.file), true);
+    std::filesystem::remove(scratch("floor.out"));
+    bench_floor::target(state, std::string(type == 0 ? "economic file" : "multi-model file") + ", "
+                                   + std::to_string(n) + (state.range(1) != 0 ? " blocks at random" : " blocks"),
+                        took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 15): the file is written in the order its reader wants, "
+                        "each block asked of the store by its number and read with a read of its own from the paging "
+                        "file (two fifths of the export, more when the blocks were stored at random); the floor reads "
+                        "the paging file in one pass");
 }
 
 void BM_EconomicFile(benchmark::State& state)
@@ -155,43 +172,6 @@ void BM_EconomicFile(benchmark::State& state)
 void BM_MultiModelFile(benchmark::State& state)
 {
     exportAs(state, 2, "model.mod");
-}
-
-// Floor: every block read with its fractions for the two surfaces.
-void BM_FloorReadBlocks(benchmark::State& state)
-{
-    const std::int64_t n = state.range(0);
-    setUpModel(n, state.range(1) != 0);
-    BlockModel& model = theBlockModel();
-    const CompositeModel& composites = theCompositeModel();
-    Block b(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
-    theEnvelopeSet().ComputeBenchEstimationLimits();
-    for (auto _ : state)
-        for (std::int64_t i = 0; i < n; ++i) {
-            model.GetBlock(i, b, true, true, false, false, 0);
-            model.ComputeSurfaceFractions(b, 0, 1, -1);
-            benchmark::DoNotOptimize(b.fracBetweenTopos);
-        }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-// Floor: the bytes of the file just exported written through the safe
-// writer in 64 KB pieces.
-void BM_FloorWriteSameBytes(benchmark::State& state)
-{
-    const std::int64_t n = state.range(0);
-    const std::string source = scratch(state.range(1) == 0 ? "model.eco" : "model.mod");
-    std::ifstream in(source, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (auto _ : state) {
-        platform::SafeFileWriter writer(scratch("floor.out"));
-        std::ofstream& out = writer.stream();
-        for (std::size_t at = 0; at < bytes.size(); at += 65536)
-            out.write(bytes.data() + at, static_cast<std::streamsize>(std::min<std::size_t>(65536, bytes.size() - at)));
-        writer.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["fileMB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
 }
 
 // A 3-D result of as many lines as blocks: every block mined in a phase
@@ -217,56 +197,35 @@ void BM_ReadResult(benchmark::State& state)
     setUpModel(n, false);
     AnsweredPrompts& p = prompts();
     p.file = resultFile(n);
+    double took = 0.0;
     for (auto _ : state) {
         std::string path;
-        if (theWhittleExportSettings().ImportPitShell3D(path) != 1)
-            state.SkipWithError("the import failed");
+        took += bench_floor::secondsOf([&] {
+            if (theWhittleExportSettings().ImportPitShell3D(path) != 1)
+                state.SkipWithError("the import failed");
+        });
         state.PauseTiming();
         theSurfaceSet().surfaces.resize(2);
         theSurfaceSet().count = 2;
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
-}
-
-// Floor: the result file's lines read alone.
-void BM_FloorReadLines(benchmark::State& state)
-{
-    const std::int64_t n = state.range(0);
-    const std::string& path = resultFile(n);
-    char line[512];
-    for (auto _ : state) {
-        std::FILE* in = std::fopen(path.c_str(), "rb");
-        std::int64_t count = 0;
-        while (std::fgets(line, sizeof line, in))
-            ++count;
-        std::fclose(in);
-        benchmark::DoNotOptimize(count);
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+    bench_floor::define("result", "the result file read once and every field parsed with from_chars, on one thread "
+                                  "as the import reads");
+    bench_floor::target(state, "result of " + std::to_string(n) + " lines read",
+                        took / static_cast<double>(state.iterations()), bench_floor::readAndParse(p.file, 1), 2.0);
 }
 
 } // namespace
 
-// Each size's export first: the floors read the files it wrote (the
-// floor's second argument: 0 the economic file, 1 the model file).
+// Each figure measures its floor after it in the same run.
 BENCHMARK(BM_EconomicFile)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorWriteSameBytes)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MultiModelFile)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorWriteSameBytes)->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorReadBlocks)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadResult)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorReadLines)->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EconomicFile)->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MultiModelFile)->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorReadBlocks)->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EconomicFile)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorWriteSameBytes)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MultiModelFile)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorWriteSameBytes)->Args({10000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorReadBlocks)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadResult)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorReadLines)->Args({10000000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EconomicFile)->Args({10000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MultiModelFile)->Args({10000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_FloorReadBlocks)->Args({10000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,9 +2,12 @@
 // Reading delimited tables through the row reader interface: a table of
 // 8 columns (a text and seven numbers) of 100,000 and 1,000,000 rows. The
 // figures show the time per table and the peak memory of the process, which
-// must not grow with the table. As in the program, a prompts object is
+// must not grow with the table, beside the floor of reading and parsing the
+// same file once (BenchFloors.h). As in the program, a prompts object is
 // installed; it counts the wait cursors the reading asks it to show, and a
 // title line of 100,000 fields is mapped by name.
+#include "BenchFloors.h"
+
 #include "flatfile/CsvFileReader.h"
 #include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -91,25 +94,33 @@ void readTables(benchmark::State& state, Open open)
     const std::string path = tableFor(rows);
     g_prompts.calls = 0;
     g_prompts.cursorsShown = 0;
+    double took = 0.0;
     for (auto _ : state) {
-        auto reader = open(path);
-        long read = 0;
-        double sum = 0;
-        while (reader->readLine()) {
-            benchmark::DoNotOptimize(reader->getString());
-            for (int c = 0; c < 7; ++c)
-                sum += reader->getDouble(-999);
-            ++read;
-        }
-        benchmark::DoNotOptimize(sum);
-        if (read != rows)
-            state.SkipWithError("short table");
+        took += bench_floor::secondsOf([&] {
+            auto reader = open(path);
+            long read = 0;
+            double sum = 0;
+            while (reader->readLine()) {
+                benchmark::DoNotOptimize(reader->getString());
+                for (int c = 0; c < 7; ++c)
+                    sum += reader->getDouble(-999);
+                ++read;
+            }
+            benchmark::DoNotOptimize(sum);
+            if (read != rows)
+                state.SkipWithError("short table");
+        });
     }
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peakMB"] = peakMegabytes();
     const auto perTable = static_cast<double>(state.iterations());
     state.counters["waitCalls/table"] = static_cast<double>(g_prompts.calls) / perTable;
     state.counters["cursorsShown/table"] = static_cast<double>(g_prompts.cursorsShown) / perTable;
+    bench_floor::define("table", "the same file read once and every field parsed with from_chars, on one thread as "
+                                 "the reader reads");
+    bench_floor::target(state, std::to_string(rows) + " rows read", took / perTable,
+                        bench_floor::readAndParse(path, 1, 1), 2.0,
+                        "from a profile (perf, load about 12): each field is first tested as a number and then read again as one (the test three tenths of the read), and each line copied out of the file; the floor reads each field once in place");
 }
 
 void BM_DelimitedReaderInOrder(benchmark::State& state)

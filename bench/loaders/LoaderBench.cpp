@@ -10,10 +10,13 @@
 // the time a row with 10^6; 100,000 composites. Figures: rows a second
 // (the target is 500,000 block rows a second on one core, store included;
 // composites under a second; mode 0 on the machine's cores 1.5 M), by the
-// clock, and the peak memory of the process, beside
-// the floor of reading the same file and parsing its numbers, for each
-// size; mode 2 on one core also one record at a time, as before runs. The
-// files go into a folder of their own, removed at the end.
+// clock, and the peak memory of the process, beside the floor measured
+// after each load in the same run (BenchFloors.h): the same file parsed by
+// the fastest parser in the tree on as many threads as the load reads on,
+// whose rate each load is to reach; mode 2 on one core also one record at a
+// time, as before runs. The files go into a folder of their own, removed at
+// the end.
+#include "BenchFloors.h"
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 
@@ -45,6 +48,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -162,6 +166,13 @@ void setUpProject()
     theSurfaceSet().Reset();
 }
 
+// What a profile of the 10^6-row delimited load in mode 2 found (perf, load
+// about 15): the floor only parses, on every core.
+const char* const kLoadWhy =
+    "each row is validated and stored one after another on the reading thread: storing the blocks (index look-ups "
+    "and the store's new pages) is 44% of the load, taking the parsed rows 33%, and processing every block again "
+    "after the load (envelopes, surfaces, classes) 19%; only the parse runs in parts";
+
 // Every block of the grid once, in random order (or in number order);
 // envelope names "env0" to "env9" by column band when asked.
 std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool random = true)
@@ -219,6 +230,7 @@ void BM_LoadBlocks(benchmark::State& state)
     ui.blocks = BlockLoadChoice{static_cast<std::int32_t>(state.range(1)), static_cast<std::int32_t>(state.range(2)),
                                 ""};
     ui.path = blockFile(ui.fixedWidth, ui.blocks.envelopeMode == 0, rows);
+    double took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         theEnvelopeSet().Reset();
@@ -235,7 +247,8 @@ void BM_LoadBlocks(benchmark::State& state)
             ui.blocks = first;
         }
         state.ResumeTiming();
-        const LoadResult result = LoadBlocks();
+        LoadResult result = LoadResult::Failed;
+        took += bench_floor::secondsOf([&] { result = LoadBlocks(); });
         benchmark::DoNotOptimize(result);
         if (result != LoadResult::Loaded)
             state.SkipWithError(ui.last.c_str());
@@ -247,34 +260,19 @@ void BM_LoadBlocks(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
     state.counters["envelopes"] = static_cast<double>(theEnvelopeSet().envelopes.size());
     state.counters["peak MB"] = peakMegabytes();
-}
-
-// The floor: the same delimited file read in one piece and every number
-// in it parsed, nothing stored. Arg: rows as a power of ten.
-void BM_ParseFloor(benchmark::State& state)
-{
-    const std::int64_t rows = rowsOf(state.range(0));
-    const std::string path = blockFile(false, false, rows);
-    double sum = 0.0;
-    for (auto _ : state) {
-        std::FILE* in = std::fopen(path.c_str(), "rb");
-        std::string text(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
-        const std::size_t got = std::fread(text.data(), 1, text.size(), in);
-        std::fclose(in);
-        const char* p = text.data();
-        const char* end = p + got;
-        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;
-        while (p < end) {
-            double value = 0.0;
-            const auto [next, error] = std::from_chars(p, end, value);
-            if (error == std::errc())
-                sum += value;
-            p = next + 1;
-        }
-    }
-    benchmark::DoNotOptimize(sum);
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    // The floor: the same file parsed by the fastest parser in the tree on
+    // as many threads as the load reads it on.
+    const bool whole = state.range(4) == 1;
+    const unsigned threads = whole ? 1u : std::max(1u, std::thread::hardware_concurrency());
+    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
+                                "array per part, the parts on as many threads as the load reads on (the machine's "
+                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+    const double floor = bench_floor::readAndParse(ui.path, threads, ui.fixedWidth ? 0 : 1);
+    const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
+    bench_floor::rateTarget(state,
+                            "mode " + std::to_string(state.range(1)) + (ui.fixedWidth ? " fixed" : " delimited")
+                                + ", 10^" + std::to_string(state.range(3)) + " rows" + (whole ? ", whole" : ""),
+                            rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
 }
 
 void BM_LoadComposites(benchmark::State& state)
@@ -294,8 +292,10 @@ void BM_LoadComposites(benchmark::State& state)
         std::fclose(out);
     }
     ui.path = path.string();
+    double took = 0.0;
     for (auto _ : state) {
-        const LoadResult result = LoadComposites(3);
+        LoadResult result = LoadResult::Failed;
+        took += bench_floor::secondsOf([&] { result = LoadComposites(3); });
         benchmark::DoNotOptimize(result);
         if (result != LoadResult::Loaded)
             state.SkipWithError(ui.last.c_str());
@@ -303,6 +303,14 @@ void BM_LoadComposites(benchmark::State& state)
     LoaderUi::Install(nullptr);
     state.counters["composites"] = static_cast<double>(theCompositeModel().composites.size());
     state.counters["peak MB"] = peakMegabytes();
+    bench_floor::define("composites", "the same file read once and every field parsed with from_chars, on the one "
+                                      "thread the composite loader reads on");
+    bench_floor::target(state, "composite load", took / static_cast<double>(state.iterations()),
+                        bench_floor::readAndParse(ui.path, 1, 1), 2.0,
+                        "from a profile (perf, load about 15): the progress window repaints at its steps (18% of the "
+                        "load), every composite is processed after the load (its envelope, seam and surface tags: "
+                        "14%), each field is tested as a number before it is read (9%); the processor time is a "
+                        "third of the clock time on this loaded machine");
 }
 
 } // namespace
@@ -329,14 +337,6 @@ BENCHMARK(BM_LoadBlocks)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(BM_ParseFloor)
-    ->ArgName("rows10^")
-    ->Arg(5)
-    ->Arg(6)
-    ->Arg(7)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
 BENCHMARK(BM_LoadComposites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -5,9 +5,11 @@
 // loaded variables), filled in block order ("sequential") or in a random
 // order ("random", so the store's order is not the grid's).
 // Figures: blocks (or grid positions) a second, with the floor measured in
-// the same run beside them: the same bytes written to a file for the
-// export, the same blocks read from the store for the report; the growth
+// the same run beside them (BenchFloors.h): the same bytes written as the
+// safe writer does for the export, the store's bytes read once for the
+// report; the growth
 // of the resident memory during the export (rows are streamed).
+#include "BenchFloors.h"
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
@@ -153,15 +155,16 @@ void setUpBySize(std::int64_t n, std::int64_t step, bool random)
         setUpModel(100, 100, 100, step, random);
 }
 
-// The same bytes as the export writes, written through the program's safe
-// writer: the floor of the export.
+// The same bytes as the export writes, written once, synced and renamed
+// into place as the safe writer does: the floor of the export.
 double writeFloor(const std::filesystem::path& exported)
 {
-    std::ifstream in(exported, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto start = std::chrono::steady_clock::now();
-    platform::writeFileAtomically(std::filesystem::path(scratch().path().toStdString()) / "floor.csv", bytes);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bench_floor::define("export", "the exported file's bytes written once to a new file, synced and renamed into "
+                                  "place with the folder synced, as the safe writer does");
+    const std::filesystem::path copy = std::filesystem::path(scratch().path().toStdString()) / "floor.csv";
+    const double seconds = bench_floor::writeBytes(copy, bench_floor::fileBytes(exported), true);
+    std::filesystem::remove(copy);
+    return seconds;
 }
 
 // Export "&Blocks" to a comma-delimited file: order 2 over every stored
@@ -176,11 +179,11 @@ void BM_ExportBlocks(benchmark::State& state)
     BenchPrompts& p = prompts();
     p.order = order;
     p.path = (std::filesystem::path(scratch().path().toStdString()) / "blocks.csv").string();
-    double floor = 0.0, growth = 0.0;
+    double floor = 0.0, growth = 0.0, took = 0.0;
     for (auto _ : state) {
         const double before = statusMegabytes("VmRSS");
         resetPeak();
-        benchmark::DoNotOptimize(theBlockModel().ExportBlocksFile());
+        took = bench_floor::secondsOf([] { benchmark::DoNotOptimize(theBlockModel().ExportBlocksFile()); });
         growth = statusMegabytes("VmHWM") - before;
         state.PauseTiming();
         floor = writeFloor(p.path);
@@ -191,6 +194,11 @@ void BM_ExportBlocks(benchmark::State& state)
     state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(p.path)) / 1e6;
     state.counters["floorSameBytesS"] = floor;
     state.counters["memoryGrowthMB"] = growth;
+    bench_floor::target(state, "block export", took, floor, 2.0,
+                        "from a profile (perf, load about 13): each value is formatted to its decimals one after "
+                        "another on one thread (formatting 47% of the export, the line writer 61% in all), each "
+                        "block read from the store and its surfaces and filters worked out (a quarter); the write "
+                        "itself is 7%");
 }
 
 // The resource report by bench and class over the whole model, or envelope
@@ -218,24 +226,21 @@ void BM_ResourceReport(benchmark::State& state)
     for (Envelope& e : theEnvelopeSet().envelopes)
         e.reportSelected = envelopes ? 1 : 0;
     theEnvelopeSet().limitsValid = 0;
-    double floor = 0.0;
+    double floor = 0.0, took = 0.0;
+    bench_floor::define("report", "the block store's paging file read once");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(r.Compute());
+        took = bench_floor::secondsOf([&] { benchmark::DoNotOptimize(r.Compute()); });
         state.PauseTiming();
-        const auto start = std::chrono::steady_clock::now();
-        GeoGridValues& store = model.Store();
-        store.resetIterator();
-        std::int32_t key = 0;
-        std::int64_t read = 0;
-        while (store.getNext(&key))
-            ++read;
-        benchmark::DoNotOptimize(read);
-        floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        floor = bench_floor::readFile(model.Store().getFilePath());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(r.blockCount));
     state.counters["blocksCounted"] = r.blockCount;
     state.counters["floorReadStoreS"] = floor;
+    bench_floor::target(state, "resource report", took, floor, 2.0,
+                        "from a profile (perf, load about 11): the report asks for each block of the grid by its "
+                        "indices and the store reads each record with a read of its own from the paging file "
+                        "(three fifths of the report), where the floor reads the file in one pass");
 }
 
 } // namespace

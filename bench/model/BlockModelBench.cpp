@@ -5,8 +5,11 @@
 // calculated), three envelopes given by block runs and a top and
 // a bottom surface. Figures: blocks a second and the peak memory of the
 // process (which the largest size sets); for the block record, the memory
-// the save or load took beyond what was resident before it and the floor of
-// copying the record's bytes once.
+// the save or load took beyond what was resident before it and the floor
+// (BenchFloors.h): for the save, the store read and the record's bytes
+// copied once; for the load, the record's bytes copied and the store's bytes
+// written once.
+#include "BenchFloors.h"
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
@@ -34,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <numeric>
@@ -214,32 +218,54 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The store's paging file read once: what a save reads at the least.
+double storeReadSeconds()
+{
+    return bench_floor::readFile(theBlockModel().Store().getFilePath());
+}
+
+// As many bytes as the store holds written once (unsynced, as the store
+// writes): what a load writes at the least.
+double storeWriteSeconds()
+{
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "quarrix-block-store-floor.bin";
+    const double seconds =
+        bench_floor::writeSize(copy, static_cast<std::size_t>(theBlockModel().Store().fileBytes()), false);
+    std::filesystem::remove(copy);
+    return seconds;
+}
+
 void BM_SaveBlocks(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     fill(n);
     std::size_t bytes = 0;
-    double extra = 0.0, floor = 0.0;
+    double extra = 0.0, floor = 0.0, took = 0.0;
+    bench_floor::define("save", "the block store's paging file read once plus the record's bytes copied once into "
+                                "new memory");
     for (auto _ : state) {
         state.PauseTiming();
         const double before = statusMegabytes("VmRSS");
         resetPeak();
         state.ResumeTiming();
+        const auto from = std::chrono::steady_clock::now();
         platform::CArchive ar;
         theBlockModel().Serialize(ar);
         bytes = ar.buffer().size();
         benchmark::DoNotOptimize(ar.buffer().data());
+        took = secondsSince(from);
         state.PauseTiming();
         extra = statusMegabytes("VmHWM") - before;
-        // The floor: the same bytes written once more.
+        // The floor: the store read and the same bytes written once more.
         const auto start = std::chrono::steady_clock::now();
         std::string copy(ar.buffer());
         benchmark::DoNotOptimize(copy.data());
-        floor = secondsSince(start);
+        floor = secondsSince(start) + storeReadSeconds();
         state.ResumeTiming();
     }
     report(state, n);
     reportRecord(state, extra, floor, bytes);
+    bench_floor::target(state, "block record save", took, floor, 2.0);
 }
 
 // Loading draws every visible block. The record is handed over as the
@@ -255,7 +281,9 @@ void BM_LoadBlocks(benchmark::State& state)
         record = ar.takeBuffer();
     }
     theProjectSettings().m_nFileVersion = CProjectSettings::kCurrentFileVersion;
-    double extra = 0.0, floor = 0.0;
+    bench_floor::define("load", "the record's bytes copied once into new memory plus as many bytes as the block "
+                                "store holds written once");
+    double extra = 0.0, floor = 0.0, took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         // The floor: the record's bytes read once.
@@ -266,14 +294,18 @@ void BM_LoadBlocks(benchmark::State& state)
         const double before = statusMegabytes("VmRSS");
         resetPeak();
         state.ResumeTiming();
+        const auto from = std::chrono::steady_clock::now();
         platform::CArchive ar(std::move(bytes));
         theBlockModel().Serialize(ar);
+        took = secondsSince(from);
         state.PauseTiming();
         extra = statusMegabytes("VmHWM") - before;
         state.ResumeTiming();
     }
+    floor += storeWriteSeconds();
     report(state, n);
     reportRecord(state, extra, floor, record.size());
+    bench_floor::target(state, "block record load", took, floor, 2.0);
 }
 
 } // namespace

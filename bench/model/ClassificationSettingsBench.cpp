@@ -6,6 +6,7 @@
 // the blocks stored in grid order and in a random order; and the removal of
 // one of three loaded variables over 10^5 composites and 10^6 stored
 // blocks. The floor beside them reads and writes the store's bytes once.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "model/BlockClassification.h"
@@ -93,21 +94,17 @@ void defineRules()
     s.selectedClasses = s.definedClasses;
 }
 
-// The floor: the store's paging file read once and the same bytes written
-// to a new file.
+// The floor: the store's paging file read once and as many bytes written
+// once to a new file (the store is not synced).
 double floorSeconds()
 {
-    const std::string path = theBlockModel().Store().getFilePath();
+    bench_floor::define("store", "the block store's paging file read once plus as many bytes written once to a new "
+                                 "file, unsynced as the store writes");
     theBlockModel().Store().flush();
-    const auto start = std::chrono::steady_clock::now();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = theBlockModel().Store().getFilePath();
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "quarrix-classification-floor.bin";
-    {
-        std::ofstream file(out, std::ios::binary);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = bench_floor::readFile(path)
+        + bench_floor::writeSize(out, static_cast<std::size_t>(std::filesystem::file_size(path)), false);
     std::filesystem::remove(out);
     return seconds;
 }
@@ -118,7 +115,7 @@ void BM_ReorderRulesRemapsClasses(benchmark::State& state)
     setUpModel({"Au"});
     storeBlocks(random);
     defineRules();
-    double floor = 0.0;
+    double floor = 0.0, took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         ClassificationSettingsSheet sheet;
@@ -127,11 +124,17 @@ void BM_ReorderRulesRemapsClasses(benchmark::State& state)
         auto& order = sheet.sheet.selectedClasses;
         std::rotate(order.begin(), order.begin() + 1, order.end());
         state.ResumeTiming();
-        sheet.WriteBack();
+        took += bench_floor::secondsOf([&] { sheet.WriteBack(); });
         state.PauseTiming();
         floor += floorSeconds();
         state.ResumeTiming();
     }
+    bench_floor::target(state, random ? "classes remapped, blocks at random" : "classes remapped, blocks in order",
+                        took / static_cast<double>(state.iterations()), floor / static_cast<double>(state.iterations()),
+                        2.0,
+                        "from a profile (perf, load about 12): the classes are remapped block by block through the store: each record read, "
+                        "looked up in the index (half of the run) and encoded again (two fifths); the floor reads and "
+                        "writes the paging file once");
     state.counters["blocks/s"] =
         benchmark::Counter(static_cast<double>(kBlocks) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["floor s"] = floor / static_cast<double>(state.iterations());
@@ -140,7 +143,7 @@ void BM_ReorderRulesRemapsClasses(benchmark::State& state)
 
 void BM_RemoveLoadedVariable(benchmark::State& state)
 {
-    double floor = 0.0;
+    double floor = 0.0, took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         setUpModel({"Au", "Cu", "Zn"});
@@ -161,9 +164,16 @@ void BM_RemoveLoadedVariable(benchmark::State& state)
         VariablePrompts prompts;
         prompts.confirmClear = [] { return true; };
         state.ResumeTiming();
-        if (!ApplyLoadedVariables(edits, prompts))
-            state.SkipWithError("the removal was refused");
+        took += bench_floor::secondsOf([&] {
+            if (!ApplyLoadedVariables(edits, prompts))
+                state.SkipWithError("the removal was refused");
+        });
     }
+    bench_floor::target(state, "loaded variable removed", took / static_cast<double>(state.iterations()),
+                        floor / static_cast<double>(state.iterations()), 2.0,
+                        "from a profile (perf, load about 12): removing the variable processes every composite again (seven tenths of the "
+                        "run) under a progress window whose repaints are two fifths; the floor only reads and writes "
+                        "the store");
     state.counters["floor s"] = floor / static_cast<double>(state.iterations());
     state.SetLabel(state.range(0) != 0 ? "blocks stored in random order" : "blocks stored in grid order");
 }

@@ -3,8 +3,10 @@
 // 50 loaded variables and 500 manual composite tags (with the envelopes'
 // and seams' own, 1,599 tags). The sheet is filled and shown
 // with every page made once (in page order, and in a random order), then
-// cancelled; or confirmed and written back. The floor beside it writes and
-// reads back the records that the sheet edits.
+// cancelled; or confirmed and written back. The floor beside the write-back,
+// measured in the same run, writes and reads back the records that the
+// sheet edits.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "model/CEstimationSettings.h"
@@ -108,24 +110,6 @@ void BM_OpenEveryPage(benchmark::State& state)
     state.SetLabel(state.range(0) != 0 ? "random page order" : "page order");
 }
 
-// OK and the write-back alone; the sheet is opened outside the timing.
-void BM_OkWriteBack(benchmark::State& state)
-{
-    const std::vector<int> order = pageOrder(false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto sheet = std::make_unique<EstimationSettingsSheet>();
-        openAll(*sheet, order);
-        state.ResumeTiming();
-        if (!sheet->sheet.pressOk())
-            state.SkipWithError("the sheet refused OK");
-        sheet->WriteBack();
-        state.PauseTiming();
-        sheet.reset();
-        state.ResumeTiming();
-    }
-}
-
 // The floor: the records the sheet edits written and read back.
 template <typename T>
 void roundTrip(T& object)
@@ -136,21 +120,43 @@ void roundTrip(T& object)
     object.Serialize(in);
 }
 
-void BM_FloorRecordsRoundTrip(benchmark::State& state)
+void roundTripRecords()
 {
+    roundTrip(theEstimationSettings());
+    roundTrip(theEnvelopeSet());
+    roundTrip(theSeamSet());
+    roundTrip(theCompositeTags());
+}
+
+// OK and the write-back alone; the sheet is opened outside the timing.
+void BM_OkWriteBack(benchmark::State& state)
+{
+    const std::vector<int> order = pageOrder(false);
+    double took = 0.0;
     for (auto _ : state) {
-        roundTrip(theEstimationSettings());
-        roundTrip(theEnvelopeSet());
-        roundTrip(theSeamSet());
-        roundTrip(theCompositeTags());
+        state.PauseTiming();
+        auto sheet = std::make_unique<EstimationSettingsSheet>();
+        openAll(*sheet, order);
+        state.ResumeTiming();
+        took += bench_floor::secondsOf([&] {
+            if (!sheet->sheet.pressOk())
+                state.SkipWithError("the sheet refused OK");
+            sheet->WriteBack();
+        });
+        state.PauseTiming();
+        sheet.reset();
+        state.ResumeTiming();
     }
+    bench_floor::define("write back", "the records the sheet edits written into an archive and read back once");
+    const double floor = bench_floor::secondsOf([] { roundTripRecords(); });
+    bench_floor::target(state, "OK and write-back", took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 12): OK activates and lays out each page before it writes back (the list views sizing their items through the style: half of the run); the write-back itself is a fifth");
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenEveryPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OkWriteBack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorRecordsRoundTrip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,7 @@
 //   63 of 10 m), about 5 10^6 level block faces. Floor: the blocks under
 //   the levels' boxes read in the same order, nothing measured.
 #include "BenchModelParts.h"
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
@@ -149,6 +150,7 @@ void BM_GenerateCone(benchmark::State& state)
         state.SetIterationTime(generate);
     }
     // The floor: the same outlines drawn, nothing built.
+    bench_floor::define("generate", "the same level outlines drawn into the scene, nothing built");
     std::vector<Figure> levels = d->working.levels;
     const auto from = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -160,6 +162,7 @@ void BM_GenerateCone(benchmark::State& state)
     state.counters["levels"] = static_cast<double>(d->working.levels.size());
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = generate / floor;
+    bench_floor::target(state, "cone generated", generate, floor, 2.0);
     d->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -181,6 +184,7 @@ void BM_ConeReserves(benchmark::State& state)
         state.SetIterationTime(measured);
     }
     // The floor: every block under each level's box read.
+    bench_floor::define("measure", "every block under each level's box read from the store once");
     BlockModel& model = theBlockModel();
     Block b(1, 2, 1);
     const auto from = std::chrono::steady_clock::now();
@@ -199,6 +203,8 @@ void BM_ConeReserves(benchmark::State& state)
     state.counters["faces_per_s"] = faces / measured;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = measured / floor;
+    bench_floor::target(state, "cone measured", measured, floor, 2.0,
+                        "from a profile (perf, load about 12): each block under a level is cut against the level's outline by the polygon engine (three fifths of the run) and asked of the store by its number (a fifth); the floor only reads the blocks");
     state.counters["tonnage"] = cone.totalTonnage;
 }
 BENCHMARK(BM_ConeReserves)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,9 +6,10 @@
 // file in the outline's order and shuffled), drawn as they load; a surface
 // of 1,000,000 points as a point file and as a 1000 x 1000 grid; a cone of
 // 100 levels of 1,000 points in one file and in two, drawn as it loads. Each figure
-// is printed beside the floor of the same run: writing the same bytes, or
-// reading the same file and parsing its numbers. Targets: loads under 5 s,
-// exports under 2 s.
+// is printed beside the floor of the same run (BenchFloors.h): writing the
+// same bytes as the safe writer does, or reading the same file and parsing
+// its numbers. Targets: twice the floor.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "objects/ConeDataset.h"
@@ -153,23 +154,25 @@ std::string slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Floor of a load: the file read and every number on it parsed.
+// Floor of a load: the file read once and every number on it parsed by the
+// fastest parser in the tree, on the one thread the loaders read on.
 double parseFloor(const std::string& path)
 {
-    const std::string text = slurp(path);
-    double sum = 0.0;
-    const char* p = text.c_str();
-    char* end = nullptr;
-    while (*p) {
-        const double v = std::strtod(p, &end);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        sum += v;
-        p = end;
-    }
-    return sum;
+    bench_floor::define("load", "the file read once and every field parsed with from_chars, on one thread as "
+                                "the loader reads");
+    return bench_floor::readAndParse(path, 1);
+}
+
+// Floor of an export: the same bytes written once, synced and renamed into
+// place, as the safe writer does.
+double writeFloor(const std::string& path, const std::string& name)
+{
+    bench_floor::define("export", "the exported file's bytes written once to a new file, synced and renamed into "
+                                  "place with the folder synced, as the safe writer does");
+    const std::filesystem::path copy = folder() / name;
+    const double seconds = bench_floor::writeBytes(copy, bench_floor::fileBytes(path), true);
+    std::filesystem::remove(copy);
+    return seconds;
 }
 
 template <class F>
@@ -213,6 +216,34 @@ void fillEnvelopes()
     set.count = 1;
 }
 
+struct Timings {
+    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+};
+
+// What a profile of each found (perf, load about 14).
+const char* const kExportWhy =
+    "the text is built in one string that grows as the lines are appended (its regrowth and the first touch of its "
+    "new memory a quarter to a half of the export), each number formatted into its field, and only then written "
+    "through the safe writer (a quarter)";
+const char* const kFiguresLoadWhy =
+    "each figure is drawn into the scene as it is read (60% of the load: a segment opened by name under a parent "
+    "searched child by child, and its shell or polyline made item by item), and the fields are read by strtod";
+const char* const kConeLoadWhy =
+    "each level of the cone is drawn into the scene as a polyline as it is read (two thirds of the load), and the "
+    "fields are read by strtod";
+
+void report(benchmark::State& state, const std::string& what, const Timings& t, const std::string& loadWhy = {})
+{
+    state.counters["export_s"] = t.exportTime;
+    state.counters["write_floor_s"] = t.writeFloor;
+    state.counters["load_s"] = t.loadTime;
+    state.counters["parse_floor_s"] = t.readFloor;
+    bench_floor::target(state, what + " export", t.exportTime, t.writeFloor, 2.0, kExportWhy);
+    bench_floor::target(state, what + " load", t.loadTime, t.readFloor, 2.0, loadWhy);
+    state.counters["export_x"] = t.writeFloor > 0 ? t.exportTime / t.writeFloor : 0.0;
+    state.counters["load_x"] = t.readFloor > 0 ? t.loadTime / t.readFloor : 0.0;
+}
+
 void BM_EnvelopeExportAndLoad(benchmark::State& state)
 {
     setUpGrid();
@@ -224,19 +255,15 @@ void BM_EnvelopeExportAndLoad(benchmark::State& state)
     ColumnLayout layout = theEnvelopeSet().digColumns;
     layout.widths[0] = 0;
     ui.layouts = {layout};
-    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
+    double exportTime = 0, loadTime = 0, exportFloor = 0, readFloor = 0;
     for (auto _ : state) {
         fillEnvelopes();
         exportTime = seconds([] { ExportEnvelopeDataset(); });
-        const std::string bytes = slurp(path);
-        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
+        exportFloor = writeFloor(path, "floor.dig");
         loadTime = seconds([] { LoadEnvelopeDataset(3); });
-        readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(path)); });
+        readFloor = parseFloor(path);
     }
-    state.counters["export_s"] = exportTime;
-    state.counters["write_floor_s"] = writeFloor;
-    state.counters["load_s"] = loadTime;
-    state.counters["parse_floor_s"] = readFloor;
+    report(state, "envelopes", Timings{exportTime, loadTime, exportFloor, readFloor});
 }
 BENCHMARK(BM_EnvelopeExportAndLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -274,9 +301,6 @@ void fillFigures()
     set.figureCount = kFigures;
 }
 
-struct Timings {
-    double exportTime = 0, loadTime = 0, writeFloor = 0, readFloor = 0;
-};
 
 // Exports to the files, times writing the same bytes, lets between change
 // the files, loads them back and times parsing the outline file.
@@ -290,23 +314,17 @@ Timings exportAndLoad(BenchUi& ui, bool twoFiles, const std::string& outline, co
     ui.save = paths;
     ui.saveCount = 0;
     t.exportTime = seconds(exported);
-    const std::string bytes = slurp(outline);
-    t.writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dig", bytes); });
+    for (const std::string& path : paths)
+        t.writeFloor += writeFloor(path, "floor.dig");
     between();
     ui.open = paths;
     ui.openCount = 0;
     t.loadTime = seconds(load);
-    t.readFloor = seconds([&] { benchmark::DoNotOptimize(parseFloor(outline)); });
+    for (const std::string& path : paths)
+        t.readFloor += parseFloor(path);
     return t;
 }
 
-void report(benchmark::State& state, const Timings& t)
-{
-    state.counters["export_s"] = t.exportTime;
-    state.counters["write_floor_s"] = t.writeFloor;
-    state.counters["load_s"] = t.loadTime;
-    state.counters["parse_floor_s"] = t.readFloor;
-}
 
 void BM_FigureExportAndLoad(benchmark::State& state)
 {
@@ -338,7 +356,7 @@ void BM_FigureExportAndLoad(benchmark::State& state)
             ui, twoFiles, outline, reserve, [] { ExportFigureDataset(); }, shuffle, [] { LoadFigureDataset(3); });
     }
     state.counters["figures"] = static_cast<double>(theFigureSet().figureCount);
-    report(state, t);
+    report(state, "figures", t, kFiguresLoadWhy);
 }
 BENCHMARK(BM_FigureExportAndLoad)
     ->Args({0, 0})
@@ -391,7 +409,7 @@ void BM_ConeExportAndLoad(benchmark::State& state)
             ui, twoFiles, outline, reserve, [] { ExportConeDataset(); }, [] {}, [] { LoadConeDataset(); });
     }
     state.counters["levels"] = static_cast<double>(theConeSet().cones.back().levels.size());
-    report(state, t);
+    report(state, "cone", t, kConeLoadWhy);
 }
 BENCHMARK(BM_ConeExportAndLoad)->Arg(0)->Arg(1)->ArgName("twoFiles")->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -416,14 +434,20 @@ void BM_SurfaceExport(benchmark::State& state)
     ui.gridded = gridded;
     const std::string path = (folder() / "surface.dat").string();
     ui.save = {path};
-    double exportTime = 0, writeFloor = 0;
+    double exportTime = 0, exportFloor = 0;
     for (auto _ : state) {
         exportTime = seconds([] { ExportSurfaceDataset(); });
-        const std::string bytes = slurp(path);
-        writeFloor = seconds([&] { platform::writeFileAtomically(folder() / "floor.dat", bytes); });
+        exportFloor = writeFloor(path, "floor.dat");
     }
     state.counters["export_s"] = exportTime;
-    state.counters["write_floor_s"] = writeFloor;
+    state.counters["write_floor_s"] = exportFloor;
+    // What a profile of the point export found (perf, load about 14).
+    bench_floor::target(state, gridded ? "gridded surface export" : "surface point export", exportTime, exportFloor,
+                        2.0,
+                        "the lines are made in parts on the machine's threads, which on this loaded machine get a "
+                        "fraction of a core each; of their time a quarter is the first touch of the parts' new "
+                        "memory, and the main thread joins the parts into one text (a copy of the file's bytes) "
+                        "before the safe writer writes it, the write being a third of the main thread's time");
 }
 BENCHMARK(BM_SurfaceExport)->Arg(0)->Arg(1)->ArgName("gridded")->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -7,10 +7,12 @@
 //   (arg 0) or at random places with a shuffled priority (arg 1). Floor:
 //   one bench's claim grid filled from the runs found and scanned, for
 //   every bench.
-// - one envelope's block-limit file; floor: writing the same bytes.
+// - one envelope's block-limit file; floor: writing the same bytes as the
+//   safe writer does.
 // - the display peer repainting 200 digitised-section envelopes of 50
 //   slabs; floor: inserting the same polygons into the scene directly.
 // Figures beside their floor, the ratio, and the memory the limits added.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
@@ -152,6 +154,10 @@ void BM_BenchLimits(benchmark::State& state)
     state.counters["seconds"] = limits;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = limits / floor;
+    bench_floor::define("limits", "for every bench, the claim grid filled once from the runs the limits gave and "
+                                  "scanned once");
+    bench_floor::target(state, "bench limits", limits, floor, 2.0,
+                        "from a profile (perf, load about 12): the limits are worked out from the contours for every bench, their runs kept in vectors of vectors allocated one by one (allocation half of the run); the floor only fills and scans the claim grid from runs already made");
     state.counters["blocks_inside"] = static_cast<double>(held);
     state.counters["added_MB"] = peakMegabytes() - before;
     state.counters["claim_grid_MB"] = kColumns * kRows * 4.0 / 1e6;
@@ -187,21 +193,16 @@ void BM_BlockLimitFile(benchmark::State& state)
         state.SetIterationTime(write);
     }
     BlockLimitPrompts::Install(nullptr);
-    // The same bytes written plainly.
-    std::string bytes;
-    {
-        std::ifstream in(prompts.path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const auto start = std::chrono::steady_clock::now();
-    {
-        std::ofstream out(dir / "plain.l3d", std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    const double floor = seconds(start);
+    // The same bytes written once as the safe writer does.
+    bench_floor::define("limit file", "the file's bytes written once to a new file, synced and renamed into place "
+                                      "with the folder synced, as the safe writer does");
+    const std::string bytes = bench_floor::fileBytes(prompts.path);
+    const double floor = bench_floor::writeBytes(dir / "plain.l3d", bytes, true);
     state.counters["seconds"] = write;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = write / floor;
+    bench_floor::target(state, "block-limit file", write, floor, 2.0,
+                        "from a profile (perf, load about 12): the file is written after the limits are worked out again from the contours (seven tenths of the run); the floor only writes the bytes");
     state.counters["bytes"] = static_cast<double>(bytes.size());
     std::filesystem::remove_all(dir);
 }
@@ -260,6 +261,8 @@ void BM_PeerRepaint(benchmark::State& state)
     state.counters["seconds"] = repaint;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = repaint / floor;
+    bench_floor::define("repaint", "the same polygons inserted into the scene directly");
+    bench_floor::target(state, "peer repaint", repaint, floor, 2.0);
     theScene().reset();
 }
 BENCHMARK(BM_PeerRepaint)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

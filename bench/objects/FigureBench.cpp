@@ -13,6 +13,7 @@
 //   figure drawn and the collection coloured; floor: the same figures
 //   parsed from the same bytes, nothing drawn.
 #include "BenchModelParts.h"
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
@@ -214,12 +215,15 @@ void BM_FigureFaces(benchmark::State& state)
         quick = seconds(from);
         state.SetIterationTime(quick);
     }
+    bench_floor::define("blocks", "every block under the figure's extent read from the store once and its surface "
+                                  "fractions taken, rows running east");
     const double floor = readFloorSeconds({start});
     const auto faces = static_cast<double>(walkedFaces(start));
     state.counters["faces"] = faces;
     state.counters["faces_per_s"] = faces / quick;
     state.counters["floor_faces_per_s"] = faces / floor;
     state.counters["ratio"] = quick / floor;
+    bench_floor::target(state, "one figure measured", quick, floor, 2.0);
     state.counters["messages"] = static_cast<double>(prompts.messages.size());
     if (side <= 1000) {
         Figure clipped = start;
@@ -270,10 +274,14 @@ void BM_RecalculateAll(benchmark::State& state)
         all = seconds(from);
         state.SetIterationTime(all);
     }
+    bench_floor::define("blocks", "every block under the figure's extent read from the store once and its surface "
+                                  "fractions taken, rows running east");
     const double floor = readFloorSeconds(figures);
     state.counters["figures"] = static_cast<double>(figures.size());
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = all / floor;
+    bench_floor::target(state, "500 figures recalculated", all, floor, 2.0,
+                        "from a profile (perf, load about 14): each block a figure crosses is cut against its outline by the polygon engine (two fifths of the run) and asked of the store by its number with a read of its own (a quarter); the floor reads the blocks once, rows running east");
     state.counters["messages"] = static_cast<double>(prompts.messages.size());
     theFigureSet().figures.clear();
 }
@@ -308,6 +316,7 @@ void BM_ReadDrawnFigures(benchmark::State& state)
         read = seconds(from);
         state.SetIterationTime(read);
     }
+    bench_floor::define("figure record", "each figure's own record read once, nothing drawn");
     const auto from = std::chrono::steady_clock::now();
     for (const std::string& bytes : each) {
         platform::CArchive ar(bytes);
@@ -319,6 +328,8 @@ void BM_ReadDrawnFigures(benchmark::State& state)
     state.counters["figures"] = static_cast<double>(theFigureSet().figures.size());
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = read / floor;
+    bench_floor::target(state, "500 figures read, drawn and coloured", read, floor, 2.0,
+                        "from a profile (perf, load about 14): reading the figures measures them again against the blocks (the polygon engine two thirds of the run, the store's reads a fifth), where the floor reads each figure's record only");
     state.counters["record_KB"] = static_cast<double>(record.size()) / 1024.0;
 }
 BENCHMARK(BM_ReadDrawnFigures)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

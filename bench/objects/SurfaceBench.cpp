@@ -9,6 +9,7 @@
 // block face beside the polygon boolean engine on the same pair. Each
 // figure's floor is measured in the same run; the ratio is the figure to
 // watch.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "objects/PolygonIntersection2D.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -110,11 +112,16 @@ void BM_SurfaceShell(benchmark::State& state)
     set.Reset();
     set.surfaces.push_back(surfaceOf(state.range(0), state.range(1) != 0, 1));
     set.count = 1;
+    bench_floor::define("shell", "the triangulator alone on the same points");
     const double floor = triangulatorFloor(set.surfaces[0]);
+    double took = 0.0;
     for (auto _ : state)
-        if (!set.ActivateSurface(0, false))
-            state.SkipWithError("no shell");
+        took += bench_floor::secondsOf([&] {
+            if (!set.ActivateSurface(0, false))
+                state.SkipWithError("no shell");
+        });
     state.counters["floorSeconds"] = floor;
+    bench_floor::target(state, "surface shell", took / static_cast<double>(state.iterations()), floor, 2.0);
     state.counters["triangles"] = set.surfaces[0].triangulation.triangleCount;
     set.Reset();
     theScene().flushContents("?Model/surfaces/...", "everything");
@@ -157,11 +164,18 @@ void BM_SurfaceGrid(benchmark::State& state)
     const double floor = seconds(start);
 
     std::int64_t covered = 0;
+    double took = 0.0;
     for (auto _ : state) {
         s.gridded = 0;
-        if (s.BuildElevationGrid(faces, local) != 1)
-            state.SkipWithError("no grid");
+        took += bench_floor::secondsOf([&] {
+            if (s.BuildElevationGrid(faces, local) != 1)
+                state.SkipWithError("no grid");
+        });
     }
+    bench_floor::define("grid", "the face list and its points read once and the same grid written once");
+    bench_floor::target(state, "elevation grid", took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "each triangle is rasterised into the grid cells it covers, a point-in-triangle test and an "
+                        "interpolation per cell; the floor reads each face once and writes each cell once");
     for (const std::vector<float>& column : s.grid)
         for (const float v : column)
             covered += v != SurfaceStd::kNoElevation ? 1 : 0;
@@ -196,20 +210,22 @@ void BM_OpenProjectWithThreeShells(benchmark::State& state)
         return;
     }
     // Floor: the file's bytes read once.
-    const auto start = std::chrono::steady_clock::now();
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    benchmark::DoNotOptimize(bytes.data());
-    const double floor = seconds(start);
+    bench_floor::define("open", "one sequential read of the project file");
+    const double floor = bench_floor::readFile(path.toStdString());
+    double took = 0.0;
     for (auto _ : state)
-        if (!doc.OnOpenDocument(path))
-            state.SkipWithError("the project could not be opened");
+        took += bench_floor::secondsOf([&] {
+            if (!doc.OnOpenDocument(path))
+                state.SkipWithError("the project could not be opened");
+        });
     std::int64_t triangles = 0;
     for (const SurfaceStd& s : theSurfaceSet().surfaces)
         triangles += s.triangulation.triangleCount;
     state.counters["floorSeconds"] = floor;
     state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["fileMB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(path.toStdString())) / (1024.0 * 1024.0);
+    bench_floor::target(state, "open with three shells", took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "the file holds the surfaces' points: the open triangulates three 10^6-point shells again");
     theSurfaceSet().Reset();
 }
 
@@ -270,6 +286,7 @@ void BM_IntersectOutlineWithBlockFaces(benchmark::State& state)
 {
     const std::vector<float> a = outline();
     const std::vector<std::vector<float>> bs = faces(state.range(0) != 0);
+    bench_floor::define("intersection", "the polygon boolean engine on the same pair");
     const double floor = engineFloor(a, bs);
     std::vector<float> out(2 * 2000);
     double area = 0.0;
@@ -283,6 +300,14 @@ void BM_IntersectOutlineWithBlockFaces(benchmark::State& state)
     }
     benchmark::DoNotOptimize(area);
     state.counters["floorSecondsPerFace"] = floor;
+    const double each = bench_floor::secondsOf([&] {
+        for (const std::vector<float>& b : bs) {
+            std::int32_t last = 0, count = 0, error = 0;
+            float part = 0.0f;
+            IntersectPolygons2D(a.data(), 200, b.data(), 4, out.data(), last, 2000, count, part, error);
+        }
+    }) / static_cast<double>(bs.size());
+    bench_floor::target(state, "outline and block face intersection", each, floor, 2.0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // for the shadow, one pass of reading and writing the same 800 x 600
 // pixels; for a hint, drawing the same characters as one plain text.
 // Target: Measure plus Draw of a 2 KB hint with a table under 5 ms.
+#include "BenchFloors.h"
 #include "BenchClock.h"
 #include "HtmlHints.h"
 #include "OffscreenApplication.h"
@@ -78,6 +79,9 @@ void SoftShadow(benchmark::State& state)
     state.counters["us"] = each;
     state.counters["floor_us"] = floor;
     state.counters["ratio"] = each / floor;
+    bench_floor::define("shadow", "the mask's bytes read and the target's written once each");
+    bench_floor::target(state, "soft shadow", each, floor, 2.0,
+                        "from a profile (perf, load about 12): the shadow is blurred by window sums over the mask (two fifths of the run), each pixel asked of the image by its own call and turned to RGB32 (a fifth each); the floor reads the mask and writes the target once");
     state.counters["ns_per_pixel"] = each * 1000.0 / (static_cast<double>(kWidth) * kHeight);
 }
 BENCHMARK(SoftShadow)
@@ -122,6 +126,9 @@ void HintMeasureAndDraw(benchmark::State& state)
     state.counters["us"] = each;
     state.counters["floor_us"] = floor;
     state.counters["ratio"] = each / floor;
+    bench_floor::define("hint", "the same characters measured and drawn as one plain text");
+    bench_floor::target(state, "hint measured and drawn", each, floor, 2.0,
+                        "from a profile (perf, load about 12): the hint is laid out run by run, each run of text shaped again to measure it (two thirds of the run in text shaping), where the floor shapes the characters once as one text");
 }
 BENCHMARK(HintMeasureAndDraw)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 

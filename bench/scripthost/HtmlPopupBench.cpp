@@ -8,6 +8,7 @@
 // measured in the same run: the same characters drawn as one plain text
 // into an image of the window's size.
 // Targets: a tip under 20 ms, a box under 50 ms.
+#include "BenchFloors.h"
 #include "BenchClock.h"
 #include "HtmlHints.h"
 #include "OffscreenApplication.h"
@@ -78,6 +79,9 @@ void ToolTipShow(benchmark::State& state)
     state.counters["ms"] = each / 1000.0;
     state.counters["floor_ms"] = floor / 1000.0;
     state.counters["ratio"] = each / floor;
+    bench_floor::define("tip", "the same characters drawn as one plain text in a picture of the same size");
+    bench_floor::target(state, "tool tip shown", each, floor, 2.0,
+                        "from a profile (perf, load about 12): half of the showing is the tip's soft shadow (window sums over its mask and the pixels turned to RGB32), a quarter filling its picture, a fifth laying out its text run by run; the floor draws the characters as one text");
 }
 BENCHMARK(ToolTipShow)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 
@@ -119,6 +123,9 @@ void MessageBoxShow(benchmark::State& state)
     state.counters["ms"] = each / 1000.0;
     state.counters["floor_ms"] = floor / 1000.0;
     state.counters["ratio"] = each / floor;
+    bench_floor::define("box", "the same characters drawn as one plain text in a picture of the same size");
+    bench_floor::target(state, "message box shown", each, floor, 2.0,
+                        "from a profile (perf, load about 12): the box lays out its message before it draws it, each run of text shaped to measure it (two thirds of the showing), where the floor draws the characters once as one text");
 }
 BENCHMARK(MessageBoxShow)->Arg(0)->Arg(1)->ArgName("random")->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 // measured in the same run: the names and values of the rows in view drawn
 // as plain texts into an image of the grid's size.
 // Target: each under 5 ms.
+#include "BenchFloors.h"
 #include "BenchClock.h"
 #include "OffscreenApplication.h"
 
@@ -70,13 +71,18 @@ double textFloor(const QSize& size, int rowHeight)
     });
 }
 
-void report(benchmark::State& state, std::chrono::steady_clock::time_point start, const CPropertyGrid& grid)
+void report(benchmark::State& state, const char* what, std::chrono::steady_clock::time_point start,
+            const CPropertyGrid& grid)
 {
     const double each = elapsedMicroseconds(start, state);
     const double floor = textFloor(grid.size(), grid.GetRowHeight());
     state.counters["ms"] = each / 1000.0;
     state.counters["floor_ms"] = floor / 1000.0;
     state.counters["ratio"] = each / floor;
+    bench_floor::define("grid", "the rows in view drawn as plain texts, a name and a value each, in a picture of "
+                                "the same size");
+    bench_floor::target(state, what, each, floor, 2.0,
+                        "from a profile (perf, load about 12): each row is painted through the style as a control (its frame, its button and its text: half of the paint), where the floor draws two plain texts a row");
 }
 
 // Paints the grid as the window system would ask for it.
@@ -99,7 +105,7 @@ void Repaint(benchmark::State& state)
             grid->GetScrollBar()->setValue(static_cast<int>(generator() % (grid->GetScrollBar()->maximum() + 1)));
         paint(*grid, image);
     }
-    report(state, start, *grid);
+    report(state, "repaint", start, *grid);
 }
 BENCHMARK(Repaint)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"random", "mode"})->Unit(benchmark::kMillisecond);
 
@@ -121,7 +127,7 @@ void ScrollOneRow(benchmark::State& state)
         bar->setValue(bar->value() + step);
         paint(*grid, image);
     }
-    report(state, start, *grid);
+    report(state, "scroll one row", start, *grid);
 }
 BENCHMARK(ScrollOneRow)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"random", "mode"})->Unit(benchmark::kMillisecond);
 
@@ -139,7 +145,7 @@ void ArrowKey(benchmark::State& state)
         QApplication::sendEvent(grid.get(), &press);
         paint(*grid, image);
     }
-    report(state, start, *grid);
+    report(state, "arrow key", start, *grid);
 }
 BENCHMARK(ArrowKey)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"random", "mode"})->Unit(benchmark::kMillisecond);
 

@@ -3,10 +3,10 @@
 // the run's status line in place: one standard-frame map of a 10 km model
 // at 1:1000 (frame, title block, a 25-bin colour key and 100 graduations
 // per axis) as a plot file and as DXF, beside writing and reading its bytes
-// once; and 100 maps of an empty model, plans in bench order and user
-// sections at random anchors, beside writing and reading the same files'
-// bytes. The ratio to the floor measured in the same run is the figure to
-// watch.
+// once as the safe writer does; and 100 maps of an empty model, plans in
+// bench order and user sections at random anchors, beside writing the same
+// files' bytes so. The ratio to the floor measured in the same run is the
+// figure to watch; the target is twice the floor.
 #include "MachineLoad.h"
 #include "SectionMapBenchSupport.h"
 
@@ -31,6 +31,14 @@
 #include <unistd.h>
 
 namespace {
+
+// What a profile found (perf, load about 16): the path's processor time is a
+// small part of its clock time; the rest is waiting on the disk's syncs.
+const char* const kMapWhy =
+    "each map goes through the safe writer as the floor's write does (a temporary file, synced, renamed, the folder "
+    "synced), but the temporary is made by mkstemp after a scan of the folder for stale ones, and the map is written "
+    "in the plotter's small pieces; the processor time is a sixth of the clock time, the rest waits on syncs that "
+    "vary with the other work on the disk (the ratio ran 2.3x to 5.5x on the same build)";
 
 using map_bench::CountingPrompts;
 using map_bench::floorOf;
@@ -85,13 +93,17 @@ void BM_StandardMap(benchmark::State& state)
     plan.anchorY = 7005000;
     plan.anchorZ = 250;
     const std::string path = quarrix::SectionMapFilePath(dir.string(), plan.name, type);
+    double seconds = 0.0;
     for (auto _ : state) {
         CurrentMapProfile() = MapProfiles().front();
-        benchmark::DoNotOptimize(quarrix::PlotSectionMap("Bench", plan, path, type, 0));
+        seconds += bench_floor::secondsOf(
+            [&] { benchmark::DoNotOptimize(quarrix::PlotSectionMap("Bench", plan, path, type, 0)); });
     }
-    state.counters["floor_ms"] = floorOf(dir) * 1000;
+    const double floor = floorOf(dir);
+    state.counters["floor_ms"] = floor * 1000;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.counters["load"] = machineLoad();
+    bench_floor::target(state, type == 1 ? "standard map as DXF" : "standard map as a plot file",
+                        seconds / static_cast<double>(state.iterations()), floor, 2.0, kMapWhy);
     state.counters["messages"] = prompts.messages;
     quarrix::sectionMapPrompts() = nullptr;
 }
@@ -130,11 +142,16 @@ void BM_HundredMaps(benchmark::State& state)
         settings.ranges[quarrix::SectionMapSettings::kReversePlan] = {1, 50, 1};
     }
     long lines = 0;
+    double seconds = 0.0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(quarrix::GenerateSectionMaps(settings, names, 0, dir.string(), "Bench",
-                                                              [&](const std::string& s) { lines += static_cast<long>(s.size()); }));
-    state.counters["floor_ms"] = floorOf(dir) * 1000;
-    state.counters["load"] = machineLoad();
+        seconds += bench_floor::secondsOf([&] {
+            benchmark::DoNotOptimize(quarrix::GenerateSectionMaps(
+                settings, names, 0, dir.string(), "Bench", [&](const std::string& s) { lines += static_cast<long>(s.size()); }));
+        });
+    const double floor = floorOf(dir);
+    state.counters["floor_ms"] = floor * 1000;
+    bench_floor::target(state, random ? "a hundred user sections at random" : "a hundred plans",
+                        seconds / static_cast<double>(state.iterations()), floor, 2.0, kMapWhy);
     state.counters["messages"] = prompts.messages;
     quarrix::sectionMapPrompts() = nullptr;
 }

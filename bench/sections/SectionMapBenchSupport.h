@@ -2,8 +2,10 @@
 #pragma once
 
 // What the section-map benchmarks share: prompts that count the writer's
-// messages, a scratch folder for the run and the floor of writing and
-// reading back the bytes of the maps written.
+// messages, a scratch folder for the run and the floor of writing the bytes
+// of the maps written as the safe writer does.
+
+#include "BenchFloors.h"
 
 #include "sections/SectionMapWriter.h"
 
@@ -55,24 +57,13 @@ inline std::string readAll(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Writing and reading the bytes of the files in a folder once: the floor.
+// The floor of the maps in a folder: each file's bytes written once more,
+// synced and renamed into place, as the safe writer writes a map.
 inline double floorOf(const std::filesystem::path& dir)
 {
-    std::vector<std::pair<std::filesystem::path, std::string>> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        files.emplace_back(e.path(), readAll(e.path()));
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& [path, bytes] : files) {
-        {
-            std::ofstream out(path.string() + ".copy", std::ios::binary);
-            out << bytes;
-        }
-        benchmark::DoNotOptimize(readAll(path.string() + ".copy"));
-    }
-    const double t = seconds(start);
-    for (const auto& f : files)
-        std::filesystem::remove(f.first.string() + ".copy");
-    return t;
+    bench_floor::define("maps", "each map file's bytes written once to a new file, synced and renamed into place "
+                                "with the folder synced, as the safe writer writes a map");
+    return bench_floor::writeFolder(dir, true);
 }
 
 } // namespace map_bench

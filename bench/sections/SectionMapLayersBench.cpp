@@ -6,8 +6,8 @@
 // page image; and 50 maps of 10^5 composites and a 200,000-point surface
 // (one triangulation per surface for the run). Grades run smoothly across
 // the model (sequential bins) or at random. Beside each figure the floor
-// measured in the same run: writing and reading the same bytes, or reading
-// the file that is painted.
+// measured in the same run (BenchFloors.h): writing the same bytes as the
+// safe writer does, or reading and parsing the file that is painted.
 #include "MachineLoad.h"
 #include "OffscreenBenchMain.h"
 #include "ResidentMemory.h"
@@ -124,12 +124,18 @@ void BM_BlockPlanMap(benchmark::State& state)
     const std::string path = quarrix::SectionMapFilePath(dir.string(), plan.name, type);
     const double before = statusMegabytes("VmRSS");
     resetPeak();
+    double took = 0.0;
     for (auto _ : state) {
         CurrentMapProfile() = MapProfiles().front();
-        benchmark::DoNotOptimize(quarrix::PlotSectionMap("Bench", plan, path, type, 0));
+        took += bench_floor::secondsOf(
+            [&] { benchmark::DoNotOptimize(quarrix::PlotSectionMap("Bench", plan, path, type, 0)); });
     }
     state.counters["extra_MB"] = statusMegabytes("VmHWM") - before;
-    state.counters["floor_s"] = floorOf(dir);
+    bench_floor::target(state, type == 1 ? "block plan as DXF" : "block plan as a plot file",
+                        took / static_cast<double>(state.iterations()), floorOf(dir), 2.0,
+                        "from a profile (perf, load about 15): each block of the plan is asked of the store by its "
+                        "indices and read with a read of its own (a third of the plot), and each item is formatted "
+                        "by the classic printf (a quarter); the floor writes the finished bytes");
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     state.counters["load"] = machineLoad();
     state.counters["messages"] = prompts.messages;
@@ -150,18 +156,22 @@ void BM_PaintBlockPlan(benchmark::State& state)
     const double W = quarrix::lastSectionMapGeometry().W, H = quarrix::lastSectionMapGeometry().H;
     constexpr double dpi = 40;
     bool whole = false;
+    double took = 0.0;
     for (auto _ : state) {
+        const auto from = std::chrono::steady_clock::now();
         QImage image(static_cast<int>((W + 0.5) * dpi) + 1, static_cast<int>((H + 0.5) * dpi) + 1,
                      QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         whole = PaintPlotFile(readAll(path), painter, dpi, H + 0.5);
+        took += seconds(from);
     }
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(readAll(path));
-    state.counters["floor_s"] = seconds(start);
+    bench_floor::define("paint", "the plot file read once and its numbers parsed with from_chars, on one thread");
     state.counters["whole"] = whole;
-    state.counters["load"] = machineLoad();
+    bench_floor::target(state, "plan painted from its plot file", took / static_cast<double>(state.iterations()),
+                        bench_floor::readAndParse(path, 1), 2.0,
+                        "from a profile (perf, load about 15): the painter draws each label as shaped text (more "
+                        "than half of the painting), where the floor only parses the file's numbers");
 }
 BENCHMARK(BM_PaintBlockPlan)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -215,11 +225,15 @@ void BM_CompositesAndSurface(benchmark::State& state)
     m.SetUpGrid(10, 10, 10, 500005, 7000005, 5, 0, 0, 0, 999, 999, 49);
     settings.ranges[quarrix::SectionMapSettings::kPlan] = {1, 50, 1};
     int maps = 0;
+    double took = 0.0;
     for (auto _ : state)
-        maps = quarrix::GenerateSectionMaps(settings, {}, 0, dir.string(), "Bench", {});
+        took += bench_floor::secondsOf([&] { maps = quarrix::GenerateSectionMaps(settings, {}, 0, dir.string(), "Bench", {}); });
     state.counters["maps"] = maps;
-    state.counters["floor_s"] = floorOf(dir);
-    state.counters["load"] = machineLoad();
+    bench_floor::target(state, random ? "50 plans of composites at random" : "50 plans of composites in rows",
+                        took / static_cast<double>(state.iterations()), floorOf(dir), 2.0,
+                        "from a profile (perf, load about 15): each map's topography line is found by testing every "
+                        "triangle of the surface against the map's plane (two thirds of the run), after the surface "
+                        "is triangulated once (a fifth); the floor writes the finished maps");
     state.counters["messages"] = prompts.messages;
     quarrix::sectionMapPrompts() = nullptr;
 }

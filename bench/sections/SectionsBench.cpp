@@ -7,6 +7,7 @@
 // sheet opened for "Edit" over such a profile, every page shown and OK
 // pressed, against the floor of a plain tabbed dialog of eight pages that
 // lists the same variables and envelope rows.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "sections/CSectionDialog.h"
@@ -54,28 +55,27 @@ void BM_SectionWizard(benchmark::State& state)
 {
     offscreenApplication("SectionsBench");
     const CSectionSet source = thousandSections(state.range(0) != 0);
+    double took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         CSectionDialog dialog;
         dialog.OnInitDialog(source, false);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(dialog.GenerateSections("S500", "W:", 0, 1, 1000, 1));
+        took += bench_floor::secondsOf(
+            [&] { benchmark::DoNotOptimize(dialog.GenerateSections("S500", "W:", 0, 1, 1000, 1)); });
     }
-}
-BENCHMARK(BM_SectionWizard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// Floor: the same number of sections copied into a working list.
-void BM_SectionWizardFloor(benchmark::State& state)
-{
-    const CSectionSet source = thousandSections(false);
-    for (auto _ : state) {
+    // Floor: the same number of sections copied into a working list.
+    bench_floor::define("wizard", "the list and the same number of new sections copied once into a working list");
+    const double floor = bench_floor::secondsOf([&] {
         CSectionSet copy = source;
         for (const CSection& s : source.sections)
             copy.AddSection(s);
         benchmark::DoNotOptimize(copy.sections.data());
-    }
+    });
+    bench_floor::target(state, "1,000 sections added", took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 12): each section added goes into the dialog's sorted list widget, which compares its items as texts through variants (two fifths of the run) and tells its views of each row; the floor copies the sections into a plain list");
 }
-BENCHMARK(BM_SectionWizardFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionWizard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::list<MapProfileDef> profiles()
 {
@@ -94,27 +94,27 @@ std::list<MapProfileDef> profiles()
 void BM_SyncProfiles(benchmark::State& state)
 {
     const std::list<MapProfileDef> start = profiles();
+    double took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::list<MapProfileDef> list = start;
         state.ResumeTiming();
-        for (MapProfileDef& p : list)
-            p.SyncWithProject();
-        benchmark::DoNotOptimize(list.size());
+        took += bench_floor::secondsOf([&] {
+            for (MapProfileDef& p : list)
+                p.SyncWithProject();
+            benchmark::DoNotOptimize(list.size());
+        });
     }
-}
-BENCHMARK(BM_SyncProfiles)->Unit(benchmark::kMillisecond);
-
-// Floor: the same profiles copied once.
-void BM_SyncProfilesFloor(benchmark::State& state)
-{
-    const std::list<MapProfileDef> start = profiles();
-    for (auto _ : state) {
+    // Floor: the same profiles copied once.
+    bench_floor::define("profiles", "the same profiles copied once");
+    const double floor = bench_floor::secondsOf([&] {
         std::list<MapProfileDef> list = start;
         benchmark::DoNotOptimize(list.size());
-    }
+    });
+    bench_floor::target(state, "profiles brought in line", took / static_cast<double>(state.iterations()), floor,
+                        2.0);
 }
-BENCHMARK(BM_SyncProfilesFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncProfiles)->Unit(benchmark::kMillisecond);
 
 double secondsSince(std::chrono::steady_clock::time_point from)
 {
@@ -176,10 +176,14 @@ void BM_ProfileSheet(benchmark::State& state)
         sheet = secondsSince(start);
         state.SetIterationTime(sheet);
     }
+    bench_floor::define("sheet", "a plain tabbed dialog of eight pages listing the same variables and envelope rows, "
+                                 "every page shown and accepted");
     const double floor = sheetFloorSeconds(profile);
     state.counters["sheet_ms"] = sheet * 1e3;
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["ratio"] = sheet / floor;
+    bench_floor::target(state, "profile sheet", sheet, floor, 2.0,
+                        "from a profile (perf, load about 12): the sheet builds and shows each page as it is activated, half of it in showing the pages' widgets; the floor's plain pages hold fewer widgets");
     state.counters["block_variables"] = static_cast<double>(profile.blockVariables.size());
     state.counters["envelopes"] = static_cast<double>(profile.extent.envelopePlotBlocks.size());
 }

@@ -9,6 +9,7 @@
 // block anew, beside the floor of processing the same blocks once; and the
 // same OK when nothing was touched.
 #include "BenchModelParts.h"
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "shell/CMainFrame.h"
@@ -104,11 +105,14 @@ void BM_CommandStateGatheredAndApplied(benchmark::State& state)
     CMainFrame* f = frame();
     theProjectSettings().m_bProjectInitialised = 1;
     const auto actions = f->actions();
-    double floor = 0.0;
+    double floor = 0.0, took = 0.0;
     std::int64_t passes = 0;
+    bench_floor::define("command state", "every action's enabled state set once, no rule asked");
     for (auto _ : state) {
-        const CommandState s = CommandState::current();
-        f->UpdateCommandUI(s);
+        took += bench_floor::secondsOf([&] {
+            const CommandState s = CommandState::current();
+            f->UpdateCommandUI(s);
+        });
         state.PauseTiming();
         // The floor: every action's enabled state set, no rule asked.
         const auto start = std::chrono::steady_clock::now();
@@ -120,6 +124,9 @@ void BM_CommandStateGatheredAndApplied(benchmark::State& state)
     }
     state.counters["commands"] = static_cast<double>(actions.size());
     state.counters["floor_us"] = passes ? floor / static_cast<double>(passes) * 1e6 : 0.0;
+    if (passes > 0)
+        bench_floor::target(state, "command state gathered and applied", took / static_cast<double>(passes),
+                            floor / static_cast<double>(passes), 2.0);
 }
 
 // OK of "Display Settings" with the search table's changed mark set by
@@ -131,9 +138,11 @@ void BM_DisplaySettingsOk(benchmark::State& state)
     CQuarrixDoc* doc = frame()->document();
     const bool touched = state.range(0) != 0;
     BlockModel& model = theBlockModel();
-    double floor = 0.0;
+    double floor = 0.0, took = 0.0;
+    bench_floor::define("display settings", "the same blocks processed once");
     for (auto _ : state) {
         state.PauseTiming();
+        std::chrono::steady_clock::time_point pressed;
         // The floor: the same blocks processed once.
         const auto start = std::chrono::steady_clock::now();
         model.ProcessBlocks();
@@ -147,12 +156,16 @@ void BM_DisplaySettingsOk(benchmark::State& state)
             }
             // Timed from OK to the end of the command.
             state.ResumeTiming();
+            pressed = std::chrono::steady_clock::now();
             return sheet.pressOk();
         };
         doc->OnDisplaySettings();
+        took = secondsSince(pressed);
     }
     state.counters["blocks"] = static_cast<double>(model.BlockCount());
     state.counters["floor_s"] = floor;
+    bench_floor::target(state, touched ? "display settings OK, bins touched" : "display settings OK, untouched", took,
+                        floor, 2.0);
     state.SetItemsProcessed(state.iterations() * model.BlockCount());
 }
 

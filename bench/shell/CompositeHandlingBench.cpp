@@ -12,6 +12,7 @@
 // renamed and renumbered), the seams on it and every stored surface
 // choice, before the scene is drawn again. Floor: the surfaces moved down
 // by one in their list.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 #include "MachineLoad.h"
 
@@ -121,6 +122,30 @@ void install(const Project& p)
     model.compositeCount = static_cast<std::int32_t>(model.composites.size());
 }
 
+// Floor of the opening: the same rows in a plain two-column list.
+double fillPlainListSeconds()
+{
+    bench_floor::define("open", "the same tags shown as rows of a plain two-column list");
+    return bench_floor::secondsOf([] {
+        CompositeTagSet copy = theCompositeTags();
+        QTreeWidget list;
+        list.setColumnCount(2);
+        QList<QTreeWidgetItem*> rows;
+        for (const Tag& t : copy.m_aTags)
+            rows << new QTreeWidgetItem(QStringList{QString::fromStdString(t.m_strName), QStringLiteral("User Tag")});
+        list.addTopLevelItems(rows);
+        list.show();
+        benchmark::DoNotOptimize(list.topLevelItemCount());
+    });
+}
+
+// Floor of OK: every composite assigned to the envelopes, nothing else.
+double tagByEnvelopeSeconds()
+{
+    bench_floor::define("OK", "every composite assigned to the envelopes once, nothing else");
+    return bench_floor::secondsOf([] { theCompositeModel().TagCompositesByEnvelope(); });
+}
+
 // The command opened and cancelled: the time until the sheet shows every tag.
 void BM_OpenCompositeHandling(benchmark::State& state)
 {
@@ -141,6 +166,7 @@ void BM_OpenCompositeHandling(benchmark::State& state)
     }
     state.SetLabel(std::string(state.range(0) != 0 ? "random" : "sequential") + " composites, load "
                    + std::to_string(machineLoad()));
+    bench_floor::target(state, "composite handling opened", seconds, fillPlainListSeconds(), 2.0);
 }
 
 // OK after envelope 0 went: its tag dropped, the user tags kept on their
@@ -151,6 +177,7 @@ void BM_OkWithRetagging(benchmark::State& state)
     const Project& p = project(state.range(0) != 0);
     CQuarrixDoc doc;
     Clock::time_point okPressed;
+    double took = 0.0;
     doc.m_runCompositeHandling = [&](propsheet::CPropertySheet& sheet) {
         sheet.show();
         okPressed = Clock::now();
@@ -163,36 +190,13 @@ void BM_OkWithRetagging(benchmark::State& state)
         envelopes.count = kEnvelopes - 1;
         envelopes.priority.pop_back();
         doc.OnCompositeHandling();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - okPressed).count());
+        took = std::chrono::duration<double>(Clock::now() - okPressed).count();
+        state.SetIterationTime(took);
     }
     state.SetLabel(std::string(state.range(0) != 0 ? "random" : "sequential") + " composites, load "
                    + std::to_string(machineLoad()));
-}
-
-// Floor of the opening: the same rows in a plain two-column list.
-void BM_FloorFillPlainList(benchmark::State& state)
-{
-    install(project(false));
-    for (auto _ : state) {
-        CompositeTagSet copy = theCompositeTags();
-        QTreeWidget list;
-        list.setColumnCount(2);
-        QList<QTreeWidgetItem*> rows;
-        for (const Tag& t : copy.m_aTags)
-            rows << new QTreeWidgetItem(QStringList{QString::fromStdString(t.m_strName), QStringLiteral("User Tag")});
-        list.addTopLevelItems(rows);
-        list.show();
-        benchmark::DoNotOptimize(list.topLevelItemCount());
-    }
-}
-
-// Floor of OK: every composite assigned to the envelopes, nothing else.
-void BM_FloorTagByEnvelope(benchmark::State& state)
-{
-    install(project(state.range(0) != 0));
-    for (auto _ : state)
-        theCompositeModel().TagCompositesByEnvelope();
-    state.SetLabel(state.range(0) != 0 ? "random" : "sequential");
+    install(p);
+    bench_floor::target(state, "OK with retagging", took, tagByEnvelopeSeconds(), 2.0);
 }
 
 constexpr int kSurfaces = 100;
@@ -239,39 +243,42 @@ void buildSurfaceProject()
     figures.figures.resize(kFigures);
 }
 
+// Floor of a deletion: the surface taken out of the list alone.
+double moveSurfacesDownSeconds()
+{
+    bench_floor::define("delete", "the surface taken out of the collection's list alone");
+    buildSurfaceProject();
+    return bench_floor::secondsOf([] {
+        std::vector<SurfaceStd>& list = theSurfaceSet().surfaces;
+        list.erase(list.begin() + kSurfaces / 2);
+    });
+}
+
 void BM_DeleteSurface(benchmark::State& state)
 {
     std::mt19937 rng(100);
     std::uniform_int_distribution<int> pick(0, kSurfaces - 1);
     const bool random = state.range(0) != 0;
+    double took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         buildSurfaceProject();
         const int d = random ? pick(rng) : kSurfaces / 2;
         state.ResumeTiming();
-        COptionsSurfacePage::DeleteSurface(d);
+        took += bench_floor::secondsOf([&] { COptionsSurfacePage::DeleteSurface(d); });
     }
     state.SetLabel(std::string(random ? "random" : "middle") + " surface, load " + std::to_string(machineLoad()));
-}
-
-void BM_FloorMoveSurfacesDown(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        buildSurfaceProject();
-        state.ResumeTiming();
-        std::vector<SurfaceStd>& list = theSurfaceSet().surfaces;
-        list.erase(list.begin() + kSurfaces / 2);
-    }
+    bench_floor::target(state, "surface deleted", took / static_cast<double>(state.iterations()),
+                        moveSurfacesDownSeconds(), 2.0,
+                        "from a profile (perf, load about 12): deleting a surface renames the scene segments of the surfaces after it, each "
+                        "found by its path searched child by child (most of the run); the floor only takes the "
+                        "surface out of the list");
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenCompositeHandling)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorFillPlainList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OkWithRetagging)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorTagByEnvelope)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteSurface)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorMoveSurfacesDown)->Unit(benchmark::kMillisecond);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

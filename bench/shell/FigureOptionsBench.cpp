@@ -5,6 +5,7 @@
 // names come in the collection in sorted and in random order (the figure
 // list sorts them). The floor beside it: a plain two-tab dialog whose two
 // lists take the same names and group entries.
+#include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
 #include "objects/FigureSet.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -52,30 +54,13 @@ void buildFigures(bool random)
     set.figureCount = kFigures;
 }
 
-void BM_OpenFigureSheet(benchmark::State& state)
+// The floor: a plain two-tab dialog whose lists hold the same names and
+// groups, shown with both tabs visited.
+double plainListsDialogSeconds()
 {
-    buildFigures(state.range(0) != 0);
-    for (auto _ : state) {
-        COptionsFigurePropSheet sheet("Figure Options");
-        auto* figures = new COptionsFiguresPage(&sheet);
-        auto* groups = new COptionsFigureGroupsPage(&sheet);
-        sheet.LoadFrom(theFigureSet());
-        figures->m_bUseDilution = theFigureSet().useDilution;
-        sheet.AddPage(figures);
-        sheet.AddPage(groups);
-        sheet.show();
-        sheet.SetActivePage(1);
-        sheet.SetActivePage(0);
-        sheet.pressCancel();
-        benchmark::DoNotOptimize(figures->m_figures->count());
-    }
-    state.SetLabel(state.range(0) != 0 ? "random name order" : "sorted name order");
-}
-
-void BM_FloorPlainListsDialog(benchmark::State& state)
-{
-    buildFigures(state.range(0) != 0);
-    for (auto _ : state) {
+    bench_floor::define("sheet", "a plain two-tab dialog whose lists hold the same names and groups, shown with "
+                                 "both tabs visited and closed");
+    return bench_floor::secondsOf([] {
         QDialog dialog;
         auto* tabs = new QTabWidget(&dialog);
         (new QVBoxLayout(&dialog))->addWidget(tabs);
@@ -101,12 +86,36 @@ void BM_FloorPlainListsDialog(benchmark::State& state)
         tabs->setCurrentIndex(0);
         dialog.reject();
         benchmark::DoNotOptimize(names->count());
+    });
+}
+
+void BM_OpenFigureSheet(benchmark::State& state)
+{
+    buildFigures(state.range(0) != 0);
+    double took = 0.0;
+    for (auto _ : state) {
+        const auto from = std::chrono::steady_clock::now();
+        COptionsFigurePropSheet sheet("Figure Options");
+        auto* figures = new COptionsFiguresPage(&sheet);
+        auto* groups = new COptionsFigureGroupsPage(&sheet);
+        sheet.LoadFrom(theFigureSet());
+        figures->m_bUseDilution = theFigureSet().useDilution;
+        sheet.AddPage(figures);
+        sheet.AddPage(groups);
+        sheet.show();
+        sheet.SetActivePage(1);
+        sheet.SetActivePage(0);
+        sheet.pressCancel();
+        benchmark::DoNotOptimize(figures->m_figures->count());
+        took += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     }
+    state.SetLabel(state.range(0) != 0 ? "random name order" : "sorted name order");
+    bench_floor::target(state, "figure options opened", took / static_cast<double>(state.iterations()),
+                        plainListsDialogSeconds(), 2.0);
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenFigureSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorPlainListsDialog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

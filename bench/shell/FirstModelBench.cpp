@@ -5,9 +5,11 @@
 // in the order a geologist takes them. Each figure comes with the peak
 // resident memory of its step ("peak MB") and, for the steps that read or
 // write a file, the floor measured in the same run on the same bytes
-// (reading and parsing the composite file; writing and reading back the
-// export and the project file), so that a regression on the road shows as
-// one ratio.
+// (BenchFloors.h: reading and parsing the files loaded; writing the
+// exports and the project file as the safe writer does; reading the project
+// and writing the block store's bytes for the open), so that a regression on
+// the road shows as one ratio.
+#include "BenchFloors.h"
 #include "FirstModelAnswers.h"
 #include "ModalHelper.h"
 #include "OffscreenApplication.h"
@@ -209,6 +211,12 @@ Road& road()
     return *r;
 }
 
+double& lastStepSeconds()
+{
+    static double seconds = 0.0;
+    return seconds;
+}
+
 // Runs the step once, timed, with its peak resident memory.
 template <typename Step>
 void once(benchmark::State& state, Step step)
@@ -221,7 +229,7 @@ void once(benchmark::State& state, Step step)
     for (auto _ : state) {
         resetPeak();
         const double before = statusMegabytes("VmRSS");
-        step(r);
+        lastStepSeconds() = bench_floor::secondsOf([&] { step(r); });
         state.counters["peak MB"] = statusMegabytes("VmHWM");
         state.counters["step MB"] = statusMegabytes("VmHWM") - before;
     }
@@ -235,37 +243,45 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The floors: reading a file and parsing its numbers; writing the same
-// bytes to a new file and reading them back.
+// The floors (BenchFloors.h): a file read once and its numbers parsed by the
+// fastest parser in the tree on the one thread the loaders read on; the
+// bytes a command writes written once, synced and renamed as the safe
+// writer does; the project file read and the block store's bytes written.
 double parseFloorMs(const std::string& path)
 {
-    return 1000.0 * secondsOf([&] {
-        std::ifstream in(path);
-        std::string line;
-        double sum = 0.0;
-        while (std::getline(in, line))
-            for (char* p = line.data(); *p;) {
-                char* end = nullptr;
-                sum += std::strtod(p, &end);
-                p = end == p ? p + 1 : end;
-            }
-        benchmark::DoNotOptimize(sum);
-    });
+    bench_floor::define("load", "the file read once and every field parsed with from_chars into numbers, on one "
+                                "thread as the loader reads");
+    return 1000.0 * bench_floor::readAndParse(path, 1);
 }
 
-double copyFloorMs(const std::string& path)
+double writeFloorMs(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    bench_floor::define("write", "the file's bytes written once to a new file, synced and renamed into place with "
+                                 "the folder synced, as the safe writer does");
     const std::string copy = path + ".floor";
-    const double ms = 1000.0 * secondsOf([&] {
-        std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::ifstream back(copy, std::ios::binary);
-        const std::string read{std::istreambuf_iterator<char>(back), {}};
-        benchmark::DoNotOptimize(read.size());
-    });
+    const double ms = 1000.0 * bench_floor::writeBytes(copy, bench_floor::fileBytes(path), true);
     fs::remove(copy);
     return ms;
+}
+
+double openFloorMs(const std::string& path)
+{
+    bench_floor::define("open", "the project file read once plus as many bytes as the block store holds written "
+                                "once (the store is not synced)");
+    const std::string copy = path + ".store-floor";
+    const double ms = 1000.0
+        * (bench_floor::readFile(path)
+           + bench_floor::writeSize(copy, static_cast<std::size_t>(theBlockModel().Store().fileBytes()), false));
+    fs::remove(copy);
+    return ms;
+}
+
+// The step's figure against its floor, both in milliseconds.
+void stepTarget(benchmark::State& state, const char* step, double floorMs, double target = 2.0,
+                const char* whyNot = "")
+{
+    state.counters["floor ms"] = floorMs;
+    bench_floor::target(state, step, lastStepSeconds(), floorMs / 1000.0, target, whyNot);
 }
 
 void BM_01_NewProjectAndBlockGrid(benchmark::State& state)
@@ -298,7 +314,10 @@ void BM_02_CompositesLoaded(benchmark::State& state)
 {
     once(state, [](Road& r) { r.doc->OnLoadComposites(); });
     state.counters["composites"] = static_cast<double>(theCompositeModel().composites.size());
-    state.counters["floor ms"] = parseFloorMs(road().answers.composites);
+    stepTarget(state, "composite load", parseFloorMs(road().answers.composites), 2.0,
+               "from a profile (perf, load about 12): the file is read a line at a time into each line's own "
+               "buffer (first touches of new memory a quarter of the load, reading lines an eighth), and the "
+               "progress window repaints at its steps (9%); the floor parses the text in place");
 }
 
 void BM_03_OreBodyImported(benchmark::State& state)
@@ -331,7 +350,10 @@ void BM_03_SurfaceBelowLoaded(benchmark::State& state)
     const SurfaceSet& set = theSurfaceSet();
     state.counters["points"] = set.surfaces.empty() ? 0.0 : set.surfaces.front().pointCount;
     state.counters["triangles"] = set.surfaces.empty() ? 0.0 : set.surfaces.front().triangulation.triangleCount;
-    state.counters["floor ms"] = parseFloorMs(road().answers.surface);
+    stepTarget(state, "surface load and gridding", parseFloorMs(road().answers.surface), 2.0,
+               "from a profile (perf, load about 12): the surface is triangulated and gridded after it is read "
+               "(three fifths of the step), which the floor, a parse of the file, does not do; reading its numbers "
+               "by strtod a fifth");
 }
 
 void BM_04_InverseDistance(benchmark::State& state)
@@ -384,13 +406,18 @@ void BM_08_BlocksExported(benchmark::State& state)
         r.answers.exports.path = r.file("blocks.csv");
         r.doc->OnExportBlocks();
     });
-    state.counters["floor ms"] = copyFloorMs(road().answers.exports.path);
+    stepTarget(state, "block export", writeFloorMs(road().answers.exports.path), 2.0,
+               "from a profile (perf, load about 12): each value is formatted to its decimals one after another on "
+               "one thread (half of the export), each block read from the store with its surfaces and filters "
+               "worked out; the write itself is a fifth");
     state.counters["MB"] = static_cast<double>(fs::file_size(road().answers.exports.path)) / 1e6;
 }
 
-// The blocks the plan squares cover, read straight from the store.
+// The blocks the plan squares cover, read straight from the store, one
+// read a block: the least a measure of them does.
 double blockReadFloorMs(const std::vector<std::array<int, 5>>& squares)
 {
+    bench_floor::define("blocks", "every block under the plan squares read from the store once, one read a block");
     BlockModel& m = theBlockModel();
     const CompositeModel& c = theCompositeModel();
     Block b(c.loadedCount, c.calculatedCount, m.seamEntryCount);
@@ -425,7 +452,10 @@ void BM_08_FiguresLoadedMeasuredReported(benchmark::State& state)
     std::vector<std::array<int, 5>> squares;
     for (int bench = 30; bench < 70; ++bench)
         squares.push_back({bench, 30, 70, 30, 70});
-    state.counters["floor ms"] = parseFloorMs(road().answers.figures) + blockReadFloorMs(squares);
+    stepTarget(state, "figures loaded, measured and reported",
+               parseFloorMs(road().answers.figures) + blockReadFloorMs(squares), 2.0,
+               "from a profile (perf, load about 12): measuring the figures asks the store for each block a figure "
+               "crosses by its number (three quarters of the step), where the floor reads the store in one pass");
 }
 
 void BM_08_ConeGeneratedAndReported(benchmark::State& state)
@@ -464,7 +494,7 @@ void BM_08_ConeGeneratedAndReported(benchmark::State& state)
     std::vector<std::array<int, 5>> squares;
     for (int j = 0; j < 30; ++j)
         squares.push_back({30 + j, 30 - j, 70 + j, 30 - j, 70 + j});
-    state.counters["floor ms"] = blockReadFloorMs(squares);
+    stepTarget(state, "cone generated and reported", blockReadFloorMs(squares));
 }
 
 void BM_08_FiguresAndConeExported(benchmark::State& state)
@@ -484,7 +514,9 @@ void BM_08_FiguresAndConeExported(benchmark::State& state)
         r.doc->OnExportCones();
     });
     const std::string figures = road().file("figures-out.dig"), cone = road().file("cone.dig");
-    state.counters["floor ms"] = copyFloorMs(figures) + copyFloorMs(cone);
+    stepTarget(state, "figure and cone exports", writeFloorMs(figures) + writeFloorMs(cone), 2.0,
+               "as in DatasetBench: the text is built in one string that grows as lines are appended, each number "
+               "formatted into its field, and only then written through the safe writer");
     state.counters["MB"] = static_cast<double>(fs::file_size(figures) + fs::file_size(cone)) / 1e6;
 }
 
@@ -494,14 +526,19 @@ void BM_09_ProjectSaved(benchmark::State& state)
         r.project = QString::fromStdString(r.file("first.qrd"));
         r.doc->OnSaveDocument(r.project);
     });
-    state.counters["floor ms"] = copyFloorMs(road().project.toStdString());
+    stepTarget(state, "project save", writeFloorMs(road().project.toStdString()), 2.0,
+               "as in ProjectFileBench: the bytes go through the compound file's stream writer and stdio in the "
+               "archive's pieces, each block serialised from its store record");
     state.counters["MB"] = static_cast<double>(fs::file_size(road().project.toStdString())) / 1e6;
 }
 
 void BM_10_ProjectOpened(benchmark::State& state)
 {
     once(state, [](Road& r) { r.doc->OnOpenDocument(r.project); });
-    state.counters["floor ms"] = copyFloorMs(road().project.toStdString());
+    stepTarget(state, "project open", openFloorMs(road().project.toStdString()), 3.0,
+               "as in ProjectFileBench: each block's store record is built from its archived form and the store "
+               "written in pieces through its own buffer, the composites read into objects made one by one, and "
+               "the progress window repainted");
     state.counters["stored"] = theBlockModel().storedBlockCount;
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The solid editor on a large solid: 200 planes of 500 vertices, every vertex
 // tied to its neighbours. Each figure is printed beside the floor measured in
-// the same run: the picture beside filling and copying an image of the same
-// size, a step of the history beside one binary stream of the solid, the file
-// beside writing and reading the same bytes.
+// the same run (BenchFloors.h): the picture beside filling and copying an
+// image of the same size, a step of the history beside one binary stream of
+// the solid, the file beside writing the same bytes as the safe writer does
+// or reading and parsing them.
+#include "BenchFloors.h"
 #include "editor/GeoSolidEditor.h"
 #include "editor/SolidEditorHost.h"
 #include "solideditor/GeoSolid.h"
@@ -76,6 +78,24 @@ struct Scratch {
     std::filesystem::path previous, folder;
 };
 
+// The floor: a picture of the same size filled and copied to the screen's
+// stand-in once.
+double repaintFloorSeconds()
+{
+    bench_floor::define("repaint", "a picture of the editor's size filled and copied to the screen's stand-in once");
+    QImage target(kClient, QImage::Format_RGB32);
+    const int repeats = 20;
+    return bench_floor::secondsOf([&] {
+        for (int k = 0; k < repeats; ++k) {
+            QImage frame(kClient, QImage::Format_RGB32);
+            frame.fill(Qt::white);
+            QPainter painter(&target);
+            painter.drawImage(0, 0, frame);
+            benchmark::DoNotOptimize(target.constBits());
+        }
+    }) / repeats;
+}
+
 void BM_RepaintThreePlanes(benchmark::State& state)
 {
     GeoSolid solid(bigSolid());
@@ -85,6 +105,7 @@ void BM_RepaintThreePlanes(benchmark::State& state)
     std::mt19937 random(7);
     const bool randomPlanes = state.range(0) != 0;
     int first = 0;
+    double took = 0.0;
     for (auto _ : state) {
         if (randomPlanes) {
             state.PauseTiming();
@@ -95,25 +116,16 @@ void BM_RepaintThreePlanes(benchmark::State& state)
                 editor.goNext();
             state.ResumeTiming();
         }
-        editor.paint();
-        benchmark::DoNotOptimize(editor.frame().constBits());
+        took += bench_floor::secondsOf([&] {
+            editor.paint();
+            benchmark::DoNotOptimize(editor.frame().constBits());
+        });
         ++first;
     }
     state.SetLabel(randomPlanes ? "random planes" : "same planes");
-}
-
-// The floor: a picture of the same size filled and copied to the screen's
-// stand-in once.
-void BM_RepaintFloor(benchmark::State& state)
-{
-    QImage target(kClient, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QImage frame(kClient, QImage::Format_RGB32);
-        frame.fill(Qt::white);
-        QPainter painter(&target);
-        painter.drawImage(0, 0, frame);
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    bench_floor::target(state, randomPlanes ? "three planes repainted, at random" : "three planes repainted",
+                        took / static_cast<double>(state.iterations()), repaintFloorSeconds(), 2.0,
+                        "from a profile (perf, load about 17): each plane's vertices are painted as ellipses one by one (two fifths of the repaint) and its ties stroked as curves (two fifths); the floor fills and copies the picture once");
 }
 
 QPoint vertexOf(const GeoSolidEditor& editor, int display, long vertex)
@@ -133,26 +145,28 @@ void BM_TieStep(benchmark::State& state)
     std::mt19937 random(11);
     const bool randomVertices = state.range(0) != 0;
     long vertex = 0;
+    double took = 0.0;
     for (auto _ : state) {
         vertex = randomVertices ? static_cast<long>(random() % kVertices) : (vertex + 1) % kVertices;
-        for (int display = 0; display < 2; ++display) {
-            const QPoint p = vertexOf(editor, display, vertex);
-            editor.mouseMoveAt(p);
-            editor.lButtonDownAt(p);
-            editor.lButtonUpAt(p);
-        }
+        took += bench_floor::secondsOf([&] {
+            for (int display = 0; display < 2; ++display) {
+                const QPoint p = vertexOf(editor, display, vertex);
+                editor.mouseMoveAt(p);
+                editor.lButtonDownAt(p);
+                editor.lButtonUpAt(p);
+            }
+        });
     }
     state.SetLabel(randomVertices ? "random vertices" : "vertex after vertex");
     state.counters["undo KB"] = editor.totalSize();
     state.counters["undo steps"] = editor.undoSize();
-}
-
-void BM_TieStepFloor(benchmark::State& state)
-{
-    GeoSolid solid(bigSolid());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(solid.getStream());
-    state.SetLabel("one binary stream of the solid");
+    // The floor: the step's snapshot, one binary stream of the solid.
+    bench_floor::define("tie", "one binary stream of the solid made, the step's snapshot");
+    const double floor = bench_floor::secondsOf([&] { benchmark::DoNotOptimize(solid.getStream()); });
+    bench_floor::target(state, randomVertices ? "tie step, random vertices" : "tie step",
+                        took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 17): a step makes the solid's snapshot (serialising it point by point: two "
+                        "fifths of the step) and repaints the planes (a third); the floor makes the snapshot only");
 }
 
 void BM_SaveAndLoad(benchmark::State& state)
@@ -163,46 +177,38 @@ void BM_SaveAndLoad(benchmark::State& state)
     GeoSolidEditor editor(&host, &solid);
     const bool save = state.range(0) == 0;
     editor.saveSolid();
-    for (auto _ : state) {
-        if (save)
-            editor.saveSolid();
-        else
-            editor.loadSolid();
-    }
+    double took = 0.0;
+    for (auto _ : state)
+        took += bench_floor::secondsOf([&] {
+            if (save)
+                editor.saveSolid();
+            else
+                editor.loadSolid();
+        });
     state.SetLabel(save ? "save solid.xml" : "load solid.xml");
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size("solid.xml")) / 1e6;
-}
-
-void BM_SaveAndLoadFloor(benchmark::State& state)
-{
-    Scratch scratch;
-    GeoSolid solid(bigSolid());
-    solid.setSerialMode(GEO_SERIAL_TAGGED);
-    const std::string bytes = solid.getStream();
-    const bool write = state.range(0) == 0;
-    std::ofstream("floor.xml", std::ios::binary) << bytes;
-    for (auto _ : state) {
-        if (write) {
-            std::ofstream out("floor.xml", std::ios::binary);
-            out << bytes;
-            out.flush();
-            benchmark::DoNotOptimize(out.good());
-        } else {
-            std::ifstream in("floor.xml", std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            benchmark::DoNotOptimize(text.str().size());
-        }
+    // The floors: the file's bytes written as the safe writer does; the file
+    // read and its numbers parsed.
+    double floor = 0.0;
+    if (save) {
+        bench_floor::define("save", "the file's bytes written once to a new file, synced and renamed into place, as "
+                                    "the safe writer does");
+        floor = bench_floor::writeBytes("floor.xml", bench_floor::fileBytes("solid.xml"), true);
+    } else {
+        bench_floor::define("load", "the file read once and every number in it parsed with from_chars, on one "
+                                    "thread");
+        floor = bench_floor::readAndParse("solid.xml", 1);
     }
-    state.SetLabel(write ? "write the same bytes" : "read the same bytes");
+    bench_floor::target(state, save ? "save solid.xml" : "load solid.xml",
+                        took / static_cast<double>(state.iterations()), floor, 2.0,
+                        "from a profile (perf, load about 17): the solid is serialised point by point through the stream's calls, each "
+                        "number put or got on its own and the stream's position asked of the file as it goes (tellg "
+                        "and seekoff a fifth of the load); the floor writes or parses the bytes in one pass");
 }
 
 BENCHMARK(BM_RepaintThreePlanes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TieStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TieStepFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAndLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveAndLoadFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -4,7 +4,9 @@
 // them: a press on the view in pick mode or while digitizing, with the
 // pick cursor, prompts and snap state in place; the offset of a closed
 // outline with loops; a blend of every figure refreshed. Each figure is printed beside its floor
-// measured in the same run. Needs a display: run under xvfb-run -a.
+// measured in the same run, with its definition and the target of twice the floor
+// (BenchFloors.h). Needs a display: run under xvfb-run -a.
+#include "BenchFloors.h"
 #include "BlockViewProject.h"
 #include "DisplayBench.h"
 
@@ -57,6 +59,14 @@ QApplication* application()
 double milliseconds(const QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// The figure in milliseconds against its floor, with the floor's definition.
+void floorTarget(benchmark::State& state, const char* figure, double ms, double floorMs, const char* definition,
+                 const char* why = "")
+{
+    bench_floor::define(figure, definition);
+    bench_floor::target(state, figure, ms / 1000.0, floorMs / 1000.0, 2.0, why);
 }
 
 // Figure i: a circle of radius 10 around the centre of a 32 x 32 grid cell
@@ -214,7 +224,9 @@ void BM_SceneFirstPick(benchmark::State& state)
         first = bareSelection(at, PickTypes::kFigureOutlines);
     }
     state.counters["scene_first_pick_ms"] = first;
-    state.counters["floor_warm_selection_ms"] = bareSelection(at, PickTypes::kFigureOutlines);
+    const double warm = bareSelection(at, PickTypes::kFigureOutlines);
+    state.counters["floor_warm_selection_ms"] = warm;
+    floorTarget(state, "scene's first pick", first, warm, "the same selection once more, the scene's index warm");
 }
 BENCHMARK(BM_SceneFirstPick)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -251,8 +263,10 @@ void BM_Pick(benchmark::State& state)
     state.counters["first_pick_ms"] = first;
     state.counters["worst_ms"] = worst;
     state.counters["resumed"] = resumed;
-    state.counters["floor_selection_ms"] =
+    const double bare =
         bareSelection(p.pixelOf({figureCentre(3).x + 10.0, figureCentre(3).y, kBench}), PickTypes::kFigureOutlines);
+    state.counters["floor_selection_ms"] = bare;
+    floorTarget(state, "first pick", first, bare, "the scene's bare selection at a figure's side");
     CQuarrixView::SetPickCallback(1, {});
 }
 BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond)->Iterations(50);
@@ -265,6 +279,7 @@ void BM_Snap(benchmark::State& state)
     Project& p = *project();
     const auto mode = static_cast<std::int32_t>(state.range(0));
     theProjectSettings().m_nSnapMode = mode;
+    double took = 0.0;
     DigitizeState& d = theViewInteraction().digitize;
     d.digitizing = d.clicksDigitize = d.figureMode = 1;
     int step = 0;
@@ -277,7 +292,10 @@ void BM_Snap(benchmark::State& state)
             at = p.pixelOf({figureCentre((step * 37) % kFigures).x + 10.0, figureCentre((step * 37) % kFigures).y,
                             kBench});
         ++step;
+        QElapsedTimer pressed;
+        pressed.start();
         p.press(at);
+        took += milliseconds(pressed);
     }
     // Floors: the bare selection for the vertex snaps, one read of every
     // figure vertex for the side snap, the pixel conversion otherwise.
@@ -303,6 +321,9 @@ void BM_Snap(benchmark::State& state)
         floor = milliseconds(t);
     }
     state.counters["floor_ms"] = floor;
+    floorTarget(state, "snapped click", took / static_cast<double>(state.iterations()), floor,
+                "the bare selection for the vertex snaps, one read of every figure vertex for the side snap, the "
+                "pixel's conversion to the world otherwise");
     theScene().flushContentsByKey(theViewSettings().polygonSegmentKey, "geometry");
     d = DigitizeState{};
     theProjectSettings().m_nSnapMode = SnapModes::kNone;
@@ -341,11 +362,15 @@ void BM_VertexMove(benchmark::State& state)
     p.view->repaint();
     Project::settle();
     int step = 0;
+    double took = 0.0;
     for (auto _ : state) {
         d.currentVertex = (step * 7919) % kPoints;
         ++step;
         VertexEditCommand(VertexCommands::kArmMove, 0);
+        QElapsedTimer moved;
+        moved.start();
         p.press(p.pixelOf({500.0 + (step % 200), 500.0 + (step % 150), kBench}));
+        took += milliseconds(moved);
     }
     p.view->repaint();
     Project::settle();
@@ -361,6 +386,8 @@ void BM_VertexMove(benchmark::State& state)
     const std::vector<scene::Point3f> copy = theScene().polylinePoints(d.editedPolylineKey);
     benchmark::DoNotOptimize(copy.data());
     state.counters["floor_copy_outline_ms"] = milliseconds(t);
+    floorTarget(state, "vertex moved", took / static_cast<double>(state.iterations()), milliseconds(t),
+                "the edited outline's points copied once");
     VertexEditCommand(VertexCommands::kCancel, 0);
 }
 BENCHMARK(BM_VertexMove)->Unit(benchmark::kMillisecond);
@@ -376,8 +403,12 @@ void BM_DigitizedClick(benchmark::State& state)
     theProjectSettings().m_nSnapMode = SnapModes::kGrid;
     theFigureSet().DigitizeFigure(1);
     int step = 0;
+    double took = 0.0;
     for (auto _ : state) {
+        QElapsedTimer clicked;
+        clicked.start();
         p.press(p.pixelOf({300.0 + step % 400, 200.0 + step % 300, kBench}));
+        took += milliseconds(clicked);
         ++step;
     }
     QElapsedTimer t;
@@ -389,6 +420,8 @@ void BM_DigitizedClick(benchmark::State& state)
     PixelToWorld(400, 300, x, y, z);
     benchmark::DoNotOptimize(x);
     state.counters["floor_pixel_to_world_ms"] = milliseconds(t);
+    floorTarget(state, "digitized click", took / static_cast<double>(state.iterations()), milliseconds(t),
+                "the pixel converted to the world once");
     theViewInteraction().digitize = DigitizeState{};
     theScene().flushContentsByKey(theViewSettings().polygonSegmentKey, "geometry");
     theProjectSettings().m_nSnapMode = SnapModes::kNone;
@@ -413,7 +446,7 @@ void BM_EndFigure(benchmark::State& state)
     } answers;
     DigitizePrompts::Install(&answers);
     FigurePrompts::Install(&answers);
-    double floor = 0.0;
+    double floor = 0.0, took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         theFigureSet().DigitizeFigure(1);
@@ -422,7 +455,10 @@ void BM_EndFigure(benchmark::State& state)
             AddDigitizedPoint(500.0 + 50.0 * std::cos(a), 500.0 + 50.0 * std::sin(a), kBench);
         }
         state.ResumeTiming();
+        QElapsedTimer ended;
+        ended.start();
         theFigureSet().DigitizeFigure(2);
+        took += milliseconds(ended);
         state.PauseTiming();
         // Floor: the same figure appended and drawn alone.
         Figure copy = theFigureSet().figures.back();
@@ -438,6 +474,8 @@ void BM_EndFigure(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["floor_add_and_draw_ms"] = floor;
+    floorTarget(state, "figure ended", took / static_cast<double>(state.iterations()), floor,
+                "the same figure appended and drawn alone");
     DigitizePrompts::Install(nullptr);
     FigurePrompts::Install(nullptr);
     Project::redrawFigures();
@@ -482,9 +520,12 @@ void BM_EditContourApply(benchmark::State& state)
     dialog.m_create->setChecked(true);
     dialog.m_copies->setText(QStringLiteral("100"));
     dialog.m_translate[0]->setText(QStringLiteral("2"));
-    double undo = 0.0;
+    double undo = 0.0, took = 0.0;
     for (auto _ : state) {
+        QElapsedTimer applied;
+        applied.start();
         dialog.OnApply();
+        took += milliseconds(applied);
         state.PauseTiming();
         QElapsedTimer t;
         t.start();
@@ -499,6 +540,8 @@ void BM_EditContourApply(benchmark::State& state)
     std::vector<std::vector<DPoint3D>> copies(100, f.outline);
     benchmark::DoNotOptimize(copies.data());
     state.counters["floor_copy_ms"] = milliseconds(t);
+    floorTarget(state, "edit contour applied", took / static_cast<double>(state.iterations()), milliseconds(t),
+                "the same 100 outlines copied once as points");
     state.counters["points_after"] = static_cast<double>(dialog.pointCount);
     VertexEditCommand(VertexCommands::kCancel, 0);
     theViewInteraction().digitize = DigitizeState{};
@@ -537,8 +580,13 @@ void BM_BlendRefresh(benchmark::State& state)
     dialog->view = p.view;
     dialog->show();
     Project::settle();
-    for (auto _ : state)
+    double took = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer refreshed;
+        refreshed.start();
         dialog->RefreshBlend();
+        took += milliseconds(refreshed);
+    }
     QElapsedTimer t;
     t.start();
     scene::Scene& s = theScene();
@@ -550,6 +598,8 @@ void BM_BlendRefresh(benchmark::State& state)
         }
     s.updateDisplay();
     state.counters["floor_patterns_ms"] = milliseconds(t);
+    floorTarget(state, "blend refreshed", took / static_cast<double>(state.iterations()), milliseconds(t),
+                "the face patterns alone set on the figure segments and the display update asked");
     state.counters["figures"] = static_cast<double>(figures.figures.size());
     dialog->OnOK();
     Project::settle();
@@ -581,9 +631,13 @@ void BM_ExpandContour(benchmark::State& state)
     }
     std::size_t kept = 0;
     std::int32_t answer = 0;
+    double took = 0.0;
     for (auto _ : state) {
         std::vector<DPoint3D> outline = star;
+        QElapsedTimer expanded;
+        expanded.start();
         answer = ExpandContour(8.0, 0, outline);
+        took += milliseconds(expanded);
         kept = outline.size();
     }
     state.counters["answer"] = answer;
@@ -602,6 +656,11 @@ void BM_ExpandContour(benchmark::State& state)
     }
     benchmark::DoNotOptimize(codes);
     state.counters["floor_crossings_ms"] = milliseconds(t);
+    floorTarget(state, "contour expanded", took / static_cast<double>(state.iterations()), milliseconds(t),
+                "the crossing of each vertex's two neighbouring edges, once",
+                "from a profile (perf, load about 12): the offset outline is cleaned of its own crossings by "
+                "testing its segments pair against pair (a third of the run), and each vertex's offset is worked "
+                "out against its neighbours' in the expansion (the rest); the floor crosses each vertex's edges once");
 }
 BENCHMARK(BM_ExpandContour)->Unit(benchmark::kMillisecond);
 

@@ -862,6 +862,19 @@ bool CTableGrid::SetRowHeight(int row, int height)
     return true;
 }
 
+bool CTableGrid::SetRowHeights(int from, int to, int height)
+{
+    if (from < 0 || to >= m_rows || from > to || height < 0)
+        return false;
+    std::vector<std::uint32_t> heights(static_cast<std::size_t>(m_rows));
+    for (int r = 0; r < m_rows; ++r)
+        heights[static_cast<std::size_t>(r)] =
+            r >= from && r <= to ? static_cast<std::uint32_t>(height) : static_cast<std::uint32_t>(m_heights.at(r));
+    m_heights.assign(std::move(heights));
+    UpdateScrollBars();
+    return true;
+}
+
 bool CTableGrid::SetColumnWidth(int col, int width)
 {
     if (col < 0 || col >= m_cols || width < 0)
@@ -919,6 +932,21 @@ std::uint32_t CTableGrid::displayState(int row, int col) const
     return state;
 }
 
+CTableCellBase& CTableGrid::ownerAnswerCell(int row, int col) const
+{
+    // A data cell answers in its column's class, so that a number column's
+    // cells format the text they are given as its stored cells would.
+    const CellClass* cellClass = &CTableCell::kClass;
+    if (row >= m_fixedRows && col >= m_fixedCols && static_cast<std::size_t>(col) < m_columnClasses.size()
+        && m_columnClasses[static_cast<std::size_t>(col)])
+        cellClass = m_columnClasses[static_cast<std::size_t>(col)];
+    for (const auto& [answerClass, answer] : m_ownerDataCells)
+        if (answerClass == cellClass)
+            return *answer;
+    m_ownerDataCells.emplace_back(cellClass, std::unique_ptr<CTableCellBase>(cellClass->create()));
+    return *m_ownerDataCells.back().second;
+}
+
 CTableCellBase* CTableGrid::ownerDataCell(int row, int col) const
 {
     // One request record and one answer cell per grid: a caller uses the cell
@@ -944,9 +972,7 @@ CTableCellBase* CTableGrid::ownerDataCell(int row, int col) const
         m_displayCallback(&request, m_displayArgument);
     else if (m_listener)
         m_listener->onGridDisplayRequest(const_cast<CTableGrid&>(*this), request);
-    if (!m_ownerDataCell)
-        m_ownerDataCell = std::make_unique<CTableCell>();
-    CTableCell& cell = *m_ownerDataCell;
+    CTableCellBase& cell = ownerAnswerCell(row, col);
     cell.SetGrid(const_cast<CTableGrid*>(this));
     cell.SetState(item.state);
     cell.SetFormat(item.format);

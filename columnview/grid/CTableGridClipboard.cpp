@@ -111,12 +111,17 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
 {
     if (high < 0)
         high = m_rows - 1;
-    if (col < 0 || col >= m_cols || low < 0 || high >= m_rows || low >= high || m_ownerData)
+    if (col < 0 || col >= m_cols || low < 0 || high >= m_rows || low >= high)
         return low >= high;
     // A stable order of the rows, then the rows and their heights moved.
     std::vector<int> order(static_cast<std::size_t>(high - low + 1));
     std::iota(order.begin(), order.end(), low);
-    if (compare == CompareCellNumbers || compare == CompareCellText) {
+    if (m_ownerData) {
+        // The owner keeps the rows: it orders them and the grid moves the
+        // heights with them.
+        if (!m_listener || !m_listener->onGridSortRows(*this, col, ascending, low, high, order))
+            return false;
+    } else if (compare == CompareCellNumbers || compare == CompareCellText) {
         // The built-in orders read each text once, not at every comparison.
         const bool numbers = compare == CompareCellNumbers;
         std::vector<double> numberKeys;
@@ -157,9 +162,11 @@ bool CTableGrid::SortRows(CompareCells compare, int col, bool ascending, std::in
     for (int r = 0; r < m_rows; ++r)
         heights[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(m_heights.at(r));
     std::vector<std::uint32_t> sortedHeights = heights;
-    rows.reserve(order.size());
+    if (!m_ownerData)
+        rows.reserve(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
-        rows.push_back(std::move(m_store[static_cast<std::size_t>(order[k])]));
+        if (!m_ownerData)
+            rows.push_back(std::move(m_store[static_cast<std::size_t>(order[k])]));
         sortedHeights[static_cast<std::size_t>(low) + k] = heights[static_cast<std::size_t>(order[k])];
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {

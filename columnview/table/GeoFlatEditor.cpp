@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -59,6 +60,8 @@ void GeoFlatEditor::openForWriting()
 {
     m_blocks.clear();
     m_texts.clear();
+    m_extremes.clear();
+    m_rowsMeasured = 0;
     m_rowCount = 0;
     m_rowCursor = 0;
     m_columnCursor = 0;
@@ -84,6 +87,8 @@ void GeoFlatEditor::expand()
 void GeoFlatEditor::writeLine()
 {
     addLine();
+    // The row ended is measured while its numbers are at hand.
+    measureRows(m_rowCursor + 1);
     ++m_rowCursor;
     expand();
     m_columnCursor = 0;
@@ -205,6 +210,60 @@ std::string GeoFlatEditor::cellText(int row, int col) const
     }
     default:
         return std::string();
+    }
+}
+
+double GeoFlatEditor::numberAt(int row, int col) const
+{
+    const Number* n = cell(row, col);
+    if (!n)
+        return 0.0;
+    switch (columnType(col)) {
+    case 2:
+        return n->integer;
+    case 3:
+        return n->value;
+    default:
+        return 0.0;
+    }
+}
+
+void GeoFlatEditor::Extremes::meet(double value, int row)
+{
+    if (lowRow < 0 || value < low) {
+        low = value;
+        lowRow = row;
+    }
+    if (highRow < 0 || value > high) {
+        high = value;
+        highRow = row;
+    }
+}
+
+void GeoFlatEditor::measureRows(int until) const
+{
+    const int columns = columnCount();
+    m_extremes.resize(static_cast<std::size_t>(columns));
+    for (; m_rowsMeasured < until; ++m_rowsMeasured) {
+        const Number* row = cell(m_rowsMeasured, 0);
+        for (int c = 0; c < columns; ++c) {
+            const std::int32_t type = m_types[static_cast<std::size_t>(c)];
+            if (type == 2)
+                m_extremes[static_cast<std::size_t>(c)].meet(row[c].integer, m_rowsMeasured);
+            else if (type == 3)
+                m_extremes[static_cast<std::size_t>(c)].meet(row[c].value, m_rowsMeasured);
+        }
+    }
+}
+
+void GeoFlatEditor::numberExtremes(std::vector<int>& lowest, std::vector<int>& highest) const
+{
+    measureRows(m_rowCount);
+    lowest.assign(m_extremes.size(), 0);
+    highest.assign(m_extremes.size(), 0);
+    for (std::size_t c = 0; c < m_extremes.size(); ++c) {
+        lowest[c] = std::max(0, m_extremes[c].lowRow);
+        highest[c] = std::max(0, m_extremes[c].highRow);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "columnview/GeoFlatEditor.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <QAction>
@@ -133,7 +135,7 @@ void CColumnViewerDlg::buildMenus()
         applyGridLines();
     })->setCheckable(true);
     QMenu* sizing = view->addMenu(QStringLiteral("Cell &Sizing"));
-    add(sizing, "Auto&size cells", kAutosize, [this] { m_grid->AutosizeCells(); });
+    add(sizing, "Auto&size cells", kAutosize, [this] { autosizeCells(); });
     add(sizing, "&Fit Cells to Grid", kFit, [this] { m_grid->FitCellsToGrid(m_fitUsesFixed); });
     add(view, "Change &Font...", kChangeFont, [this] { changeFont(); });
 
@@ -202,8 +204,30 @@ void CColumnViewerDlg::changeFont()
         return;
     m_grid->SetGridFont(CellFont{font, 0});
     toggleItalicHeaders();
-    m_grid->AutosizeCells();
+    autosizeCells();
 }
+
+namespace {
+
+const CellClass* classOfType(std::int32_t type)
+{
+    switch (type) {
+    case 1:
+        return &CTableCell::kClass;
+    case 2:
+        return &CTableCellNumeric::kClass;
+    case 3:
+        return &CTableCellFloat::kClass;
+    default:
+        return nullptr;
+    }
+}
+
+// Rows whose texts are kept when the grid hints at them: a window's worth
+// and a large copy, not a whole column.
+constexpr int kCachedRows = 8192;
+
+} // namespace
 
 void CColumnViewerDlg::fillGrid()
 {
@@ -212,6 +236,35 @@ void CColumnViewerDlg::fillGrid()
         m_rowsLabel->hide();
         m_rowsEdit->hide();
     }
+    m_cacheLast = -1;
+    m_cache.clear();
+    if (!m_viewOnly) {
+        fillStoredCells();
+        return;
+    }
+    // The viewer's cells are the table's: the grid asks for the ones it
+    // draws, copies or measures and stores none.
+    m_grid->SetOwnerDataMode(true);
+    if (!m_table)
+        return;
+    setWindowTitle(QString::fromStdString(m_table->title()));
+    const int columns = m_table->columnCount();
+    const int rows = m_table->rowCount();
+    m_order.resize(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        m_order[static_cast<std::size_t>(r)] = r;
+    if (!m_grid->SetColumnCount(columns + 1) || !m_grid->SetRowCount(rows + 1) || !m_grid->SetFixedRowCount(1)
+        || !m_grid->SetFixedColumnCount(1))
+        return;
+    for (int c = 1; c <= columns; ++c)
+        m_grid->SetColumnCellClass(c, classOfType(m_table->columnType(c - 1)));
+    m_grid->MarkModified(true);
+    autosizeCells();
+    updateCommandStates();
+}
+
+void CColumnViewerDlg::fillStoredCells()
+{
     m_grid->RemoveAllCells();
     if (!m_table)
         return;
@@ -223,23 +276,8 @@ void CColumnViewerDlg::fillGrid()
     // made whole.
     if (!m_grid->SetColumnCount(columns + 1) || !m_grid->SetRowCount(1))
         return;
-    for (int c = 1; c <= columns; ++c) {
-        const CellClass* cellClass = nullptr;
-        switch (m_table->columnType(c - 1)) {
-        case 1:
-            cellClass = &CTableCell::kClass;
-            break;
-        case 2:
-            cellClass = &CTableCellNumeric::kClass;
-            break;
-        case 3:
-            cellClass = &CTableCellFloat::kClass;
-            break;
-        default:
-            break;
-        }
-        m_grid->SetColumnCellClass(c, cellClass);
-    }
+    for (int c = 1; c <= columns; ++c)
+        m_grid->SetColumnCellClass(c, classOfType(m_table->columnType(c - 1)));
     const bool shaped = m_grid->SetRowCount(rows + 1)
                         && m_grid->SetFixedRowCount(1) && m_grid->SetFixedColumnCount(1);
     for (int c = 1; c <= columns; ++c)
@@ -257,7 +295,142 @@ void CColumnViewerDlg::fillGrid()
         for (int c = 1; c <= columns; ++c)
             m_grid->StoreCellTextUtf8(r, c, m_table->cellText(r - 1, c - 1), marks);
     m_grid->MarkModified(true);
+    m_grid->AutosizeCells();
     updateCommandStates();
+}
+
+std::string CColumnViewerDlg::rawText(int row, int col) const
+{
+    if (!m_table || row < 0 || col < 0 || row > m_table->rowCount() || col > m_table->columnCount())
+        return {};
+    if (row == 0)
+        return col == 0 ? std::string() : m_table->columnName(col - 1);
+    if (col == 0)
+        return std::to_string(tableRow(row) + 1);
+    if (row >= m_cacheFirst && row <= m_cacheLast)
+        return m_cache[static_cast<std::size_t>(row - m_cacheFirst) * static_cast<std::size_t>(m_table->columnCount())
+                       + static_cast<std::size_t>(col - 1)];
+    return m_table->cellText(tableRow(row), col - 1);
+}
+
+int CColumnViewerDlg::onGridDisplayRequest(CTableGrid&, GRID_DISPLAY_REQUEST& request)
+{
+    GRID_ITEM& item = request.item;
+    // The answer cell of a data column formats the text as the column's
+    // stored cells did; the data cells stay read-only and marked modified.
+    item.text = QString::fromStdString(rawText(item.row, item.col));
+    if (item.row > 0 && item.col > 0)
+        item.state |= (m_viewOnly ? CELL_READ_ONLY : 0u) | CELL_MODIFIED;
+    return 0;
+}
+
+int CColumnViewerDlg::onGridCacheHint(CTableGrid&, const CCellArea& area)
+{
+    if (!m_table || !area.IsValid())
+        return 0;
+    const int first = std::max(area.minRow, 1);
+    const int last = std::min(area.maxRow, m_table->rowCount());
+    if (last < first || last - first + 1 > kCachedRows || (first >= m_cacheFirst && last <= m_cacheLast))
+        return 0;
+    // The hinted rows' texts are made now, the others when asked for.
+    m_cacheLast = -1;
+    const int columns = m_table->columnCount();
+    m_cache.resize(static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(columns));
+    std::size_t k = 0;
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < columns; ++c)
+            m_cache[k++] = m_table->cellText(tableRow(r), c);
+    m_cacheFirst = first;
+    m_cacheLast = last;
+    return 0;
+}
+
+bool CColumnViewerDlg::onGridSortRows(CTableGrid&, int col, bool ascending, int low, int high, std::vector<int>& order)
+{
+    if (!m_table || low < 1 || high > m_table->rowCount() || col < 0 || col > m_table->columnCount())
+        return false;
+    // The rows compare as the viewer's comparison reads the texts shown: as
+    // numbers, each read once.
+    const std::int32_t type = col == 0 ? 2 : m_table->columnType(col - 1);
+    std::vector<double> keys(static_cast<std::size_t>(high - low + 1));
+    char shown[CTableCellFloat::kFormatCapacity + 1];
+    for (int r = low; r <= high; ++r) {
+        double& key = keys[static_cast<std::size_t>(r - low)];
+        if (col == 0) {
+            key = tableRow(r) + 1;
+        } else if (type == 2) {
+            key = m_table->numberAt(tableRow(r), col - 1);
+        } else if (type == 3) {
+            const std::size_t n = CTableCellFloat::formatUtf8(m_table->cellText(tableRow(r), col - 1), shown);
+            shown[n] = '\0';
+            key = std::strtod(shown, nullptr);
+        } else {
+            key = std::strtod(m_table->cellText(tableRow(r), col - 1).c_str(), nullptr);
+        }
+    }
+    // Stable: rows that compare equal keep their order.
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const double a = keys[static_cast<std::size_t>(x - low)];
+        const double b = keys[static_cast<std::size_t>(y - low)];
+        return ascending ? a < b : a > b;
+    });
+    std::vector<int> moved(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        moved[k] = tableRow(order[k]);
+    std::copy(moved.begin(), moved.end(), m_order.begin() + (low - 1));
+    m_cacheLast = -1;
+    return true;
+}
+
+void CColumnViewerDlg::autosizeCells()
+{
+    m_grid->AutosizeCells();
+    if (!m_grid->GetOwnerDataMode() || !m_table || m_table->rowCount() == 0)
+        return;
+    // The grid measures the headings; the data cells are measured here on
+    // the texts that are widest: the largest row number, a number column's
+    // smallest and largest values (the figures of a font are of one width),
+    // a text column's longest text.
+    const int columns = m_table->columnCount();
+    const int rows = m_table->rowCount();
+    std::vector<int> lowest, highest;
+    m_table->numberExtremes(lowest, highest);
+    int height = 0;
+    auto measure = [&](int col, const std::string& text) {
+        CTableCellBase* cell = m_grid->CellAt(1, col);
+        if (!cell)
+            return 0;
+        cell->SetText(QString::fromStdString(text));
+        const QSize extent = cell->GetCellExtent(nullptr);
+        height = std::max(height, extent.height());
+        return extent.width();
+    };
+    for (int c = 0; c <= columns; ++c) {
+        int width = 0;
+        if (c == 0) {
+            width = measure(0, std::to_string(rows));
+        } else if (m_table->columnType(c - 1) == 2 || m_table->columnType(c - 1) == 3) {
+            const auto k = static_cast<std::size_t>(c - 1);
+            width = std::max(measure(c, m_table->cellText(lowest[k], c - 1)),
+                             measure(c, m_table->cellText(highest[k], c - 1)));
+        } else {
+            std::size_t longest = 0;
+            int at = 0;
+            for (int r = 0; r < rows; ++r) {
+                const std::size_t length = m_table->cellText(r, c - 1).size();
+                if (length > longest) {
+                    longest = length;
+                    at = r;
+                }
+            }
+            width = measure(c, m_table->cellText(at, c - 1));
+        }
+        if (m_grid->GetColumnWidth(c) > 0 && width > m_grid->GetColumnWidth(c))
+            m_grid->SetColumnWidth(c, width);
+    }
+    if (height > 0)
+        m_grid->SetRowHeights(1, rows, height);
+    m_grid->RedrawAll();
 }
 
 void CColumnViewerDlg::showEvent(QShowEvent* event)
@@ -279,7 +452,7 @@ void CColumnViewerDlg::showEvent(QShowEvent* event)
     m_fitUsesFixed = true;
     m_grid->SetHeadingClickSelects(true, true);
     updateCommandStates();
-    m_grid->AutosizeCells();
+    autosizeCells();
     m_grid->SetRowComparer(CTableGrid::CompareCellNumbers);
     m_lastClient = size();
     m_grid->setFocus();

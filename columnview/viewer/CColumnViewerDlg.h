@@ -7,6 +7,8 @@
 #include <QDialog>
 
 #include <map>
+#include <string>
+#include <vector>
 
 class GeoFlatEditor;
 class QAction;
@@ -59,6 +61,14 @@ public:
     bool italicHeaders() const { return m_italicHeaders; }
 
     int onGridNotify(CTableGrid& grid, int code, int row, int col) override;
+    // The viewer shows its table through the grid's owner-data mode: a cell
+    // is asked for when it is drawn, copied or measured.
+    int onGridDisplayRequest(CTableGrid& grid, GRID_DISPLAY_REQUEST& request) override;
+    int onGridCacheHint(CTableGrid& grid, const CCellArea& area) override;
+    bool onGridSortRows(CTableGrid& grid, int col, bool ascending, int low, int high,
+                        std::vector<int>& order) override;
+    // Sizes the cells to their texts, as Autosize does.
+    void autosizeCells();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,6 +79,11 @@ protected:
 private:
     void buildMenus();
     void fillGrid();
+    void fillStoredCells();
+    // The cell's text as the table hands it over: the row number, the column
+    // name or the table's text of the row shown there.
+    std::string rawText(int row, int col) const;
+    int tableRow(int gridRow) const { return m_order[static_cast<std::size_t>(gridRow - 1)]; }
     void applyGridLines();
 
     bool m_viewOnly = true;
@@ -87,4 +102,12 @@ private:
     bool m_italicHeaders = false;
     bool m_fitUsesFixed = true;
     QSize m_lastClient;
+    // The table row shown in each grid row below the headings: sorting
+    // reorders this, never the table.
+    std::vector<int> m_order;
+    // The texts of the rows last hinted at, when they were few: the rows
+    // shown, the rows copied.
+    int m_cacheFirst = 0;
+    int m_cacheLast = -1;
+    std::vector<std::string> m_cache;
 };

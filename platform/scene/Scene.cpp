@@ -64,6 +64,11 @@ void Scene::error(const std::string& message) const
 
 void Scene::setSystemOptions(std::string_view options)
 {
+    // The two that drawing a block or a marker asks for around each item.
+    if (options == "errors" || options == "no errors") {
+        m_errorsOff = options.front() == 'n';
+        return;
+    }
     try {
         for (const Option& o : parseOptions(options)) {
             if (o.name == "errors")
@@ -678,7 +683,7 @@ void Scene::flushContentsByKey(Key segmentKey, std::string_view kinds)
 
 void Scene::renumberKey(Key oldKey, std::int32_t newNumber, std::string_view scope)
 {
-    const std::string sc = lowerText(trimText(scope));
+    const std::string sc = scope == "local" ? std::string() : lowerText(trimText(scope));
     if (sc != "local" && sc != "global" && !sc.empty()) {
         error("unknown key scope \"" + std::string(scope) + "\"");
         return;

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -48,6 +51,44 @@ TEST(SurfaceExport, PointAndGridLines)
 
     surface.points[0].x = 1.0e12f;
     EXPECT_THROW(SurfacePointText(surface, points, nullptr), dataset::FieldError);
+}
+
+// A large surface is written in parts on threads: the same lines in the
+// same order, the progress told, and a value that does not fit fails the
+// file with the first such value, as one line after another would.
+TEST(SurfaceExport, ManyPointsGiveTheLinesOfOneAfterAnother)
+{
+    SurfaceStd surface;
+    const int n = 200000;
+    for (int i = 0; i < n; ++i)
+        surface.points.push_back(CPoint3D(1000.0f + static_cast<float>(i % 977), 2000.0f + 0.25f * static_cast<float>(i % 13),
+                                          static_cast<float>(i % 101) - 50.0f));
+    surface.pointCount = n;
+    const ColumnLayout points = Layout({"X Coordinate", "Y Coordinate", "Elevation"});
+    std::uint64_t lastDone = 0, total = 0;
+    const std::string text = SurfacePointText(surface, points, nullptr, [&](std::uint64_t done, std::uint64_t all) {
+        lastDone = std::max(lastDone, done);
+        total = all;
+    });
+    std::string expected;
+    for (int i = 0; i < n; ++i) {
+        SurfaceStd one;
+        one.points = {surface.points[static_cast<std::size_t>(i)]};
+        one.pointCount = 1;
+        expected += SurfacePointText(one, points, nullptr);
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(total, static_cast<std::uint64_t>(n));
+    EXPECT_LE(lastDone, total);
+
+    surface.points[150000].z = 1.0e12f;
+    surface.points[190000].y = 2.0e12f;
+    try {
+        SurfacePointText(surface, points, nullptr);
+        ADD_FAILURE() << "a value wider than its field was written";
+    } catch (const dataset::FieldError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"Elevation\""), std::string::npos) << e.what();
+    }
 }
 
 class SurfaceExportCommandTest : public LoaderTest {};

@@ -74,6 +74,9 @@ public:
     int GetColumnWidth(int col) const;
     bool SetRowHeight(int row, int height);
     bool SetColumnWidth(int col, int width);
+    // Every row from one index to another given the same height at once (an
+    // owner of data whose rows measure alike); false for a bad range or size.
+    bool SetRowHeights(int from, int to, int height);
     int GetFixedRowsHeight() const;
     int GetFixedColumnsWidth() const;
     std::int64_t GetTotalHeight() const { return m_heights.total(); }
@@ -92,7 +95,8 @@ public:
     // The class of the cells made from now on (CTableCell at first).
     bool SetDefaultCellClass(const CellClass* cellClass);
     // The class of the cells made from now on in one column (null: the
-    // default class); only classes whose cells the grid keeps compactly.
+    // default class); only classes whose cells the grid keeps compactly. In
+    // owner-data mode, the class in which the column's data cells answer.
     bool SetColumnCellClass(int col, const CellClass* cellClass);
     CTableDefaultCell* GetDefaultCell(bool fixedRow, bool fixedCol) const;
     QString GetCellText(int row, int col) const;
@@ -424,7 +428,9 @@ private:
 
     DisplayCallback m_displayCallback = nullptr;
     void* m_displayArgument = nullptr;
-    mutable std::unique_ptr<CTableCell> m_ownerDataCell;
+    // The answer cells of owner-data requests, one of each class asked for.
+    mutable std::vector<std::pair<const CellClass*, std::unique_ptr<CTableCellBase>>> m_ownerDataCells;
+    CTableCellBase& ownerAnswerCell(int row, int col) const;
     const std::vector<QPixmap>* m_images = nullptr;
     TableGridListener* m_listener = nullptr;
     int m_controlId = 0;

@@ -67,6 +67,14 @@ public:
     // The cell as the viewer shows it before formatting: "%s", "%ld" or
     // "%lf" by the column's type; "" for a cell of an empty row or another type.
     std::string cellText(int row, int col) const;
+    // The cell's number as its column's type keeps it: the long of a type-2
+    // column, the double of a type-3 one; 0 for another type or no row.
+    double numberAt(int row, int col) const;
+    // For each column, the rows of its smallest and its largest number as
+    // numberAt reads them (the first met of equal ones; row 0 for a column
+    // of another type or a table without rows). Kept as the rows are
+    // written, so that a view sizes its columns without reading every row.
+    void numberExtremes(std::vector<int>& lowest, std::vector<int>& highest) const;
 
     // Messages of view(), answered by tests.
     static void setMessageHandler(void (*handler)(const char* text));
@@ -104,4 +112,14 @@ private:
     static constexpr int kBlockRows = 4096;
     std::vector<std::unique_ptr<Number[]>> m_blocks;
     std::unordered_map<std::uint64_t, std::string> m_texts;
+    // Per column, its smallest and largest number so far and their rows,
+    // over the rows before m_rowsMeasured; a row is measured when it ends.
+    struct Extremes {
+        double low = 0.0, high = 0.0;
+        int lowRow = -1, highRow = -1;
+        void meet(double value, int row);
+    };
+    mutable std::vector<Extremes> m_extremes;
+    mutable int m_rowsMeasured = 0;
+    void measureRows(int until) const;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The small value types that the grid control and its cells share.
 
@@ -155,6 +156,14 @@ public:
     virtual int onGridDisplayRequest(CTableGrid&, GRID_DISPLAY_REQUEST&) { return 0; }
     // GRID_CACHE_HINT before (an area) and after (-1, -1, -1, -1) a pass.
     virtual int onGridCacheHint(CTableGrid&, const CCellArea&) { return 0; }
+    // Owner-data mode: order the rows low to high by the column, stably;
+    // order holds those rows and is left holding them in their new order.
+    // False leaves the rows as they were.
+    virtual bool onGridSortRows(CTableGrid&, int /*col*/, bool /*ascending*/, int /*low*/, int /*high*/,
+                                std::vector<int>& /*order*/)
+    {
+        return false;
+    }
 };
 
 // A rectangle in pixels, right and bottom outside it as the platform's

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -172,4 +174,80 @@ TEST(CColumnViewerDlg, DropsOnItsReadOnlyCellsAreRefused)
     EXPECT_EQ(CTableGrid::DROPEFFECT_NONE, grid->DragOver(&text, Qt::ControlModifier, at));
     EXPECT_FALSE(grid->DropText(&text, CTableGrid::DROPEFFECT_COPY, at));
     EXPECT_EQ("             14", grid->GetCellText(2, 1).toStdString());
+}
+
+// Sorting reorders the rows shown, row numbers with them, by the numbers the
+// cells show (equal ones keep their order); the table stays as written.
+TEST(CColumnViewerDlg, SortsTheRowsShownNotTheTable)
+{
+    static const std::string names[] = {"HOLE", "FROM", "AU"};
+    static const long types[] = {1, 2, 3};
+    GeoFlatEditor data("Assays", names, types, 3);
+    data.openForWriting();
+    const struct {
+        const char* hole;
+        long from;
+        double au;
+    } rows[] = {{"B", 30, 1.00004}, {"A", 10, 2.5}, {"C", 20, 1.00001}, {"D", 40, 0.25}};
+    for (const auto& row : rows) {
+        data.putString(row.hole);
+        data.putLong(row.from);
+        data.putDouble(row.au);
+        data.writeLine();
+    }
+    std::int32_t decimals = 4;
+    CTableCellFloat::Decimals(decimals, true);
+    CColumnViewerDlg dialog(true);
+    dialog.setTable(&data);
+    dialog.show();
+    CTableGrid* grid = dialog.grid();
+    auto shown = [grid](int col) {
+        std::string text;
+        for (int r = 1; r < grid->GetRowCount(); ++r)
+            text += grid->GetCellText(r, col).trimmed().toStdString() + " ";
+        return text;
+    };
+    // 1.00004 and 1.00001 both show 1.0000: they keep their order.
+    ASSERT_TRUE(grid->SortByColumn(3, true));
+    EXPECT_EQ("4 1 3 2 ", shown(0));
+    EXPECT_EQ("D B C A ", shown(1));
+    EXPECT_EQ("0.2500 1.0000 1.0000 2.5000 ", shown(3));
+    ASSERT_TRUE(grid->SortByColumn(2, false));
+    EXPECT_EQ("40 30 20 10 ", shown(2));
+    EXPECT_EQ("4 1 3 2 ", shown(0));
+    // A copy takes the sorted rows.
+    grid->SelectArea(CCellArea(1, 1, 2, 2));
+    EXPECT_EQ("D\t             40\r\nB\t             30", grid->BuildClipboardData().value_or(""));
+    EXPECT_EQ("30", data.cellText(0, 1));
+    EXPECT_EQ("A", data.cellText(1, 0));
+}
+
+// Each column is as wide as its widest text, the row numbers' included, and
+// every data row as high as its cells.
+TEST(CColumnViewerDlg, ColumnsFitTheirWidestTexts)
+{
+    static const std::string names[] = {"N", "X", "NAME"};
+    static const long types[] = {2, 3, 1};
+    GeoFlatEditor data("Blocks", names, types, 3);
+    data.openForWriting();
+    for (int r = 0; r < 1200; ++r) {
+        data.putLong(r == 700 ? -1234567890L : r);
+        data.putDouble(r == 300 ? -98765432.123 : r * 0.5);
+        data.putString(r == 900 ? "a much longer name than the others" : "short");
+        data.writeLine();
+    }
+    CColumnViewerDlg dialog(true);
+    dialog.setTable(&data);
+    dialog.show();
+    CTableGrid* grid = dialog.grid();
+    for (const auto& [row, col] : {std::pair{1200, 0}, std::pair{701, 1}, std::pair{301, 2}, std::pair{901, 3}}) {
+        const CTableCellBase* cell = grid->CellAt(row, col);
+        ASSERT_NE(nullptr, cell);
+        EXPECT_GE(grid->GetColumnWidth(col), cell->GetCellExtent(nullptr).width()) << col;
+        int height = 0;
+        for (int c = 0; c < grid->GetColumnCount(); ++c)
+            height = std::max(height, grid->CellAt(row, c)->GetCellExtent(nullptr).height());
+        EXPECT_EQ(height, grid->GetRowHeight(row)) << row;
+    }
+    EXPECT_LT(grid->GetColumnWidth(1), grid->GetColumnWidth(3));
 }

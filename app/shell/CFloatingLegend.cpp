@@ -5,6 +5,7 @@
 #include "view/CStaticColorControl.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -27,6 +28,11 @@ CFloatingLegend::CFloatingLegend(QWidget* owner)
         layout->addWidget(swatch);
         m_swatches[static_cast<std::size_t>(k)] = swatch;
     }
+    m_noBins = new QLabel(QStringLiteral("No bin of this table applies to a variable."), this);
+    m_noBins->setObjectName(QStringLiteral("noBins"));
+    m_noBins->setContentsMargins(4, 2, 4, 2);
+    m_noBins->hide();
+    layout->addWidget(m_noBins);
     move(100, 100);
 }
 
@@ -42,6 +48,7 @@ void CFloatingLegend::UpdateLegend()
     const CColorTable& tables = theColorTable();
     const int t = CColorTable::CurrentTable();
     setWindowTitle(QString::fromStdString(tables.m_strTableNames[static_cast<std::size_t>(t)]));
+    int inUse = 0;
     for (int k = 0; k < kStrips; ++k) {
         const ColorBin& bin = tables.Bin(t, k);
         const QColor colour(bin.m_red, bin.m_green, bin.m_blue);
@@ -53,7 +60,10 @@ void CFloatingLegend::UpdateLegend()
         swatch->setText(m_strTexts[static_cast<std::size_t>(k)]);
         // Only the bins that apply to a variable mean anything to the user.
         swatch->setVisible(bin.IsInUse());
+        inUse += bin.IsInUse() ? 1 : 0;
     }
+    // A window of no rows would be an empty speck on the screen.
+    m_noBins->setVisible(inUse == 0);
     // The window fits the rows it shows.
     adjustSize();
     show();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CStaticColorControl;
+class QLabel;
 
 // A small modeless, sizable window titled with the current colour table's
 // name that lists the bins of that table that apply to a variable, top to
@@ -43,6 +44,8 @@ protected:
 
 private:
     std::array<CStaticColorControl*, kStrips> m_swatches{};
+    // Said instead of the strips when no bin of the table applies to a variable.
+    QLabel* m_noBins = nullptr;
     std::array<QString, kStrips> m_strTexts;
     QWidget* m_pOwner = nullptr;
 };

@@ -78,7 +78,7 @@ TEST_F(CFloatingLegendTest, showsTheCurrentTablesBinsWithAVariableAndTheirRanges
         EXPECT_EQ(legend.strip(k)->isVisibleTo(&legend), k == 0 || k == 18 || k == 19 || k == 24) << k;
 
     // The strips run top to bottom with 1611 above 1610.
-    const QList<QLabel*> strips = legend.findChildren<QLabel*>();
+    const QList<CStaticColorControl*> strips = legend.findChildren<CStaticColorControl*>();
     ASSERT_EQ(strips.size(), CFloatingLegend::kStrips);
     for (int k = 0; k < CFloatingLegend::kStrips; ++k)
         EXPECT_EQ(legend.strip(k)->objectName().toInt(), CFloatingLegend::kStripIds[static_cast<std::size_t>(k)]);
@@ -156,6 +156,12 @@ TEST_F(CFloatingLegendTest, theWindowFitsTheBinsItLists)
                 rows += legend.strip(k)->height();
             }
         EXPECT_EQ(shown, c.used);
+        // With no row the window says why instead of shrinking to nothing.
+        const QLabel* none = legend.findChild<QLabel*>(QStringLiteral("noBins"));
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(none->isVisibleTo(&legend), c.used == 0);
+        EXPECT_GE(legend.width(), 160);
+        EXPECT_GT(legend.height(), 0);
         // No room for rows that are not there, and every row listed whole.
         EXPECT_GE(legend.height(), rows);
         EXPECT_LE(legend.height(), legend.sizeHint().height());

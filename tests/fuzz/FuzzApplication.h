@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An offscreen application for the readers that measure text, paint or
+// answer dialogs.
+#pragma once
+
+#include <QApplication>
+
+namespace fuzz {
+
+// The application object of a reader that needs one, offscreen.
+inline void application()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QApplication app(argc, argv);
+    }
+}
+
+} // namespace fuzz

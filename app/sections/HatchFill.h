@@ -9,6 +9,10 @@
 
 namespace quarrix {
 
+// The width of a fine plotter pen (0.25 mm), in paper inches: hatching
+// finer than it could only be ink, and is drawn solid, lines this far apart.
+inline constexpr double kPlotPenWidth = 0.01;
+
 // One pattern of a hatch pattern file: a tile and the strokes drawn in it,
 // from the tile's origin, in pattern units.
 struct HatchPattern {
@@ -36,7 +40,8 @@ std::filesystem::path FindPatternFile(const std::string& stored);
 
 // Hatches a polygon of n paper points (x, y pairs) with the profile's
 // figure pattern in the colour; nothing when the pattern file or pattern is
-// missing, has no strokes, or its tile is not above 0.
+// missing, has no strokes, or its tile is not above 0; solid when the tile
+// is smaller than a pen width.
 void HatchFillPolygon(const float* points, int n, long colour);
 
 // Hatches the part of an outline (paper points) that lies on the map

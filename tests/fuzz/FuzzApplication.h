@@ -15,6 +15,8 @@ inline void application()
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's warnings about the offscreen platform say nothing of the input.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         static QApplication app(argc, argv);
     }
 }

@@ -67,7 +67,10 @@ if [ "$fuzz" = ON ] && [ -s "$build/fuzz-targets.txt" ]; then
     local corpus="$build/fuzz-corpus/$name"
     mkdir -p "$corpus"
     cp -r "$seeds"/. "$corpus"/
-    if "$program" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=1024 \
+    # The leak check at exit is left out, as for the seed tests: a target
+    # keeps its reader's objects and the libraries' caches until it ends;
+    # libFuzzer checks each input for leaks as it runs it.
+    if LSAN_OPTIONS="$LSAN_OPTIONS:leak_check_at_exit=0" "$program" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=1024 \
         -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" "$corpus" \
         > "$build/fuzz-artifacts/$name.log" 2>&1; then
       echo "$name: $(grep -m1 'stat::number_of_executed_units' "$build/fuzz-artifacts/$name.log" | awk '{print $2}') runs, no fault"

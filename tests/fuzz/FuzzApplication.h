@@ -17,7 +17,10 @@ inline void application()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt's warnings about the offscreen platform say nothing of the input.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        static QApplication app(argc, argv);
+        // Kept until the process ends and never destroyed: destroyed among
+        // the exit handlers, it would outlive Qt's own thread storage.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
     }
 }
 

@@ -13,31 +13,24 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <memory>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::application();
-    // Held until the process ends and then freed, before the application
-    // goes, so that the leak check at exit sees nothing of the target's own.
-    static const struct Opening {
-        std::unique_ptr<CQuarrixDoc> doc = std::make_unique<CQuarrixDoc>();
+    static CQuarrixDoc* doc = [] {
+        auto* made = new CQuarrixDoc;
+        made->m_askTrust = [](const QString&, const std::string&) { return false; };
         // Whatever the opening asks or tells is closed as soon as it shows.
-        std::unique_ptr<QTimer> answer = std::make_unique<QTimer>();
-        Opening()
-        {
-            doc->m_askTrust = [](const QString&, const std::string&) { return false; };
-            answer->setInterval(1);
-            QObject::connect(answer.get(), &QTimer::timeout, [] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                    box->accept();
-                else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    dialog->reject();
-            });
-            answer->start();
-        }
-    } opening;
-    CQuarrixDoc* doc = opening.doc.get();
+        auto* answer = new QTimer;
+        answer->setInterval(1);
+        QObject::connect(answer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+            else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        answer->start();
+        return made;
+    }();
     platform::CompoundStorage root;
     root.streams[platform::kContentsStreamName] = fuzz::text(data, size);
     const std::filesystem::path path = fuzz::scratch() / "project.qrd";

@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the tree with clang under AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-sanitize/ (or $QUARRIX_SANITIZE_DIR) and runs every test there.
-# A report of either sanitizer fails the test that caused it. Heavy: the build
-# is a full one of its own. JOBS sets the parallel jobs (default: every core).
+# The second compiler's check. First clang builds every target as
+# scripts/build.sh does, into build-clang/ (or $QUARRIX_CLANG_DIR). Then the
+# tree is built with clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-sanitize/ (or $QUARRIX_SANITIZE_DIR) and every test runs there;
+# a report of either sanitizer fails the test that caused it. Last, when
+# clang has libFuzzer, every reader's fuzz target runs for FUZZ_SECONDS
+# (30) seconds from its seed corpus; a crash, a hang (one input past 10 s)
+# or an allocation beyond 1 GB fails the script and leaves the input in
+# build-sanitize/fuzz-artifacts/.
+#
+# Heavy: two full builds of their own. JOBS sets the parallel jobs (default:
+# every core). Narrower runs, for CI:
+#   SANITIZERS       the sanitizers (default address,undefined)
+#   SANITIZE_TESTS   a regular expression of the test programs built and run
+#                    (default: all of them, fuzz targets included)
+#   CLANG_BUILD=0    leaves out the plain clang build
+#   FUZZ_SECONDS=0   leaves out the fuzzing
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUARRIX_SANITIZE_DIR:-$top/build-sanitize}"
 jobs="${JOBS:-$(nproc)}"
+sanitizers="${SANITIZERS:-address,undefined}"
+tests="${SANITIZE_TESTS:-}"
+fuzz_seconds="${FUZZ_SECONDS:-30}"
 "$top/scripts/install-deps.sh"
 
+if [ "${CLANG_BUILD:-1}" != 0 ]; then
+  CC=clang CXX=clang++ QUARRIX_BUILD_DIR="${QUARRIX_CLANG_DIR:-$top/build-clang}" JOBS="$jobs" \
+    "$top/scripts/build.sh"
+fi
+
+fuzz=ON
+if [ -n "$tests" ] || [ "$fuzz_seconds" = 0 ]; then fuzz=OFF; fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARRIX_SANITIZE=ON -DQUARRIX_BUILD_BENCH=OFF
-cmake --build "$build" --parallel "$jobs"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARRIX_SANITIZE=ON -DQUARRIX_SANITIZERS="$sanitizers" \
+  -DQUARRIX_FUZZ="$fuzz" -DQUARRIX_BUILD_BENCH=OFF
+if [ -n "$tests" ]; then
+  # The named test programs and what they need, nothing else.
+  mapfile -t targets < <(ctest --test-dir "$build" -N -R "$tests" | sed -n 's/^ *Test *#[0-9]*: //p')
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+else
+  cmake --build "$build" --parallel "$jobs"
+fi
 
 # Leaks that the system's libraries keep on purpose until the process ends
 # are listed, with the reason, in the suppression file; nothing of our own.
@@ -20,8 +50,37 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:print_suppre
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize/ubsan.supp"
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --exclude-regex 'RenderTests$'
+ctest --output-on-failure --parallel "$jobs" --exclude-regex 'RenderTests$' ${tests:+--tests-regex "$tests"}
 # The OpenGL tests under Xvfb: the driver is unloaded before the leak check
 # runs, so what it keeps cannot be traced to it or suppressed by name. They
 # run with every check but the leak check.
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure --parallel "$jobs" --tests-regex 'RenderTests$'
+if [ -z "$tests" ]; then
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure --parallel "$jobs" --tests-regex 'RenderTests$'
+fi
+
+if [ "$fuzz" = ON ] && [ -s "$build/fuzz-targets.txt" ]; then
+  # Each target from a copy of its seeds, so that what it finds stays out
+  # of the tree; up to JOBS targets at once.
+  mkdir -p "$build/fuzz-artifacts"
+  fuzz_one() {
+    local name="$1" program="$2" seeds="$3"
+    local corpus="$build/fuzz-corpus/$name"
+    mkdir -p "$corpus"
+    cp -r "$seeds"/. "$corpus"/
+    # The leak check at exit is left out, as for the seed tests: a target
+    # keeps its reader's objects and the libraries' caches until it ends;
+    # libFuzzer checks each input for leaks as it runs it.
+    if LSAN_OPTIONS="$LSAN_OPTIONS:leak_check_at_exit=0" "$program" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=1024 \
+        -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" "$corpus" \
+        > "$build/fuzz-artifacts/$name.log" 2>&1; then
+      echo "$name: $(grep -m1 'stat::number_of_executed_units' "$build/fuzz-artifacts/$name.log" | awk '{print $2}') runs, no fault"
+    else
+      echo "$name: FAULT (see $build/fuzz-artifacts/$name.log)"
+      tail -n 40 "$build/fuzz-artifacts/$name.log"
+      return 1
+    fi
+  }
+  export -f fuzz_one
+  export build fuzz_seconds
+  xargs -P "$jobs" -L 1 bash -c 'fuzz_one "$@"' _ < "$build/fuzz-targets.txt"
+fi

@@ -228,7 +228,18 @@ void HatchFillPolygon(const float* points, int n, long colour)
     }
     const double columns = std::trunc(1.0 + (maxX - minX) / tileW);
     const double rows = std::trunc(1.0 + (maxY - minY) / tileH);
-    if (columns >= 1.0 && rows >= 1.0) {
+    // A polygon whose points are not finite lies on no page.
+    const bool onPage = std::isfinite(columns) && std::isfinite(rows);
+    if (onPage && (tileW < kPlotPenWidth || tileH < kPlotPenWidth)) {
+        // Solid: lines a pen width apart across the polygon (the page's part
+        // of it), so that the work is bounded by the page however small the
+        // tile.
+        const double lines = std::trunc((maxY - minY) / kPlotPenWidth);
+        for (double i = 0; i < lines; ++i) {
+            const auto y = static_cast<float>(minY + (i + 0.5) * kPlotPenWidth);
+            clippedStroke(ring.data(), n, static_cast<float>(minX), y, static_cast<float>(maxX), y);
+        }
+    } else if (onPage && columns >= 1.0 && rows >= 1.0) {
         for (double r = 0; r < rows; ++r)
             for (double c = 0; c < columns; ++c) {
                 const double ox = minX + c * tileW, oy = minY + r * tileH;

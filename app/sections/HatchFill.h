@@ -9,6 +9,10 @@
 
 namespace quarrix {
 
+// The width of a fine plotter pen (0.25 mm), in paper inches: hatching
+// finer than it could only be ink, and is drawn solid, lines this far apart.
+inline constexpr double kPlotPenWidth = 0.01;
+
 // One pattern of a hatch pattern file: a tile and the strokes drawn in it,
 // from the tile's origin, in pattern units.
 struct HatchPattern {
@@ -36,12 +40,13 @@ std::filesystem::path FindPatternFile(const std::string& stored);
 
 // Hatches a polygon of n paper points (x, y pairs) with the profile's
 // figure pattern in the colour; nothing when the pattern is not in its file,
-// has no strokes, or its tile is not above 0. Without the pattern file the
-// polygon is filled solid, and the map run's prompts hear it once.
+// has no strokes, or its tile is not above 0; solid when the tile is smaller
+// than a pen width. Without the pattern file the polygon is filled solid,
+// and the map run's prompts hear it once.
 void HatchFillPolygon(const float* points, int n, long colour);
 
-// The rows of a solid fill, in paper inches.
-constexpr double kSolidFillSpacing = 0.01;
+// The rows of a solid fill, in paper inches: a pen width apart.
+constexpr double kSolidFillSpacing = kPlotPenWidth;
 // A pattern that fills the n paper points solid: rows of kSolidFillSpacing.
 HatchPattern SolidFillPattern(const float* points, int n);
 // What the user hears when the pattern file of a stored name is missing.

@@ -8,6 +8,7 @@
 #include "objects/PlaneGeometry.h"
 #include "objects/SeamSet.h"
 #include "sections/CGPlot.h"
+#include "sections/HatchFill.h"
 #include "sections/MapLayerText.h"
 #include "sections/MapProfileDef.h"
 #include "shell/BinVariableSource.h"
@@ -333,10 +334,13 @@ void PlotBlocksLayer(double xMin, double xMax, double yMin, double yMax, double 
                     plot.Plot(paper[i].x, paper[i].y, 2);
 
                 if (style.blockFill && style.blockHatchSpacing > 0.0) {
+                    // Lines closer than a pen width are solid: a pen width
+                    // apart, so that the work is bounded by the page.
+                    const double spacing = std::max(style.blockHatchSpacing, kPlotPenWidth);
                     if (fillLines < 0)
-                        fillLines = static_cast<int>(std::abs(paper[1].y - paper[2].y) / style.blockHatchSpacing);
+                        fillLines = static_cast<int>(std::abs(paper[1].y - paper[2].y) / spacing);
                     for (int i = 1; i <= fillLines; ++i) {
-                        const double ly = paper[0].y + i * style.blockHatchSpacing;
+                        const double ly = paper[0].y + i * spacing;
                         plot.Plot(paper[0].x, ly, 3);
                         plot.Plot(paper[1].x, ly, 2);
                     }

@@ -11,7 +11,9 @@ void CompactText::assign(std::string_view text)
     }
     if (text.size() < sizeof m_bytes) {
         std::memset(m_bytes, 0, sizeof m_bytes);
-        std::memcpy(m_bytes, text.data(), text.size());
+        // An empty view may point nowhere, and memcpy takes no null source.
+        if (!text.empty())
+            std::memcpy(m_bytes, text.data(), text.size());
         return;
     }
     char* copy = new char[text.size()];

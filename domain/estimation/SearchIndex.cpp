@@ -24,6 +24,11 @@ void SearchIndex::clear()
     m_entries.clear();
 }
 
+bool SearchIndex::builtFor(const std::vector<EstimationComposite>& list) const
+{
+    return m_built && m_list == list.data() && m_count == list.size();
+}
+
 void SearchIndex::build(const std::vector<EstimationComposite>& list, double interScale, double minorScale)
 {
     m_built = true;

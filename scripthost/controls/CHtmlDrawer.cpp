@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -65,7 +66,10 @@ int pixelSizeFor(const QFont& base, int cellHeight)
         }
         if (measured == cellHeight || measured <= 0)
             break;
-        const int next = std::max(1, (size * cellHeight + measured / 2) / measured);
+        // In 64 bits: a cell height from the markup may be near the limit of int.
+        const long long scaled =
+            (static_cast<long long>(size) * cellHeight + measured / 2) / measured;
+        const int next = static_cast<int>(std::clamp<long long>(scaled, 1, std::numeric_limits<int>::max()));
         if (next == size)
             break;
         size = next;
@@ -312,7 +316,11 @@ void CHtmlDrawer::popStyle(const char* name)
 void CHtmlDrawer::renewFont()
 {
     QFont font(toQString(m_style.faceName));
-    const int cellHeight = std::max(1, std::abs(m_style.fontHeight));
+    // A height from the markup is taken up to far beyond any screen, so that
+    // the font's measures stay well inside int.
+    constexpr long long kMaxCellHeight = 1 << 16;
+    const int cellHeight =
+        static_cast<int>(std::clamp<long long>(std::llabs(m_style.fontHeight), 1, kMaxCellHeight));
     font.setPixelSize(pixelSizeFor(font, cellHeight));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(m_style.fontWeight, 1, 1000)));
     font.setItalic(m_style.italic);

@@ -3,9 +3,12 @@
 
 #include "scripthost/controls/SystemColours.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace scriptel::htmlvalues {
 
@@ -162,24 +165,29 @@ int Length(const std::string& value, int defaultValue, const HtmlValueContext& c
     std::string text = value;
     if (text[0] == '+' || text[0] == '-')
         text.erase(0, 1);
-    const long number = leadingInteger(text);
-    const auto scaled = [&](double factor) { return static_cast<int>(static_cast<double>(number) * factor); };
+    // The number and its products are taken in double and the result held
+    // inside int, whatever size the text gives.
+    const double number = static_cast<double>(leadingInteger(text));
+    const auto length = [](double v) {
+        return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
+    };
     if (endsWith(text, "px"))
-        return static_cast<int>(number);
+        return length(number);
     if (endsWith(text, "ex"))
-        return static_cast<int>(number) * context.xHeight;
+        return length(number * context.xHeight);
     if (endsWith(text, "em"))
-        return static_cast<int>(number) * context.fontHeight;
+        return length(number * context.fontHeight);
     if (endsWith(text, "in"))
-        return static_cast<int>(number) * context.dpiY;
+        return length(number * context.dpiY);
     if (endsWith(text, "cm"))
-        return scaled(context.dpiY / 2.54);
+        return length(number * (context.dpiY / 2.54));
     if (endsWith(text, "mm"))
-        return scaled(context.dpiY / 25.4);
+        return length(number * (context.dpiY / 25.4));
     if (endsWith(text, "pt"))
-        return static_cast<int>(number * context.dpiY / 72);
+        return length(number * context.dpiY / 72);
     if (endsWith(text, "pc"))
-        return static_cast<int>(number * context.dpiY / 6);
+        return length(number * context.dpiY / 6);
     const int result = static_cast<int>(std::strtoul(text.c_str(), nullptr, 0));
     if (htmlScale && result >= 1 && result <= 7) {
         static constexpr int kScale[] = {8, 10, 12, 14, 18, 24, 36};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <istream>
 #include <set>
 #include <unordered_set>
 
@@ -96,6 +97,14 @@ void GeoSolid::serialize(std::iostream* stream, bool reading, bool framed)
     XmlFooter(stream, "GeoSolid", reading);
     serializeEnd(stream, reading, framed, start, length);
     if (reading) {
+        // A damaged record whose sequences are not parallel describes no
+        // solid: the read fails and leaves nothing half made.
+        const std::int32_t planes = m_planes->size();
+        if (m_origins->size() != planes || m_vectorsA->size() != planes || m_vectorsB->size() != planes) {
+            stream->setstate(std::ios::failbit);
+            clear();
+            return;
+        }
         listenToPlanes();
         updateBox();
     }

@@ -56,4 +56,18 @@ inline std::string fixture(const char* name)
     return readFile(std::filesystem::path(folder ? folder : SOLIDARA_TEST_DATA) / name);
 }
 
+// The tied triangles with the first origin taken out: every record whole,
+// but one origin for two planes.
+inline std::string fixtureWithOneOrigin()
+{
+    std::string bytes = fixture("two-tied-triangles.xml");
+    const std::size_t origins = bytes.find("<theOrigin>");
+    const std::size_t count = bytes.find("<len>\n2\n", origins);
+    bytes.replace(count, 8, "<len>\n1\n");
+    const std::size_t first = bytes.find("<GeoPoint3D>", count);
+    const std::string end = "</GeoPoint3D>\n";
+    bytes.erase(first, bytes.find(end, first) + end.size() - first);
+    return bytes;
+}
+
 } // namespace solid_test

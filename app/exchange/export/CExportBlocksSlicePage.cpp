@@ -46,8 +46,11 @@ CExportBlocksSlicePage::CExportBlocksSlicePage()
         grid->addWidget(m_to[r], r + 1, 4);
         grid->addWidget(m_toSpin[r], r + 1, 5);
         // The spin buttons step the edit beside them.
-        for (auto [spin, edit] : {std::pair{m_fromSpin[r], m_from[r]}, std::pair{m_toSpin[r], m_to[r]}})
-            connect(spin, &QSpinBox::valueChanged, edit, [edit](int v) { edit->setText(QString::number(v)); });
+        // (No structured binding: clang 14 cannot capture one.)
+        for (const auto& pair : {std::pair{m_fromSpin[r], m_from[r]}, std::pair{m_toSpin[r], m_to[r]}}) {
+            QLineEdit* edit = pair.second;
+            connect(pair.first, &QSpinBox::valueChanged, edit, [edit](int v) { edit->setText(QString::number(v)); });
+        }
         connect(m_radios[r], &QRadioButton::clicked, this, [this] { ApplyEnabling(); });
     }
     m_limitEnvelope = new QCheckBox(QStringLiteral("Limit Export by External Envelope"), this);

@@ -99,9 +99,10 @@ void CMapBlocks::buildGeneral(QVBoxLayout* layout)
     auto* arrows = new QVBoxLayout(spin);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
-    for (const auto& [arrow, step] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+    for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
         auto* button = new QToolButton(spin);
         button->setArrowType(arrow);
+        const int step = delta; // clang 14 cannot capture a structured binding
         button->setAutoRepeat(true);
         connect(button, &QToolButton::clicked, this, [this, step] { StepPlotScale(step); });
         arrows->addWidget(button);

@@ -172,8 +172,9 @@ TEST_F(MapBlocksLayerTest, fillLinesFollowTheSpacing)
         double spacing;
         int lines;
     };
-    // A rectangle 9 m = 3.54 in high.
-    for (const Case c : {Case{1.0, 3}, Case{0.5, 7}, Case{0.0, 0}, Case{-1.0, 0}}) {
+    // A rectangle 9 m = 3.54 in high; lines closer than a pen width (0.01
+    // in) are drawn a pen width apart.
+    for (const Case c : {Case{1.0, 3}, Case{0.5, 7}, Case{0.0, 0}, Case{-1.0, 0}, Case{0.0001, 354}}) {
         p.style.blockHatchSpacing = c.spacing;
         const auto records = map(section(0, -90, 20, 15, 25, 5, 5, 0));
         int lines = 0;

@@ -290,3 +290,31 @@ TEST_F(MapFigureLayersTest, thePatternFileIsSoughtAsStoredThenBesideTheProject)
         EXPECT_EQ(quarrix::FindPatternFile(c.stored), std::filesystem::path(c.found)) << c.what;
     quarrix::mapProjectFolder() = saved;
 }
+
+// A tile smaller than a pen width is drawn solid: level lines a pen width
+// apart across the figure, instead of the tile's strokes over and over.
+TEST_F(MapFigureLayersTest, aTileBelowAPenWidthIsDrawnSolid)
+{
+    MapProfileDef& p = CurrentMapProfile();
+    p.style.figureFill = 1;
+    p.style.figureHatchPattern = 0.0;
+    // Upright strokes in a tile of 0.032 x 0.25 = 0.008 inch.
+    const std::string tiny = m_folder.file("tiny.sty");
+    tabulix_test::writeAll(tiny, "1Tiny         0.0320    0.0320    1.0000    1    0\n"
+                                 "     0.0160    0.0000M\n     0.0160    0.0320D\n");
+    p.style.patternFile = tiny;
+    theFigureSet().figures = {planFigure("F1", square(5, 15, 5, 15, 25))};
+    const auto strokes = fillStrokes(map(plan));
+    const double side = 10 * k;
+    // One line a pen width (0.01 inch) apart across the side.
+    EXPECT_NEAR(static_cast<double>(strokes.size()), side / 0.01, 2.0);
+    std::vector<double> ys;
+    for (const auto& [from, to] : strokes) {
+        EXPECT_NEAR(from.reals[1], to.reals[1], 1e-4);
+        EXPECT_NEAR(std::abs(to.reals[0] - from.reals[0]), side, 1e-3);
+        ys.push_back(from.reals[1]);
+    }
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t i = 1; i < ys.size(); ++i)
+        EXPECT_NEAR(ys[i] - ys[i - 1], 0.01, 1e-4);
+}

@@ -84,8 +84,13 @@ inline void spreadModel(GeoKriging& kriging, int composites = 300, std::int32_t 
     const double bottom = (firstBench - 1) * 10.0;
     std::uniform_real_distribution<double> x(-5, 115), y(-5, 95), z(bottom - 5, bottom + 75), grade(0.1, 9);
     kriging.clearComposite();
-    for (int n = 0; n < composites; ++n)
-        kriging.addComposite(x(random), y(random), z(random), grade(random), "DH" + std::to_string(n % 7), 1, 1);
+    for (int n = 0; n < composites; ++n) {
+        // Drawn one at a time, last argument first: compilers evaluate a
+        // call's arguments in different orders, and recorded answers rest on
+        // these samples.
+        const double value = grade(random), pz = z(random), py = y(random), px = x(random);
+        kriging.addComposite(px, py, pz, value, "DH" + std::to_string(n % 7), 1, 1);
+    }
 }
 
 // What the solver stored for a block, as it computed it.

@@ -376,9 +376,17 @@ TEST(GeoSolidEditor, MissingOrDamagedFileChangesNothing)
     EXPECT_EQ(before, solid.getStream());
     EXPECT_EQ(1, editor.undoSize());
 
+    // Every record whole, but one origin for two planes.
+    writeFile(folder.path() / "solid.xml", fixtureWithOneOrigin());
+    ctrl(editor, Qt::Key_O);
+    ASSERT_EQ(3u, host.messages.size());
+    EXPECT_EQ("The solid could not be read from \"solid.xml\"; nothing was changed.", host.messages.back());
+    EXPECT_EQ(before, solid.getStream());
+    EXPECT_EQ(1, editor.undoSize());
+
     writeFile(folder.path() / "solid.xml", fixture("two-tied-triangles.xml"));
     ctrl(editor, Qt::Key_O);
-    EXPECT_EQ(2u, host.messages.size());
+    EXPECT_EQ(3u, host.messages.size());
     EXPECT_EQ((Names{"A", "B"}), names(editor));
     EXPECT_EQ(0, editor.undoSize());
 }

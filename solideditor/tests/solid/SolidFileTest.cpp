@@ -71,6 +71,7 @@ TEST(GeoSolidFile, TruncatedOrDamagedFileLeavesTheSolidAsItWas)
              damaged.replace(damaged.find("<len>\n2"), 7, "<len>\nx");
              return damaged;
          }()},
+        {"fewer origins than planes", fixtureWithOneOrigin()},
     };
     for (const auto& c : cases) {
         GeoSolid solid;

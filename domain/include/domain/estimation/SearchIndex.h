@@ -33,10 +33,8 @@ public:
     void build(const std::vector<EstimationComposite>& list, double interScale, double minorScale);
     void clear();
     // Whether it was built over this list as it is now.
-    bool builtFor(const std::vector<EstimationComposite>& list) const
-    {
-        return m_built && m_list == list.data() && m_count == list.size();
-    }
+    // (Out of line: the composite is only declared here.)
+    bool builtFor(const std::vector<EstimationComposite>& list) const;
 
     // Calls visit(entry) for every entry of the cells within radius (in the
     // major axis's units) of the point (frame coordinates).

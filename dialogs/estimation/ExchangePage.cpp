@@ -19,8 +19,15 @@ bool ExchangePage::UpdateData(bool save)
     std::string message;
     if (exchange.fromControls(message))
         return true;
-    if (!m_quiet)
+    if (!m_quiet) {
         dialtrix::showValidationMessage(this, message);
+        // The message box took the focus: the refused field gets it back
+        // with its entry selected, so the next keys replace it.
+        if (auto* field = qobject_cast<QLineEdit*>(focusWidget())) {
+            field->setFocus();
+            field->selectAll();
+        }
+    }
     return false;
 }
 

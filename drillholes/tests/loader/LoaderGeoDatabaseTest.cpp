@@ -351,6 +351,11 @@ TEST(LoaderGeoDatabase, AMemoryFailureIsToldAndChangesNothing)
 {
     // A 90 km hole filled with gap intervals of a millimetre needs far more
     // memory than there is: the load says so and returns.
+#ifdef QUARRIX_TEST_ADDRESS_SANITIZER
+    // AddressSanitizer reserves its own address space, so no limit can make
+    // the load run short of memory here; it would only load for minutes.
+    GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+#endif
     const std::string answer = quarrix_test::underAddressSpaceLimit(std::size_t(256) << 20, [] {
         RecordingPrompts prompts;
         LoaderGeoDatabase loader;

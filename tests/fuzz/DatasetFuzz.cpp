@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "objects/ConeSet.h"
+#include "objects/DatasetFile.h"
 #include "objects/DatasetLoad.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
@@ -49,28 +50,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string rest = fuzz::text(data + 1, size - 1);
     static const FigureColumns columns;
-    switch (data[0] % 4) {
-    case 0: {
-        static const EnvelopeSet set;
-        std::istringstream first(rest);
-        const std::vector<std::string> tags = CollectEnvelopeTags(first, set.digColumns);
-        std::istringstream in(rest);
-        (void)ReadEnvelopeContours(in, set.digColumns, {"Old", "1"}, tags, {}, nullptr);
-        break;
-    }
-    case 1:
-        figures(rest, nullptr, {columns.vertex, columns.reserve, columns.calculated, data[0] / 4 % 2 == 1});
-        break;
-    case 2: {
-        const std::vector<std::string> files = fuzz::parts(rest, std::string(1, '\0'), 2);
-        figures(files[0], &files[1], {columns.vertex, columns.reserve, columns.calculated});
-        break;
-    }
-    default: {
-        static const ConeSet cones;
-        figures(rest, nullptr, {cones.vertexColumns, cones.reserveColumns, cones.calculatedColumns, false, true});
-        break;
-    }
+    // A line the reader refuses is what the loads tell the user, not a fault.
+    try {
+        switch (data[0] % 4) {
+        case 0: {
+            static const EnvelopeSet set;
+            std::istringstream first(rest);
+            const std::vector<std::string> tags = CollectEnvelopeTags(first, set.digColumns);
+            std::istringstream in(rest);
+            (void)ReadEnvelopeContours(in, set.digColumns, {"Old", "1"}, tags, {}, nullptr);
+            break;
+        }
+        case 1:
+            figures(rest, nullptr, {columns.vertex, columns.reserve, columns.calculated, data[0] / 4 % 2 == 1});
+            break;
+        case 2: {
+            const std::vector<std::string> files = fuzz::parts(rest, std::string(1, '\0'), 2);
+            figures(files[0], &files[1], {columns.vertex, columns.reserve, columns.calculated});
+            break;
+        }
+        default: {
+            static const ConeSet cones;
+            figures(rest, nullptr, {cones.vertexColumns, cones.reserveColumns, cones.calculatedColumns, false, true});
+            break;
+        }
+        }
+    } catch (const dataset::LineError&) {
     }
     return 0;
 }

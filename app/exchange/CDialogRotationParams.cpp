@@ -2,7 +2,7 @@
 #include "exchange/CDialogRotationParams.h"
 
 #include "platform/DataExchange.h"
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 
 #include "exchange/DxfLoadPrompts.h"
 #include "exchange/DxfSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 bool OnLoadDxfObjects()
 {

@@ -2,7 +2,7 @@
 #include "exchange/DxfSet.h"
 
 #include "exchange/DxfLoadPrompts.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

@@ -3,8 +3,8 @@
 
 #include "model/BlockModel.h"
 
-#include "shell/ArchiveCounts.h"
-#include "shell/CProjectSettings.h"
+#include "project/ArchiveCounts.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 

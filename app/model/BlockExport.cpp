@@ -14,7 +14,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "columnview/GeoFlatEditor.h"
 #include "domain/envelopes/GeoEnvelope.h"

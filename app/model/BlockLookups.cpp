@@ -11,7 +11,7 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <algorithm>
 #include <cmath>

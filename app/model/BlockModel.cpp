@@ -13,7 +13,7 @@
 #include "objects/SurfaceSet.h"
 #include "view/ViewSettings.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 

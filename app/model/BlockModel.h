@@ -5,7 +5,7 @@
 #include "model/CompositeModel.h"
 #include "model/Rpns.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include "domain/framework/GeoBlocksGrid.h"
 #include "domain/framework/GeoGridValues.h"

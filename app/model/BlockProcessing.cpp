@@ -9,7 +9,7 @@
 #include "objects/EnvelopeSet.h"
 #include "view/ViewSettings.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 

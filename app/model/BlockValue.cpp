@@ -7,7 +7,7 @@
 
 #include "exchange/WhittleExportSettings.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <string>
 #include <vector>

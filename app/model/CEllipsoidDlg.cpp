@@ -9,7 +9,7 @@
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 

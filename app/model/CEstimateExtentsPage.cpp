@@ -4,7 +4,7 @@
 #include "model/BlockModel.h"
 #include "model/PageControls.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

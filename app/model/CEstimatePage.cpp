@@ -5,7 +5,7 @@
 #include "model/CEstimationSettings.h"
 #include "model/PageControls.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

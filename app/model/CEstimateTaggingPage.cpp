@@ -3,7 +3,7 @@
 
 #include "model/PageControls.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 
 #include "model/ExternalEnvelopeControls.h"
 
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "propsheet/CPropertyPage.h"
 

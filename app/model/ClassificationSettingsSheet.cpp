@@ -10,8 +10,8 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "model/CompositeModel.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 

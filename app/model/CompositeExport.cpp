@@ -12,9 +12,9 @@
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
-#include "shell/DPoint3D.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
+#include "project/DPoint3D.h"
 
 #include "columnview/GeoFlatEditor.h"
 #include "domain/envelopes/GeoEnvelope.h"

@@ -4,8 +4,8 @@
 #include "model/ArchiveArrays.h"
 #include "model/CEstimationSettings.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 

@@ -4,7 +4,7 @@
 #include "model/Composite.h"
 #include "model/Rpns.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include "flatfile/GeoUserFlatFile.h"
 

@@ -15,9 +15,9 @@
 #include "objects/SurfaceSet.h"
 #include "view/ViewSettings.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/CookieStores.h"
 
-#include "shell/ArchiveCounts.h"
+#include "project/ArchiveCounts.h"
 
 #include "platform/CArchive.h"
 #include "platform/CodePage1252.h"

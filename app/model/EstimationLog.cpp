@@ -14,7 +14,7 @@
 #include "objects/SurfaceSet.h"
 
 #include "shell/CProjectLog.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <vector>
 

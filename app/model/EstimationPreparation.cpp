@@ -9,7 +9,7 @@
 #include "model/Ellipsoid.h"
 #include "model/SampleWeighting.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <algorithm>
 #include <cmath>

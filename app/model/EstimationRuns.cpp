@@ -14,8 +14,8 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
-#include "shell/CProjectSettings.h"
-#include "shell/UserBreak.h"
+#include "project/CProjectSettings.h"
+#include "project/UserBreak.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 

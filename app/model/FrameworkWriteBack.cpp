@@ -6,7 +6,7 @@
 #include "model/CompositeModel.h"
 #include "model/FrameworkProgress.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "domain/framework/GeoBlocksGrid.h"
 #include "domain/framework/GeoGridValues.h"

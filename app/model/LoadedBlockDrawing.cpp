@@ -10,7 +10,7 @@
 
 #include "view/ViewSettings.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/ProjectLoadSteps.h"
 
 #include <algorithm>

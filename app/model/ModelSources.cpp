@@ -10,9 +10,9 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
-#include "shell/BinVariableSource.h"
-#include "shell/ProjectExtentsSource.h"
-#include "shell/TagSyncSource.h"
+#include "project/BinVariableSource.h"
+#include "project/ProjectExtentsSource.h"
+#include "project/TagSyncSource.h"
 
 namespace {
 

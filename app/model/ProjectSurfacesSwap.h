@@ -2,7 +2,7 @@
 #pragma once
 
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <cstdint>
 

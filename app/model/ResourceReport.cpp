@@ -3,7 +3,7 @@
 
 #include "model/ArchiveArrays.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 namespace {
 

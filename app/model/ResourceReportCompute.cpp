@@ -13,8 +13,8 @@
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
-#include "shell/UserBreak.h"
+#include "project/CProjectSettings.h"
+#include "project/UserBreak.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "model/RunProgress.h"
 
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 #include <algorithm>
 #include <atomic>

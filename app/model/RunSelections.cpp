@@ -12,8 +12,8 @@
 
 #include "objects/SurfaceSet.h"
 
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 
 #include <algorithm>
 

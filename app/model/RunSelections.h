@@ -6,7 +6,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 
-#include "shell/Tag.h"
+#include "project/Tag.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include "model/CEstimationSettings.h"
 #include "model/Ellipsoid.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "domain/estimation/SearchOctant.h"
 

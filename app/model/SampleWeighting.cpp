@@ -6,7 +6,7 @@
 #include "model/FormatText.h"
 
 #include "shell/CProjectLog.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include "objects/FigureSet.h"
 #include "view/ViewSettings.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/ClassicFormat.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/DPoint3D.h"
+#include "project/DPoint3D.h"
 
 #include "platform/DataExchange.h"
 

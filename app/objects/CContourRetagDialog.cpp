@@ -3,7 +3,7 @@
 
 #include "objects/ColourChoice.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "view/CStaticColorControl.h"
 

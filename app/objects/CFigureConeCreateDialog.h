@@ -3,7 +3,7 @@
 
 #include "objects/FigureCone.h"
 
-#include "shell/FPoint3D.h"
+#include "project/FPoint3D.h"
 
 #include <QDialog>
 

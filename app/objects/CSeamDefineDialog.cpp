@@ -3,7 +3,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/ClassicFormat.h"
 #include "platform/DataExchange.h"

@@ -10,7 +10,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"
 

@@ -5,7 +5,7 @@
 #include "objects/FigureCone.h"
 
 #include "model/BlockModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/ContourExpansion.h"
 
 #include <algorithm>

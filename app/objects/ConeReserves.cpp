@@ -6,8 +6,8 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 #include "view/ProcessScene.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/DatasetFile.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 #include "shell/loaders/FixedColumns.h"
 
 #include <platform/ClassicFormat.h>

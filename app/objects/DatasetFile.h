@@ -3,7 +3,7 @@
 
 #include "objects/ColumnLayout.h"
 
-#include "shell/DPoint3D.h"
+#include "project/DPoint3D.h"
 
 #include <array>
 #include <cstdint>

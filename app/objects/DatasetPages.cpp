@@ -3,7 +3,7 @@
 
 #include "model/FrameworkProgress.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/loaders/FixedColumns.h"
 
 #include "domain/framework/GeoProgressBlock.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/Envelope.h"
 
-#include "shell/ArchiveCounts.h"
-#include "shell/CProjectSettings.h"
+#include "project/ArchiveCounts.h"
+#include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
 

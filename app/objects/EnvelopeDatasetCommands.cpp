@@ -7,7 +7,7 @@
 
 #include "model/BlockModel.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/loaders/FixedColumns.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"

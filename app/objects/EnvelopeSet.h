@@ -4,7 +4,7 @@
 #include "objects/ColumnLayout.h"
 #include "objects/Envelope.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include <cstdint>
 #include <memory>

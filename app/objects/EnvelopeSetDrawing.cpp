@@ -8,7 +8,7 @@
 
 #include "model/BlockModel.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"

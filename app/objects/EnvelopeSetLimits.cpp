@@ -6,7 +6,7 @@
 #include "model/BlockModel.h"
 #include "model/FrameworkProgress.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "domain/framework/GeoProgressBlock.h"
 

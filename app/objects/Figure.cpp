@@ -5,8 +5,8 @@
 #include "model/CompositeModel.h"
 #include "model/SampleSearch.h"
 
-#include "shell/ArchiveCounts.h"
-#include "shell/CProjectSettings.h"
+#include "project/ArchiveCounts.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/DPoint3D.h"
-#include "shell/FPoint3D.h"
+#include "project/DPoint3D.h"
+#include "project/FPoint3D.h"
 
 #include <array>
 #include <cstdint>

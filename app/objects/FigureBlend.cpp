@@ -6,7 +6,7 @@
 
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

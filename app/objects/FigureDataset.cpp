@@ -3,7 +3,7 @@
 
 #include "objects/DatasetFile.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include <algorithm>
 #include <optional>

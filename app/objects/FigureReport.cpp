@@ -6,7 +6,7 @@
 
 #include "model/CompositeModel.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include "model/CompositeModel.h"
 #include "model/SampleSearch.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
-#include "shell/ArchiveCounts.h"
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/ArchiveCounts.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include "view/ViewSettings.h"
 

@@ -16,7 +16,7 @@
 
 #include "model/BlockModel.h"
 #include "sections/CSectionSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 

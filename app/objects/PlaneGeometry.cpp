@@ -3,7 +3,7 @@
 
 #include "view/ProcessScene.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 

@@ -8,8 +8,8 @@
 
 #include "model/BlockModel.h"
 
-#include "shell/CParamsRotation.h"
-#include "shell/CProjectSettings.h"
+#include "project/CParamsRotation.h"
+#include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"
 

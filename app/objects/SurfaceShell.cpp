@@ -6,7 +6,7 @@
 #include "objects/SurfaceSet.h"
 
 #include "model/BlockModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/SurfaceStd.h"
 
-#include "shell/ArchiveCounts.h"
+#include "project/ArchiveCounts.h"
 
 #include "platform/CArchive.h"
 

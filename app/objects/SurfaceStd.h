@@ -3,7 +3,7 @@
 
 #include "objects/Triangulate.h"
 
-#include "shell/CPoint3D.h"
+#include "project/CPoint3D.h"
 
 #include "scene/Vec3.h"
 

@@ -7,10 +7,10 @@
 #include "sections/SectionMapWriter.h"
 #include "shell/CMainFrame.h"
 #include "shell/CMessageDlg.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "sections/CSectionDialog.h"
 
 #include "sections/CGenerateDialog.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "sections/GuardedExchange.h"
 

@@ -11,9 +11,9 @@
 #include "sections/HatchFill.h"
 #include "sections/MapLayerText.h"
 #include "sections/MapProfileDef.h"
-#include "shell/BinVariableSource.h"
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/BinVariableSource.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 #include "view/ViewSettings.h"
 
 #include <algorithm>

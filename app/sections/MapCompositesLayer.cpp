@@ -7,8 +7,8 @@
 #include "sections/MapLayerText.h"
 #include "sections/MapProfileDef.h"
 #include "sections/MapRunCache.h"
-#include "shell/BinVariableSource.h"
-#include "shell/CColorTable.h"
+#include "project/BinVariableSource.h"
+#include "project/CColorTable.h"
 #include "view/ViewSettings.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 #include "sections/HatchFill.h"
 #include "sections/MapLayerText.h"
 #include "sections/MapProfileDef.h"
-#include "shell/BinVariableSource.h"
-#include "shell/CColorTable.h"
-#include "shell/CPoint3D.h"
+#include "project/BinVariableSource.h"
+#include "project/CColorTable.h"
+#include "project/CPoint3D.h"
 #include "view/ViewSettings.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 
 #include "objects/PlaneGeometry.h"
 #include "sections/CGPlot.h"
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include <cstdio>
 

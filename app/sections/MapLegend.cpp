@@ -6,7 +6,7 @@
 #include "sections/CGPlot.h"
 #include "sections/MapDrawing.h"
 #include "sections/MapProfileDef.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
 #include <algorithm>
 #include <cstdio>

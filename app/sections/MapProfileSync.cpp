@@ -7,7 +7,7 @@
 #include "model/CompositeModel.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <unordered_map>
 

@@ -6,8 +6,8 @@
 #include "sections/MapProfileDef.h"
 #include "sections/MapRunCache.h"
 #include "sections/SectionMapWriter.h"
-#include "shell/CProjectSettings.h"
-#include "shell/UserBreak.h"
+#include "project/CProjectSettings.h"
+#include "project/UserBreak.h"
 
 #include <cmath>
 #include <cstdio>

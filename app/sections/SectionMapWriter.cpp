@@ -14,7 +14,7 @@
 #include "sections/MapProfileDef.h"
 #include "sections/MapRunCache.h"
 #include "sections/MapTitleBlocks.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <algorithm>
 #include <cmath>

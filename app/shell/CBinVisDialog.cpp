@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CBinVisDialog.h"
 
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

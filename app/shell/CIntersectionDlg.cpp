@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CIntersectionDlg.h"
 
-#include "shell/TagSyncSource.h"
+#include "project/TagSyncSource.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "shell/AppSettings.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CFloatingLegend.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CSplashScreenEx.h"
 #include "shell/CUpdateCheck.h"

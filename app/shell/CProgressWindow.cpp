@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CProgressWindow.h"
 
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 #include <QKeyEvent>
 #include <QLabel>

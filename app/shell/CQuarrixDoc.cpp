@@ -2,11 +2,11 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/ProjectLoadSteps.h"
 
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CProjectLog.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 #include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectDefaults.h"
 
@@ -51,7 +51,6 @@
 std::string CQuarrixDoc::s_strProgramFolder;
 std::string CQuarrixDoc::s_strHelpFile;
 std::string CQuarrixDoc::s_strTempFolder;
-std::string CQuarrixDoc::s_strProjectScript;
 
 namespace {
 
@@ -149,7 +148,7 @@ bool CQuarrixDoc::CompileProjectScript()
     // The calculated fields' compilation: it also decides whether their
     // script functions may run.
     if (!m_script.engine() || ProjectScriptEngine() != m_script.engine())
-        return m_script.CompileMain(s_strProjectScript);
+        return m_script.CompileMain(theProjectScript());
     ::CompileProjectScript();
     return !projectScriptDisabled;
 }
@@ -208,7 +207,7 @@ bool CQuarrixDoc::ReadDefaultScript(const std::filesystem::path& file)
             break;
     }
     if (!text.empty())
-        s_strProjectScript = text;
+        theProjectScript() = text;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/ProjectScript.h"
 #include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectSetupValues.h"
 
@@ -273,7 +274,7 @@ public:
     static const std::string& ProgramFolder() { return s_strProgramFolder; }
     static const std::string& HelpFile() { return s_strHelpFile; }
     static const std::string& TempFolder() { return s_strTempFolder; }
-    static std::string& ProjectScript() { return s_strProjectScript; }
+    static std::string& ProjectScript() { return theProjectScript(); }
     // The document's own script engine, context and module "main"; null
     // when the engine could not be set up. They live as long as the
     // document, so that a document made while another exists can never
@@ -348,6 +349,5 @@ private:
     static std::string s_strProgramFolder;
     static std::string s_strHelpFile;
     static std::string s_strTempFolder;
-    static std::string s_strProjectScript;
     DocumentScriptEngine m_script;
 };

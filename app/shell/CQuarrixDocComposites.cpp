@@ -4,7 +4,7 @@
 
 #include "shell/options/COptionsTaggingDialog.h"
 
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "model/CompositeModel.h"
 #include "objects/EnvelopeSet.h"

@@ -3,8 +3,8 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "shell/CIntersectionDlg.h"
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 #include "shell/options/COptionsDisplayPage.h"
 #include "shell/options/COptionsModelExtents.h"
 #include "shell/options/COptionsProjectExtentsPage.h"

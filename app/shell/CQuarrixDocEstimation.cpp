@@ -3,10 +3,10 @@
 // classification.
 #include "shell/CQuarrixDoc.h"
 
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CProjectLog.h"
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockClassificationRun.h"

@@ -3,7 +3,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "model/BlockModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/CVisibleExtentsDlg.h"
 #include "view/ProcessScene.h"
 

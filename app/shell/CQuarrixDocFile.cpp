@@ -5,11 +5,11 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "shell/AppSettings.h"
-#include "shell/ArchiveCounts.h"
-#include "shell/CColorTable.h"
+#include "project/ArchiveCounts.h"
+#include "project/CColorTable.h"
 #include "shell/CProgressBar.h"
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 #include "shell/ProjectDefaults.h"
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
@@ -376,10 +376,10 @@ void CQuarrixDoc::SerializeScriptAndCookies(platform::CArchive& ar)
     if (storing || version >= kVersionScript) {
         Record("Project Script");
         if (storing) {
-            ar << s_strProjectScript;
+            ar << theProjectScript();
         } else {
-            s_strProjectScript.clear();
-            ar >> s_strProjectScript;
+            theProjectScript().clear();
+            ar >> theProjectScript();
         }
         Record("Script Cookies");
         theCookieStores().Serialize(ar);
@@ -450,18 +450,18 @@ void CQuarrixDoc::RefreshColourDisplays()
 
 std::string CQuarrixDoc::DefaultScriptText()
 {
-    const std::string saved = s_strProjectScript;
-    s_strProjectScript.clear();
+    const std::string saved = theProjectScript();
+    theProjectScript().clear();
     ReadDefaultScript(std::filesystem::path(s_strProgramFolder) / "default.as");
     std::string text;
-    text.swap(s_strProjectScript);
-    s_strProjectScript = saved;
+    text.swap(theProjectScript());
+    theProjectScript() = saved;
     return text;
 }
 
 void CQuarrixDoc::SettleProjectScript(const QString& path)
 {
-    const std::string& script = s_strProjectScript;
+    const std::string& script = theProjectScript();
     const bool own = !script.empty() && script != DefaultScriptText();
     // A file without a script of its own compiles nothing; a script it did
     // not bring keeps the trust it had.

@@ -9,7 +9,7 @@
 #include "shell/options/COptionsLoggingDialog.h"
 #include "shell/options/COptionsStatusPage.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/OACDialog.h"
 #include "shell/ProjectLoadSteps.h"
 

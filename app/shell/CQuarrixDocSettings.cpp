@@ -14,8 +14,8 @@
 #include "shell/options/COptionsTaggingDialog.h"
 #include "shell/options/CSpecGravDialog.h"
 
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 
 #include "model/CEstimateEnvPriorityPage.h"
 #include "model/CEstimateSeamPriorityPage.h"

@@ -2,7 +2,7 @@
 #include "shell/CommandState.h"
 
 #include "model/BlockModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
 

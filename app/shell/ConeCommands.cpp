@@ -8,7 +8,7 @@
 
 #include "model/BlockModel.h"
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "view/CQuarrixView.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ProjectDefaults.h"
 
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "exchange/DxfSet.h"
 #include "exchange/WhittleExportSettings.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ProjectSnapshot.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 #include "shell/ProjectLoadSteps.h"
 
 #include "model/BlockClassification.h"

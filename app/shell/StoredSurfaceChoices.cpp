@@ -7,7 +7,7 @@
 #include "model/CEstimationSettings.h"
 #include "model/ResourceReport.h"
 #include "objects/FigureSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 void ForEachStoredSurfaceChoice(const std::function<void(std::int32_t& surface)>& visit)
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CBinVisDialog.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
 #include "SettingsVersionGuard.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/AppSettings.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CFloatingLegend.h"
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"

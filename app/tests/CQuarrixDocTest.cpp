@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
 
 #include "model/CFormulaDialog.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "model/CookieStores.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CReferenceGridPage.h"
 
 #include <gtest/gtest.h>

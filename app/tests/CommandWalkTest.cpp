@@ -14,7 +14,7 @@
 #include "ModalHelper.h"
 
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"

@@ -6,7 +6,7 @@
 #include "shell/CPromptComboDialog.h"
 #include "shell/CPromptDlg.h"
 #include "shell/OACDialog.h"
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 #include "ModalHelper.h"
 

@@ -2,7 +2,7 @@
 // The View, Import and Export "External Envelope" commands: the manager of
 // the project's envelope set.
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/ProjectLoadSteps.h"

@@ -6,7 +6,7 @@
 
 #include "model/BlockFixture.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/options/CGridSettingsDialog.h"
 
 #include "model/BlockModel.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's help commands and the application's printer set-up.
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CommandIds.h"
 #include "shell/HelpCommands.h"
 #include "view/ViewPicture.h"

@@ -7,7 +7,7 @@
 #include "view/ViewSceneFixture.h"
 
 #include "shell/CQuarrixDoc.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 #include "shell/options/COptionsEnvelopesPage.h"
 #include "shell/options/COptionsFiguresPage.h"
 #include "shell/options/COptionsTaggingDialog.h"

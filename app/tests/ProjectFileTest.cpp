@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CMainFrame.h"
 #include "shell/CProgressBar.h"
 #include "shell/CProjectSetupWizard.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 

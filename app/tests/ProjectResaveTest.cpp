@@ -2,7 +2,7 @@
 // A project opened and saved again with no change writes the same bytes, as
 // often as that is done.
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/ProjectSnapshot.h"
 #include "shell/options/CGridSettingsDialog.h"

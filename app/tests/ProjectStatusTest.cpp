@@ -4,7 +4,7 @@
 #include "shell/options/StatusCounts.h"
 
 #include "shell/CQuarrixDoc.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "ModalHelper.h"
 #include "model/BlockFixture.h"

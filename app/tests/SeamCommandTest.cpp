@@ -7,7 +7,7 @@
 #include "model/RecordChecks.h"
 
 #include "shell/CQuarrixDoc.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "objects/CSeamDefineDialog.h"
 

@@ -2,7 +2,7 @@
 #include "shell/AppSettings.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixApp.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 

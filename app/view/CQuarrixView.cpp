@@ -14,12 +14,12 @@
 #include "objects/PlaneGeometry.h"
 #include "sections/CSectionSet.h"
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
 #include "shell/ProgramIcons.h"
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 

@@ -12,7 +12,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "platform/ClassicFormat.h"

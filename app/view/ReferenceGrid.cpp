@@ -5,7 +5,7 @@
 #include "view/SceneText.h"
 #include "view/ViewSettings.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 

@@ -17,7 +17,7 @@
 #include "sections/SectionCommands.h"
 
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/ProjectLoadSteps.h"

@@ -10,8 +10,8 @@
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
 #include "shell/CBinVisDialog.h"
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 

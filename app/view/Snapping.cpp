@@ -13,7 +13,7 @@
 #include "objects/OutlineDigitizing.h"
 #include "objects/PlaneGeometry.h"
 #include "sections/CSectionSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 

@@ -10,7 +10,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "objects/PlaneGeometry.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/FPoint3D.h"
+#include "project/FPoint3D.h"
 
 #include <cstdint>
 

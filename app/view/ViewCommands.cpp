@@ -9,7 +9,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"

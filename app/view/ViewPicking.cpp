@@ -14,7 +14,7 @@
 #include "objects/PlaneGeometry.h"
 
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 

@@ -8,9 +8,9 @@
 
 #include "model/Block.h"
 #include "model/BlockModel.h"
-#include "shell/CColorTable.h"
-#include "shell/ColorBin.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/ColorBin.h"
+#include "project/CProjectSettings.h"
 
 #include "scene/Scene.h"
 #include "scene/ShellTools.h"

@@ -10,7 +10,7 @@
 
 #include "model/BlockModel.h"
 #include "sections/CSectionSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 

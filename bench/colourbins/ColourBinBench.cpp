@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Colour-bin lookups run once per block and composite whenever the model is
 // reprocessed; the table record is read and written with every project.
-#include "shell/BinVariableSource.h"
-#include "shell/CColorTable.h"
+#include "project/BinVariableSource.h"
+#include "project/CColorTable.h"
 
 #include "platform/CArchive.h"
 

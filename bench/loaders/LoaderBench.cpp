@@ -24,7 +24,7 @@
 #include "shell/loaders/CompositeLoader.h"
 #include "shell/loaders/QtLoaderUi.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"

@@ -27,7 +27,7 @@
 #include "model/RowPipeline.h"
 
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "BenchTargets.h"
 #include "MachineLoad.h"

@@ -25,7 +25,7 @@
 
 #include "scene/Scene.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 

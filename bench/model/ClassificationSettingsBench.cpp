@@ -19,7 +19,7 @@
 #include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "estimation/Fingerprint.h"
 

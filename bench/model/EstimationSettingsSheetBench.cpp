@@ -17,7 +17,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "platform/CArchive.h"
 

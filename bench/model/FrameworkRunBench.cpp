@@ -16,7 +16,7 @@
 #include "model/FrameworkWriteBack.h"
 
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "domain/estimation/GeoKrigingThreaded.h"

@@ -44,7 +44,7 @@
 #include "model/SampleSearch.h"
 
 #include "objects/SeamSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "domain/estimation/GeoEstimationByScript.h"

@@ -23,7 +23,7 @@
 #include "view/GeoEnvelopesSetDisplayPeer.h"
 #include "view/ProcessScene.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"

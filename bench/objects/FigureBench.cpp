@@ -27,7 +27,7 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

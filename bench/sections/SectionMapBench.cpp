@@ -16,8 +16,8 @@
 #include "sections/MapProfileDef.h"
 #include "sections/SectionMapGenerator.h"
 #include "sections/SectionMapWriter.h"
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include <benchmark/benchmark.h>
 

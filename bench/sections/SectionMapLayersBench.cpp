@@ -22,8 +22,8 @@
 #include "sections/PlotFilePainter.h"
 #include "sections/SectionMapGenerator.h"
 #include "sections/SectionMapWriter.h"
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include <QImage>
 #include <QPainter>

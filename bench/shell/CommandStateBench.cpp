@@ -13,7 +13,7 @@
 #include "OffscreenApplication.h"
 
 #include "shell/CMainFrame.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandState.h"
 #include "shell/options/COptionsSearchTable.h"

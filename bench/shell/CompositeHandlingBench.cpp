@@ -27,7 +27,7 @@
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "shell/CQuarrixDoc.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

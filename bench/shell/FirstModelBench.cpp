@@ -17,7 +17,7 @@
 #include "model/ExportFixture.h"
 #include "ResidentMemory.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/EstimatorSheets.h"

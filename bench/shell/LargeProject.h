@@ -7,7 +7,7 @@
 
 #include "BenchModelParts.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"

@@ -11,8 +11,8 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "sections/CSectionSet.h"
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 #include "shell/ProjectLoadSteps.h"
 
 #include "scene/Scene.h"

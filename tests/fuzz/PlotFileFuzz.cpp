@@ -13,7 +13,7 @@
 #include "sections/MapProfileDef.h"
 #include "sections/PlotFilePainter.h"
 #include "sections/SectionMapWriter.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/ViewSettings.h"
 
 #include <QImage>

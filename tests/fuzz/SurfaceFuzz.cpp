@@ -8,7 +8,7 @@
 
 #include "model/BlockModel.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"
 #include "shell/loaders/SurfaceLoader.h"

@@ -2,7 +2,7 @@
 #include "exchange/export/CAsciiFormatPage.h"
 
 #include "platform/DataExchange.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

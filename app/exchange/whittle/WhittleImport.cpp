@@ -13,7 +13,7 @@
 #include "model/FrameworkProgress.h"
 #include "objects/SurfaceSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 #include "domain/framework/GeoProgressBlock.h"

@@ -4,7 +4,7 @@
 #include "sections/profilesheet/MapPageControls.h"
 
 #include "objects/EnvelopeSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

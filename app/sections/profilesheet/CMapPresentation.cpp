@@ -3,7 +3,7 @@
 
 #include "sections/profilesheet/MapPageControls.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 #include "sections/profilesheet/MapPageControls.h"
 
 #include "dialogs/ValidationMessage.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
 namespace mappage {
 

@@ -5,7 +5,7 @@
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "model/Block.h"
 #include "model/BlockClassification.h"

@@ -3,7 +3,7 @@
 
 #include "shell/loaders/ColumnSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"

@@ -4,8 +4,8 @@
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
 
-#include "shell/CProjectSettings.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CProjectSettings.h"
+#include "project/CompositeTagSet.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"

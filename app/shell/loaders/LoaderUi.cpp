@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/LoaderUi.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 namespace {
 

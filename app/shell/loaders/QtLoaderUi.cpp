@@ -4,7 +4,7 @@
 #include "shell/loaders/CFileFormat.h"
 #include "shell/loaders/CLoadBlocksPage.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 #include "shell/CProgressTextDlg.h"
 
 #include "exchange/CDialogRotationParams.h"

@@ -4,7 +4,7 @@
 #include "shell/loaders/FixedColumns.h"
 #include "shell/loaders/LoaderUi.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"

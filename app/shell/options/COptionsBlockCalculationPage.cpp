@@ -4,7 +4,7 @@
 #include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/options/OptionPageLists.h"
 
 #include <QCheckBox>

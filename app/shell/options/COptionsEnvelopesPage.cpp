@@ -6,7 +6,7 @@
 
 #include "model/PageControls.h"
 #include "objects/EnvelopeSet.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 #include "view/CStaticColorControl.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"

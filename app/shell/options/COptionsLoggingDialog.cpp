@@ -2,7 +2,7 @@
 #include "shell/options/COptionsLoggingDialog.h"
 
 #include "shell/CProjectLog.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsModelExtents.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
 #include "view/CVisibleExtentsDlg.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/COptionsSearchTable.h"
 
-#include "shell/BinVariableSource.h"
-#include "shell/CProjectSettings.h"
+#include "project/BinVariableSource.h"
+#include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
 #include "view/CStaticColorControl.h"

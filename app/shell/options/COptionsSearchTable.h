@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
 #include "propsheet/CPropertyPage.h"
 

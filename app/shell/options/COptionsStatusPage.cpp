@@ -3,7 +3,7 @@
 
 #include "shell/options/StatusCounts.h"
 
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"

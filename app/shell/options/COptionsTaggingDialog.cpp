@@ -8,7 +8,7 @@
 #include "model/PageControls.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
-#include "shell/TagSyncSource.h"
+#include "project/TagSyncSource.h"
 
 #include <QHeaderView>
 #include <QPushButton>

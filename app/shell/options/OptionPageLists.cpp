@@ -4,7 +4,7 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "objects/CFigureModifyDialog.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include <QComboBox>
 #include <QPushButton>

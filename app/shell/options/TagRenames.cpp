@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/options/TagRenames.h"
 
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 void RenameObjectTag(CompositeTagSet& tags, std::int32_t kind, const std::string& oldName, const std::string& newName)
 {

@@ -15,7 +15,7 @@
 #include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "../ModalHelper.h"
 #include "ExchangeCollections.h"

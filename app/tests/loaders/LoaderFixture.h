@@ -4,7 +4,7 @@
 #include "ScriptedLoaderUi.h"
 #include "../model/BlockFixture.h"
 
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "flatfile/FlatFilePrompts.h"
 

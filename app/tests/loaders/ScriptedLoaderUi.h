@@ -3,7 +3,7 @@
 
 #include "shell/loaders/LoaderUi.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include "flatfile/GeoUserFlatFile.h"
 

@@ -14,8 +14,8 @@
 #include "objects/SurfaceSet.h"
 #include "view/ViewSettings.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include <gtest/gtest.h>
 

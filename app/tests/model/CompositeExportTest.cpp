@@ -3,7 +3,7 @@
 #include "ExportFixture.h"
 
 #include "model/ModelSources.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include "tests/RecordingPrompts.h"
 

@@ -3,8 +3,8 @@
 #include "model/Composite.h"
 #include "model/CompositeModel.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 
 #include "../ByteFixture.h"
 #include "../SettingsVersionGuard.h"

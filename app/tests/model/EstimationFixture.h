@@ -9,8 +9,8 @@
 #include "model/RowPipeline.h"
 #include "model/RunProgress.h"
 
-#include "shell/CompositeTagSet.h"
-#include "shell/UserBreak.h"
+#include "project/CompositeTagSet.h"
+#include "project/UserBreak.h"
 
 #include <QTemporaryDir>
 

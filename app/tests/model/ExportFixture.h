@@ -3,7 +3,7 @@
 
 #include "model/ExportPrompts.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include "columnview/GeoFlatEditor.h"
 #include "flatfile/FlatFileWriter.h"

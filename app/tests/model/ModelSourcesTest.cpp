@@ -3,9 +3,9 @@
 
 #include "model/ModelSources.h"
 
-#include "shell/BinVariableSource.h"
-#include "shell/ProjectExtentsSource.h"
-#include "shell/TagSyncSource.h"
+#include "project/BinVariableSource.h"
+#include "project/ProjectExtentsSource.h"
+#include "project/TagSyncSource.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "model/CompositeModel.h"
 #include "model/ResourceReport.h"
 
-#include "shell/CColorTable.h"
-#include "shell/CProjectSettings.h"
+#include "project/CColorTable.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "../ModalHelper.h"

@@ -3,7 +3,7 @@
 #include "model/RunProgress.h"
 
 #include "shell/CProgressBar.h"
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "objects/ConeDataset.h"
 #include "objects/ConeSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
 
 #include "FileSizeLimit.h"

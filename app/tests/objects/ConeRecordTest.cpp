@@ -7,7 +7,7 @@
 
 #include "model/CompositeModel.h"
 #include "model/ModelSources.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "view/PickFilter.h"
 #include "view/SliceBarActions.h"
 

@@ -5,7 +5,7 @@
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include "FileSizeLimit.h"
 

@@ -5,7 +5,7 @@
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
 
 #include "FileSizeLimit.h"

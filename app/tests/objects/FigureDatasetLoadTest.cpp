@@ -9,7 +9,7 @@
 #include "objects/FigureDataset.h"
 #include "objects/FigureSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

@@ -7,7 +7,7 @@
 #include "objects/CEnvelopePropertiesDialog.h"
 #include "objects/FigureSet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "view/CStaticColorControl.h"
 

@@ -18,7 +18,7 @@
 #include "scene/Scene.h"
 
 #include "shell/CProjectLog.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 
 #include <gtest/gtest.h>

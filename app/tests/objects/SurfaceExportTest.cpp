@@ -7,7 +7,7 @@
 #include "objects/SurfaceSet.h"
 #include "objects/SurfaceStd.h"
 
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 #include "shell/loaders/LoadResult.h"
 
 #include <gtest/gtest.h>

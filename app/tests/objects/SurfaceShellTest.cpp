@@ -2,7 +2,7 @@
 #include "objects/SurfaceSet.h"
 
 #include "model/BlockModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 

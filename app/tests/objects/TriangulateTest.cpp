@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/Triangulate.h"
 
-#include "shell/CPoint3D.h"
+#include "project/CPoint3D.h"
 
 #include <gtest/gtest.h>
 

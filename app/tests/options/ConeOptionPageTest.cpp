@@ -5,7 +5,7 @@
 #include "../view/SceneItems.h"
 
 #include "model/ModelSources.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/options/COptionsConePage.h"
 #include "view/CStaticColorControl.h"
 

@@ -17,9 +17,9 @@
 #include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 #include "view/CStaticColorControl.h"
 
 #include "platform/DataExchange.h"

@@ -6,7 +6,7 @@
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
 #include <string>
 #include <vector>

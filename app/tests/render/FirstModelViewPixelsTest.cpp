@@ -5,7 +5,7 @@
 #include "../FirstModelAnswers.h"
 #include "../FirstModelRoad.h"
 
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CFloatingLegend.h"
 #include "shell/CommandIds.h"
 #include "view/CQuarrixView.h"

@@ -14,7 +14,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
 #include "shell/ProjectLoadSteps.h"

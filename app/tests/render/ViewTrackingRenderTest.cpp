@@ -6,7 +6,7 @@
 #include "../FirstModelRoad.h"
 
 #include "model/BlockModel.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CommandIds.h"
 #include "view/CQuarrixView.h"
 #include "view/ProcessScene.h"

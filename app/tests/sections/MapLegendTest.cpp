@@ -3,7 +3,7 @@
 
 #include "model/CompositeModel.h"
 #include "sections/MapProfileDef.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
 #include "PlotDecoder.h"
 

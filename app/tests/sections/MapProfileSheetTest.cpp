@@ -6,7 +6,7 @@
 #include "sections/CGenMapProfiles.h"
 #include "sections/profilesheet/CMapProfileSheet.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 #include "shell/CPromptDlg.h"
 
 #include <QCheckBox>

@@ -10,8 +10,8 @@
 #include "model/BlockModel.h"
 #include "sections/CSectionSet.h"
 #include "sections/MapProfileDef.h"
-#include "shell/CProjectSettings.h"
-#include "shell/UserBreak.h"
+#include "project/CProjectSettings.h"
+#include "project/UserBreak.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "sections/MapProfileDef.h"
 #include "sections/MapTitleBlocks.h"
 #include "sections/PlotFilePainter.h"
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "PlotDecoder.h"
 

@@ -19,7 +19,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "../ModalHelper.h"
 #include "SceneItems.h"
 
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"

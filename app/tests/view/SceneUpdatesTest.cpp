@@ -7,7 +7,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 #include "objects/SurfaceSet.h"
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
 #include <algorithm>
 #include <cmath>

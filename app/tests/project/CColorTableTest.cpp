@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/BinVariableSource.h"
-#include "shell/CColorTable.h"
+#include "project/BinVariableSource.h"
+#include "project/CColorTable.h"
 
-#include "ByteFixture.h"
-#include "SettingsVersionGuard.h"
+#include "../ByteFixture.h"
+#include "../SettingsVersionGuard.h"
 #include "platform/CArchive.h"
 #include "platform/CodePage1252.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CompositeTagSet.h"
-#include "shell/TagSyncSource.h"
+#include "project/CompositeTagSet.h"
+#include "project/TagSyncSource.h"
 
-#include "ByteFixture.h"
+#include "../ByteFixture.h"
 #include "platform/CArchive.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
-#include "shell/ArchiveCounts.h"
-#include "shell/ProjectExtentsSource.h"
+#include "project/ArchiveCounts.h"
+#include "project/ProjectExtentsSource.h"
 
 #include "platform/CArchive.h"
 

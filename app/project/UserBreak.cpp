@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/UserBreak.h"
+#include "project/UserBreak.h"
 
 std::int32_t g_bUserBreak = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/Tag.h"
+#include "project/Tag.h"
 
 #include "platform/CArchive.h"
 

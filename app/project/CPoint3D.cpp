@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CPoint3D.h"
+#include "project/CPoint3D.h"
 
 #include "platform/CArchive.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CompositeTagSet.h"
+#include "project/CompositeTagSet.h"
 
-#include "shell/ArchiveCounts.h"
-#include "shell/TagSyncSource.h"
+#include "project/ArchiveCounts.h"
+#include "project/TagSyncSource.h"
 
 #include "platform/CArchive.h"
 

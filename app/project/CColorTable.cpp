@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CColorTable.h"
+#include "project/CColorTable.h"
 
-#include "shell/BinVariableSource.h"
-#include "shell/CProjectSettings.h"
+#include "project/BinVariableSource.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 #include "platform/CodePage1252.h"

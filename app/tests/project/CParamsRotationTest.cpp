@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
-#include "ByteFixture.h"
+#include "../ByteFixture.h"
 #include "platform/CArchive.h"
 
 #include <gtest/gtest.h>

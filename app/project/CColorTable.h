@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/ColorBin.h"
+#include "project/ColorBin.h"
 
 #include <array>
 #include <cstdint>

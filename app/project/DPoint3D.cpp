@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/DPoint3D.h"
+#include "project/DPoint3D.h"
 
 #include "platform/CArchive.h"
 

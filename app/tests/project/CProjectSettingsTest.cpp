@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CProjectSettings.h"
-#include "shell/ProjectExtentsSource.h"
+#include "project/CProjectSettings.h"
+#include "project/ProjectExtentsSource.h"
 
-#include "ByteFixture.h"
+#include "../ByteFixture.h"
 #include "platform/CArchive.h"
 
 #include <gtest/gtest.h>

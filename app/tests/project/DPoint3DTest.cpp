@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CPoint3D.h"
-#include "shell/DPoint3D.h"
-#include "shell/FPoint3D.h"
+#include "project/CPoint3D.h"
+#include "project/DPoint3D.h"
+#include "project/FPoint3D.h"
 
-#include "ByteFixture.h"
+#include "../ByteFixture.h"
 #include "platform/CArchive.h"
 
 #include <gtest/gtest.h>

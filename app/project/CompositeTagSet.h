@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/Tag.h"
+#include "project/Tag.h"
 
 #include <array>
 #include <cstdint>

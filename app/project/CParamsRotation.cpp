@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/CParamsRotation.h"
+#include "project/CParamsRotation.h"
 
 #include "platform/CArchive.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ColorBin.h"
+#include "project/ColorBin.h"
 
-#include "shell/CProjectSettings.h"
+#include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
 #include "platform/CodePage1252.h"

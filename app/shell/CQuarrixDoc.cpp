@@ -235,30 +235,10 @@ void CQuarrixDoc::ProjectSetup()
 
     OnNewDocument();
     SetTitle(QStringLiteral("[Untitled]"));
-    ReadDefaultScript();
 
-    theProjectSettings().Reset();
-    theViewSettings().Reset();
-    theCompositeModel().Reset();
-    theCompositeModel().compiledFormulas.clear();
-    theBlockModel().Reset();
-    theEnvelopeSet().Reset();
-    theSurfaceSet().Reset();
-    theColorTable().Reset();
-    theSectionSet().Reset();
-    theSeamSet().Reset();
-    theCompositeTags().Reset();
-    theFigureSet().Reset();
-    theConeSet().Reset();
-    theResourceReport().Reset();
-    theClassificationSettings().Clear();
-    theEstimationSettings().Reset();
-    ResetSectionMapChoices();
-    // No project's cookies may land in another's file.
-    theCookieStores().Clear();
-    // Nor its solids, estimator settings, DXF objects, Whittle settings or
-    // map profiles into another project.
-    ResetProjectExtras();
+    // Every part of the project, the script from "default.as" among them:
+    // nothing of the project before may show or land in this one's file.
+    ResetProjectParts(*this);
     // A new project holds no embedded items and runs the default script.
     m_strItemBytes.assign(4, '\0');
     m_keptStorage = {};

@@ -2,35 +2,24 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/ProjectLoadSteps.h"
 
-#include "project/CColorTable.h"
 #include "shell/CProjectLog.h"
 #include "project/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
-#include "project/CompositeTagSet.h"
 #include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectDefaults.h"
 
-#include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/BlockScriptFunctions.h"
-#include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
-#include "model/CookieStores.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
-#include "model/ResourceReport.h"
 #include "model/VariableEdits.h"
 
 #include "objects/ConeSet.h"
-#include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
-#include "objects/SeamSet.h"
-#include "objects/SurfaceSet.h"
 
 #include "sections/CSectionSet.h"
-
-#include "view/ViewSettings.h"
 
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
 

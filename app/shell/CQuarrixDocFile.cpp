@@ -5,44 +5,26 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "shell/AppSettings.h"
-#include "project/ArchiveCounts.h"
 #include "project/CColorTable.h"
 #include "shell/CProgressBar.h"
 #include "project/CProjectSettings.h"
-#include "project/CompositeTagSet.h"
 #include "shell/ProjectDefaults.h"
+#include "shell/ProjectParts.h"
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 
-#include "model/Block.h"
-#include "model/BlockClassification.h"
 #include "model/BlockModel.h"
-#include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
-#include "model/CompositeModel.h"
-#include "model/CookieStores.h"
 #include "model/FrameworkObjects.h"
-#include "model/ResourceReport.h"
 
-#include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
-#include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-
-#include "sections/CSectionSet.h"
-#include "sections/MapProfileDef.h"
-
-#include "exchange/DxfSet.h"
-#include "exchange/WhittleExportSettings.h"
 
 #include "view/ViewSettings.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/estimation/GeoClassificationByScript.h"
-#include "domain/estimation/GeoEstimationByScript.h"
-#include "domain/estimation/GeoKrigingThreaded.h"
 
 #include "platform/CArchive.h"
 #include "platform/CompoundFile.h"

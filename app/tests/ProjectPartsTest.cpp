@@ -5,6 +5,7 @@
 #include "project/ProjectScript.h"
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixDoc.h"
+#include "shell/ProjectParts.h"
 #include "shell/ProjectSnapshot.h"
 
 #include "model/BlockClassification.h"
@@ -34,6 +35,7 @@
 #include "domain/estimation/GeoEstimationByScript.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
 
+#include "platform/CArchive.h"
 #include "platform/CompoundFile.h"
 
 #include "ModalHelper.h"
@@ -58,6 +60,54 @@ std::string binaryForm(GeoStream& object)
     std::string form = object.getStream();
     object.setSerialMode(mode);
     return form;
+}
+
+// A part of the test's own at the end of the list while it lives: one
+// number, stored with its complement so that a record cut between the two
+// fails after the number was read.
+class AddedPart {
+public:
+    AddedPart()
+    {
+        ProjectParts().push_back({
+            .name = "Test Part",
+            .reset = [this](CQuarrixDoc&) { value = 7; },
+            .record = "Test Part",
+            .serialize =
+                [this](ProjectRecord& r) {
+                    if (r.storing()) {
+                        r.ar << value << ~value;
+                        return;
+                    }
+                    std::int32_t check = 0;
+                    r.ar >> value >> check;
+                },
+            .snapshot = [this](CQuarrixDoc*) { return std::make_unique<Kept>(value); },
+        });
+    }
+    ~AddedPart() { ProjectParts().pop_back(); }
+    AddedPart(const AddedPart&) = delete;
+    AddedPart& operator=(const AddedPart&) = delete;
+
+    std::int32_t value = 0;
+
+private:
+    class Kept : public ProjectPartSnapshot {
+    public:
+        explicit Kept(std::int32_t& value) : m_value(value), m_kept(value) {}
+        void Restore() override { m_value = m_kept; }
+
+    private:
+        std::int32_t& m_value;
+        std::int32_t m_kept;
+    };
+};
+
+std::string le32(std::int32_t v)
+{
+    platform::CArchive out;
+    out << v;
+    return out.buffer();
 }
 
 template <typename T>
@@ -93,11 +143,15 @@ protected:
         EXPECT_FALSE(doc.OnOpenDocument(QString::fromStdString(file.string())));
         EXPECT_EQ(answers.messages.size(), 1);
     }
+    std::string Contents(const std::filesystem::path& file) const
+    {
+        return platform::readCompoundFile(file).streams.at(platform::kContentsStreamName);
+    }
     std::filesystem::path path(const char* name) const
     {
         return std::filesystem::path(dir.path().toStdString()) / name;
     }
-    // The project as saved now, cut short in its last record.
+    // The project as saved now, cut short by that many bytes.
     std::filesystem::path SaveCutShort(std::size_t cut)
     {
         const std::filesystem::path good = path("good.qrd");
@@ -216,4 +270,35 @@ TEST_F(ProjectPartsTest, everyPartIsResetByNewAndPutBackAfterAFailedOpen)
         New();
         EXPECT_EQ(c.changed(), !c.newResets);
     }
+}
+
+TEST_F(ProjectPartsTest, anAddedPartIsResetByNewSavedInItsRecordAndPutBackAfterAFailedOpen)
+{
+    AddedPart part;
+    part.value = 42;
+    New();
+    EXPECT_EQ(part.value, 7);
+
+    // Its record follows the script cookies, before the embedded items (none
+    // in a new project).
+    part.value = 1234;
+    const std::filesystem::path saved = path("saved.qrd");
+    ASSERT_TRUE(doc.OnSaveDocument(QString::fromStdString(saved.string())));
+    const std::string contents = Contents(saved);
+    ASSERT_GT(contents.size(), 28u);
+    EXPECT_EQ(contents.substr(contents.size() - 28), std::string(16, '\0') + le32(1234) + le32(~1234) +
+                                                         std::string(4, '\0'));
+    part.value = 5;
+    ASSERT_TRUE(doc.OnOpenDocument(QString::fromStdString(saved.string())));
+    EXPECT_EQ(part.value, 1234);
+
+    // Cut between the number and its complement: the number was read over
+    // the part when the reading failed.
+    const std::filesystem::path bad = SaveCutShort(8);
+    part.value = 5;
+    ModalAnswerer answers;
+    EXPECT_FALSE(doc.OnOpenDocument(QString::fromStdString(bad.string())));
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().contains(QStringLiteral("\"Test Part\""))) << answers.messages.first().toStdString();
+    EXPECT_EQ(part.value, 5);
 }

@@ -210,13 +210,6 @@ ProjectPart framework(const char* record, std::int32_t since, T& (*object)(), vo
     };
 }
 
-// The project's envelope set is always stored in the binary form.
-void resetEnvelopesSetBinary()
-{
-    theGeoEnvelopesSet().setSerialMode(GEO_SERIAL_BINARY);
-    ResetGeoEnvelopesSet();
-}
-
 void serializeProjectSettings(ProjectRecord& r)
 {
     CProjectSettings& ps = theProjectSettings();
@@ -292,12 +285,17 @@ void tagsOfOlderFile(ProjectRecord&)
 
 std::vector<ProjectPart> makeParts()
 {
+    // The project's envelope set is put in the binary form wherever its
+    // record is, or would be.
     ProjectPart envelopesSet = framework("Envelope Set", kVersionEnvelopesSet, theGeoEnvelopesSet, ResetGeoEnvelopesSet);
-    envelopesSet.serialize = [read = envelopesSet.serialize](ProjectRecord& r) {
-        theGeoEnvelopesSet().setSerialMode(GEO_SERIAL_BINARY);
-        read(r);
+    auto binary = [](const ProjectPart::Serialize& then) {
+        return [then](ProjectRecord& r) {
+            theGeoEnvelopesSet().setSerialMode(GEO_SERIAL_BINARY);
+            then(r);
+        };
     };
-    envelopesSet.older = [](ProjectRecord&) { resetEnvelopesSetBinary(); };
+    envelopesSet.serialize = binary(envelopesSet.serialize);
+    envelopesSet.older = binary(envelopesSet.older);
 
     return {
         {

@@ -11,7 +11,6 @@
 
 #include "platform/CArchive.h"
 
-#include <array>
 #include <map>
 #include <sstream>
 #include <typeindex>
@@ -63,11 +62,16 @@ void ResetToDefaults(GeoObject& object)
     object.setSerialMode(mode);
 }
 
-void ResetFrameworkObjects()
+void ResetGeoEnvelopesSet()
 {
     GeoEnvelopesSet& set = theGeoEnvelopesSet();
     set.clear();
     ResetToDefaults(set);
+}
+
+void ResetFrameworkObjects()
+{
+    ResetGeoEnvelopesSet();
     ResetToDefaults(theKrigingObject());
     ResetToDefaults(theEstimationByScript());
     ResetToDefaults(theClassificationByScript());
@@ -100,37 +104,19 @@ void SerializeFrameworkObject(platform::CArchive& ar, GeoStream& object)
                                           "the object's bytes do not hold an object of its kind");
 }
 
-struct FrameworkObjectsSnapshot::State {
-    std::array<GeoStream*, 4> objects{&theGeoEnvelopesSet(), &theKrigingObject(), &theEstimationByScript(),
-                                      &theClassificationByScript()};
-    std::array<std::int32_t, 4> modes{};
-    std::array<std::string, 4> bytes;
-};
-
-FrameworkObjectsSnapshot::FrameworkObjectsSnapshot() : m_state(std::make_unique<State>())
+FrameworkObjectSnapshot::FrameworkObjectSnapshot(GeoStream& object)
+    : m_object(object), m_mode(object.getSerialMode())
 {
-    State& s = *m_state;
-    for (std::size_t i = 0; i < s.objects.size(); ++i) {
-        s.modes[i] = s.objects[i]->getSerialMode();
-        s.objects[i]->setSerialMode(GEO_SERIAL_BINARY);
-        s.bytes[i] = s.objects[i]->getStream();
-        s.objects[i]->setSerialMode(s.modes[i]);
-    }
+    m_object.setSerialMode(GEO_SERIAL_BINARY);
+    m_bytes = m_object.getStream();
+    m_object.setSerialMode(m_mode);
 }
 
-FrameworkObjectsSnapshot::~FrameworkObjectsSnapshot() = default;
-
-void FrameworkObjectsSnapshot::Restore()
+void FrameworkObjectSnapshot::Restore()
 {
-    if (!m_state)
-        return;
-    State& s = *m_state;
-    for (std::size_t i = 0; i < s.objects.size(); ++i) {
-        s.objects[i]->setSerialMode(GEO_SERIAL_BINARY);
-        s.objects[i]->setStream(s.bytes[i]);
-        s.objects[i]->setSerialMode(s.modes[i]);
-    }
-    m_state.reset();
+    m_object.setSerialMode(GEO_SERIAL_BINARY);
+    m_object.setStream(m_bytes);
+    m_object.setSerialMode(m_mode);
 }
 
 void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t selected, const std::string& name)

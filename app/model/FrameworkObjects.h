@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 struct FrameworkEnvelopeChoice;
@@ -34,6 +33,9 @@ void PointFrameworkEnvelope(FrameworkEnvelopeChoice& choice, std::uint8_t select
 void ResetToDefaults(GeoObject& object);
 
 
+// The project's envelope set emptied and at the defaults of a new set.
+void ResetGeoEnvelopesSet();
+
 // The project's envelope set emptied and the four objects at their defaults:
 // a new project, and a project file without their records, start so.
 void ResetFrameworkObjects();
@@ -44,18 +46,18 @@ void ResetFrameworkObjects();
 // archive's error instead of leaving the object half read unnoticed.
 void SerializeFrameworkObject(platform::CArchive& ar, GeoStream& object);
 
-// The stored form of the four objects, kept while a project is read so that
-// a project that cannot be read puts them back as they were.
-class FrameworkObjectsSnapshot {
+// The stored form of one of the objects, kept while a project is read so
+// that a project that cannot be read puts it back as it was.
+class FrameworkObjectSnapshot {
 public:
-    FrameworkObjectsSnapshot();
-    ~FrameworkObjectsSnapshot();
-    FrameworkObjectsSnapshot(const FrameworkObjectsSnapshot&) = delete;
-    FrameworkObjectsSnapshot& operator=(const FrameworkObjectsSnapshot&) = delete;
+    explicit FrameworkObjectSnapshot(GeoStream& object);
+    FrameworkObjectSnapshot(const FrameworkObjectSnapshot&) = delete;
+    FrameworkObjectSnapshot& operator=(const FrameworkObjectSnapshot&) = delete;
 
     void Restore();
 
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    GeoStream& m_object;
+    std::int32_t m_mode = 0;
+    std::string m_bytes;
 };

@@ -2,35 +2,24 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/ProjectLoadSteps.h"
 
-#include "project/CColorTable.h"
 #include "shell/CProjectLog.h"
 #include "project/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
-#include "project/CompositeTagSet.h"
 #include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectDefaults.h"
 
-#include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/BlockScriptFunctions.h"
-#include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
-#include "model/CookieStores.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
-#include "model/ResourceReport.h"
 #include "model/VariableEdits.h"
 
 #include "objects/ConeSet.h"
-#include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
-#include "objects/SeamSet.h"
-#include "objects/SurfaceSet.h"
 
 #include "sections/CSectionSet.h"
-
-#include "view/ViewSettings.h"
 
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
 
@@ -235,30 +224,10 @@ void CQuarrixDoc::ProjectSetup()
 
     OnNewDocument();
     SetTitle(QStringLiteral("[Untitled]"));
-    ReadDefaultScript();
 
-    theProjectSettings().Reset();
-    theViewSettings().Reset();
-    theCompositeModel().Reset();
-    theCompositeModel().compiledFormulas.clear();
-    theBlockModel().Reset();
-    theEnvelopeSet().Reset();
-    theSurfaceSet().Reset();
-    theColorTable().Reset();
-    theSectionSet().Reset();
-    theSeamSet().Reset();
-    theCompositeTags().Reset();
-    theFigureSet().Reset();
-    theConeSet().Reset();
-    theResourceReport().Reset();
-    theClassificationSettings().Clear();
-    theEstimationSettings().Reset();
-    ResetSectionMapChoices();
-    // No project's cookies may land in another's file.
-    theCookieStores().Clear();
-    // Nor its solids, estimator settings, DXF objects, Whittle settings or
-    // map profiles into another project.
-    ResetProjectExtras();
+    // Every part of the project, the script from "default.as" among them:
+    // nothing of the project before may show or land in this one's file.
+    ResetProjectParts(*this);
     // A new project holds no embedded items and runs the default script.
     m_strItemBytes.assign(4, '\0');
     m_keptStorage = {};

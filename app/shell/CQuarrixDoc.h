@@ -329,9 +329,6 @@ private:
     // The record that is read or written next, for messages.
     void Record(const char* name) { m_strRecord = name; }
     // Steps of the sequence.
-    void SerializeFrameworkObjects(platform::CArchive& ar);
-    void SerializeScriptAndCookies(platform::CArchive& ar);
-    void SerializeSectionMaps(platform::CArchive& ar);
     void RefreshAfterObjects();
     void RebuildAfterBlocks();
     void FixSurfaceIndices();

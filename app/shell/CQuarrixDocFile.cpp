@@ -5,44 +5,26 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "shell/AppSettings.h"
-#include "project/ArchiveCounts.h"
 #include "project/CColorTable.h"
 #include "shell/CProgressBar.h"
 #include "project/CProjectSettings.h"
-#include "project/CompositeTagSet.h"
 #include "shell/ProjectDefaults.h"
+#include "shell/ProjectParts.h"
 #include "shell/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 
-#include "model/Block.h"
-#include "model/BlockClassification.h"
 #include "model/BlockModel.h"
-#include "model/CEstimationSettings.h"
 #include "model/CalculatedField.h"
-#include "model/CompositeModel.h"
-#include "model/CookieStores.h"
 #include "model/FrameworkObjects.h"
-#include "model/ResourceReport.h"
 
-#include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
-#include "objects/FigureSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-
-#include "sections/CSectionSet.h"
-#include "sections/MapProfileDef.h"
-
-#include "exchange/DxfSet.h"
-#include "exchange/WhittleExportSettings.h"
 
 #include "view/ViewSettings.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/estimation/GeoClassificationByScript.h"
-#include "domain/estimation/GeoEstimationByScript.h"
-#include "domain/estimation/GeoKrigingThreaded.h"
 
 #include "platform/CArchive.h"
 #include "platform/CompoundFile.h"
@@ -65,20 +47,7 @@
 namespace {
 
 constexpr std::int32_t kVersion = CProjectSettings::kCurrentFileVersion;
-constexpr std::int32_t kVersionMapProfiles = 527;
-constexpr std::int32_t kVersionMapMemory = 529;
-constexpr std::int32_t kVersionMapChoices = 534;
-constexpr std::int32_t kVersionWhittle = 1052;
-constexpr std::int32_t kVersionTags = 1054;
-constexpr std::int32_t kVersionMapExtra = 1057;
-constexpr std::int32_t kVersionCones = 1064;
-constexpr std::int32_t kVersionEnvelopesSet = 1090;
 constexpr std::int32_t kVersionScript = 1095;
-
-// The smallest map profile of the counted layout: empty names and lists,
-// the numbers of the oldest parts.
-constexpr std::size_t kMinProfileBytes = 1 + 4 + (4 + 1 + 4 + 4 + 4 + 4 + 4 + 1) + (8 + 6 * 4 + 8 + 2 * 4 + 8 + 2 * 4) +
-                                         (3 * 8 + 6 + 3 * 8 + 3 * 4) + (6 * 8 + 4);
 
 const char* const kTrustSection = "Trusted Project Scripts";
 
@@ -175,116 +144,70 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
         ps.m_nFileVersion = kVersion;
         ar << ps.m_nFileVersion;
     } else {
-        ReadDefaultScript();
+        // The records an older file does not carry start from the
+        // defaults, never from the project before.
+        ResetPartsForReading(*this, ProjectPartReading::ResetFirst);
         m_bObjectSelected = 0;
         ar >> ps.m_nFileVersion;
     }
     // A newer file is read with the newest layout this program knows.
     const std::int32_t version = ps.m_nFileVersion;
 
-    progress.Text("Saving Project Settings", "Loading Project Settings");
-    Record("Project Settings");
-    ps.Serialize(ar);
-    // A project saved with its origin set keeps it: the scene is drawn
-    // around the same point, and saving again writes the same bytes. Only
-    // a file without one takes the centre of its extents.
-    if (ps.m_bOriginSet != 1 || ps.m_ptOrigin[0] == CProjectSettings::kEmptyMax)
-        for (int axis = 0; axis < 3; ++axis)
-            ps.m_ptOrigin[axis] = (ps.m_ptMin[axis] + ps.m_ptMax[axis]) * 0.5;
-    ps.m_bOriginSet = 1;
-    Record("Estimation Settings");
-    theEstimationSettings().Serialize(ar);
-    Record("Classification Settings");
-    theClassificationSettings().Serialize(ar);
-    progress.Step();
-
-    if (!storing) {
-        theViewSettings().sceneInitialised = 0;
-        GetProjectLoadSteps().InitializeScene();
+    // The parts' records in the file's order, each group of them with its
+    // text in the progress window.
+    const ProjectRecordGroup* group = nullptr;
+    auto endGroup = [&] {
+        if (!group || !group->saving)
+            return;
         progress.Step();
+        if (storing)
+            return;
+        switch (group->then) {
+        case ProjectRecordGroup::Then::Nothing:
+            break;
+        case ProjectRecordGroup::Then::SceneReady:
+            theViewSettings().sceneInitialised = 0;
+            GetProjectLoadSteps().InitializeScene();
+            progress.Step();
+            break;
+        case ProjectRecordGroup::Then::ObjectsRead:
+            RefreshAfterObjects();
+            break;
+        case ProjectRecordGroup::Then::BlocksRead:
+            RebuildAfterBlocks();
+            break;
+        }
+    };
+    ProjectRecord record{ar, version, *this};
+    const std::vector<ProjectPart>& parts = ProjectParts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const ProjectPart& part = parts[i];
+        if (!part.record)
+            continue;
+        if (part.group != group) {
+            endGroup();
+            group = part.group;
+            if (group && group->saving) {
+                progress.Text(group->saving, group->loading);
+                if (group->stepFirst)
+                    progress.Step();
+            }
+        }
+        if (version < part.since) {
+            if (part.older)
+                part.older(record);
+            continue;
+        }
+        Record(part.record);
+        if (!storing && m_pLoadSnapshot)
+            m_pLoadSnapshot->Take(i);
+        part.serialize(record);
     }
-    progress.Text("Saving View Settings", "Loading View Settings");
-    Record("View Settings");
-    theViewSettings().Serialize(ar);
-    Record("Sections");
-    theSectionSet().Serialize(ar);
-    Record("Colour Tables");
-    theColorTable().Serialize(ar);
-    progress.Step();
-
-    progress.Text("Saving Composites", "Loading Composites");
-    progress.Step();
-    Record("Composites");
-    if (!storing && m_pLoadSnapshot)
-        m_pLoadSnapshot->TakeComposites();
-    theCompositeModel().Serialize(ar);
-    progress.Step();
-
-    progress.Text("Saving Envelopes", "Loading Envelopes");
-    Record("Envelopes");
-    theEnvelopeSet().Serialize(ar);
-    progress.Step();
-
-    progress.Text("Saving Figures", "Loading Figures");
-    Record("Figures");
-    theFigureSet().Serialize(ar);
-    progress.Step();
-
-    progress.Text("Saving Surfaces", "Loading Surfaces");
-    Record("Surfaces");
-    if (!storing && m_pLoadSnapshot)
-        m_pLoadSnapshot->TakeBlocks();
-    BlockModel& blocks = theBlockModel();
-    if (storing)
-        ar << blocks.gridDefined;
-    else
-        ar >> blocks.gridDefined;
-    theSurfaceSet().Serialize(ar);
-    Record("Seams");
-    theSeamSet().Serialize(ar);
-    progress.Step();
-
-    if (!storing)
-        RefreshAfterObjects();
-
-    progress.Text("Saving Blocks", "Loading Blocks");
-    Record("Blocks");
-    blocks.Serialize(ar);
-    progress.Step();
-
-    if (!storing)
-        RebuildAfterBlocks();
-
-    Record("Resource Report Settings");
-    theResourceReport().Serialize(ar);
-    SerializeSectionMaps(ar);
-    if (version >= kVersionWhittle) {
-        Record("Whittle Export Settings");
-        theWhittleExportSettings().Serialize(ar);
-    }
-    if (version >= kVersionTags) {
-        Record("Composite Tags");
-        theCompositeTags().Serialize(ar);
-    } else {
-        std::vector<std::string> envelopeNames;
-        for (const Envelope& e : theEnvelopeSet().envelopes)
-            envelopeNames.push_back(e.name);
-        std::vector<std::string> seamNames;
-        for (const Seam& s : theSeamSet().seams)
-            seamNames.push_back(s.name);
-        theCompositeTags().AppendTagsForOlderFile(envelopeNames, seamNames);
-    }
-    if (version >= kVersionCones) {
-        Record("Cones");
-        theConeSet().Serialize(ar);
-        theViewSettings().UpdateConeSegments();
-    }
-    SerializeFrameworkObjects(ar);
-    SerializeScriptAndCookies(ar);
+    endGroup();
 
     // The tail.
     Record("end of the project");
-    theGeoEnvelopesSet().setGridModel(blocks.GetBlocksGrid());
+    theGeoEnvelopesSet().setGridModel(theBlockModel().GetBlocksGrid());
     GetProjectLoadSteps().RedrawEnvelopeSet();
     FixSurfaceIndices();
     progress.Close();
@@ -295,95 +218,6 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
         ar.Write(m_strItemBytes.data(), m_strItemBytes.size());
     else
         m_strItemBytes = ar.ReadRest();
-}
-
-void CQuarrixDoc::SerializeSectionMaps(platform::CArchive& ar)
-{
-    const std::int32_t version = theProjectSettings().m_nFileVersion;
-    const bool storing = ar.IsStoring();
-    if (version >= kVersionMapProfiles) {
-        Record("Map Profiles");
-        std::list<MapProfileDef>& profiles = MapProfiles();
-        MapProfileDef& current = CurrentMapProfile();
-        if (storing) {
-            ar << static_cast<std::int32_t>(profiles.size());
-            for (const MapProfileDef& profile : profiles) {
-                current = profile;
-                current.Serialize(ar);
-            }
-        } else {
-            // A profile of the oldest layout may hold no more than its name
-            // and the oldest parts.
-            const std::size_t least = version > kVersionMapProfiles ? kMinProfileBytes : kMinProfileBytes - 4;
-            const std::int32_t n = ReadStoredCount(ar, least);
-            profiles.clear();
-            for (std::int32_t i = 0; i < n; ++i)
-                profiles.push_back(ReadMapProfile(ar));
-        }
-    }
-    if (version >= kVersionMapMemory) {
-        Record("Section Map Settings");
-        if (storing)
-            ar << lastMapFolder() << lastMapProfile();
-        else
-            ar >> lastMapFolder() >> lastMapProfile();
-    }
-    if (version >= kVersionMapChoices)
-        for (std::int32_t& choice : m_nSectionMapChoices) {
-            if (storing)
-                ar << choice;
-            else
-                ar >> choice;
-        }
-    if (version >= kVersionMapExtra)
-        for (std::int32_t& choice : m_nSectionMapExtra) {
-            if (storing)
-                ar << choice;
-            else
-                ar >> choice;
-        }
-}
-
-void CQuarrixDoc::SerializeFrameworkObjects(platform::CArchive& ar)
-{
-    const std::int32_t version = theProjectSettings().m_nFileVersion;
-    const bool storing = ar.IsStoring();
-    GeoEnvelopesSet& set = theGeoEnvelopesSet();
-    set.setSerialMode(GEO_SERIAL_BINARY);
-    if (!storing) {
-        // A file without these records leaves them empty and at their
-        // defaults, never with the previous project's.
-        ResetFrameworkObjects();
-    }
-    if (storing || version >= kVersionEnvelopesSet) {
-        Record("Envelope Set");
-        SerializeFrameworkObject(ar, set);
-    }
-    if (storing || version >= kVersionScript) {
-        Record("Kriging Settings");
-        SerializeFrameworkObject(ar, theKrigingObject());
-        Record("Script Estimation");
-        SerializeFrameworkObject(ar, theEstimationByScript());
-        Record("Script Classification");
-        SerializeFrameworkObject(ar, theClassificationByScript());
-    }
-}
-
-void CQuarrixDoc::SerializeScriptAndCookies(platform::CArchive& ar)
-{
-    const std::int32_t version = theProjectSettings().m_nFileVersion;
-    const bool storing = ar.IsStoring();
-    if (storing || version >= kVersionScript) {
-        Record("Project Script");
-        if (storing) {
-            ar << theProjectScript();
-        } else {
-            theProjectScript().clear();
-            ar >> theProjectScript();
-        }
-        Record("Script Cookies");
-        theCookieStores().Serialize(ar);
-    }
 }
 
 void CQuarrixDoc::RefreshAfterObjects()
@@ -532,15 +366,9 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
 
     // Everything the reading changes is kept, so that a file that cannot be
     // read leaves the project exactly as it was.
-    ProjectSnapshot snapshot;
+    ProjectSnapshot snapshot(this);
     const std::string itemBytes = m_strItemBytes;
     const std::int32_t selected = m_bObjectSelected;
-    const auto choices = m_nSectionMapChoices;
-    const auto extra = m_nSectionMapExtra;
-    // The stores of another project never mix with this one's, nor do the
-    // records an older file does not carry.
-    theCookieStores().Clear();
-    ResetBeforeReading();
     m_pLoadSnapshot = &snapshot;
     QString failure;
     try {
@@ -553,15 +381,13 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
         snapshot.Restore();
         m_strItemBytes = itemBytes;
         m_bObjectSelected = selected;
-        m_nSectionMapChoices = choices;
-        m_nSectionMapExtra = extra;
         emit viewsUpdated();
         return refuse(QStringLiteral("The record \"%1\" is damaged or cut short: %2\n\nThe project was left as it was.")
                           .arg(QString::fromStdString(m_strRecord), failure));
     }
     m_keptStorage = std::move(root);
-    // DXF objects are never stored: the project read has none.
-    theDxfSet().objects.clear();
+    // What is never stored: the project read has none of it.
+    ResetPartsForReading(*this, ProjectPartReading::ResetOnceRead);
 
     const std::int32_t version = theProjectSettings().m_nFileVersion;
     if (version > kVersion)

@@ -1,35 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ProjectDefaults.h"
 
-#include "project/CompositeTagSet.h"
-
-#include "exchange/DxfSet.h"
-#include "exchange/WhittleExportSettings.h"
-#include "model/FrameworkObjects.h"
-#include "objects/ConeSet.h"
-#include "sections/MapProfileDef.h"
-
-namespace {
-
-void resetGatedRecords()
+void ResetProjectParts(CQuarrixDoc& doc)
 {
-    theWhittleExportSettings() = WhittleExportSettings{};
-    MapProfiles().clear();
-    CurrentMapProfile() = MapProfileDef{};
+    for (const ProjectPart& part : ProjectParts())
+        if (part.reset)
+            part.reset(doc);
 }
 
-} // namespace
-
-void ResetProjectExtras()
+void ResetPartsForReading(CQuarrixDoc& doc, ProjectPartReading when)
 {
-    ResetFrameworkObjects();
-    theDxfSet().objects.clear();
-    resetGatedRecords();
-}
-
-void ResetBeforeReading()
-{
-    resetGatedRecords();
-    theCompositeTags().Reset();
-    theConeSet().Reset();
+    for (const ProjectPart& part : ProjectParts())
+        if (part.reading == when && part.reset)
+            part.reset(doc);
 }

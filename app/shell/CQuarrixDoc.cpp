@@ -231,7 +231,10 @@ void CQuarrixDoc::ProjectSetup()
     // A new project holds no embedded items and runs the default script.
     m_strItemBytes.assign(4, '\0');
     m_keptStorage = {};
-    if (!projectScriptTrusted) {
+    // Without a "default.as" to replace it, the script stays the last
+    // project's; one the user refused to trust stays refused.
+    const std::string& script = theProjectScript();
+    if (!projectScriptTrusted && (script.empty() || script == DefaultScriptText())) {
         projectScriptTrusted = true;
         CompileProjectScript();
     }

@@ -685,6 +685,32 @@ TEST_F(ProjectFileTest, aProjectsScriptRunsOnlyOnceTheUserTrustsIt)
     EXPECT_EQ(answer.messages, QStringList());
 }
 
+TEST_F(ProjectFileTest, NewKeepsAScriptTheUserRefusedFromRunning)
+{
+    // No "default.as" beside the program replaces the script on New, so the
+    // refused project's script stays; it must not become trusted with it.
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(CQuarrixDoc::ProgramFolder()) / "default.as"));
+    ModalAnswerer answer;
+    fileOf(1095, "p.qrd");
+    trustAnswer = false;
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    ASSERT_FALSE(CQuarrixDoc::ScriptTrusted());
+    doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
+    doc->NewProject();
+    EXPECT_EQ(CQuarrixDoc::ProjectScript(), fx::script());
+    EXPECT_FALSE(CQuarrixDoc::ScriptTrusted());
+    EXPECT_TRUE(projectScriptDisabled);
+    EXPECT_FALSE(doc->CompileProjectScript());
+
+    // A project whose script the user trusted stays trusted.
+    trustAnswer = true;
+    fileOf(1095, "q.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("q.qrd")));
+    ASSERT_TRUE(CQuarrixDoc::ScriptTrusted());
+    doc->NewProject();
+    EXPECT_TRUE(CQuarrixDoc::ScriptTrusted());
+}
+
 TEST_F(ProjectFileTest, aLargeMainStreamReadsBack)
 {
     // Over 7 MB of surface points: the file needs more than the header's

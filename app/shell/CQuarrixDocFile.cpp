@@ -11,7 +11,7 @@
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
 #include "shell/ProjectDefaults.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 

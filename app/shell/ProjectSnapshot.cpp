@@ -5,7 +5,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "project/CompositeTagSet.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"

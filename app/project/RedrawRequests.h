@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // What the model and the objects ask of the part of the program that shows
-// them after a change: the segments to empty or restyle, the search
-// ellipsoid to show, the picture to draw again. Each request does nothing
+// them: the blocks and composites to draw, the segments to empty or restyle
+// after a change, the search ellipsoid to show. Each request does nothing
 // until the view installs its own.
 class RedrawRequests {
 public:

@@ -11,9 +11,9 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "view/ViewSettings.h"
 
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 
@@ -286,9 +286,7 @@ void BlockModel::AfterNewStore()
     seamClaimBottom.assign(entries, 0.0f);
     CProjectSettings& ps = theProjectSettings();
     if (!ps.m_bCompositesLoaded && !ps.m_bEnvelopesLoaded && !ps.m_bSurfacesLoaded) {
-        ViewSettings& view = theViewSettings();
-        view.blocksSelectable = 1;
-        view.SetSegmentSelectability(view.blocksSegmentKey, "markers=on, polygons=on");
+        GetRedrawRequests().MakeBlocksSelectable();
     }
     ps.UpdateProjectExtents();
 }

@@ -241,6 +241,9 @@ public:
     // test sets it) draw for about the given seconds (0.4) with the load and
     // leave the rest to the window; smaller ones draw everything at once.
     static void SetDrawnWithTheLoad(std::size_t blocks, double seconds);
+    // The colour bin of a block in the current colour table: 25 for a block
+    // without status, else the table's lookup of its colour values.
+    static int BlockBin(const Block& block);
 
 private:
     // Owns the block store. A copy owns none: a model is copied only to read

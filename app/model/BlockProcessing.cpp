@@ -7,9 +7,9 @@
 #include "model/CalculatedField.h"
 
 #include "objects/EnvelopeSet.h"
-#include "view/ViewSettings.h"
 
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "dialogs/CPersistentWaitCursor.h"
 
@@ -61,10 +61,9 @@ void BlockModel::ProcessBlocks()
     if (!ps.m_bBlocksLoaded && !ps.m_bBlocksEstimated)
         return;
 
-    ViewSettings& view = theViewSettings();
-    for (const std::int32_t key : view.blockBinKeys)
-        view.FlushSegment(key);
-    view.ApplyBinVisibility();
+    RedrawRequests& redraw = GetRedrawRequests();
+    redraw.FlushBlockBins();
+    redraw.ApplyBinVisibility();
 
     const std::int64_t count = storedBlockCount;
     BlockProgress progress("Processing Blocks", count);

@@ -7,9 +7,9 @@
 
 #include "objects/Figure.h"
 #include "view/ProcessScene.h"
-#include "view/ViewSettings.h"
 
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "scene/Scene.h"
 
@@ -225,13 +225,13 @@ void CEllipsoidDlg::ShowFields()
 
 void CEllipsoidDlg::Redraw()
 {
-    theViewSettings().ShowEllipsoid(m_major, m_intermediate, m_minor, m_azimuth, m_dip, m_spin, m_centre[0],
-                                    m_centre[1], m_centre[2]);
+    GetRedrawRequests().ShowEllipsoid(m_major, m_intermediate, m_minor, m_azimuth, m_dip, m_spin, m_centre[0],
+                                      m_centre[1], m_centre[2]);
 }
 
 void CEllipsoidDlg::ClearPreview()
 {
-    if (theViewSettings().sceneInitialised == 0)
+    if (GetRedrawRequests().Segments().sceneInitialised == 0)
         return;
     // The view draws itself again without the preview, as it was before.
     scene::Scene& s = theScene();
@@ -307,7 +307,7 @@ void CEllipsoidDlg::TakeViewCentre()
 {
     m_centreChoice = 0;
     scene::Point3 target{};
-    if (theViewSettings().sceneInitialised != 0)
+    if (GetRedrawRequests().Segments().sceneInitialised != 0)
         target = theScene().cameraOf("?Picture").target;
     m_centre[0] = target.x;
     m_centre[1] = target.y;

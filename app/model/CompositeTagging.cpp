@@ -13,11 +13,11 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
-#include "view/ViewSettings.h"
 
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
+#include "project/RedrawRequests.h"
 
 #include <cmath>
 #include <limits>
@@ -253,9 +253,8 @@ void CompositeModel::CalculateCompositeValues(Composite& composite)
 
 void CompositeModel::ProcessComposites()
 {
-    ViewSettings& view = theViewSettings();
-    for (const std::int32_t key : view.compositeBinKeys)
-        view.FlushSegment(key);
+    RedrawRequests& redraw = GetRedrawRequests();
+    redraw.FlushCompositeBins();
     const std::int64_t count = compositeCount;
     BlockProgress progress("Processing Composites", count);
     progress.SetText(leftToProcess(count));
@@ -272,7 +271,7 @@ void CompositeModel::ProcessComposites()
         const int bin = theColorTable().GetCompositeBin(binValues);
         float x = 0.0f, y = 0.0f, z = 0.0f;
         c.GetLocalPosition(x, y, z);
-        view.InsertCompositeMarker(bin, static_cast<std::int32_t>(i), x, y, z);
+        redraw.InsertCompositeMarker(bin, static_cast<std::int32_t>(i), x, y, z);
     }
 }
 

@@ -8,15 +8,16 @@
 
 #include "model/CalculatedField.h"
 
-#include "view/ViewSettings.h"
-
+#include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
+#include "project/RedrawRequests.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,12 +41,30 @@ void BlockModel::SetDrawnWithTheLoad(std::size_t blocks, double seconds)
     g_drawnWithTheLoad = seconds;
 }
 
+int BlockModel::BlockBin(const Block& block)
+{
+    if (block.status == 0)
+        return CColorTable::kUnbinned;
+    // Loaded values, the display seam's errors and sample counts, the
+    // calculated values, the class index.
+    const auto seam = static_cast<std::size_t>(theBlockModel().displaySeam);
+    static std::vector<float> colourValues; // the user-interface thread's only
+    colourValues.assign(block.blockValues.begin(), block.blockValues.end());
+    const std::vector<float>& errors = block.errors.at(seam);
+    colourValues.insert(colourValues.end(), errors.begin(), errors.end());
+    for (const std::int32_t n : block.sampleCounts.at(seam))
+        colourValues.push_back(static_cast<float>(n));
+    colourValues.insert(colourValues.end(), block.blockCalcValues.begin(), block.blockCalcValues.end());
+    colourValues.push_back(static_cast<float>(block.classIndex));
+    return theColorTable().GetBlockBin(colourValues);
+}
+
 void BlockModel::DrawBlock(std::int64_t number, const Block& block) const
 {
-    ViewSettings& view = theViewSettings();
-    if (view.sceneInitialised == 0)
+    RedrawRequests& redraw = GetRedrawRequests();
+    if (redraw.Segments().sceneInitialised == 0)
         return;
-    view.InsertBlockItem(number, ViewSettings::BlockBin(block), block.x, block.y, block.z, view.blockDisplayMode);
+    redraw.InsertBlockItem(number, BlockBin(block), block.x, block.y, block.z);
 }
 
 bool BlockModel::PrepareStoredBlock(std::int32_t number, Block& block, int& bin)
@@ -60,7 +79,7 @@ bool BlockModel::PrepareStoredBlock(std::int32_t number, Block& block, int& bin)
     FindBlockEnvelope(block);
     EvaluateSeamCalculations(block);
     ComputeSurfaceFractions(block, ps.m_nTopSurface, ps.m_nBottomSurface, ps.m_nOverburdenSurface);
-    bin = ViewSettings::BlockBin(block);
+    bin = BlockBin(block);
     return true;
 }
 
@@ -76,10 +95,10 @@ bool BlockModel::DrawLeftBlocks(double seconds)
     if (!BlocksLeftToDraw())
         return false;
     const CompositeModel& composites = theCompositeModel();
-    ViewSettings& view = theViewSettings();
+    RedrawRequests& redraw = GetRedrawRequests();
     Block block(composites.loadedCount, composites.calculatedCount, seamEntryCount);
     // A part's blocks go into the scene a bin at a time, in their order.
-    std::vector<std::pair<int, ViewSettings::BlockAt>> part;
+    std::vector<std::pair<int, RedrawRequests::BlockAt>> part;
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     do {
         const std::size_t to = std::min(m_leftToDraw.size(), m_nextToDraw + kClockStride);
@@ -91,13 +110,13 @@ bool BlockModel::DrawLeftBlocks(double seconds)
                 part.push_back({bin, {number, block.x, block.y, block.z}});
         }
         std::stable_sort(part.begin(), part.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<ViewSettings::BlockAt> ofBin;
+        std::vector<RedrawRequests::BlockAt> ofBin;
         for (std::size_t i = 0; i < part.size();) {
             ofBin.clear();
             const int bin = part[i].first;
             for (; i < part.size() && part[i].first == bin; ++i)
                 ofBin.push_back(part[i].second);
-            view.InsertBlockItems(bin, ofBin.data(), ofBin.data() + ofBin.size(), view.blockDisplayMode);
+            redraw.InsertBlockItems(bin, ofBin.data(), ofBin.data() + ofBin.size());
         }
     } while (BlocksLeftToDraw() && Clock::now() < until);
     if (BlocksLeftToDraw())
@@ -111,7 +130,8 @@ void BlockModel::DrawLoadedBlocks()
     DropBlocksLeftToDraw();
     const CompositeModel& composites = theCompositeModel();
     const CProjectSettings& ps = theProjectSettings();
-    const ViewSettings& view = theViewSettings();
+    RedrawRequests& redraw = GetRedrawRequests();
+    const SceneSegments& view = redraw.Segments();
     GeoGridValues& store = *blockStore;
     Block block(composites.loadedCount, composites.calculatedCount, seamEntryCount);
     const bool large = static_cast<std::size_t>(std::max<std::int64_t>(storedBlockCount, 0)) > g_drawnAtOnce;
@@ -139,7 +159,7 @@ void BlockModel::DrawLoadedBlocks()
     // The numbers of the visible part of the grid: those the view shows,
     // nearest the eye first, then the others in the grid's order. A grid
     // that holds far more places than blocks is walked through the store.
-    const ViewSettings::ViewVolume volume = view.CurrentViewVolume();
+    const ViewVolume volume = redraw.CurrentViewVolume();
     const double margin =
         0.5 * std::sqrt(blockSizeX * blockSizeX + blockSizeY * blockSizeY + blockSizeZ * blockSizeZ);
     std::vector<std::pair<float, std::int32_t>> shown;

@@ -7,10 +7,10 @@
 #include "model/FormulaLetters.h"
 
 #include "objects/FigureSet.h"
-#include "view/ViewSettings.h"
 
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "platform/ClassicFormat.h"
 
@@ -242,9 +242,7 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
     }
 
     if (clearBlocks) {
-        ViewSettings& view = theViewSettings();
-        for (const std::int32_t key : view.blockBinKeys)
-            view.FlushSegment(key);
+        GetRedrawRequests().FlushBlockBins();
         blocks.InitializeBlocks();
         blocks.ResetIndexWindows();
     }

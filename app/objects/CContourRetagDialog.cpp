@@ -5,7 +5,7 @@
 
 #include "project/CProjectSettings.h"
 
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 
 #include "objects/ColourChoice.h"
 
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 #include "objects/CSurfacePage.h"
 
 #include "shell/loaders/CFileFormat.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>

@@ -5,7 +5,7 @@
 #include "objects/FigureSet.h"
 
 #include "view/ProcessScene.h"
-#include "view/ViewSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "scene/Scene.h"
 
@@ -29,7 +29,7 @@ void FigureSet::RedrawFigures()
 {
     DrawAllFigures();
     ApplyColourTable();
-    theViewSettings().UpdateFigureSegments();
+    GetRedrawRequests().UpdateFigureSegments();
 }
 
 void ConeSet::DeleteCone(std::size_t index)

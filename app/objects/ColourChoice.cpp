@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/ColourChoice.h"
 
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QColorDialog>
 #include <QPushButton>

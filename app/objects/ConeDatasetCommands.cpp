@@ -11,10 +11,9 @@
 #include "model/CompositeModel.h"
 
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"
-
-#include "view/ViewSettings.h"
 
 #include <platform/ClassicFormat.h>
 
@@ -154,7 +153,7 @@ LoadResult LoadConeDataset()
         cone.levels[j].segmentPath = ConeLevelSegment(set.count, static_cast<std::int32_t>(j));
     cone.DrawLevels(set.count, 100);
     set.ApplyColourTable();
-    theViewSettings().UpdateConeSegments();
+    GetRedrawRequests().UpdateConeSegments();
     ui.Message("Cone Loaded", LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/ConeLevels.h"
 
+#include "objects/ContourExpansion.h"
 #include "objects/Figure.h"
 #include "objects/FigureCone.h"
 
 #include "model/BlockModel.h"
 #include "project/CProjectSettings.h"
-#include "view/ContourExpansion.h"
 
 #include <algorithm>
 #include <cmath>

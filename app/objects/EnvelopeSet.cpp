@@ -3,8 +3,7 @@
 
 #include "project/ArchiveCounts.h"
 #include "project/CProjectSettings.h"
-
-#include "view/ViewSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "platform/CArchive.h"
 
@@ -63,7 +62,7 @@ int EnvelopeSet::Serialize(platform::CArchive& ar)
     EnvelopeSet read(*this);
     read.Load(ar);
     *this = std::move(read);
-    theViewSettings().UpdateEnvelopeSegments();
+    GetRedrawRequests().UpdateEnvelopeSegments();
     return 1;
 }
 

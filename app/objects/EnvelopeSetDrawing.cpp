@@ -9,9 +9,9 @@
 #include "model/BlockModel.h"
 
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "view/ProcessScene.h"
-#include "view/ViewSettings.h"
 
 #include "scene/Scene.h"
 
@@ -53,7 +53,7 @@ scene::Key drawOutline(scene::Scene& s, const Envelope::Contour& contour)
 void openEmptied(scene::Scene& s, std::size_t index)
 {
     const scene::Key key = s.openSegment("?Model/envelopes/env" + std::to_string(index));
-    std::vector<std::int32_t>& keys = theViewSettings().envelopeKeys;
+    std::vector<std::int32_t>& keys = GetRedrawRequests().Segments().envelopeKeys;
     if (keys.size() != theEnvelopeSet().envelopes.size())
         keys.resize(theEnvelopeSet().envelopes.size(), 0);
     keys.at(index) = key;
@@ -138,10 +138,10 @@ void EnvelopeSet::DeleteEnvelope(std::size_t index)
     for (std::int32_t& p : priority)
         if (p > d)
             --p;
-    ViewSettings& view = theViewSettings();
-    if (view.sceneInitialised != 0) {
+    RedrawRequests& redraw = GetRedrawRequests();
+    if (redraw.Segments().sceneInitialised != 0) {
         theScene().flushContents("?Model/envelopes", "segment");
-        view.envelopeKeys.assign(envelopes.size(), 0);
-        view.UpdateEnvelopeSegments();
+        redraw.Segments().envelopeKeys.assign(envelopes.size(), 0);
+        redraw.UpdateEnvelopeSegments();
     }
 }

@@ -7,8 +7,8 @@
 #include "model/CalculatedField.h"
 #include "model/CompositeModel.h"
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 #include "view/ProcessScene.h"
-#include "view/ViewSettings.h"
 
 #include "platform/SafeFileWriter.h"
 
@@ -245,7 +245,7 @@ bool FigureBlend::WriteExport(const FigureSet& set, const std::string& path, std
 void FigureBlend::SetPatterns(const FigureSet& set, bool blendOn) const
 {
     scene::Scene& s = theScene();
-    const std::vector<std::int32_t>& keys = theViewSettings().figureKeys;
+    const std::vector<std::int32_t>& keys = GetRedrawRequests().Segments().figureKeys;
     std::unordered_set<std::string> added, subtracted;
     if (blendOn) {
         added.insert(addedNames.begin(), addedNames.end());

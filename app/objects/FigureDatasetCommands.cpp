@@ -14,8 +14,6 @@
 #include "shell/loaders/LoadResult.h"
 #include "shell/loaders/LoaderUi.h"
 
-#include "view/ViewSettings.h"
-
 #include <platform/ClassicFormat.h>
 
 #include <algorithm>

@@ -7,8 +7,7 @@
 #include "project/ArchiveCounts.h"
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
-
-#include "view/ViewSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "platform/CArchive.h"
 
@@ -160,7 +159,7 @@ void FigureSet::ApplyColourTable()
     ColourSegments();
     // The outline takes the new colour too, with the figure's own display,
     // whichever command recoloured it: drawn now as it will be read back.
-    theViewSettings().UpdateFigureSegments();
+    GetRedrawRequests().UpdateFigureSegments();
 }
 
 int FigureSet::Serialize(platform::CArchive& ar)

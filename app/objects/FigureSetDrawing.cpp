@@ -7,7 +7,7 @@
 #include "objects/SlabFaces.h"
 
 #include "view/ProcessScene.h"
-#include "view/ViewSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "scene/Scene.h"
 
@@ -89,7 +89,7 @@ void FigureSet::DrawFigureAt(std::size_t i)
 {
     Figure& f = figures.at(i);
     scene::Scene& s = theScene();
-    std::vector<std::int32_t>& keys = theViewSettings().figureKeys;
+    std::vector<std::int32_t>& keys = GetRedrawRequests().Segments().figureKeys;
     // The key list only grows: the other figures keep their keys.
     if (keys.size() <= i)
         keys.resize(i + 1, 0);
@@ -108,7 +108,7 @@ void FigureSet::DrawAllFigures()
     scene::Scene& s = theScene();
     if (s.findSegment("?Model/figures") != 0)
         s.flushContents("?Model/figures", "segment");
-    theViewSettings().figureKeys.assign(static_cast<std::size_t>(std::max(figureCount, 0)), 0);
+    GetRedrawRequests().Segments().figureKeys.assign(static_cast<std::size_t>(std::max(figureCount, 0)), 0);
     for (std::size_t i = 0; i < figures.size(); ++i)
         DrawFigureAt(i);
 }
@@ -129,7 +129,7 @@ void FigureSet::DrawSolidAt(std::size_t i)
     Figure& f = figures.at(i);
     defaultThickness = f.thickness;
     scene::Scene& s = theScene();
-    if (!s.openSegmentByKey(theViewSettings().figureKeys.at(i)))
+    if (!s.openSegmentByKey(GetRedrawRequests().Segments().figureKeys.at(i)))
         return;
     s.flushContents(".", "shells");
     const auto number = static_cast<std::int32_t>(i) + 1;
@@ -142,7 +142,7 @@ void FigureSet::DrawSolidAt(std::size_t i)
 void FigureSet::ColourSegments()
 {
     scene::Scene& s = theScene();
-    const std::vector<std::int32_t>& keys = theViewSettings().figureKeys;
+    const std::vector<std::int32_t>& keys = GetRedrawRequests().Segments().figureKeys;
     for (std::size_t i = 0; i < figures.size() && i < keys.size(); ++i) {
         if (keys[i] == 0 || !s.openSegmentByKey(keys[i]))
             continue;

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/PlaneGeometry.h"
 
-#include "view/ProcessScene.h"
-
 #include "project/CProjectSettings.h"
-
-#include "scene/Scene.h"
 
 #include <QFileDialog>
 #include <QString>
@@ -82,18 +78,6 @@ void PolygonPlane(const FPoint3D* points, std::int32_t n, double plane[4], FPoin
     plane[1] = ny / length;
     plane[2] = nz / length;
     plane[3] = -(nx * centre.x + ny * centre.y + nz * centre.z) / length;
-}
-
-std::int32_t PixelToWorld(std::int32_t px, std::int32_t py, double& x, double& y, double& z)
-{
-    scene::Point3 world;
-    theScene().computeCoordinates("?Picture", "outer pixels", {static_cast<double>(px), static_cast<double>(py), 0.0},
-                                  "world", world);
-    const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
-    x = static_cast<float>(world.x) + o[0];
-    y = static_cast<float>(world.y) + o[1];
-    z = static_cast<float>(world.z) + o[2];
-    return 1;
 }
 
 double Distance3D(double x1, double y1, double z1, double x2, double y2, double z2)

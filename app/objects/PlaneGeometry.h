@@ -28,10 +28,6 @@ double RoundToDecimals(double x, std::int32_t n);
 // three distinct points, or all in a line, give (0, 0, 0, 0).
 void PolygonPlane(const FPoint3D* points, std::int32_t n, double plane[4], FPoint3D& centre);
 
-// The window point (px, py) of the picture as world coordinates (scene
-// coordinates plus the local origin). Returns 1.
-std::int32_t PixelToWorld(std::int32_t px, std::int32_t py, double& x, double& y, double& z);
-
 double Distance3D(double x1, double y1, double z1, double x2, double y2, double z2);
 
 // Distance of P from the line through A and B and the foot F on it; the

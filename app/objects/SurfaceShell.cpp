@@ -7,8 +7,8 @@
 
 #include "model/BlockModel.h"
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 #include "view/ProcessScene.h"
-#include "view/ViewSettings.h"
 
 #include "scene/Scene.h"
 
@@ -180,7 +180,8 @@ int SurfaceStd::BuildShell(std::int32_t segment, bool buildGrid)
     if (triangulation.Run() == 0)
         return 0;
 
-    ViewSettings& view = theViewSettings();
+    RedrawRequests& redraw = GetRedrawRequests();
+    SceneSegments& view = redraw.Segments();
     const bool drawn = view.sceneInitialised != 0;
     if (drawn || buildGrid) {
         std::vector<std::int32_t> faces;
@@ -212,6 +213,6 @@ int SurfaceStd::BuildShell(std::int32_t segment, bool buildGrid)
         if (buildGrid)
             BuildElevationGrid(faces, local);
     }
-    view.UpdateSurfaceSegments();
+    redraw.UpdateSurfaceSegments();
     return 1;
 }

@@ -2,7 +2,7 @@
 #include "shell/CFloatingLegend.h"
 
 #include "project/CColorTable.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QCloseEvent>
 #include <QLabel>

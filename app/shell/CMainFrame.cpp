@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CMainFrame.h"
 
+#include "shell/FigureCommands.h"
 #include "shell/loaders/QtLoaderUi.h"
 
 #include "objects/BlockLimitFile.h"
-#include "objects/FigureCommands.h"
 #include "objects/FigurePrompts.h"
 #include "shell/ConeCommands.h"
 #include "objects/BlockLimitPrompts.h"
@@ -15,6 +15,7 @@
 #include "project/CColorTable.h"
 #include "shell/CFloatingLegend.h"
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CSplashScreenEx.h"
 #include "shell/CUpdateCheck.h"
@@ -469,9 +470,7 @@ void CMainFrame::OnClearBlockModel()
                               QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    ViewSettings& view = theViewSettings();
-    for (const std::int32_t key : view.blockBinKeys)
-        view.FlushSegment(key);
+    GetRedrawRequests().FlushBlockBins();
     theProjectSettings().m_bBlocksEstimated = 0;
     BlockModel& model = theBlockModel();
     model.gridBlockCount = (model.maxIndexX - model.minIndexX + 1) * (model.maxIndexY - model.minIndexY + 1)
@@ -479,7 +478,7 @@ void CMainFrame::OnClearBlockModel()
     model.gridDefined = 1;
     model.InitializeBlocks();
     model.ResetIndexWindows();
-    view.blocksVisible = 1;
+    theViewSettings().blocksVisible = 1;
     // The blocks are gone from the project: closing asks to save that.
     m_pDocument->SetModifiedFlag(true);
     emit m_pDocument->viewsUpdated();

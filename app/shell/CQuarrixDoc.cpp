@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CQuarrixDoc.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "shell/CProjectLog.h"
 #include "project/CProjectSettings.h"

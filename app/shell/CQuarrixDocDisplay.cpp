@@ -5,6 +5,7 @@
 #include "shell/CIntersectionDlg.h"
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
+#include "project/RedrawRequests.h"
 #include "shell/options/COptionsDisplayPage.h"
 #include "shell/options/COptionsModelExtents.h"
 #include "shell/options/COptionsProjectExtentsPage.h"
@@ -169,9 +170,7 @@ void CQuarrixDoc::OnSeamDialog()
     // The store's blocks are made with the new room.
     blocks.seamEntryCount = std::max(blocks.seamEntryCount, count);
     if (clearBlocks) {
-        ViewSettings& view = theViewSettings();
-        for (const std::int32_t key : view.blockBinKeys)
-            view.FlushSegment(key);
+        GetRedrawRequests().FlushBlockBins();
         blocks.InitializeBlocks();
         blocks.ProcessBlocks();
         emit viewsUpdated();

@@ -10,7 +10,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/ProjectDefaults.h"
 #include "shell/ProjectParts.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 

@@ -11,7 +11,8 @@
 
 #include "project/CProjectSettings.h"
 #include "shell/OACDialog.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
+#include "project/RedrawRequests.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -244,9 +245,7 @@ void CQuarrixDoc::OnSetupBlockModel()
     const bool changed = columnsChanged || g.size[2] != model.blockSizeZ || g.origin[2] != model.originZ
         || minZ != model.minIndexZ || maxZ != model.maxIndexZ;
 
-    ViewSettings& view = theViewSettings();
-    for (std::int32_t key : view.blockBinKeys)
-        view.FlushSegment(key);
+    GetRedrawRequests().FlushBlockBins();
     if (!ps.m_bCompositesLoaded && !ps.m_bEnvelopesLoaded && !ps.m_bSurfacesLoaded && !ps.m_bOriginFixed) {
         ps.m_bOriginSet = 0;
         ps.m_ptMax.fill(CProjectSettings::kLoaderEmptyMax);
@@ -271,7 +270,7 @@ void CQuarrixDoc::OnSetupBlockModel()
             surfaces.ActivateSurface(static_cast<std::int32_t>(i), true);
         surfaces.current = current;
     }
-    view.blocksVisible = 1;
+    theViewSettings().blocksVisible = 1;
     theSectionSet().PushUndo(theSectionSet().currentSection);
     FitViewAfterLoad();
     emit viewsUpdated();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ConeCommands.h"
 
-#include "objects/CFigureConeCreateDialog.h"
 #include "objects/ConePrompts.h"
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
@@ -11,6 +10,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
+#include "view/CFigureConeCreateDialog.h"
 #include "view/CQuarrixView.h"
 #include "view/PickFilter.h"
 #include "view/ProcessScene.h"

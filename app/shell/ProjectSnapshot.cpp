@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ProjectSnapshot.h"
 
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 #include "shell/ProjectParts.h"
 
 ProjectSnapshot::ProjectSnapshot(CQuarrixDoc* doc)

@@ -6,7 +6,7 @@
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include "ModalHelper.h"
 

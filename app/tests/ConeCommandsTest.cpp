@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's cone commands given up at their picks: the figures' visibility
 // and selectability come back as they were, whatever the way out.
+#include "view/CFigureConeCreateDialog.h"
 #include "view/DigitizeFixture.h"
 
-#include "objects/CFigureConeCreateDialog.h"
 #include "objects/ConePrompts.h"
 #include "objects/ConeSet.h"
 #include "shell/CommandIds.h"

@@ -19,7 +19,6 @@
 #include "objects/CCreateEnvelopeDialog.h"
 #include "objects/CCreateFigureDlg.h"
 #include "objects/CEnvelopePropertiesDialog.h"
-#include "objects/CFigureBlendDialog.h"
 #include "objects/CSeamDefineDialog.h"
 #include "sections/CGenMapProfiles.h"
 #include "sections/CGenSectionMaps.h"
@@ -37,6 +36,7 @@
 #include "shell/OACDialog.h"
 #include "shell/loaders/CLoadBlocksPage.h"
 #include "shell/options/CGridSettingsDialog.h"
+#include "view/CFigureBlendDialog.h"
 #include "view/CVisibleExtentsDlg.h"
 #include "view/ZoomScale.h"
 

@@ -2,9 +2,9 @@
 // The frame's drawing and editing commands: the snaps and the snap
 // distance, the kind of the next line, the two-phase picks and Modify
 // Figure's refusals.
+#include "view/CContourCopyDialog.h"
 #include "view/DigitizeFixture.h"
 
-#include "objects/CContourCopyDialog.h"
 #include "shell/CommandIds.h"
 #include "shell/DigitizeCommands.h"
 #include "view/PickFilter.h"

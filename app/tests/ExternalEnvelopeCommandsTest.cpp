@@ -5,7 +5,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "dialogs/CEditList.h"
 #include "dialogs/DialogList.h"

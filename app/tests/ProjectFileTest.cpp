@@ -6,7 +6,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "project/CompositeTagSet.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 #include "shell/ProjectSnapshot.h"
 
 #include "model/BlockClassification.h"

@@ -20,7 +20,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "scene/Scene.h"
 

@@ -2,6 +2,7 @@
 #include "view/Snapping.h"
 
 #include "view/CSnapCoordDlg.h"
+#include "view/OutlineDigitizing.h"
 #include "view/PickFilter.h"
 #include "view/ProcessScene.h"
 #include "view/ViewInteraction.h"
@@ -10,7 +11,6 @@
 #include "model/SampleSearch.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
-#include "objects/OutlineDigitizing.h"
 #include "objects/PlaneGeometry.h"
 #include "sections/CSectionSet.h"
 #include "project/CProjectSettings.h"
@@ -424,5 +424,17 @@ std::int32_t SnapToCoordinate(QWidget* parent)
     double x = 0.0, y = 0.0, z = 0.0;
     SnapPoint(0, 0, dialog.m_x, dialog.m_y, dialog.m_z, x, y, z);
     AddDigitizedPoint(x, y, z);
+    return 1;
+}
+
+std::int32_t PixelToWorld(std::int32_t px, std::int32_t py, double& x, double& y, double& z)
+{
+    scene::Point3 world;
+    theScene().computeCoordinates("?Picture", "outer pixels", {static_cast<double>(px), static_cast<double>(py), 0.0},
+                                  "world", world);
+    const CProjectSettings::Point& o = theProjectSettings().m_ptOrigin;
+    x = static_cast<float>(world.x) + o[0];
+    y = static_cast<float>(world.y) + o[1];
+    z = static_cast<float>(world.z) + o[2];
     return 1;
 }

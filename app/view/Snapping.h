@@ -39,3 +39,7 @@ std::int32_t ApplyDistanceSnap(double& x, double& y, double& z);
 // snaps off and the typed point (on OK) put on the picture plane and added
 // as a digitized point. 1 when a point was added.
 std::int32_t SnapToCoordinate(QWidget* parent);
+
+// The window point (px, py) of the picture as world coordinates (scene
+// coordinates plus the local origin). Returns 1.
+std::int32_t PixelToWorld(std::int32_t px, std::int32_t py, double& x, double& y, double& z);

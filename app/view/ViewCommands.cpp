@@ -14,7 +14,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "scripthost/ScriptEditor.h"
 

@@ -4,13 +4,13 @@
 // digitized point of a line being drawn or a vertex edit.
 #include "view/CQuarrixView.h"
 
+#include "view/OutlineDigitizing.h"
 #include "view/PickFilter.h"
 #include "view/ProcessScene.h"
 #include "view/Snapping.h"
 #include "view/ViewInteraction.h"
 #include "view/ViewSettings.h"
 
-#include "objects/OutlineDigitizing.h"
 #include "objects/PlaneGeometry.h"
 
 #include "shell/CMainFrame.h"

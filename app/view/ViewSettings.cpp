@@ -7,6 +7,7 @@
 #include "project/ArchiveCounts.h"
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "platform/CArchive.h"
 
@@ -27,6 +28,62 @@ void allShown(std::array<ViewSettings::BinFlags, ViewSettings::kTables>& tables)
     for (ViewSettings::BinFlags& table : tables)
         table.fill(1);
 }
+
+// The redraws the model and the objects ask for, done on the process-wide
+// view settings and scene. Installed for as long as the program runs, as the
+// view settings are: a change redraws whether or not a window shows it yet.
+class ViewRedraw final : public RedrawRequests {
+public:
+    ViewRedraw() { SetRedrawRequests(this); }
+    ~ViewRedraw() override { SetRedrawRequests(nullptr); }
+
+    void InsertBlockItem(std::int64_t number, int bin, double x, double y, double z) override
+    {
+        ViewSettings& view = theViewSettings();
+        view.InsertBlockItem(number, bin, x, y, z, view.blockDisplayMode);
+    }
+    void InsertBlockItems(int bin, const BlockAt* first, const BlockAt* last) override
+    {
+        ViewSettings& view = theViewSettings();
+        view.InsertBlockItems(bin, first, last, view.blockDisplayMode);
+    }
+    ViewVolume CurrentViewVolume() override { return theViewSettings().CurrentViewVolume(); }
+    void FlushBlockBins() override
+    {
+        ViewSettings& view = theViewSettings();
+        for (const std::int32_t key : view.blockBinKeys)
+            view.FlushSegment(key);
+    }
+    void FlushCompositeBins() override
+    {
+        ViewSettings& view = theViewSettings();
+        for (const std::int32_t key : view.compositeBinKeys)
+            view.FlushSegment(key);
+    }
+    void InsertCompositeMarker(int bin, std::int32_t index, float x, float y, float z) override
+    {
+        theViewSettings().InsertCompositeMarker(bin, index, x, y, z);
+    }
+    void ApplyBinVisibility() override { theViewSettings().ApplyBinVisibility(); }
+    void MakeBlocksSelectable() override
+    {
+        ViewSettings& view = theViewSettings();
+        view.blocksSelectable = 1;
+        view.SetSegmentSelectability(view.blocksSegmentKey, "markers=on, polygons=on");
+    }
+    void UpdateEnvelopeSegments() override { theViewSettings().UpdateEnvelopeSegments(); }
+    void UpdateFigureSegments() override { theViewSettings().UpdateFigureSegments(); }
+    void UpdateConeSegments() override { theViewSettings().UpdateConeSegments(); }
+    void UpdateSurfaceSegments() override { theViewSettings().UpdateSurfaceSegments(); }
+    void ShowEllipsoid(double major, double median, double minor, double azimuth, double dip, double spin,
+                       double cx, double cy, double cz) override
+    {
+        theViewSettings().ShowEllipsoid(major, median, minor, azimuth, dip, spin, cx, cy, cz);
+    }
+    SceneSegments& Segments() override { return theViewSettings(); }
+};
+
+const ViewRedraw g_redraw;
 
 } // namespace
 
@@ -130,23 +187,5 @@ void ViewSettings::Load(platform::CArchive& ar)
         for (BinFlags& table : binVisibility)
             for (std::int32_t& v : table)
                 ar >> v;
-}
-
-int ViewSettings::BlockBin(const Block& block)
-{
-    if (block.status == 0)
-        return CColorTable::kUnbinned;
-    // Loaded values, the display seam's errors and sample counts, the
-    // calculated values, the class index.
-    const auto seam = static_cast<std::size_t>(theBlockModel().displaySeam);
-    static std::vector<float> colourValues; // the user-interface thread's only
-    colourValues.assign(block.blockValues.begin(), block.blockValues.end());
-    const std::vector<float>& errors = block.errors.at(seam);
-    colourValues.insert(colourValues.end(), errors.begin(), errors.end());
-    for (const std::int32_t n : block.sampleCounts.at(seam))
-        colourValues.push_back(static_cast<float>(n));
-    colourValues.insert(colourValues.end(), block.blockCalcValues.begin(), block.blockCalcValues.end());
-    colourValues.push_back(static_cast<float>(block.classIndex));
-    return theColorTable().GetBlockBin(colourValues);
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/RedrawRequests.h"
+#include "project/SceneSegments.h"
+#include "project/ViewVolume.h"
 #include "scene/Vec3.h"
 
 #include <array>
@@ -17,8 +20,9 @@ namespace platform { class CArchive; }
 // segments that the drawing code opens again; with the operations that
 // build the scene tree, keep the camera on the current view section and
 // bring every kind's segments in line with these settings. The scene is the
-// process-wide one (view/ProcessScene.h).
-class ViewSettings {
+// process-wide one (view/ProcessScene.h). The keys that the objects' own
+// drawing opens again are its SceneSegments.
+class ViewSettings : public SceneSegments {
 public:
     static constexpr int kBins = 26;   // bins 0 to 24 and 25 for the unbinned
     static constexpr int kTables = 10; // one visibility list per colour table
@@ -46,20 +50,7 @@ public:
     // section or the display settings changed.
     void UpdateView();
     void ApplySectionView();
-    // What the current view section shows: its field across the view and,
-    // on the sides where the section cuts, its corridor along it.
-    struct ViewVolume {
-        double target[3] = {};  // the section's point at the centre of the view (world)
-        double normal[3] = {};  // along the view, away from the eye
-        double up[3] = {};
-        double across[3] = {};
-        double halfWidth = 50.0, halfHeight = 50.0;
-        double nearSide = 0.0, farSide = 0.0; // the corridor's planes; 0 leaves that side uncut
-        // Whether a point (world coordinates) within margin of the field and
-        // the corridor is shown; depth is its distance along the view from
-        // the section, less towards the eye.
-        bool Shows(double x, double y, double z, double margin, double& depth) const;
-    };
+    using ViewVolume = ::ViewVolume;
     ViewVolume CurrentViewVolume() const;
     void FitViewToProjectExtents();
     // Corners of the zoom box in outer pixels; the caller updates the view.
@@ -83,10 +74,7 @@ public:
     // face in the plane of modes 4 to 6.
     void InsertBlockItem(std::int64_t number, int bin, double x, double y, double z, std::int32_t mode);
     // The same for blocks of one bin at once, in their order.
-    struct BlockAt {
-        std::int64_t number = 0;
-        double x = 0.0, y = 0.0, z = 0.0;
-    };
+    using BlockAt = RedrawRequests::BlockAt;
     void InsertBlockItems(int bin, const BlockAt* first, const BlockAt* last, std::int32_t mode);
     // Inserts a marker at a composite's local position into the composite
     // bin segment, under the composite's index (how a pick finds it again).
@@ -114,9 +102,6 @@ public:
     void ShowEllipsoid(double major, double median, double minor, double azimuth, double dip, double spin,
                        double cx, double cy, double cz);
 
-    // The colour bin of a block in the current colour table: 25 for a block
-    // without status, else the table's lookup of its colour values.
-    static int BlockBin(const Block& block);
     // What shown blocks show in a display mode: markers in mode 1, edges in
     // mode 3, polygons otherwise; cut by the section slab.
     static const char* BlockVisibility(std::int32_t mode);
@@ -125,7 +110,6 @@ public:
     // Calls of UpdateView that reached the scene (never stored; the
     // benchmarks count them).
     std::int64_t viewUpdates = 0;
-    std::int32_t sceneInitialised = 0;
     std::string compositeMarkerSymbol = "+";
     std::string projection = "Orthographic";
     float ambientLevel = 0.5f;
@@ -167,10 +151,7 @@ public:
     std::int32_t nearPlaneKey = 0;
     std::array<std::int32_t, kBins> compositeBinKeys{};
     std::array<std::int32_t, kBins> blockBinKeys{};
-    std::vector<std::int32_t> envelopeKeys;
-    std::vector<std::int32_t> figureKeys;
     std::vector<std::int32_t> coneKeys;
-    std::vector<std::int32_t> surfaceKeys;
 
     // Stored and read back; nothing else uses it.
     std::vector<std::int32_t> keptList;

@@ -74,7 +74,7 @@ void ViewSettings::InsertBlock(std::int64_t number, const Block& block, BlockIte
     if (sceneInitialised == 0)
         return;
     const BlockAt at{number, block.x, block.y, block.z};
-    InsertBlocksAt(BlockBin(block), &at, &at + 1, item, plane);
+    InsertBlocksAt(BlockModel::BlockBin(block), &at, &at + 1, item, plane);
 }
 
 void ViewSettings::InsertBlocksAt(int bin, const BlockAt* first, const BlockAt* last, BlockItem item, int plane)

@@ -13,7 +13,6 @@
 
 #include "model/BlockModel.h"
 
-#include "objects/CFigureConeCreateDialog.h"
 #include "objects/ConePrompts.h"
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
@@ -22,6 +21,7 @@
 #include "objects/SurfaceSet.h"
 
 #include "project/CProjectSettings.h"
+#include "view/CFigureConeCreateDialog.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

@@ -10,20 +10,20 @@
 #include "BlockViewProject.h"
 #include "DisplayBench.h"
 
+#include "view/CContourCopyDialog.h"
+#include "view/CFigureBlendDialog.h"
 #include "view/CQuarrixView.h"
-#include "view/ContourExpansion.h"
+#include "objects/ContourExpansion.h"
 #include "view/DigitizePrompts.h"
+#include "view/OutlineDigitizing.h"
 #include "view/PickFilter.h"
 #include "view/Snapping.h"
 #include "view/VertexEdit.h"
 #include "view/ViewInteraction.h"
 
-#include "objects/CContourCopyDialog.h"
-#include "objects/CFigureBlendDialog.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigurePrompts.h"
 #include "objects/FigureSet.h"
-#include "objects/OutlineDigitizing.h"
 #include "objects/PlaneGeometry.h"
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
@@ -193,7 +193,6 @@ std::unique_ptr<Project>& project()
     }
     return p;
 }
-
 
 // The bare selection at a pixel with the figure outlines selectable.
 double bareSelection(const QPoint& at, int type)

@@ -22,7 +22,7 @@
 #include "sections/CSectionSet.h"
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
 

@@ -2,7 +2,7 @@
 #include "exchange/whittle/CWhittleSurfaceImportDialog.h"
 
 #include "objects/ColourChoice.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include "platform/DataExchange.h"
 

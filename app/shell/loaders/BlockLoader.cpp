@@ -6,6 +6,7 @@
 #include "shell/loaders/LoaderUi.h"
 
 #include "project/CProjectSettings.h"
+#include "project/RedrawRequests.h"
 
 #include "model/Block.h"
 #include "model/BlockClassification.h"
@@ -14,8 +15,6 @@
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
-
-#include "view/ViewSettings.h"
 
 #include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -536,9 +535,7 @@ void BlockFileRead::ClearBlocks()
         ps.m_ptMax.fill(CProjectSettings::kLoaderEmptyMax);
         ps.m_ptMin.fill(CProjectSettings::kLoaderEmptyMin);
     }
-    ViewSettings& view = theViewSettings();
-    for (std::int32_t key : view.blockBinKeys)
-        view.FlushSegment(key);
+    GetRedrawRequests().FlushBlockBins();
     ps.m_bBlocksEstimated = 0;
     model.gridDefined = 1;
     model.InitializeBlocks();
@@ -835,7 +832,7 @@ int BlockFileRead::Run()
         Envelope& envelope = set.envelopes[i];
         ui.EnvelopeProperties(envelope.name, envelope.density, envelope.red, envelope.green, envelope.blue);
     }
-    theViewSettings().ApplyBinVisibility();
+    GetRedrawRequests().ApplyBinVisibility();
     theProjectSettings().m_bBlocksLoaded = 1;
     SurfaceSet& surfaces = theSurfaceSet();
     const std::int32_t current = surfaces.current;

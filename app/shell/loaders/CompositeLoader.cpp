@@ -6,14 +6,13 @@
 
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
+#include "project/RedrawRequests.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
-
-#include "view/ViewSettings.h"
 
 #include "flatfile/GeoUserFlatFile.h"
 #include "platform/ClassicFormat.h"
@@ -55,9 +54,7 @@ void ClearComposites()
     model.composites.clear();
     model.composites.reserve(2500);
     model.compositeCount = 0;
-    ViewSettings& view = theViewSettings();
-    for (std::int32_t key : view.compositeBinKeys)
-        view.FlushSegment(key);
+    GetRedrawRequests().FlushCompositeBins();
 }
 
 // What could not be read, after the message: the line of the file, the

@@ -5,7 +5,7 @@
 #include "shell/options/OptionPagePrompts.h"
 
 #include "model/PageControls.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

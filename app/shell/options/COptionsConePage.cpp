@@ -4,7 +4,7 @@
 #include "objects/ConeSet.h"
 #include "shell/CNameEntryDialog.h"
 #include "shell/options/OptionPageLists.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 #include "view/ViewSettings.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "exchange/DxfSet.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

@@ -7,7 +7,7 @@
 #include "model/PageControls.h"
 #include "objects/EnvelopeSet.h"
 #include "project/CompositeTagSet.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 

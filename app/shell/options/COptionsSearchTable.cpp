@@ -5,7 +5,7 @@
 #include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 #include "view/SliceBarActions.h"
 #include "view/ViewSettings.h"
 

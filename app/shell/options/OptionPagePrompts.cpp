@@ -3,7 +3,7 @@
 
 #include "shell/CNameEntryDialog.h"
 #include "shell/CRetagCompositesDialog.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QColorDialog>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 #include "exchange/CDxfLoadDialog.h"
 #include "exchange/DxfLoadPrompts.h"
 #include "exchange/DxfSet.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include "../ModalHelper.h"
 #include "FileSizeLimit.h"

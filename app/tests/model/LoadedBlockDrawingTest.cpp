@@ -10,7 +10,7 @@
 
 #include "model/ModelSources.h"
 #include "sections/CSectionSet.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 #include "ConeFixture.h"
 #include "../view/SceneItems.h"
 
-#include "objects/CFigureConeCreateDialog.h"
+#include "view/CFigureConeCreateDialog.h"
 #include "objects/ConePrompts.h"
 #include "objects/ConeSet.h"
 

@@ -5,9 +5,9 @@
 
 #include "FileSizeLimit.h"
 
-#include "objects/CFigureBlendDialog.h"
-#include "objects/FigureCommands.h"
 #include "shell/CommandIds.h"
+#include "shell/FigureCommands.h"
+#include "view/CFigureBlendDialog.h"
 #include "view/PickFilter.h"
 
 #include "scene/Scene.h"

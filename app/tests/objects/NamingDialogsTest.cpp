@@ -9,7 +9,7 @@
 
 #include "project/CProjectSettings.h"
 
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include "../ModalHelper.h"
 

@@ -7,7 +7,7 @@
 #include "model/ModelSources.h"
 #include "project/CColorTable.h"
 #include "shell/options/COptionsConePage.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -20,7 +20,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
 #include "project/CompositeTagSet.h"
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include "platform/DataExchange.h"
 #include "propsheet/CPropertySheet.h"

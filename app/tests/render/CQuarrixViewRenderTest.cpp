@@ -9,7 +9,7 @@
 #include "view/ViewSettings.h"
 
 #include "sections/CSectionSet.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "scene/Scene.h"
 

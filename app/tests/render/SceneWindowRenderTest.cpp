@@ -4,12 +4,12 @@
 #include "../model/BlockFixture.h"
 #include "../view/SceneItems.h"
 
+#include "view/CFigureConeCreateDialog.h"
 #include "view/SceneWindow.h"
 #include "view/SliceBarActions.h"
 #include "view/ViewPicture.h"
 
 #include "model/ModelSources.h"
-#include "objects/CFigureConeCreateDialog.h"
 #include "objects/ConeSet.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
@@ -17,7 +17,7 @@
 #include "project/CColorTable.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -14,7 +14,7 @@
 #include "objects/ConeSet.h"
 #include "objects/FigureSet.h"
 #include "sections/CSectionSet.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 #include "../ModalHelper.h"
 

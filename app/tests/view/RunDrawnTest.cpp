@@ -10,7 +10,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 #include "view/SceneWindow.h"
 #include "view/ViewSettings.h"
 

@@ -3,7 +3,7 @@
 // plan section and saved back, or cancelled.
 #include "DigitizeFixture.h"
 
-#include "objects/OutlineDigitizing.h"
+#include "view/OutlineDigitizing.h"
 #include "view/VertexEdit.h"
 
 #include "platform/CArchive.h"

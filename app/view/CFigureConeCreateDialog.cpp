@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "objects/CFigureConeCreateDialog.h"
+#include "view/CFigureConeCreateDialog.h"
 
 #include "objects/CCreateConeDialog.h"
 #include "objects/ConeLevels.h"

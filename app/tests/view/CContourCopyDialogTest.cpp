@@ -5,7 +5,7 @@
 
 #include "../ModalHelper.h"
 
-#include "objects/CContourCopyDialog.h"
+#include "view/CContourCopyDialog.h"
 #include "view/VertexEdit.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "objects/FigureCommands.h"
+#include "shell/FigureCommands.h"
 
-#include "objects/CFigureBlendDialog.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
+#include "view/CFigureBlendDialog.h"
 #include "view/CQuarrixView.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Closed outlines offset in their plane, and the crossing of two lines.
-#include "view/ContourExpansion.h"
+#include "objects/ContourExpansion.h"
 
 #include "../model/BlockFixture.h"
 

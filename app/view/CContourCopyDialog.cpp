@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "objects/CContourCopyDialog.h"
+#include "view/CContourCopyDialog.h"
 
+#include "objects/ContourExpansion.h"
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 
-#include "view/ContourExpansion.h"
 #include "view/DigitizePrompts.h"
 #include "view/ProcessScene.h"
 #include "view/ViewInteraction.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour swatch and the windows that show it.
-#include "view/CStaticColorControl.h"
+#include "controls/CStaticColorControl.h"
 
 #include "objects/CEnvelopePropertiesDialog.h"
 #include "objects/CSurfacePage.h"

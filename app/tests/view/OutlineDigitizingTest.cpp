@@ -4,8 +4,7 @@
 // into a figure or an envelope contour.
 #include "../view/DigitizeFixture.h"
 
-#include "objects/OutlineDigitizing.h"
-
+#include "view/OutlineDigitizing.h"
 namespace {
 
 class OutlineDigitizingTest : public DigitizeTest {

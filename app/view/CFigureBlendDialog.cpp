@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "objects/CFigureBlendDialog.h"
+#include "view/CFigureBlendDialog.h"
 
 #include "objects/FigurePrompts.h"
 #include "objects/FigureSet.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/ContourExpansion.h"
+#include "objects/ContourExpansion.h"
 
 #include "model/BlockModel.h"
 

@@ -2,7 +2,7 @@
 // Outlines digitized on the section plane: the red ink line that clicks
 // grow, the last point taken back, and the end of a line, which names it
 // and stores it as a figure or as an envelope contour.
-#include "objects/OutlineDigitizing.h"
+#include "view/OutlineDigitizing.h"
 
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"

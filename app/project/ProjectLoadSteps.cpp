@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ProjectLoadSteps.h"
+#include "project/ProjectLoadSteps.h"
 
 namespace {
 

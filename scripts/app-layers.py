@@ -61,7 +61,10 @@ def main():
             if f.endswith(".o"):
                 objs.append(os.path.join(dirpath, f))
     moc = [o for o in objs if "QuarrixApp_autogen" in o]
-    files = [o for o in objs if o not in moc]
+    # An object whose source has moved or gone is left over from an older build.
+    app = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app")
+    files = [o for o in objs if o not in moc
+             and os.path.exists(os.path.join(app, os.path.relpath(o, root)[:-2]))]
 
     def name(o):
         return os.path.relpath(o, root)[:-2]

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/InstalledHook.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -44,6 +46,6 @@ public:
 };
 
 // Hook: the parts install their steps (nullptr removes them).
-void SetProjectLoadSteps(ProjectLoadSteps* steps);
+inline void SetProjectLoadSteps(ProjectLoadSteps* steps) { InstalledHook<ProjectLoadSteps>::Install(steps); }
 // The installed steps, or steps that do nothing.
-ProjectLoadSteps& GetProjectLoadSteps();
+inline ProjectLoadSteps& GetProjectLoadSteps() { return InstalledHook<ProjectLoadSteps>::Get(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "project/InstalledHook.h"
 #include "project/SceneSegments.h"
 #include "project/ViewVolume.h"
 
@@ -61,6 +62,6 @@ public:
 };
 
 // Hook: the view installs its requests (nullptr removes them).
-void SetRedrawRequests(RedrawRequests* requests);
+inline void SetRedrawRequests(RedrawRequests* requests) { InstalledHook<RedrawRequests>::Install(requests); }
 // The installed requests, or requests that do nothing.
-RedrawRequests& GetRedrawRequests();
+inline RedrawRequests& GetRedrawRequests() { return InstalledHook<RedrawRequests>::Get(); }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,30 @@ public:
     bool GetBlock(std::int64_t number, Block& block, bool fillWhenAbsent, bool findEnvelope,
                   bool computeSurfaceFractions, bool computeSeamFractions, int surfaceSelector);
     bool BlockExists(std::int64_t number);
+
+    // What a row of a block file gives a block: it is marked loaded and
+    // takes the class, and in its first seam entry the values of the loaded
+    // variables, the errors of the variables listed for errors and the
+    // sample counts of those listed for counts; the rest stays as it was.
+    struct FileRow {
+        std::int32_t classIndex = -1;
+        std::span<const float> values; // one per loaded variable
+        std::span<const std::size_t> errorVariables;
+        std::span<const float> errors; // one per error variable
+        std::span<const std::size_t> sampleVariables;
+        std::span<const std::int32_t> sampleCounts; // one per sample variable
+    };
+    // Raises std::out_of_range, the block unchanged, for a row of more
+    // values than the block holds or listing a variable it does not hold.
+    static void TakeFileRow(Block& block, const FileRow& row);
+    // The same on the stored record of block `number`, in place: the record
+    // comes out as reading the block, taking the row and putting it back
+    // would write it (every float passed through a double). False, the
+    // record untouched, when it does not hold that block in the layout of
+    // `seamEntries` entries of the row's loaded variables; std::out_of_range
+    // as above.
+    static bool TakeFileRow(char* record, std::uint32_t length, std::int64_t number, std::int32_t seamEntries,
+                            const FileRow& row);
 
     // ---- lookups ----
     std::int32_t FindBlockEnvelope(Block& block);

@@ -265,6 +265,26 @@ void BlockModel::ResetIndexWindows()
     exportPlanTo = maxIndexZ + 1;
 }
 
+void BlockModel::ClearBlocks()
+{
+    gridBlockCount = static_cast<std::int32_t>(BlockCount());
+    gridDefined = 1;
+    InitializeBlocks();
+    ResetIndexWindows();
+}
+
+void BlockModel::ClearBlocksForLoad()
+{
+    gridDefined = 1;
+    InitializeBlocks();
+    visibleMinIndexX = minIndexX;
+    visibleMinIndexY = minIndexY;
+    visibleMinIndexZ = minIndexZ;
+    visibleMaxIndexX = maxIndexX;
+    visibleMaxIndexY = maxIndexY;
+    visibleMaxIndexZ = maxIndexZ;
+}
+
 int BlockModel::InitializeBlocks()
 {
     CPersistentWaitCursor wait;
@@ -601,10 +621,8 @@ void BlockModel::RemoveVariableFields(const std::vector<std::string>& names, int
         valueFields.Append("#Samples " + name, 0, 0, 2);
         ++n;
     }
-    if (gridDefined) {
-        InitializeBlocks();
-        ResetIndexWindows();
-    }
+    if (gridDefined)
+        ClearBlocks();
 }
 
 void BlockModel::AddVariableFields(const std::vector<std::string>& names)

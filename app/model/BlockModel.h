@@ -103,6 +103,15 @@ public:
     int InitializeBlocks();
     // The three index windows of slice exports over the whole grid.
     void ResetIndexWindows();
+    // Empties the store of the grid as it stands ("Clear Block Model",
+    // changed variables): the grid counts as defined, its block count is
+    // taken from its index extents and the slice windows of exports span it
+    // again; the blocks shown keep their windows.
+    void ClearBlocks();
+    // Empties the store for a load that replaces every block: the grid
+    // counts as defined and every block of it is shown; the export settings
+    // stay as they are.
+    void ClearBlocksForLoad();
     void Reset();
 
     // ---- block store ----

@@ -245,8 +245,7 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
         ViewSettings& view = theViewSettings();
         for (const std::int32_t key : view.blockBinKeys)
             view.FlushSegment(key);
-        blocks.InitializeBlocks();
-        blocks.ResetIndexWindows();
+        blocks.ClearBlocks();
     }
 
     // The lists of the variables kept.

@@ -473,12 +473,7 @@ void CMainFrame::OnClearBlockModel()
     for (const std::int32_t key : view.blockBinKeys)
         view.FlushSegment(key);
     theProjectSettings().m_bBlocksEstimated = 0;
-    BlockModel& model = theBlockModel();
-    model.gridBlockCount = (model.maxIndexX - model.minIndexX + 1) * (model.maxIndexY - model.minIndexY + 1)
-        * (model.maxIndexZ - model.minIndexZ + 1);
-    model.gridDefined = 1;
-    model.InitializeBlocks();
-    model.ResetIndexWindows();
+    theBlockModel().ClearBlocks();
     view.blocksVisible = 1;
     // The blocks are gone from the project: closing asks to save that.
     m_pDocument->SetModifiedFlag(true);

@@ -542,14 +542,7 @@ void BlockFileRead::ClearBlocks()
     for (std::int32_t key : view.blockBinKeys)
         view.FlushSegment(key);
     ps.m_bBlocksEstimated = 0;
-    model.gridDefined = 1;
-    model.InitializeBlocks();
-    model.visibleMinIndexX = model.minIndexX;
-    model.visibleMinIndexY = model.minIndexY;
-    model.visibleMinIndexZ = model.minIndexZ;
-    model.visibleMaxIndexX = model.maxIndexX;
-    model.visibleMaxIndexY = model.maxIndexY;
-    model.visibleMaxIndexZ = model.maxIndexZ;
+    model.ClearBlocksForLoad();
 }
 
 void BlockFileRead::StoreBlocks()

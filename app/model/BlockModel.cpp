@@ -190,12 +190,13 @@ bool BlockModel::SetUpGrid(double sizeX, double sizeY, double sizeZ, double x0, 
     originX = x0;
     originY = y0;
     originZ = z0;
-    minIndexX = visibleMinIndexX = minX;
-    minIndexY = visibleMinIndexY = minY;
-    minIndexZ = visibleMinIndexZ = minZ;
-    maxIndexX = visibleMaxIndexX = maxX;
-    maxIndexY = visibleMaxIndexY = maxY;
-    maxIndexZ = visibleMaxIndexZ = maxZ;
+    minIndexX = minX;
+    minIndexY = minY;
+    minIndexZ = minZ;
+    maxIndexX = maxX;
+    maxIndexY = maxY;
+    maxIndexZ = maxZ;
+    ShowWholeGrid();
     // The extents are the centres of the first and the last block.
     GetBlockCoordinates(minX, minY, minZ, minExtentX, minExtentY, minExtentZ);
     GetBlockCoordinates(maxX, maxY, maxZ, maxExtentX, maxExtentY, maxExtentZ);
@@ -277,6 +278,11 @@ void BlockModel::ClearBlocksForLoad()
 {
     gridDefined = 1;
     InitializeBlocks();
+    ShowWholeGrid();
+}
+
+void BlockModel::ShowWholeGrid()
+{
     visibleMinIndexX = minIndexX;
     visibleMinIndexY = minIndexY;
     visibleMinIndexZ = minIndexZ;

@@ -304,6 +304,8 @@ private:
     bool InsideGrid(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;
     // Derives the counts and the grid's block count from the index extents.
     void DeriveCounts();
+    // The windows shown are the index extents.
+    void ShowWholeGrid();
     // The block's sizes must be the model's (std::out_of_range otherwise).
     void CheckBlockSizes(const Block& block) const;
     // The current value list of the store built from the block.

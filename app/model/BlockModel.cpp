@@ -190,12 +190,13 @@ bool BlockModel::SetUpGrid(double sizeX, double sizeY, double sizeZ, double x0, 
     originX = x0;
     originY = y0;
     originZ = z0;
-    minIndexX = visibleMinIndexX = minX;
-    minIndexY = visibleMinIndexY = minY;
-    minIndexZ = visibleMinIndexZ = minZ;
-    maxIndexX = visibleMaxIndexX = maxX;
-    maxIndexY = visibleMaxIndexY = maxY;
-    maxIndexZ = visibleMaxIndexZ = maxZ;
+    minIndexX = minX;
+    minIndexY = minY;
+    minIndexZ = minZ;
+    maxIndexX = maxX;
+    maxIndexY = maxY;
+    maxIndexZ = maxZ;
+    ShowWholeGrid();
     // The extents are the centres of the first and the last block.
     GetBlockCoordinates(minX, minY, minZ, minExtentX, minExtentY, minExtentZ);
     GetBlockCoordinates(maxX, maxY, maxZ, maxExtentX, maxExtentY, maxExtentZ);
@@ -263,6 +264,31 @@ void BlockModel::ResetIndexWindows()
     exportEastWestTo = maxIndexY + 1;
     exportNorthSouthTo = maxIndexX + 1;
     exportPlanTo = maxIndexZ + 1;
+}
+
+void BlockModel::ClearBlocks()
+{
+    gridBlockCount = static_cast<std::int32_t>(BlockCount());
+    gridDefined = 1;
+    InitializeBlocks();
+    ResetIndexWindows();
+}
+
+void BlockModel::ClearBlocksForLoad()
+{
+    gridDefined = 1;
+    InitializeBlocks();
+    ShowWholeGrid();
+}
+
+void BlockModel::ShowWholeGrid()
+{
+    visibleMinIndexX = minIndexX;
+    visibleMinIndexY = minIndexY;
+    visibleMinIndexZ = minIndexZ;
+    visibleMaxIndexX = maxIndexX;
+    visibleMaxIndexY = maxIndexY;
+    visibleMaxIndexZ = maxIndexZ;
 }
 
 int BlockModel::InitializeBlocks()
@@ -599,10 +625,8 @@ void BlockModel::RemoveVariableFields(const std::vector<std::string>& names, int
         valueFields.Append("#Samples " + name, 0, 0, 2);
         ++n;
     }
-    if (gridDefined) {
-        InitializeBlocks();
-        ResetIndexWindows();
-    }
+    if (gridDefined)
+        ClearBlocks();
 }
 
 void BlockModel::AddVariableFields(const std::vector<std::string>& names)

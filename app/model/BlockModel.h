@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,15 @@ public:
     int InitializeBlocks();
     // The three index windows of slice exports over the whole grid.
     void ResetIndexWindows();
+    // Empties the store of the grid as it stands ("Clear Block Model",
+    // changed variables): the grid counts as defined, its block count is
+    // taken from its index extents and the slice windows of exports span it
+    // again; the blocks shown keep their windows.
+    void ClearBlocks();
+    // Empties the store for a load that replaces every block: the grid
+    // counts as defined and every block of it is shown; the export settings
+    // stay as they are.
+    void ClearBlocksForLoad();
     void Reset();
 
     // ---- block store ----
@@ -117,6 +127,30 @@ public:
     bool GetBlock(std::int64_t number, Block& block, bool fillWhenAbsent, bool findEnvelope,
                   bool computeSurfaceFractions, bool computeSeamFractions, int surfaceSelector);
     bool BlockExists(std::int64_t number);
+
+    // What a row of a block file gives a block: it is marked loaded and
+    // takes the class, and in its first seam entry the values of the loaded
+    // variables, the errors of the variables listed for errors and the
+    // sample counts of those listed for counts; the rest stays as it was.
+    struct FileRow {
+        std::int32_t classIndex = -1;
+        std::span<const float> values; // one per loaded variable
+        std::span<const std::size_t> errorVariables;
+        std::span<const float> errors; // one per error variable
+        std::span<const std::size_t> sampleVariables;
+        std::span<const std::int32_t> sampleCounts; // one per sample variable
+    };
+    // Raises std::out_of_range, the block unchanged, for a row of more
+    // values than the block holds or listing a variable it does not hold.
+    static void TakeFileRow(Block& block, const FileRow& row);
+    // The same on the stored record of block `number`, in place: the record
+    // comes out as reading the block, taking the row and putting it back
+    // would write it (every float passed through a double). False, the
+    // record untouched, when it does not hold that block in the layout of
+    // `seamEntries` entries of the row's loaded variables; std::out_of_range
+    // as above.
+    static bool TakeFileRow(char* record, std::uint32_t length, std::int64_t number, std::int32_t seamEntries,
+                            const FileRow& row);
 
     // ---- lookups ----
     std::int32_t FindBlockEnvelope(Block& block);
@@ -273,6 +307,8 @@ private:
     bool InsideGrid(std::int32_t ix, std::int32_t iy, std::int32_t iz) const;
     // Derives the counts and the grid's block count from the index extents.
     void DeriveCounts();
+    // The windows shown are the index extents.
+    void ShowWholeGrid();
     // The block's sizes must be the model's (std::out_of_range otherwise).
     void CheckBlockSizes(const Block& block) const;
     // The current value list of the store built from the block.

@@ -243,8 +243,7 @@ bool ApplyLoadedVariables(const VariableEdits& edits, const VariablePrompts& pro
 
     if (clearBlocks) {
         GetRedrawRequests().FlushBlockBins();
-        blocks.InitializeBlocks();
-        blocks.ResetIndexWindows();
+        blocks.ClearBlocks();
     }
 
     // The lists of the variables kept.

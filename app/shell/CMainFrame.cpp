@@ -472,12 +472,7 @@ void CMainFrame::OnClearBlockModel()
         return;
     GetRedrawRequests().FlushBlockBins();
     theProjectSettings().m_bBlocksEstimated = 0;
-    BlockModel& model = theBlockModel();
-    model.gridBlockCount = (model.maxIndexX - model.minIndexX + 1) * (model.maxIndexY - model.minIndexY + 1)
-        * (model.maxIndexZ - model.minIndexZ + 1);
-    model.gridDefined = 1;
-    model.InitializeBlocks();
-    model.ResetIndexWindows();
+    theBlockModel().ClearBlocks();
     theViewSettings().blocksVisible = 1;
     // The blocks are gone from the project: closing asks to save that.
     m_pDocument->SetModifiedFlag(true);

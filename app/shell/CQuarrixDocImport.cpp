@@ -251,16 +251,12 @@ void CQuarrixDoc::OnSetupBlockModel()
         ps.m_ptMax.fill(CProjectSettings::kLoaderEmptyMax);
         ps.m_ptMin.fill(CProjectSettings::kLoaderEmptyMin);
     }
-    const std::int32_t seams = model.seamEntryCount;
     if (!model.SetUpGrid(g.size[0], g.size[1], g.size[2], g.origin[0], g.origin[1], g.origin[2], minX, minY, minZ,
                          maxX, maxY, maxZ)) {
         QMessageBox::warning(m_pMessageParent, QStringLiteral("Quarrix"),
                              QStringLiteral("The block model would hold more blocks than it can store."));
         return;
     }
-    model.seamEntryCount = seams;
-    model.gridDefined = 1;
-    model.InitializeBlocks();
     if (changed)
         theEnvelopeSet().limitsValid = 0;
     if (columnsChanged) {

@@ -143,6 +143,8 @@ private:
     void ReserveRows(GeoUserFlatFile& file, std::size_t loaded);
     void ClearBlocks();
     void StoreBlocks();
+    // What staged row r gives its block, over `loaded` variables.
+    BlockModel::FileRow FileRowOf(std::size_t r, std::size_t loaded) const;
     // Mode 2: takes the row into the run of records being rewritten (read
     // first); false when the record-at-a-time path must store it.
     bool OverwriteInRun(const std::vector<std::size_t>& order, std::size_t at);
@@ -537,14 +539,7 @@ void BlockFileRead::ClearBlocks()
     }
     GetRedrawRequests().FlushBlockBins();
     ps.m_bBlocksEstimated = 0;
-    model.gridDefined = 1;
-    model.InitializeBlocks();
-    model.visibleMinIndexX = model.minIndexX;
-    model.visibleMinIndexY = model.minIndexY;
-    model.visibleMinIndexZ = model.minIndexZ;
-    model.visibleMaxIndexX = model.maxIndexX;
-    model.visibleMaxIndexY = model.maxIndexY;
-    model.visibleMaxIndexZ = model.maxIndexZ;
+    model.ClearBlocksForLoad();
 }
 
 void BlockFileRead::StoreBlocks()
@@ -592,21 +587,29 @@ void BlockFileRead::StoreBlocks()
             model.GetBlock(row.number, block, true, false, false, false, 0);
         else
             block.status = fresh.status;
-        block.status |= Block::kLoaded;
         block.envelope = row.envelope >= 0 ? firstEnvelope + row.envelope : -1;
-        block.classIndex = row.classIndex;
-        const float* values = m_values.data() + r * valueStride;
-        std::copy(values, values + loaded, block.values.at(0).begin());
-        for (std::size_t e = 0; e < m_errorVars.size(); ++e)
-            block.errors[0][m_errorVars[e]] = values[loaded + e];
-        for (std::size_t s = 0; s < m_sampleVars.size(); ++s)
-            block.sampleCounts[0][m_sampleVars[s]] = m_counts[r * m_sampleVars.size() + s];
+        BlockModel::TakeFileRow(block, FileRowOf(r, loaded));
         const bool stored = m_loadMode == 0 ? model.AppendBlock(row.number, block) : model.PutBlock(row.number, block);
         if (!stored)
             throw std::runtime_error("the block store refused a block");
     }
     if (inRuns)
         WriteRun();
+}
+
+BlockModel::FileRow BlockFileRead::FileRowOf(std::size_t r, std::size_t loaded) const
+{
+    const std::size_t errors = m_errorVars.size();
+    const std::size_t samples = m_sampleVars.size();
+    const float* values = m_values.data() + r * (loaded + errors);
+    BlockModel::FileRow row;
+    row.classIndex = m_rows[r].classIndex;
+    row.values = {values, loaded};
+    row.errorVariables = m_errorVars;
+    row.errors = {values + loaded, errors};
+    row.sampleVariables = m_sampleVars;
+    row.sampleCounts = {m_counts.data() + r * samples, samples};
+    return row;
 }
 
 bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::size_t at)
@@ -622,9 +625,6 @@ bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::s
     BlockModel& model = theBlockModel();
     GeoGridValues& store = model.Store();
     const std::size_t loaded = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount));
-    const std::size_t valueStride = loaded + m_errorVars.size();
-    const std::int32_t count
-        = BlockModel::kListHead + std::max(0, model.seamEntryCount) * static_cast<std::int32_t>(loaded) * 4;
     // A run holds at most this many bytes, and skips at most this many
     // between records (records no row changes are written back as read).
     const std::int64_t kRunBytes = g_runBytes;
@@ -669,25 +669,13 @@ bool BlockFileRead::OverwriteInRun(const std::vector<std::size_t>& order, std::s
                 record = store.runRecord(key, &recordLength);
         }
     }
-    if (!record || !BlockModel::IsBlockRecord(record, recordLength, row.number, count)) {
+    // What the record-at-a-time path does to the block, on the record's
+    // bytes.
+    if (!record
+        || !BlockModel::TakeFileRow(record, recordLength, row.number, model.seamEntryCount, FileRowOf(r, loaded))) {
         WriteRun();
         return false;
     }
-    // What the record-at-a-time path does to the block, on the record's
-    // bytes: the floats pass through a double there, so they do here.
-    GeoGridValues::setRecordLong(record, 1, GeoGridValues::recordLong(record, 1) | Block::kLoaded);
-    GeoGridValues::setRecordLong(record, 2, row.classIndex);
-    for (std::int32_t n = BlockModel::kListHead; n < count; ++n)
-        if ((n - BlockModel::kListHead) % 4 != 3)
-            GeoGridValues::setRecordFloat(record, n, GeoGridValues::recordFloat(record, n));
-    const auto element = BlockModel::RecordElement;
-    const float* values = m_values.data() + r * valueStride;
-    for (std::size_t v = 0; v < loaded; ++v)
-        GeoGridValues::setRecordFloat(record, element(v, 0), values[v]);
-    for (std::size_t e = 0; e < m_errorVars.size(); ++e)
-        GeoGridValues::setRecordFloat(record, element(m_errorVars[e], 1), values[loaded + e]);
-    for (std::size_t s = 0; s < m_sampleVars.size(); ++s)
-        GeoGridValues::setRecordLong(record, element(m_sampleVars[s], 3), m_counts[r * m_sampleVars.size() + s]);
     return true;
 }
 

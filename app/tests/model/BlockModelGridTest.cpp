@@ -78,6 +78,44 @@ TEST_F(BlockModelGridTest, SetUpRefusesGridsWithoutBlocksOrOfMoreThanTheStoreNum
     }
 }
 
+TEST_F(BlockModelGridTest, ClearingEmptiesTheStoreAndResetsTheWindowsOfItsJob)
+{
+    // "Clear Block Model" spans the exports' slices over the grid again and
+    // keeps the blocks shown; a load that replaces the blocks shows them
+    // all and keeps the export settings, which the project file carries.
+    struct Case {
+        const char* name;
+        void (BlockModel::*clear)();
+        bool exportsReset, shownReset;
+    } cases[] = {
+        {"clear", &BlockModel::ClearBlocks, true, false},
+        {"clear for a load", &BlockModel::ClearBlocksForLoad, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(model.SetUpGrid(10, 10, 10, 0, 0, 0, 1, 0, 2, 4, 5, 6));
+        ASSERT_TRUE(model.PutBlock(3, numberedBlock(model, 1.0f)));
+        model.gridDefined = 0;
+        model.gridBlockCount = 7;
+        model.exportPlanFrom = model.exportPlanTo = 2;
+        model.exportEastWestTo = model.exportNorthSouthTo = 3;
+        model.visibleMinIndexX = model.visibleMaxIndexX = 2;
+        model.visibleMinIndexZ = model.visibleMaxIndexZ = 5;
+        (model.*c.clear)();
+        EXPECT_EQ(model.gridDefined, 1);
+        EXPECT_EQ(model.storedBlockCount, 0);
+        EXPECT_FALSE(model.BlockExists(3));
+        EXPECT_EQ(model.Store().size(), 0);
+        EXPECT_EQ(model.gridBlockCount, c.exportsReset ? 4 * 6 * 5 : 7);
+        EXPECT_EQ(std::make_tuple(model.exportPlanFrom, model.exportPlanTo, model.exportEastWestTo,
+                                  model.exportNorthSouthTo),
+                  c.exportsReset ? std::make_tuple(1, 7, 6, 5) : std::make_tuple(2, 2, 3, 3));
+        EXPECT_EQ(std::make_tuple(model.visibleMinIndexX, model.visibleMaxIndexX, model.visibleMinIndexY,
+                                  model.visibleMaxIndexY, model.visibleMinIndexZ, model.visibleMaxIndexZ),
+                  c.shownReset ? std::make_tuple(1, 4, 0, 5, 2, 6) : std::make_tuple(2, 2, 0, 5, 5, 5));
+    }
+}
+
 TEST_F(BlockModelGridTest, ExportNumbersCountBenchesFromTheBottom)
 {
     ASSERT_TRUE(model.SetUpGrid(10, 10, -10, 0, 0, 0, 0, 0, 0, 3, 2, 4));

@@ -820,7 +820,6 @@ int BlockFileRead::Run()
         Envelope& envelope = set.envelopes[i];
         ui.EnvelopeProperties(envelope.name, envelope.density, envelope.red, envelope.green, envelope.blue);
     }
-    GetRedrawRequests().ApplyBinVisibility();
     theProjectSettings().m_bBlocksLoaded = 1;
     SurfaceSet& surfaces = theSurfaceSet();
     const std::int32_t current = surfaces.current;

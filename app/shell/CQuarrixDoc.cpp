@@ -233,8 +233,7 @@ void CQuarrixDoc::ProjectSetup()
     m_keptStorage = {};
     // Without a "default.as" to replace it, the script stays the last
     // project's; one the user refused to trust stays refused.
-    const std::string& script = theProjectScript();
-    if (!projectScriptTrusted && (script.empty() || script == DefaultScriptText())) {
+    if (!projectScriptTrusted && !ProjectHoldsOwnScript()) {
         projectScriptTrusted = true;
         CompileProjectScript();
     }

@@ -324,6 +324,9 @@ private:
     void OpenLogWithShell(const std::string& stored);
     // Text of the project's default script, or empty.
     std::string DefaultScriptText();
+    // Whether the project script is the project's own: neither empty nor the
+    // program's default script. Only such a script asks to be trusted.
+    bool ProjectHoldsOwnScript();
     // The trust question for the script just read; compiles a trusted one.
     void SettleProjectScript(const QString& path);
     // The record that is read or written next, for messages.

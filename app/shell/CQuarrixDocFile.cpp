@@ -293,10 +293,16 @@ std::string CQuarrixDoc::DefaultScriptText()
     return text;
 }
 
+bool CQuarrixDoc::ProjectHoldsOwnScript()
+{
+    const std::string& script = theProjectScript();
+    return !script.empty() && script != DefaultScriptText();
+}
+
 void CQuarrixDoc::SettleProjectScript(const QString& path)
 {
     const std::string& script = theProjectScript();
-    const bool own = !script.empty() && script != DefaultScriptText();
+    const bool own = ProjectHoldsOwnScript();
     // A file without a script of its own compiles nothing; a script it did
     // not bring keeps the trust it had.
     if (theProjectSettings().m_nFileVersion < kVersionScript) {

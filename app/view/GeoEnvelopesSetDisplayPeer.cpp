@@ -108,6 +108,8 @@ void GeoEnvelopesSetDisplayPeer::repaint()
                 GeoL3d runs(m_grid);
                 if (m_set->getL3d(name, &runs))
                     addBlocksEnvelope(runs);
+                if (!m_visible)
+                    s.setVisibility(kHidden);
                 break;
             }
             case kBlockFaces: {

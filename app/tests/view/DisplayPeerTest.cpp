@@ -136,12 +136,13 @@ TEST_F(DisplayPeerTest, RenderingModeTransparencyAndVisibilityOfThePeer)
         EXPECT_EQ(e->attributes.lightingInterpolation, c.lighting) << c.mode;
         EXPECT_EQ(e->attributes.faceTransmission, 0.5f) << c.mode;
     }
-    // A hidden peer draws solids and outlines hidden.
-    for (int kind : {3, 5}) {
+    // A hidden peer draws blocks, solids and outlines hidden.
+    for (int kind : {1, 3, 5}) {
         ASSERT_TRUE(set.setDisplay("cube", 0, 0, 0, kind, 3, 0));
         repaint(false);
         const scene::DrawEntry* e = drawn("cube");
         ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->attributes.visible(GeometryClass::Markers)) << kind;
         EXPECT_FALSE(e->attributes.visible(GeometryClass::Faces)) << kind;
         EXPECT_FALSE(e->attributes.visible(GeometryClass::Lines)) << kind;
         EXPECT_EQ(e->attributes.faceTransmission, 0.0f) << kind;

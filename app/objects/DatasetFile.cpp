@@ -167,41 +167,6 @@ std::string TextField(std::string_view line, const ColumnLayout& layout, std::si
     return Trimmed(GetColumnString(line, layout.starts[field], layout.widths[field]));
 }
 
-double DecimalField(std::string_view line, const ColumnLayout& layout, std::size_t field)
-{
-    return DecimalOr(line, layout, field, 0.0);
-}
-
-long WholeField(std::string_view line, const ColumnLayout& layout, std::size_t field)
-{
-    return WholeOr(line, layout, field, 0);
-}
-
-double DecimalOr(std::string_view line, const ColumnLayout& layout, std::size_t field, double fallback)
-{
-    if (!Present(layout, field))
-        return fallback;
-    return GetColumnDouble(line, layout.starts[field], layout.widths[field]);
-}
-
-long WholeOr(std::string_view line, const ColumnLayout& layout, std::size_t field, long fallback)
-{
-    if (!Present(layout, field))
-        return fallback;
-    return GetColumnLong(line, layout.starts[field], layout.widths[field]);
-}
-
-DPoint3D PointFields(std::string_view line, const ColumnLayout& layout, CParamsRotation* rotation)
-{
-    DPoint3D p(DecimalField(line, layout, 1), DecimalField(line, layout, 2), DecimalField(line, layout, 3));
-    if (rotation) {
-        DPoint3D turned;
-        rotation->Transform(p.x, p.y, p.z, turned);
-        p = turned;
-    }
-    return p;
-}
-
 LineError::LineError(long line, const std::string& reason)
     : std::runtime_error(platform::formatClassic("Line %ld: ", line) + reason), m_line(line)
 {

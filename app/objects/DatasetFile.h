@@ -93,21 +93,12 @@ private:
 // "0000", so the name always starts in column 10.
 void AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
 
-// Reading: a text field at any width, blanks removed at both ends; a decimal
-// or whole field parsed as "%lf" and "%ld" (0 when nothing parses). A field
-// of width below 1 reads empty or 0.
+// Reading: a text field at any width, blanks removed at both ends. A field
+// of width below 1 is absent and reads empty.
 std::string TextField(std::string_view line, const ColumnLayout& layout, std::size_t field);
-double DecimalField(std::string_view line, const ColumnLayout& layout, std::size_t field);
-long WholeField(std::string_view line, const ColumnLayout& layout, std::size_t field);
-// The field's value, or fallback when the field is absent.
-double DecimalOr(std::string_view line, const ColumnLayout& layout, std::size_t field, double fallback);
-long WholeOr(std::string_view line, const ColumnLayout& layout, std::size_t field, long fallback);
 bool Present(const ColumnLayout& layout, std::size_t field);
 
-// The point of fields 1, 2 and 3, turned by the rotation when one is given.
-DPoint3D PointFields(std::string_view line, const ColumnLayout& layout, CParamsRotation* rotation);
-
-// The same readers for line number lineNumber of a file, checked: a present
+// Numbers are read for line number lineNumber of a file, checked: a present
 // field that is blank or not all one number throws LineError naming the
 // line and the field, and so does a coordinate beyond kModelReach (checked
 // as read, before any rotation). An absent field gives the fallback.

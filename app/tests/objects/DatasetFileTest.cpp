@@ -106,7 +106,7 @@ TEST(DatasetFile, LayoutsPastTheLineAreRefused)
     }
 }
 
-TEST(DatasetFile, FieldsReadAtAnyWidthWithTheirDefaults)
+TEST(DatasetFile, TextFieldsReadAtAnyWidthAndAbsentOnesEmpty)
 {
     const std::string name(200, 'N');
     std::string line = "1        " + name + "   12.5   7";
@@ -114,12 +114,7 @@ TEST(DatasetFile, FieldsReadAtAnyWidthWithTheirDefaults)
     layout.starts = {10, 210, 219, 5};
     layout.widths = {200, 7, 4, 0};
     EXPECT_EQ(dataset::TextField(line, layout, 0), name);
-    EXPECT_DOUBLE_EQ(dataset::DecimalField(line, layout, 1), 12.5);
-    EXPECT_EQ(dataset::WholeField(line, layout, 2), 7);
-    EXPECT_DOUBLE_EQ(dataset::DecimalOr(line, layout, 3, -1.0), -1.0);
-    EXPECT_EQ(dataset::WholeOr(line, layout, 3, -1), -1);
     EXPECT_EQ(dataset::TextField(line, layout, 3), "");
-    EXPECT_DOUBLE_EQ(dataset::DecimalField("2   abc", layout, 1), 0.0);
 }
 
 namespace {

@@ -73,9 +73,10 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
 
     // Scratch files of settings saves a killed run left behind.
     platform::SettingsStore::removeLeftScratchFiles();
-    m_recentFiles.ReadList(*OpenAppSettings());
+    const std::unique_ptr<platform::SettingsStore> settings = OpenAppSettings();
+    m_recentFiles.ReadList(*settings);
     // The title blocks of the section maps name the owner of this copy.
-    quarrix::mapOwnerText() = RegisteredOwner(*OpenAppSettings());
+    quarrix::mapOwnerText() = RegisteredOwner(*settings);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

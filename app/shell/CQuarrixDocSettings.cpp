@@ -183,10 +183,8 @@ void CQuarrixDoc::OnFigureSettings()
     if (figures->isCreated())
         figureSet.useDilution = figures->m_bUseDilution;
     figureSet.ApplyColourTable();
-    ViewSettings& view = theViewSettings();
-    view.UpdateFigureSegments();
     coneSet.ApplyColourTable();
-    view.UpdateConeSegments();
+    theViewSettings().UpdateConeSegments();
     emit viewsUpdated();
     SetModifiedFlag(true);
 }

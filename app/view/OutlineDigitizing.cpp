@@ -245,7 +245,6 @@ std::int32_t FigureSet::DigitizeFigure(std::int32_t event)
     endRun();
     ApplyColourTable();
     theProjectSettings().m_bFiguresLoaded = 1;
-    theViewSettings().UpdateFigureSegments();
     theScene().updateDisplay();
     d.figureMode = 0;
     return 1;

@@ -95,10 +95,8 @@ void ApplyColourTable()
     if (theProjectSettings().m_bCompositesLoaded)
         theCompositeModel().ProcessComposites();
     ViewSettings& view = theViewSettings();
-    if (!theFigureSet().figures.empty()) {
+    if (!theFigureSet().figures.empty())
         theFigureSet().ApplyColourTable();
-        view.UpdateFigureSegments();
-    }
     if (!theConeSet().cones.empty()) {
         theConeSet().ApplyColourTable();
         view.UpdateConeSegments();

@@ -487,7 +487,6 @@ std::int32_t SaveEditedFigure(std::int32_t n, const FPoint3D* points)
             redrawFigures();
     }
     figures.ApplyColourTable();
-    theViewSettings().UpdateFigureSegments();
     theScene().updateDisplay();
     return 1;
 }

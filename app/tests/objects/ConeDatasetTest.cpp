@@ -378,7 +378,11 @@ TEST_F(ConeDatasetTest, AFailedWriteOrCancelKeepsTheOldFiles)
             EXPECT_EQ(Export(c.path, &rsv), LoadResult::Failed);
         }
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\n", 0), 0u);
+        // The command's message, then the system's reason.
+        EXPECT_EQ(m_ui.messages[0].first,
+                  c.limit ? "Error in exporting Cone\nCannot write " + outline +
+                                ": the data could not be written (File too large)"
+                          : "Error in exporting Cone\nCannot create /dev/full: it is not a regular file");
         EXPECT_EQ(Read(outline), "old outline\n");
         EXPECT_EQ(Read(rsv), "old reserve\n");
     }

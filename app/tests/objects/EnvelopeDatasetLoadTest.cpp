@@ -187,16 +187,29 @@ TEST_F(EnvelopeDatasetLoadTest, ExportWritesTheChosenEnvelopesWholeOrNotAtAll)
     EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Envelope\n", 0), 0u);
     EXPECT_NE(m_ui.messages[0].first.find("X Coordinate"), std::string::npos);
 
-    // A write that fails at the disk leaves the old file whole.
+    // A write that fails at the disk leaves the old file whole and is told
+    // with the system's reason: at the close (the file within the stream's
+    // buffer) and at a write (a file of 64 KB).
     theEnvelopeSet().envelopes[0].contours[0][1].x = 2.0;
     const std::string before = Read(target);
-    for (rlim_t limit : {rlim_t(10), rlim_t(60)}) {
-        SCOPED_TRACE(limit);
-        m_ui.messages.clear();
-        m_ui.savePaths = {target};
-        quarrix_test::FileSizeLimit full(limit);
-        EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
-        EXPECT_EQ(m_ui.messages.size(), 1u);
+    const struct {
+        std::size_t points;
+        std::vector<rlim_t> limits;
+    } cases[] = {{0, {10, 60}}, {2000, {10, 8192}}};
+    for (const auto& [points, limits] : cases) {
+        Envelope::Contour& contour = theEnvelopeSet().envelopes[0].contours[0];
+        for (std::size_t i = 0; i < points; ++i)
+            contour.push_back({3.0 + static_cast<double>(i), 1.0, 1.0});
+        for (const rlim_t limit : limits) {
+            SCOPED_TRACE(std::to_string(points) + " more points, limit " + std::to_string(limit));
+            m_ui.messages.clear();
+            m_ui.savePaths = {target};
+            quarrix_test::FileSizeLimit full(limit);
+            EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, "Error in exporting Envelope\nCannot write " + target +
+                                                  ": the data could not be written (File too large)");
+        }
     }
     EXPECT_EQ(Read(target), before);
 }

@@ -292,13 +292,20 @@ TEST_F(ConeDatasetTest, FailuresAndCancelsLeaveTheConesAndTheScene)
         // is asked; so is a file of no level.
         {"a truncated file", good.substr(0, good.size() - 60), 0, "", true,
          {"The file " + m_temp.file("bad.dig") +
-          " was not loaded.\nLine 7: the field \"Y Coordinate\" (columns 20 to 29) is empty."}},
+          " was not loaded.\nLine 7: the file ends inside this line, after column 20, before column 39 where its "
+          "fields end: the file was cut short."}},
         {"a coordinate beyond any model", good + kLevel2 + "2             1e300    200.00     20.00\n", 0, "", true,
          {"The file " + m_temp.file("bad.dig") +
           " was not loaded.\nLine 10: the X Coordinate 1e+300 lies more than 1e9 from the origin, beyond any model."}},
-        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x", true,
+        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x\n", true,
          {"The file " + m_temp.file("bad.rsv") +
           " was not loaded.\nLine 2: the field \"Volume\" (columns 40 to 51) is empty."}},
+        // Cu of pit-1 cut from 0.500 to 0.5.
+        {"a reserve file cut inside its last grade", good, 1,
+         std::string(kLevel0) + std::string(kLevel1).substr(0, 95), true,
+         {"The file " + m_temp.file("bad.rsv") +
+          " was not loaded.\nLine 2: the file ends inside this line, after column 95, before column 97 where its "
+          "fields end: the file was cut short."}},
         {"an empty file", "", 0, "", true,
          {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
           "formatted cone file."}},

@@ -245,7 +245,12 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
         std::string message;
     } cases[] = {
         {"cut last line", std::string(kTaggedFile) + "2     10.00",
-         refused + "Line 8: the field \"Y Coordinate\" (columns 12 to 21) is empty."},
+         refused + "Line 8: the file ends inside this line, after column 11, before column 31 where its fields end: "
+                   "the file was cut short."},
+        // Refused before the tag "Wa" is asked for.
+        {"cut inside a header line", std::string(kTaggedFile) + "1 0002   Wa",
+         refused + "Line 8: the file ends inside this header line, before the outline that follows a header: the "
+                   "file was cut short."},
         {"not a number", std::string(kTaggedFile) + "2     10.00     10.00       5,5\n",
          refused + "Line 8: the field \"Z Coordinate\" (columns 22 to 31) holds \"5,5\", which is not a number."},
         {"beyond any model", std::string(kTaggedFile) + "2     10.00    -1e300      5.00\n",
@@ -256,10 +261,14 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
         for (const std::int32_t mode : {1, 3}) {
             SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
             m_ui.messages.clear();
+            m_ui.envelopeDialogs.clear();
             m_ui.openPaths = {File("bad.dig", c.text)};
             m_ui.datasetPages = {TaggedLayout()};
             m_ui.envelopeChoices = {EnvelopeChoice{}, EnvelopeChoice{}};
             EXPECT_EQ(LoadEnvelopeDataset(mode), LoadResult::Failed);
+            // A cut file is refused before any tag is asked for.
+            if (c.message.find("cut short") != std::string::npos)
+                EXPECT_TRUE(m_ui.envelopeDialogs.empty());
             EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
             EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 1);
             EXPECT_EQ(theProjectSettings().m_bEnvelopesLoaded, 1);

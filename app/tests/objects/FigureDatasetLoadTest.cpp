@@ -229,7 +229,9 @@ TEST_F(FigureDatasetLoadTest, ABadLineOrAnEmptyFileLeavesTheCollection)
         std::string text;
         std::string message;
     } cases[] = {
-        {"cut last line", body + "2      9.00", "Line 5: the field \"Y Coordinate\" (columns 12 to 21) is empty."},
+        {"cut last line", body + "2      9.00",
+         "Line 5: the file ends inside this line, after column 11, before column 31 where its fields end: the file "
+         "was cut short."},
         {"not a number", body + "2      9.00      1x.0      5.00\n",
          "Line 5: the field \"Y Coordinate\" (columns 12 to 21) holds \"1x.0\", which is not a number."},
         {"beyond any model", body + "2    1e+300      9.00      5.00\n",

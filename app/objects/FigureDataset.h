@@ -46,6 +46,8 @@ struct FigureDatasetRead {
     // The name met twice (or already in the collection); empty when none.
     std::string duplicate;
     bool duplicated = false;
+    // The outlines read that made no figure and were dropped.
+    std::int32_t dropped = 0;
 };
 
 // Reads new figures. Single file (reserve null): every header line names a

@@ -306,6 +306,19 @@ TEST_F(ConeDatasetTest, FailuresAndCancelsLeaveTheConesAndTheScene)
          {"The file " + m_temp.file("bad.rsv") +
           " was not loaded.\nLine 2: the file ends inside this line, after column 95, before column 97 where its "
           "fields end: the file was cut short."}},
+        // Outlines that make no level leave no cone to add, however many
+        // headers named levels.
+        {"headers without an outline", std::string(kLevel0) + kLevel1, 0, "", true,
+         {"No valid cone contours were found in the selected file: no outline in the file.\nPlease check that the "
+          "file is a properly formatted cone file."}},
+        {"an empty outline file beside its reserve file", "", 1, std::string(kLevel0) + kLevel1, true,
+         {"No valid cone contours were found in the selected file: no outline in the file.\nPlease check that the "
+          "file is a properly formatted cone file."}},
+        {"levels of two points", std::string(kLevel0) + std::string(kPoints0).substr(0, 80) + kLevel1 +
+                                     std::string(kPoints1).substr(0, 80),
+         0, "", true,
+         {"No valid cone contours were found in the selected file: there were 2 contours with less than 3 contour "
+          "points.\nPlease check that the file is a properly formatted cone file."}},
         {"an empty file", "", 0, "", true,
          {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
           "formatted cone file."}},

@@ -186,6 +186,13 @@ void SafeFileWriter::prepare()
     m_prepared = true;
 }
 
+void SafeFileWriter::failWrite()
+{
+    // The stream has failed: prepare finds the reason and throws with it.
+    prepare();
+    throw std::runtime_error("Cannot write " + m_target.string() + ": the data could not be written");
+}
+
 void SafeFileWriter::commit()
 {
     if (m_committed)
@@ -276,14 +283,10 @@ int probeWrite(const std::filesystem::path& scratch, std::uint64_t bytes)
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes)
 {
     SafeFileWriter writer(target);
-    errno = 0;
     writer.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     // The system's reason (a full disk) is told with the failure.
-    if (!writer.stream()) {
-        const int error = errno;
-        throw std::runtime_error("Cannot write " + writer.target().string() + ": the data could not be written" +
-                                 (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
-    }
+    if (!writer.stream())
+        writer.failWrite();
     writer.commit();
 }
 

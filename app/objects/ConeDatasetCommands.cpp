@@ -118,14 +118,17 @@ LoadResult LoadConeDataset()
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
     }
+    // The outlines that make no level go first: a file left with none adds
+    // no cone.
+    const std::string reason = DropOutlinesRead(read, "contours");
     if (read.figures.empty()) {
-        ui.Message("No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
-                   "formatted cone file.",
+        ui.Message("No valid cone contours were found in the selected file" + reason +
+                       ".\nPlease check that the file is a properly formatted cone file.",
                    LoaderUi::Icon::Exclamation);
         return LoadResult::Failed;
     }
     working.levels = std::move(read.figures);
-    const std::int32_t removed = DropShortOutlines(working.levels);
+    const std::int32_t removed = read.dropped;
     if (removed > 0)
         ui.Message(platform::formatClassic(
                        "There were %d contours with less than 3 contour points.\nThese contours have been deleted.",

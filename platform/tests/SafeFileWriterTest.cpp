@@ -67,7 +67,8 @@ TEST(SafeFileWriterTest, missingFolderIsReported)
 }
 
 // A disk that fills while the data is written, or only when the last of it is
-// flushed at commit: the error is raised and the old file stays whole.
+// flushed at commit: the error is raised with the system's reason and the
+// old file stays whole.
 TEST(SafeFileWriterTest, aFailedWriteLeavesTheOldFile)
 {
     struct Case {
@@ -89,11 +90,31 @@ TEST(SafeFileWriterTest, aFailedWriteLeavesTheOldFile)
             platform::writeFileAtomically(target, std::string(c.size, 'n'));
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("report.txt"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write " + target.string() + ": the data could not be written (File too large)");
         }
         EXPECT_EQ(readAll(target), "old\n");
         EXPECT_EQ(dir.entries(), 1u);
     }
+
+    // A caller's own write to the stream that failed is told the same way.
+    Folder dir;
+    const fs::path target = dir.path / "table.txt";
+    platform::writeFileAtomically(target, "old\n");
+    {
+        quarrix_test::FileSizeLimit full(4096);
+        platform::SafeFileWriter writer(target);
+        writer.stream() << std::string(1 << 16, 'n');
+        ASSERT_FALSE(writer.stream());
+        try {
+            writer.failWrite();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write " + target.string() + ": the data could not be written (File too large)");
+        }
+    }
+    EXPECT_EQ(readAll(target), "old\n");
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 // A process killed in the middle of a save leaves its temporary file; the

@@ -292,13 +292,33 @@ TEST_F(ConeDatasetTest, FailuresAndCancelsLeaveTheConesAndTheScene)
         // is asked; so is a file of no level.
         {"a truncated file", good.substr(0, good.size() - 60), 0, "", true,
          {"The file " + m_temp.file("bad.dig") +
-          " was not loaded.\nLine 7: the field \"Y Coordinate\" (columns 20 to 29) is empty."}},
+          " was not loaded.\nLine 7: the file ends inside this line, after column 20, before column 39 where its "
+          "fields end: the file was cut short."}},
         {"a coordinate beyond any model", good + kLevel2 + "2             1e300    200.00     20.00\n", 0, "", true,
          {"The file " + m_temp.file("bad.dig") +
           " was not loaded.\nLine 10: the X Coordinate 1e+300 lies more than 1e9 from the origin, beyond any model."}},
-        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x", true,
+        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x\n", true,
          {"The file " + m_temp.file("bad.rsv") +
           " was not loaded.\nLine 2: the field \"Volume\" (columns 40 to 51) is empty."}},
+        // Cu of pit-1 cut from 0.500 to 0.5.
+        {"a reserve file cut inside its last grade", good, 1,
+         std::string(kLevel0) + std::string(kLevel1).substr(0, 95), true,
+         {"The file " + m_temp.file("bad.rsv") +
+          " was not loaded.\nLine 2: the file ends inside this line, after column 95, before column 97 where its "
+          "fields end: the file was cut short."}},
+        // Outlines that make no level leave no cone to add, however many
+        // headers named levels.
+        {"headers without an outline", std::string(kLevel0) + kLevel1, 0, "", true,
+         {"No valid cone contours were found in the selected file: no outline in the file.\nPlease check that the "
+          "file is a properly formatted cone file."}},
+        {"an empty outline file beside its reserve file", "", 1, std::string(kLevel0) + kLevel1, true,
+         {"No valid cone contours were found in the selected file: no outline in the file.\nPlease check that the "
+          "file is a properly formatted cone file."}},
+        {"levels of two points", std::string(kLevel0) + std::string(kPoints0).substr(0, 80) + kLevel1 +
+                                     std::string(kPoints1).substr(0, 80),
+         0, "", true,
+         {"No valid cone contours were found in the selected file: there were 2 contours with less than 3 contour "
+          "points.\nPlease check that the file is a properly formatted cone file."}},
         {"an empty file", "", 0, "", true,
          {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
           "formatted cone file."}},
@@ -378,7 +398,11 @@ TEST_F(ConeDatasetTest, AFailedWriteOrCancelKeepsTheOldFiles)
             EXPECT_EQ(Export(c.path, &rsv), LoadResult::Failed);
         }
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\n", 0), 0u);
+        // The command's message, then the system's reason.
+        EXPECT_EQ(m_ui.messages[0].first,
+                  c.limit ? "Error in exporting Cone\nCannot write " + outline +
+                                ": the data could not be written (File too large)"
+                          : "Error in exporting Cone\nCannot create /dev/full: it is not a regular file");
         EXPECT_EQ(Read(outline), "old outline\n");
         EXPECT_EQ(Read(rsv), "old reserve\n");
     }

@@ -39,6 +39,11 @@ public:
     // target untouched; throws std::runtime_error with the system's reason
     // when the data could not be written.
     void prepare();
+    // For a caller whose write to stream() failed: throws std::runtime_error
+    // "Cannot write <target>: the data could not be written (<reason>)",
+    // the system's reason asked of the disk when the stream kept none. The
+    // target is untouched.
+    [[noreturn]] void failWrite();
     // prepare(), then renames the temporary file over the target and puts
     // the folder on the disk; throws std::runtime_error when the data could
     // not be written or the rename fails, leaving the target as it was.

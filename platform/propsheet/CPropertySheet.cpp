@@ -170,10 +170,9 @@ QPushButton* CPropertySheet::button(Button which) const
 
 void CPropertySheet::setVisible(bool visible)
 {
-    if (visible && !isVisible() && m_active < 0 && !m_pages.empty()) {
-        activateStartPage();
+    // Sized before it first appears; the first page is made as it shows.
+    if (visible && !isVisible() && m_active < 0 && !m_pages.empty())
         sizeToLargestPage();
-    }
     QDialog::setVisible(visible);
 }
 

@@ -118,11 +118,11 @@ TEST_F(SheetFixture, PagesAreMadeWhenFirstShownAndOnlyThoseHearOk)
     EXPECT_EQ(result, CPropertySheet::IDOK);
     EXPECT_EQ(first->value, 12);
     EXPECT_FALSE(third->isCreated());
-    // The sheet measures the pages not shown when it opens (their controls
-    // made and put aside); each is made afresh when first shown.
-    const std::vector<std::string> expected{"First init",  "First active",  "Second init", "Third init",
-                                            "First left",  "Second init",   "Second active", "Second left",
-                                            "First ok",    "Second ok"};
+    // The sheet measures its pages before it opens (their controls made and
+    // put aside); each is made afresh when first shown.
+    const std::vector<std::string> expected{"First init",  "Second init",  "Third init",  "First init",
+                                            "First active", "First left",  "Second init", "Second active",
+                                            "Second left", "First ok",     "Second ok"};
     EXPECT_EQ(log, expected);
 }
 

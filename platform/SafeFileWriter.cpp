@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -205,6 +206,44 @@ void SafeFileWriter::commit()
     m_committed = true;
     std::filesystem::path dir = m_target.parent_path();
     syncPath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
+}
+
+bool SafeFileWriter::commitIfNew()
+{
+    if (m_committed)
+        return true;
+    prepare();
+    if (!renameNoReplace(m_temporary, m_target)) {
+        if (errno == EEXIST)
+            return false;
+        throw std::runtime_error("Cannot create " + m_target.string() + ": " + std::strerror(errno));
+    }
+    m_committed = true;
+    std::filesystem::path dir = m_target.parent_path();
+    syncPath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // A file system without the flag: a second link to the file refuses a
+    // taken name as atomically; one without hard links is checked first.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    struct stat taken {};
+    if (::lstat(to.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void commitPair(SafeFileWriter& first, SafeFileWriter& second)

@@ -259,3 +259,55 @@ TEST(SafeFileWriterTest, aPairIsReplacedTogetherOrNotAtAll)
         EXPECT_EQ(dir.entries(), 2u);
     }
 }
+
+// A writer that must not replace anything: it takes a free name, leaves a
+// taken one as it was (also one taken while it wrote), and a disk that fills
+// at write or at close leaves no file behind.
+TEST(SafeFileWriterTest, commitIfNewNeverReplacesAFile)
+{
+    Folder dir;
+    const fs::path target = dir.path / "copy.txt";
+    {
+        platform::SafeFileWriter w(target);
+        w.stream() << "first\n";
+        EXPECT_TRUE(w.commitIfNew());
+    }
+    EXPECT_EQ(readAll(target), "first\n");
+    {
+        platform::SafeFileWriter w(target);
+        w.stream() << "second\n";
+        EXPECT_FALSE(w.commitIfNew());
+    }
+    EXPECT_EQ(readAll(target), "first\n");
+    EXPECT_EQ(dir.entries(), 1u);
+    const fs::path late = dir.path / "late.txt";
+    {
+        platform::SafeFileWriter w(late);
+        w.stream() << "mine\n";
+        std::ofstream(late) << "someone else's\n";
+        EXPECT_FALSE(w.commitIfNew());
+    }
+    EXPECT_EQ(readAll(late), "someone else's\n");
+    EXPECT_EQ(dir.entries(), 2u);
+
+    struct Case {
+        const char* when;
+        std::size_t size;
+        rlim_t limit;
+    } cases[] = {{"at write", 1 << 20, 64 * 1024}, {"at close", 100, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const fs::path cut = dir.path / "cut.txt";
+        try {
+            quarrix_test::FileSizeLimit full(c.limit);
+            platform::SafeFileWriter w(cut);
+            w.stream() << std::string(c.size, 'n');
+            w.commitIfNew();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("File too large"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(cut));
+        EXPECT_EQ(dir.entries(), 2u);
+    }
+}

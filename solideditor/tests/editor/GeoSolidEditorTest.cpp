@@ -410,3 +410,58 @@ TEST(GeoSolidEditor, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(1u, host.messages.size());
     EXPECT_NE(old, readFile(folder.path() / "solid.xml"));
 }
+
+TEST(GeoSolidEditor, ANumberBeyondWhatTheReadersTakeRefusesTheFile)
+{
+    ScratchFolder folder;
+    // The tied triangles with one number of a record written over: the
+    // second vertex's x of the first outline, the first plane's origin z
+    // and its vector A's x.
+    const std::string bytes = fixture("two-tied-triangles.xml");
+    const struct {
+        const char* record;
+        const char* after;
+        const char* field;
+    } places[] = {{"outline", "<the2Dpolygons>", "<xCoord>\n100\n"},
+                  {"origin", "<theOrigin>", "<zCoord>\n"},
+                  {"vector", "<theVectorA>", "<xCoord>\n"}};
+    const struct {
+        const char* text;
+        bool read;
+    } numbers[] = {{"nan", false}, {"inf", false}, {"-inf", false}, {"1e300", false}, {"-1e52", false},
+                   {"1e51", true},  {"12.5", true}};
+    for (const auto& place : places) {
+        for (const auto& number : numbers) {
+            SCOPED_TRACE(std::string(place.record) + " " + number.text);
+            std::string changed = bytes;
+            const std::size_t field = changed.find(place.field, changed.find(place.after));
+            ASSERT_NE(std::string::npos, field);
+            const std::size_t value = changed.find('\n', field) + 1;
+            changed.replace(value, changed.find('\n', value) - value, number.text);
+            writeFile(folder.path() / "solid.xml", changed);
+
+            // A solid of three planes with one tie in its history.
+            GeoSolid solid;
+            stack(solid, 3);
+            TestHost host;
+            GeoSolidEditor editor(&host, &solid);
+            click(editor, vertexOf(editor, 0, 0));
+            click(editor, vertexOf(editor, 1, 0));
+            ASSERT_EQ(1, editor.undoSize());
+            const std::string before = solid.getStream();
+            ctrl(editor, Qt::Key_O);
+            if (number.read) {
+                EXPECT_TRUE(host.messages.empty());
+                EXPECT_EQ((Names{"A", "B"}), names(editor));
+                continue;
+            }
+            ASSERT_EQ(1u, host.messages.size());
+            EXPECT_EQ("The solid could not be read from \"solid.xml\"; nothing was changed.", host.messages[0]);
+            EXPECT_EQ(before, solid.getStream());
+            EXPECT_EQ((Names{"P0", "P1"}), names(editor));
+            ASSERT_EQ(1, editor.undoSize());
+            ctrl(editor, Qt::Key_Z);
+            EXPECT_EQ((std::vector<std::int32_t>{0, 0, 0, 0}), tagsOf(solid, 0));
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "EstimationFixture.h"
 
 #include "../ModalHelper.h"
+#include "../loaders/ScriptedLoaderUi.h"
 #include "../view/SceneItems.h"
 
 #include "model/EstimationLog.h"
@@ -11,6 +12,9 @@
 
 #include <QLabel>
 
+#include <cmath>
+#include <fstream>
+#include <limits>
 #include <regex>
 
 namespace {
@@ -198,6 +202,47 @@ TEST_F(EstimationCommandTest, EstimateBlocksRefusals)
     EXPECT_EQ(theCompositeModel().estimationTagCounts, (std::array<std::int32_t, 3>{0, 0, 2}));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(progress.closed, progress.opened);
+}
+
+// A grade beyond single precision would have become an infinity in the
+// composites, and the estimate an infinity (or, with one of each sign, not
+// a number) in every block near it. The file is refused with its line and
+// field; the composites before it are estimated.
+TEST_F(EstimationCommandTest, ACompositeFileWithAGradeBeyondSinglePrecisionLeavesTheEstimateWhole)
+{
+    ScriptedLoaderUi loader;
+    loader.composites = CompositeLoadChoice{};
+    doc.m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
+    const std::string range = "\" is beyond the range of the stored values (-3.40282e+38 to 3.40282e+38).";
+    const struct {
+        const char* rows;
+        std::string told;
+    } files[] = {
+        {"DH1,0,0,10,1\nDH1,10,0,10,1e39\n", "Line 3, field 5 (Au): \"1e39" + range},
+        {"DH1,0,0,10,1e39\nDH2,10,0,10,-1e39\n", "Line 2, field 5 (Au): \"1e39" + range},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.rows);
+        const std::string path = (std::filesystem::path(dir.path().toStdString()) / "composites.csv").string();
+        std::ofstream(path, std::ios::binary) << "Name,X Coordinate,Y Coordinate,Z Coordinate,Au\n" << file.rows;
+        loader.importPath = path;
+        loader.messages.clear();
+        doc.OnLoadComposites();
+        ASSERT_EQ(loader.messages.size(), 1u);
+        EXPECT_EQ(loader.messages[0].first, "Error Occured While Trying To Load From Specified File\n\n" + file.told);
+        EXPECT_EQ(theCompositeModel().composites.size(), 25u);
+    }
+    EXPECT_FALSE(doc.IsModified());
+
+    RecordingProgress progress;
+    ModalAnswerer none;
+    doc.OnEstimateBlocks();
+    EXPECT_TRUE(none.messages.isEmpty()) << none.messages.join("|").toStdString();
+    const auto blocks = storedBlocks();
+    EXPECT_EQ(blocks.size(), 75u);
+    for (const auto& [number, block] : blocks)
+        EXPECT_TRUE(std::isfinite(block.values.at(0).at(0))) << number;
+    EXPECT_EQ(told, QStringList{"Estimation ended: 75 blocks estimated, 0 left without a value."});
 }
 
 TEST_F(EstimationCommandTest, EstimateBlocksCountsTheSelections)

@@ -47,27 +47,13 @@ std::size_t LoadedCount()
 // like it so that the format page's fields come back by name.
 void FitLayouts(ConeSet& set)
 {
-    const CompositeModel& composites = theCompositeModel();
-    const std::size_t loaded = LoadedCount();
-    if (set.reserveColumns.size() != 5 + loaded) {
-        // A field new to the layout starts from its variable's decimals.
-        const std::size_t before = set.reserveColumns.size();
-        set.reserveColumns.Resize(5 + loaded);
-        for (std::size_t i = std::max<std::size_t>(before, 5); i < 5 + loaded; ++i)
-            set.reserveColumns.decimals[i] = ConeSet::VariableDecimals(false, i - 5);
-        set.reserveColumns.names = {"Name", "Volume", "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)"};
-        for (std::size_t i = 0; i < loaded; ++i)
-            set.reserveColumns.names.push_back(CompositeModel::kFixedFields + i < composites.fieldNames.size()
-                                                   ? composites.fieldNames[CompositeModel::kFixedFields + i]
-                                                   : std::string());
-    }
-    const auto calculated = static_cast<std::size_t>(std::max(composites.calculatedCount, 0));
-    const std::size_t calculatedBefore = set.calculatedColumns.size();
-    set.calculatedColumns.Resize(calculated);
-    for (std::size_t i = calculatedBefore; i < calculated; ++i)
-        set.calculatedColumns.decimals[i] = ConeSet::VariableDecimals(true, i);
-    for (std::size_t i = 0; i < calculated && i < composites.calcNames.size(); ++i)
-        set.calculatedColumns.names[i] = composites.calcNames[i];
+    const bool resized = set.reserveColumns.size() != 5 + LoadedCount();
+    set.FitVariableColumns();
+    if (resized)
+        set.NameReserveColumns();
+    const std::vector<std::string>& names = theCompositeModel().calcNames;
+    for (std::size_t i = 0; i < set.calculatedColumns.size() && i < names.size(); ++i)
+        set.calculatedColumns.names[i] = names[i];
 }
 
 // A level's bench, plane and thickness from its first point.

@@ -22,6 +22,13 @@ public:
     // named for the current variables (their numbers kept); the template
     // cone and the rotations stay.
     void Reset();
+    // Sizes the reserve layout to "Name", the four totals and a field per
+    // loaded variable, and the calculated layout to a field per calculated
+    // variable. The numbers already there stay; a variable's field new to a
+    // layout starts from the variable's own decimals.
+    void FitVariableColumns();
+    // "Name", the four totals, then the loaded variables' names.
+    void NameReserveColumns();
 
     // The collection's record of the project file. Reading names each
     // level's scene segment; a damaged record raises the archive's error and

@@ -216,6 +216,31 @@ TEST_F(ConeDatasetTest, AVariableNewToTheFormatPageStartsFromItsOwnDecimals)
     EXPECT_EQ(decimals.at("Volume"), 2);
 }
 
+TEST_F(ConeDatasetTest, ANewProjectsLayoutsStartFromTheVariablesOwnDecimals)
+{
+    // The layouts as a project without variables left them; Au keeps three
+    // decimals, Cu one, the calculated "AuCu" four.
+    ConeSet& set = theConeSet();
+    set.reserveColumns.Resize(5);
+    set.reserveColumns.decimals[1] = 3;
+    set.calculatedColumns.Resize(0);
+    CompositeModel& m = theCompositeModel();
+    m.fieldDecimals.at(CompositeModel::kFixedFields) = 3;
+    m.fieldDecimals.at(CompositeModel::kFixedFields + 1) = 1;
+    m.calculatedCount = 1;
+    m.calcNames = {"AuCu"};
+    m.calcDecimals = {4};
+    set.Reset();
+    EXPECT_EQ(set.reserveColumns.names,
+              (std::vector<std::string>{"Name", "Volume", "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)", "Au",
+                                        "Cu"}));
+    EXPECT_EQ(set.reserveColumns.decimals[5], 3);
+    EXPECT_EQ(set.reserveColumns.decimals[6], 1);
+    EXPECT_EQ(set.reserveColumns.decimals[1], 3) << "a number already there stays";
+    ASSERT_EQ(set.calculatedColumns.size(), 1u);
+    EXPECT_EQ(set.calculatedColumns.decimals[0], 4);
+}
+
 TEST_F(ConeDatasetTest, ATwoDimensionalExportDropsOnlyTheElevation)
 {
     theProjectSettings().m_nModelType = 1;

@@ -1174,11 +1174,19 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     ui.figureExport = std::make_pair(1, 0); // one file, every figure
     ui.savePaths = {figureFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_FIGURES));
+    // The cone's page as it opens, the measures added to the header lines:
+    // its vertex fields start where the load reads them back.
+    ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 4}})};
     const fs::path coneFile = fs::path(road->dir.path().toStdString()) / "cone.dig";
     ui.coneExport = std::make_pair(0, 1); // the first cone, one file
     ui.savePaths = {coneFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_CONES));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().first;
+    // The page showed a header line and a point line of the file.
+    ASSERT_EQ(ui.sampleLines.size(), 2u);
+    EXPECT_EQ(ui.sampleLines[0].rfind("1Pit-0", 0), 0u) << ui.sampleLines[0];
+    EXPECT_EQ(ui.sampleLines[1].rfind('2', 0), 0u) << ui.sampleLines[1];
+    EXPECT_GT(ui.sampleLines[1].find_first_not_of(' ', 1), 1u) << "coordinates, not the tag alone";
     // A header line a figure or level, then its points.
     const auto records = [](const fs::path& file) {
         std::vector<std::pair<std::string, std::size_t>> out;
@@ -1215,6 +1223,37 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
         EXPECT_EQ(coneRecords[j].second, cone.levels[j].outline.size());
         EXPECT_TRUE(shows(field(header, 12, 14), cone.volume)) << "the whole cone's totals on each level";
         EXPECT_TRUE(shows(field(header, 40, 10), cone.loadedGrades[0]));
+    }
+
+    // Import "Cone Data Set": the file, one file, its page as it opens; the
+    // cone comes back as it was exported, a level of the same points a bench.
+    ui.datasetPages = {ColumnLayout{}};
+    ui.figureFileType = 0;
+    ui.openPaths = {coneFile.string()};
+    ConeChoice back;
+    back.name = "Pit back";
+    ui.coneChoice = back;
+    ASSERT_TRUE(Run(ID_LOAD_CONES));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().first, "Cone Loaded");
+    ASSERT_EQ(cones.cones.size(), 2u);
+    const FigureCone& read = cones.cones.back();
+    EXPECT_EQ(read.name, "Pit back");
+    const FigureCone& pit = cones.cones.front();
+    ASSERT_EQ(read.levels.size(), pit.levels.size());
+    for (std::size_t j = 0; j < read.levels.size(); ++j) {
+        SCOPED_TRACE(j);
+        const Figure& level = read.levels[j];
+        const Figure& exported = pit.levels[j];
+        EXPECT_EQ(level.name, "Pit-" + std::to_string(j));
+        EXPECT_EQ(level.level, exported.level);
+        EXPECT_NEAR(level.totalTonnage, pit.oreTonnage, 0.01);
+        ASSERT_EQ(level.outline.size(), exported.outline.size());
+        for (std::size_t i = 0; i < level.outline.size(); ++i) {
+            EXPECT_NEAR(level.outline[i].x, exported.outline[i].x, 0.005);
+            EXPECT_NEAR(level.outline[i].y, exported.outline[i].y, 0.005);
+            EXPECT_NEAR(level.outline[i].z, exported.outline[i].z, 0.005);
+        }
     }
 }
 

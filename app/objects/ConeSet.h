@@ -58,8 +58,9 @@ public:
     // reason, the old file kept.
     bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;
     // Asks for the file ("Save Cone Report"): 1 when written or cancelled,
-    // 0 (after telling why) when it cannot be written.
-    std::int32_t WriteReport(const std::string& title) const;
+    // 0 (after telling why) when it cannot be written. written receives the
+    // file's path once it is written.
+    std::int32_t WriteReport(const std::string& title, std::string* written = nullptr) const;
 
     std::vector<FigureCone> cones;
     FigureCone templateCone;

@@ -307,6 +307,8 @@ protected:
     static CQuarrixDoc* doc() { return first_model::Program::doc(); }
 
     static ::testing::AssertionResult Run(int id) { return first_model::Run(*frame(), id); }
+    // What the status bar's message pane says.
+    static QString statusLine() { return frame()->messagePane()->text(); }
 };
 
 } // namespace
@@ -692,6 +694,16 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
     ASSERT_EQ(theResourceReport().settingsConfirmed, 1);
+    // A report that cannot be written keeps its message, and the status bar
+    // names no file.
+    const QString before = statusLine();
+    road->exports->reportPath = (fs::path(road->dir.path().toStdString()) / "no folder" / "report.txt").string();
+    ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
+    ASSERT_EQ(road->exports->messages.size(), 1u);
+    EXPECT_EQ(road->exports->messages[0].rfind("Error in writing to Resource Report File\n", 0), 0u);
+    EXPECT_EQ(statusLine(), before);
+    road->exports->messages.clear();
+
     const fs::path reportFile = fs::path(road->dir.path().toStdString()) / "report.txt";
     road->exports->reportPath = reportFile.string();
     ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
@@ -700,6 +712,9 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     const ResourceReport& r = theResourceReport();
     ASSERT_EQ(r.computedByClass, 1);
     EXPECT_TRUE(fs::file_size(reportFile) > 0);
+    // The end is told: the file and the blocks of the two classes in it.
+    EXPECT_EQ(statusLine().toStdString(), "Resource report written to " + reportFile.string() + ": "
+                                              + std::to_string(storedBlocks().size()) + " blocks in 2 classes.");
 
     // The sums done here over the stored blocks: every block whole, of the
     // default density.
@@ -792,11 +807,14 @@ TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
         EXPECT_TRUE(shows(row[au], blocks.at(n).au)) << "row " << r;
     }
     EXPECT_EQ(seen.size(), blocks.size());
+    EXPECT_EQ(statusLine().toStdString(),
+              "Blocks exported to " + blockFile.string() + ": " + std::to_string(blocks.size()) + " blocks.");
 
     const fs::path compositeFile = fs::path(road->dir.path().toStdString()) / "composites.csv";
     prompts.path = compositeFile.string();
     ASSERT_TRUE(Run(ID_EXPORT_COMPOSITES));
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(statusLine().toStdString(), "Composites exported to " + compositeFile.string() + ": 288 composites.");
     rows = delimitedRows(compositeFile);
     const auto& composites = theCompositeModel().composites;
     ASSERT_EQ(rows.size(), composites.size() + 1);
@@ -1027,6 +1045,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     prompts.report = figureReport.string();
     ASSERT_TRUE(Run(ID_FIGURE_REPORT));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(statusLine().toStdString(), "Figure report written to " + figureReport.string() + ": 2 figures.");
     for (std::size_t i = 0; i < 2; ++i) {
         const Figure& f = figures.figures[i];
         SCOPED_TRACE(f.name);
@@ -1150,6 +1169,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     prompts.report = coneReport.string();
     ASSERT_TRUE(Run(ID_CONE_REPORT));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(statusLine().toStdString(), "Cone report written to " + coneReport.string() + ": 1 cone.");
     {
         // Volume, total, ore, waste, overburden, coverage, Au.
         const auto row = reportRow(coneReport, "Pit");
@@ -1279,6 +1299,8 @@ TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)
     for (std::string line; std::getline(in, line);)
         ++lines;
     EXPECT_EQ(lines, static_cast<std::size_t>(theBlockModel().BlockCount()));
+    EXPECT_EQ(statusLine().toStdString(),
+              "Whittle economic file written to " + model.string() + ": " + std::to_string(lines) + " blocks.");
 }
 
 namespace {

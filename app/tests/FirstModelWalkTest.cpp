@@ -23,6 +23,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
+#include "shell/HelpCommands.h"
 #include "shell/ProjectSnapshot.h"
 #include "project/CColorTable.h"
 #include "shell/CFloatingLegend.h"
@@ -43,6 +44,7 @@
 #include "model/EstimationSettingsSheet.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
 #include "objects/CCreateConeDialog.h"
 #include "objects/ColumnLayout.h"
@@ -92,6 +94,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -1505,4 +1511,141 @@ TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)
         EXPECT_EQ(fileBytes(road->projectPath.toStdString()), onDisk);
         EXPECT_TRUE(doc()->IsModified());
     }
+}
+
+namespace {
+
+// The menus' commands that show a key, or take one, in menu order: the
+// action, and the key its text shows (empty when it shows none).
+std::vector<std::pair<QAction*, QString>> menuKeys(QMenuBar& bar)
+{
+    std::vector<std::pair<QAction*, QString>> out;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                walk(a->menu());
+                continue;
+            }
+            if (!a->objectName().startsWith(QStringLiteral("ID_")))
+                continue;
+            QString shown = a->text().section(QLatin1Char('\t'), 1);
+            if (shown.startsWith(QLatin1Char('(')) && shown.endsWith(QLatin1Char(')')))
+                shown = shown.mid(1, shown.size() - 2);
+            if (!shown.isEmpty() || !a->shortcut().isEmpty())
+                out.emplace_back(a, shown);
+        }
+    };
+    for (QAction* a : bar.actions())
+        if (a->menu())
+            walk(a->menu());
+    return out;
+}
+
+// Notes the pages Help asks the desktop to show.
+class NotedBrowser : public DesktopBrowser {
+public:
+    NotedBrowser() { Install(this); }
+    ~NotedBrowser() override { Install(nullptr); }
+    NotedBrowser(const NotedBrowser&) = delete;
+    NotedBrowser& operator=(const NotedBrowser&) = delete;
+    bool Open(const QUrl& url) override
+    {
+        asked << url;
+        return true;
+    }
+    QList<QUrl> asked;
+};
+
+} // namespace
+
+// Every key a menu shows, pressed in the main window, runs the command: the
+// display toggles turn their objects off and on again, every window is
+// answered with Cancel. Last on the road, as it adds envelopes of its own.
+TEST_F(FirstModelWalk, Step13_EveryKeyTheMenusShowRunsItsCommand)
+{
+    // The program's own envelopes, for their display and "Modify Envelope":
+    // one contour over the ore body's bench 4.
+    ScriptedLoaderUi& ui = *road->loader;
+    const fs::path envelopeFile = fs::path(road->dir.path().toStdString()) / "shell.dig";
+    {
+        std::ofstream out(envelopeFile);
+        out << "1\n";
+        for (const auto& [x, y] : {std::pair{120.0, 120.0}, {180.0, 120.0}, {180.0, 180.0}, {120.0, 180.0}})
+            out << platform::formatClassic("2%10.2f%10.2f%10.2f\n", x, y, 35.0);
+    }
+    ui.openPaths = {envelopeFile.string()};
+    ui.datasetPages = {ColumnLayout{}};
+    EnvelopeChoice shell;
+    shell.name = "Shell";
+    ui.envelopeChoices = {shell};
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_LOAD_ENVELOPES));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    ASSERT_EQ(theEnvelopeSet().envelopes.size(), 1u);
+
+    CMainFrame& main = *frame();
+    // The view where the program draws, or what stands in its place here.
+    QWidget* view = main.centralWidget();
+    ASSERT_NE(view, nullptr);
+    main.show();
+    view->setFocus();
+    const bool modified = doc()->IsModified();
+    doc()->m_askFileName = [](bool, const QString&) { return QString(); };
+    NotedBrowser browser;
+
+    // What each key must leave behind in the view.
+    const std::set<int> toggles{ID_DISPLAY_GRID,     ID_DISPLAY_COMPOSITES, ID_DISPLAY_BLOCKS, ID_DISPLAY_ENVELOPES,
+                                ID_DISPLAY_SURFACES, ID_DISPLAY_FIGURES,    ID_FULL_SCREEN};
+    const auto keys = menuKeys(*main.menuBar());
+    std::set<QString> sent;
+    QStringList disabled;
+    for (const auto& [action, shown] : keys) {
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        SCOPED_TRACE(text.toStdString());
+        // The key the menu shows is the command's.
+        if (!shown.isEmpty())
+            EXPECT_EQ(action->shortcut(), QKeySequence(shown));
+        const QKeySequence key = action->shortcut();
+        ASSERT_FALSE(key.isEmpty());
+        sent.insert(key.toString());
+        const int id = action->data().toInt();
+        main.UpdateCommandUI();
+        if (!action->isEnabled()) {
+            disabled << text;
+            continue;
+        }
+        const bool checked = action->isChecked();
+        QSignalSpy ran(action, &QAction::triggered);
+        BoxAnswers answers({{QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One."),
+                             QMessageBox::Cancel}});
+        ModalAnswerer cancel([](QWidget* w) { w->close(); });
+        // The main window has the keyboard again once a window closed.
+        QApplication::setActiveWindow(&main);
+        QTest::keySequence(view, key);
+        EXPECT_EQ(ran.count(), 1);
+        main.UpdateCommandUI();
+        if (toggles.count(id)) {
+            EXPECT_NE(action->isChecked(), checked) << "the first press turns it";
+            QTest::keySequence(view, key);
+            EXPECT_EQ(ran.count(), 2);
+            main.UpdateCommandUI();
+            EXPECT_EQ(action->isChecked(), checked) << "the second turns it back";
+        }
+        // A mode the command entered ends, as Escape would.
+        theViewInteraction().InteractionMode = InteractionModes::kIdle;
+    }
+    // The road's project enables every one of them but Redo, which follows
+    // a zoom undone in a drawn view (the view's own test presses it there).
+    EXPECT_EQ(disabled, QStringList{QStringLiteral("&Redo Zoom/Pan")});
+    // Among them the keys the View menu shows.
+    for (const char* key : {"Shift+C", "Shift+B", "Shift+E", "Shift+S", "Shift+F", "G", "E", "Z", "X", "P", "F1"})
+        EXPECT_TRUE(sent.count(QString::fromLatin1(key))) << key;
+    // "Help Topics" (F1) asked for the manual beside the program.
+    ASSERT_EQ(browser.asked.size(), 1);
+    EXPECT_TRUE(browser.asked[0].toLocalFile().endsWith(QStringLiteral("/scripting_manual/index.html")));
+    doc()->m_askFileName = {};
+    doc()->SetModifiedFlag(modified || doc()->IsModified());
+    EXPECT_EQ(theProjectSettings().m_bProjectInitialised, 1) << "New was cancelled";
 }

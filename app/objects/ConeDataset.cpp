@@ -7,8 +7,8 @@
 
 namespace {
 
-// Level's header line, carrying the whole cone's totals and grades, then a
-// point line for each of the points given.
+// A level's header line, carrying the whole cone's totals and grades, then
+// a point line for each of the points given.
 void AppendLevel(const FigureCone& cone, std::size_t level, const std::vector<DPoint3D>& points,
                  const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
                  std::string* reserve)
@@ -34,15 +34,14 @@ void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, con
         AppendLevel(cone, level, cone.levels[level].outline, layouts, rotation, outline, reserve);
 }
 
-std::vector<std::string> ConeSampleLines(const FigureCone& cone, const FigureLayouts& layouts,
-                                         const CParamsRotation* rotation)
+std::vector<std::string> ConeSampleLines(const FigureCone& cone, const FigureLayouts& layouts)
 {
     if (cone.levels.empty())
         return {};
     const std::vector<DPoint3D>& points = cone.levels.front().outline;
     const std::vector<DPoint3D> first(points.begin(), points.begin() + (points.empty() ? 0 : 1));
     std::string text;
-    AppendLevel(cone, 0, first, layouts, rotation, text, nullptr);
+    AppendLevel(cone, 0, first, layouts, nullptr, text, nullptr);
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\n', at);

@@ -21,10 +21,9 @@ class CParamsRotation;
 void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, const CParamsRotation* rotation,
                        std::string& outline, std::string* reserve);
 // What the file's first lines will hold, for the format page: the first
-// level's header line and its first point line, without line ends. Throws
-// dataset::FieldError as the export would.
-std::vector<std::string> ConeSampleLines(const FigureCone& cone, const FigureLayouts& layouts,
-                                         const CParamsRotation* rotation);
+// level's header line and its first point line, without line ends, before
+// any rotation. Throws dataset::FieldError as the export would.
+std::vector<std::string> ConeSampleLines(const FigureCone& cone, const FigureLayouts& layouts);
 
 // The cone load: "Load Dataset", the open dialogs, "Load Cones", the
 // rotation when asked for, then the files into a new cone, its levels

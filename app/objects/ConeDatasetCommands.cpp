@@ -203,7 +203,7 @@ LoadResult ExportConeDataset()
         FigureLayouts layouts{vertex, reserve, calculated, TwoDProject()};
         layouts.coneLevels = true;
         try {
-            return ConeSampleLines(set.cones[static_cast<std::size_t>(cone)], layouts, nullptr);
+            return ConeSampleLines(set.cones[static_cast<std::size_t>(cone)], layouts);
         } catch (const dataset::FieldError& e) {
             return {e.what()};
         }

@@ -11,6 +11,7 @@
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
 #include "ProjectContents.h"
+#include "RecordingBrowser.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
 #include "exchange/WhittleFixture.h"
@@ -23,7 +24,6 @@
 #include "shell/CQuarrixDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/EstimatorSheets.h"
-#include "shell/HelpCommands.h"
 #include "shell/ProjectSnapshot.h"
 #include "project/CColorTable.h"
 #include "shell/CFloatingLegend.h"
@@ -1541,21 +1541,6 @@ std::vector<std::pair<QAction*, QString>> menuKeys(QMenuBar& bar)
     return out;
 }
 
-// Notes the pages Help asks the desktop to show.
-class NotedBrowser : public DesktopBrowser {
-public:
-    NotedBrowser() { Install(this); }
-    ~NotedBrowser() override { Install(nullptr); }
-    NotedBrowser(const NotedBrowser&) = delete;
-    NotedBrowser& operator=(const NotedBrowser&) = delete;
-    bool Open(const QUrl& url) override
-    {
-        asked << url;
-        return true;
-    }
-    QList<QUrl> asked;
-};
-
 } // namespace
 
 // Every key a menu shows, pressed in the main window, runs the command: the
@@ -1593,7 +1578,7 @@ TEST_F(FirstModelWalk, Step13_EveryKeyTheMenusShowRunsItsCommand)
     view->setFocus();
     const bool modified = doc()->IsModified();
     doc()->m_askFileName = [](bool, const QString&) { return QString(); };
-    NotedBrowser browser;
+    RecordingBrowser browser;
 
     // What each key must leave behind in the view.
     const std::set<int> toggles{ID_DISPLAY_GRID,     ID_DISPLAY_COMPOSITES, ID_DISPLAY_BLOCKS, ID_DISPLAY_ENVELOPES,

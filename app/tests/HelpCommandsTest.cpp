@@ -8,6 +8,7 @@
 
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
+#include "RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,6 @@
 #include <fstream>
 
 using namespace CommandIds;
-
-namespace {
-
-// Notes the pages asked for and answers as told.
-class RecordingBrowser : public DesktopBrowser {
-public:
-    explicit RecordingBrowser(bool opens) : m_opens(opens) { Install(this); }
-    ~RecordingBrowser() override { Install(nullptr); }
-    RecordingBrowser(const RecordingBrowser&) = delete;
-    RecordingBrowser& operator=(const RecordingBrowser&) = delete;
-    bool Open(const QUrl& url) override
-    {
-        asked << url;
-        return m_opens;
-    }
-    QList<QUrl> asked;
-
-private:
-    bool m_opens;
-};
-
-} // namespace
 
 TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
 {

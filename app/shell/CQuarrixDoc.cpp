@@ -67,7 +67,8 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     theGeoEnvelopesSet();
     s_strProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     FlatFileWriter::setTemplatePath((std::filesystem::path(s_strProgramFolder) / "templates").string());
-    s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "quarrix.chm").string();
+    // The help the program installs beside itself is the manual's index page.
+    s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "scripting_manual" / "index.html").string();
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     s_strTempFolder = ec ? std::string("/tmp") : temp.string();

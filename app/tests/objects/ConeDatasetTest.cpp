@@ -5,11 +5,16 @@
 #include "../loaders/LoaderFixture.h"
 #include "../view/SceneItems.h"
 
+#include "../ModalHelper.h"
+
+#include "exchange/export/CAsciiFormatPage.h"
+#include "exchange/export/CExportPropertySheet.h"
 #include "objects/ConeDataset.h"
 #include "objects/ConeSet.h"
 
 #include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
+#include "shell/loaders/QtLoaderUi.h"
 
 #include "FileSizeLimit.h"
 
@@ -20,6 +25,10 @@
 #include "platform/ClassicFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <filesystem>
@@ -214,6 +223,119 @@ TEST_F(ConeDatasetTest, AVariableNewToTheFormatPageStartsFromItsOwnDecimals)
     EXPECT_EQ(decimals.at("Cu"), 1);
     // The totals keep theirs.
     EXPECT_EQ(decimals.at("Volume"), 2);
+}
+
+TEST_F(ConeDatasetTest, AFileWrittenAsThePagesOpenLoadsBackAsTheSameCone)
+{
+    // The layouts of a new project: no field has a place yet, but the
+    // header's volume may have been given one.
+    struct Case {
+        const char* what;
+        std::string coneName;
+        std::int32_t volumeStart; // 0: the volume is not written
+        std::int32_t nameWidth;
+    } cases[] = {
+        {"a new project", "pit", 0, 8},
+        {"a long cone name", "North wall pushback", 0, 21},
+        {"the volume written from column 8", "pit", 8, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConeSet& set = theConeSet();
+        set = ConeSet();
+        set.cones = {Pit()};
+        set.cones[0].name = c.coneName;
+        set.count = 1;
+        set.reserveColumns.starts[1] = c.volumeStart;
+        set.reserveColumns.widths[1] = c.volumeStart ? 12 : 0;
+        m_ui.datasetPages.clear();
+        m_ui.messages.clear();
+        const std::string path = m_temp.file("as-opened.dig");
+        ASSERT_EQ(Export(path), LoadResult::Loaded);
+        const ColumnLayout& offered = m_ui.offeredLayouts.back();
+        EXPECT_EQ(offered.starts[0], 2);
+        EXPECT_EQ(offered.widths[0], c.nameWidth);
+        EXPECT_EQ(std::vector<std::int32_t>(offered.widths.begin() + 1, offered.widths.begin() + 4),
+                  (std::vector<std::int32_t>{12, 12, 12}));
+        // The page showed the first header line and a point line.
+        ASSERT_EQ(m_ui.sampleLines.size(), 2u);
+        EXPECT_EQ(m_ui.sampleLines[1], "2      100.00      200.00        0.00");
+
+        m_ui.datasetPages = {ColumnLayout{}};
+        ASSERT_EQ(Load({path}), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+        ASSERT_EQ(set.cones.size(), 2u);
+        const FigureCone& back = set.cones[1];
+        ASSERT_EQ(back.levels.size(), 3u);
+        for (std::size_t j = 0; j < 3; ++j) {
+            EXPECT_EQ(back.levels[j].name, c.coneName + "-" + std::to_string(j));
+            EXPECT_EQ(back.levels[j].outline, Pit().levels[j].outline);
+        }
+    }
+}
+
+TEST_F(ConeDatasetTest, TheFormatPageShowsAHeaderAndAPointLineAsTheFieldsChange)
+{
+    // The program's own pages, over the fixture's answers.
+    QtLoaderUi pages(nullptr);
+    LoaderUi::Install(&pages);
+    theConeSet().vertexColumns = vertex;
+    theConeSet().reserveColumns = reserve;
+    std::vector<QStringList> shown;
+    {
+        ModalAnswerer answer([&](QWidget* w) {
+            auto* sheet = qobject_cast<CExportPropertySheet*>(w);
+            if (!sheet) {
+                w->close();
+                return;
+            }
+            sheet->next();
+            auto* format = qobject_cast<CAsciiFormatPage*>(sheet->currentPage());
+            if (!format || format->m_sample->isHidden()) {
+                sheet->reject();
+                return;
+            }
+            shown.push_back(format->m_sample->toPlainText().split(QLatin1Char('\n')));
+            // "X Coordinate" 8 wide.
+            format->m_fields->setCurrentIndex(1);
+            format->OnFieldChange();
+            format->m_length->setText(QStringLiteral("8"));
+            format->StoreCurrentField(1);
+            shown.push_back(format->m_sample->toPlainText().split(QLatin1Char('\n')));
+            sheet->reject();
+        });
+        EXPECT_EQ(ExportConeDataset(), LoadResult::Cancelled);
+    }
+    LoaderUi::Install(&m_ui);
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].size(), 2);
+    EXPECT_EQ(shown[0][0].toStdString(), std::string(kLevel0).substr(0, std::string(kLevel0).size() - 1));
+    EXPECT_EQ(shown[0][1].toStdString(), "2            100.00    200.00      0.00");
+    EXPECT_EQ(shown[1].value(1).toStdString(), "2          100.00      200.00      0.00");
+}
+
+TEST_F(ConeDatasetTest, ANewProjectsLayoutsStartFromTheVariablesOwnDecimals)
+{
+    // The layouts as a project without variables left them; Au keeps three
+    // decimals, Cu one, the calculated "AuCu" four.
+    ConeSet& set = theConeSet();
+    set.reserveColumns.Resize(5);
+    set.reserveColumns.decimals[1] = 3;
+    set.calculatedColumns.Resize(0);
+    CompositeModel& m = theCompositeModel();
+    m.fieldDecimals.at(CompositeModel::kFixedFields) = 3;
+    m.fieldDecimals.at(CompositeModel::kFixedFields + 1) = 1;
+    m.calculatedCount = 1;
+    m.calcNames = {"AuCu"};
+    m.calcDecimals = {4};
+    set.Reset();
+    EXPECT_EQ(set.reserveColumns.names,
+              (std::vector<std::string>{"Name", "Volume", "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)", "Au",
+                                        "Cu"}));
+    EXPECT_EQ(set.reserveColumns.decimals[5], 3);
+    EXPECT_EQ(set.reserveColumns.decimals[6], 1);
+    EXPECT_EQ(set.reserveColumns.decimals[1], 3) << "a number already there stays";
+    ASSERT_EQ(set.calculatedColumns.size(), 1u);
+    EXPECT_EQ(set.calculatedColumns.decimals[0], 4);
 }
 
 TEST_F(ConeDatasetTest, ATwoDimensionalExportDropsOnlyTheElevation)

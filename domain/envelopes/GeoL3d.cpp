@@ -352,6 +352,10 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
         };
         if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
             line.erase(0, 3);
+        // Blanks only lead a field: a file that ends in one, without a line
+        // end, was cut inside a field.
+        if (in.eof() && !line.empty() && line.back() == ' ')
+            return refuse("ends inside a field: the file is cut short.");
         // Fields are right-aligned: blanks at the end of a line (and the CR of
         // a CR LF file) belong to no field.
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))

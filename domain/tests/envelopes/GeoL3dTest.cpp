@@ -245,8 +245,12 @@ TEST(GeoL3dTest, ADamagedLineRefusesTheFileWithItsNumber)
         EXPECT_EQ(runs.getRowsSet(), 1);
     }
 
+    // Cut in the blanks that lead a field of the last line.
     std::string error;
     GeoL3d runs(testGrid());
+    platform::writeFileAtomically(path, good + "    4 11  3  5  ");
+    EXPECT_FALSE(runs.loadL3d(path, &error));
+    EXPECT_EQ(error, "Line 2 of " + path + " ends inside a field: the file is cut short.");
     EXPECT_FALSE(runs.loadL3d(dir.file("missing.l3d"), &error));
     EXPECT_NE(error.find("Unable to open"), std::string::npos);
     GeoL3d other = fixtureRuns();
@@ -268,12 +272,11 @@ TEST(GeoL3dTest, ARefusedBlockRunFileLeavesTheRuns)
     };
     std::vector<File> files;
     for (std::size_t cut = 1; cut < whole.size(); ++cut) {
-        // What the cut leaves of its line, without the blanks before the cut:
-        // 8 columns of indices, then pairs of 6, or nothing.
+        // What the cut leaves of its line: nothing, or 8 columns of indices
+        // and whole pairs of 6; a cut in the blanks that lead a field is seen.
         const std::string bytes = whole.substr(0, cut);
-        std::string last = bytes.substr(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
-        last.erase(last.find_last_not_of(' ') + 1);
-        files.push_back({bytes, last.empty() || (last.size() > 8 && (last.size() - 8) % 6 == 0)});
+        const std::string last = bytes.substr(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
+        files.push_back({bytes, last.empty() || (last.back() != ' ' && last.size() > 8 && (last.size() - 8) % 6 == 0)});
     }
     for (const char* damage : {"x", "-"})
         for (std::size_t at = 0; at < whole.size(); ++at)

@@ -460,17 +460,27 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndEveryEnvelope)
     EXPECT_TRUE(kept.getEnvelope("cube")->equals(*f.set.getEnvelope("cube")));
 }
 
+namespace {
+
+// The bytes of the set's table file, saved and closed.
+std::string savedTable(EveryKind& f)
+{
+    const std::string path = f.dir.file("set.db");
+    f.set.saveToDB(new Sqlite3Context(path));
+    EXPECT_EQ(f.set.getError(), "");
+    f.set.closeDB();
+    return readAll(path);
+}
+
+} // namespace
+
 // A table file cut anywhere in its last page, or with a page of zeros: the
 // load is refused with the set as it was, or every envelope comes back
 // whole; none reads as a blank envelope or is left to fail when fetched.
 TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
 {
     EveryKind f;
-    const std::string path = f.dir.file("set.db");
-    f.set.saveToDB(new Sqlite3Context(path));
-    ASSERT_EQ(f.set.getError(), "");
-    f.set.closeDB();
-    const std::string whole = readAll(path);
+    const std::string whole = savedTable(f);
     const std::size_t page = 4096;
     ASSERT_GT(whole.size(), 2 * page);
     const std::size_t lastPage = (whole.size() - 1) / page * page;
@@ -514,17 +524,13 @@ TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
 }
 
 // One envelope of the table that cannot be read (its form cut, replaced or
-// emptied) refuses the whole table
-// with that envelope's name: the live set keeps its envelopes and its
-// connection, and a save writes the live set, not a blank envelope.
+// emptied) refuses the whole table with that envelope's name: the live set
+// keeps its envelopes and its connection, and a save writes the live set,
+// not a blank envelope.
 TEST(GeoEnvelopesSetFilesTest, oneDamagedEnvelopeRefusesTheWholeTable)
 {
     EveryKind f;
-    const std::string path = f.dir.file("set.db");
-    f.set.saveToDB(new Sqlite3Context(path));
-    ASSERT_EQ(f.set.getError(), "");
-    f.set.closeDB();
-    const std::string whole = readAll(path);
+    const std::string whole = savedTable(f);
     struct Case {
         const char* damage;
         const char* statement;

@@ -53,6 +53,7 @@
 #include "ModalHelper.h"
 #include "ProjectFixture.h"
 #include "model/RecordChecks.h"
+#include "GeologistProject.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -938,4 +939,43 @@ TEST_F(ProjectFileTest, aReopenedProjectDrawsItsFiguresAsTheyWereSaved)
         EXPECT_TRUE(e->attributes.visible(scene::GeometryClass::Lights));
         ASSERT_TRUE(doc->OnSaveDocument(qfile("again.qrd")));
     }
+}
+
+// A file whose seam list holds more seams than its blocks keep seam entries
+// is refused with the record and the reason, and the project stays as it
+// was; drawn, its blocks' seam fractions would run past their entries.
+TEST_F(ProjectFileTest, moreSeamsThanTheBlocksKeepAreRefusedWithTheRecordAndWhy)
+{
+    SceneFrame scene;
+    doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
+    {
+        ModalAnswerer answers;
+        doc->NewProject();
+    }
+    geologist::LoadComposites(6, {10, 12, 7}, {7, 5, 3});
+    doc->m_runGridSettings = geologist::GridAnswer({8, 8, 5}, {8, 8, 5}, {6, 6, 4});
+    {
+        ModalAnswerer answers;
+        doc->OnSetupBlockModel();
+    }
+    geologist::StoreEstimatedBlocks(3);
+    ASSERT_EQ(theBlockModel().seamEntryCount, 1);
+    SeamSet& seams = theSeamSet();
+    const SeamSet kept = seams;
+    seams.seams.resize(3);
+    seams.seams[1].name = "Upper";
+    seams.seams[2].name = "Lower";
+    seams.count = 3;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("seams.qrd")));
+    seams = kept;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("good.qrd")));
+    const std::string before = projectBytes(*doc);
+
+    ModalAnswerer answer;
+    EXPECT_FALSE(doc->OnOpenDocument(qfile("seams.qrd")));
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_EQ(answer.messages.first().toStdString(),
+              "Cannot open the project file seams.qrd.\n\nThe record \"Blocks\" is damaged or cut short: The blocks "
+              "keep 1 seam entry, fewer than the 3 seams of the seam list\n\nThe project was left as it was.");
+    EXPECT_EQ(projectBytes(*doc), before);
 }

@@ -233,7 +233,7 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
             return nullptr;
         }
         auto blocks = std::make_unique<GeoBlocksEnvelope>(grid);
-        const bool read = kind == "l3d" ? blocks->loadL3d(path.c_str())
+        const bool read = kind == "l3d" ? blocks->loadL3d(path.c_str(), &m_readReason)
                                         : blocks->loadBlk(path.c_str(), kind == "blkcsv" ? 2 : 1);
         return read ? blocks.release() : nullptr;
     }

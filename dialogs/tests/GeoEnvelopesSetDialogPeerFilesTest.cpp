@@ -621,6 +621,25 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// A block-run file with a damaged line is refused with the line and why;
+// nothing is added to the set.
+TEST_F(EnvelopeFiles, aDamagedBlockRunFileIsRefusedWithItsLine)
+{
+    useTenMetreModel();
+    const std::string path = (folder / "pit.l3d").string();
+    // The second line cut inside its last bound ("  6" of the first line).
+    std::ofstream(path) << "    4  3  2  3  5  6\n    4  4  2  3  5";
+    prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+    answerFile(path, 7);
+    std::vector<std::string> names;
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(set.size(), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\nLine 2 of " + path +
+                                       " holds an odd number of run bounds.");
+}
+
 TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)
 {
     useTenMetreModel();

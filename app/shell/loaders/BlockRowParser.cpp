@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +28,20 @@ bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
     if (!(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
         return false;
     value = static_cast<std::int64_t>(number);
+    return true;
+}
+
+// The next column as a value the store holds: false when it is no number,
+// or one a single-precision value cannot hold (1e39 would be stored as an
+// infinity that every report and estimate then carries).
+bool ReadValue(GeoUserFlatFile& file, float& value)
+{
+    if (!file.isDouble())
+        return false;
+    const double number = file.getDouble(0);
+    if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+        return false;
+    value = static_cast<float>(number);
     return true;
 }
 
@@ -114,15 +129,13 @@ void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
     std::size_t nextError = 0, nextSample = 0;
     bool read = true;
     for (std::size_t v = 0; v < m_loaded && read; ++v) {
-        read = file.isDouble();
+        read = ReadValue(file, values[v]);
         if (!read)
             break;
-        values[v] = static_cast<float>(file.getDouble(0));
         if (nextError < m_errorVars.size() && m_errorVars[nextError] == v) {
-            read = file.isDouble();
+            read = ReadValue(file, values[m_loaded + nextError++]);
             if (!read)
                 break;
-            values[m_loaded + nextError++] = static_cast<float>(file.getDouble(0));
         }
         if (nextSample < m_sampleVars.size() && m_sampleVars[nextSample] == v) {
             ++nextSample;

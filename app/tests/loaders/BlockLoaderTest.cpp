@@ -511,6 +511,8 @@ TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
         {"1,1,1,ore,1,1,\n2,1,x,ore,1,1,\n", 2},     // a bench that is no integer
         {"1,1,1,ore,1,1,\n2,1,1.5,ore,1,1,\n", 2},   // nor is 1.5
         {"1,1,1,ore,1,1,\n2,1,1,ore,1,1,\n3,1,1,ore,abc,1,\n", 3}, // a value that is no number
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1e39,1,\n", 2},                // beyond what a block value holds
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1,-1e39,\n", 2},
         {"1,1,1,ore,1,1,\n2,1", 2},                                  // a file cut short
     };
     for (const auto& c : cases) {

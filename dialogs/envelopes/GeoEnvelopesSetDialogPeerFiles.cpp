@@ -315,6 +315,7 @@ bool GeoEnvelopesSetDialogPeer::reimportFile(std::string name)
         envelopeSet->getStringInfo(name, &kind, &path, &fileName, &comment);
         GeoEnvelope* envelope = nullptr;
         m_cancelled = false;
+        m_readReason.clear();
         {
             const dialtrix::ColumnDialogWatch columns;
             envelope = reread(name, kind, path);
@@ -330,8 +331,16 @@ bool GeoEnvelopesSetDialogPeer::reimportFile(std::string name)
             envelopeSet->setComment(name, comment);
             return true;
         }
-        error("Unable to load envelope \"" + name + "\". File not found:\n" + path,
-              dialtrix::MessageOwner::ActiveWindow);
+        // A source still in its place was refused by its reader: say why,
+        // rather than send the user looking for a file that is there.
+        std::error_code absent;
+        if (std::filesystem::is_regular_file(path, absent))
+            error("Unable to load envelope \"" + name + "\". Unable to read the file:\n" + path
+                      + (m_readReason.empty() ? std::string() : "\n" + m_readReason),
+                  dialtrix::MessageOwner::ActiveWindow);
+        else
+            error("Unable to load envelope \"" + name + "\". File not found:\n" + path,
+                  dialtrix::MessageOwner::ActiveWindow);
         const std::optional<dialtrix::FileAnswer> answer =
             askFile(false, "Open Envelope Datafile", relocationFilter(kind, path), "");
         if (!answer)

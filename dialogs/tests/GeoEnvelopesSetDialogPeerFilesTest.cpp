@@ -638,6 +638,24 @@ TEST_F(EnvelopeFiles, aDamagedBlockRunFileIsRefusedWithItsLine)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\nLine 2 of " + path +
                                        " holds an odd number of run bounds.");
+
+    // Read whole once, then damaged in its place: a reimport says why it
+    // was refused, not that the file is gone, and the envelope stays.
+    std::ofstream(path) << "    4  3  2  3  5  6\n";
+    prompts.messages.clear();
+    prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+    answerFile(path, 7);
+    ASSERT_TRUE(peer.importEnvelope(&names));
+    const std::string name = names.at(0);
+    const GeoEnvelope* kept = set.getEnvelope(name);
+    std::ofstream(path) << "    4  3  2  3  5  6\n    4  4  2  3  5";
+    prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+    EXPECT_FALSE(peer.reimportFile(name));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Unable to load envelope \"" + name + "\". Unable to read the file:\n" + path
+                                            + "\nLine 2 of " + path + " holds an odd number of run bounds.");
+    EXPECT_EQ(set.getEnvelope(name), kept);
+    EXPECT_EQ(record(name).path, path);
 }
 
 TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)

@@ -224,7 +224,9 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
     begin = pos;
     end = stop;
     pos = stop < size ? stop + 1 : size;
-    // Trim blanks, tabs and quotes; a field made only of them stays as it is.
+    // Trim blanks, tabs and quotes; a field made only of them stays as it is,
+    // but for a pair of quotes with nothing between them: that is an empty
+    // field, as the same field unquoted.
     std::size_t b = begin;
     while (b < end && isTrimChar(m_line[b]))
         ++b;
@@ -234,8 +236,19 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
             --e;
         begin = b;
         end = e;
+    } else if (quotesNothing(begin, end)) {
+        begin = end;
     }
     return true;
+}
+
+bool CsvFileReader::quotesNothing(std::size_t begin, std::size_t end) const
+{
+    while (begin < end && (m_line[begin] == ' ' || m_line[begin] == '\t'))
+        ++begin;
+    while (end > begin && (m_line[end - 1] == ' ' || m_line[end - 1] == '\t'))
+        --end;
+    return end - begin == 2 && m_line[begin] == '"' && m_line[begin + 1] == '"';
 }
 
 bool CsvFileReader::next()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using tabulix_test::dataFile;
 using tabulix_test::readAll;
 using tabulix_test::TempFolder;
@@ -302,4 +304,42 @@ TEST(CsvFileWriter, LineEndsInATextStayInItsRow)
         EXPECT_EQ(reader.getLong(-999), row.value);
     }
     EXPECT_FALSE(reader.readLine());
+}
+
+// Files exported with every field quoted: "" is an empty field, read as the
+// same field unquoted, in both modes; a quoted blank stays a text, as the
+// blank unquoted.
+TEST(CsvFileReader, TwoQuotesAloneAreAnEmptyField)
+{
+    TempFolder temp;
+    const std::string path = temp.file("quoted.csv");
+    writeAll(path, "\"HOLE\",\"AU\",\"CU\",\"NOTE\"\n\"DH1\",\"\", \"\" ,\"x\"\n\"DH2\",\"1.5\",\" \",\"\"\n");
+    const struct {
+        bool byName;
+    } modes[] = {{false}, {true}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.byName ? "by name" : "in order");
+        const char* names[] = {"HOLE", "AU", "CU", "NOTE"};
+        auto reader = mode.byName ? std::make_unique<CsvFileReader>(path.c_str(), ',', names, 4)
+                                  : std::make_unique<CsvFileReader>(path.c_str(), ',');
+        if (!mode.byName) {
+            ASSERT_TRUE(reader->readLine()); // the titles
+        }
+        ASSERT_TRUE(reader->readLine());
+        EXPECT_STREQ(reader->getString(), "DH1");
+        EXPECT_TRUE(reader->isDouble());
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99);
+        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Empty);
+        EXPECT_TRUE(reader->isDouble());
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99); // blanks around the quotes
+        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Empty);
+        EXPECT_STREQ(reader->getString(), "x");
+        ASSERT_TRUE(reader->readLine());
+        EXPECT_STREQ(reader->getString(), "DH2");
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), 1.5);
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99); // a blank between quotes is a text
+        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::NotNumber);
+        EXPECT_STREQ(reader->getString(), "");
+        EXPECT_FALSE(reader->readLine());
+    }
 }

@@ -128,7 +128,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                     read.value = records::kMissing;
                 else if (!read.isValue()) {
                     message = "Error in the collars table at hole " + holeName() + " (record " +
-                              std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
+                              std::to_string(recordNumber + 1) + ", line " + std::to_string(rowLine(reader)) +
                               ") in the field \"" + m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
                     countDropped("Collars with a field that is not a number");
                     break;
@@ -209,7 +209,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
             }
             if (!unreadable && value.field == Field::NotNumber) {
                 log += "Warning in the deviations table at hole " + holeName() + " (record " +
-                       std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
+                       std::to_string(recordNumber + 1) + ", line " + std::to_string(rowLine(reader)) +
                        ") in the field \"" + m_source[2].name + "\": " + whyNotANumber(reader) +
                        ". The azimuth is missing.\n";
                 countDropped("Deviations whose azimuth is not a number (kept as missing)");
@@ -232,7 +232,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                     read.value = f.blank;
                 } else if (!read.isValue()) {
                     message = "Error in the deviations table at hole " + holeName() + " (record " +
-                              std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
+                              std::to_string(recordNumber + 1) + ", line " + std::to_string(rowLine(reader)) +
                               ") in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
                     countDropped("Deviations with a dip or depth that is not a number");
                     break;
@@ -316,7 +316,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         }
         if (!refused.empty()) {
             log += "Error in the " + displayName() + " table at hole " + holeName() + " (line " +
-                   std::to_string(fileLine()) + ") " + refused + ". This row is dropped.\n";
+                   std::to_string(rowLine(reader)) + ") " + refused + ". This row is dropped.\n";
             countDropped("Rows of the " + displayName() + " table with a depth that is not a number");
             continue;
         }
@@ -339,7 +339,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
             if (read.field != Field::NotNumber)
                 return read.value;
             log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
-                   std::to_string(fileLine()) + ") in the field \"" + name + "\": " + whyNotANumber(reader) +
+                   std::to_string(rowLine(reader)) + ") in the field \"" + name + "\": " + whyNotANumber(reader) +
                    ". The missing value is stored.\n";
             countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
         } catch (const std::exception&) {
@@ -355,7 +355,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
                 level = static_cast<int32_t>(value);
             } else {
                 log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
-                       std::to_string(fileLine()) + ") in the field \"Level\": " + whyNotANumber(reader) +
+                       std::to_string(rowLine(reader)) + ") in the field \"Level\": " + whyNotANumber(reader) +
                        ". The missing value is stored.\n";
                 countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
             }

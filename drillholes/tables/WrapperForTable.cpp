@@ -316,6 +316,12 @@ WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, 
     return read;
 }
 
+long WrapperForTable::rowLine(FlatFileReader& reader) const
+{
+    const long line = reader.fieldPlace().line;
+    return line > 0 ? line : m_row;
+}
+
 std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
 {
     if (reader.lastNumberField() == Field::Empty)

@@ -141,10 +141,6 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
         GeoUserFlatFile* description = m_import.get();
         if (!UserFlatFileImport(&description, "", "") || !goOnUnmapped(*m_import) || !m_import->openForReading())
             return 0;
-        // Messages name the file's lines; a title line comes before the rows.
-        std::string path;
-        bool titleLine = false;
-        setFirstLine(m_import->describesTextFile(path, titleLine) && titleLine ? 2 : 1);
         int read = 0;
         try {
             read = readTable(*m_import, create, log);

@@ -147,9 +147,6 @@ public:
     // cleared by a read that creates the record file, or by clearDropped.
     const std::vector<std::pair<std::string, long>>& dropped() const { return m_dropped; }
     void clearDropped() { m_dropped.clear(); }
-    // The line of the source file that holds its first row (2 below a title
-    // line), for the messages that name a row's line.
-    void setFirstLine(long line) { m_firstLine = line; }
 
     // A column without which every row is lost: an import that leaves it
     // unmapped asks once whether to go on. consequence may hold "%v", the
@@ -193,9 +190,10 @@ protected:
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
     // "\"abc\" is not a number" or "it is empty".
     static std::string whyNotANumber(FlatFileReader& reader);
-    // The source file's line of the row just read; readTable counts rows
-    // from 0 in m_row.
-    long fileLine() const { return m_firstLine + m_row - 1; }
+    // The line of the source on which the row just read begins, as its
+    // reader places it; the row's number (readTable counts them in m_row)
+    // where the source has no lines.
+    long rowLine(FlatFileReader& reader) const;
     void countDropped(const std::string& why);
     // The question on an unmapped required column; false: the user stops.
     bool goOnUnmapped(const GeoUserFlatFile& description) const;
@@ -208,7 +206,6 @@ protected:
     double m_missingValue = 0;
     std::string m_error;
     long m_row = 0;
-    long m_firstLine = 1;
     std::optional<RequiredColumn> m_required;
     std::vector<std::pair<std::string, long>> m_dropped;
 

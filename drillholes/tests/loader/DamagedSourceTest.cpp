@@ -258,3 +258,29 @@ TEST(DamagedSource, AnUnmappedLengthOrStateIsAskedOnce)
     ASSERT_EQ(prompts.finalLogs.size(), 1u);
     EXPECT_NE(prompts.finalLogs[0].find("Warning, hole DH1 has the length 0.00, not above 0."), std::string::npos);
 }
+
+// A row's line is the file's, as an editor counts it: a title line, a quoted
+// text over two lines and blank fields before it do not shift it.
+TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
+{
+    CsvFiles files;
+    files.byTitles = true;
+    files.write("collars.csv", "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+                               ",DH1,100,200,50,0,-90,30\n");
+    files.write("lithologies.csv", "Hole Name,From,To,Level,Summary\n"
+                                   "DH1,0,10,1,\"sandstone,\ngrey\"\n"
+                                   "DH1,10,top,2,shale\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 1);
+        EXPECT_EQ(files.import(load, Table::Lithologies, "lithologies.csv"), 1);
+        EXPECT_TRUE(load.accept());
+    };
+    ASSERT_TRUE(loader.loadFromFlatFiles());
+    ASSERT_EQ(prompts.finalLogs.size(), 1u);
+    EXPECT_NE(prompts.finalLogs[0].find("line 4) in the field \"To\": \"top\" is not a number."),
+              std::string::npos)
+        << prompts.finalLogs[0];
+}

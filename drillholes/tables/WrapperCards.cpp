@@ -127,9 +127,8 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                 if (read.isEmpty() && (offset == records::hole::azimuth || offset == records::hole::dip))
                     read.value = records::kMissing;
                 else if (!read.isValue()) {
-                    message = "Error in the collars table at hole " + holeName() + " (record " +
-                              std::to_string(recordNumber + 1) + ", line " + std::to_string(rowLine(reader)) +
-                              ") in the field \"" + m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
+                    message = "Error in the collars table " + rowPlace(reader, recordNumber + 1) + " in the field \"" +
+                              m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
                     countDropped("Collars with a field that is not a number");
                     break;
                 }
@@ -208,10 +207,8 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                 unreadable = true;
             }
             if (!unreadable && value.field == Field::NotNumber) {
-                log += "Warning in the deviations table at hole " + holeName() + " (record " +
-                       std::to_string(recordNumber + 1) + ", line " + std::to_string(rowLine(reader)) +
-                       ") in the field \"" + m_source[2].name + "\": " + whyNotANumber(reader) +
-                       ". The azimuth is missing.\n";
+                log += "Warning in the deviations table " + rowPlace(reader, recordNumber + 1) + " in the field \"" +
+                       m_source[2].name + "\": " + whyNotANumber(reader) + ". The azimuth is missing.\n";
                 countDropped("Deviations whose azimuth is not a number (kept as missing)");
             }
             if (unreadable || !value.isValue() || value.value < 0) {
@@ -231,9 +228,8 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                 if (read.isEmpty()) {
                     read.value = f.blank;
                 } else if (!read.isValue()) {
-                    message = "Error in the deviations table at hole " + holeName() + " (record " +
-                              std::to_string(recordNumber + 1) + ", line " + std::to_string(rowLine(reader)) +
-                              ") in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
+                    message = "Error in the deviations table " + rowPlace(reader, recordNumber + 1) +
+                              " in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
                     countDropped("Deviations with a dip or depth that is not a number");
                     break;
                 }
@@ -290,12 +286,14 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
     const std::size_t first = structure ? 56 : records::interval::from;
     const std::size_t second = structure ? 64 : records::interval::to;
     int written = 0;
+    long taken = 0;
     while (reader.readLine()) {
         ++m_row;
         clearRecord();
         storeName(reader.getString(), log);
         if (!accepts(holeName()))
             continue;
+        ++taken;
         std::string refused;
         try {
             for (std::size_t offset : {first, second}) {
@@ -315,12 +313,12 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             refused = "a depth that cannot be read";
         }
         if (!refused.empty()) {
-            log += "Error in the " + displayName() + " table at hole " + holeName() + " (line " +
-                   std::to_string(rowLine(reader)) + ") " + refused + ". This row is dropped.\n";
+            log += "Error in the " + displayName() + " table " + rowPlace(reader, taken) + " " + refused +
+                   ". This row is dropped.\n";
             countDropped("Rows of the " + displayName() + " table with a depth that is not a number");
             continue;
         }
-        readRemaining(reader, log);
+        readRemaining(reader, taken, log);
         if (!appendRecord(file))
             return 0;
         ++written;
@@ -328,9 +326,14 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
     return closeTable(file) ? written : 0;
 }
 
-void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log)
+void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std::string& log)
 {
     unsigned char* record = m_record.data();
+    auto tellMissing = [&](const std::string& name) {
+        log += "Warning in the " + displayName() + " table " + rowPlace(reader, taken) + " in the field \"" + name +
+               "\": " + whyNotANumber(reader) + ". The missing value is stored.\n";
+        countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
+    };
     // A value that cannot be read, or that is no number, is the missing
     // value; the row stays, and a text is told.
     auto readOr = [&](double defaultValue, const std::string& name) {
@@ -338,10 +341,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
             const NumberRead read = readNumber(reader, defaultValue);
             if (read.field != Field::NotNumber)
                 return read.value;
-            log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
-                   std::to_string(rowLine(reader)) + ") in the field \"" + name + "\": " + whyNotANumber(reader) +
-                   ". The missing value is stored.\n";
-            countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
+            tellMissing(name);
         } catch (const std::exception&) {
         }
         return m_missingValue;
@@ -351,14 +351,10 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
         int32_t level = static_cast<int32_t>(m_missingValue);
         try {
             const long value = reader.getLong(-999);
-            if (reader.lastNumberField() != Field::NotNumber) {
+            if (reader.lastNumberField() != Field::NotNumber)
                 level = static_cast<int32_t>(value);
-            } else {
-                log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
-                       std::to_string(rowLine(reader)) + ") in the field \"Level\": " + whyNotANumber(reader) +
-                       ". The missing value is stored.\n";
-                countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
-            }
+            else
+                tellMissing("Level");
         } catch (const std::exception&) {
         }
         putInt32(record, 372, level);

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <unistd.h>
 
 namespace bindora {
@@ -30,6 +33,27 @@ std::string captionKey(const std::string& text)
 }
 
 constexpr int kMaxExtraFields = 30;
+
+// A text that is a number as a whole, but one no reader takes: beyond
+// +/-1e51, or beyond what a double holds ("1e999").
+bool beyondReadRange(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    // "inf" and "nan" are no numbers to a reader.
+    const std::size_t digit = text.front() == '-' ? 1 : 0;
+    if (digit >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[digit])) || text[digit] == '.'))
+        return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size())
+        return false;
+    return error == std::errc::result_out_of_range || (error == std::errc() && std::fabs(value) > 1e51);
+}
 } // namespace
 
 WrapperForTable::WrapperForTable(std::filesystem::path folder, const std::string& baseName, Layout layout,
@@ -322,11 +346,20 @@ long WrapperForTable::rowLine(FlatFileReader& reader) const
     return line > 0 ? line : m_row;
 }
 
+std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
+{
+    return "at hole " + holeName() + " (record " + std::to_string(record) + ", line " +
+           std::to_string(rowLine(reader)) + ")";
+}
+
 std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
 {
     if (reader.lastNumberField() == Field::Empty)
         return "it is empty";
-    return "\"" + reader.lastNumberText() + "\" is not a number";
+    const std::string& text = reader.lastNumberText();
+    if (beyondReadRange(text))
+        return "\"" + text + "\" is beyond the range of the numbers read (-1e51 to 1e51)";
+    return "\"" + text + "\" is not a number";
 }
 
 void WrapperForTable::countDropped(const std::string& why)

@@ -188,12 +188,15 @@ protected:
         bool isEmpty() const { return field == Field::Empty; }
     };
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
-    // "\"abc\" is not a number" or "it is empty".
+    // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty".
     static std::string whyNotANumber(FlatFileReader& reader);
     // The line of the source on which the row just read begins, as its
     // reader places it; the row's number (readTable counts them in m_row)
     // where the source has no lines.
     long rowLine(FlatFileReader& reader) const;
+    // "at hole DH1 (record 3, line 4)": the row just read, record its number
+    // among the rows the table takes.
+    std::string rowPlace(FlatFileReader& reader, long record) const;
     void countDropped(const std::string& why);
     // The question on an unmapped required column; false: the user stops.
     bool goOnUnmapped(const GeoUserFlatFile& description) const;

@@ -40,6 +40,10 @@ const std::vector<Case>& cases()
         {"C_E_TEXT", Table::Collars, 2, "abc", false,
          "Error in the collars table at hole C_E_TEXT (record {record}, line {line}) in the field \"Easting\": "
          "\"abc\" is not a number.\n"},
+        // Beyond the range a reader takes: not "not a number".
+        {"C_E_RANGE", Table::Collars, 2, "1e300", false,
+         "Error in the collars table at hole C_E_RANGE (record {record}, line {line}) in the field \"Easting\": "
+         "\"1e+300\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"C_E_BLANK", Table::Collars, 2, "", false,
          "Error in the collars table at hole C_E_BLANK (record {record}, line {line}) in the field \"Easting\": it is "
          "empty.\n"},
@@ -83,16 +87,19 @@ const std::vector<Case>& cases()
         // A blank depth is 0, a survey the trace leaves out.
         {"S_DEPTH_BLANK", Table::Surveys, 4, "", true, ""},
         {"A_FROM_TEXT", Table::Assays, 1, "top", true,
-         "Error in the Assays table at hole A_FROM_TEXT (line {line}) in the field \"From\": \"top\" is not a number. "
+         "Error in the Assays table at hole A_FROM_TEXT (record {record}, line {line}) in the field \"From\": \"top\" is not a number. "
          "This row is dropped.\n"},
         {"A_FROM_BLANK", Table::Assays, 1, "", true,
-         "Error in the Assays table at hole A_FROM_BLANK (line {line}) in the field \"From\": it is empty. This row "
+         "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line}) in the field \"From\": it is empty. This row "
          "is dropped.\n"},
         {"A_TO_TEXT", Table::Assays, 2, "end", true, "in the field \"To\": \"end\" is not a number. This row is dropped.\n"},
         {"A_TO_BLANK", Table::Assays, 2, "", true, "in the field \"To\": it is empty. This row is dropped.\n"},
         {"A_AU_TEXT", Table::Assays, 3, "n/a", true,
-         "Warning in the Assays table at hole A_AU_TEXT (line {line}) in the field \"Au\": \"n/a\" is not a number. "
+         "Warning in the Assays table at hole A_AU_TEXT (record {record}, line {line}) in the field \"Au\": \"n/a\" is not a number. "
          "The missing value is stored.\n"},
+        {"A_AU_RANGE", Table::Assays, 3, "1e999", true,
+         "Warning in the Assays table at hole A_AU_RANGE (record {record}, line {line}) in the field \"Au\": "
+         "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The missing value is stored.\n"},
         {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
         {"GOOD", Table::Collars, 0, "", true, ""},
     };
@@ -163,9 +170,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 20);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 28);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 26);
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 21);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 30);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 28);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -188,10 +195,13 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
         EXPECT_EQ(values.count(hole), dropped ? 0u : 1u) << hole;
     }
     EXPECT_EQ(values.at("A_AU_TEXT"), -5); // the missing value
+    EXPECT_EQ(values.at("A_AU_RANGE"), -5);
     EXPECT_EQ(values.at("A_AU_BLANK"), -1); // the field's default
     EXPECT_EQ(values.at("GOOD"), 1.5);
 
     // The vertical hole runs straight down on the azimuth 0.
+    const auto verticalRow = std::find_if(cases().begin(), cases().end(),
+                                          [](const Case& c) { return c.hole == "VERTICAL"; }) - cases().begin();
     WrapperForTable& stations = loader.finalTable(Table::Surveys);
     ASSERT_TRUE(stations.openRecordFile(true));
     int vertical = 0;
@@ -199,7 +209,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
         if (stations.holeName() == "VERTICAL") {
             ++vertical;
             EXPECT_EQ(getDouble(r, records::survey::azimuth), 0);
-            EXPECT_EQ(getDouble(r, records::survey::x), 1000 + 10 * 15);
+            EXPECT_EQ(getDouble(r, records::survey::x), 1000 + 10 * verticalRow);
         }
     stations.closeRecordFile();
     EXPECT_EQ(vertical, 3);
@@ -208,14 +218,14 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
         return t.rfind("A total of ", 0) == 0;
     });
-    for (const char* line : {"A total of 16 holes are loaded.\n", "\nLeft out (the log names each):",
-                             "\nCollars with a field that is not a number: 10.", "\nHoles of length 0 or less: 2.",
+    for (const char* line : {"A total of 17 holes are loaded.\n", "\nLeft out (the log names each):",
+                             "\nCollars with a field that is not a number: 11.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
                              "\nDeviations with a dip or depth that is not a number: 2.",
                              "\nDeviations whose azimuth is not a number (kept as missing): 1.",
                              "\nRows of the Assays table with a depth that is not a number: 4.",
-                             "\nValues of the Assays table that are not a number (the missing value stored): 1."})
+                             "\nValues of the Assays table that are not a number (the missing value stored): 2."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }
 
@@ -280,7 +290,7 @@ TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
     ASSERT_EQ(prompts.finalLogs.size(), 1u);
-    EXPECT_NE(prompts.finalLogs[0].find("line 4) in the field \"To\": \"top\" is not a number."),
+    EXPECT_NE(prompts.finalLogs[0].find("at hole DH1 (record 2, line 4) in the field \"To\": \"top\" is not a number."),
               std::string::npos)
         << prompts.finalLogs[0];
 }

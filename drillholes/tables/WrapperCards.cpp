@@ -9,6 +9,7 @@
 #include "flatfile/FlatFileWriter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace bindora {
@@ -329,9 +330,12 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
 void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std::string& log)
 {
     unsigned char* record = m_record.data();
-    auto tellMissing = [&](const std::string& name) {
+    auto tellStored = [&](const std::string& name, const std::string& stored) {
         log += "Warning in the " + displayName() + " table " + rowPlace(reader, taken) + " in the field \"" + name +
-               "\": " + whyNotANumber(reader) + ". The missing value is stored.\n";
+               "\": " + whyNotANumber(reader) + ". " + stored + " is stored.\n";
+    };
+    auto tellMissing = [&](const std::string& name) {
+        tellStored(name, "The missing value");
         countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
     };
     // A value that cannot be read, or that is no number, is the missing
@@ -342,6 +346,26 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
             if (read.field != Field::NotNumber)
                 return read.value;
             tellMissing(name);
+        } catch (const std::exception&) {
+        }
+        return m_missingValue;
+    };
+    // A grade that is blank or no number is its column's default, in every
+    // source (a fixed-width reader answers 0 for blanks), so that it is never
+    // read as a grade; one that cannot be read is the missing value.
+    auto readGrade = [&](const ExtraField& field) {
+        try {
+            const NumberRead read = readNumber(reader, field.defaultValue);
+            if (read.isValue())
+                return read.value;
+            if (read.field == Field::NotNumber) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%g", field.defaultValue);
+                tellStored(field.name, std::string("The column's default ") + value);
+                countDropped("Values of the " + displayName() +
+                             " table that are not a number (the column's default stored)");
+            }
+            return field.defaultValue;
         } catch (const std::exception&) {
         }
         return m_missingValue;
@@ -371,7 +395,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
     if (m_kind == Kind::Assay || m_kind == Kind::Geochem) {
         const auto slots = layout().valueSlots;
         for (const ExtraField& field : m_extra) {
-            const double value = readOr(field.defaultValue, field.name);
+            const double value = readGrade(field);
             if (field.slot >= 0 && field.slot < slots)
                 putDouble(record, static_cast<std::size_t>(layout().values + 8 * field.slot), value);
             else

@@ -95,11 +95,11 @@ const std::vector<Case>& cases()
         {"A_TO_TEXT", Table::Assays, 2, "end", true, "in the field \"To\": \"end\" is not a number. This row is dropped.\n"},
         {"A_TO_BLANK", Table::Assays, 2, "", true, "in the field \"To\": it is empty. This row is dropped.\n"},
         {"A_AU_TEXT", Table::Assays, 3, "n/a", true,
-         "Warning in the Assays table at hole A_AU_TEXT (record {record}, line {line}) in the field \"Au\": \"n/a\" is not a number. "
-         "The missing value is stored.\n"},
+         "Warning in the Assays table at hole A_AU_TEXT (record {record}, line {line}) in the field \"Au\": \"n/a\" is "
+         "not a number. The column's default -1 is stored.\n"},
         {"A_AU_RANGE", Table::Assays, 3, "1e999", true,
          "Warning in the Assays table at hole A_AU_RANGE (record {record}, line {line}) in the field \"Au\": "
-         "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The missing value is stored.\n"},
+         "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The column's default -1 is stored.\n"},
         {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
         {"GOOD", Table::Collars, 0, "", true, ""},
     };
@@ -194,9 +194,11 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
         const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole.rfind("A_TO", 0) == 0;
         EXPECT_EQ(values.count(hole), dropped ? 0u : 1u) << hole;
     }
-    EXPECT_EQ(values.at("A_AU_TEXT"), -5); // the missing value
-    EXPECT_EQ(values.at("A_AU_RANGE"), -5);
-    EXPECT_EQ(values.at("A_AU_BLANK"), -1); // the field's default
+    // A grade that is no number is stored as a blank is: the column's
+    // default, never the missing value, which may read as a grade.
+    EXPECT_EQ(values.at("A_AU_TEXT"), -1);
+    EXPECT_EQ(values.at("A_AU_RANGE"), -1);
+    EXPECT_EQ(values.at("A_AU_BLANK"), -1);
     EXPECT_EQ(values.at("GOOD"), 1.5);
 
     // The vertical hole runs straight down on the azimuth 0.
@@ -225,7 +227,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
                              "\nDeviations with a dip or depth that is not a number: 2.",
                              "\nDeviations whose azimuth is not a number (kept as missing): 1.",
                              "\nRows of the Assays table with a depth that is not a number: 4.",
-                             "\nValues of the Assays table that are not a number (the missing value stored): 2."})
+                             "\nValues of the Assays table that are not a number (the column's default stored): 2."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The same drill holes written in the dialects real exports use (every field
-// quoted, CR LF line ends, a byte-order mark) load the same tables as the
-// plain files, read by their titles or in column order.
+// quoted, CR LF line ends, a byte-order mark, fixed-width columns) load the
+// same tables as the plain files, read by their titles or in column order.
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/RecordBytes.h"
@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 using namespace bindora;
 using bindora_test::CsvFiles;
@@ -75,15 +76,23 @@ struct Loaded {
     std::vector<std::string> holes;
 };
 
-// The three files loaded through Tabulix's import, every hole chosen.
-Loaded load(const std::function<std::string(const std::string&)>& dialect, bool byTitles)
+using Dialect = std::function<std::string(const std::string&)>;
+const Dialect kPlain = [](const std::string& text) { return text; };
+
+// The three files loaded through Tabulix's import, every hole chosen; a
+// fixed-width copy has no title line.
+Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false)
 {
     CsvFiles files;
     files.byTitles = byTitles;
-    const auto source = [&](const char* text) { return dialect(byTitles ? text : withoutTitles(text)); };
-    files.write("collars.csv", source(kCollars));
-    files.write("surveys.csv", source(kSurveys));
-    files.write("assays.csv", source(kAssays));
+    for (const auto& [name, text] : {std::pair{"collars.csv", kCollars}, std::pair{"surveys.csv", kSurveys},
+                                     std::pair{"assays.csv", kAssays}}) {
+        const std::string source = dialect(byTitles ? text : withoutTitles(text));
+        if (fixedWidth)
+            files.writeFixedWidth(name, source);
+        else
+            files.write(name, source);
+    }
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
     loader.setAssaysSchema({"Au", "Cu"}, {-99, -1}, {0, 1});
@@ -106,7 +115,7 @@ Loaded load(const std::function<std::string(const std::string&)>& dialect, bool 
 
 TEST(FlatFileDialect, QuotedCrLfAndMarkedFilesLoadThePlainTables)
 {
-    const Loaded plain = load([](const std::string& text) { return text; }, true);
+    const Loaded plain = load(kPlain, true);
     EXPECT_EQ(plain.holes, (std::vector<std::string>{"DH1", "DH2", "DH3"}));
     EXPECT_EQ(plain.log, "Warning, hole DH2 has no collar azimuth; the azimuth 30.00 at 40.00 is used.\n");
     // The grades as read: blanks take their column's default.
@@ -130,15 +139,22 @@ TEST(FlatFileDialect, QuotedCrLfAndMarkedFilesLoadThePlainTables)
         {"byte-order mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
         {"all three", [](const std::string& text) { return "\xEF\xBB\xBF" + crlf(quoted(text)); }},
     };
+    const auto expectSame = [](const Loaded& loaded, const Loaded& reference) {
+        EXPECT_EQ(loaded.holes, reference.holes);
+        EXPECT_EQ(loaded.log, reference.log);
+        for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
+            EXPECT_TRUE(loaded.tables[t] == reference.tables[t]) << "table " << t;
+    };
     for (bool byTitles : {true, false}) {
-        const Loaded reference = byTitles ? plain : load([](const std::string& text) { return text; }, false);
+        const Loaded reference = byTitles ? plain : load(kPlain, false);
         for (const auto& d : dialects) {
             SCOPED_TRACE(std::string(d.name) + (byTitles ? ", by titles" : ", in order"));
-            const Loaded loaded = load(d.dialect, byTitles);
-            EXPECT_EQ(loaded.holes, reference.holes);
-            EXPECT_EQ(loaded.log, reference.log);
-            for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
-                EXPECT_TRUE(loaded.tables[t] == reference.tables[t]) << "table " << t;
+            expectSame(load(d.dialect, byTitles), reference);
+        }
+        if (!byTitles) {
+            // A blank column is a blank field here too, not the number 0.
+            SCOPED_TRACE("fixed-width");
+            expectSame(load(kPlain, false, true), reference);
         }
     }
 }

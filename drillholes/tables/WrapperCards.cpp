@@ -114,13 +114,19 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         clearRecord();
         std::size_t field = 0;
         std::string message;
+        bool nameless = false;
         try {
             const std::string zone = reader.getString();
             if (!accepts(zone))
                 continue;
             field = 1;
             storeName(reader.getString(), log);
+            // A hole without a name cannot be told from another, nor matched
+            // with its surveys and intervals.
+            nameless = holeName().find_first_not_of(" \t") == std::string::npos;
             for (std::size_t offset : offsets) {
+                if (nameless)
+                    break;
                 ++field;
                 NumberRead read = readNumber(reader, records::kMissing);
                 // A blank azimuth or dip is missing; any other field must
@@ -139,6 +145,13 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             message = "Error in the collars table at hole " + holeName() + " (record " +
                       std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name + "\".\n";
             countDropped("Collars that could not be read");
+        }
+        if (nameless && message.empty()) {
+            log += "Error in the collars table (record " + std::to_string(recordNumber + 1) + ", line " +
+                   std::to_string(rowLine(reader)) + "): the hole name is blank. This collar is SKIPPED.\n";
+            countDropped("Collars without a hole name");
+            ++recordNumber;
+            continue;
         }
         if (!message.empty()) {
             const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);

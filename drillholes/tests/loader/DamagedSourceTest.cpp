@@ -47,6 +47,13 @@ const std::vector<Case>& cases()
         {"C_E_BLANK", Table::Collars, 2, "", false,
          "Error in the collars table at hole C_E_BLANK (record {record}, line {line}) in the field \"Easting\": it is "
          "empty.\n"},
+        // A blank hole name, empty or of blanks: no nameless hole.
+        {"C_NAME_EMPTY", Table::Collars, 1, "", false,
+         "Error in the collars table (record {record}, line {line}): the hole name is blank. This collar is "
+         "SKIPPED.\n"},
+        {"C_NAME_BLANKS", Table::Collars, 1, "  ", false,
+         "Error in the collars table (record {record}, line {line}): the hole name is blank. This collar is "
+         "SKIPPED.\n"},
         {"C_N_TEXT", Table::Collars, 3, "x1", false, "in the field \"Northing\": \"x1\" is not a number.\n"},
         {"C_N_BLANK", Table::Collars, 3, "", false, "in the field \"Northing\": it is empty.\n"},
         {"C_Z_TEXT", Table::Collars, 4, "sea", false, "in the field \"Elevation\": \"sea\" is not a number.\n"},
@@ -171,8 +178,8 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
         EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 21);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 30);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 28);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 32);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 30);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -221,7 +228,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
         return t.rfind("A total of ", 0) == 0;
     });
     for (const char* line : {"A total of 17 holes are loaded.\n", "\nLeft out (the log names each):",
-                             "\nCollars with a field that is not a number: 11.", "\nHoles of length 0 or less: 2.",
+                             "\nCollars with a field that is not a number: 11.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
                              "\nDeviations with a dip or depth that is not a number: 2.",

@@ -397,7 +397,9 @@ bool LoadSession::traceHoles()
         long leftOut = 0;
         auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log, &leftOut);
         if (leftOut > 0)
-            dropped("Deviations left out (deeper than their hole, without dip or at no finite depth)", leftOut);
+            dropped("Deviations left out (deeper than their hole, above their collar, without dip or at no finite "
+                    "depth)",
+                    leftOut);
         if (!input) {
             dropped("Holes dropped at the question on a deviation deeper than the hole");
             continue;

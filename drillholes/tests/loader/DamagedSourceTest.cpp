@@ -91,6 +91,9 @@ const std::vector<Case>& cases()
         {"S_DEPTH_TEXT", Table::Surveys, 4, "deep", true,
          "Error in the deviations table at hole S_DEPTH_TEXT (record {record}, line {line}) in the field "
          "\"Depth\": \"deep\" is not a number.\n"},
+        {"S_DEPTH_NEGATIVE", Table::Surveys, 4, "-10", true,
+         "Warning, hole S_DEPTH_NEGATIVE has a deviation at the depth -10.00, above its collar. This deviation is "
+         "SKIPPED.\n"},
         // A blank depth is 0, a survey the trace leaves out.
         {"S_DEPTH_BLANK", Table::Surveys, 4, "", true, ""},
         {"A_FROM_TEXT", Table::Assays, 1, "top", true,
@@ -177,9 +180,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 21);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 32);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 30);
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 22);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 33);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 31);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -227,10 +230,12 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
         return t.rfind("A total of ", 0) == 0;
     });
-    for (const char* line : {"A total of 17 holes are loaded.\n", "\nLeft out (the log names each):",
+    for (const char* line : {"A total of 18 holes are loaded.\n", "\nLeft out (the log names each):",
                              "\nCollars with a field that is not a number: 11.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
+                             "\nDeviations left out (deeper than their hole, above their collar, without dip or at no "
+                             "finite depth): 2.",
                              "\nDeviations with a dip or depth that is not a number: 2.",
                              "\nDeviations whose azimuth is not a number (kept as missing): 1.",
                              "\nRows of the Assays table with a depth that is not a number: 4.",

@@ -292,11 +292,6 @@ bool GeoUserFlatFile::describesTextFile(std::string& path, bool& titleLine)
     return true;
 }
 
-bool GeoUserFlatFile::endedAtEmptyLine() const
-{
-    return m_reader && m_reader->endedAtEmptyLine();
-}
-
 bool GeoUserFlatFile::openForWriting()
 {
     try {
@@ -416,6 +411,8 @@ bool GeoUserFlatFile::readLine()
             return false;
         }
         const bool read = m_reader->readLine();
+        // Where the table ended, for callers that hold this as any reader.
+        FlatFileReader::m_endedAtEmptyLine = m_reader->endedAtEmptyLine();
         if (readerFailed())
             return false;
         return read;

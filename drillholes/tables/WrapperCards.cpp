@@ -165,6 +165,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
+    tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
 
@@ -269,6 +270,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     if (inactive != 0)
         importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
                          LoaderPrompts::Icon::Warning);
+    tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
 
@@ -337,6 +339,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             return 0;
         ++written;
     }
+    tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
 

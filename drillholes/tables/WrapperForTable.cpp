@@ -362,14 +362,33 @@ std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
     return "\"" + text + "\" is not a number";
 }
 
-void WrapperForTable::countDropped(const std::string& why)
+void WrapperForTable::countDropped(const std::string& why, long count)
 {
-    for (auto& [text, count] : m_dropped)
+    for (auto& [text, n] : m_dropped)
         if (text == why) {
-            ++count;
+            n += count;
             return;
         }
-    m_dropped.emplace_back(why, 1);
+    m_dropped.emplace_back(why, count);
+}
+
+void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)
+{
+    if (!reader.endedAtEmptyLine() || reader.inError())
+        return;
+    const long line = rowLine(reader);
+    long notRead = 0;
+    do {
+        while (reader.readLine())
+            ++notRead;
+    } while (reader.endedAtEmptyLine() && !reader.inError());
+    if (notRead == 0)
+        return;
+    const std::string where =
+        "the blank line " + std::to_string(line) + (m_sourceName.empty() ? "" : " of " + m_sourceName);
+    log += "Warning, the " + m_displayName + " table ends at " + where + ": the " + std::to_string(notRead) +
+           " lines after it were not read.\n";
+    countDropped("Lines of the " + m_displayName + " table not read after " + where, notRead);
 }
 
 WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,

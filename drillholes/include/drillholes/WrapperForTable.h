@@ -197,7 +197,12 @@ protected:
     // "at hole DH1 (record 3, line 4)": the row just read, record its number
     // among the rows the table takes.
     std::string rowPlace(FlatFileReader& reader, long record) const;
-    void countDropped(const std::string& why);
+    void countDropped(const std::string& why, long count = 1);
+    // After readTable's last row: a delimited table ends at a blank line
+    // (where the table ends); the rows after it are counted, reading on,
+    // and told in the log and the summary. Blank lines at the end of the
+    // file hold no row and are not told.
+    void tellEarlyEnd(FlatFileReader& reader, std::string& log);
     // The question on an unmapped required column; false: the user stops.
     bool goOnUnmapped(const GeoUserFlatFile& description) const;
 
@@ -211,6 +216,8 @@ protected:
     long m_row = 0;
     std::optional<RequiredColumn> m_required;
     std::vector<std::pair<std::string, long>> m_dropped;
+    // The name of the file readFromFlatFile reads, for the messages.
+    std::string m_sourceName;
 
 private:
     static constexpr std::size_t kStreamBuffer = 256 * 1024;

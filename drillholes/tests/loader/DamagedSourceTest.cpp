@@ -308,3 +308,37 @@ TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
               std::string::npos)
         << prompts.finalLogs[0];
 }
+
+// A blank line ends a delimited table, as it always has; what it leaves
+// unread is told with the file and the line. Blank lines that only end the
+// file leave nothing unread and are not told.
+TEST(DamagedSource, ABlankLineThatEndsATableIsTold)
+{
+    CsvFiles files;
+    files.byTitles = true;
+    files.write("collars.csv", "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+                               ",DH1,100,200,50,0,-90,30\n,DH2,110,200,50,0,-90,30\n\n\n");
+    files.write("assays.csv", "Hole Name,From,To,Au\n"
+                              "DH1,0,5,1\nDH1,5,10,2\nDH2,0,5,3\n"
+                              "\n"
+                              "DH2,5,10,4\nDH2,10,15,5\n\nDH2,15,20,6\nDH2,20,25,7\n\n\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 3);
+        EXPECT_TRUE(load.accept());
+    };
+    ASSERT_TRUE(loader.loadFromFlatFiles());
+    ASSERT_EQ(prompts.finalLogs.size(), 1u);
+    EXPECT_EQ(prompts.finalLogs[0],
+              "Warning, the Assays table ends at the blank line 5 of assays.csv: the 4 lines after it were not read.\n");
+    const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
+        return t.rfind("A total of ", 0) == 0;
+    });
+    EXPECT_NE(summary.find("3 assays are loaded."), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nLines of the Assays table not read after the blank line 5 of assays.csv: 4."),
+              std::string::npos)
+        << summary;
+}

@@ -145,6 +145,7 @@ bool CsvFileReader::readRawLine()
     m_pos = 0;
     m_line.clear();
     m_endedAtEmptyLine = false;
+    m_rowCutShort = false;
     if (!m_input->isOpen() || !m_input->next(m_line)) {
         failedRead();
         return false;
@@ -207,8 +208,10 @@ bool CsvFileReader::endsInsideQuotes(const std::string& line) const
 
 bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const
 {
+    // Past the line's end once its last field was cut: a line that ends
+    // with the delimiter has one more, empty field.
     const std::size_t size = m_line.size();
-    if (pos >= size)
+    if (pos > size)
         return false;
     bool quoted = false;
     std::size_t stop = size;
@@ -223,7 +226,7 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
     }
     begin = pos;
     end = stop;
-    pos = stop < size ? stop + 1 : size;
+    pos = stop < size ? stop + 1 : size + 1;
     // Trim blanks, tabs and quotes; a field made only of them stays as it is,
     // but for a pair of quotes with nothing between them: that is an empty
     // field, as the same field unquoted.
@@ -350,6 +353,7 @@ bool CsvFileReader::readLine()
         }
     }
     // Fields the line lacks read as missing, never as an earlier line's.
+    m_rowCutShort = k < m_entries.size();
     for (; k < m_entries.size(); ++k) {
         m_entries[k].kind = Kind::Missing;
         m_entries[k].text.clear();
@@ -436,6 +440,7 @@ T CsvFileReader::takeNumber(T defaultValue)
         const Tested& tested = testField();
         if (tested.after == tested.pos) {
             m_haveField = false;
+            m_rowCutShort = true;
             noteNumberField(NumberField::Empty);
             return defaultValue;
         }
@@ -447,7 +452,12 @@ T CsvFileReader::takeNumber(T defaultValue)
             noteNotNumber(std::string_view(m_line).substr(tested.begin, tested.end - tested.begin));
         return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
-    if (!next() || m_field.empty()) {
+    if (!next()) {
+        m_rowCutShort = true;
+        noteNumberField(NumberField::Empty);
+        return defaultValue;
+    }
+    if (m_field.empty()) {
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
@@ -480,6 +490,7 @@ const char* CsvFileReader::getString()
         return entry->text.c_str();
     }
     if (!next()) {
+        m_rowCutShort = true;
         m_text.clear();
         return m_text.c_str();
     }

@@ -113,7 +113,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++m_row;
         clearRecord();
         std::size_t field = 0;
-        std::string message;
+        std::string message, why;
         bool nameless = false;
         try {
             const std::string zone = reader.getString();
@@ -136,7 +136,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                 else if (!read.isValue()) {
                     message = "Error in the collars table " + rowPlace(reader, recordNumber + 1) + " in the field \"" +
                               m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
-                    countDropped("Collars with a field that is not a number");
+                    why = "Collars with a field that is not a number";
                     break;
                 }
                 putDouble(m_record.data(), offset, read.value);
@@ -144,7 +144,11 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         } catch (const std::exception&) {
             message = "Error in the collars table at hole " + holeName() + " (record " +
                       std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name + "\".\n";
-            countDropped("Collars that could not be read");
+            why = "Collars that could not be read";
+        }
+        if (cutShort(reader, recordNumber + 1, log)) {
+            ++recordNumber;
+            continue;
         }
         if (nameless && message.empty()) {
             log += "Error in the collars table (record " + std::to_string(recordNumber + 1) + ", line " +
@@ -154,6 +158,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             continue;
         }
         if (!message.empty()) {
+            countDropped(why);
             const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);
             if (failure != RowFailure::Go)
                 return failure == RowFailure::Cancel ? -1 : written;
@@ -202,7 +207,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     while (reader.readLine()) {
         ++m_row;
         clearRecord();
-        std::string message;
+        std::string message, why;
         try {
             const std::string state = reader.getString();
             if (state.empty() || (state[0] != 'A' && state[0] != 'a')) {
@@ -245,7 +250,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                 } else if (!read.isValue()) {
                     message = "Error in the deviations table " + rowPlace(reader, recordNumber + 1) +
                               " in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
-                    countDropped("Deviations with a dip or depth that is not a number");
+                    why = "Deviations with a dip or depth that is not a number";
                     break;
                 }
                 putDouble(m_record.data(), f.offset, read.value);
@@ -253,9 +258,14 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         } catch (const std::exception&) {
             message = "Error in the deviations table at hole " + holeName() + " (record " +
                       std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
-            countDropped("Deviations that could not be read");
+            why = "Deviations that could not be read";
+        }
+        if (cutShort(reader, recordNumber + 1, log)) {
+            ++recordNumber;
+            continue;
         }
         if (!message.empty()) {
+            countDropped(why);
             const RowFailure failure = reportRowFailure(reader, file, message, "deviation", ignoreAll, log);
             if (failure != RowFailure::Go)
                 return failure == RowFailure::Cancel ? -1 : written;
@@ -328,6 +338,8 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         } catch (const std::exception&) {
             refused = "a depth that cannot be read";
         }
+        if (cutShort(reader, taken, log))
+            continue;
         if (!refused.empty()) {
             log += "Error in the " + displayName() + " table " + rowPlace(reader, taken) + " " + refused +
                    ". This row is dropped.\n";
@@ -335,6 +347,8 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             continue;
         }
         readRemaining(reader, taken, log);
+        if (cutShort(reader, taken, log))
+            continue;
         if (!appendRecord(file))
             return 0;
         ++written;

@@ -372,6 +372,16 @@ void WrapperForTable::countDropped(const std::string& why, long count)
     m_dropped.emplace_back(why, count);
 }
 
+bool WrapperForTable::cutShort(FlatFileReader& reader, long record, std::string& log)
+{
+    if (!reader.rowCutShort() || reader.inError())
+        return false;
+    log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) +
+           ": the row is cut short, it lacks fields. This row is dropped.\n";
+    countDropped("Rows of the " + m_displayName + " table cut short");
+    return true;
+}
+
 void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)
 {
     if (!reader.endedAtEmptyLine() || reader.inError())

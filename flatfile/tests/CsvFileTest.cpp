@@ -343,3 +343,33 @@ TEST(CsvFileReader, TwoQuotesAloneAreAnEmptyField)
         EXPECT_FALSE(reader->readLine());
     }
 }
+
+// A row with fewer fields than its title line, or than the fields taken from
+// it, is cut short; one that ends with the delimiter has its last, empty
+// field.
+TEST(CsvFileReader, TellsARowCutShort)
+{
+    TempFolder temp;
+    const std::string path = temp.file("cut.csv");
+    writeAll(path, "HOLE,FROM,TO\nDH1,0,5\nDH1,5,\nDH1,5\nDH1,10,15\n");
+    const bool cut[] = {false, false, true, false};
+    const char* names[] = {"HOLE", "FROM", "TO"};
+    CsvFileReader byName(path.c_str(), ',', names, 3);
+    CsvFileReader inOrder(path.c_str(), ',');
+    ASSERT_TRUE(inOrder.readLine()); // the titles
+    for (bool expected : cut) {
+        ASSERT_TRUE(byName.readLine());
+        EXPECT_EQ(byName.rowCutShort(), expected); // known from the line
+        ASSERT_TRUE(inOrder.readLine());
+        EXPECT_FALSE(inOrder.rowCutShort());
+        inOrder.getString();
+        inOrder.getDouble(-1);
+        EXPECT_EQ(inOrder.isDouble(), !expected); // an empty last field is a number's place
+        inOrder.getDouble(-1);
+        EXPECT_EQ(inOrder.rowCutShort(), expected); // known once a field is missed
+    }
+    // Taking more fields than the row holds.
+    inOrder.getDouble(-1);
+    EXPECT_TRUE(inOrder.rowCutShort());
+    EXPECT_FALSE(inOrder.readLine());
+}

@@ -21,8 +21,11 @@ using Row = std::vector<std::string>;
 
 namespace {
 
+// A row cut before the field.
+const std::string kCut = "<cut>";
+
 // One hole of the fixture: a collar, one survey at 15 and one assay 0-10,
-// with at most one field changed. {record} and {line} in the expected log
+// with at most one field changed, or the row cut before it. {record} and {line} in the expected log
 // line stand for the damaged row's record number and its file line.
 struct Case {
     std::string hole;
@@ -111,6 +114,14 @@ const std::vector<Case>& cases()
          "Warning in the Assays table at hole A_AU_RANGE (record {record}, line {line}) in the field \"Au\": "
          "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The column's default -1 is stored.\n"},
         {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
+        // Rows with fewer fields than the title line: told, left out.
+        {"C_CUT", Table::Collars, 7, kCut, false,
+         "Error in the Collars table at hole C_CUT (record {record}, line {line}): the row is cut short, it lacks "
+         "fields. This row is dropped.\n"},
+        {"S_CUT", Table::Surveys, 4, kCut, true,
+         "Error in the Deviations table at hole S_CUT (record {record}, line {line}): the row is cut short"},
+        {"A_CUT", Table::Assays, 3, kCut, true,
+         "Error in the Assays table at hole A_CUT (record {record}, line {line}): the row is cut short"},
         {"GOOD", Table::Collars, 0, "", true, ""},
     };
     return all;
@@ -160,7 +171,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
         Row survey{"A", c.hole, c.surveyAzimuth, c.surveyDip, "15"};
         Row assay{c.hole, "0", "10", "1.5"};
         Row& damaged = c.table == Table::Collars ? collar : c.table == Table::Surveys ? survey : assay;
-        if (c.hole != "GOOD")
+        if (c.value == kCut)
+            damaged.resize(c.field);
+        else if (c.hole != "GOOD")
             damaged[c.field] = c.value;
         collars += csvLine(collar);
         surveys += csvLine(survey);
@@ -180,9 +193,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 22);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 33);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 31);
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 24);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 35);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 33);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -201,7 +214,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     // The assays of rows whose depths were numbers, each value as told.
     const std::map<std::string, double> values = storedAssays(loader);
     for (const std::string& hole : stored) {
-        const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole.rfind("A_TO", 0) == 0;
+        const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole.rfind("A_TO", 0) == 0 || hole == "A_CUT";
         EXPECT_EQ(values.count(hole), dropped ? 0u : 1u) << hole;
     }
     // A grade that is no number is stored as a blank is: the column's
@@ -230,7 +243,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
         return t.rfind("A total of ", 0) == 0;
     });
-    for (const char* line : {"A total of 18 holes are loaded.\n", "\nLeft out (the log names each):",
+    for (const char* line : {"A total of 20 holes are loaded.\n", "\nLeft out (the log names each):",
                              "\nCollars with a field that is not a number: 11.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
@@ -239,7 +252,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
                              "\nDeviations with a dip or depth that is not a number: 2.",
                              "\nDeviations whose azimuth is not a number (kept as missing): 1.",
                              "\nRows of the Assays table with a depth that is not a number: 4.",
-                             "\nValues of the Assays table that are not a number (the column's default stored): 2."})
+                             "\nValues of the Assays table that are not a number (the column's default stored): 2.",
+                             "\nRows of the Collars table cut short: 1.", "\nRows of the Deviations table cut short: 1.",
+                             "\nRows of the Assays table cut short: 1."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }
 
@@ -341,4 +356,34 @@ TEST(DamagedSource, ABlankLineThatEndsATableIsTold)
     EXPECT_NE(summary.find("\nLines of the Assays table not read after the blank line 5 of assays.csv: 4."),
               std::string::npos)
         << summary;
+}
+
+// Read in column order, without a title line, a row is cut short when a
+// field it is asked for is not there; a row ending with the delimiter has
+// its last field, blank.
+TEST(DamagedSource, ARowCutShortIsToldInColumnOrderToo)
+{
+    CsvFiles files;
+    files.write("collars.csv", ",DH1,100,200,50,45,-60,30\n,DH2,110,200,50,45,-60\n,DH3,120,200,50,45,-60,30\n");
+    files.write("surveys.csv", "A,DH1,45,-60,15\nA,DH1,45,-60\nA,DH3,45,-60,\n");
+    files.write("assays.csv", "DH1,0,10,1.5\nDH1,10\nDH3,0,10,\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 2);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 2);
+        EXPECT_TRUE(load.accept());
+    };
+    ASSERT_TRUE(loader.loadFromFlatFiles());
+    ASSERT_EQ(prompts.finalLogs.size(), 1u);
+    const std::string& log = prompts.finalLogs[0];
+    for (const char* line :
+         {"Error in the Collars table at hole DH2 (record 2, line 2): the row is cut short, it lacks fields.",
+          "Error in the Deviations table at hole DH1 (record 2, line 2): the row is cut short, it lacks fields.",
+          "Error in the Assays table at hole DH1 (record 2, line 2): the row is cut short, it lacks fields."})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH3"}));
+    EXPECT_EQ(loader.getNbAssays(), 1 + 2);
 }

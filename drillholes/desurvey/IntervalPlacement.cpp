@@ -16,9 +16,7 @@ std::string line(const char* format, Args... args)
     std::snprintf(text, sizeof text, format, args...);
     return text;
 }
-} // namespace
 
-namespace {
 double gapIncrement(double asked) { return asked <= 0 ? 1 : asked; }
 } // namespace
 

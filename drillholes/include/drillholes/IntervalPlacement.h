@@ -33,7 +33,8 @@ public:
     // increment is more is left out before its trace is kept.
     static constexpr long kMaxGapIntervals = 100000;
     // How many gap intervals of the increment asked for (as setDilution
-    // takes it) would fill a hole of this length; NaN when none can tell.
+    // takes it) would fill a hole of this length; not a number when the
+    // increment is not one.
     static double gapCount(double holeDepth, double increment);
 
     // Records in depth order: (from, to), or (depth, unused) for structures.

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace bindora;
 using bindora_test::CsvFiles;
@@ -154,6 +156,35 @@ std::map<std::string, double> storedAssays(LoaderGeoDatabase& loader)
     return values;
 }
 
+struct Import {
+    Table table;
+    const char* file;
+    long count; // the records it is to read
+};
+
+// The files imported table by table, then accepted with every hole chosen;
+// the final log, "" when there is none.
+std::string loadFiles(CsvFiles& files, ScriptedPrompts& prompts, LoaderGeoDatabase& loader,
+                      const std::vector<Import>& imports)
+{
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        for (const Import& i : imports)
+            EXPECT_EQ(files.import(load, i.table, i.file), i.count) << i.file;
+        EXPECT_TRUE(load.accept());
+    };
+    EXPECT_TRUE(loader.loadFromFlatFiles());
+    return prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+}
+
+// The load's closing summary.
+std::string summaryOf(const ScriptedPrompts& prompts)
+{
+    const auto found = std::find_if(prompts.texts.begin(), prompts.texts.end(),
+                                    [](const std::string& t) { return t.rfind("A total of ", 0) == 0; });
+    return found == prompts.texts.end() ? std::string() : *found;
+}
+
 } // namespace
 
 TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
@@ -240,9 +271,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     EXPECT_EQ(vertical, 3);
 
     // The summary counts what was left out, and why.
-    const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
-        return t.rfind("A total of ", 0) == 0;
-    });
+    const std::string summary = summaryOf(prompts);
     for (const char* line : {"A total of 20 holes are loaded.\n", "\nLeft out (the log names each):",
                              "\nCollars with a field that is not a number: 11.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
@@ -311,17 +340,11 @@ TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
                                    "DH1,10,top,2,shale\n");
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
-    loader.setAssaysSchema({"Au"}, {-1}, {0});
-    prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 1);
-        EXPECT_EQ(files.import(load, Table::Lithologies, "lithologies.csv"), 1);
-        EXPECT_TRUE(load.accept());
-    };
-    ASSERT_TRUE(loader.loadFromFlatFiles());
-    ASSERT_EQ(prompts.finalLogs.size(), 1u);
-    EXPECT_NE(prompts.finalLogs[0].find("at hole DH1 (record 2, line 4) in the field \"To\": \"top\" is not a number."),
+    const std::string log = loadFiles(files, prompts, loader,
+                                      {{Table::Collars, "collars.csv", 1}, {Table::Lithologies, "lithologies.csv", 1}});
+    EXPECT_NE(log.find("at hole DH1 (record 2, line 4) in the field \"To\": \"top\" is not a number."),
               std::string::npos)
-        << prompts.finalLogs[0];
+        << log;
 }
 
 // A blank line ends a delimited table, as it always has; what it leaves
@@ -339,19 +362,9 @@ TEST(DamagedSource, ABlankLineThatEndsATableIsTold)
                               "DH2,5,10,4\nDH2,10,15,5\n\nDH2,15,20,6\nDH2,20,25,7\n\n\n");
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
-    loader.setAssaysSchema({"Au"}, {-1}, {0});
-    prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 3);
-        EXPECT_TRUE(load.accept());
-    };
-    ASSERT_TRUE(loader.loadFromFlatFiles());
-    ASSERT_EQ(prompts.finalLogs.size(), 1u);
-    EXPECT_EQ(prompts.finalLogs[0],
+    EXPECT_EQ(loadFiles(files, prompts, loader, {{Table::Collars, "collars.csv", 2}, {Table::Assays, "assays.csv", 3}}),
               "Warning, the Assays table ends at the blank line 5 of assays.csv: the 4 lines after it were not read.\n");
-    const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
-        return t.rfind("A total of ", 0) == 0;
-    });
+    const std::string summary = summaryOf(prompts);
     EXPECT_NE(summary.find("3 assays are loaded."), std::string::npos) << summary;
     EXPECT_NE(summary.find("\nLines of the Assays table not read after the blank line 5 of assays.csv: 4."),
               std::string::npos)
@@ -369,16 +382,9 @@ TEST(DamagedSource, ARowCutShortIsToldInColumnOrderToo)
     files.write("assays.csv", "DH1,0,10,1.5\nDH1,10\nDH3,0,10,\n");
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
-    loader.setAssaysSchema({"Au"}, {-1}, {0});
-    prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 2);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 2);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 2);
-        EXPECT_TRUE(load.accept());
-    };
-    ASSERT_TRUE(loader.loadFromFlatFiles());
-    ASSERT_EQ(prompts.finalLogs.size(), 1u);
-    const std::string& log = prompts.finalLogs[0];
+    const std::string log = loadFiles(
+        files, prompts, loader,
+        {{Table::Collars, "collars.csv", 2}, {Table::Surveys, "surveys.csv", 2}, {Table::Assays, "assays.csv", 2}});
     for (const char* line :
          {"Error in the Collars table at hole DH2 (record 2, line 2): the row is cut short, it lacks fields.",
           "Error in the Deviations table at hole DH1 (record 2, line 2): the row is cut short, it lacks fields.",

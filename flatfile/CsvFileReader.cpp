@@ -146,6 +146,7 @@ bool CsvFileReader::readRawLine()
     m_line.clear();
     m_endedAtEmptyLine = false;
     m_rowCutShort = false;
+    m_takenPastEnd = 0;
     if (!m_input->isOpen() || !m_input->next(m_line)) {
         failedRead();
         return false;
@@ -208,10 +209,8 @@ bool CsvFileReader::endsInsideQuotes(const std::string& line) const
 
 bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const
 {
-    // Past the line's end once its last field was cut: a line that ends
-    // with the delimiter has one more, empty field.
     const std::size_t size = m_line.size();
-    if (pos > size)
+    if (pos >= size)
         return false;
     bool quoted = false;
     std::size_t stop = size;
@@ -226,7 +225,7 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
     }
     begin = pos;
     end = stop;
-    pos = stop < size ? stop + 1 : size + 1;
+    pos = stop < size ? stop + 1 : size;
     // Trim blanks, tabs and quotes; a field made only of them stays as it is,
     // but for a pair of quotes with nothing between them: that is an empty
     // field, as the same field unquoted.
@@ -243,6 +242,16 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
         begin = end;
     }
     return true;
+}
+
+bool CsvFileReader::endsWithDelimiter() const { return !m_line.empty() && m_line.back() == m_delimiter; }
+
+void CsvFileReader::takePastEnd()
+{
+    // The first field past the end is the last, empty one of a line that
+    // ends with the delimiter.
+    if (++m_takenPastEnd > (endsWithDelimiter() ? 1 : 0))
+        m_rowCutShort = true;
 }
 
 bool CsvFileReader::quotesNothing(std::size_t begin, std::size_t end) const
@@ -352,8 +361,9 @@ bool CsvFileReader::readLine()
             entry.text = unQuote(m_field);
         }
     }
-    // Fields the line lacks read as missing, never as an earlier line's.
-    m_rowCutShort = k < m_entries.size();
+    // Fields the line lacks read as missing, never as an earlier line's. A
+    // line that ends with the delimiter has a last, empty field.
+    m_rowCutShort = k + (endsWithDelimiter() ? 1 : 0) < m_entries.size();
     for (; k < m_entries.size(); ++k) {
         m_entries[k].kind = Kind::Missing;
         m_entries[k].text.clear();
@@ -440,7 +450,7 @@ T CsvFileReader::takeNumber(T defaultValue)
         const Tested& tested = testField();
         if (tested.after == tested.pos) {
             m_haveField = false;
-            m_rowCutShort = true;
+            takePastEnd();
             noteNumberField(NumberField::Empty);
             return defaultValue;
         }
@@ -453,7 +463,7 @@ T CsvFileReader::takeNumber(T defaultValue)
         return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
     if (!next()) {
-        m_rowCutShort = true;
+        takePastEnd();
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
@@ -490,7 +500,7 @@ const char* CsvFileReader::getString()
         return entry->text.c_str();
     }
     if (!next()) {
-        m_rowCutShort = true;
+        takePastEnd();
         m_text.clear();
         return m_text.c_str();
     }

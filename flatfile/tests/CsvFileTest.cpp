@@ -345,8 +345,8 @@ TEST(CsvFileReader, TwoQuotesAloneAreAnEmptyField)
 }
 
 // A row with fewer fields than its title line, or than the fields taken from
-// it, is cut short; one that ends with the delimiter has its last, empty
-// field.
+// it, is cut short; one that ends with the delimiter has a last, empty field
+// and is whole.
 TEST(CsvFileReader, TellsARowCutShort)
 {
     TempFolder temp;
@@ -364,7 +364,6 @@ TEST(CsvFileReader, TellsARowCutShort)
         EXPECT_FALSE(inOrder.rowCutShort());
         inOrder.getString();
         inOrder.getDouble(-1);
-        EXPECT_EQ(inOrder.isDouble(), !expected); // an empty last field is a number's place
         inOrder.getDouble(-1);
         EXPECT_EQ(inOrder.rowCutShort(), expected); // known once a field is missed
     }

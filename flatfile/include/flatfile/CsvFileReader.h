@@ -63,6 +63,10 @@ private:
     // Whether the line's characters from begin to end are two double quotes
     // with nothing between them (blanks and tabs around them aside).
     bool quotesNothing(std::size_t begin, std::size_t end) const;
+    bool endsWithDelimiter() const;
+    // A field taken past the line's end: the row is cut short unless it is
+    // the empty one after a delimiter that ends the line.
+    void takePastEnd();
     bool next();
     // The field under the cursor without moving; false past the last field.
     bool peek(std::string& field) const;
@@ -101,6 +105,8 @@ private:
     std::uint64_t m_lineSerial = 0;
     // The line of the file the row begins on.
     std::uint64_t m_rowLine = 0;
+    // Fields taken past the line's end, in order.
+    int m_takenPastEnd = 0;
     Tested m_tested;
 
     bool m_namesMode = false;

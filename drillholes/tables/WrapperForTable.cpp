@@ -35,7 +35,7 @@ std::string captionKey(const std::string& text)
 constexpr int kMaxExtraFields = 30;
 
 // A text that is a number as a whole, but one no reader takes: beyond
-// +/-1e51, or beyond what a double holds ("1e999").
+// FlatFileReader::kNumberLimit, or beyond what a double holds ("1e999").
 bool beyondReadRange(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t");
@@ -52,7 +52,7 @@ bool beyondReadRange(std::string_view text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size())
         return false;
-    return error == std::errc::result_out_of_range || (error == std::errc() && std::fabs(value) > 1e51);
+    return error == std::errc::result_out_of_range || (error == std::errc() && std::fabs(value) > FlatFileReader::kNumberLimit);
 }
 } // namespace
 

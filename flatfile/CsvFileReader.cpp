@@ -145,6 +145,8 @@ bool CsvFileReader::readRawLine()
     m_pos = 0;
     m_line.clear();
     m_endedAtEmptyLine = false;
+    m_rowCutShort = false;
+    m_takenPastEnd = 0;
     if (!m_input->isOpen() || !m_input->next(m_line)) {
         failedRead();
         return false;
@@ -224,7 +226,9 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
     begin = pos;
     end = stop;
     pos = stop < size ? stop + 1 : size;
-    // Trim blanks, tabs and quotes; a field made only of them stays as it is.
+    // Trim blanks, tabs and quotes; a field made only of them stays as it is,
+    // but for a pair of quotes with nothing between them: that is an empty
+    // field, as the same field unquoted.
     std::size_t b = begin;
     while (b < end && isTrimChar(m_line[b]))
         ++b;
@@ -234,8 +238,29 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
             --e;
         begin = b;
         end = e;
+    } else if (quotesNothing(begin, end)) {
+        begin = end;
     }
     return true;
+}
+
+bool CsvFileReader::endsWithDelimiter() const { return !m_line.empty() && m_line.back() == m_delimiter; }
+
+void CsvFileReader::takePastEnd()
+{
+    // The first field past the end is the last, empty one of a line that
+    // ends with the delimiter.
+    if (++m_takenPastEnd > (endsWithDelimiter() ? 1 : 0))
+        m_rowCutShort = true;
+}
+
+bool CsvFileReader::quotesNothing(std::size_t begin, std::size_t end) const
+{
+    while (begin < end && (m_line[begin] == ' ' || m_line[begin] == '\t'))
+        ++begin;
+    while (end > begin && (m_line[end - 1] == ' ' || m_line[end - 1] == '\t'))
+        --end;
+    return end - begin == 2 && m_line[begin] == '"' && m_line[begin + 1] == '"';
 }
 
 bool CsvFileReader::next()
@@ -336,7 +361,9 @@ bool CsvFileReader::readLine()
             entry.text = unQuote(m_field);
         }
     }
-    // Fields the line lacks read as missing, never as an earlier line's.
+    // Fields the line lacks read as missing, never as an earlier line's. A
+    // line that ends with the delimiter has a last, empty field.
+    m_rowCutShort = k + (endsWithDelimiter() ? 1 : 0) < m_entries.size();
     for (; k < m_entries.size(); ++k) {
         m_entries[k].kind = Kind::Missing;
         m_entries[k].text.clear();
@@ -423,6 +450,7 @@ T CsvFileReader::takeNumber(T defaultValue)
         const Tested& tested = testField();
         if (tested.after == tested.pos) {
             m_haveField = false;
+            takePastEnd();
             noteNumberField(NumberField::Empty);
             return defaultValue;
         }
@@ -434,7 +462,12 @@ T CsvFileReader::takeNumber(T defaultValue)
             noteNotNumber(std::string_view(m_line).substr(tested.begin, tested.end - tested.begin));
         return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
-    if (!next() || m_field.empty()) {
+    if (!next()) {
+        takePastEnd();
+        noteNumberField(NumberField::Empty);
+        return defaultValue;
+    }
+    if (m_field.empty()) {
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
@@ -467,6 +500,7 @@ const char* CsvFileReader::getString()
         return entry->text.c_str();
     }
     if (!next()) {
+        takePastEnd();
         m_text.clear();
         return m_text.c_str();
     }

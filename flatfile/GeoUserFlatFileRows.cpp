@@ -292,11 +292,6 @@ bool GeoUserFlatFile::describesTextFile(std::string& path, bool& titleLine)
     return true;
 }
 
-bool GeoUserFlatFile::endedAtEmptyLine() const
-{
-    return m_reader && m_reader->endedAtEmptyLine();
-}
-
 bool GeoUserFlatFile::openForWriting()
 {
     try {
@@ -416,6 +411,10 @@ bool GeoUserFlatFile::readLine()
             return false;
         }
         const bool read = m_reader->readLine();
+        // Where the table ended and whether the row lacks fields, for callers
+        // that hold this as any reader.
+        FlatFileReader::m_endedAtEmptyLine = m_reader->endedAtEmptyLine();
+        FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (readerFailed())
             return false;
         return read;
@@ -484,6 +483,7 @@ double GeoUserFlatFile::getDouble(double unused)
         const bool number = m_reader->isDouble();
         // The column's default, not a fixed -999, fills an empty field.
         const double value = m_reader->getDouble(c->defaultValue);
+        FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         const bool accepted = number && !m_reader->inError() && value >= -kNumberLimit && value <= kNumberLimit;
         noteNumberOf(accepted, value);
         return accepted ? value : c->defaultValue;
@@ -510,6 +510,7 @@ long GeoUserFlatFile::getLong(long unused)
         }
         const bool number = m_reader->isLong();
         const long value = m_reader->getLong(defaultValue);
+        FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         const bool accepted = number && !m_reader->inError();
         noteNumberOf(accepted, static_cast<double>(value));
         return accepted ? value : defaultValue;
@@ -549,6 +550,7 @@ const char* GeoUserFlatFile::getString()
             return m_text.c_str();
         }
         const char* text = m_reader->getString();
+        FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (!m_reader->inError()) {
             m_text = text ? text : "";
             return m_text.c_str();

@@ -57,6 +57,13 @@ std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
             ++refused;
             continue;
         }
+        // Above the collar: a station there would bend the whole trace.
+        if (survey.depth < 0) {
+            log += "Warning, hole " + collar.name + " has a deviation at the depth " +
+                   formatted("%.2lf", survey.depth) + ", above its collar. This deviation is SKIPPED.\n";
+            ++refused;
+            continue;
+        }
         if (survey.depth == 0 || survey.depth == list.back().depth)
             continue;
         if (survey.depth > collar.depth) {

@@ -16,12 +16,19 @@ std::string line(const char* format, Args... args)
     std::snprintf(text, sizeof text, format, args...);
     return text;
 }
+
+double gapIncrement(double asked) { return asked <= 0 ? 1 : asked; }
 } // namespace
 
 void IntervalPlacement::setDilution(bool on, double increment)
 {
     m_dilution = on;
-    m_increment = increment <= 0 ? 1 : increment;
+    m_increment = gapIncrement(increment);
+}
+
+double IntervalPlacement::gapCount(double holeDepth, double increment)
+{
+    return std::ceil(holeDepth / gapIncrement(increment));
 }
 
 bool IntervalPlacement::locate(double depth, const std::vector<Dev>& stations, std::array<double, 3>& point)

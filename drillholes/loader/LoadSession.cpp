@@ -393,11 +393,27 @@ bool LoadSession::traceHoles()
             dropped("Holes of length 0 or less");
             continue;
         }
+        // The gaps between assays are made one increment at a time along
+        // the whole hole: their count is bounded before any is made.
+        if (loader.m_dilution) {
+            const double gaps = IntervalPlacement::gapCount(collar.depth, loader.m_increment);
+            if (!(gaps <= IntervalPlacement::kMaxGapIntervals)) {
+                loader.m_log += "Warning, hole " + name + " of length " + formatted("%.2lf", collar.depth) +
+                                " would take " + formatted("%.0f", gaps) + " gap intervals of " +
+                                formatted("%g", loader.m_increment) + ", more than " +
+                                std::to_string(IntervalPlacement::kMaxGapIntervals) + ". This hole is SKIPPED.\n";
+                dropped("Holes whose assay gaps would take more than " +
+                        std::to_string(IntervalPlacement::kMaxGapIntervals) + " intervals");
+                continue;
+            }
+        }
         bool azimuthMissing = false;
         long leftOut = 0;
         auto input = tracer.stations(collar, readings, ignoreAll, azimuthMissing, loader.m_log, &leftOut);
         if (leftOut > 0)
-            dropped("Deviations left out (deeper than their hole, without dip or at no finite depth)", leftOut);
+            dropped("Deviations left out (deeper than their hole, above their collar, without dip or at no finite "
+                    "depth)",
+                    leftOut);
         if (!input) {
             dropped("Holes dropped at the question on a deviation deeper than the hole");
             continue;

@@ -9,6 +9,7 @@
 #include "flatfile/FlatFileWriter.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace bindora {
@@ -112,14 +113,20 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++m_row;
         clearRecord();
         std::size_t field = 0;
-        std::string message;
+        std::string message, why;
+        bool nameless = false;
         try {
             const std::string zone = reader.getString();
             if (!accepts(zone))
                 continue;
             field = 1;
             storeName(reader.getString(), log);
+            // A hole without a name cannot be told from another, nor matched
+            // with its surveys and intervals.
+            nameless = holeName().find_first_not_of(" \t") == std::string::npos;
             for (std::size_t offset : offsets) {
+                if (nameless)
+                    break;
                 ++field;
                 NumberRead read = readNumber(reader, records::kMissing);
                 // A blank azimuth or dip is missing; any other field must
@@ -127,10 +134,9 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                 if (read.isEmpty() && (offset == records::hole::azimuth || offset == records::hole::dip))
                     read.value = records::kMissing;
                 else if (!read.isValue()) {
-                    message = "Error in the collars table at hole " + holeName() + " (record " +
-                              std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
-                              ") in the field \"" + m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
-                    countDropped("Collars with a field that is not a number");
+                    message = "Error in the collars table " + rowPlace(reader, recordNumber + 1) + " in the field \"" +
+                              m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
+                    why = "Collars with a field that is not a number";
                     break;
                 }
                 putDouble(m_record.data(), offset, read.value);
@@ -138,9 +144,21 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         } catch (const std::exception&) {
             message = "Error in the collars table at hole " + holeName() + " (record " +
                       std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name + "\".\n";
-            countDropped("Collars that could not be read");
+            why = "Collars that could not be read";
+        }
+        if (cutShort(reader, recordNumber + 1, log)) {
+            ++recordNumber;
+            continue;
+        }
+        if (nameless && message.empty()) {
+            log += "Error in the collars table (record " + std::to_string(recordNumber + 1) + ", line " +
+                   std::to_string(rowLine(reader)) + "): the hole name is blank. This collar is SKIPPED.\n";
+            countDropped("Collars without a hole name");
+            ++recordNumber;
+            continue;
         }
         if (!message.empty()) {
+            countDropped(why);
             const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);
             if (failure != RowFailure::Go)
                 return failure == RowFailure::Cancel ? -1 : written;
@@ -152,6 +170,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
+    tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
 
@@ -188,7 +207,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     while (reader.readLine()) {
         ++m_row;
         clearRecord();
-        std::string message;
+        std::string message, why;
         try {
             const std::string state = reader.getString();
             if (state.empty() || (state[0] != 'A' && state[0] != 'a')) {
@@ -208,10 +227,8 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                 unreadable = true;
             }
             if (!unreadable && value.field == Field::NotNumber) {
-                log += "Warning in the deviations table at hole " + holeName() + " (record " +
-                       std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
-                       ") in the field \"" + m_source[2].name + "\": " + whyNotANumber(reader) +
-                       ". The azimuth is missing.\n";
+                log += "Warning in the deviations table " + rowPlace(reader, recordNumber + 1) + " in the field \"" +
+                       m_source[2].name + "\": " + whyNotANumber(reader) + ". The azimuth is missing.\n";
                 countDropped("Deviations whose azimuth is not a number (kept as missing)");
             }
             if (unreadable || !value.isValue() || value.value < 0) {
@@ -231,10 +248,9 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                 if (read.isEmpty()) {
                     read.value = f.blank;
                 } else if (!read.isValue()) {
-                    message = "Error in the deviations table at hole " + holeName() + " (record " +
-                              std::to_string(recordNumber + 1) + ", line " + std::to_string(fileLine()) +
-                              ") in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
-                    countDropped("Deviations with a dip or depth that is not a number");
+                    message = "Error in the deviations table " + rowPlace(reader, recordNumber + 1) +
+                              " in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
+                    why = "Deviations with a dip or depth that is not a number";
                     break;
                 }
                 putDouble(m_record.data(), f.offset, read.value);
@@ -242,9 +258,14 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         } catch (const std::exception&) {
             message = "Error in the deviations table at hole " + holeName() + " (record " +
                       std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
-            countDropped("Deviations that could not be read");
+            why = "Deviations that could not be read";
+        }
+        if (cutShort(reader, recordNumber + 1, log)) {
+            ++recordNumber;
+            continue;
         }
         if (!message.empty()) {
+            countDropped(why);
             const RowFailure failure = reportRowFailure(reader, file, message, "deviation", ignoreAll, log);
             if (failure != RowFailure::Go)
                 return failure == RowFailure::Cancel ? -1 : written;
@@ -259,6 +280,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     if (inactive != 0)
         importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
                          LoaderPrompts::Icon::Warning);
+    tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
 
@@ -290,12 +312,14 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
     const std::size_t first = structure ? 56 : records::interval::from;
     const std::size_t second = structure ? 64 : records::interval::to;
     int written = 0;
+    long taken = 0;
     while (reader.readLine()) {
         ++m_row;
         clearRecord();
         storeName(reader.getString(), log);
         if (!accepts(holeName()))
             continue;
+        ++taken;
         std::string refused;
         try {
             for (std::size_t offset : {first, second}) {
@@ -314,23 +338,36 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         } catch (const std::exception&) {
             refused = "a depth that cannot be read";
         }
+        if (cutShort(reader, taken, log))
+            continue;
         if (!refused.empty()) {
-            log += "Error in the " + displayName() + " table at hole " + holeName() + " (line " +
-                   std::to_string(fileLine()) + ") " + refused + ". This row is dropped.\n";
+            log += "Error in the " + displayName() + " table " + rowPlace(reader, taken) + " " + refused +
+                   ". This row is dropped.\n";
             countDropped("Rows of the " + displayName() + " table with a depth that is not a number");
             continue;
         }
-        readRemaining(reader, log);
+        readRemaining(reader, taken, log);
+        if (cutShort(reader, taken, log))
+            continue;
         if (!appendRecord(file))
             return 0;
         ++written;
     }
+    tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
 
-void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log)
+void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std::string& log)
 {
     unsigned char* record = m_record.data();
+    auto tellStored = [&](const std::string& name, const std::string& stored) {
+        log += "Warning in the " + displayName() + " table " + rowPlace(reader, taken) + " in the field \"" + name +
+               "\": " + whyNotANumber(reader) + ". " + stored + " is stored.\n";
+    };
+    auto tellMissing = [&](const std::string& name) {
+        tellStored(name, "The missing value");
+        countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
+    };
     // A value that cannot be read, or that is no number, is the missing
     // value; the row stays, and a text is told.
     auto readOr = [&](double defaultValue, const std::string& name) {
@@ -338,10 +375,27 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
             const NumberRead read = readNumber(reader, defaultValue);
             if (read.field != Field::NotNumber)
                 return read.value;
-            log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
-                   std::to_string(fileLine()) + ") in the field \"" + name + "\": " + whyNotANumber(reader) +
-                   ". The missing value is stored.\n";
-            countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
+            tellMissing(name);
+        } catch (const std::exception&) {
+        }
+        return m_missingValue;
+    };
+    // A grade that is blank or no number is its column's default, in every
+    // source (a fixed-width reader answers 0 for blanks), so that it is never
+    // read as a grade; one that cannot be read is the missing value.
+    auto readGrade = [&](const ExtraField& field) {
+        try {
+            const NumberRead read = readNumber(reader, field.defaultValue);
+            if (read.isValue())
+                return read.value;
+            if (read.field == Field::NotNumber) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%g", field.defaultValue);
+                tellStored(field.name, std::string("The column's default ") + value);
+                countDropped("Values of the " + displayName() +
+                             " table that are not a number (the column's default stored)");
+            }
+            return field.defaultValue;
         } catch (const std::exception&) {
         }
         return m_missingValue;
@@ -351,14 +405,10 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
         int32_t level = static_cast<int32_t>(m_missingValue);
         try {
             const long value = reader.getLong(-999);
-            if (reader.lastNumberField() != Field::NotNumber) {
+            if (reader.lastNumberField() != Field::NotNumber)
                 level = static_cast<int32_t>(value);
-            } else {
-                log += "Warning in the " + displayName() + " table at hole " + holeName() + " (line " +
-                       std::to_string(fileLine()) + ") in the field \"Level\": " + whyNotANumber(reader) +
-                       ". The missing value is stored.\n";
-                countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
-            }
+            else
+                tellMissing("Level");
         } catch (const std::exception&) {
         }
         putInt32(record, 372, level);
@@ -375,7 +425,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, std::string& log
     if (m_kind == Kind::Assay || m_kind == Kind::Geochem) {
         const auto slots = layout().valueSlots;
         for (const ExtraField& field : m_extra) {
-            const double value = readOr(field.defaultValue, field.name);
+            const double value = readGrade(field);
             if (field.slot >= 0 && field.slot < slots)
                 putDouble(record, static_cast<std::size_t>(layout().values + 8 * field.slot), value);
             else

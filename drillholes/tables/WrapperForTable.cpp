@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 #include <unistd.h>
 
 namespace bindora {
@@ -30,6 +33,27 @@ std::string captionKey(const std::string& text)
 }
 
 constexpr int kMaxExtraFields = 30;
+
+// A text that is a number as a whole, but one no reader takes: beyond
+// FlatFileReader::kNumberLimit, or beyond what a double holds ("1e999").
+bool beyondReadRange(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    // "inf" and "nan" are no numbers to a reader.
+    const std::size_t digit = text.front() == '-' ? 1 : 0;
+    if (digit >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[digit])) || text[digit] == '.'))
+        return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size())
+        return false;
+    return error == std::errc::result_out_of_range || (error == std::errc() && std::fabs(value) > FlatFileReader::kNumberLimit);
+}
 } // namespace
 
 WrapperForTable::WrapperForTable(std::filesystem::path folder, const std::string& baseName, Layout layout,
@@ -316,21 +340,65 @@ WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, 
     return read;
 }
 
+long WrapperForTable::rowLine(FlatFileReader& reader) const
+{
+    const long line = reader.fieldPlace().line;
+    return line > 0 ? line : m_row;
+}
+
+std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
+{
+    return "at hole " + holeName() + " (record " + std::to_string(record) + ", line " +
+           std::to_string(rowLine(reader)) + ")";
+}
+
 std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
 {
     if (reader.lastNumberField() == Field::Empty)
         return "it is empty";
-    return "\"" + reader.lastNumberText() + "\" is not a number";
+    const std::string& text = reader.lastNumberText();
+    if (beyondReadRange(text))
+        return "\"" + text + "\" is beyond the range of the numbers read (-1e51 to 1e51)";
+    return "\"" + text + "\" is not a number";
 }
 
-void WrapperForTable::countDropped(const std::string& why)
+void WrapperForTable::countDropped(const std::string& why, long count)
 {
-    for (auto& [text, count] : m_dropped)
+    for (auto& [text, n] : m_dropped)
         if (text == why) {
-            ++count;
+            n += count;
             return;
         }
-    m_dropped.emplace_back(why, 1);
+    m_dropped.emplace_back(why, count);
+}
+
+bool WrapperForTable::cutShort(FlatFileReader& reader, long record, std::string& log)
+{
+    if (!reader.rowCutShort() || reader.inError())
+        return false;
+    log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) +
+           ": the row is cut short, it lacks fields. This row is dropped.\n";
+    countDropped("Rows of the " + m_displayName + " table cut short");
+    return true;
+}
+
+void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)
+{
+    if (!reader.endedAtEmptyLine() || reader.inError())
+        return;
+    const long line = rowLine(reader);
+    long notRead = 0;
+    do {
+        while (reader.readLine())
+            ++notRead;
+    } while (reader.endedAtEmptyLine() && !reader.inError());
+    if (notRead == 0)
+        return;
+    const std::string where =
+        "the blank line " + std::to_string(line) + (m_sourceName.empty() ? "" : " of " + m_sourceName);
+    log += "Warning, the " + m_displayName + " table ends at " + where + ": the " + std::to_string(notRead) +
+           " lines after it were not read.\n";
+    countDropped("Lines of the " + m_displayName + " table not read after " + where, notRead);
 }
 
 WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,

@@ -60,6 +60,7 @@ int WrapperForTable::readFromBorevault(const std::string& path, bool create, std
             log += "Warning, the table " + m_tableName + " of " + path + " cannot be read: " + m_error + "\n";
             return 0;
         }
+        m_sourceName.clear();
         const int read = readTable(*reader, create, log);
         if (reader->inError() && m_error.empty()) {
             m_error = reader->getError();
@@ -141,10 +142,10 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
         GeoUserFlatFile* description = m_import.get();
         if (!UserFlatFileImport(&description, "", "") || !goOnUnmapped(*m_import) || !m_import->openForReading())
             return 0;
-        // Messages name the file's lines; a title line comes before the rows.
         std::string path;
         bool titleLine = false;
-        setFirstLine(m_import->describesTextFile(path, titleLine) && titleLine ? 2 : 1);
+        m_sourceName = m_import->describesTextFile(path, titleLine) ? std::filesystem::path(path).filename().string()
+                                                                     : std::string();
         int read = 0;
         try {
             read = readTable(*m_import, create, log);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using tabulix_test::dataFile;
 using tabulix_test::readAll;
 using tabulix_test::TempFolder;
@@ -302,4 +304,71 @@ TEST(CsvFileWriter, LineEndsInATextStayInItsRow)
         EXPECT_EQ(reader.getLong(-999), row.value);
     }
     EXPECT_FALSE(reader.readLine());
+}
+
+// Files exported with every field quoted: "" is an empty field, read as the
+// same field unquoted, in both modes; a quoted blank stays a text, as the
+// blank unquoted.
+TEST(CsvFileReader, TwoQuotesAloneAreAnEmptyField)
+{
+    TempFolder temp;
+    const std::string path = temp.file("quoted.csv");
+    writeAll(path, "\"HOLE\",\"AU\",\"CU\",\"NOTE\"\n\"DH1\",\"\", \"\" ,\"x\"\n\"DH2\",\"1.5\",\" \",\"\"\n");
+    const struct {
+        bool byName;
+    } modes[] = {{false}, {true}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.byName ? "by name" : "in order");
+        const char* names[] = {"HOLE", "AU", "CU", "NOTE"};
+        auto reader = mode.byName ? std::make_unique<CsvFileReader>(path.c_str(), ',', names, 4)
+                                  : std::make_unique<CsvFileReader>(path.c_str(), ',');
+        if (!mode.byName) {
+            ASSERT_TRUE(reader->readLine()); // the titles
+        }
+        ASSERT_TRUE(reader->readLine());
+        EXPECT_STREQ(reader->getString(), "DH1");
+        EXPECT_TRUE(reader->isDouble());
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99);
+        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Empty);
+        EXPECT_TRUE(reader->isDouble());
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99); // blanks around the quotes
+        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Empty);
+        EXPECT_STREQ(reader->getString(), "x");
+        ASSERT_TRUE(reader->readLine());
+        EXPECT_STREQ(reader->getString(), "DH2");
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), 1.5);
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99); // a blank between quotes is a text
+        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::NotNumber);
+        EXPECT_STREQ(reader->getString(), "");
+        EXPECT_FALSE(reader->readLine());
+    }
+}
+
+// A row with fewer fields than its title line, or than the fields taken from
+// it, is cut short; one that ends with the delimiter has a last, empty field
+// and is whole.
+TEST(CsvFileReader, TellsARowCutShort)
+{
+    TempFolder temp;
+    const std::string path = temp.file("cut.csv");
+    writeAll(path, "HOLE,FROM,TO\nDH1,0,5\nDH1,5,\nDH1,5\nDH1,10,15\n");
+    const bool cut[] = {false, false, true, false};
+    const char* names[] = {"HOLE", "FROM", "TO"};
+    CsvFileReader byName(path.c_str(), ',', names, 3);
+    CsvFileReader inOrder(path.c_str(), ',');
+    ASSERT_TRUE(inOrder.readLine()); // the titles
+    for (bool expected : cut) {
+        ASSERT_TRUE(byName.readLine());
+        EXPECT_EQ(byName.rowCutShort(), expected); // known from the line
+        ASSERT_TRUE(inOrder.readLine());
+        EXPECT_FALSE(inOrder.rowCutShort());
+        inOrder.getString();
+        inOrder.getDouble(-1);
+        inOrder.getDouble(-1);
+        EXPECT_EQ(inOrder.rowCutShort(), expected); // known once a field is missed
+    }
+    // Taking more fields than the row holds.
+    inOrder.getDouble(-1);
+    EXPECT_TRUE(inOrder.rowCutShort());
+    EXPECT_FALSE(inOrder.readLine());
 }

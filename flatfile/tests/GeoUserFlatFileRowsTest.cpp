@@ -110,7 +110,9 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
                 const char* hole;
                 long depth;
                 double au;
-            } rows[] = {{"DH1", 10, 1.25}, {"DH2", -2, -999}, {"DH3", -2, 1e51}, {"DH4", 12, -999}};
+                bool cut; // fewer fields than the title line
+            } rows[] = {{"DH1", 10, 1.25, false}, {"DH2", -2, -999, false}, {"DH3", -2, 1e51, true},
+                        {"DH4", 12, -999, false}};
             for (const auto& r : rows) {
                 ASSERT_TRUE(file.readLine());
                 EXPECT_STREQ(file.getString(), r.hole);
@@ -119,19 +121,23 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
                 // The column not read takes its default, consuming nothing.
                 EXPECT_TRUE(file.isDouble());
                 EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
+                EXPECT_EQ(file.rowCutShort(), r.cut) << r.hole;
             }
         } else {
             const struct {
                 const char* au;
                 double hole;
                 double depth;
-            } rows[] = {{"1.25", -2, 10}, {"2e51", -2, -999}, {"1e51", -2, -999}, {"", -2, 12.5}};
+                bool cut; // fewer fields than were taken
+            } rows[] = {{"1.25", -2, 10, false}, {"2e51", -2, -999, false}, {"1e51", -2, -999, true},
+                        {"", -2, 12.5, false}};
             for (const auto& r : rows) {
                 ASSERT_TRUE(file.readLine());
                 EXPECT_STREQ(file.getString(), r.au);
                 EXPECT_EQ(file.getLong(0), r.hole); // "DHn" is no number
                 EXPECT_DOUBLE_EQ(file.getDouble(0), r.depth);
                 EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
+                EXPECT_EQ(file.rowCutShort(), r.cut) << r.au;
             }
         }
         EXPECT_FALSE(file.readLine());

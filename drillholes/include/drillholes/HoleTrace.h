@@ -32,10 +32,10 @@ public:
     // The stations of one hole before the trace: the collar, its accepted
     // surveys (sorted by depth) and the end station. Surveys deeper than the
     // hole are refused with a log line and, unless ignoreAll, a question whose
-    // Cancel drops the hole (nullopt); surveys without dip (-999) or at a
-    // depth that is no finite number are left out with a log line; leftOut
-    // counts the surveys refused. azimuthMissing tells whether a station
-    // lacks its azimuth.
+    // Cancel drops the hole (nullopt); surveys without dip (-999), above the
+    // collar (a depth below 0) or at a depth that is no finite number are
+    // left out with a log line; leftOut counts the surveys refused.
+    // azimuthMissing tells whether a station lacks its azimuth.
     std::optional<std::vector<Dev>> stations(const CollarSurvey& collar, const std::vector<SurveyReading>& surveys,
                                              bool& ignoreAll, bool& azimuthMissing, std::string& log,
                                              long* leftOut = nullptr) const;

@@ -29,6 +29,13 @@ public:
     // (as asked for) becomes 1.
     void setDilution(bool on, double increment);
     double increment() const { return m_increment; }
+    // The most gap intervals a hole gets: a hole whose length over the
+    // increment is more is left out before its trace is kept.
+    static constexpr long kMaxGapIntervals = 100000;
+    // How many gap intervals of the increment asked for (as setDilution
+    // takes it) would fill a hole of this length; not a number when the
+    // increment is not one.
+    static double gapCount(double holeDepth, double increment);
 
     // Records in depth order: (from, to), or (depth, unused) for structures.
     std::vector<PlacedInterval> place(const std::string& hole, double holeDepth, const std::vector<Dev>& stations,

@@ -32,7 +32,8 @@ public:
     Kind kind() const { return m_kind; }
 
 private:
-    void readRemaining(FlatFileReader& reader, std::string& log);
+    // The fields after the depths of the row taken as record number taken.
+    void readRemaining(FlatFileReader& reader, long taken, std::string& log);
     void writeCoordinates(FlatFileWriter& writer) const;
     Kind m_kind;
     // The card's one text after the depths (none: width 0).

@@ -147,9 +147,6 @@ public:
     // cleared by a read that creates the record file, or by clearDropped.
     const std::vector<std::pair<std::string, long>>& dropped() const { return m_dropped; }
     void clearDropped() { m_dropped.clear(); }
-    // The line of the source file that holds its first row (2 below a title
-    // line), for the messages that name a row's line.
-    void setFirstLine(long line) { m_firstLine = line; }
 
     // A column without which every row is lost: an import that leaves it
     // unmapped asks once whether to go on. consequence may hold "%v", the
@@ -191,12 +188,25 @@ protected:
         bool isEmpty() const { return field == Field::Empty; }
     };
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
-    // "\"abc\" is not a number" or "it is empty".
+    // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty".
     static std::string whyNotANumber(FlatFileReader& reader);
-    // The source file's line of the row just read; readTable counts rows
-    // from 0 in m_row.
-    long fileLine() const { return m_firstLine + m_row - 1; }
-    void countDropped(const std::string& why);
+    // The line of the source on which the row just read begins, as its
+    // reader places it; the row's number (readTable counts them in m_row)
+    // where the source has no lines.
+    long rowLine(FlatFileReader& reader) const;
+    // "at hole DH1 (record 3, line 4)": the row just read, record its number
+    // among the rows the table takes.
+    std::string rowPlace(FlatFileReader& reader, long record) const;
+    void countDropped(const std::string& why, long count = 1);
+    // A row that lacks fields (cut short): told with its record and line
+    // and counted; true when the caller is to drop it. A reader in error
+    // is left to the caller.
+    bool cutShort(FlatFileReader& reader, long record, std::string& log);
+    // After readTable's last row: a delimited table ends at a blank line
+    // (where the table ends); the rows after it are counted, reading on,
+    // and told in the log and the summary. Blank lines at the end of the
+    // file hold no row and are not told.
+    void tellEarlyEnd(FlatFileReader& reader, std::string& log);
     // The question on an unmapped required column; false: the user stops.
     bool goOnUnmapped(const GeoUserFlatFile& description) const;
 
@@ -208,9 +218,10 @@ protected:
     double m_missingValue = 0;
     std::string m_error;
     long m_row = 0;
-    long m_firstLine = 1;
     std::optional<RequiredColumn> m_required;
     std::vector<std::pair<std::string, long>> m_dropped;
+    // The name of the file readFromFlatFile reads, for the messages.
+    std::string m_sourceName;
 
 private:
     static constexpr std::size_t kStreamBuffer = 256 * 1024;

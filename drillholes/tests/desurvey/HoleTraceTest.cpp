@@ -77,6 +77,29 @@ TEST(HoleTrace, SurveysAtZeroMidAndHoleDepth)
     EXPECT_EQ(log, "Error in the deviations table at hole DH (record 3) Survey Depth >  Hole Depth.\n");
 }
 
+// A survey above the collar is left out: the trace is the one without it.
+TEST(HoleTrace, ASurveyAboveTheCollarIsLeftOut)
+{
+    const HoleTrace tracer(kFoot);
+    std::string log;
+    ExtentBox extent;
+    const CollarSurvey collar{"DH", 0, 0, 0, 0, -60, 100};
+    const auto plain = trace(tracer, collar, {{50, 10, -60}}, log, extent);
+    ASSERT_TRUE(log.empty());
+    bool ignoreAll = false, azimuthMissing = false;
+    long leftOut = 0;
+    const auto input =
+        tracer.stations(collar, {{-10, 90, -10}, {50, 10, -60}}, ignoreAll, azimuthMissing, log, &leftOut);
+    ASSERT_TRUE(input);
+    std::vector<Dev> above;
+    ASSERT_TRUE(tracer.process(collar, *input, azimuthMissing, extent, above, log));
+    EXPECT_EQ(leftOut, 1);
+    EXPECT_EQ(log, "Warning, hole DH has a deviation at the depth -10.00, above its collar. This deviation is "
+                   "SKIPPED.\n");
+    ASSERT_EQ(above.size(), plain.size());
+    expectPoint({above.back().x, above.back().y, above.back().z}, plain.back().x, plain.back().y, plain.back().z);
+}
+
 TEST(HoleTrace, DeeperSurveyQuestionCancelDropsTheHole)
 {
     bindora_test::RecordingPrompts prompts;

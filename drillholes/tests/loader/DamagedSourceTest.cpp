@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace bindora;
 using bindora_test::CsvFiles;
@@ -21,8 +23,11 @@ using Row = std::vector<std::string>;
 
 namespace {
 
+// A row cut before the field.
+const std::string kCut = "<cut>";
+
 // One hole of the fixture: a collar, one survey at 15 and one assay 0-10,
-// with at most one field changed. {record} and {line} in the expected log
+// with at most one field changed, or the row cut before it. {record} and {line} in the expected log
 // line stand for the damaged row's record number and its file line.
 struct Case {
     std::string hole;
@@ -40,9 +45,20 @@ const std::vector<Case>& cases()
         {"C_E_TEXT", Table::Collars, 2, "abc", false,
          "Error in the collars table at hole C_E_TEXT (record {record}, line {line}) in the field \"Easting\": "
          "\"abc\" is not a number.\n"},
+        // Beyond the range a reader takes: not "not a number".
+        {"C_E_RANGE", Table::Collars, 2, "1e300", false,
+         "Error in the collars table at hole C_E_RANGE (record {record}, line {line}) in the field \"Easting\": "
+         "\"1e+300\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"C_E_BLANK", Table::Collars, 2, "", false,
          "Error in the collars table at hole C_E_BLANK (record {record}, line {line}) in the field \"Easting\": it is "
          "empty.\n"},
+        // A blank hole name, empty or of blanks: no nameless hole.
+        {"C_NAME_EMPTY", Table::Collars, 1, "", false,
+         "Error in the collars table (record {record}, line {line}): the hole name is blank. This collar is "
+         "SKIPPED.\n"},
+        {"C_NAME_BLANKS", Table::Collars, 1, "  ", false,
+         "Error in the collars table (record {record}, line {line}): the hole name is blank. This collar is "
+         "SKIPPED.\n"},
         {"C_N_TEXT", Table::Collars, 3, "x1", false, "in the field \"Northing\": \"x1\" is not a number.\n"},
         {"C_N_BLANK", Table::Collars, 3, "", false, "in the field \"Northing\": it is empty.\n"},
         {"C_Z_TEXT", Table::Collars, 4, "sea", false, "in the field \"Elevation\": \"sea\" is not a number.\n"},
@@ -80,20 +96,34 @@ const std::vector<Case>& cases()
         {"S_DEPTH_TEXT", Table::Surveys, 4, "deep", true,
          "Error in the deviations table at hole S_DEPTH_TEXT (record {record}, line {line}) in the field "
          "\"Depth\": \"deep\" is not a number.\n"},
+        {"S_DEPTH_NEGATIVE", Table::Surveys, 4, "-10", true,
+         "Warning, hole S_DEPTH_NEGATIVE has a deviation at the depth -10.00, above its collar. This deviation is "
+         "SKIPPED.\n"},
         // A blank depth is 0, a survey the trace leaves out.
         {"S_DEPTH_BLANK", Table::Surveys, 4, "", true, ""},
         {"A_FROM_TEXT", Table::Assays, 1, "top", true,
-         "Error in the Assays table at hole A_FROM_TEXT (line {line}) in the field \"From\": \"top\" is not a number. "
+         "Error in the Assays table at hole A_FROM_TEXT (record {record}, line {line}) in the field \"From\": \"top\" is not a number. "
          "This row is dropped.\n"},
         {"A_FROM_BLANK", Table::Assays, 1, "", true,
-         "Error in the Assays table at hole A_FROM_BLANK (line {line}) in the field \"From\": it is empty. This row "
+         "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line}) in the field \"From\": it is empty. This row "
          "is dropped.\n"},
         {"A_TO_TEXT", Table::Assays, 2, "end", true, "in the field \"To\": \"end\" is not a number. This row is dropped.\n"},
         {"A_TO_BLANK", Table::Assays, 2, "", true, "in the field \"To\": it is empty. This row is dropped.\n"},
         {"A_AU_TEXT", Table::Assays, 3, "n/a", true,
-         "Warning in the Assays table at hole A_AU_TEXT (line {line}) in the field \"Au\": \"n/a\" is not a number. "
-         "The missing value is stored.\n"},
+         "Warning in the Assays table at hole A_AU_TEXT (record {record}, line {line}) in the field \"Au\": \"n/a\" is "
+         "not a number. The column's default -1 is stored.\n"},
+        {"A_AU_RANGE", Table::Assays, 3, "1e999", true,
+         "Warning in the Assays table at hole A_AU_RANGE (record {record}, line {line}) in the field \"Au\": "
+         "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The column's default -1 is stored.\n"},
         {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
+        // Rows with fewer fields than the title line: told, left out.
+        {"C_CUT", Table::Collars, 7, kCut, false,
+         "Error in the Collars table at hole C_CUT (record {record}, line {line}): the row is cut short, it lacks "
+         "fields. This row is dropped.\n"},
+        {"S_CUT", Table::Surveys, 4, kCut, true,
+         "Error in the Deviations table at hole S_CUT (record {record}, line {line}): the row is cut short"},
+        {"A_CUT", Table::Assays, 3, kCut, true,
+         "Error in the Assays table at hole A_CUT (record {record}, line {line}): the row is cut short"},
         {"GOOD", Table::Collars, 0, "", true, ""},
     };
     return all;
@@ -126,6 +156,35 @@ std::map<std::string, double> storedAssays(LoaderGeoDatabase& loader)
     return values;
 }
 
+struct Import {
+    Table table;
+    const char* file;
+    long count; // the records it is to read
+};
+
+// The files imported table by table, then accepted with every hole chosen;
+// the final log, "" when there is none.
+std::string loadFiles(CsvFiles& files, ScriptedPrompts& prompts, LoaderGeoDatabase& loader,
+                      const std::vector<Import>& imports)
+{
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        for (const Import& i : imports)
+            EXPECT_EQ(files.import(load, i.table, i.file), i.count) << i.file;
+        EXPECT_TRUE(load.accept());
+    };
+    EXPECT_TRUE(loader.loadFromFlatFiles());
+    return prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+}
+
+// The load's closing summary.
+std::string summaryOf(const ScriptedPrompts& prompts)
+{
+    const auto found = std::find_if(prompts.texts.begin(), prompts.texts.end(),
+                                    [](const std::string& t) { return t.rfind("A total of ", 0) == 0; });
+    return found == prompts.texts.end() ? std::string() : *found;
+}
+
 } // namespace
 
 TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
@@ -143,7 +202,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
         Row survey{"A", c.hole, c.surveyAzimuth, c.surveyDip, "15"};
         Row assay{c.hole, "0", "10", "1.5"};
         Row& damaged = c.table == Table::Collars ? collar : c.table == Table::Surveys ? survey : assay;
-        if (c.hole != "GOOD")
+        if (c.value == kCut)
+            damaged.resize(c.field);
+        else if (c.hole != "GOOD")
             damaged[c.field] = c.value;
         collars += csvLine(collar);
         surveys += csvLine(survey);
@@ -163,9 +224,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 20);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 28);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 26);
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 24);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 35);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 33);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -184,14 +245,19 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     // The assays of rows whose depths were numbers, each value as told.
     const std::map<std::string, double> values = storedAssays(loader);
     for (const std::string& hole : stored) {
-        const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole.rfind("A_TO", 0) == 0;
+        const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole.rfind("A_TO", 0) == 0 || hole == "A_CUT";
         EXPECT_EQ(values.count(hole), dropped ? 0u : 1u) << hole;
     }
-    EXPECT_EQ(values.at("A_AU_TEXT"), -5); // the missing value
-    EXPECT_EQ(values.at("A_AU_BLANK"), -1); // the field's default
+    // A grade that is no number is stored as a blank is: the column's
+    // default, never the missing value, which may read as a grade.
+    EXPECT_EQ(values.at("A_AU_TEXT"), -1);
+    EXPECT_EQ(values.at("A_AU_RANGE"), -1);
+    EXPECT_EQ(values.at("A_AU_BLANK"), -1);
     EXPECT_EQ(values.at("GOOD"), 1.5);
 
     // The vertical hole runs straight down on the azimuth 0.
+    const auto verticalRow = std::find_if(cases().begin(), cases().end(),
+                                          [](const Case& c) { return c.hole == "VERTICAL"; }) - cases().begin();
     WrapperForTable& stations = loader.finalTable(Table::Surveys);
     ASSERT_TRUE(stations.openRecordFile(true));
     int vertical = 0;
@@ -199,23 +265,25 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
         if (stations.holeName() == "VERTICAL") {
             ++vertical;
             EXPECT_EQ(getDouble(r, records::survey::azimuth), 0);
-            EXPECT_EQ(getDouble(r, records::survey::x), 1000 + 10 * 15);
+            EXPECT_EQ(getDouble(r, records::survey::x), 1000 + 10 * verticalRow);
         }
     stations.closeRecordFile();
     EXPECT_EQ(vertical, 3);
 
     // The summary counts what was left out, and why.
-    const std::string& summary = *std::find_if(prompts.texts.begin(), prompts.texts.end(), [](const std::string& t) {
-        return t.rfind("A total of ", 0) == 0;
-    });
-    for (const char* line : {"A total of 16 holes are loaded.\n", "\nLeft out (the log names each):",
-                             "\nCollars with a field that is not a number: 10.", "\nHoles of length 0 or less: 2.",
+    const std::string summary = summaryOf(prompts);
+    for (const char* line : {"A total of 20 holes are loaded.\n", "\nLeft out (the log names each):",
+                             "\nCollars with a field that is not a number: 11.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
+                             "\nDeviations left out (deeper than their hole, above their collar, without dip or at no "
+                             "finite depth): 2.",
                              "\nDeviations with a dip or depth that is not a number: 2.",
                              "\nDeviations whose azimuth is not a number (kept as missing): 1.",
                              "\nRows of the Assays table with a depth that is not a number: 4.",
-                             "\nValues of the Assays table that are not a number (the missing value stored): 1."})
+                             "\nValues of the Assays table that are not a number (the column's default stored): 2.",
+                             "\nRows of the Collars table cut short: 1.", "\nRows of the Deviations table cut short: 1.",
+                             "\nRows of the Assays table cut short: 1."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }
 
@@ -257,4 +325,71 @@ TEST(DamagedSource, AnUnmappedLengthOrStateIsAskedOnce)
     EXPECT_EQ(loader.getNbHoles(), 0);
     ASSERT_EQ(prompts.finalLogs.size(), 1u);
     EXPECT_NE(prompts.finalLogs[0].find("Warning, hole DH1 has the length 0.00, not above 0."), std::string::npos);
+}
+
+// A row's line is the file's, as an editor counts it: a title line, a quoted
+// text over two lines and blank fields before it do not shift it.
+TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
+{
+    CsvFiles files;
+    files.byTitles = true;
+    files.write("collars.csv", "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+                               ",DH1,100,200,50,0,-90,30\n");
+    files.write("lithologies.csv", "Hole Name,From,To,Level,Summary\n"
+                                   "DH1,0,10,1,\"sandstone,\ngrey\"\n"
+                                   "DH1,10,top,2,shale\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    const std::string log = loadFiles(files, prompts, loader,
+                                      {{Table::Collars, "collars.csv", 1}, {Table::Lithologies, "lithologies.csv", 1}});
+    EXPECT_NE(log.find("at hole DH1 (record 2, line 4) in the field \"To\": \"top\" is not a number."),
+              std::string::npos)
+        << log;
+}
+
+// A blank line ends a delimited table, as it always has; what it leaves
+// unread is told with the file and the line. Blank lines that only end the
+// file leave nothing unread and are not told.
+TEST(DamagedSource, ABlankLineThatEndsATableIsTold)
+{
+    CsvFiles files;
+    files.byTitles = true;
+    files.write("collars.csv", "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+                               ",DH1,100,200,50,0,-90,30\n,DH2,110,200,50,0,-90,30\n\n\n");
+    files.write("assays.csv", "Hole Name,From,To,Au\n"
+                              "DH1,0,5,1\nDH1,5,10,2\nDH2,0,5,3\n"
+                              "\n"
+                              "DH2,5,10,4\nDH2,10,15,5\n\nDH2,15,20,6\nDH2,20,25,7\n\n\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    EXPECT_EQ(loadFiles(files, prompts, loader, {{Table::Collars, "collars.csv", 2}, {Table::Assays, "assays.csv", 3}}),
+              "Warning, the Assays table ends at the blank line 5 of assays.csv: the 4 lines after it were not read.\n");
+    const std::string summary = summaryOf(prompts);
+    EXPECT_NE(summary.find("3 assays are loaded."), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nLines of the Assays table not read after the blank line 5 of assays.csv: 4."),
+              std::string::npos)
+        << summary;
+}
+
+// Read in column order, without a title line, a row is cut short when a
+// field it is asked for is not there; a row ending with the delimiter has
+// its last field, blank.
+TEST(DamagedSource, ARowCutShortIsToldInColumnOrderToo)
+{
+    CsvFiles files;
+    files.write("collars.csv", ",DH1,100,200,50,45,-60,30\n,DH2,110,200,50,45,-60\n,DH3,120,200,50,45,-60,30\n");
+    files.write("surveys.csv", "A,DH1,45,-60,15\nA,DH1,45,-60\nA,DH3,45,-60,\n");
+    files.write("assays.csv", "DH1,0,10,1.5\nDH1,10\nDH3,0,10,\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    const std::string log = loadFiles(
+        files, prompts, loader,
+        {{Table::Collars, "collars.csv", 2}, {Table::Surveys, "surveys.csv", 2}, {Table::Assays, "assays.csv", 2}});
+    for (const char* line :
+         {"Error in the Collars table at hole DH2 (record 2, line 2): the row is cut short, it lacks fields.",
+          "Error in the Deviations table at hole DH1 (record 2, line 2): the row is cut short, it lacks fields.",
+          "Error in the Assays table at hole DH1 (record 2, line 2): the row is cut short, it lacks fields."})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH3"}));
+    EXPECT_EQ(loader.getNbAssays(), 1 + 2);
 }

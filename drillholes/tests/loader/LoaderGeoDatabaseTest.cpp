@@ -347,10 +347,37 @@ TEST(LoaderGeoDatabase, DepthsAndLengthsBeyondAnyHoleAreRefused)
     EXPECT_EQ(loader.getNbAssays(), 1 + 2);
 }
 
+// With dilution on, a hole whose gaps would take more intervals than the
+// bound is left out before any is made; the others are filled.
+TEST(LoaderGeoDatabase, GapIntervalsAreBoundedBeforeAnyIsMade)
+{
+    RecordingPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    loader.useDilutionForAssays(true);
+    loader.setAssaysIncrement(0.001);
+    Source source;
+    source.collars = {{"", "LONG", "0", "0", "0", "0", "-90", "90000"}, {"", "SHORT", "5", "0", "0", "0", "-90", "10"}};
+    source.assays = {{"LONG", "0", "5", "1.5"}, {"SHORT", "0", "5", "1.5"}};
+    ASSERT_TRUE(source.load(loader));
+    EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"SHORT"});
+    EXPECT_NE(loader.getLog().find("Warning, hole LONG of length 90000.00 would take 90000000 gap intervals of 0.001, "
+                                   "more than 100000. This hole is SKIPPED.\n"),
+              std::string::npos)
+        << loader.getLog();
+    // 5 to 10 in steps of a millimetre, and the assay.
+    EXPECT_NEAR(loader.getNbAssays(), 1 + 5000 + 1, 1);
+    ASSERT_FALSE(prompts.texts.empty());
+    EXPECT_NE(prompts.texts.back().find("\nHoles whose assay gaps would take more than 100000 intervals: 1."),
+              std::string::npos)
+        << prompts.texts.back();
+}
+
 TEST(LoaderGeoDatabase, AMemoryFailureIsToldAndChangesNothing)
 {
-    // A 90 km hole filled with gap intervals of a millimetre needs far more
-    // memory than there is: the load says so and returns.
+    // Hundreds of 90 km holes, each curved from its collar to its end,
+    // trace a station every 10 feet: more than there is memory for. The
+    // load says so and returns.
 #ifdef QUARRIX_TEST_ADDRESS_SANITIZER
     // AddressSanitizer reserves its own address space, so no limit can make
     // the load run short of memory here; it would only load for minutes.
@@ -363,11 +390,12 @@ TEST(LoaderGeoDatabase, AMemoryFailureIsToldAndChangesNothing)
         if (!holes(1, 2, 10, 0).load(loader))
             return std::string("the first load failed");
         const std::string before = fileText(loader.finalTable(LoaderGeoDatabase::Collars).recordPath());
-        loader.useDilutionForAssays(true);
-        loader.setAssaysIncrement(0.001);
         Source source;
-        source.collars = {{"", "LONG", "0", "0", "0", "0", "-90", "90000"}};
-        source.assays = {{"LONG", "0", "5", "1.5"}};
+        for (int i = 0; i < 400; ++i) {
+            const std::string name = "LONG" + std::to_string(i);
+            source.collars.push_back({"", name, std::to_string(i), "0", "0", "0", "-60", "90000"});
+            source.surveys.push_back({"A", name, "90", "-50", "90000"});
+        }
         bool loaded = true;
         try {
             loaded = source.load(loader);

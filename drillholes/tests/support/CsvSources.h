@@ -2,16 +2,22 @@
 #pragma once
 // Tabulix's import dialogs answered with delimited files of a scratch folder:
 // the next file named, read in column order, or by the titles of its first
-// line with some columns left unmapped.
+// line with some columns left unmapped; or with fixed-width files, each
+// column at its start and width.
 
 #include "drillholes/FlatFileLoad.h"
 
 #include "ScriptedDialogs.h"
 #include "TableFixtures.h"
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bindora_test {
 
@@ -23,8 +29,17 @@ public:
             if (next.empty())
                 return false;
             choice.chosenPath = (folder.path() / next).string();
-            choice.typeIndex = 2;
+            choice.typeIndex = columns.count(next) ? 1 : 2;
             return true;
+        };
+        dialogs.col = [this](DialogImportCol& d) {
+            const auto& [starts, widths] = columns.at(next);
+            for (std::size_t i = 0; i < d.names().size() && i < starts.size(); ++i) {
+                d.selectField(static_cast<int>(i));
+                d.leaveEdits(starts[i], widths[i]);
+            }
+            std::string message;
+            return d.onOk(message);
         };
         dialogs.csv = [this](DialogImportCsv& d) {
             d.setHeader(byTitles);
@@ -39,6 +54,35 @@ public:
         };
     }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder.path() / name) << text; }
+    // The comma-separated lines as a fixed-width file: each column as wide
+    // as its longest field, left-aligned, one blank between columns.
+    void writeFixedWidth(const std::string& name, const std::string& csv)
+    {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<long> widths;
+        std::string line;
+        for (std::istringstream in(csv); std::getline(in, line);) {
+            rows.emplace_back();
+            std::string field;
+            for (std::istringstream fields(line + ","); std::getline(fields, field, ',');) {
+                if (widths.size() < rows.back().size() + 1)
+                    widths.push_back(1);
+                widths[rows.back().size()] = std::max<long>(widths[rows.back().size()], static_cast<long>(field.size()));
+                rows.back().push_back(field);
+            }
+        }
+        std::vector<long> starts{1};
+        for (std::size_t i = 1; i < widths.size(); ++i)
+            starts.push_back(starts.back() + widths[i - 1] + 1);
+        std::string text;
+        for (const auto& row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                text += row[i] + std::string(static_cast<std::size_t>(widths[i]) - row[i].size() + 1, ' ');
+            text += "\n";
+        }
+        write(name, text);
+        columns[name] = {starts, widths};
+    }
     long import(bindora::FlatFileLoad& load, bindora::LoaderGeoDatabase::Table table, const std::string& name)
     {
         next = name;
@@ -50,6 +94,8 @@ public:
     // Files with a title line read by name, and the columns left out.
     bool byTitles = false;
     std::set<std::string> unmapped;
+    // The files written fixed-width: their columns' starts and widths.
+    std::map<std::string, std::pair<std::vector<long>, std::vector<long>>> columns;
 };
 
 } // namespace bindora_test

@@ -13,7 +13,9 @@ class LineInput;
 }
 
 // Reads a delimited text table, one row per line. Fields holding the
-// delimiter or a line end are enclosed in double quotes. Sequential mode gives the fields
+// delimiter or a line end are enclosed in double quotes; a field of two
+// double quotes alone ("") is empty, as the same field without them.
+// Sequential mode gives the fields
 // in file order; names mode reads the first line as titles and gives the
 // fields the caller named, in the caller's order. The table ends at the first
 // empty line. A field the row lacks reads as the caller's default (numbers)
@@ -58,6 +60,13 @@ private:
     // Finds the next field from pos: its trimmed range and the position after
     // it. False when nothing is left on the line.
     bool cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const;
+    // Whether the line's characters from begin to end are two double quotes
+    // with nothing between them (blanks and tabs around them aside).
+    bool quotesNothing(std::size_t begin, std::size_t end) const;
+    bool endsWithDelimiter() const;
+    // A field taken past the line's end: the row is cut short unless it is
+    // the empty one after a delimiter that ends the line.
+    void takePastEnd();
     bool next();
     // The field under the cursor without moving; false past the last field.
     bool peek(std::string& field) const;
@@ -96,6 +105,8 @@ private:
     std::uint64_t m_lineSerial = 0;
     // The line of the file the row begins on.
     std::uint64_t m_rowLine = 0;
+    // Fields taken past the line's end, in order.
+    int m_takenPastEnd = 0;
     Tested m_tested;
 
     bool m_namesMode = false;

@@ -46,6 +46,10 @@ public:
     // Whether the last readLine ended the table at an empty line (where a
     // delimited table ends) before the end of the input.
     bool endedAtEmptyLine() const { return m_endedAtEmptyLine; }
+    // Whether the row just read lacks fields: fewer than its title line (a
+    // delimited table read by names), or fewer than were taken from it (in
+    // order). A reader that cannot tell answers false.
+    bool rowCutShort() const { return m_rowCutShort; }
     const char* getError() const { return m_errorText.c_str(); }
 
     // What the last getDouble or getLong took. Only a number is a value:
@@ -79,6 +83,7 @@ protected:
     bool m_error = false;
     std::string m_errorText;
     bool m_endedAtEmptyLine = false;
+    bool m_rowCutShort = false;
     NumberField m_numberField = NumberField::Number;
     std::string m_numberText;
 };

@@ -125,9 +125,6 @@ public:
     // its local path and whether its first line is a title line, which every
     // part then begins with.
     bool describesTextFile(std::string& path, bool& titleLine);
-    // Whether the last readLine ended at an empty line, where a delimited
-    // table ends, rather than at the end of the text.
-    bool endedAtEmptyLine() const;
 
     // Finishes the open writer (its rows reach the file, which then replaces
     // the target) and deletes the open reader and writer; the description

@@ -6,7 +6,7 @@
 // formula computed directly.
 #include "model/CalculatedField.h"
 
-#include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 #include "shell/DocumentScriptEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -106,7 +106,7 @@ void BM_ScriptFunction(benchmark::State& state)
         return;
     }
     SetProjectScriptMachine(engine.engine(), engine.context());
-    CQuarrixDoc::ProjectScript() =
+    theProjectScript() =
         "double equivalent(double a0, double a1, double a2, double a3, double a4,"
         " double a5, double a6, double a7, double a8, double a9) { return (a0 + a1) * a2; }\n";
     CompileProjectScript();

@@ -491,6 +491,22 @@ bool CPropertyGrid::setField(int id, std::initializer_list<int> types, Field Ite
     return true;
 }
 
+template <typename Field>
+Field CPropertyGrid::itemField(int id, Field Item::*field) const
+{
+    const Item* item = findItem(id);
+    return item ? item->*field : Field();
+}
+
+template <typename Field>
+void CPropertyGrid::setItemField(int id, Field Item::*field, const Field& value)
+{
+    if (Item* item = findItem(id)) {
+        item->*field = value;
+        update();
+    }
+}
+
 CPropertyGrid::Section* CPropertyGrid::findSection(int id) const
 {
     if (id < 0)
@@ -596,26 +612,17 @@ bool CPropertyGrid::SetItemValue(int id, double value)
 
 void CPropertyGrid::SetItemToolTip(int id, const std::string& text)
 {
-    if (Item* item = findItem(id)) {
-        item->toolTip = text;
-        update();
-    }
+    setItemField(id, &Item::toolTip, text);
 }
 
 void CPropertyGrid::SetItemWarning(int id, bool on)
 {
-    if (Item* item = findItem(id)) {
-        item->warning = on;
-        update();
-    }
+    setItemField(id, &Item::warning, on);
 }
 
 void CPropertyGrid::SetItemError(int id, bool on)
 {
-    if (Item* item = findItem(id)) {
-        item->error = on;
-        update();
-    }
+    setItemField(id, &Item::error, on);
 }
 
 void CPropertyGrid::EnableItem(int id, bool enabled)
@@ -631,14 +638,12 @@ void CPropertyGrid::EnableItem(int id, bool enabled)
 
 ICustomItem* CPropertyGrid::GetCustomItem(int id) const
 {
-    const Item* item = findItem(id);
-    return item ? item->custom : nullptr;
+    return itemField(id, &Item::custom);
 }
 
 std::string CPropertyGrid::GetItemName(int id) const
 {
-    const Item* item = findItem(id);
-    return item ? item->name : std::string();
+    return itemField(id, &Item::name);
 }
 
 std::string CPropertyGrid::GetItemText(int id) const
@@ -685,32 +690,27 @@ void CPropertyGrid::SetEmptyText(const std::string& text)
 
 std::string CPropertyGrid::GetItemToolTip(int id) const
 {
-    const Item* item = findItem(id);
-    return item ? item->toolTip : std::string();
+    return itemField(id, &Item::toolTip);
 }
 
 bool CPropertyGrid::IsItemEnabled(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->enabled;
+    return itemField(id, &Item::enabled);
 }
 
 bool CPropertyGrid::IsItemError(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->error;
+    return itemField(id, &Item::error);
 }
 
 bool CPropertyGrid::IsItemWarning(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->warning;
+    return itemField(id, &Item::warning);
 }
 
 bool CPropertyGrid::IsItemUndefined(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->undefined;
+    return itemField(id, &Item::undefined);
 }
 
 bool CPropertyGrid::IsSectionCollapsed(int id) const

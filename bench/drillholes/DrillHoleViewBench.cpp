@@ -12,6 +12,7 @@
 #include "columnview/GeoFlatEditor.h"
 #include "flatfile/FlatFileReader.h"
 
+#include "BenchFolder.h"
 #include "MachineLoad.h"
 #include "MemoryReader.h"
 #include "OffscreenApplication.h"
@@ -176,7 +177,7 @@ void BM_ExportChosenAssaysToCsv(benchmark::State& state)
 {
     BenchDialogs dialogs;
     tabulix_test::ScriptedDialogs files;
-    const auto path = std::filesystem::temp_directory_path() / "bindora-bench-assays.csv";
+    const auto path = bench_folder::file("assays.csv");
     files.save = [&](CFileExportDialog& d) {
         d.OnTypeChange(1, "");
         d.chosenPath = path.string();

@@ -9,6 +9,7 @@
 // (BenchFloors.h): for the save, the store read and the record's bytes
 // copied once; for the load, the record's bytes copied and the store's bytes
 // written once.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
@@ -228,7 +229,7 @@ double storeReadSeconds()
 // writes): what a load writes at the least.
 double storeWriteSeconds()
 {
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "quarrix-block-store-floor.bin";
+    const std::filesystem::path copy = bench_folder::file("block-store-floor.bin");
     const double seconds =
         bench_floor::writeSize(copy, static_cast<std::size_t>(theBlockModel().Store().fileBytes()), false);
     std::filesystem::remove(copy);

@@ -4,6 +4,8 @@
 // brace highlight at random places, scrolling and painting at random lines,
 // walking and restoring 500 breakpoints, and Replace All of 10,000 matches.
 // Targets: open under 1 s, a key press under 20 ms, Replace All under 2 s.
+#include "BenchFolder.h"
+
 #include "scripthost/ScriptHost.h"
 #include "scripthost/editor/CEditorDlg.h"
 #include "scripthost/editor/ScintillaWindow.h"
@@ -22,8 +24,6 @@
 #include <memory>
 #include <random>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -60,14 +60,8 @@ const std::string& script()
 }
 
 struct Scratch {
-    std::filesystem::path file = std::filesystem::temp_directory_path()
-        / ("script-editor-bench-" + std::to_string(::getpid()) + ".as");
+    std::filesystem::path file = bench_folder::file("script.as");
     Scratch() { std::ofstream(file, std::ios::binary) << script(); }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    }
 };
 
 const Scratch& scratch()

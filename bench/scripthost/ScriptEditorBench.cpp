@@ -5,6 +5,7 @@
 // walking and restoring 500 breakpoints, and Replace All of 10,000 matches.
 // Targets: open under 1 s, a key press under 20 ms, Replace All under 2 s.
 #include "BenchFolder.h"
+#include "OffscreenApplication.h"
 
 #include "scripthost/ScriptHost.h"
 #include "scripthost/editor/CEditorDlg.h"
@@ -18,7 +19,6 @@
 
 #include <angelscript.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,17 +30,6 @@ namespace {
 using scriptel::CEditorDlg;
 
 constexpr int kLines = 20000;
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "ScriptEditorBench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // 20,000 lines of functions with loops, calls, strings and comments; each
 // block of four lines holds the word "grade" twice (10,000 in all).
@@ -78,7 +67,7 @@ struct Editor {
 
     explicit Editor(const std::string& text)
     {
-        application();
+        offscreenApplication("ScriptEditorBench");
         dialog = std::make_unique<CEditorDlg>(engine, context, text);
         dialog->show();
         QApplication::processEvents();
@@ -177,3 +166,5 @@ void BM_ReplaceAll(benchmark::State& state)
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

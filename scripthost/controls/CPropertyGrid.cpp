@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 namespace {
 
@@ -314,6 +315,11 @@ int CPropertyGrid::AddItem(int sectionId, int type, const std::string& name, con
             return -1;
     auto item = std::make_unique<Item>();
     item->type = type;
+    // The value points to the field's own type; none leaves the default.
+    const auto take = [value](auto& field) {
+        if (value)
+            field = *static_cast<const std::remove_reference_t<decltype(field)>*>(value);
+    };
     switch (type) {
     case kCustom:
         item->custom = static_cast<ICustomItem*>(const_cast<void*>(value));
@@ -324,34 +330,27 @@ int CPropertyGrid::AddItem(int sectionId, int type, const std::string& name, con
     case kMultiLineText:
     case kFile:
     case kFolder:
-        if (value)
-            item->textValue = *static_cast<const std::string*>(value);
+        take(item->textValue);
         break;
     case kBool:
-        if (value)
-            item->boolValue = *static_cast<const bool*>(value);
+        take(item->boolValue);
         break;
     case kDate:
     case kDateTime:
-        if (value)
-            item->dateValue = *static_cast<const QDateTime*>(value);
+        take(item->dateValue);
         break;
     case kFont:
-        if (value)
-            item->fontValue = *static_cast<const QFont*>(value);
+        take(item->fontValue);
         break;
     case kInteger:
     case kChoice:
-        if (value)
-            item->integerValue = *static_cast<const int32_t*>(value);
+        take(item->integerValue);
         break;
     case kReal:
-        if (value)
-            item->realValue = *static_cast<const double*>(value);
+        take(item->realValue);
         break;
     case kColour:
-        if (value)
-            item->colourValue = *static_cast<const uint32_t*>(value);
+        take(item->colourValue);
         break;
     default:
         return -1;

@@ -8,8 +8,9 @@
 // sequential read or write of the same number of bytes (synced and renamed
 // into place where the path writes through the safe writer), one pass over
 // bytes in memory, a parse of the same text by the fastest parser in the
-// tree, or a plain widget showing the same table. Each benchmark measures its floors in the same run as its
-// figures, so that the ratio is what counts on a loaded machine.
+// tree, or a plain widget showing the same table. Each benchmark measures
+// its floors in the same run as its figures, so that the ratio is what
+// counts on a loaded machine.
 
 #include "MachineLoad.h"
 

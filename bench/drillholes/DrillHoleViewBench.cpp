@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 using namespace bindora;
@@ -127,11 +128,12 @@ void BM_AppendChoice(benchmark::State& state)
 }
 BENCHMARK(BM_AppendChoice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 10,000 holes of 100 assays each, loaded once for the two benchmarks below.
+// 10,000 holes of 100 assays each, loaded once for the two benchmarks below;
+// the loader and its folder of tables go when the program ends.
 LoaderGeoDatabase& loadedHoles()
 {
-    static LoaderGeoDatabase* loader = [] {
-        auto* made = new LoaderGeoDatabase;
+    static const std::unique_ptr<LoaderGeoDatabase> loader = [] {
+        auto made = std::make_unique<LoaderGeoDatabase>();
         made->setAssaysSchema({"Au"}, {0}, {0});
         load(*made, source(1, 10000, 100));
         return made;

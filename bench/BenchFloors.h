@@ -6,10 +6,11 @@
 //
 // A floor is the least work on the same bytes in the same process: one
 // sequential read or write of the same number of bytes (synced and renamed
-// into place where the path writes through the safe writer), a parse of the
-// same text by the fastest parser in the tree, or a plain widget showing the
-// same table. Each benchmark measures its floors in the same run as its
-// figures, so that the ratio is what counts on a loaded machine.
+// into place where the path writes through the safe writer), one pass over
+// bytes in memory, a parse of the same text by the fastest parser in the
+// tree, or a plain widget showing the same table. Each benchmark measures
+// its floors in the same run as its figures, so that the ratio is what
+// counts on a loaded machine.
 
 #include "MachineLoad.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +169,39 @@ inline std::vector<char>& touchedBuffer(std::size_t n)
         buffer.assign(n, '\0');
     }
     return buffer;
+}
+
+// The bytes copied once into memory the process holds already: the least a
+// path pays that writes them into memory.
+inline double copyBytes(std::string_view bytes)
+{
+    std::vector<char>& buffer = touchedBuffer(bytes.size());
+    return least([&] {
+        return secondsOf([&] {
+            std::memcpy(buffer.data(), bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(buffer.data());
+        });
+    });
+}
+
+// One pass reading the bytes where they lie in memory, word by word: the
+// least a path pays that takes them from there.
+inline double readBytes(std::string_view bytes)
+{
+    return least([&] {
+        return secondsOf([&] {
+            std::uint64_t sum = 0;
+            std::size_t at = 0;
+            for (; at + sizeof sum <= bytes.size(); at += sizeof sum) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes.data() + at, sizeof word);
+                sum += word;
+            }
+            for (; at < bytes.size(); ++at)
+                sum += static_cast<unsigned char>(bytes[at]);
+            benchmark::DoNotOptimize(sum);
+        });
+    });
 }
 
 // One sequential read of the file's bytes into memory the process holds

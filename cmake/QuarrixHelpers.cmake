@@ -18,6 +18,20 @@ function(quarrix_library target)
   target_link_options(${target} PRIVATE LINKER:--no-as-needed)
 endfunction()
 
+# Every test of a run keeps what it writes in folders of the run's own under
+# the build folder: its temporary files (TMPDIR, which the test run's check
+# finds empty at the end), Qt's run-time folder and the settings Qt keeps
+# for the user (the file dialogs' history, the colour dialog's colours), so
+# that nothing reaches the shared temporary folder or the user's own.
+set(QUARRIX_TEST_RUN_DIR ${CMAKE_BINARY_DIR}/test-run)
+function(quarrix_test_run_folders test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "TMPDIR=${QUARRIX_TEST_RUN_DIR}/tmp"
+    "XDG_RUNTIME_DIR=${QUARRIX_TEST_RUN_DIR}/runtime"
+    "XDG_CONFIG_HOME=${QUARRIX_TEST_RUN_DIR}/config")
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED TestRunFolders)
+endfunction()
+
 # A GoogleTest program registered with CTest. Widget tests run offscreen.
 function(quarrix_test target)
   cmake_parse_arguments(ARG "OFFSCREEN;XVFB" "" "SOURCES;LIBS" ${ARGN})
@@ -40,4 +54,5 @@ function(quarrix_test target)
     add_test(NAME ${target} COMMAND ${target})
   endif()
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  quarrix_test_run_folders(${target})
 endfunction()

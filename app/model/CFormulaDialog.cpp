@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/CFormulaDialog.h"
 
-#include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 
 #include "lineparser/LineParser.h"
 #include "platform/ClassicFormat.h"
@@ -91,7 +91,7 @@ void CFormulaDialog::OnUseScript()
     }
     declaration += " )";
     m_formula->setText(QString::fromStdString(declaration));
-    std::string& script = CQuarrixDoc::ProjectScript();
+    std::string& script = theProjectScript();
     if (script.find(declaration) == std::string::npos)
         script += declaration + "\n{\n   return 0;\n}\n";
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/CalculatedField.h"
 
-#include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 
 #include "lineparser/LineParser.h"
 #include "scripthost/ScriptHost.h"
@@ -200,7 +200,7 @@ void CompileProjectScript()
     }
     projectScriptDisabled = false;
     reportScriptErrors = true;
-    if (CompileScript(g_engine, &CQuarrixDoc::ProjectScript()) == 0) {
+    if (CompileScript(g_engine, &theProjectScript()) == 0) {
         showMessage("Error in script compilation.\nScript is ignored.");
         projectScriptDisabled = true;
         reportScriptErrors = false;

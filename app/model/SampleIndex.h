@@ -314,21 +314,9 @@ void SampleIndex::WalkRings(const double q[3], Visit&& visit, Enough&& enough) c
         rings = std::max({rings, c[a] - lo[a], hi[a] - c[a]});
     }
     for (std::int32_t r = 0; r <= rings; ++r) {
-        const std::int32_t i0 = std::max(c[0] - r, lo[0]), i1 = std::min(c[0] + r, hi[0]);
-        const std::int32_t j0 = std::max(c[1] - r, lo[1]), j1 = std::min(c[1] + r, hi[1]);
-        const std::int32_t k0 = std::max(c[2] - r, lo[2]), k1 = std::min(c[2] + r, hi[2]);
-        for (std::int32_t i = i0; i <= i1; ++i)
-            for (std::int32_t j = j0; j <= j1; ++j) {
-                const std::size_t column = ColumnOf(i, j);
-                if (i == c[0] - r || i == c[0] + r || j == c[1] - r || j == c[1] + r) {
-                    VisitCells(column, k0, k1, visit);
-                } else {
-                    if (c[2] - r >= lo[2])
-                        VisitCells(column, c[2] - r, c[2] - r, visit);
-                    if (r > 0 && c[2] + r <= hi[2])
-                        VisitCells(column, c[2] + r, c[2] + r, visit);
-                }
-            }
+        forEachRingRun(c, r, lo, hi, [&](std::int32_t i, std::int32_t j, std::int32_t first, std::int32_t last) {
+            VisitCells(ColumnOf(i, j), first, last, visit);
+        });
         if (r == rings)
             return;
         // The nearest face of the ring's box with cells beyond it.

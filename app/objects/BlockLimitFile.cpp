@@ -7,8 +7,6 @@
 #include "model/BlockModel.h"
 #include "model/FrameworkProgress.h"
 
-#include "shell/CQuarrixDoc.h"
-
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/framework/GeoProgressBlock.h"
 
@@ -120,7 +118,7 @@ std::int32_t EnvelopeSet::SaveBlockLimitFile(const std::string& name)
     }
 }
 
-void OnExportBlockLimits(CQuarrixDoc& doc)
+bool OnExportBlockLimits()
 {
     EnvelopeSet& set = theEnvelopeSet();
     std::vector<std::string> names;
@@ -128,7 +126,7 @@ void OnExportBlockLimits(CQuarrixDoc& doc)
         names.push_back(e.name);
     const int chosen = BlockLimitPrompts::Current().SelectEnvelope(names);
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= names.size())
-        return;
+        return false;
     set.SaveBlockLimitFile(names[static_cast<std::size_t>(chosen)]);
-    doc.SetModifiedFlag(true);
+    return true;
 }

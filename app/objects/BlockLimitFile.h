@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-class CQuarrixDoc;
 class GeoProgressBlock;
 
 // The block-limit file (.l3d): one line per row that holds runs, benches
@@ -39,5 +38,5 @@ bool Write(const std::filesystem::path& path, const BlockRuns& runs, std::int32_
 } // namespace BlockLimitFile
 
 // "Block &Limits (L3D)": "Select Envelope", then the envelope's block-limit
-// file; the document is marked modified once an envelope was chosen.
-void OnExportBlockLimits(CQuarrixDoc& doc);
+// file; true once an envelope was chosen, which marks the document modified.
+bool OnExportBlockLimits();

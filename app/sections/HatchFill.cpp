@@ -169,23 +169,6 @@ std::string MissingPatternFileText(const std::string& stored)
           "are filled solid.";
 }
 
-HatchPattern SolidFillPattern(const float* points, int n)
-{
-    // One stroke across the outline's width in every row of a hundredth of
-    // an inch; the scale 4 takes the tile in paper inches as it stands.
-    float minX = points[0], maxX = points[0];
-    for (int i = 1; i < n; ++i) {
-        minX = std::min(minX, points[2 * i]);
-        maxX = std::max(maxX, points[2 * i]);
-    }
-    HatchPattern solid;
-    solid.scale = 4.0;
-    solid.tileWidth = std::max(double{maxX - minX}, 0.01) + 0.01;
-    solid.tileHeight = kSolidFillSpacing;
-    solid.strokes = {{0.0, 0.0, false}, {solid.tileWidth, 0.0, true}};
-    return solid;
-}
-
 void HatchFillPolygon(const float* points, int n, long colour)
 {
     if (n <= 0)
@@ -194,20 +177,27 @@ void HatchFillPolygon(const float* points, int n, long colour)
     HatchPattern pattern;
     const int number = static_cast<int>(style.figureHatchPattern) + 1;
     const std::filesystem::path file = FindPatternFile(style.patternFile);
+    // Solid: lines a pen width apart across the polygon (the page's part of
+    // it), so that the work is bounded by the page however small the tile.
+    bool solid = false;
+    double f = 0.0, tileW = 0.0, tileH = 0.0;
     if (file.empty()) {
         // Without its pattern file a fill is not left out unsaid: it is
         // drawn solid, and the run tells it once.
         MapRunCache* run = MapRunCache::Active();
         if (sectionMapPrompts() && (!run || run->FirstTime("pattern file " + style.patternFile)))
             sectionMapPrompts()->Message(MissingPatternFileText(style.patternFile));
-        pattern = SolidFillPattern(points, n);
-    } else if (!ReadHatchPattern(file, number, pattern) || pattern.strokes.empty()) {
-        return;
+        solid = true;
+    } else {
+        if (!ReadHatchPattern(file, number, pattern) || pattern.strokes.empty())
+            return;
+        f = pattern.scale * 0.25;
+        tileW = pattern.tileWidth * f;
+        tileH = pattern.tileHeight * f;
+        if (!(tileW > 0.0) || !(tileH > 0.0))
+            return;
+        solid = tileW < kPlotPenWidth || tileH < kPlotPenWidth;
     }
-    const double f = pattern.scale * 0.25;
-    const double tileW = pattern.tileWidth * f, tileH = pattern.tileHeight * f;
-    if (!(tileW > 0.0) || !(tileH > 0.0))
-        return;
     CGPlot& plot = theMapPlot();
     plot.NewColor(colour);
     if (n >= 2) {
@@ -226,20 +216,17 @@ void HatchFillPolygon(const float* points, int n, long colour)
         minY = std::min(minY, double{points[2 * i + 1]});
         maxY = std::max(maxY, double{points[2 * i + 1]});
     }
-    const double columns = std::trunc(1.0 + (maxX - minX) / tileW);
-    const double rows = std::trunc(1.0 + (maxY - minY) / tileH);
     // A polygon whose points are not finite lies on no page.
-    const bool onPage = std::isfinite(columns) && std::isfinite(rows);
-    if (onPage && (tileW < kPlotPenWidth || tileH < kPlotPenWidth)) {
-        // Solid: lines a pen width apart across the polygon (the page's part
-        // of it), so that the work is bounded by the page however small the
-        // tile.
+    const bool onPage = std::isfinite(maxX - minX) && std::isfinite(maxY - minY);
+    if (onPage && solid) {
         const double lines = std::trunc((maxY - minY) / kPlotPenWidth);
         for (double i = 0; i < lines; ++i) {
             const auto y = static_cast<float>(minY + (i + 0.5) * kPlotPenWidth);
             clippedStroke(ring.data(), n, static_cast<float>(minX), y, static_cast<float>(maxX), y);
         }
-    } else if (onPage && columns >= 1.0 && rows >= 1.0) {
+    } else if (onPage) {
+        const double columns = std::trunc(1.0 + (maxX - minX) / tileW);
+        const double rows = std::trunc(1.0 + (maxY - minY) / tileH);
         for (double r = 0; r < rows; ++r)
             for (double c = 0; c < columns; ++c) {
                 const double ox = minX + c * tileW, oy = minY + r * tileH;

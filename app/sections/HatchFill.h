@@ -45,10 +45,6 @@ std::filesystem::path FindPatternFile(const std::string& stored);
 // and the map run's prompts hear it once.
 void HatchFillPolygon(const float* points, int n, long colour);
 
-// The rows of a solid fill, in paper inches: a pen width apart.
-constexpr double kSolidFillSpacing = kPlotPenWidth;
-// A pattern that fills the n paper points solid: rows of kSolidFillSpacing.
-HatchPattern SolidFillPattern(const float* points, int n);
 // What the user hears when the pattern file of a stored name is missing.
 std::string MissingPatternFileText(const std::string& stored);
 

@@ -375,7 +375,10 @@ void CMainFrame::CreateActions()
         SetCommandHandler(ID_CLASSIFY_BY_SCRIPT, [this] { m_pDocument->OnClassifyByScript(); });
         SetCommandHandler(ID_VISIBLE_EXTENTS, [this] { m_pDocument->OnModelVisibleExtents(); });
         BlockLimitPrompts::SetParent(this);
-        SetCommandHandler(ID_EXPORT_BLOCK_LIMITS, [this] { OnExportBlockLimits(*m_pDocument); });
+        SetCommandHandler(ID_EXPORT_BLOCK_LIMITS, [this] {
+            if (OnExportBlockLimits())
+                m_pDocument->SetModifiedFlag(true);
+        });
         SetCommandHandler(ID_CLEAR_BLOCK_MODEL, [this] { OnClearBlockModel(); });
         FigurePrompts::SetParent(this);
         SetCommandHandler(ID_RECALCULATE_ALL_FIGURES, [this] { OnRecalculateAllFigures(*m_pDocument); });

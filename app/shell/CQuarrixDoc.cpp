@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CQuarrixDoc.h"
 #include "project/ProjectLoadSteps.h"
+#include "project/ProjectScript.h"
 
 #include "shell/CProjectLog.h"
 #include "project/CProjectSettings.h"

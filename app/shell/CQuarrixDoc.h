@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "project/ProjectScript.h"
 #include "shell/CProjectLog.h"
 #include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectSetupValues.h"
@@ -280,7 +279,6 @@ public:
     static const std::string& ProgramFolder() { return s_strProgramFolder; }
     static const std::string& HelpFile() { return s_strHelpFile; }
     static const std::string& TempFolder() { return s_strTempFolder; }
-    static std::string& ProjectScript() { return theProjectScript(); }
     // The document's own script engine, context and module "main"; null
     // when the engine could not be set up. They live as long as the
     // document, so that a document made while another exists can never

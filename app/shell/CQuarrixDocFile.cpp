@@ -11,6 +11,7 @@
 #include "shell/ProjectDefaults.h"
 #include "shell/ProjectParts.h"
 #include "project/ProjectLoadSteps.h"
+#include "project/ProjectScript.h"
 #include "shell/ProjectSnapshot.h"
 #include "shell/StoredSurfaceChoices.h"
 

@@ -3,6 +3,7 @@
 // estimation by script and classification by script, each with its settings
 // command, and the write-back of their results into the blocks.
 #include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 
 #include "shell/EstimatorSheets.h"
 
@@ -222,7 +223,7 @@ bool runScriptEstimator(CQuarrixDoc& doc, GeoEstimationByScript& estimator, Fram
     if (estimator.getMethod(&p1, &p2, &p3) != 0 || !doc.ScriptEngine())
         return finished;
     // An empty project script leaves an empty module, as it would compile.
-    if (CQuarrixDoc::ProjectScript().find_first_not_of(" \t\r\n") == std::string::npos)
+    if (theProjectScript().find_first_not_of(" \t\r\n") == std::string::npos)
         doc.ScriptEngine()->GetModule(kModuleName, AngelScript::asGM_ALWAYS_CREATE);
     else
         doc.CompileProjectScript();

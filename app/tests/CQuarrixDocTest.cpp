@@ -2,6 +2,7 @@
 #include "project/CColorTable.h"
 #include "shell/CMainFrame.h"
 #include "project/CProjectSettings.h"
+#include "project/ProjectScript.h"
 #include "shell/CProjectSetupWizard.h"
 
 #include "model/CFormulaDialog.h"
@@ -37,14 +38,14 @@ protected:
     {
         saved = theProjectSettings();
         savedTables = theColorTable();
-        savedScript = CQuarrixDoc::ProjectScript();
+        savedScript = theProjectScript();
         theProjectSettings() = CProjectSettings();
     }
     void TearDown() override
     {
         theProjectSettings() = saved;
         theColorTable() = savedTables;
-        CQuarrixDoc::ProjectScript() = savedScript;
+        theProjectScript() = savedScript;
     }
     CProjectSettings saved;
     CColorTable savedTables;
@@ -70,17 +71,17 @@ TEST_F(CQuarrixDocTest, defaultScriptIsReadLineByLine)
     CQuarrixDoc doc;
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary) << c.content;
-        CQuarrixDoc::ProjectScript() = "previous";
+        theProjectScript() = "previous";
         ASSERT_TRUE(doc.ReadDefaultScript(file));
-        EXPECT_EQ(CQuarrixDoc::ProjectScript(), c.script);
+        EXPECT_EQ(theProjectScript(), c.script);
     }
     // An empty file and a missing file leave the project script alone.
     std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
-    CQuarrixDoc::ProjectScript() = "previous";
+    theProjectScript() = "previous";
     doc.ReadDefaultScript(file);
-    EXPECT_EQ(CQuarrixDoc::ProjectScript(), "previous");
+    EXPECT_EQ(theProjectScript(), "previous");
     EXPECT_FALSE(doc.ReadDefaultScript(file.parent_path() / "missing.as"));
-    EXPECT_EQ(CQuarrixDoc::ProjectScript(), "previous");
+    EXPECT_EQ(theProjectScript(), "previous");
 }
 
 TEST_F(CQuarrixDocTest, documentSetsUpTheScriptEngineWithItsModuleAndReleasesItAtTheEnd)
@@ -119,7 +120,7 @@ TEST_F(CQuarrixDocTest, aDocumentMadeWhileAnotherLivesKeepsItsOwnEngine)
 
 TEST_F(CQuarrixDocTest, theProjectScriptGoesBackIntoMainOnceTheEditorHasReplacedIt)
 {
-    CQuarrixDoc::ProjectScript() = "double Calculated() { return 7.5; }\n";
+    theProjectScript() = "double Calculated() { return 7.5; }\n";
     auto first = std::make_unique<CQuarrixDoc>();
     auto doc = std::make_unique<CQuarrixDoc>();
     AngelScript::asIScriptEngine* engine = doc->ScriptEngine();

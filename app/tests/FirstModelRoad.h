@@ -18,6 +18,7 @@
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "project/CProjectSettings.h"
 #include "propsheet/CPropertySheet.h"
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSetupWizard.h"
@@ -43,6 +44,7 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -73,6 +75,10 @@ class Program {
 public:
     Program()
     {
+        // The log of a project not yet saved goes with the test, not into
+        // the test program's working folder (".\Quarrix.txt").
+        theProjectSettings().m_strLogFile =
+            (std::filesystem::path(logFolder.path().toStdString()) / "Quarrix.txt").string();
         CQuarrixApp::closeAllWindows();
         started = app()->InitInstance(QStringList{"quarrix"}, CMainFrame::StartUpOptions{false, false, 0});
         InstallModelSources();
@@ -96,6 +102,7 @@ public:
     static CQuarrixDoc* doc() { return app()->document(); }
 
     std::unique_ptr<ProjectSnapshot> saved = std::make_unique<ProjectSnapshot>();
+    QTemporaryDir logFolder;
     bool started = false;
     std::unique_ptr<ScriptedLoaderUi> loader;
 };

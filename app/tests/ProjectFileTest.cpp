@@ -7,6 +7,7 @@
 #include "shell/CQuarrixDoc.h"
 #include "project/CompositeTagSet.h"
 #include "project/ProjectLoadSteps.h"
+#include "project/ProjectScript.h"
 #include "shell/ProjectSnapshot.h"
 
 #include "model/BlockClassification.h"
@@ -146,7 +147,7 @@ void freshProject()
     lastMapFolder().clear();
     lastMapProfile() = 0;
     theCookieStores().Clear();
-    CQuarrixDoc::ProjectScript().clear();
+    theProjectScript().clear();
     ResetToDefaults(theGeoEnvelopesSet());
     ResetToDefaults(theKrigingObject());
     ResetToDefaults(theEstimationByScript());
@@ -273,7 +274,7 @@ TEST_F(ProjectFileTest, everyVersionReadsIntoTheObjectsAndSavesInTheNewestLayout
         EXPECT_EQ(theCompositeTags().m_aTags.size(), c.tags);
         EXPECT_EQ(MapProfiles().size(), c.version >= 527 ? 2u : 0u);
         EXPECT_EQ(lastMapFolder(), c.mapFolder);
-        EXPECT_EQ(CQuarrixDoc::ProjectScript(), c.script ? fx::script() : std::string());
+        EXPECT_EQ(theProjectScript(), c.script ? fx::script() : std::string());
         // The framework objects from 1090 and 1095 on; before, empty and at
         // their defaults.
         EXPECT_EQ(theGeoEnvelopesSet().size(), c.version >= 1090 ? 1 : 0);
@@ -384,7 +385,7 @@ TEST_F(ProjectFileTest, theNewestFileSavesBackToTheSameBytesWithWhatItHoldsBesid
 
 TEST_F(ProjectFileTest, aNewProjectWritesEmptyCookieStoresAndNoItems)
 {
-    CQuarrixDoc::ProjectScript() = "x";
+    theProjectScript() = "x";
     ASSERT_TRUE(doc->OnSaveDocument(qfile("new.qrd")));
     const std::string bytes = savedContents(file("new.qrd"));
     // The script, four empty stores, an empty item list.
@@ -412,7 +413,7 @@ TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndStartFromTheDefaults)
     fileOf(1057, "p.qrd");
     theConeSet().cones.resize(1);
     theConeSet().cones[0].name = "previous";
-    CQuarrixDoc::ProjectScript() = "previous";
+    theProjectScript() = "previous";
     // The framework objects are the exception: a file without them leaves
     // them empty and at their defaults.
     std::string previousName = "previous";
@@ -424,7 +425,7 @@ TEST_F(ProjectFileTest, olderFilesLackTheLaterRecordsAndStartFromTheDefaults)
     EXPECT_EQ(theKrigingObject().getType(), GeoKrigingThreaded().getType());
     EXPECT_EQ(theEstimationByScript().getScript(), "");
     EXPECT_TRUE(theConeSet().cones.empty());
-    EXPECT_EQ(CQuarrixDoc::ProjectScript(), "previous");
+    EXPECT_EQ(theProjectScript(), "previous");
     EXPECT_TRUE(theCookieStores().Empty());
     EXPECT_EQ(trustAsked, 0);
 
@@ -737,13 +738,13 @@ TEST_F(ProjectFileTest, aProjectsScriptRunsOnlyOnceTheUserTrustsIt)
     EXPECT_EQ(trustAsked, 2);
     EXPECT_TRUE(CQuarrixDoc::ScriptTrusted());
     EXPECT_FALSE(projectScriptDisabled);
-    CQuarrixDoc::ProjectScript() = "double other(double a) { return a; }\n";
+    theProjectScript() = "double other(double a) { return a; }\n";
     ASSERT_TRUE(doc->OnSaveDocument(qfile("p.qrd")));
     ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
     EXPECT_EQ(trustAsked, 3);
 
     // A project without a script of its own asks nothing.
-    CQuarrixDoc::ProjectScript().clear();
+    theProjectScript().clear();
     ASSERT_TRUE(doc->OnSaveDocument(qfile("none.qrd")));
     ASSERT_TRUE(doc->OnOpenDocument(qfile("none.qrd")));
     EXPECT_EQ(trustAsked, 3);
@@ -763,7 +764,7 @@ TEST_F(ProjectFileTest, NewKeepsAScriptTheUserRefusedFromRunning)
     ASSERT_FALSE(CQuarrixDoc::ScriptTrusted());
     doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
     doc->NewProject();
-    EXPECT_EQ(CQuarrixDoc::ProjectScript(), fx::script());
+    EXPECT_EQ(theProjectScript(), fx::script());
     EXPECT_FALSE(CQuarrixDoc::ScriptTrusted());
     EXPECT_TRUE(projectScriptDisabled);
     EXPECT_FALSE(doc->CompileProjectScript());

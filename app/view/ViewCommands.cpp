@@ -15,6 +15,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
 #include "project/ProjectLoadSteps.h"
+#include "project/ProjectScript.h"
 
 #include "scripthost/ScriptEditor.h"
 
@@ -185,16 +186,16 @@ bool OnEditScript(CQuarrixDoc& doc, QWidget* parent, const ScriptEditorFunction&
     if (!CQuarrixDoc::ProgramFolder().empty())
         std::filesystem::current_path(CQuarrixDoc::ProgramFolder(), ignored);
 
-    std::string text = CQuarrixDoc::ProjectScript();
+    std::string text = theProjectScript();
     editor(doc.ScriptEngine(), doc.ScriptContext(), &text, std::string());
-    if (text == CQuarrixDoc::ProjectScript())
+    if (text == theProjectScript())
         return false;
     if (QMessageBox::question(parent, QStringLiteral("Quarrix"),
                               QStringLiteral("The script has changed.\nDo you want to keep it?"),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return false;
-    CQuarrixDoc::ProjectScript() = text;
+    theProjectScript() = text;
     doc.CompileProjectScript();
     // The project file holds the script: a kept edit must not be lost on close.
     doc.SetModifiedFlag(true);

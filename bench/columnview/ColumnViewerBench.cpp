@@ -3,9 +3,10 @@
 // longs: writing the table, showing it (filled, autosized, first frame),
 // selecting everything, copying 100,000 cells and sorting a column. Beside
 // each figure its floor, measured after it in the same run (BenchFloors.h):
-// the same numbers into a plain array; a plain table view showing the same
-// table, its texts formatted as the cells show them; one area written; the
-// same cells' texts read from the table and joined; the same numbers sorted.
+// the same numbers written once into a plain array; a plain table view of
+// the viewer's grid's size showing the same table, its texts formatted as
+// the cells show them; one area written; the same cells' texts read from the
+// table and joined; the same numbers sorted.
 // The first frame's targets: under a second, and under twice the table's own
 // bytes.
 #include "columnview/CTableCellFloat.h"
@@ -72,16 +73,21 @@ GeoFlatEditor& writtenTable()
     return *g_table;
 }
 
-// The floor of writing the table: the same numbers into one array.
+// The floor of writing the table: the same numbers, drawn as the table's
+// are, each written once into one array of doubles taken whole at the start
+// (new memory, as the table's is).
 double writeFloorSeconds()
 {
-    bench_floor::define("write", "the same 20 M numbers appended to one array of doubles");
+    bench_floor::define("write", "the same 20 M numbers written once into one array of doubles taken whole");
     return bench_floor::secondsOf([] {
-        std::vector<double> values;
+        const auto values = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(kRows) * kCols);
         std::mt19937 random(1);
-        for (int k = 0; k < kRows * kCols; ++k)
-            values.push_back(static_cast<double>(random() % 1000000) / 1000.0);
-        benchmark::DoNotOptimize(values.data());
+        double* out = values.get();
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                *out++ = c % 2 ? static_cast<double>(random() % 100000)
+                               : static_cast<double>(random() % 1000000) / 1000.0;
+        benchmark::DoNotOptimize(values.get());
     });
 }
 
@@ -97,7 +103,7 @@ void BM_WriteTable(benchmark::State& state)
     }
     bench_floor::target(state, "write the table", seconds, writeFloorSeconds(), 2.0,
                         "each number is written into the table's columns and its text width kept for the columns' "
-                        "fit, where the floor appends doubles to one array");
+                        "fit, where the floor writes each once into one array");
 }
 
 // The table as a plain item model shows it: the texts the viewer's cells
@@ -134,19 +140,20 @@ private:
     const GeoFlatEditor& m_table;
 };
 
-// The floor of the first frame: a plain table view over the same table,
-// shown and painted once; seconds, and its heap in *bytes.
-double viewFloorSeconds(const GeoFlatEditor& table, std::size_t* bytes)
+// The floor of the first frame: a plain table view over the same table, of
+// the viewer's grid's size, shown and painted once; seconds, and its heap in
+// *bytes.
+double viewFloorSeconds(const GeoFlatEditor& table, const QSize& size, std::size_t* bytes)
 {
     bench_floor::define("first frame",
-                        "a plain QTableView over an item model of the same table, its texts formatted as the "
-                        "viewer's cells show them, shown and painted once");
+                        "a plain QTableView of the viewer's grid's size over an item model of the same table, its "
+                        "texts formatted as the viewer's cells show them, shown and painted once");
     const std::size_t before = heapInUse();
     const double seconds = bench_floor::secondsOf([&] {
         auto model = std::make_unique<PlainModel>(table);
         auto view = std::make_unique<QTableView>();
         view->setModel(model.get());
-        view->resize(600, 360);
+        view->resize(size);
         view->show();
         view->viewport()->repaint();
         *bytes = heapInUse() - before;
@@ -172,14 +179,13 @@ void BM_ViewFirstFrame(benchmark::State& state)
         state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     }
     std::size_t floorBytes = 0;
-    const double floor = viewFloorSeconds(table, &floorBytes);
+    const double floor = viewFloorSeconds(table, g_viewer->grid()->size(), &floorBytes);
     state.counters["floor MB"] = static_cast<double>(floorBytes) / 1e6;
     state.counters["table MB"] = static_cast<double>(g_tableBytes) / 1e6;
     bench_floor::target(state, "first frame, against the plain view", seconds, floor, 2.0,
                         "before its first frame the viewer gives each of the rows its height and sums them for the "
                         "scroll bar (SetRowCount, SetRowHeights) and fits the columns to the table's widest texts; "
-                        "the plain view takes one height for all rows and fits nothing (the figure varies 3x to 14x "
-                        "between runs on this loaded machine: the floor is 0.02 s to 0.19 s)");
+                        "the plain view takes one height for all rows and fits nothing");
     bench_floor::statedTarget("first frame under 1 s",
                               bench_floor::formatted(seconds < 1.0 ? "met (%.3f s)" : "not met (%.3f s)", seconds));
     if (g_tableBytes > 0)

@@ -3,6 +3,8 @@
 // refreshing the list, rebuilding the tree, selecting everything with the
 // menu update, and preselecting every name; and the import of a dataset of
 // 100 names and 200,000 vertex lines.
+#include "BenchFolder.h"
+
 #include "dialogs/CEditList.h"
 #include "dialogs/DialogList.h"
 #include "dialogs/GeoEnvelopesSetDialogPeer.h"
@@ -156,7 +158,7 @@ std::string datasetFile()
     static std::string path;
     if (!path.empty())
         return path;
-    path = (std::filesystem::temp_directory_path() / "envelope-manager-bench.dig").string();
+    path = bench_folder::file("envelopes.dig").string();
     std::FILE* file = std::fopen(path.c_str(), "w");
     for (int name = 0; name < 100; ++name) {
         for (int outline = 0; outline < 50; ++outline) {
@@ -207,6 +209,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(datasetFile());
     return 0;
 }

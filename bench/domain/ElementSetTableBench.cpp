@@ -2,6 +2,8 @@
 // An element set of 200 envelopes of about 8 KB of text each in an SQLite
 // file: writing the whole table, bringing it up to date after one change, and
 // fetching elements from their rows in random and in set order.
+#include "BenchFolder.h"
+
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSetInfo.h"
 #include "domain/framework/GeoDeque.h"
@@ -14,8 +16,6 @@
 #include <filesystem>
 #include <random>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -81,8 +81,7 @@ public:
 
 std::string benchFile()
 {
-    return (std::filesystem::temp_directory_path() / ("element-set-bench-" + std::to_string(::getpid()) + ".db"))
-        .string();
+    return bench_folder::file("element-set.db").string();
 }
 
 void BM_SaveWholeSet(benchmark::State& state)

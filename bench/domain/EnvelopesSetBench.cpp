@@ -18,6 +18,7 @@
 #include "envelopes/TestEnvelopes.h"
 #include "envelopes/TestFacesEnvelopes.h"
 
+#include "BenchFolder.h"
 #include "MachineLoad.h"
 
 #include <benchmark/benchmark.h>
@@ -34,13 +35,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 std::filesystem::path scratch(const std::string& name)
 {
-    return std::filesystem::temp_directory_path() / ("envelopes-set-bench-" + std::to_string(::getpid()) + name);
+    return bench_folder::file("envelopes" + name);
 }
 
 // 1,000 envelopes: three in four faces envelopes of 2,000 triangles (a

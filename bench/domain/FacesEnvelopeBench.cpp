@@ -7,6 +7,8 @@
 //   (target: under 10 s each);
 // - writing and reading a 1,000,000-triangle solid in mode 0 through a file
 //   (target: under 5 s each way).
+#include "BenchFolder.h"
+
 #include "domain/geometry/FaceIndexTree.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "envelopes/TestFacesEnvelopes.h"
@@ -21,7 +23,6 @@
 #include <random>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 
 namespace {
 
@@ -122,8 +123,7 @@ void BM_File1M(benchmark::State& state)
         v.validateNormals();
         return v;
     }();
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("faces-bench-" + std::to_string(::getpid()) + ".benv")).string();
+    const std::string path = bench_folder::file("faces.benv").string();
     if (state.range(0) == 1)
         e.saveToFile(path.c_str());
     bool ok = false;

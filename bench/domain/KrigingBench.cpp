@@ -29,6 +29,7 @@
 #include "estimation/KrigingFixtures.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "BenchFolder.h"
 #include "BenchTargets.h"
 #include "ClusteredSamples.h"
 #include "MachineLoad.h"
@@ -49,7 +50,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -316,8 +316,7 @@ void BM_KrigingOutputFile(benchmark::State& state)
     GeoGridValues store(kriging.getGrid());
     kriging.run(&store);
     store.flush();
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kriging-bench-" + std::to_string(::getpid()) + ".csv");
+    const std::filesystem::path path = bench_folder::file("kriging.csv");
     kriging.getOutputFile()->setFullPath(path.string());
     kriging.getOutputFile()->setFileType(GeoUserFlatFile::TypeDelimited);
     std::int64_t rows = 0;

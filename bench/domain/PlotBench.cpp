@@ -3,6 +3,8 @@
 // section view, half of it beyond the sheet or the corridor, with a clipping
 // area and 2,000 spanned labels, written by the CalComp driver; and the same
 // number of moves and draws through the program's plot writer as DXF.
+#include "BenchFolder.h"
+
 #include "domain/geometry/GeoPolyLine.h"
 #include "domain/plot/CalCompPlotDriver.h"
 #include "domain/plot/PlotterCalls.h"
@@ -13,8 +15,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr long kPoints = 100000;
@@ -22,7 +22,7 @@ constexpr int kLabels = 2000;
 
 std::string scratch(const char* name)
 {
-    return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()))).string();
+    return bench_folder::file(name).string();
 }
 
 // A zigzag across a vertical section of azimuth 0 through (0, 0, 0): it
@@ -42,7 +42,7 @@ GeoPolyLine zigzag()
 void BM_SectionMapThroughTheCanvas(benchmark::State& state)
 {
     const GeoPolyLine line = zigzag();
-    const std::string path = scratch("quarrix-plot-bench.plt");
+    const std::string path = scratch("map.plt");
     for (auto _ : state) {
         CalCompPlotDriver driver;
         driver.open(path);
@@ -63,7 +63,7 @@ BENCHMARK(BM_SectionMapThroughTheCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_SectionMapAsDxf(benchmark::State& state)
 {
-    const std::string path = scratch("quarrix-plot-bench.dxf");
+    const std::string path = scratch("map.dxf");
     for (auto _ : state) {
         PlotterCalls writer;
         writer.PlotAsDxf(true);

@@ -5,6 +5,8 @@
 //   random and in row order;
 // - loading a 1,000,000-row ".blk" through the column step, rasterising it
 //   and building its block-limit solid (target: under 10 s).
+#include "BenchFolder.h"
+
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/solids/GeoSurfaceEnvelope.h"
@@ -101,7 +103,7 @@ public:
 // once as a ".blk" of one row per block.
 std::string writeBlockFile(long* rows)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "quarrix-bench-blocks.blk").string();
+    const std::string path = bench_folder::file("blocks.blk").string();
     FILE* file = std::fopen(path.c_str(), "w");
     *rows = 0;
     for (int k = 1; k <= 140; ++k)

@@ -14,6 +14,7 @@
 
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "BenchFolder.h"
 #include "MachineLoad.h"
 #include "OffscreenApplication.h"
 #include "ResidentMemory.h"
@@ -50,8 +51,7 @@ const SourceFiles& sourceFiles(bool shuffled)
     SourceFiles& f = files[shuffled ? 1 : 0];
     if (!f.folder.empty())
         return f;
-    f.folder = std::filesystem::temp_directory_path() / ("bindora-large-" + std::to_string(::getpid()) +
-                                                         (shuffled ? "-random" : "-sequential"));
+    f.folder = bench_folder::file(shuffled ? "random" : "sequential");
     std::filesystem::create_directories(f.folder);
     f.collars = f.folder / "collars.csv";
     f.surveys = f.folder / "surveys.csv";
@@ -140,7 +140,7 @@ public:
 // Writing the bytes of the final tables and reading them back.
 double ioFloor(std::size_t bytes)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("bindora-floor-" + std::to_string(::getpid()));
+    const auto path = bench_folder::file("floor");
     std::vector<unsigned char> block(1 << 20, 7);
     const auto start = Clock::now();
     if (std::FILE* f = std::fopen(path.c_str(), "wb+")) {

@@ -8,6 +8,7 @@
 
 #include "flatfile/FlatFileReader.h"
 
+#include "BenchFolder.h"
 #include "MachineLoad.h"
 #include "MemoryReader.h"
 
@@ -34,7 +35,7 @@ std::vector<SurveyReading> curvedSurveys(std::mt19937& random)
 
 double floorSeconds(std::size_t bytes)
 {
-    const auto path = std::filesystem::temp_directory_path() / "bindora-bench-floor.tmp";
+    const auto path = bench_folder::file("floor.tmp");
     std::vector<unsigned char> data(bytes, 1);
     const auto start = std::chrono::steady_clock::now();
     if (std::FILE* f = std::fopen(path.c_str(), "wb+")) {

@@ -12,6 +12,7 @@
 #include "columnview/GeoFlatEditor.h"
 #include "flatfile/FlatFileReader.h"
 
+#include "BenchFolder.h"
 #include "MachineLoad.h"
 #include "MemoryReader.h"
 #include "OffscreenApplication.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 using namespace bindora;
@@ -126,11 +128,12 @@ void BM_AppendChoice(benchmark::State& state)
 }
 BENCHMARK(BM_AppendChoice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 10,000 holes of 100 assays each, loaded once for the two benchmarks below.
+// 10,000 holes of 100 assays each, loaded once for the two benchmarks below;
+// the loader and its folder of tables go when the program ends.
 LoaderGeoDatabase& loadedHoles()
 {
-    static LoaderGeoDatabase* loader = [] {
-        auto* made = new LoaderGeoDatabase;
+    static const std::unique_ptr<LoaderGeoDatabase> loader = [] {
+        auto made = std::make_unique<LoaderGeoDatabase>();
         made->setAssaysSchema({"Au"}, {0}, {0});
         load(*made, source(1, 10000, 100));
         return made;
@@ -176,7 +179,7 @@ void BM_ExportChosenAssaysToCsv(benchmark::State& state)
 {
     BenchDialogs dialogs;
     tabulix_test::ScriptedDialogs files;
-    const auto path = std::filesystem::temp_directory_path() / "bindora-bench-assays.csv";
+    const auto path = bench_folder::file("assays.csv");
     files.save = [&](CFileExportDialog& d) {
         d.OnTypeChange(1, "");
         d.chosenPath = path.string();

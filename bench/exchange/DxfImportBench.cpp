@@ -3,6 +3,7 @@
 // command does (prompts answered, wait cursor and scene in place), beside
 // the floor measured after it on the same file (BenchFloors.h): its faces
 // parsed by the tree's DXF reader without building anything.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
@@ -33,9 +34,7 @@ const std::string& DxfFile(std::int64_t count, bool random)
     auto& path = files[{count, random}];
     if (!path.empty())
         return path;
-    path = (std::filesystem::temp_directory_path() /
-            ("dxfbench_" + std::to_string(count) + (random ? "r" : "s") + ".dxf"))
-               .string();
+    path = bench_folder::file("faces-" + std::to_string(count) + (random ? "r" : "s") + ".dxf").string();
     std::ofstream out(path, std::ios::binary);
     out << "  0\nSECTION\n  2\nENTITIES\n";
     std::mt19937 rng(7);

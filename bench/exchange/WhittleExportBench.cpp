@@ -9,6 +9,7 @@
 // safe writer does. Then a 3-D result file of as many lines read into a pit
 // shell, beside reading and parsing it once. Memory: the peak beyond what
 // was resident before the export.
+#include "BenchFolder.h"
 #include "BenchModelParts.h"
 #include "BenchFloors.h"
 #include "OffscreenApplication.h"
@@ -67,7 +68,7 @@ AnsweredPrompts& prompts()
 
 std::string scratch(const std::string& name)
 {
-    return (std::filesystem::temp_directory_path() / ("whittlebench_" + name)).string();
+    return bench_folder::file(name).string();
 }
 
 // The grid of n blocks (10^6: 100 x 100 x 100; 10^7: 250 x 200 x 200), its
@@ -155,6 +156,7 @@ void exportAs(benchmark::State& state, int type, const char* name)
     const double floor = bench_floor::readFile(theBlockModel().Store().getFilePath())
         + bench_floor::writeBytes(scratch("floor.out"), bench_floor::fileBytes(p.file), true);
     std::filesystem::remove(scratch("floor.out"));
+    std::filesystem::remove(p.file);
     bench_floor::target(state, std::string(type == 0 ? "economic file" : "multi-model file") + ", "
                                    + std::to_string(n) + (state.range(1) != 0 ? " blocks at random" : " blocks"),
                         took / static_cast<double>(state.iterations()), floor, 2.0,

@@ -6,6 +6,7 @@
 // same file once (BenchFloors.h). As in the program, a prompts object is
 // installed; it counts the wait cursors the reading asks it to show, and a
 // title line of 100,000 fields is mapped by name.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 
 #include "flatfile/CsvFileReader.h"
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,9 +32,7 @@ std::string tableFor(long rows)
     auto found = made.find(rows);
     if (found != made.end())
         return found->second;
-    const std::string path = (std::filesystem::temp_directory_path()
-                                 / ("tabulix-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rows) + ".csv"))
-                                 .string();
+    const std::string path = bench_folder::file("table-" + std::to_string(rows) + ".csv").string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
     for (long i = 0; i < rows; ++i)
@@ -44,17 +42,6 @@ std::string tableFor(long rows)
     made[rows] = path;
     return path;
 }
-
-struct RemoveTables {
-    ~RemoveTables()
-    {
-        std::error_code ec;
-        for (long rows : {100000L, 1000000L})
-            std::filesystem::remove(std::filesystem::temp_directory_path()
-                                        / ("tabulix-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rows) + ".csv"),
-                                    ec);
-    }
-} g_removeTables;
 
 // The program's prompts as the library sees them: the wait cursor is shown
 // by the outermost of nested waits only, the others are counted.
@@ -159,9 +146,7 @@ void BM_UserFlatFileDelimited(benchmark::State& state)
 void BM_DelimitedReaderManyTitles(benchmark::State& state)
 {
     const int columns = static_cast<int>(state.range(0));
-    const std::string path = (std::filesystem::temp_directory_path()
-                                 / ("tabulix-bench-" + std::to_string(::getpid()) + "-titles.csv"))
-                                 .string();
+    const std::string path = bench_folder::file("titles.csv").string();
     std::vector<std::string> titles;
     {
         std::FILE* out = std::fopen(path.c_str(), "wb");

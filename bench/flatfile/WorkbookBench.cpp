@@ -4,6 +4,8 @@
 // and import takes, with the wait cursor of the prompts installed. Reading
 // goes in table order and by names in reverse order. Target: under 3
 // seconds each way.
+#include "BenchFolder.h"
+
 #include "flatfile/FlatFilePrompts.h"
 #include "flatfile/FlatFileWriter.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -16,7 +18,6 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,18 +38,13 @@ public:
 struct Scratch {
     Scratch()
     {
-        folder = fs::temp_directory_path() / ("tabulix-workbook-bench-" + std::to_string(::getpid()));
+        folder = bench_folder::Folder::path();
         fs::create_directories(folder / "templates");
         platform::tables::writeEmptyWorkbook(folder / "templates" / "template.xlsx");
         FlatFileWriter::setTemplatePath((folder / "templates").string());
         FlatFilePrompts::install(&prompts);
     }
-    ~Scratch()
-    {
-        FlatFilePrompts::install(nullptr);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+    ~Scratch() { FlatFilePrompts::install(nullptr); }
     fs::path folder;
     CountingPrompts prompts;
 };

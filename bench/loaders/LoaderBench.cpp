@@ -16,6 +16,7 @@
 // whose rate each load is to reach; mode 2 on one core also one record at a
 // time, as before runs. The files go into a folder of their own, removed at
 // the end.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
@@ -71,24 +72,9 @@ void application()
 }
 
 // The folder of the generated files, removed when the program ends.
-struct BenchFolder {
-    BenchFolder()
-        : path(std::filesystem::temp_directory_path() / ("quarrix-loader-bench-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(path);
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
-std::filesystem::path folder()
+const std::filesystem::path& folder()
 {
-    static const BenchFolder dir;
-    return dir.path;
+    return bench_folder::Folder::path();
 }
 
 // 10^exponent rows: every block of a grid of 100 x 100 x rows / 10^4.

@@ -7,8 +7,9 @@
 // process (which the largest size sets); for the block record, the memory
 // the save or load took beyond what was resident before it and the floor
 // (BenchFloors.h): for the save, the store read and the record's bytes
-// copied once; for the load, the record's bytes copied and the store's bytes
-// written once.
+// copied once into memory the process holds; for the load, one pass over the
+// record's bytes and the store's bytes written once.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "BenchModelParts.h"
 #include "OffscreenApplication.h"
@@ -205,7 +206,7 @@ void BM_ProcessBlocks(benchmark::State& state)
 }
 
 // Beside the figure: the memory the operation took beyond what was resident
-// before it, and the floor of copying the record's bytes once in this run.
+// before it, and its floor in this run.
 void reportRecord(benchmark::State& state, double extra, double floorSeconds, std::size_t bytes)
 {
     state.counters["extraMB"] = extra;
@@ -228,7 +229,7 @@ double storeReadSeconds()
 // writes): what a load writes at the least.
 double storeWriteSeconds()
 {
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "quarrix-block-store-floor.bin";
+    const std::filesystem::path copy = bench_folder::file("block-store-floor.bin");
     const double seconds =
         bench_floor::writeSize(copy, static_cast<std::size_t>(theBlockModel().Store().fileBytes()), false);
     std::filesystem::remove(copy);
@@ -242,7 +243,7 @@ void BM_SaveBlocks(benchmark::State& state)
     std::size_t bytes = 0;
     double extra = 0.0, floor = 0.0, took = 0.0;
     bench_floor::define("save", "the block store's paging file read once plus the record's bytes copied once into "
-                                "new memory");
+                                "memory the process holds");
     for (auto _ : state) {
         state.PauseTiming();
         const double before = statusMegabytes("VmRSS");
@@ -256,11 +257,8 @@ void BM_SaveBlocks(benchmark::State& state)
         took = secondsSince(from);
         state.PauseTiming();
         extra = statusMegabytes("VmHWM") - before;
-        // The floor: the store read and the same bytes written once more.
-        const auto start = std::chrono::steady_clock::now();
-        std::string copy(ar.buffer());
-        benchmark::DoNotOptimize(copy.data());
-        floor = secondsSince(start) + storeReadSeconds();
+        // The floor: the store read and the record's bytes written once.
+        floor = storeReadSeconds() + bench_floor::copyBytes(ar.buffer());
         state.ResumeTiming();
     }
     report(state, n);
@@ -281,16 +279,12 @@ void BM_LoadBlocks(benchmark::State& state)
         record = ar.takeBuffer();
     }
     theProjectSettings().m_nFileVersion = CProjectSettings::kCurrentFileVersion;
-    bench_floor::define("load", "the record's bytes copied once into new memory plus as many bytes as the block "
-                                "store holds written once");
+    bench_floor::define("load", "one pass over the record's bytes in memory plus as many bytes as the block store "
+                                "holds written once to a new file, unsynced as the store writes");
     double extra = 0.0, floor = 0.0, took = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        // The floor: the record's bytes read once.
-        const auto start = std::chrono::steady_clock::now();
         std::string bytes(record);
-        benchmark::DoNotOptimize(bytes.data());
-        floor = secondsSince(start);
         const double before = statusMegabytes("VmRSS");
         resetPeak();
         state.ResumeTiming();
@@ -302,7 +296,9 @@ void BM_LoadBlocks(benchmark::State& state)
         extra = statusMegabytes("VmHWM") - before;
         state.ResumeTiming();
     }
-    floor += storeWriteSeconds();
+    // The floor: the record's bytes read once where they lie, and the
+    // store's written once.
+    floor = bench_floor::readBytes(record) + storeWriteSeconds();
     report(state, n);
     reportRecord(state, extra, floor, record.size());
     bench_floor::target(state, "block record load", took, floor, 2.0);

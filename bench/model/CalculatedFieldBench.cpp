@@ -4,9 +4,11 @@
 // ten loaded variables and one calculated one, through the one evaluation
 // routine the program uses. "wrong" counts results that differ from the
 // formula computed directly.
+#include "OffscreenApplication.h"
+
 #include "model/CalculatedField.h"
 
-#include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 #include "shell/DocumentScriptEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -94,11 +96,7 @@ void BM_Expression(benchmark::State& state)
 // The project script on an engine set up as the document sets up its own.
 void BM_ScriptFunction(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "CalculatedFieldBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    offscreenApplication("CalculatedFieldBench");
     DocumentScriptEngine engine;
     std::string message;
     if (engine.SetUp(message) != DocumentScriptEngine::Result::Ready) {
@@ -106,7 +104,7 @@ void BM_ScriptFunction(benchmark::State& state)
         return;
     }
     SetProjectScriptMachine(engine.engine(), engine.context());
-    CQuarrixDoc::ProjectScript() =
+    theProjectScript() =
         "double equivalent(double a0, double a1, double a2, double a3, double a4,"
         " double a5, double a6, double a7, double a8, double a9) { return (a0 + a1) * a2; }\n";
     CompileProjectScript();
@@ -120,3 +118,5 @@ void BM_ScriptFunction(benchmark::State& state)
 BENCHMARK(BM_LegacyFormula)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptFunction)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 // the blocks stored in grid order and in a random order; and the removal of
 // one of three loaded variables over 10^5 composites and 10^6 stored
 // blocks. The floor beside them reads and writes the store's bytes once.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
@@ -102,7 +103,7 @@ double floorSeconds()
                                  "file, unsynced as the store writes");
     theBlockModel().Store().flush();
     const std::string path = theBlockModel().Store().getFilePath();
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "quarrix-classification-floor.bin";
+    const std::filesystem::path out = bench_folder::file("classification-floor.bin");
     const double seconds = bench_floor::readFile(path)
         + bench_floor::writeSize(out, static_cast<std::size_t>(std::filesystem::file_size(path)), false);
     std::filesystem::remove(out);

@@ -9,6 +9,7 @@
 // is printed beside the floor of the same run (BenchFloors.h): writing the
 // same bytes as the safe writer does, or reading the same file and parsing
 // its numbers. Targets: twice the floor.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
@@ -36,8 +37,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -55,20 +54,9 @@ constexpr int kGridSide = 1000;
 constexpr int kConeLevels = 100, kConeLevelPoints = 1000;
 
 // The run's files, removed when the program ends.
-std::filesystem::path folder()
+const std::filesystem::path& folder()
 {
-    struct Folder {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("quarrix-dataset-bench-" + std::to_string(::getpid()));
-        Folder() { std::filesystem::create_directories(path); }
-        ~Folder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Folder dir;
-    return dir.path;
+    return bench_folder::Folder::path();
 }
 
 // The program's windows, with the wizards and the file dialogs answered.

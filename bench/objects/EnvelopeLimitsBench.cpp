@@ -12,6 +12,7 @@
 // - the display peer repainting 200 digitised-section envelopes of 50
 //   slabs; floor: inserting the same polygons into the scene directly.
 // Figures beside their floor, the ratio, and the memory the limits added.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "OffscreenApplication.h"
 
@@ -33,7 +34,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -177,7 +177,7 @@ void BM_BlockLimitFile(benchmark::State& state)
     grid();
     envelopes(state.range(0) == 1);
     theEnvelopeSet().ComputeBenchEstimationLimits();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("l3d-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path dir = bench_folder::file("l3d");
     std::filesystem::create_directories(dir);
     FilePrompts prompts;
     // The envelope first in the priority order: the one that keeps all its

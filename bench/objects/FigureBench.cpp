@@ -191,7 +191,13 @@ public:
     QuietPrompts(const QuietPrompts&) = delete;
     QuietPrompts& operator=(const QuietPrompts&) = delete;
     bool AskYesNo(const std::string&) override { return true; }
+    // "Recalculate All Figures" asks of each figure: Yes to All.
+    Answer AskYesAllNoCancel(const std::string&) override { return Answer::YesToAll; }
     void Message(const std::string& text) override { messages.push_back(text); }
+    // The report and blend paths are not measured: Cancel.
+    std::string ReportFileName() override { return {}; }
+    std::string BlendFileName() override { return {}; }
+    bool BlendGroupName(const std::vector<std::string>&, std::string&) override { return false; }
     std::vector<std::string> messages;
 };
 

@@ -4,6 +4,9 @@
 // brace highlight at random places, scrolling and painting at random lines,
 // walking and restoring 500 breakpoints, and Replace All of 10,000 matches.
 // Targets: open under 1 s, a key press under 20 ms, Replace All under 2 s.
+#include "BenchFolder.h"
+#include "OffscreenApplication.h"
+
 #include "scripthost/ScriptHost.h"
 #include "scripthost/editor/CEditorDlg.h"
 #include "scripthost/editor/ScintillaWindow.h"
@@ -16,31 +19,17 @@
 
 #include <angelscript.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 using scriptel::CEditorDlg;
 
 constexpr int kLines = 20000;
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "ScriptEditorBench";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // 20,000 lines of functions with loops, calls, strings and comments; each
 // block of four lines holds the word "grade" twice (10,000 in all).
@@ -60,14 +49,8 @@ const std::string& script()
 }
 
 struct Scratch {
-    std::filesystem::path file = std::filesystem::temp_directory_path()
-        / ("script-editor-bench-" + std::to_string(::getpid()) + ".as");
+    std::filesystem::path file = bench_folder::file("script.as");
     Scratch() { std::ofstream(file, std::ios::binary) << script(); }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    }
 };
 
 const Scratch& scratch()
@@ -84,7 +67,7 @@ struct Editor {
 
     explicit Editor(const std::string& text)
     {
-        application();
+        offscreenApplication("ScriptEditorBench");
         dialog = std::make_unique<CEditorDlg>(engine, context, text);
         dialog->show();
         QApplication::processEvents();
@@ -183,3 +166,5 @@ void BM_ReplaceAll(benchmark::State& state)
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // messages, a scratch folder for the run and the floor of writing the bytes
 // of the maps written as the safe writer does.
 
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 
 #include "sections/SectionMapWriter.h"
@@ -19,8 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 namespace map_bench {
 
 struct CountingPrompts : quarrix::SectionMapPrompts {
@@ -34,21 +33,9 @@ inline double seconds(std::chrono::steady_clock::time_point from)
 }
 
 // The run's own folder, removed when the program ends.
-struct Scratch {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("SectionMapBench." + std::to_string(::getpid()));
-    Scratch() { std::filesystem::create_directories(dir); }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-inline std::filesystem::path scratch()
+inline const std::filesystem::path& scratch()
 {
-    static const Scratch folder;
-    return folder.dir;
+    return bench_folder::Folder::path();
 }
 
 inline std::string readAll(const std::filesystem::path& path)

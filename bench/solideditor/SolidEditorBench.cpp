@@ -5,6 +5,7 @@
 // image of the same size, a step of the history beside one binary stream of
 // the solid, the file beside writing the same bytes as the safe writer does
 // or reading and parsing them.
+#include "BenchFolder.h"
 #include "BenchFloors.h"
 #include "editor/GeoSolidEditor.h"
 #include "editor/SolidEditorHost.h"
@@ -66,7 +67,7 @@ GeoSolid& bigSolid()
 struct Scratch {
     Scratch() : previous(std::filesystem::current_path())
     {
-        folder = std::filesystem::temp_directory_path() / "solid-editor-bench";
+        folder = bench_folder::file("solids");
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
     }

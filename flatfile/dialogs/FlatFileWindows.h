@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QRadioButton>
 
 class DialogColumnsSelector;
@@ -17,21 +19,49 @@ class DialogImportExcel;
 
 namespace flatfile_dialogs {
 
+// The read-method controls of an import window, laid out in the group:
+// "In order" with the field list, "By name" with the control that names the
+// column.
+struct ReadMethodControls {
+    QRadioButton* inOrder = nullptr;
+    QRadioButton* byName = nullptr;
+    QComboBox* fields = nullptr;
+};
+
+inline ReadMethodControls addReadMethodControls(QWidget* group, QWidget* columnName)
+{
+    ReadMethodControls c;
+    c.inOrder = new QRadioButton("In order");
+    c.inOrder->setObjectName("inOrder");
+    c.byName = new QRadioButton("By name");
+    c.byName->setObjectName("byName");
+    c.fields = new QComboBox;
+    c.fields->setObjectName("fieldList");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(c.inOrder, 0, 0);
+    grid->addWidget(new QLabel("Field name"), 0, 1, Qt::AlignRight);
+    grid->addWidget(c.fields, 0, 2);
+    grid->addWidget(c.byName, 1, 0);
+    grid->addWidget(new QLabel("Column name"), 1, 1, Qt::AlignRight);
+    grid->addWidget(columnName, 1, 2);
+    grid->setColumnStretch(2, 1);
+    return c;
+}
+
 // The read-method radios and the field list of an import window: each
 // hands its choice to the state, then the window shows the state again.
 template <typename State, typename Refresh>
-void connectReadMethod(QDialog* window, State& state, QRadioButton* inOrder, QRadioButton* byName, QComboBox* fields,
-                       Refresh refresh)
+void connectReadMethod(QDialog* window, State& state, const ReadMethodControls& controls, Refresh refresh)
 {
-    QObject::connect(inOrder, &QRadioButton::clicked, window, [&state, refresh] {
+    QObject::connect(controls.inOrder, &QRadioButton::clicked, window, [&state, refresh] {
         state.setReadMethod(0);
         refresh();
     });
-    QObject::connect(byName, &QRadioButton::clicked, window, [&state, refresh] {
+    QObject::connect(controls.byName, &QRadioButton::clicked, window, [&state, refresh] {
         state.setReadMethod(1);
         refresh();
     });
-    QObject::connect(fields, &QComboBox::activated, window, [&state, refresh](int index) {
+    QObject::connect(controls.fields, &QComboBox::activated, window, [&state, refresh](int index) {
         state.selectField(index);
         refresh();
     });

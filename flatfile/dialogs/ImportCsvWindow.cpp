@@ -35,12 +35,6 @@ ImportCsvWindow::ImportCsvWindow(DialogImportCsv& state, QWidget* parent) : QDia
     delimiter->setFixedWidth(28);
     auto* header = new QCheckBox("First line contain column titles");
     header->setObjectName("header");
-    auto* inOrder = new QRadioButton("In order");
-    inOrder->setObjectName("inOrder");
-    auto* byName = new QRadioButton("By name");
-    byName->setObjectName("byName");
-    auto* fields = new QComboBox;
-    fields->setObjectName("fieldList");
     auto* titles = new QComboBox;
     titles->setObjectName("titles");
     titles->setEditable(true);
@@ -52,14 +46,7 @@ ImportCsvWindow::ImportCsvWindow(DialogImportCsv& state, QWidget* parent) : QDia
     delimiterRow->addWidget(new QLabel("('S' for 'space' and 'T' for 'tab') "));
     delimiterRow->addStretch();
     auto* group = new QGroupBox;
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(inOrder, 0, 0);
-    grid->addWidget(new QLabel("Field name"), 0, 1, Qt::AlignRight);
-    grid->addWidget(fields, 0, 2);
-    grid->addWidget(byName, 1, 0);
-    grid->addWidget(new QLabel("Column name"), 1, 1, Qt::AlignRight);
-    grid->addWidget(titles, 1, 2);
-    grid->setColumnStretch(2, 1);
+    const ReadMethodControls read = addReadMethodControls(group, titles);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addWidget(preview);
@@ -72,7 +59,7 @@ ImportCsvWindow::ImportCsvWindow(DialogImportCsv& state, QWidget* parent) : QDia
     hint->setText(QString::fromStdString(m_state.hint()));
     preview->setPlainText(QString::fromStdString(m_state.preview()).replace("\r\n", "\n"));
     for (const std::string& name : m_state.names())
-        fields->addItem(QString::fromStdString(name));
+        read.fields->addItem(QString::fromStdString(name));
     refresh();
 
     connect(delimiter, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -83,7 +70,7 @@ ImportCsvWindow::ImportCsvWindow(DialogImportCsv& state, QWidget* parent) : QDia
         m_state.setHeader(on);
         refresh();
     });
-    connectReadMethod(this, m_state, inOrder, byName, fields, [this] { refresh(); });
+    connectReadMethod(this, m_state, read, [this] { refresh(); });
     connect(titles, &QComboBox::textActivated, this, [this](const QString& text) {
         m_state.chooseTitle(text.toStdString());
         refresh();

@@ -58,22 +58,9 @@ void ImportTableWindow::build(DialogImportExcel* excel)
         layout->addWidget(table);
     }
     auto* method = new QGroupBox("Select Read Method");
-    auto* grid = new QGridLayout(method);
-    auto* inOrder = new QRadioButton("In order");
-    inOrder->setObjectName("inOrder");
-    auto* byName = new QRadioButton("By name");
-    byName->setObjectName("byName");
-    auto* fields = new QComboBox;
-    fields->setObjectName("fieldList");
     auto* peer = new QLineEdit;
     peer->setObjectName("peer");
-    grid->addWidget(inOrder, 0, 0);
-    grid->addWidget(new QLabel("Field name"), 0, 1, Qt::AlignRight);
-    grid->addWidget(fields, 0, 2);
-    grid->addWidget(byName, 1, 0);
-    grid->addWidget(new QLabel("Column name"), 1, 1, Qt::AlignRight);
-    grid->addWidget(peer, 1, 2);
-    grid->setColumnStretch(2, 1);
+    const ReadMethodControls read = addReadMethodControls(method, peer);
     layout->addWidget(method);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
@@ -82,11 +69,11 @@ void ImportTableWindow::build(DialogImportExcel* excel)
     m_state.onInitDialog();
     name->setText(QString::fromStdString(m_state.tableName()));
     for (const std::string& n : m_state.names())
-        fields->addItem(QString::fromStdString(n));
+        read.fields->addItem(QString::fromStdString(n));
     refresh();
 
     connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { m_state.setTableName(text.toStdString()); });
-    connectReadMethod(this, m_state, inOrder, byName, fields, [this] { refresh(); });
+    connectReadMethod(this, m_state, read, [this] { refresh(); });
     connect(peer, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setPeerText(text.toStdString()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -23,8 +23,10 @@ namespace fs = std::filesystem;
 
 TEST(SettingsStoreTest, valuesSurviveAReopen)
 {
-    const fs::path file = fs::temp_directory_path() / ("quarrix-settings-" + std::to_string(::getpid()) + ".ini");
-    fs::remove(file);
+    // The folder outlives every store of the test: a store with a change not
+    // yet written writes it when it goes.
+    platform_test::TestFolder dir;
+    const fs::path file = dir.path / "settings.ini";
     {
         platform::SettingsStore s(file);
         EXPECT_EQ(s.getProfileInt("Settings", "Missing", 7), 7);
@@ -40,7 +42,6 @@ TEST(SettingsStoreTest, valuesSurviveAReopen)
     EXPECT_TRUE(s.contains("Settings", "Bars"));
     s.remove("Settings", "Bars");
     EXPECT_FALSE(s.contains("Settings", "Bars"));
-    fs::remove(file);
 }
 
 namespace {

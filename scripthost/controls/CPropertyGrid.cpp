@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 namespace {
 
@@ -314,6 +315,11 @@ int CPropertyGrid::AddItem(int sectionId, int type, const std::string& name, con
             return -1;
     auto item = std::make_unique<Item>();
     item->type = type;
+    // The value points to the field's own type; none leaves the default.
+    const auto take = [value](auto& field) {
+        if (value)
+            field = *static_cast<const std::remove_reference_t<decltype(field)>*>(value);
+    };
     switch (type) {
     case kCustom:
         item->custom = static_cast<ICustomItem*>(const_cast<void*>(value));
@@ -324,34 +330,27 @@ int CPropertyGrid::AddItem(int sectionId, int type, const std::string& name, con
     case kMultiLineText:
     case kFile:
     case kFolder:
-        if (value)
-            item->textValue = *static_cast<const std::string*>(value);
+        take(item->textValue);
         break;
     case kBool:
-        if (value)
-            item->boolValue = *static_cast<const bool*>(value);
+        take(item->boolValue);
         break;
     case kDate:
     case kDateTime:
-        if (value)
-            item->dateValue = *static_cast<const QDateTime*>(value);
+        take(item->dateValue);
         break;
     case kFont:
-        if (value)
-            item->fontValue = *static_cast<const QFont*>(value);
+        take(item->fontValue);
         break;
     case kInteger:
     case kChoice:
-        if (value)
-            item->integerValue = *static_cast<const int32_t*>(value);
+        take(item->integerValue);
         break;
     case kReal:
-        if (value)
-            item->realValue = *static_cast<const double*>(value);
+        take(item->realValue);
         break;
     case kColour:
-        if (value)
-            item->colourValue = *static_cast<const uint32_t*>(value);
+        take(item->colourValue);
         break;
     default:
         return -1;
@@ -491,6 +490,22 @@ bool CPropertyGrid::setField(int id, std::initializer_list<int> types, Field Ite
     return true;
 }
 
+template <typename Field>
+Field CPropertyGrid::itemField(int id, Field Item::*field) const
+{
+    const Item* item = findItem(id);
+    return item ? item->*field : Field();
+}
+
+template <typename Field>
+void CPropertyGrid::setItemField(int id, Field Item::*field, const Field& value)
+{
+    if (Item* item = findItem(id)) {
+        item->*field = value;
+        update();
+    }
+}
+
 CPropertyGrid::Section* CPropertyGrid::findSection(int id) const
 {
     if (id < 0)
@@ -596,26 +611,17 @@ bool CPropertyGrid::SetItemValue(int id, double value)
 
 void CPropertyGrid::SetItemToolTip(int id, const std::string& text)
 {
-    if (Item* item = findItem(id)) {
-        item->toolTip = text;
-        update();
-    }
+    setItemField(id, &Item::toolTip, text);
 }
 
 void CPropertyGrid::SetItemWarning(int id, bool on)
 {
-    if (Item* item = findItem(id)) {
-        item->warning = on;
-        update();
-    }
+    setItemField(id, &Item::warning, on);
 }
 
 void CPropertyGrid::SetItemError(int id, bool on)
 {
-    if (Item* item = findItem(id)) {
-        item->error = on;
-        update();
-    }
+    setItemField(id, &Item::error, on);
 }
 
 void CPropertyGrid::EnableItem(int id, bool enabled)
@@ -631,14 +637,12 @@ void CPropertyGrid::EnableItem(int id, bool enabled)
 
 ICustomItem* CPropertyGrid::GetCustomItem(int id) const
 {
-    const Item* item = findItem(id);
-    return item ? item->custom : nullptr;
+    return itemField(id, &Item::custom);
 }
 
 std::string CPropertyGrid::GetItemName(int id) const
 {
-    const Item* item = findItem(id);
-    return item ? item->name : std::string();
+    return itemField(id, &Item::name);
 }
 
 std::string CPropertyGrid::GetItemText(int id) const
@@ -685,32 +689,27 @@ void CPropertyGrid::SetEmptyText(const std::string& text)
 
 std::string CPropertyGrid::GetItemToolTip(int id) const
 {
-    const Item* item = findItem(id);
-    return item ? item->toolTip : std::string();
+    return itemField(id, &Item::toolTip);
 }
 
 bool CPropertyGrid::IsItemEnabled(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->enabled;
+    return itemField(id, &Item::enabled);
 }
 
 bool CPropertyGrid::IsItemError(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->error;
+    return itemField(id, &Item::error);
 }
 
 bool CPropertyGrid::IsItemWarning(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->warning;
+    return itemField(id, &Item::warning);
 }
 
 bool CPropertyGrid::IsItemUndefined(int id) const
 {
-    const Item* item = findItem(id);
-    return item && item->undefined;
+    return itemField(id, &Item::undefined);
 }
 
 bool CPropertyGrid::IsSectionCollapsed(int id) const

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <vector>
 #include <memory>
 
@@ -118,23 +117,25 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
     const auto wBenches = static_cast<std::int64_t>(benches / rB + 0.5);
     const double dz = m.blockSizeZ;
 
-    // The whole-number fields of a record line: a cut or damaged line is
-    // refused with its number, never read as a block at 0.
+    // The whole-number fields of a record line, each read once: a cut or
+    // damaged line is refused with its number, never read as a block at 0.
     struct Column {
         const char* name;
         int first, last;
     };
-    static const Column k3D[] = {{"block number", 1, 10}, {"phase number", 31, 40}};
-    static const Column k4X[] = {{"column", 2, 4}, {"row", 5, 7}, {"bench", 8, 10}, {"pit number", 50, 59}};
+    static const std::vector<Column> k3D = {{"block number", 1, 10}, {"phase number", 31, 40}};
+    static const std::vector<Column> k4X = {
+        {"column", 2, 4}, {"row", 5, 7}, {"bench", 8, 10}, {"pit number", 50, 59}};
+    const std::vector<Column>& columnsRead = kind == Kind::Pit3D ? k3D : k4X;
+    std::array<std::int64_t, 4> field{};
     const auto fieldsRead = [&](std::string_view text, std::uint32_t number) {
-        for (const Column& column : kind == Kind::Pit3D ? std::vector<Column>(std::begin(k3D), std::end(k3D))
-                                                        : std::vector<Column>(std::begin(k4X), std::end(k4X))) {
-            std::int64_t value = 0;
-            if (!GetColumnWhole64(text, column.first, column.last - column.first + 1, value)) {
-                const std::string field = GetColumnText(text, column.first, column.last - column.first + 1);
+        for (std::size_t f = 0; f < columnsRead.size(); ++f) {
+            const Column& column = columnsRead[f];
+            if (!GetColumnWhole64(text, column.first, column.last - column.first + 1, field[f])) {
+                const std::string value = GetColumnText(text, column.first, column.last - column.first + 1);
                 error = "Line " + std::to_string(number) + " of " + path.string() + ": the " + column.name +
                     " (columns " + std::to_string(column.first) + " to " + std::to_string(column.last) + ") " +
-                    (field.empty() ? std::string("is empty") : "holds \"" + field + "\", which is not a whole number") +
+                    (value.empty() ? std::string("is empty") : "holds \"" + value + "\", which is not a whole number") +
                     ".";
                 return false;
             }
@@ -151,10 +152,9 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
         if (!fieldsRead(line, count))
             return Outcome::Failed;
         ++records;
-        std::int64_t ix = 0, iy = 0, iz = 0, number = 0;
+        std::int64_t ix = 0, iy = 0, iz = 0;
         if (kind == Kind::Pit3D) {
-            number = Field(line, 1, 10);
-            const std::int64_t p = Field(line, 31, 40);
+            const std::int64_t number = field[0], p = field[1];
             if (p <= 0 || p > phase)
                 continue;
             if (number < 1 || number > wColumns * wRows * wBenches)
@@ -166,12 +166,12 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
             iy = r;
             iz = b;
         } else {
-            ix = Field(line, 2, 4);
-            iy = Field(line, 5, 7);
-            iz = Field(line, 8, 10);
+            ix = field[0];
+            iy = field[1];
+            iz = field[2];
             if (ix < 1 || ix > columns || iy < 1 || iy > rows)
                 continue;
-            const std::int64_t p = Field(line, 50, 59);
+            const std::int64_t p = field[3];
             if (p <= 0 || p > phase)
                 continue;
         }

@@ -4,6 +4,7 @@
 #include "model/ModelSources.h"
 
 #include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 
 #include "../ModalHelper.h"
 #include "../view/SceneItems.h"
@@ -174,10 +175,10 @@ TEST_F(BlockProcessingTest, BlocksGoToTheBinOfTheirCalculatedValueOrClass)
 
 TEST_F(BlockProcessingTest, FailingScriptFunctionShowsOneMessagePerRun)
 {
-    const std::string savedScript = CQuarrixDoc::ProjectScript();
+    const std::string savedScript = theProjectScript();
     {
         auto doc = std::make_unique<CQuarrixDoc>();
-        CQuarrixDoc::ProjectScript() = "double other(double cu) { return cu; }\n";
+        theProjectScript() = "double other(double cu) { return cu; }\n";
         ModalAnswerer answerer;
         CompileProjectScript();
         defineVariables(model, {{"Cu"}, {0.0}, {-1.0}, {{"Eq", "double missing(double)"}}, {0.0}});
@@ -190,7 +191,7 @@ TEST_F(BlockProcessingTest, FailingScriptFunctionShowsOneMessagePerRun)
         EXPECT_EQ(answerer.messages.size(), 1) << answerer.messages.join(" | ").toStdString();
         EXPECT_FALSE(reportScriptErrors);
     }
-    CQuarrixDoc::ProjectScript() = savedScript;
+    theProjectScript() = savedScript;
 }
 
 } // namespace

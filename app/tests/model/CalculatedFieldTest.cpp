@@ -2,6 +2,7 @@
 #include "model/CalculatedField.h"
 
 #include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 
 #include "../ModalHelper.h"
 
@@ -36,15 +37,15 @@ class CalculatedFieldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedScript = CQuarrixDoc::ProjectScript();
+        savedScript = theProjectScript();
         doc = std::make_unique<CQuarrixDoc>();
         ASSERT_NE(doc->ScriptEngine(), nullptr);
-        CQuarrixDoc::ProjectScript() = kScript;
+        theProjectScript() = kScript;
     }
     void TearDown() override
     {
         doc.reset();
-        CQuarrixDoc::ProjectScript() = savedScript;
+        theProjectScript() = savedScript;
         projectScriptDisabled = false;
         reportScriptErrors = false;
     }
@@ -178,7 +179,7 @@ TEST_F(CalculatedFieldTest, aScriptThatDoesNotCompileTurnsScriptFunctionsOff)
     int status = -1;
     ASSERT_DOUBLE_EQ(evaluate("double grade(double, double)", status), 5.5);
 
-    CQuarrixDoc::ProjectScript() = "double grade(double cu { return cu; }";
+    theProjectScript() = "double grade(double cu { return cu; }";
     CompileProjectScript();
     EXPECT_TRUE(projectScriptDisabled);
     EXPECT_FALSE(reportScriptErrors);
@@ -187,7 +188,7 @@ TEST_F(CalculatedFieldTest, aScriptThatDoesNotCompileTurnsScriptFunctionsOff)
     EXPECT_EQ(answerer.messages, QStringList({"Error in script compilation.\nScript is ignored."}));
 
     // A new compilation finds the new module's functions, never the old ones.
-    CQuarrixDoc::ProjectScript() = "double grade(double cu, double au) { return cu * au; }";
+    theProjectScript() = "double grade(double cu, double au) { return cu * au; }";
     CompileProjectScript();
     EXPECT_DOUBLE_EQ(evaluate("double grade(double, double)", status), 3.0);
     EXPECT_EQ(status, 0);

@@ -4,7 +4,7 @@
 #include "model/CFormulaDialog.h"
 #include "model/FormulaLetters.h"
 
-#include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +81,7 @@ TEST(FormulaDialogTest, okChecksEachKindOfFormulaAndRefusesWhatARecordCannotHold
 
 TEST(FormulaDialogTest, useScriptWritesItsStubOnceAndInsertNeedsAName)
 {
-    const std::string saved = CQuarrixDoc::ProjectScript();
+    const std::string saved = theProjectScript();
     const struct {
         std::vector<std::string> names;
         std::vector<bool> skip;
@@ -92,7 +92,7 @@ TEST(FormulaDialogTest, useScriptWritesItsStubOnceAndInsertNeedsAName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.declaration);
-        CQuarrixDoc::ProjectScript() = "// project\n";
+        theProjectScript() = "// project\n";
         CFormulaDialog dialog;
         dialog.m_strVariable = "Zn";
         dialog.m_names = c.names;
@@ -100,9 +100,9 @@ TEST(FormulaDialogTest, useScriptWritesItsStubOnceAndInsertNeedsAName)
         dialog.OnUseScript();
         dialog.OnUseScript();
         EXPECT_EQ(dialog.m_formula->text().toStdString(), c.declaration);
-        EXPECT_EQ(CQuarrixDoc::ProjectScript(), "// project\n" + c.declaration + "\n{\n   return 0;\n}\n");
+        EXPECT_EQ(theProjectScript(), "// project\n" + c.declaration + "\n{\n   return 0;\n}\n");
     }
-    CQuarrixDoc::ProjectScript() = saved;
+    theProjectScript() = saved;
 
     // "Insert" without a chosen name does nothing; with one it appends it.
     CFormulaDialog dialog;

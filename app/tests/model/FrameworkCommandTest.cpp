@@ -9,6 +9,7 @@
 #include "model/FrameworkObjects.h"
 
 #include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
 #include "shell/EstimatorSheets.h"
@@ -57,7 +58,7 @@ protected:
         theClassificationByScript() = m_classification;
         GeoEstimationByScript::getMaster(&theEstimationByScript());
         theEstimatorSheets() = {};
-        CQuarrixDoc::ProjectScript() = m_projectScript;
+        theProjectScript() = m_projectScript;
         EstimationFixture::TearDown();
     }
 
@@ -82,7 +83,7 @@ protected:
     GeoKrigingThreaded m_kriging = theKrigingObject();
     GeoEstimationByScript m_estimation = theEstimationByScript();
     GeoClassificationByScript m_classification = theClassificationByScript();
-    std::string m_projectScript = CQuarrixDoc::ProjectScript();
+    std::string m_projectScript = theProjectScript();
     CQuarrixDoc doc;
     int updates = 0;
     QStringList told; // the status bar's lines
@@ -333,7 +334,7 @@ TEST_F(FrameworkCommandTest, EstimateByScriptWritesTheScriptsEstimatesAndPutsThe
     // A model that does not start at index 0.
     BlockModel& m = theBlockModel();
     ASSERT_TRUE(m.SetUpGrid(10, 10, 10, 0, 0, 0, 2, 1, 0, 5, 3, 1));
-    CQuarrixDoc::ProjectScript() = "double twice( double a ) { return 2 * a; }";
+    theProjectScript() = "double twice( double a ) { return 2 * a; }";
     ASSERT_TRUE(doc.CompileProjectScript());
     chooseScript(theEstimationByScript(), kEstimateByX);
 

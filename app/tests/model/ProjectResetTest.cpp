@@ -6,6 +6,7 @@
 
 #include "project/CColorTable.h"
 #include "project/CProjectSettings.h"
+#include "project/ProjectScript.h"
 #include "shell/CQuarrixDoc.h"
 
 #include "../ModalHelper.h"
@@ -19,7 +20,7 @@ TEST(ProjectResetTest, newProjectResetsTheModelObjects)
 {
     const CProjectSettings savedSettings = theProjectSettings();
     const CColorTable savedTables = theColorTable();
-    const std::string savedScript = CQuarrixDoc::ProjectScript();
+    const std::string savedScript = theProjectScript();
     CompositeModel& composites = theCompositeModel();
     CEstimationSettings& estimation = theEstimationSettings();
     BlockClassificationSettings& classification = theClassificationSettings();
@@ -49,5 +50,5 @@ TEST(ProjectResetTest, newProjectResetsTheModelObjects)
 
     theProjectSettings() = savedSettings;
     theColorTable() = savedTables;
-    CQuarrixDoc::ProjectScript() = savedScript;
+    theProjectScript() = savedScript;
 }

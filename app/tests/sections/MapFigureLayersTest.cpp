@@ -176,7 +176,7 @@ TEST_F(MapFigureLayersTest, aMissingPatternFileFillsSolidAndIsToldOnceARun)
         for (int m = 0; m < 2; ++m) {
             const auto strokes = fillStrokes(map(plan));
             // Level rows a hundredth of an inch apart over the triangle's height.
-            EXPECT_NEAR(static_cast<double>(strokes.size()), 20 * k / quarrix::kSolidFillSpacing, 3.0);
+            EXPECT_NEAR(static_cast<double>(strokes.size()), 20 * k / quarrix::kPlotPenWidth, 3.0);
             const float ring[8] = {static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
                                    static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
                                    static_cast<float>(5 * k), static_cast<float>(5 * k)};

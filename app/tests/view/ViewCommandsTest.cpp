@@ -14,6 +14,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixDoc.h"
+#include "project/ProjectScript.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
 
@@ -450,7 +451,7 @@ TEST_F(ViewCommandFrameTest, ScriptEditsAreKeptOnlyWhenChangedAndConfirmed)
     ASSERT_NE(doc.ScriptEngine(), nullptr);
     const bool trusted = projectScriptTrusted;
     projectScriptTrusted = true;
-    const std::string script = CQuarrixDoc::ProjectScript();
+    const std::string script = theProjectScript();
     const std::filesystem::path folder = std::filesystem::current_path();
     const std::string original = "double First() { return 1; }\n";
     const std::string edited = "double Second() { return 2; }\n";
@@ -466,7 +467,7 @@ TEST_F(ViewCommandFrameTest, ScriptEditsAreKeptOnlyWhenChangedAndConfirmed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.returned + (c.answer == QMessageBox::Yes ? " yes" : " no"));
-        CQuarrixDoc::ProjectScript() = original;
+        theProjectScript() = original;
         ASSERT_TRUE(doc.CompileProjectScript());
         doc.SetModifiedFlag(false);
         std::string seenText, seenTitle = "unset";
@@ -491,13 +492,13 @@ TEST_F(ViewCommandFrameTest, ScriptEditsAreKeptOnlyWhenChangedAndConfirmed)
             EXPECT_EQ(answer.text, QStringLiteral("The script has changed.\nDo you want to keep it?"));
         }
         EXPECT_EQ(changed, c.kept);
-        EXPECT_EQ(CQuarrixDoc::ProjectScript(), c.kept ? edited : original);
+        EXPECT_EQ(theProjectScript(), c.kept ? edited : original);
         EXPECT_EQ(doc.IsModified(), c.kept);
         // Compiled again only when kept.
         EXPECT_EQ(doc.ScriptModule()->GetFunctionByDecl("double Second()") != nullptr, c.kept);
         EXPECT_EQ(doc.ScriptModule()->GetFunctionByDecl("double First()") != nullptr, !c.kept);
     }
     std::filesystem::current_path(folder);
-    CQuarrixDoc::ProjectScript() = script;
+    theProjectScript() = script;
     projectScriptTrusted = trusted;
 }

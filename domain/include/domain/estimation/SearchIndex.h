@@ -81,6 +81,8 @@ public:
         if (m_entries.empty())
             return;
         const double q[3] = {x, y * m_scale[1], z * m_scale[2]};
+        const std::int32_t lo[3] = {0, 0, 0};
+        const std::int32_t hi[3] = {m_cells[0] - 1, m_cells[1] - 1, m_cells[2] - 1};
         std::int32_t c[3];
         std::int32_t rings = 0;
         for (int a = 0; a < 3; ++a) {
@@ -88,23 +90,10 @@ public:
             rings = std::max({rings, c[a], m_cells[a] - 1 - c[a]});
         }
         for (std::int32_t r = 0; r <= rings; ++r) {
-            const std::int32_t i0 = std::max(c[0] - r, 0), i1 = std::min(c[0] + r, m_cells[0] - 1);
-            const std::int32_t j0 = std::max(c[1] - r, 0), j1 = std::min(c[1] + r, m_cells[1] - 1);
-            const std::int32_t k0 = std::max(c[2] - r, 0), k1 = std::min(c[2] + r, m_cells[2] - 1);
-            for (std::int32_t i = i0; i <= i1; ++i)
-                for (std::int32_t j = j0; j <= j1; ++j) {
-                    const std::size_t row = rowStart(i, j);
-                    if (i == c[0] - r || i == c[0] + r || j == c[1] - r || j == c[1] + r) {
-                        visitCells(row + static_cast<std::size_t>(k0), row + static_cast<std::size_t>(k1), visit);
-                    } else {
-                        if (c[2] - r >= 0)
-                            visitCells(row + static_cast<std::size_t>(c[2] - r),
-                                       row + static_cast<std::size_t>(c[2] - r), visit);
-                        if (r > 0 && c[2] + r < m_cells[2])
-                            visitCells(row + static_cast<std::size_t>(c[2] + r),
-                                       row + static_cast<std::size_t>(c[2] + r), visit);
-                    }
-                }
+            forEachRingRun(c, r, lo, hi, [&](std::int32_t i, std::int32_t j, std::int32_t first, std::int32_t last) {
+                const std::size_t row = rowStart(i, j);
+                visitCells(row + static_cast<std::size_t>(first), row + static_cast<std::size_t>(last), visit);
+            });
             if (r < rings && enough(ringBound(q, c, r)))
                 return;
         }

@@ -220,6 +220,12 @@ private:
     bool getField(int id, std::initializer_list<int> types, Field Item::*field, Value& out) const;
     template <typename Field, typename Value>
     bool setField(int id, std::initializer_list<int> types, Field Item::*field, const Value& value);
+    // One field of an item of any type, the field's empty value for no item;
+    // and a field set and the grid repainted, nothing for no item.
+    template <typename Field>
+    Field itemField(int id, Field Item::*field) const;
+    template <typename Field>
+    void setItemField(int id, Field Item::*field, const Field& value);
     Section* findSection(int id) const;
     Section* sectionOf(const Item* item) const;
     std::vector<Row> visibleRows() const;

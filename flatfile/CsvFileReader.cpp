@@ -352,7 +352,7 @@ bool CsvFileReader::isDouble()
         const Entry* entry = currentEntry();
         if (!entry)
             return false;
-        return entry->kind == Kind::Empty || (entry->kind == Kind::Number && std::fabs(entry->value) <= 1e51);
+        return entry->kind == Kind::Empty || (entry->kind == Kind::Number && std::fabs(entry->value) <= kNumberLimit);
     }
     const Tested& tested = testField();
     return tested.after != tested.pos && tested.number;

@@ -484,7 +484,7 @@ double GeoUserFlatFile::getDouble(double unused)
         const bool number = m_reader->isDouble();
         // The column's default, not a fixed -999, fills an empty field.
         const double value = m_reader->getDouble(c->defaultValue);
-        const bool accepted = number && !m_reader->inError() && value >= -1e51 && value <= 1e51;
+        const bool accepted = number && !m_reader->inError() && value >= -kNumberLimit && value <= kNumberLimit;
         noteNumberOf(accepted, value);
         return accepted ? value : c->defaultValue;
     } catch (...) {

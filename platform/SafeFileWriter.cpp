@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SafeFileWriter.h"
 
+#include "platform/ProcessScratch.h"
+
 #include "WriteProbe.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,40 +55,12 @@ bool syncPath(const fs::path& path, int flags)
     return ok;
 }
 
-// The prefix of the temporary names of a target: ".name." then the writing
-// process's id, a dot and six characters of mkstemp.
-std::string temporaryPrefix(const fs::path& target)
+// The temporary names of a target: ".name." then the writing process's id, a
+// dot and six characters of mkstemp. Those a killed process left beside the
+// target go before the next write of it.
+ScratchNames temporaryNames(const fs::path& target)
 {
-    return "." + target.filename().string() + ".";
-}
-
-// Removes the temporary files a killed process left beside the target: those
-// whose process id names a process that no longer runs. A name without an id
-// or with a running process's id is left alone.
-void removeStaleTemporaries(const fs::path& dir, const fs::path& target)
-{
-    const std::string prefix = temporaryPrefix(target);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() < prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string rest = name.substr(prefix.size());
-        const std::size_t dot = rest.find('.');
-        if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 6)
-            continue;
-        const std::string digits = rest.substr(0, dot);
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
+    return {"." + target.filename().string() + ".", '.', 6};
 }
 
 } // namespace
@@ -113,9 +86,9 @@ SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(followLi
     std::filesystem::path dir = m_target.parent_path();
     if (dir.empty())
         dir = ".";
-    removeStaleTemporaries(dir, m_target);
-    std::string pattern =
-        (dir / (temporaryPrefix(m_target) + std::to_string(::getpid()) + ".XXXXXX")).string();
+    const ScratchNames temporaries = temporaryNames(m_target);
+    removeDeadProcessScratch(dir, temporaries);
+    std::string pattern = (dir / (scratchNameStart(temporaries) + "XXXXXX")).string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const int fd = ::mkstemp(buf.data());
@@ -186,6 +159,13 @@ void SafeFileWriter::prepare()
     m_prepared = true;
 }
 
+void SafeFileWriter::failWrite()
+{
+    // The stream has failed: prepare finds the reason and throws with it.
+    prepare();
+    throw std::runtime_error("Cannot write " + m_target.string() + ": the data could not be written");
+}
+
 void SafeFileWriter::commit()
 {
     if (m_committed)
@@ -198,6 +178,44 @@ void SafeFileWriter::commit()
     m_committed = true;
     std::filesystem::path dir = m_target.parent_path();
     syncPath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
+}
+
+bool SafeFileWriter::commitIfNew()
+{
+    if (m_committed)
+        return true;
+    prepare();
+    if (!renameNoReplace(m_temporary, m_target)) {
+        if (errno == EEXIST)
+            return false;
+        throw std::runtime_error("Cannot create " + m_target.string() + ": " + std::strerror(errno));
+    }
+    m_committed = true;
+    std::filesystem::path dir = m_target.parent_path();
+    syncPath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // A file system without the flag: a second link to the file refuses a
+    // taken name as atomically; one without hard links is checked first.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    struct stat taken {};
+    if (::lstat(to.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void commitPair(SafeFileWriter& first, SafeFileWriter& second)
@@ -214,7 +232,7 @@ void commitPair(SafeFileWriter& first, SafeFileWriter& second)
     fs::path kept;
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) {
-        std::string pattern = (dir / (temporaryPrefix(target) + std::to_string(::getpid()) + ".XXXXXX")).string();
+        std::string pattern = (dir / (scratchNameStart(temporaryNames(target)) + "XXXXXX")).string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         const int fd = ::mkstemp(buf.data());
@@ -276,14 +294,10 @@ int probeWrite(const std::filesystem::path& scratch, std::uint64_t bytes)
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes)
 {
     SafeFileWriter writer(target);
-    errno = 0;
     writer.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     // The system's reason (a full disk) is told with the failure.
-    if (!writer.stream()) {
-        const int error = errno;
-        throw std::runtime_error("Cannot write " + writer.target().string() + ": the data could not be written" +
-                                 (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
-    }
+    if (!writer.stream())
+        writer.failWrite();
     writer.commit();
 }
 

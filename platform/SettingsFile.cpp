@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsFile.h"
 
+#include "platform/ProcessScratch.h"
 #include "platform/SafeFileWriter.h"
 
 #include "WriteProbe.h"
@@ -12,7 +13,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -35,13 +34,13 @@ QString qtPath(const fs::path& path)
 
 // Scratch files are named after the process that writes them, so that a
 // later start can tell which ones a killed process left behind.
-const char kScratchPrefix[] = "quarrix-settings-";
+const ScratchNames kScratch{"quarrix-settings-", '-'};
 
 // A new empty file in the temporary folder, for the library to write.
 fs::path makeScratch(std::string* reason = nullptr)
 {
     std::string pattern =
-        (fs::temp_directory_path() / (kScratchPrefix + std::to_string(::getpid()) + "-XXXXXX.ini")).string();
+        (fs::temp_directory_path() / (scratchNameStart(kScratch) + "XXXXXX.ini")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemps(name.data(), 4);
@@ -180,30 +179,9 @@ bool SettingsFile::save(std::string* reason)
 
 int SettingsFile::removeLeftScratchFiles()
 {
-    int removed = 0;
-    const std::string prefix = kScratchPrefix;
     std::error_code ec;
-    for (fs::directory_iterator it(fs::temp_directory_path(ec), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::size_t dash = name.find('-', prefix.size());
-        if (dash == std::string::npos || dash == prefix.size() || dash - prefix.size() > 9)
-            continue;
-        const std::string digits = name.substr(prefix.size(), dash - prefix.size());
-        if (digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        std::error_code ignored;
-        if (fs::remove(it->path(), ignored))
-            ++removed;
-    }
-    return removed;
+    const fs::path folder = fs::temp_directory_path(ec);
+    return ec ? 0 : removeDeadProcessScratch(folder, kScratch);
 }
 
 } // namespace platform

@@ -35,11 +35,12 @@ struct WhittleExportSettings {
     // Hands the block model to Whittle as the file of whittleType: asks for
     // the file, writes it whole or leaves an earlier one as it was. 1 when a
     // file was written (fileName receives its path), else 0; refusals and
-    // failures are told to the user.
-    int ExportToWhittle(std::string& fileName);
-    int WriteEconomicFile(std::string& fileName);
-    int WriteSingleModelFile(std::string& fileName);
-    int WriteMultiModelFile(std::string& fileName);
+    // failures are told to the user. blocks receives the number of blocks
+    // the file holds.
+    int ExportToWhittle(std::string& fileName, std::int64_t* blocks = nullptr);
+    int WriteEconomicFile(std::string& fileName, std::int64_t* blocks = nullptr);
+    int WriteSingleModelFile(std::string& fileName, std::int64_t* blocks = nullptr);
+    int WriteMultiModelFile(std::string& fileName, std::int64_t* blocks = nullptr);
 
     // Whittle's answers: a pit shell of a 3-D or 4X result file becomes a
     // new surface, the 4X mining sequence the year of a loaded variable of
@@ -110,7 +111,7 @@ struct WhittleExportSettings {
     std::int32_t reservedInt3 = -1, reservedInt4 = -1, reservedInt5 = -1;
 
 private:
-    int WriteModelFile(int kind, std::string& fileName);
+    int WriteModelFile(int kind, std::string& fileName, std::int64_t* blocks);
     int ImportPitShell(bool fourX, std::string& fileName);
     void Store(platform::CArchive& ar);
     void Load(platform::CArchive& ar);

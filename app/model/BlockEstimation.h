@@ -36,7 +36,9 @@ int SearchSamplesByOctant(SampleLists& lists, std::int32_t first, std::int32_t l
 std::int32_t WeightSamples(SampleLists& lists, const double centre[3], std::int32_t n, std::vector<double>& values);
 
 // The four runs; each returns 0. A run stopped with Escape keeps the rows
-// it finished.
+// it finished. A composite value the weights would read that is not a
+// finite number refuses the run before it changes anything (the run's
+// refusal tells which).
 int EstimateBlocksInExtents();
 int EstimateBlocksByEnvelopes();
 int EstimateBlocksByEnvelopeSetGrid();
@@ -49,6 +51,7 @@ struct EstimationRunStats {
     std::int64_t estimated = 0; // blocks searched and weighted
     std::int64_t stored = 0;    // blocks written to the store
     bool stopped = false;       // ended by the user
+    std::string refusal;        // why the run did not start, when it did not
 
     bool operator==(const EstimationRunStats&) const = default;
 };

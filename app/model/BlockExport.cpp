@@ -231,7 +231,7 @@ int BlockModel::ExportBlocks(FlatFileWriter& writer)
     return 1;
 }
 
-int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason)
+int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason, std::int64_t* written)
 {
     if (cancelled)
         *cancelled = true;
@@ -245,7 +245,12 @@ int BlockModel::ExportBlocksFile(bool* cancelled, std::string* reason)
         return 0;
     if (cancelled)
         *cancelled = false;
-    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportBlocks(writer); }, reason);
+    std::int64_t rows = 0;
+    const int result =
+        columnexport::WriteFile(file, [this, &rows](FlatFileWriter& writer) { rows = WriteExportBlocks(writer); }, reason);
+    if (written)
+        *written = rows;
+    return result;
 }
 
 int BlockModel::ViewBlocks()

@@ -188,7 +188,8 @@ public:
     // written through a temporary name. 1 when written or cancelled before
     // anything was written (cancelled tells which), 0 when the file could
     // not be written or the rotation was cancelled; the old file stays.
-    int ExportBlocksFile(bool* cancelled = nullptr, std::string* reason = nullptr);
+    // written receives the number of blocks the file holds.
+    int ExportBlocksFile(bool* cancelled = nullptr, std::string* reason = nullptr, std::int64_t* written = nullptr);
     // "View Blocks...": the settings, then the rows in the column viewer
     // (none shown when cancelled). 1.
     int ViewBlocks();

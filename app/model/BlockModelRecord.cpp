@@ -8,6 +8,7 @@
 #include "model/CalculatedField.h"
 
 #include "objects/EnvelopeSet.h"
+#include "objects/SeamSet.h"
 
 #include "project/CProjectSettings.h"
 
@@ -172,6 +173,13 @@ void BlockModel::Load(platform::CArchive& ar)
 
     const auto seams = static_cast<std::size_t>(read.seamEntryCount);
     const std::int32_t n = ReadStoredCount(ar, Block::RecordBytes(seams, loaded));
+    // A block keeps a seam entry for every seam of the list read before it:
+    // its seam fractions would run past fewer entries.
+    const std::int32_t seamCount = theSeamSet().count;
+    if (n > 0 && seamCount > read.seamEntryCount)
+        throw damaged("The blocks keep " + std::to_string(read.seamEntryCount) +
+                      (read.seamEntryCount == 1 ? " seam entry" : " seam entries") + ", fewer than the " +
+                      std::to_string(seamCount) + " seams of the seam list");
     progress.SetItemCount(n);
     if (version < kVersionClassified)
         read.classified = 1;

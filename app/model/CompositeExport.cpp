@@ -233,7 +233,7 @@ int CompositeModel::ExportComposites(FlatFileWriter& writer)
     return 1;
 }
 
-int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason)
+int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason, std::int64_t* written)
 {
     if (cancelled)
         *cancelled = true;
@@ -242,7 +242,12 @@ int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason)
         return 1;
     if (cancelled)
         *cancelled = false;
-    return columnexport::WriteFile(file, [this](FlatFileWriter& writer) { WriteExportComposites(writer); }, reason);
+    std::int64_t rows = 0;
+    const int result = columnexport::WriteFile(
+        file, [this, &rows](FlatFileWriter& writer) { rows = WriteExportComposites(writer); }, reason);
+    if (written)
+        *written = rows;
+    return result;
 }
 
 int CompositeModel::ViewComposites()

@@ -153,7 +153,9 @@ public:
     // Export "&Composites": file and columns, settings, then the file
     // written through a temporary name. 1 when written or cancelled
     // (cancelled tells which), 0 when the file could not be written.
-    int ExportCompositesFile(bool* cancelled = nullptr, std::string* reason = nullptr);
+    // written receives the number of composites the file holds.
+    int ExportCompositesFile(bool* cancelled = nullptr, std::string* reason = nullptr,
+                             std::int64_t* written = nullptr);
     // "View Composites...": the settings, then the rows in the viewer. 1.
     int ViewComposites();
     // Composite i as one row.

@@ -21,6 +21,7 @@
 
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
+#include "domain/estimation/GeoEstimationAlgorithm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,33 @@ std::int32_t indexOf(double coordinate, double origin, double size)
     if (!(v < std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(v);
+}
+
+// The first composite, in the order of the list, with a value the weights
+// would read that is not a finite number: the refusal the framework's
+// estimators give for it. Empty when there is none. A value the cutoffs or
+// the missing value keep out is never read.
+std::string nonFiniteRefusal(const CEstimationSettings& settings)
+{
+    const CompositeModel& model = theCompositeModel();
+    std::vector<AssayAcceptance> assays;
+    for (const std::int32_t v : settings.m_assays)
+        assays.emplace_back(model, theProjectSettings(), v);
+    for (std::size_t i = 0; i < model.composites.size(); ++i) {
+        const Composite& c = model.composites[i];
+        for (const AssayAcceptance& assay : assays) {
+            std::int32_t variable = 0;
+            float value = 0.0f;
+            if (!assay.NonFinite(c, variable, value))
+                continue;
+            std::vector<std::string> names;
+            std::vector<bool> calculated;
+            model.GetVariableNames(names, calculated);
+            return GeoEstimationAlgorithm::nonFiniteCompositeError(i + 1, c.name,
+                                                                   names.at(static_cast<std::size_t>(variable)), value);
+        }
+    }
+    return {};
 }
 
 // One row of blocks between its reading and its commit: the blocks to
@@ -455,6 +483,13 @@ int EstimationRun::Run()
     g_lastRun = {};
     if (!MayRun())
         return 0;
+    // A grade that is not a number would reach every block near it: the run
+    // changes nothing.
+    if (m_settings.m_method == 0) {
+        g_lastRun.refusal = nonFiniteRefusal(m_settings);
+        if (!g_lastRun.refusal.empty())
+            return 0;
+    }
     CPersistentWaitCursor wait;
     bool touched = true;
     {

@@ -43,8 +43,8 @@ public:
     int Compute();
     // "Save Resource Report", then the report written through a temporary
     // file. 1 when written or cancelled, 0 when it could not be written
-    // (the old file stays).
-    int WriteReport(const std::string& title);
+    // (the old file stays); written receives the file's path once written.
+    int WriteReport(const std::string& title, std::string* written = nullptr);
     // The report's bytes (CR LF, no final line end), dated when.
     std::string ReportText(const std::string& title, const std::string& when);
 

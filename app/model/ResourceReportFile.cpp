@@ -206,7 +206,7 @@ std::string ResourceReport::ReportText(const std::string& title, const std::stri
     return crlf;
 }
 
-int ResourceReport::WriteReport(const std::string& title)
+int ResourceReport::WriteReport(const std::string& title, std::string* written)
 {
     const std::string path = ExportPrompts::Current().ReportFileName();
     if (path.empty())
@@ -219,5 +219,7 @@ int ResourceReport::WriteReport(const std::string& title)
         error = e.what();
         return 0;
     }
+    if (written)
+        *written = path;
     return 1;
 }

@@ -72,3 +72,13 @@ std::string ScriptClassificationEndText(std::int64_t written)
 {
     return format("Classification by script ended: %lld blocks classified.", written);
 }
+
+std::string FileWrittenText(const std::string& what, const std::string& path, const std::string& holds)
+{
+    return what + " to " + path + ": " + holds + ".";
+}
+
+std::string CountOf(std::int64_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}

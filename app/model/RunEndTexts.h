@@ -23,3 +23,9 @@ std::string KrigingEndText(std::int64_t written, std::int64_t searched);
 // The script runs: the blocks their results wrote.
 std::string ScriptEstimationEndText(std::int64_t written);
 std::string ScriptClassificationEndText(std::int64_t written);
+
+// The line a report or an export ends with: what was written, where, and
+// what the file holds. "Blocks exported to /data/blocks.txt: 180 blocks."
+std::string FileWrittenText(const std::string& what, const std::string& path, const std::string& holds);
+// "1 block", "180 blocks".
+std::string CountOf(std::int64_t n, const char* one, const char* many);

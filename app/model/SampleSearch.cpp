@@ -14,6 +14,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -143,45 +144,66 @@ SampleSearch::SampleSearch(const CompositeModel& model, const CEstimationSetting
     static std::atomic<std::uint64_t> serials{0};
     m_serial = ++serials;
 
-    // Which composite each assay may take: within the cutoffs, not missing,
-    // and with the gravity and thickness its weight needs.
+    // Which composite each assay may take.
     const std::size_t n = model.composites.size();
-    const bool gravityWeighted = project.m_bVariableSG != 0;
-    const bool twoD = project.m_nModelType == 1;
-    const std::int32_t gravity = project.m_nSGVariable;
-    const std::int32_t thickness = project.m_nThicknessVariable;
-    auto missingOf = [&model](std::int32_t v) {
-        return v >= 0 && static_cast<std::size_t>(v) < model.missingValues.size()
-            ? static_cast<float>(model.missingValues[static_cast<std::size_t>(v)])
-            : kInvalidValue;
-    };
     m_accept.assign(m_assays.size() * n, 0);
     for (std::size_t a = 0; a < m_assays.size(); ++a) {
-        const std::int32_t v = m_assays[a];
-        const auto vi = static_cast<std::size_t>(v);
-        const double minCutoff = model.minCutoffs.at(vi);
-        const double maxCutoff = model.maxCutoffs.at(vi);
-        const float missing = missingOf(v);
-        const bool needsGravity = gravityWeighted && v != gravity && v != thickness;
-        const bool needsThickness = twoD && v != thickness;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Composite& c = model.composites[i];
-            const float value = c.values.at(vi);
-            bool take = value != missing && value != kInvalidValue;
-            if (take && minCutoff != maxCutoff)
-                take = minCutoff <= value && value <= maxCutoff;
-            if (take && needsGravity) {
-                const float g = CompositeVariable(c, gravity);
-                take = g != missingOf(gravity) && g != kInvalidValue;
-            }
-            if (take && needsThickness) {
-                const float t = CompositeVariable(c, thickness);
-                take = t != missingOf(thickness) && t != kInvalidValue;
-            }
-            m_accept[a * n + i] = take ? 1 : 0;
-        }
+        const AssayAcceptance acceptance(model, project, m_assays[a]);
+        for (std::size_t i = 0; i < n; ++i)
+            m_accept[a * n + i] = acceptance.Takes(model.composites[i]) ? 1 : 0;
     }
     BuildIndex();
+}
+
+AssayAcceptance::AssayAcceptance(const CompositeModel& model, const CProjectSettings& project,
+                                 std::int32_t variable)
+    : m_model(model), m_variable(variable),
+      m_minCutoff(model.minCutoffs.at(static_cast<std::size_t>(variable))),
+      m_maxCutoff(model.maxCutoffs.at(static_cast<std::size_t>(variable))), m_missing(MissingOf(variable)),
+      m_byGravity(project.m_bVariableSG != 0 && variable != project.m_nSGVariable
+                  && variable != project.m_nThicknessVariable),
+      m_byThickness(project.m_nModelType == 1 && variable != project.m_nThicknessVariable),
+      m_gravity(project.m_nSGVariable), m_thickness(project.m_nThicknessVariable)
+{
+}
+
+float AssayAcceptance::MissingOf(std::int32_t v) const
+{
+    return v >= 0 && static_cast<std::size_t>(v) < m_model.missingValues.size()
+        ? static_cast<float>(m_model.missingValues[static_cast<std::size_t>(v)])
+        : kInvalidValue;
+}
+
+bool AssayAcceptance::Takes(const Composite& c) const
+{
+    const float value = c.values.at(static_cast<std::size_t>(m_variable));
+    if (value == m_missing || value == kInvalidValue)
+        return false;
+    if (m_minCutoff != m_maxCutoff && !(m_minCutoff <= value && value <= m_maxCutoff))
+        return false;
+    const auto present = [&](std::int32_t v) {
+        const float f = CompositeVariable(c, v);
+        return f != MissingOf(v) && f != kInvalidValue;
+    };
+    return (!m_byGravity || present(m_gravity)) && (!m_byThickness || present(m_thickness));
+}
+
+bool AssayAcceptance::NonFinite(const Composite& c, std::int32_t& variable, float& value) const
+{
+    if (!Takes(c))
+        return false;
+    const std::pair<bool, std::int32_t> read[] = {
+        {true, m_variable}, {m_byGravity, m_gravity}, {m_byThickness, m_thickness}};
+    for (const auto& [weighed, v] : read) {
+        if (!weighed)
+            continue;
+        value = CompositeVariable(c, v);
+        if (!std::isfinite(value)) {
+            variable = v;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SampleSearch::Insert(std::vector<std::int32_t>& indices, std::vector<double>& distances, std::int32_t composite,

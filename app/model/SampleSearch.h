@@ -263,3 +263,28 @@ void FindRowWindow(const std::vector<Composite>& composites, std::int32_t first,
 
 // The value of variable v (loaded first, then calculated) of a composite.
 float CompositeVariable(const Composite& c, std::int32_t variable);
+
+// Which composites a search may take for one selected assay: its value is
+// neither the variable's missing value nor the invalid one and lies within
+// the cutoffs when they differ, and the gravity and thickness its weight
+// needs are there.
+class AssayAcceptance {
+public:
+    AssayAcceptance(const CompositeModel& model, const CProjectSettings& project, std::int32_t variable);
+
+    bool Takes(const Composite& c) const;
+    // Of a composite taken, the first value its weight reads that is not a
+    // finite number: its variable into variable and true; false when none.
+    bool NonFinite(const Composite& c, std::int32_t& variable, float& value) const;
+
+private:
+    float MissingOf(std::int32_t v) const;
+
+    const CompositeModel& m_model;
+    std::int32_t m_variable;
+    double m_minCutoff, m_maxCutoff;
+    float m_missing;
+    // The variables the weight is multiplied by, when it is.
+    bool m_byGravity = false, m_byThickness = false;
+    std::int32_t m_gravity, m_thickness;
+};

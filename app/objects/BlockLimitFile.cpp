@@ -75,7 +75,7 @@ bool BlockLimitFile::Write(const std::filesystem::path& path, const BlockRuns& r
         const std::string text = benchText(runs, static_cast<std::size_t>(b), izMin, iyMin);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out)
-            throw std::runtime_error("Cannot write " + path.string());
+            writer.failWrite();
     }
     writer.commit();
     return true;

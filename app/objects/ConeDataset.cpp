@@ -5,21 +5,48 @@
 
 #include <platform/ClassicFormat.h>
 
-void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, const CParamsRotation* rotation,
-                       std::string& outline, std::string* reserve)
+namespace {
+
+// A level's header line, carrying the whole cone's totals and grades, then
+// a point line for each of the points given.
+void AppendLevel(const FigureCone& cone, std::size_t level, const std::vector<DPoint3D>& points,
+                 const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
+                 std::string* reserve)
 {
     constexpr std::size_t kName = 0, kVolume = 1, kOre = 2, kWaste = 3, kCoverage = 4, kFirstGrade = 5;
     const ColumnLayout& r = layouts.reserve;
-    for (std::size_t level = 0; level < cone.levels.size(); ++level) {
-        dataset::LineBuilder header(dataset::kLongLine);
-        header.Text(layouts.vertex, kName,
-                    platform::formatClassic("%s-%d", cone.name.c_str(), static_cast<int>(level)));
-        // Every level carries the whole cone's totals and grades.
-        header.Decimal(r, kVolume, cone.volume);
-        header.Decimal(r, kOre, cone.oreTonnage);
-        header.Decimal(r, kWaste, cone.wasteTonnage);
-        header.Decimal(r, kCoverage, cone.coverage);
-        AppendRecord(header, cone.loadedGrades, kFirstGrade, cone.calculatedGrades, cone.levels[level].outline,
-                     layouts, rotation, outline, reserve);
+    dataset::LineBuilder header(dataset::kLongLine);
+    header.Text(layouts.vertex, kName, platform::formatClassic("%s-%d", cone.name.c_str(), static_cast<int>(level)));
+    header.Decimal(r, kVolume, cone.volume);
+    header.Decimal(r, kOre, cone.oreTonnage);
+    header.Decimal(r, kWaste, cone.wasteTonnage);
+    header.Decimal(r, kCoverage, cone.coverage);
+    AppendRecord(header, cone.loadedGrades, kFirstGrade, cone.calculatedGrades, points, layouts, rotation, outline,
+                 reserve);
+}
+
+} // namespace
+
+void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, const CParamsRotation* rotation,
+                       std::string& outline, std::string* reserve)
+{
+    for (std::size_t level = 0; level < cone.levels.size(); ++level)
+        AppendLevel(cone, level, cone.levels[level].outline, layouts, rotation, outline, reserve);
+}
+
+std::vector<std::string> ConeSampleLines(const FigureCone& cone, const FigureLayouts& layouts)
+{
+    if (cone.levels.empty())
+        return {};
+    const std::vector<DPoint3D>& points = cone.levels.front().outline;
+    const std::vector<DPoint3D> first(points.begin(), points.begin() + (points.empty() ? 0 : 1));
+    std::string text;
+    AppendLevel(cone, 0, first, layouts, nullptr, text, nullptr);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
     }
+    return lines;
 }

@@ -5,6 +5,7 @@
 #include "objects/FigureCone.h"
 
 #include <string>
+#include <vector>
 
 class CParamsRotation;
 
@@ -19,6 +20,10 @@ class CParamsRotation;
 // does not fit its field.
 void AppendConeRecords(const FigureCone& cone, const FigureLayouts& layouts, const CParamsRotation* rotation,
                        std::string& outline, std::string* reserve);
+// What the file's first lines will hold, for the format page: the first
+// level's header line and its first point line, without line ends, before
+// any rotation. Throws dataset::FieldError as the export would.
+std::vector<std::string> ConeSampleLines(const FigureCone& cone, const FigureLayouts& layouts);
 
 // The cone load: "Load Dataset", the open dialogs, "Load Cones", the
 // rotation when asked for, then the files into a new cone, its levels

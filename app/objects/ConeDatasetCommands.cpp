@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -42,32 +43,50 @@ std::size_t LoadedCount()
     return static_cast<std::size_t>(std::max(theCompositeModel().loadedCount, 0));
 }
 
+// Where a vertex field that was never given a width starts, so that a file
+// written as the page opens loads back as the same cone: the level's name
+// from column 2, wide enough for the longest level name of the collection
+// and ending before the header's first field in use; the coordinates 12
+// wide on the point lines. Without them a point line would hold nothing
+// but its tag.
+void PlaceVertexFields(ConeSet& set)
+{
+    constexpr std::int32_t kNameWidth = 8, kCoordinateWidth = 12;
+    ColumnLayout& vertex = set.vertexColumns;
+    if (vertex.widths[0] < 1) {
+        std::size_t longest = kNameWidth;
+        for (const FigureCone& cone : set.cones)
+            longest = std::max(longest, cone.name.size() + 1 + std::to_string(cone.levels.size()).size());
+        auto width = static_cast<std::int32_t>(std::min<std::size_t>(longest, 63));
+        const ColumnLayout& reserve = set.reserveColumns;
+        for (std::size_t i = 1; i < reserve.size(); ++i)
+            if (reserve.widths[i] > 0 && reserve.starts[i] > 2)
+                width = std::min(width, reserve.starts[i] - 2);
+        vertex.starts[0] = 2;
+        vertex.widths[0] = width;
+    }
+    if (vertex.widths[1] < 1 && vertex.widths[2] < 1 && vertex.widths[3] < 1)
+        for (std::size_t i = 1; i <= 3; ++i) {
+            vertex.starts[i] = 2 + static_cast<std::int32_t>(i - 1) * kCoordinateWidth;
+            vertex.widths[i] = kCoordinateWidth;
+        }
+}
+
 // The reserve layout holds "Name", the four totals and one field per loaded
 // variable; the calculated layout one field per calculated variable, named
 // like it so that the format page's fields come back by name.
 void FitLayouts(ConeSet& set)
 {
-    const CompositeModel& composites = theCompositeModel();
-    const std::size_t loaded = LoadedCount();
-    if (set.reserveColumns.size() != 5 + loaded) {
-        // A field new to the layout starts from its variable's decimals.
-        const std::size_t before = set.reserveColumns.size();
-        set.reserveColumns.Resize(5 + loaded);
-        for (std::size_t i = std::max<std::size_t>(before, 5); i < 5 + loaded; ++i)
-            set.reserveColumns.decimals[i] = ConeSet::VariableDecimals(false, i - 5);
-        set.reserveColumns.names = {"Name", "Volume", "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)"};
-        for (std::size_t i = 0; i < loaded; ++i)
-            set.reserveColumns.names.push_back(CompositeModel::kFixedFields + i < composites.fieldNames.size()
-                                                   ? composites.fieldNames[CompositeModel::kFixedFields + i]
-                                                   : std::string());
-    }
-    const auto calculated = static_cast<std::size_t>(std::max(composites.calculatedCount, 0));
-    const std::size_t calculatedBefore = set.calculatedColumns.size();
-    set.calculatedColumns.Resize(calculated);
-    for (std::size_t i = calculatedBefore; i < calculated; ++i)
-        set.calculatedColumns.decimals[i] = ConeSet::VariableDecimals(true, i);
-    for (std::size_t i = 0; i < calculated && i < composites.calcNames.size(); ++i)
-        set.calculatedColumns.names[i] = composites.calcNames[i];
+    const bool resized = set.reserveColumns.size() != 5 + LoadedCount();
+    set.FitVariableColumns();
+    if (resized)
+        set.NameReserveColumns();
+    const std::vector<std::string>& names = theCompositeModel().calcNames;
+    for (std::size_t i = 0; i < set.calculatedColumns.size() && i < names.size(); ++i)
+        set.calculatedColumns.names[i] = names[i];
+    PlaceVertexFields(set);
+    if (TwoDProject())
+        set.vertexColumns.widths[3] = 0;
 }
 
 // A level's bench, plane and thickness from its first point.
@@ -93,8 +112,6 @@ LoadResult LoadConeDataset()
         asked != LoadResult::Loaded)
         return asked;
     FitLayouts(set);
-    if (TwoDProject())
-        set.vertexColumns.widths[3] = 0;
     LayDatasetPages(files, OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3})),
                     OfferedFields(set.reserveColumns, OfferedIndices(0, set.reserveColumns.size(), {})));
     if (!RunDatasetWizard("Load Cones", files, set.importRotation, set.rotateOnImport, set.vertexColumns,
@@ -118,14 +135,17 @@ LoadResult LoadConeDataset()
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
     }
+    // The outlines that make no level go first: a file left with none adds
+    // no cone.
+    const std::string reason = DropOutlinesRead(read, "contours");
     if (read.figures.empty()) {
-        ui.Message("No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
-                   "formatted cone file.",
+        ui.Message("No valid cone contours were found in the selected file" + reason +
+                       ".\nPlease check that the file is a properly formatted cone file.",
                    LoaderUi::Icon::Exclamation);
         return LoadResult::Failed;
     }
     working.levels = std::move(read.figures);
-    const std::int32_t removed = DropShortOutlines(working.levels);
+    const std::int32_t removed = read.dropped;
     if (removed > 0)
         ui.Message(platform::formatClassic(
                        "There were %d contours with less than 3 contour points.\nThese contours have been deleted.",
@@ -167,8 +187,6 @@ LoadResult ExportConeDataset()
     if (set.cones.empty())
         return LoadResult::Cancelled;
     FitLayouts(set);
-    if (TwoDProject())
-        set.vertexColumns.widths[3] = 0;
     ColumnLayout fields =
         JoinedFields(JoinedFields(OfferedFields(set.vertexColumns, OfferedIndices(0, 4, {3})),
                                   OfferedFields(set.reserveColumns, OfferedIndices(1, set.reserveColumns.size(), {}))),
@@ -176,9 +194,26 @@ LoadResult ExportConeDataset()
     std::vector<std::string> names;
     for (const FigureCone& cone : set.cones)
         names.push_back(cone.name);
+    // The page shows what the chosen cone's file begins with as the fields
+    // stand; the rotation is asked for only after it.
+    const auto sample = [&set](std::int32_t cone, const ColumnLayout& page) -> std::vector<std::string> {
+        if (cone < 0 || static_cast<std::size_t>(cone) >= set.cones.size())
+            return {};
+        ColumnLayout vertex = set.vertexColumns, reserve = set.reserveColumns, calculated = set.calculatedColumns;
+        CopyLayoutBack(page, vertex, true);
+        CopyLayoutBack(page, reserve, true);
+        CopyLayoutBack(page, calculated, true);
+        FigureLayouts layouts{vertex, reserve, calculated, TwoDProject()};
+        layouts.coneLevels = true;
+        try {
+            return ConeSampleLines(set.cones[static_cast<std::size_t>(cone)], layouts);
+        } catch (const dataset::FieldError& e) {
+            return {e.what()};
+        }
+    };
     std::int32_t chosen = 0, fileType = 1;
     bool rotate = false;
-    if (!ui.ConeExportWizard(chosen, fileType, names, fields, rotate))
+    if (!ui.ConeExportWizard(chosen, fileType, names, fields, rotate, sample))
         return LoadResult::Cancelled;
     if (rotate && !AskRotation(set.exportRotation))
         return LoadResult::Cancelled;

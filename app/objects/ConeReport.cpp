@@ -59,7 +59,7 @@ bool ConeSet::WriteReport(const std::string& title, const std::string& path, std
     return WriteReportFile(path, [&](const std::string& when) { return ReportText(title, when); }, error);
 }
 
-std::int32_t ConeSet::WriteReport(const std::string& title) const
+std::int32_t ConeSet::WriteReport(const std::string& title, std::string* written) const
 {
     ConePrompts& prompts = ConePrompts::Current();
     const std::string path = prompts.ReportFileName();
@@ -70,5 +70,7 @@ std::int32_t ConeSet::WriteReport(const std::string& title) const
         prompts.Message("The cone report could not be written.\n" + error);
         return 0;
     }
+    if (written)
+        *written = path;
     return 1;
 }

@@ -65,25 +65,35 @@ void ConeSet::Reset()
     count = 0;
     vertexColumns.Resize(vertexNames().size());
     vertexColumns.names = vertexNames();
+    FitVariableColumns();
+    NameReserveColumns();
+}
+
+void ConeSet::FitVariableColumns()
+{
     const CompositeModel& composites = theCompositeModel();
     const auto loaded = static_cast<std::size_t>(std::max(0, composites.loadedCount));
     const std::size_t before = reserveColumns.size();
     reserveColumns.Resize(reserveNames().size() + loaded);
-    for (std::size_t i = before; i < reserveColumns.size(); ++i)
-        if (i >= reserveNames().size())
-            reserveColumns.decimals[i] = VariableDecimals(false, i - reserveNames().size());
-    for (std::size_t i = 0; i < reserveColumns.size(); ++i) {
-        if (i < reserveNames().size())
-            reserveColumns.names[i] = reserveNames()[i];
-        else
-            reserveColumns.names[i] = i + 5 - reserveNames().size() < composites.fieldNames.size()
-                                          ? composites.fieldNames[i + 5 - reserveNames().size()]
-                                          : std::string();
-    }
+    for (std::size_t i = std::max(before, reserveNames().size()); i < reserveColumns.size(); ++i)
+        reserveColumns.decimals[i] = VariableDecimals(false, i - reserveNames().size());
     const std::size_t calculatedBefore = calculatedColumns.size();
     calculatedColumns.Resize(static_cast<std::size_t>(std::max(0, composites.calculatedCount)));
     for (std::size_t i = calculatedBefore; i < calculatedColumns.size(); ++i)
         calculatedColumns.decimals[i] = VariableDecimals(true, i);
+}
+
+void ConeSet::NameReserveColumns()
+{
+    const std::vector<std::string>& fields = theCompositeModel().fieldNames;
+    for (std::size_t i = 0; i < reserveColumns.size(); ++i) {
+        if (i < reserveNames().size())
+            reserveColumns.names[i] = reserveNames()[i];
+        else
+            reserveColumns.names[i] = CompositeModel::kFixedFields + i - reserveNames().size() < fields.size()
+                ? fields[CompositeModel::kFixedFields + i - reserveNames().size()]
+                : std::string();
+    }
 }
 
 std::int32_t ConeSet::VariableDecimals(bool calculated, std::size_t i)

@@ -22,6 +22,13 @@ public:
     // named for the current variables (their numbers kept); the template
     // cone and the rotations stay.
     void Reset();
+    // Sizes the reserve layout to "Name", the four totals and a field per
+    // loaded variable, and the calculated layout to a field per calculated
+    // variable. The numbers already there stay; a variable's field new to a
+    // layout starts from the variable's own decimals.
+    void FitVariableColumns();
+    // "Name", the four totals, then the loaded variables' names.
+    void NameReserveColumns();
 
     // The collection's record of the project file. Reading names each
     // level's scene segment; a damaged record raises the archive's error and
@@ -51,8 +58,9 @@ public:
     // reason, the old file kept.
     bool WriteReport(const std::string& title, const std::string& path, std::string& error) const;
     // Asks for the file ("Save Cone Report"): 1 when written or cancelled,
-    // 0 (after telling why) when it cannot be written.
-    std::int32_t WriteReport(const std::string& title) const;
+    // 0 (after telling why) when it cannot be written. written receives the
+    // file's path once it is written.
+    std::int32_t WriteReport(const std::string& title, std::string* written = nullptr) const;
 
     std::vector<FigureCone> cones;
     FigureCone templateCone;

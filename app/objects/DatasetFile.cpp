@@ -234,9 +234,58 @@ DPoint3D CheckedPoint(std::string_view line, long lineNumber, const ColumnLayout
     return p;
 }
 
-bool NextLine(std::istream& in, std::string& line)
+bool LineReader::Next(std::string& line)
 {
-    return ReadFixedLine(line, kFixedLineWidth, in) != 0;
+    FixedLineEnd end;
+    if (!ReadFixedLine(line, kFixedLineWidth, m_in, &end))
+        return false;
+    // A byte-order mark that editors put before UTF-8 text is not part of
+    // the first line: the columns count from after it.
+    if (m_number == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        line.erase(0, 3);
+        line.resize(static_cast<std::size_t>(kFixedLineWidth - 1), ' ');
+        end.length -= 3;
+        // A file of the mark alone holds no line.
+        if (end.length == 0 && !end.ended)
+            return false;
+    }
+    ++m_number;
+    m_length = end.length;
+    m_ended = end.ended;
+    return true;
+}
+
+void LineReader::RequireColumns(int end) const
+{
+    if (m_ended || static_cast<long>(m_length) >= end)
+        return;
+    throw LineError(m_number, platform::formatClassic("the file ends inside this line, after column %d, before "
+                                                      "column %d where its fields end: the file was cut short.",
+                                                      static_cast<int>(m_length), end));
+}
+
+void LineReader::RequireLineEnd() const
+{
+    if (!m_ended)
+        throw LineError(m_number, "the file ends inside this header line, before the outline that follows a "
+                                  "header: the file was cut short.");
+}
+
+int FieldsEnd(const ColumnLayout& layout, std::size_t first, std::size_t last)
+{
+    int end = 0;
+    for (std::size_t i = first; i <= last && i < layout.size(); ++i)
+        if (Present(layout, i))
+            end = std::max(end, layout.starts[i] + layout.widths[i] - 1);
+    return end;
+}
+
+void RequireWholeRecord(const LineReader& reader, std::string_view line, const ColumnLayout& pointLayout)
+{
+    if (line[0] == '1')
+        reader.RequireLineEnd();
+    else if (line[0] == '2')
+        reader.RequireColumns(FieldsEnd(pointLayout, 1, 3));
 }
 
 } // namespace dataset

@@ -112,7 +112,40 @@ DPoint3D CheckedPoint(std::string_view line, long lineNumber, const ColumnLayout
 // kModelReach.
 void CheckReach(double value, long lineNumber, const std::string& what);
 
-// Reads the next line as 511 columns (CR LF read as LF); false at the end.
-bool NextLine(std::istream& in, std::string& line);
+// The lines of a dataset file, each read as 511 columns (CR LF read as LF,
+// a byte-order mark before the first line dropped) and counted.
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : m_in(in) {}
+
+    // The next line; false at the end of the file.
+    bool Next(std::string& line);
+    // The number of the line last read, counted from 1.
+    long Number() const { return m_number; }
+
+    // A file cut inside its last line leaves that line without its line
+    // end. These refuse such a line, throwing LineError with its number:
+    // the first one when it stops before column end, where the last field
+    // that its record reads ends; the second one whatever it holds (a header
+    // line, whose outline is lost with the rest of the file).
+    void RequireColumns(int end) const;
+    void RequireLineEnd() const;
+
+private:
+    std::istream& m_in;
+    long m_number = 0;
+    std::size_t m_length = 0;
+    bool m_ended = true;
+};
+
+// The last column of the present fields first .. last of the layout (0
+// when none is present).
+int FieldsEnd(const ColumnLayout& layout, std::size_t first, std::size_t last);
+
+// The line just read from a file of header lines ("1") and point lines
+// ("2") whose coordinates are the point layout's fields 1 to 3: a header
+// line or a point line cut short by the end of the file is refused; other
+// lines are not records and pass.
+void RequireWholeRecord(const LineReader& reader, std::string_view line, const ColumnLayout& pointLayout);
 
 } // namespace dataset

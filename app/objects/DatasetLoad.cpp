@@ -9,6 +9,7 @@
 
 #include <platform/ClassicFormat.h>
 
+#include <algorithm>
 #include <fstream>
 
 LoadResult AskDatasetFiles(const DatasetTexts& texts, std::string& outlineSetting, std::string& reserveSetting,
@@ -125,6 +126,18 @@ std::int32_t DropShortOutlines(std::vector<Figure>& figures)
         }
     }
     return removed;
+}
+
+std::string DropOutlinesRead(FigureDatasetRead& read, const char* kind)
+{
+    const bool anyPoint =
+        std::any_of(read.figures.begin(), read.figures.end(), [](const Figure& f) { return !f.outline.empty(); });
+    read.dropped = DropShortOutlines(read.figures);
+    if (!read.figures.empty() || read.dropped == 0)
+        return {};
+    if (!anyPoint)
+        return ": no outline in the file";
+    return platform::formatClassic(": there were %d %s with less than 3 contour points", read.dropped, kind);
 }
 
 LoadResult ExportFailed(const DatasetTexts& texts, const std::string& reason)

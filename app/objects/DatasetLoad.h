@@ -70,6 +70,12 @@ std::optional<FigureDatasetRead> ReadDatasetFiles(const DatasetTexts& texts, con
 // outline left with 2 points or fewer goes with its figure. The number
 // removed.
 std::int32_t DropShortOutlines(std::vector<Figure>& figures);
+// The same over the figures read, the number removed kept in read.dropped.
+// When it removed every one, the reason to tell after "No valid <kind>
+// were found in the selected file": ": no outline in the file" when none
+// had a point, else ": there were <n> <kind> with less than 3 contour
+// points"; empty when a figure is left or none was read.
+std::string DropOutlinesRead(FigureDatasetRead& read, const char* kind);
 
 // The save dialogs (the reserve file's with two files), each path into its
 // setting once every path is known, then the files written whole or not at

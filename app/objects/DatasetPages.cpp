@@ -88,13 +88,13 @@ void WriteDatasetFiles(const std::string& outlinePath, const std::string& outlin
             const std::size_t n = std::min(kChunk, text.size() - at);
             out.write(text.data() + at, static_cast<std::streamsize>(n));
             if (!out)
-                throw std::runtime_error("Cannot write " + file.target().string());
+                file.failWrite();
             done += n;
             progress.Step(done, total);
         }
         // A full disk shows here, before either file is replaced.
         if (!out.flush())
-            throw std::runtime_error("Cannot write " + file.target().string());
+            file.failWrite();
     };
     platform::SafeFileWriter outlineFile(outlinePath);
     write(outlineFile, outline);

@@ -54,7 +54,10 @@ std::vector<std::string> CollectEnvelopeTags(std::istream& in, const ColumnLayou
 {
     std::vector<std::string> tags;
     std::string line;
-    while (dataset::NextLine(in, line)) {
+    dataset::LineReader reader(in);
+    while (reader.Next(line)) {
+        // A cut file is refused here, before any tag is asked for.
+        dataset::RequireWholeRecord(reader, line, layout);
         if (line[0] != '1')
             continue;
         std::string tag = dataset::TextField(line, layout, 0);
@@ -107,9 +110,9 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
         current.points.clear();
     };
     std::string line;
-    long number = 0;
-    while (dataset::NextLine(in, line)) {
-        ++number;
+    dataset::LineReader reader(in);
+    while (reader.Next(line)) {
+        dataset::RequireWholeRecord(reader, line, layout);
         if (line[0] == '1') {
             close();
             result.headerSeen = true;
@@ -118,7 +121,7 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
             if (progress)
                 progress(static_cast<std::int32_t>(result.contours.size()) + 1);
         } else if (line[0] == '2' && result.headerSeen) {
-            current.points.push_back(dataset::CheckedPoint(line, number, layout, turn ? &*turn : nullptr));
+            current.points.push_back(dataset::CheckedPoint(line, reader.Number(), layout, turn ? &*turn : nullptr));
         }
     }
     close();

@@ -34,7 +34,8 @@ std::string EnvelopeDatasetText(const std::vector<Envelope>& envelopes, const Co
                                 const std::function<void(std::uint64_t, std::uint64_t)>& steps = {});
 
 // The distinct tags of the header lines, in file order (a blank tag is the
-// empty string).
+// empty string). Throws dataset::LineError for a file cut inside its last
+// line, as the reading below does.
 std::vector<std::string> CollectEnvelopeTags(std::istream& in, const ColumnLayout& layout);
 
 // One contour read, with the index of the envelope it goes to.
@@ -54,7 +55,10 @@ struct EnvelopeDatasetRead {
 // envelope named as chosen for the tag; a tag matching neither keeps the
 // previous envelope. Contours without points are not kept; point lines
 // before the first header are ignored. progress, when given, is called with
-// the number of contours read so far at every header.
+// the number of contours read so far at every header. Throws
+// dataset::LineError for a point line that is not whole (a field that is
+// not a number, a coordinate beyond any model) and for a file cut inside a
+// header line or a point line.
 EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& layout,
                                          const std::vector<std::string>& envelopeNames,
                                          const std::vector<std::string>& tags,

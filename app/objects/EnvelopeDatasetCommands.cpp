@@ -140,7 +140,12 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
             ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
-        tags = CollectEnvelopeTags(in, layout);
+        try {
+            tags = CollectEnvelopeTags(in, layout);
+        } catch (const dataset::LineError& e) {
+            ui.Message(RefusedFileText(path, e.what()), LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
         for (const std::string& tag : tags) {
             std::string chosen;
             if (ChooseEnvelope(plan, defaultChoice(tag), Names(plan.envelopes), chosen) < 0)

@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kName = 0, kX = 1, kLevel = 4, kOrientation = 5, kZoneFlag = 6;
 constexpr std::size_t kGroup = 1, kArea = 2, kThickness = 3, kVolume = 4, kOreTonnage = 5, kWaste = 6,
                       kOverburden = 7, kCoverage = 8, kFirstGrade = 9;
+// Cone levels: their totals in reserve fields 1 to 4, the grades from 5.
+constexpr std::size_t kLevelVolume = 1, kLevelOre = 2, kLevelWaste = 3, kLevelCoverage = 4, kLevelGrade = 5;
 
 void FillReserves(Figure& figure, std::string_view line, long number, const ColumnLayout& reserve,
                   std::size_t loadedCount)
@@ -38,7 +40,6 @@ void FillLevelReserves(Figure& figure, std::string_view line, long number, const
                        std::size_t loadedCount)
 {
     using namespace dataset;
-    constexpr std::size_t kLevelVolume = 1, kLevelOre = 2, kLevelWaste = 3, kLevelCoverage = 4, kLevelGrade = 5;
     figure.volume = CheckedDecimal(line, number, reserve, kLevelVolume, -1.0);
     figure.totalTonnage = CheckedDecimal(line, number, reserve, kLevelOre, -1.0);
     figure.wasteTonnage = CheckedDecimal(line, number, reserve, kLevelWaste, -1.0);
@@ -159,11 +160,12 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         return true;
     };
     std::string line;
-    long number = 0;
+    dataset::LineReader outlineLines(outline);
     if (!reserve) {
         Figure* current = nullptr;
-        while (dataset::NextLine(outline, line)) {
-            ++number;
+        while (outlineLines.Next(line)) {
+            const long number = outlineLines.Number();
+            dataset::RequireWholeRecord(outlineLines, line, layouts.vertex);
             if (line[0] == '1') {
                 if (!named(dataset::TextField(line, layouts.vertex, kName)))
                     return result;
@@ -186,8 +188,9 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
     };
     std::unordered_map<std::string, Outline> outlines;
     Outline* collecting = nullptr;
-    while (dataset::NextLine(outline, line)) {
-        ++number;
+    while (outlineLines.Next(line)) {
+        const long number = outlineLines.Number();
+        dataset::RequireWholeRecord(outlineLines, line, layouts.vertex);
         if (line[0] == '1') {
             auto [it, fresh] = outlines.try_emplace(dataset::TextField(line, layouts.vertex, kName));
             collecting = fresh ? &it->second : nullptr;
@@ -199,9 +202,19 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
             collecting->points.push_back(dataset::CheckedPoint(line, number, layouts.vertex, turning));
         }
     }
-    number = 0;
-    while (dataset::NextLine(*reserve, line)) {
-        ++number;
+    // Every line of the reserve file is a record; the last one must reach
+    // the last field read from it.
+    const std::size_t lastField = (layouts.coneLevels ? kLevelGrade : kFirstGrade) + loadedCount - 1;
+    const int reserveEnd = dataset::FieldsEnd(layouts.reserve, kName, lastField);
+    dataset::LineReader reserveLines(*reserve);
+    while (reserveLines.Next(line)) {
+        const long number = reserveLines.Number();
+        try {
+            reserveLines.RequireColumns(reserveEnd);
+        } catch (dataset::LineError& e) {
+            e.setReserveFile();
+            throw;
+        }
         if (!named(dataset::TextField(line, layouts.reserve, kName)))
             return result;
         Figure& figure = result.figures.back();

@@ -46,6 +46,8 @@ struct FigureDatasetRead {
     // The name met twice (or already in the collection); empty when none.
     std::string duplicate;
     bool duplicated = false;
+    // The outlines read that made no figure and were dropped.
+    std::int32_t dropped = 0;
 };
 
 // Reads new figures. Single file (reserve null): every header line names a
@@ -55,7 +57,10 @@ struct FigureDatasetRead {
 // twice or in existingNames stops the read. Absent reserve fields read -1,
 // level and orientation -1, the zone flag 0. Point lines before the first
 // header are ignored. progress, when given, is called with the number of
-// figures named so far at every header.
+// figures named so far at every header. Throws dataset::LineError for a
+// field that is not a number, a coordinate beyond any model, and a file cut
+// inside its last line: a header or point line of an outline file, or a
+// reserve-file line that stops before its last field read.
 FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,
                                     std::size_t loadedCount, const std::vector<std::string>& existingNames,
                                     const CParamsRotation* rotation,

@@ -109,18 +109,21 @@ LoadResult LoadFigureDataset(std::int32_t mode)
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return LoadResult::Failed;
     }
-    // A file of no figure changes nothing, an Overwrite All included.
+    // The outlines that make no figure go first: a file left with no figure
+    // changes nothing, an Overwrite All included.
+    const std::string reason = DropOutlinesRead(*read, "figures");
     if (read->figures.empty()) {
-        ui.Message("No valid figures were found in the selected file.\nPlease check that the file is a properly "
-                   "formatted figure file.",
+        ui.Message("No valid figures were found in the selected file" + reason +
+                       ".\nPlease check that the file is a properly formatted figure file.",
                    LoaderUi::Icon::Exclamation);
         return LoadResult::Failed;
     }
 
     std::vector<Figure> figures = overwriteAll ? std::vector<Figure>{} : set.figures;
+    // The figures there before an Append are cleaned as well.
+    const std::int32_t removed = read->dropped + DropShortOutlines(figures);
     for (Figure& f : read->figures)
         figures.push_back(std::move(f));
-    const std::int32_t removed = DropShortOutlines(figures);
     set.figures = std::move(figures);
     set.figureCount = static_cast<std::int32_t>(set.figures.size());
     set.currentFigure = set.figureCount > 0 ? set.figureCount - 1 : 0;

@@ -76,7 +76,7 @@ bool FigureSet::WriteReport(const std::string& title, const std::string& path, s
     return WriteReportFile(path, [&](const std::string& when) { return ReportText(title, when); }, error);
 }
 
-std::int32_t FigureSet::WriteReport(const std::string& title) const
+std::int32_t FigureSet::WriteReport(const std::string& title, std::string* written) const
 {
     FigurePrompts& prompts = FigurePrompts::Current();
     const std::string path = prompts.ReportFileName();
@@ -87,5 +87,7 @@ std::int32_t FigureSet::WriteReport(const std::string& title) const
         prompts.Message("The figure report could not be written.\n" + error);
         return 0;
     }
+    if (written)
+        *written = path;
     return 1;
 }

@@ -85,7 +85,8 @@ public:
     std::string ReportText(const std::string& title, const std::string& when) const;
     // Asks for the report's file and writes it; 1 when written or
     // cancelled, 0 (after telling why) when the file cannot be written.
-    std::int32_t WriteReport(const std::string& title) const;
+    // written receives the file's path once it is written.
+    std::int32_t WriteReport(const std::string& title, std::string* written = nullptr) const;
     // The per-variable lists follow a new list of loaded (calculated)
     // variable names: the lists of names gone lose their entries, new names
     // are appended (grades -1.0, calculated values and cutoffs 0.0).

@@ -128,6 +128,25 @@ CColorTable::CColorTable()
         m_strTableNames[static_cast<std::size_t>(t)] = defaultTableName(t);
 }
 
+CColorTable::CColorTable(const CColorTable& other)
+{
+    *this = other;
+}
+
+CColorTable& CColorTable::operator=(const CColorTable& other)
+{
+    if (this == &other)
+        return *this;
+    m_strTableNames = other.m_strTableNames;
+    m_bins = other.m_bins;
+    // A bin copies its name as a C string; the tables keep every byte of the
+    // buffers, which the project record stores as they stand.
+    for (std::size_t i = 0; i < m_bins.size(); ++i)
+        std::memcpy(m_bins[i].m_szVariable, other.m_bins[i].m_szVariable, sizeof m_bins[i].m_szVariable);
+    m_nReserved = other.m_nReserved;
+    return *this;
+}
+
 void CColorTable::Reset()
 {
     for (int t = 0; t < kTables; ++t) {

@@ -20,6 +20,10 @@ public:
     static constexpr int kUnbinned = 25;
 
     CColorTable();
+    // Copies are the tables byte for byte, the bytes after each bin name's
+    // end included (a failed open puts the tables back from one).
+    CColorTable(const CColorTable& other);
+    CColorTable& operator=(const CColorTable& other);
     virtual ~CColorTable() = default;
 
     // New project: names back to "Table#n", bins emptied (names, limits,

@@ -147,7 +147,7 @@ bool PlotSectionMap(const std::string& ownerText, CSection section, const std::s
     geometry() = g;
 
     if (!plot.Plots(path)) {
-        tell("The supplied plot file name is not valid\n" + plot.GetError());
+        tell("The section map could not be written.\n" + plot.GetError());
         return false;
     }
     plot.SetCurrentLayer("Frame");
@@ -170,7 +170,7 @@ bool PlotSectionMap(const std::string& ownerText, CSection section, const std::s
     }
     plot.Plot(0.0, 0.0, 999);
     if (plot.InError()) {
-        tell("The supplied plot file name is not valid\n" + plot.GetError());
+        tell("The section map could not be written.\n" + plot.GetError());
         return false;
     }
     return true;

@@ -305,10 +305,12 @@ void CMainFrame::CreateActions()
             if (id && id != ID_SNAP_EDIT_PLACE)
                 m_actions[id]->setIcon(ProgramIcons::commandIcon(id));
 
-    // Accelerators of commands that work in this build.
-    m_actions[ID_FILE_NEW]->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    m_actions[ID_FILE_OPEN]->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    m_actions[ID_FULL_SCREEN]->setShortcut(QKeySequence(Qt::Key_F11));
+    // Every key a menu shows runs its command.
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        const std::string key = MainMenu::shownKey(MainMenu::menuText(it.key()));
+        if (!key.empty())
+            it.value()->setShortcut(QKeySequence(QString::fromLatin1(key.c_str())));
+    }
     for (QAction* act : m_actions)
         act->setShortcutVisibleInContextMenu(false);
 

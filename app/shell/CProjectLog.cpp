@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CProjectLog.h"
 
+#include "platform/SafeFileWriter.h"
 #include "platform/StoredPath.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstring>
 #include <fstream>
-#include <stdio.h>
+#include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -71,69 +71,61 @@ std::filesystem::path CProjectLog::LogNameForProject(const std::filesystem::path
     return log;
 }
 
-namespace {
-
-// Renames from to to unless to exists. renameat2 with RENAME_NOREPLACE
-// refuses atomically, so a log written meanwhile by someone else is never
-// lost; file systems without the flag are checked first.
-bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+CProjectLog::Transfer CProjectLog::MoveLog(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    std::error_code ec;
-    if (std::filesystem::exists(to, ec))
-        return false;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
+    std::string error;
+    return MoveLog(from, to, error);
 }
 
-} // namespace
-
-bool CProjectLog::MoveLog(const std::filesystem::path& from, const std::filesystem::path& to)
+CProjectLog::Transfer CProjectLog::MoveLog(const std::filesystem::path& from, const std::filesystem::path& to,
+                                           std::string& error)
 {
     std::error_code ec;
     if (from == to || !std::filesystem::exists(from, ec))
-        return false;
-    return renameNoReplace(from, to);
-}
-
-bool CProjectLog::CopyLog(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
-{
-    std::error_code ec;
-    if (from == to || !std::filesystem::exists(from, ec))
-        return true; // nothing to copy: the log starts at its new name
-    if (std::filesystem::exists(to, ec)) {
-        error = "a file of that name is there already";
-        return false;
+        return Transfer::NoLog;
+    if (platform::renameNoReplace(from, to))
+        return Transfer::Done;
+    if (errno == EEXIST)
+        return Transfer::NameTaken;
+    // Onto another file system (an untitled project's log leaving the data
+    // folder): copied whole, and only then the old file removed.
+    if (errno == EXDEV) {
+        const Transfer copied = CopyLog(from, to, error);
+        if (copied == Transfer::Done)
+            std::filesystem::remove(from, ec);
+        return copied;
     }
+    error = std::strerror(errno);
+    return Transfer::Failed;
+}
+
+CProjectLog::Transfer CProjectLog::CopyLog(const std::filesystem::path& from, const std::filesystem::path& to,
+                                           std::string& error)
+{
+    std::error_code ec;
+    if (from == to || !std::filesystem::exists(from, ec))
+        return Transfer::NoLog;
+    if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)))
+        return Transfer::NameTaken;
     std::ifstream in(from, std::ios::binary);
     if (!in) {
-        error = "it cannot be read";
-        return false;
+        error = "Cannot read " + from.string() + ": " + std::strerror(errno);
+        return Transfer::Failed;
     }
-    // The copy is whole before it takes the new name.
-    std::filesystem::path part = to;
-    part += ".part-" + std::to_string(::getpid());
-    bool written = false;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    try {
+        platform::SafeFileWriter copy(to);
+        std::ofstream& out = copy.stream();
         std::vector<char> buffer(1 << 16);
         while (out && (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0))
             out.write(buffer.data(), in.gcount());
-        out.close();
-        written = !out.fail() && !in.bad();
+        if (in.bad())
+            throw std::runtime_error("Cannot read " + from.string());
+        // A file that took the name meanwhile is kept as well.
+        return copy.commitIfNew() ? Transfer::Done : Transfer::NameTaken;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return Transfer::Failed;
     }
-    if (written && !renameNoReplace(part, to)) {
-        written = false;
-        error = "a file of that name is there already";
-    } else if (!written) {
-        error = "it could not be written (the disk may be full)";
-    }
-    if (!written)
-        std::filesystem::remove(part, ec);
-    return written;
 }
 
 std::filesystem::path CProjectLog::LocalLogPath(const std::string& stored)

@@ -34,13 +34,23 @@ public:
     // The log of a project file: its path with the extension ".txt".
     static std::filesystem::path LogNameForProject(const std::filesystem::path& projectFile);
 
+    // What a move or a copy of the log did.
+    enum class Transfer {
+        Done,      // the log is at the new name
+        NoLog,     // there was no log to take there (or it is there already)
+        NameTaken, // another file has the new name: it is left as it was
+        Failed     // the system refused; the reason says why
+    };
     // Moves the log to a new name. An existing file at the new name is never
-    // replaced, and a missing log moves nothing; false when nothing moved.
-    static bool MoveLog(const std::filesystem::path& from, const std::filesystem::path& to);
-    // Copies the log to a new name, leaving it where it is; an existing file
-    // at the new name is never replaced and a half-written copy never takes
-    // it. True also when there is no log to copy; false with the reason.
-    static bool CopyLog(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+    // replaced.
+    static Transfer MoveLog(const std::filesystem::path& from, const std::filesystem::path& to);
+    static Transfer MoveLog(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+    // Copies the log to a new name, leaving it where it is. The copy is
+    // written through a temporary file and put on the disk before it takes
+    // the name, which it takes only while no file has it: an existing file
+    // is never replaced and a half-written copy never left. A failure comes
+    // with the system's reason.
+    static Transfer CopyLog(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 
     // The local path of a stored log name (".\Quarrix.txt" and the like).
     static std::filesystem::path LocalLogPath(const std::string& stored);

@@ -17,6 +17,8 @@
 #include "shell/ProgramIcons.h"
 #include "shell/ProgramVersion.h"
 
+#include "domain/framework/GeoGridValues.h"
+
 #include "platform/NumericLocale.h"
 #include "platform/SettingsStore.h"
 
@@ -71,8 +73,10 @@ bool CQuarrixApp::InitInstance(const QStringList& commandLine, const CMainFrame:
         return false;
     }
 
-    // Scratch files of settings saves a killed run left behind.
+    // Scratch files of settings saves and block stores' paging files that a
+    // killed run left behind.
     platform::SettingsStore::removeLeftScratchFiles();
+    GeoGridValues::removeLeftPagingFiles();
     const std::unique_ptr<platform::SettingsStore> settings = OpenAppSettings();
     m_recentFiles.ReadList(*settings);
     // The title blocks of the section maps name the owner of this copy.

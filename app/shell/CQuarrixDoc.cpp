@@ -31,6 +31,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -66,7 +67,8 @@ CQuarrixDoc::CQuarrixDoc(QObject* parent) : QObject(parent)
     theGeoEnvelopesSet();
     s_strProgramFolder = QCoreApplication::applicationDirPath().toStdString();
     FlatFileWriter::setTemplatePath((std::filesystem::path(s_strProgramFolder) / "templates").string());
-    s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "quarrix.chm").string();
+    // The help the program installs beside itself is the manual's index page.
+    s_strHelpFile = (std::filesystem::path(s_strProgramFolder) / "scripting_manual" / "index.html").string();
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     s_strTempFolder = ec ? std::string("/tmp") : temp.string();
@@ -145,6 +147,9 @@ bool CQuarrixDoc::CompileProjectScript()
 bool CQuarrixDoc::OnNewDocument()
 {
     m_strPathName.clear();
+    // Until it has a name the project logs into the user's data folder; the
+    // log of the project before stays with that project.
+    theProjectSettings().m_strLogFile = UntitledLogName();
     SetModifiedFlag(false);
     m_bObjectSelected = 0;
     return true;
@@ -345,28 +350,38 @@ std::string CQuarrixDoc::LogNameFor(const QString& projectPath)
     return CProjectLog::LogNameForProject(projectPath.toStdString()).string();
 }
 
-void CQuarrixDoc::MoveLogTo(const std::string& wanted)
+CProjectLog::Transfer CQuarrixDoc::MoveLogTo(const std::string& wanted, std::string* error)
 {
     CProjectSettings& ps = theProjectSettings();
     const std::filesystem::path current = CProjectLog::LocalLogPath(ps.m_strLogFile);
-    if (std::filesystem::path(wanted) != current)
-        CProjectLog::MoveLog(current, wanted); // failure: the old file stays where it is
+    std::string reason;
+    const CProjectLog::Transfer moved = CProjectLog::MoveLog(current, wanted, reason);
+    if (error)
+        *error = reason;
     ps.m_strLogFile = wanted;
+    return moved;
 }
 
-void CQuarrixDoc::CopyLogTo(const std::string& wanted)
+CProjectLog::Transfer CQuarrixDoc::CopyLogTo(const std::string& wanted, std::string* error)
 {
     CProjectSettings& ps = theProjectSettings();
     const std::filesystem::path current = CProjectLog::LocalLogPath(ps.m_strLogFile);
-    std::string error;
-    if (std::filesystem::path(wanted) != current && !CProjectLog::CopyLog(current, wanted, error))
-        QMessageBox::warning(m_pMessageParent, appTitle(),
-                             QStringLiteral("The project log %1 could not be copied to %2: %3.\n\nThe project was "
-                                            "saved; its log starts anew at %2, and the log of the project before "
-                                            "stays where it was.")
-                                 .arg(QString::fromStdString(current.string()), QString::fromStdString(wanted),
-                                      QString::fromStdString(error)));
+    std::string reason;
+    const CProjectLog::Transfer copied = CProjectLog::CopyLog(current, wanted, reason);
+    if (error)
+        *error = reason;
     ps.m_strLogFile = wanted;
+    return copied;
+}
+
+std::string CQuarrixDoc::UntitledLogName()
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) /
+        "Quarrix";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return (folder / "Quarrix.txt").string();
 }
 
 bool CQuarrixDoc::AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "project/ProjectScript.h"
+#include "shell/CProjectLog.h"
 #include "shell/DocumentScriptEngine.h"
 #include "shell/ProjectSetupValues.h"
 
@@ -111,11 +112,16 @@ public:
     // The log name that follows a project file's name.
     static std::string LogNameFor(const QString& projectPath);
     // Moves the current log file to the name and keeps the name; a failed
-    // move keeps the old file where it is.
-    void MoveLogTo(const std::string& wanted);
+    // move keeps the old file where it is. What happened, with the reason
+    // of a failure.
+    CProjectLog::Transfer MoveLogTo(const std::string& wanted, std::string* error = nullptr);
     // Copies the current log file to the name and keeps the name; a failed
-    // copy is told, and the log starts anew at that name.
-    void CopyLogTo(const std::string& wanted);
+    // copy leaves the old log where it is, and the log goes on at that name.
+    CProjectLog::Transfer CopyLogTo(const std::string& wanted, std::string* error = nullptr);
+    // The log of a project that has no file yet: "Quarrix.txt" in the
+    // user's data folder (made when missing), never the folder the program
+    // happened to be started from. A first save moves it beside the project.
+    static std::string UntitledLogName();
     // Appends an entry to the project log; false when the log could not be
     // written (the command goes on).
     bool AppendLogEntry(const std::string& title, const std::string& fileName, const std::string& moreLines = {});

@@ -130,8 +130,14 @@ void CQuarrixDoc::OnEstimateBlocks()
         reportStopped(*this, QStringLiteral("estimation"), error);
         return;
     }
-    // The blocks changed whether or not the log takes the entry.
     const EstimationRunStats& run = LastEstimationRun();
+    if (!run.refusal.empty()) {
+        // As the framework's estimators refuse the same composites.
+        QMessageBox::critical(m_pMessageParent, QStringLiteral("Estimation Error"),
+                              QString::fromStdString(run.refusal));
+        return;
+    }
+    // The blocks changed whether or not the log takes the entry.
     CProjectLog::AppendText(CProjectLog::LocalLogPath(theProjectSettings().m_strLogFile),
                             FormatEstimationLog(std::time(nullptr)) + EstimationCountLines(run));
     emit statusMessage(QString::fromStdString(EstimationEndText(run)));

@@ -3,11 +3,13 @@
 // report commands.
 #include "shell/CQuarrixDoc.h"
 
+#include "model/BlockClassification.h"
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 #include "model/ExportPrompts.h"
 #include "model/ResourceReport.h"
 #include "model/ResourceReportSheet.h"
+#include "model/RunEndTexts.h"
 
 #include <string>
 
@@ -27,7 +29,8 @@ void CQuarrixDoc::OnExportBlocks()
     bool cancelled = false;
     std::string reason;
     // A cancel anywhere, the rotation's included, is no failure.
-    const int result = model.ExportBlocksFile(&cancelled, &reason);
+    std::int64_t written = 0;
+    const int result = model.ExportBlocksFile(&cancelled, &reason, &written);
     if (cancelled)
         return;
     if (!result) {
@@ -35,7 +38,9 @@ void CQuarrixDoc::OnExportBlocks()
         return;
     }
     SetModifiedFlag(true);
-    AppendLogEntry("BLOCK EXPORT", model.exportFile->getFullPath());
+    const std::string path = model.exportFile->getFullPath();
+    AppendLogEntry("BLOCK EXPORT", path);
+    emit statusMessage(QString::fromStdString(FileWrittenText("Blocks exported", path, CountOf(written, "block", "blocks"))));
 }
 
 void CQuarrixDoc::OnExportComposites()
@@ -44,7 +49,8 @@ void CQuarrixDoc::OnExportComposites()
     bool cancelled = false;
     std::string reason;
     // A cancel anywhere, the rotation's included, is no failure.
-    const int result = composites.ExportCompositesFile(&cancelled, &reason);
+    std::int64_t written = 0;
+    const int result = composites.ExportCompositesFile(&cancelled, &reason, &written);
     if (cancelled)
         return;
     if (!result) {
@@ -52,7 +58,10 @@ void CQuarrixDoc::OnExportComposites()
         return;
     }
     SetModifiedFlag(true);
-    AppendLogEntry("COMPOSITE EXPORT", composites.exportFile->getFullPath());
+    const std::string path = composites.exportFile->getFullPath();
+    AppendLogEntry("COMPOSITE EXPORT", path);
+    emit statusMessage(QString::fromStdString(
+        FileWrittenText("Composites exported", path, CountOf(written, "composite", "composites"))));
 }
 
 void CQuarrixDoc::OnViewBlocks()
@@ -85,6 +94,19 @@ void CQuarrixDoc::OnResourceReport()
         return;
     }
     const std::string title = GetTitle().isEmpty() ? std::string("Unnamed Project") : GetTitle().toStdString();
-    if (!report.WriteReport(title))
+    std::string path;
+    if (!report.WriteReport(title, &path)) {
         ExportPrompts::Current().Message(WithReason("Error in writing to Resource Report File", report.error));
+        return;
+    }
+    if (path.empty())
+        return;
+    // The blocks reported, and the classes and benches they are split by.
+    std::string holds = CountOf(report.blockCount, "block", "blocks");
+    if (report.computedByClass == 1)
+        holds += " in " + CountOf(static_cast<std::int64_t>(theClassificationSettings().selectedClasses.size()),
+                                  "class", "classes");
+    if (report.byBench == 1)
+        holds += ", bench by bench";
+    emit statusMessage(QString::fromStdString(FileWrittenText("Resource report written", path, holds)));
 }

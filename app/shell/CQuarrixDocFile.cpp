@@ -451,10 +451,29 @@ bool CQuarrixDoc::OnSaveDocument(const QString& path, bool keepOldLog)
         return false;
     }
     ps.m_strLogFile = oldLog;
-    if (keepOldLog)
-        CopyLogTo(wantedLog);
-    else
-        MoveLogTo(wantedLog);
+    const QString before = QString::fromStdString(CProjectLog::LocalLogPath(oldLog).string());
+    const QString after = QString::fromStdString(wantedLog);
+    std::string reason;
+    switch (keepOldLog ? CopyLogTo(wantedLog, &reason) : MoveLogTo(wantedLog, &reason)) {
+    case CProjectLog::Transfer::Done:
+    case CProjectLog::Transfer::NoLog:
+        break;
+    case CProjectLog::Transfer::NameTaken:
+        QMessageBox::information(m_pMessageParent, appTitle(),
+                                 QStringLiteral("The project was saved as %1.\n\nA log %2 was there already: it was "
+                                                "kept as it was, and the project's entries are added to it from now "
+                                                "on. The log the project had before, %3, stays where it was.")
+                                     .arg(path, after, before));
+        break;
+    case CProjectLog::Transfer::Failed:
+        QMessageBox::warning(m_pMessageParent, appTitle(),
+                             QStringLiteral("The project was saved as %1, but its log %2 could not be %3 %4: "
+                                            "%5\n\nThe log stays where it was; the project's entries start anew "
+                                            "at %4.")
+                                 .arg(path, before, keepOldLog ? QStringLiteral("copied to") : QStringLiteral("moved to"),
+                                      after, QString::fromStdString(reason)));
+        break;
+    }
     if (lost > 0)
         QMessageBox::warning(m_pMessageParent, appTitle(),
                              QStringLiteral("The project was saved as %1, but %2 characters of its texts cannot be "

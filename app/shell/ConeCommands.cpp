@@ -6,6 +6,7 @@
 #include "objects/FigureSet.h"
 
 #include "model/BlockModel.h"
+#include "model/RunEndTexts.h"
 #include "shell/CMainFrame.h"
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
@@ -21,6 +22,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -264,8 +266,15 @@ void InstallConeCommands(CMainFrame& frame)
             onModifyCone(*f);
     });
     frame.SetCommandHandler(CommandIds::ID_CONE_REPORT, [f] {
-        if (f && f->document())
-            theConeSet().WriteReport(f->document()->GetTitle().toStdString());
+        if (!f || !f->document())
+            return;
+        const ConeSet& cones = theConeSet();
+        std::string path;
+        if (cones.WriteReport(f->document()->GetTitle().toStdString(), &path) != 1 || path.empty())
+            return;
+        const auto reported = std::min<std::int64_t>(static_cast<std::int64_t>(cones.cones.size()), cones.count);
+        emit f->document()->statusMessage(QString::fromStdString(
+            FileWrittenText("Cone report written", path, CountOf(std::max<std::int64_t>(reported, 0), "cone", "cones"))));
     });
     CQuarrixView::SetPickCallback(
         kGenerateCallback,

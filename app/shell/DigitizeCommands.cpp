@@ -681,8 +681,9 @@ void InstallDigitizeCommands(CMainFrame& frame)
     on(ID_MODIFY_CONTOUR, [f] { onModifyContour(*f); });
     on(ID_RETAG_CONTOUR, [f] { onRetagContour(*f); });
 
-    on(ID_MODIFY_FIGURE, [f] { beginModify(*f, true); }, "Ctrl+F");
-    on(ID_MODIFY_ENVELOPE, [f] { beginModify(*f, false); }, "Ctrl+E");
+    // Their keys come with their menu texts.
+    on(ID_MODIFY_FIGURE, [f] { beginModify(*f, true); });
+    on(ID_MODIFY_ENVELOPE, [f] { beginModify(*f, false); });
     CQuarrixView::SetPickCallback(1, [](CQuarrixView& v) { modifyFigurePicked(v); });
     CQuarrixView::SetPickCallback(2, [](CQuarrixView& v) { modifyEnvelopePicked(v); });
 

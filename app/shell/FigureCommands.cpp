@@ -4,6 +4,8 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/FigureSet.h"
 
+#include "model/RunEndTexts.h"
+
 #include "shell/CMainFrame.h"
 #include "shell/CQuarrixDoc.h"
 #include "view/CFigureBlendDialog.h"
@@ -21,7 +23,12 @@ void OnRecalculateAllFigures(CQuarrixDoc& doc)
 
 void OnFigureReport(CQuarrixDoc& doc)
 {
-    theFigureSet().WriteReport(doc.GetTitle().toStdString());
+    const FigureSet& figures = theFigureSet();
+    std::string path;
+    if (figures.WriteReport(doc.GetTitle().toStdString(), &path) == 1 && !path.empty())
+        emit doc.statusMessage(QString::fromStdString(FileWrittenText(
+            "Figure report written", path,
+            CountOf(static_cast<std::int64_t>(figures.figures.size()), "figure", "figures"))));
 }
 
 CFigureBlendDialog* OnFigureBlending(CMainFrame& frame)

@@ -4,23 +4,57 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommandIds.h"
 
-#include "scripthost/ScriptingManual.h"
-
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QWhatsThis>
 
-void InstallHelpCommands(CMainFrame& frame, std::string helpFile, std::function<bool(const QUrl&)> open)
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+DesktopBrowser desktop;
+DesktopBrowser* installed = nullptr;
+
+} // namespace
+
+bool DesktopBrowser::Open(const QUrl& url)
 {
-    if (!open)
-        open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return QDesktopServices::openUrl(url);
+}
+
+DesktopBrowser& DesktopBrowser::Current()
+{
+    return installed ? *installed : desktop;
+}
+
+void DesktopBrowser::Install(DesktopBrowser* browser)
+{
+    installed = browser;
+}
+
+void InstallHelpCommands(CMainFrame& frame, std::string manualPage)
+{
     CMainFrame* main = &frame;
-    main->SetCommandHandler(CommandIds::ID_HELP_FINDER, [main, helpFile, open] {
-        if (!scriptel::OpenDocumentationFile(helpFile, open))
-            QMessageBox::critical(main, QApplication::applicationName(),
-                                  QStringLiteral("Documentation files not found."));
+    main->SetCommandHandler(CommandIds::ID_HELP_FINDER, [main, manualPage] {
+        const std::filesystem::path page(manualPage);
+        std::error_code ec;
+        QString failure;
+        if (!std::filesystem::is_regular_file(page, ec))
+            failure = QStringLiteral("Documentation files not found.\nThe manual was looked for in %1.")
+                          .arg(QString::fromStdString(page.parent_path().string()));
+        else if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QString::fromStdString(page.string()))))
+            failure = QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.")
+                          .arg(QString::fromStdString(page.string()));
+        if (!failure.isEmpty())
+            QMessageBox::critical(main, QApplication::applicationName(), failure);
     });
+    // The status bar says "For Help, press F1".
+    if (QAction* help = main->action(CommandIds::ID_HELP_FINDER))
+        help->setShortcut(QKeySequence(Qt::Key_F1));
     main->SetCommandHandler(CommandIds::ID_CONTEXT_HELP, [] {
         if (!QWhatsThis::inWhatsThisMode())
             QWhatsThis::enterWhatsThisMode();

@@ -3,14 +3,27 @@
 
 #include <QUrl>
 
-#include <functional>
 #include <string>
 
 class CMainFrame;
 
-// The frame's help commands: "&Help Topics" opens the program's help file
-// (the document's help file beside the program) with the desktop's viewer,
-// saying "Documentation files not found." when that fails; context help
-// (the tool bar's arrow) enters the What's This mode, where the next click
-// on a control shows its help text. The opener stands in for the desktop.
-void InstallHelpCommands(CMainFrame& frame, std::string helpFile, std::function<bool(const QUrl&)> open = {});
+// The desktop's browser, which shows a page of the installed manual; tests
+// install their own.
+class DesktopBrowser {
+public:
+    virtual ~DesktopBrowser() = default;
+    // Shows the page; false when the desktop cannot.
+    virtual bool Open(const QUrl& url);
+
+    // The installed browser, or the desktop's. The caller keeps ownership;
+    // nullptr restores the desktop's.
+    static DesktopBrowser& Current();
+    static void Install(DesktopBrowser* browser);
+};
+
+// The frame's help commands: "&Help Topics" (and F1, which the status bar
+// offers) opens the manual's index page installed beside the program in the
+// desktop's browser, and says where it looked when there is none; context
+// help (the tool bar's arrow) enters the What's This mode, where the next
+// click on a control shows its help text.
+void InstallHelpCommands(CMainFrame& frame, std::string manualPage);

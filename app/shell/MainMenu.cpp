@@ -346,4 +346,15 @@ const char* menuText(int id)
     return findText(entries(), id);
 }
 
+std::string shownKey(const char* text)
+{
+    const char* tab = text ? std::strchr(text, '\t') : nullptr;
+    if (!tab)
+        return {};
+    std::string key(tab + 1);
+    if (key.size() >= 2 && key.front() == '(' && key.back() == ')')
+        key = key.substr(1, key.size() - 2);
+    return key;
+}
+
 } // namespace MainMenu

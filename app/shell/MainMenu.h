@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <vector>
 
 // The main menu (menu 129) and the tool bars of the main frame, as data:
@@ -40,5 +41,8 @@ const char* menuPrompt(int id);
 const char* iconName(int id);
 // Menu text of a command, searched through all pop-ups; null when none.
 const char* menuText(int id);
+// The key a menu text shows after its tab, without the brackets some
+// texts put round it ("&Zoom\t(Z)" gives "Z"); empty when it shows none.
+std::string shownKey(const char* text);
 
 } // namespace MainMenu

@@ -7,7 +7,13 @@
 
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
+
+#include <sys/stat.h>
+
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -92,16 +98,16 @@ TEST(CProjectLogTest, logFollowsTheProjectNameWithoutEverReplacingAFile)
     QTemporaryDir dir;
     const std::filesystem::path base(dir.path().toStdString());
     writeFile(base / "old.txt", "old log");
-    EXPECT_TRUE(CProjectLog::MoveLog(base / "old.txt", base / "new.txt"));
+    EXPECT_EQ(CProjectLog::MoveLog(base / "old.txt", base / "new.txt"), CProjectLog::Transfer::Done);
     EXPECT_EQ(readFile(base / "new.txt"), "old log");
     EXPECT_FALSE(std::filesystem::exists(base / "old.txt"));
 
     writeFile(base / "a.txt", "log a");
     writeFile(base / "b.txt", "log b");
-    EXPECT_FALSE(CProjectLog::MoveLog(base / "a.txt", base / "b.txt"));
+    EXPECT_EQ(CProjectLog::MoveLog(base / "a.txt", base / "b.txt"), CProjectLog::Transfer::NameTaken);
     EXPECT_EQ(readFile(base / "a.txt"), "log a");
     EXPECT_EQ(readFile(base / "b.txt"), "log b");
-    EXPECT_FALSE(CProjectLog::MoveLog(base / "missing.txt", base / "c.txt"));
+    EXPECT_EQ(CProjectLog::MoveLog(base / "missing.txt", base / "c.txt"), CProjectLog::Transfer::NoLog);
 }
 
 TEST(CProjectLogTest, documentMovesTheLogWhenTheProjectIsStoredUnderANewName)
@@ -131,4 +137,83 @@ TEST(CProjectLogTest, documentMovesTheLogWhenTheProjectIsStoredUnderANewName)
     EXPECT_EQ(theProjectSettings().m_strLogFile, (base / "other.txt").string());
     EXPECT_EQ(readFile(base / "other.txt"), "other project's log");
     EXPECT_TRUE(std::filesystem::exists(base / "pit.txt"));
+}
+
+TEST(CProjectLogTest, aCopyIsWholeOrNothingAndNeverReplacesAFile)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path base(dir.path().toStdString());
+    const std::string bigLog(1 << 20, 'x');
+    struct Case {
+        const char* what;
+        std::string log;           // the log copied; empty: none
+        const char* there;         // a file at the new name already
+        rlim_t limit;              // a disk that fills (0: room enough)
+        CProjectLog::Transfer expected;
+    } cases[] = {
+        {"copied", "entries\n", nullptr, 0, CProjectLog::Transfer::Done},
+        {"no log", "", nullptr, 0, CProjectLog::Transfer::NoLog},
+        {"a file at the name", "entries\n", "another log", 0, CProjectLog::Transfer::NameTaken},
+        {"full at write", bigLog, nullptr, 64 * 1024, CProjectLog::Transfer::Failed},
+        {"full at close", std::string(100, 'e'), nullptr, 10, CProjectLog::Transfer::Failed},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path from = base / ("from" + std::to_string(n) + ".txt");
+        const std::filesystem::path to = base / ("to" + std::to_string(n++) + ".txt");
+        if (!c.log.empty())
+            writeFile(from, c.log);
+        if (c.there)
+            writeFile(to, c.there);
+        const auto entries = std::distance(std::filesystem::directory_iterator(base), {});
+        std::string error;
+        CProjectLog::Transfer result;
+        {
+            std::optional<quarrix_test::FileSizeLimit> full;
+            if (c.limit)
+                full.emplace(c.limit);
+            result = CProjectLog::CopyLog(from, to, error);
+        }
+        EXPECT_EQ(result, c.expected);
+        // The log copied stays as it was; a file at the name too.
+        if (!c.log.empty()) {
+            EXPECT_EQ(readFile(from), c.log);
+        }
+        if (c.there) {
+            EXPECT_EQ(readFile(to), c.there);
+        }
+        if (c.expected == CProjectLog::Transfer::Done) {
+            EXPECT_EQ(readFile(to), c.log);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), {}), entries + 1);
+        } else {
+            // Nothing half-written is left behind, under any name.
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), {}), entries);
+        }
+        if (c.expected == CProjectLog::Transfer::Failed) {
+            EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(CProjectLogTest, aMoveOntoAnotherFileSystemCopiesTheLogThenRemovesIt)
+{
+    QTemporaryDir here;
+    QTemporaryDir there(QStringLiteral("/dev/shm/quarrix-log-XXXXXX"));
+    struct stat a {}, b {};
+    if (!there.isValid() || ::stat(here.path().toLocal8Bit().constData(), &a) != 0 ||
+        ::stat(there.path().toLocal8Bit().constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system to move onto";
+    const std::filesystem::path from = std::filesystem::path(there.path().toStdString()) / "Quarrix.txt";
+    const std::filesystem::path to = std::filesystem::path(here.path().toStdString()) / "pit.txt";
+    writeFile(from, "untitled entries");
+    std::string error;
+    EXPECT_EQ(CProjectLog::MoveLog(from, to, error), CProjectLog::Transfer::Done) << error;
+    EXPECT_EQ(readFile(to), "untitled entries");
+    EXPECT_FALSE(std::filesystem::exists(from));
+    // Taken at the new name: the log stays where it was.
+    writeFile(from, "more");
+    EXPECT_EQ(CProjectLog::MoveLog(from, to, error), CProjectLog::Transfer::NameTaken);
+    EXPECT_EQ(readFile(from), "more");
+    EXPECT_EQ(readFile(to), "untitled entries");
 }

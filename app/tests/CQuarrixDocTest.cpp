@@ -147,7 +147,8 @@ TEST_F(CQuarrixDocTest, documentKnowsTheProgramFoldersAndStartsWithTheSectionMap
     CQuarrixDoc doc;
     EXPECT_EQ(std::filesystem::path(FlatFileWriter::templatePath).filename(), "templates");
     EXPECT_FALSE(CQuarrixDoc::ProgramFolder().empty());
-    EXPECT_EQ(std::filesystem::path(CQuarrixDoc::HelpFile()).filename(), "quarrix.chm");
+    EXPECT_EQ(std::filesystem::path(CQuarrixDoc::HelpFile()),
+              std::filesystem::path(CQuarrixDoc::ProgramFolder()) / "scripting_manual" / "index.html");
     EXPECT_FALSE(CQuarrixDoc::TempFolder().empty());
     EXPECT_NE(CQuarrixDoc::TempFolder().back(), '/');
     for (int g = 0; g < 6; ++g) {

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's cone commands given up at their picks: the figures' visibility
 // and selectability come back as they were, whatever the way out.
+#include "controls/CSpinButtonCtrl.h"
 #include "view/CFigureConeCreateDialog.h"
 #include "view/DigitizeFixture.h"
 
 #include "objects/ConePrompts.h"
 #include "objects/ConeSet.h"
 #include "shell/CommandIds.h"
+#include "model/BlockModel.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -236,6 +241,78 @@ TEST_F(ConeCommandsTest, GenerateConeAsksInTheStatusBarUntilThePickEnds)
         EXPECT_EQ(status->text(), QStringLiteral("Ready"));
         EXPECT_NE(frame->infoEdit()->toPlainText(), prompt);
     }
+}
+
+} // namespace
+
+namespace {
+
+// "Figure Cone Generation" as the command opens it on a picked base.
+CFigureConeCreateDialog* shownConeDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<CFigureConeCreateDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+TEST_F(ConeCommandsTest, TheFinishBenchSpinStepsThroughTheModelsBenches)
+{
+    // Benches 1 to 6; the base lies on bench 1.
+    theBlockModel().minIndexZ = 0;
+    theBlockModel().maxIndexZ = 5;
+    conePrompts.answer = true;
+    trigger(ID_GENERATE_CONE);
+    window->pickedName = "fig0";
+    ASSERT_TRUE(window->ResumePickedCommand());
+    CFigureConeCreateDialog* dialog = shownConeDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* spin = dialog->findChild<CSpinButtonCtrl*>(QStringLiteral("1529"));
+    auto* finish = dialog->findChild<QLineEdit*>(QStringLiteral("1528"));
+    ASSERT_NE(spin, nullptr);
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(spin->isVisible());
+    EXPECT_EQ(spin->GetBuddy(), finish);
+    EXPECT_EQ(std::pair(spin->Lower(), spin->Upper()), std::pair(1, 6));
+
+    // The arrows step the typed number and stop at the model's ends; the
+    // Up and Down keys in the edit do the same.
+    struct Step {
+        const char* typed;
+        QToolButton* (CSpinButtonCtrl::*arrow)() const;
+        int clicks;
+        const char* shown;
+    } steps[] = {
+        {"2", &CSpinButtonCtrl::upButton, 1, "3"},
+        {"5", &CSpinButtonCtrl::upButton, 3, "6"},
+        {"2", &CSpinButtonCtrl::downButton, 4, "1"},
+        {"40", &CSpinButtonCtrl::downButton, 1, "6"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        finish->setText(QString::fromLatin1(s.typed));
+        for (int i = 0; i < s.clicks; ++i)
+            (spin->*s.arrow)()->click();
+        EXPECT_EQ(finish->text(), QString::fromLatin1(s.shown));
+    }
+    finish->setText(QStringLiteral("3"));
+    QTest::keyClick(finish, Qt::Key_Up);
+    QTest::keyClick(finish, Qt::Key_Up);
+    QTest::keyClick(finish, Qt::Key_Down);
+    EXPECT_EQ(finish->text(), QStringLiteral("4"));
+
+    // Generate builds the cone to the bench the spin shows.
+    dialog->m_startAzimuth->setText(QStringLiteral("0"));
+    dialog->m_endAzimuth->setText(QStringLiteral("360"));
+    dialog->m_coneAngle->setText(QStringLiteral("45"));
+    dialog->findChild<QPushButton*>(QStringLiteral("1003"))->click();
+    spin->downButton()->click();
+    dialog->findChild<QPushButton*>(QStringLiteral("1533"))->click();
+    EXPECT_TRUE(conePrompts.messages.empty());
+    EXPECT_EQ(dialog->working.finishBench, 2);
+    EXPECT_EQ(dialog->working.levels.size(), 3u);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(mode(), kIdle);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CPromptComboDialog.h"
 #include "shell/CPromptDlg.h"
+#include "shell/CQuarrixDoc.h"
 #include "shell/CCompositeEditDlg.h"
 #include "shell/CRetagCompositesDialog.h"
 #include "shell/OACDialog.h"
@@ -40,9 +41,13 @@
 #include "view/CVisibleExtentsDlg.h"
 #include "view/ZoomScale.h"
 
+#include "propsheet/CPropertySheet.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTabBar>
 
 #include <functional>
 #include <memory>
@@ -108,4 +113,50 @@ TEST(DialogFitTest, EveryDialogFitsTheSmallestScreenAndTabsInReadingOrder)
     QStringList failures = dialog_checks::failuresOf(cases);
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}
+
+// The tabbed sheets of the settings commands, opened by their commands: each
+// opens at the size of its largest page, so that clicking through its tabs
+// changes neither its size nor where its tab row stands.
+TEST(DialogFitTest, TabbedSheetsOpenAtTheirLargestPageAndKeepTheirSizeAndTabs)
+{
+    ProcessWideGuard guard;
+    geologist::LoadComposites(20, {100.0, 200.0, 50.0}, {10.0, 10.0, -5.0});
+    CQuarrixDoc doc;
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"Classification Setup", [&doc] { doc.OnClassificationSettings(); }},
+        {"Estimation Settings", [&doc] { doc.OnEstimationSettings(); }},
+        {"Display Properties", [&doc] { doc.OnDisplaySettings(); }},
+        {"Calculation Settings", [&doc] { doc.OnCalculationSettings(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        int sheets = 0;
+        int pages = 0;
+        ModalAnswerer answer([&](QWidget* modal) {
+            auto* sheet = qobject_cast<propsheet::CPropertySheet*>(modal);
+            if (!sheet)
+                return;
+            ++sheets;
+            QApplication::processEvents();
+            const QSize opened = sheet->size();
+            auto* tabs = sheet->findChild<QTabBar*>();
+            const QPoint tabRow = tabs->mapToGlobal(QPoint(0, 0));
+            pages = tabs->count();
+            for (int p = pages - 1; p >= 0; --p) {
+                tabs->setCurrentIndex(p);
+                QApplication::processEvents();
+                EXPECT_EQ(sheet->GetActiveIndex(), p);
+                EXPECT_EQ(sheet->size(), opened) << "page " << p;
+                EXPECT_EQ(tabs->mapToGlobal(QPoint(0, 0)), tabRow) << "page " << p;
+            }
+            sheet->pressCancel();
+        });
+        c.command();
+        EXPECT_EQ(sheets, 1);
+        EXPECT_GT(pages, 1);
+    }
 }

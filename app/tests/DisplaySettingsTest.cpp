@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace CommandIds;
@@ -507,6 +508,47 @@ TEST_F(DisplaySettingsTest, TablesStepRoundAndABinTakesTheChosenVariable)
     const std::string rgb = platform::formatClassic("R=%.3f G=%.3f B=%.3f", 10 / 255.0, 20 / 255.0, 30 / 255.0);
     EXPECT_EQ(OwnColours(view().compositeBinKeys[3]), ColoursOf("Markers = " + rgb));
     EXPECT_EQ(OwnColours(view().blockBinKeys[3]), ColoursOf("markers=polygons= " + rgb));
+}
+
+TEST_F(DisplaySettingsTest, ARowTypedAfterAnotherTakesItsVariableAndOneWithoutIsToldAtOk)
+{
+    // Limits typed into the row the user clicked.
+    const auto type = [](COptionsSearchTable& page, int row, const char* low, const char* high) {
+        page.m_bins->setCurrentRow(row);
+        page.m_minimum->setText(QString::fromLatin1(low));
+        page.m_maximum->setText(QString::fromLatin1(high));
+        page.StoreBin();
+    };
+    QStringList told;
+    Run([&](propsheet::CPropertySheet& sheet) {
+        auto& page = Show<COptionsSearchTable>(sheet);
+        page.findChild<QPushButton*>(QStringLiteral("1062"))->click(); // "Clear All"
+        // Rows 1 and 2 typed one after the other: the second offers the
+        // first's variable.
+        type(page, 0, "0", "10");
+        page.m_bins->setCurrentRow(1);
+        EXPECT_EQ(page.m_applyOn->currentText(), QStringLiteral("Au"));
+        type(page, 1, "10", "20");
+        // Row 5 typed on a table whose rows before it test nothing.
+        page.OnNextTable();
+        type(page, 4, "1", "2");
+        EXPECT_EQ(page.m_table.Bin(1, 4).GetVariableName(), "");
+        {
+            ModalAnswerer answers;
+            EXPECT_FALSE(sheet.pressOk());
+            told = answers.messages;
+        }
+        // The row is shown; given its variable, OK goes through.
+        EXPECT_EQ(page.m_nTable, 1);
+        EXPECT_EQ(page.m_bins->currentRow(), 4);
+        page.m_applyOn->setCurrentIndex(page.m_applyOn->findText(QStringLiteral("Au")));
+        return sheet.pressOk();
+    });
+    EXPECT_EQ(told, QStringList{QStringLiteral("Row 5 of Table#2 has no variable in \"Apply Colour On\": it would "
+                                               "colour nothing.\nChoose the variable it colours, or clear the row.")});
+    for (const auto& [table, row] : {std::pair{0, 0}, {0, 1}, {1, 4}})
+        EXPECT_EQ(theColorTable().Bin(table, row).GetVariableName(), "Au") << table << " " << row;
+    EXPECT_DOUBLE_EQ(theColorTable().Bin(0, 1).m_dLow, 10.0);
 }
 
 TEST_F(DisplaySettingsTest, ARenamedTableAloneStoresOnlyTheName)

@@ -11,6 +11,7 @@
 #include "FirstModelRoad.h"
 #include "ModalHelper.h"
 #include "ProjectContents.h"
+#include "RecordingBrowser.h"
 #include "loaders/ScriptedLoaderUi.h"
 #include "model/ExportFixture.h"
 #include "exchange/WhittleFixture.h"
@@ -43,6 +44,7 @@
 #include "model/EstimationSettingsSheet.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
 #include "objects/CCreateConeDialog.h"
 #include "objects/ColumnLayout.h"
@@ -92,6 +94,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -307,6 +313,8 @@ protected:
     static CQuarrixDoc* doc() { return first_model::Program::doc(); }
 
     static ::testing::AssertionResult Run(int id) { return first_model::Run(*frame(), id); }
+    // What the status bar's message pane says.
+    static QString statusLine() { return frame()->messagePane()->text(); }
 };
 
 } // namespace
@@ -692,6 +700,16 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
     ASSERT_EQ(theResourceReport().settingsConfirmed, 1);
+    // A report that cannot be written keeps its message, and the status bar
+    // names no file.
+    const QString before = statusLine();
+    road->exports->reportPath = (fs::path(road->dir.path().toStdString()) / "no folder" / "report.txt").string();
+    ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
+    ASSERT_EQ(road->exports->messages.size(), 1u);
+    EXPECT_EQ(road->exports->messages[0].rfind("Error in writing to Resource Report File\n", 0), 0u);
+    EXPECT_EQ(statusLine(), before);
+    road->exports->messages.clear();
+
     const fs::path reportFile = fs::path(road->dir.path().toStdString()) / "report.txt";
     road->exports->reportPath = reportFile.string();
     ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
@@ -700,6 +718,9 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     const ResourceReport& r = theResourceReport();
     ASSERT_EQ(r.computedByClass, 1);
     EXPECT_TRUE(fs::file_size(reportFile) > 0);
+    // The end is told: the file and the blocks of the two classes in it.
+    EXPECT_EQ(statusLine().toStdString(), "Resource report written to " + reportFile.string() + ": "
+                                              + std::to_string(storedBlocks().size()) + " blocks in 2 classes.");
 
     // The sums done here over the stored blocks: every block whole, of the
     // default density.
@@ -792,11 +813,14 @@ TEST_F(FirstModelWalk, Step09_BlocksAndCompositesExportedAndViewed)
         EXPECT_TRUE(shows(row[au], blocks.at(n).au)) << "row " << r;
     }
     EXPECT_EQ(seen.size(), blocks.size());
+    EXPECT_EQ(statusLine().toStdString(),
+              "Blocks exported to " + blockFile.string() + ": " + std::to_string(blocks.size()) + " blocks.");
 
     const fs::path compositeFile = fs::path(road->dir.path().toStdString()) / "composites.csv";
     prompts.path = compositeFile.string();
     ASSERT_TRUE(Run(ID_EXPORT_COMPOSITES));
     ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(statusLine().toStdString(), "Composites exported to " + compositeFile.string() + ": 288 composites.");
     rows = delimitedRows(compositeFile);
     const auto& composites = theCompositeModel().composites;
     ASSERT_EQ(rows.size(), composites.size() + 1);
@@ -1027,6 +1051,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     prompts.report = figureReport.string();
     ASSERT_TRUE(Run(ID_FIGURE_REPORT));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(statusLine().toStdString(), "Figure report written to " + figureReport.string() + ": 2 figures.");
     for (std::size_t i = 0; i < 2; ++i) {
         const Figure& f = figures.figures[i];
         SCOPED_TRACE(f.name);
@@ -1150,6 +1175,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     prompts.report = coneReport.string();
     ASSERT_TRUE(Run(ID_CONE_REPORT));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_EQ(statusLine().toStdString(), "Cone report written to " + coneReport.string() + ": 1 cone.");
     {
         // Volume, total, ore, waste, overburden, coverage, Au.
         const auto row = reportRow(coneReport, "Pit");
@@ -1174,11 +1200,19 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     ui.figureExport = std::make_pair(1, 0); // one file, every figure
     ui.savePaths = {figureFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_FIGURES));
+    // The cone's page as it opens, the measures added to the header lines:
+    // its vertex fields start where the load reads them back.
+    ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 4}})};
     const fs::path coneFile = fs::path(road->dir.path().toStdString()) / "cone.dig";
     ui.coneExport = std::make_pair(0, 1); // the first cone, one file
     ui.savePaths = {coneFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_CONES));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().first;
+    // The page showed a header line and a point line of the file.
+    ASSERT_EQ(ui.sampleLines.size(), 2u);
+    EXPECT_EQ(ui.sampleLines[0].rfind("1Pit-0", 0), 0u) << ui.sampleLines[0];
+    EXPECT_EQ(ui.sampleLines[1].rfind('2', 0), 0u) << ui.sampleLines[1];
+    EXPECT_GT(ui.sampleLines[1].find_first_not_of(' ', 1), 1u) << "coordinates, not the tag alone";
     // A header line a figure or level, then its points.
     const auto records = [](const fs::path& file) {
         std::vector<std::pair<std::string, std::size_t>> out;
@@ -1216,6 +1250,37 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
         EXPECT_TRUE(shows(field(header, 12, 14), cone.volume)) << "the whole cone's totals on each level";
         EXPECT_TRUE(shows(field(header, 40, 10), cone.loadedGrades[0]));
     }
+
+    // Import "Cone Data Set": the file, one file, its page as it opens; the
+    // cone comes back as it was exported, a level of the same points a bench.
+    ui.datasetPages = {ColumnLayout{}};
+    ui.figureFileType = 0;
+    ui.openPaths = {coneFile.string()};
+    ConeChoice back;
+    back.name = "Pit back";
+    ui.coneChoice = back;
+    ASSERT_TRUE(Run(ID_LOAD_CONES));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().first, "Cone Loaded");
+    ASSERT_EQ(cones.cones.size(), 2u);
+    const FigureCone& read = cones.cones.back();
+    EXPECT_EQ(read.name, "Pit back");
+    const FigureCone& pit = cones.cones.front();
+    ASSERT_EQ(read.levels.size(), pit.levels.size());
+    for (std::size_t j = 0; j < read.levels.size(); ++j) {
+        SCOPED_TRACE(j);
+        const Figure& level = read.levels[j];
+        const Figure& exported = pit.levels[j];
+        EXPECT_EQ(level.name, "Pit-" + std::to_string(j));
+        EXPECT_EQ(level.level, exported.level);
+        EXPECT_NEAR(level.totalTonnage, pit.oreTonnage, 0.01);
+        ASSERT_EQ(level.outline.size(), exported.outline.size());
+        for (std::size_t i = 0; i < level.outline.size(); ++i) {
+            EXPECT_NEAR(level.outline[i].x, exported.outline[i].x, 0.005);
+            EXPECT_NEAR(level.outline[i].y, exported.outline[i].y, 0.005);
+            EXPECT_NEAR(level.outline[i].z, exported.outline[i].z, 0.005);
+        }
+    }
 }
 
 TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)
@@ -1240,6 +1305,8 @@ TEST_F(FirstModelWalk, Step10_HandedToPitOptimisation)
     for (std::string line; std::getline(in, line);)
         ++lines;
     EXPECT_EQ(lines, static_cast<std::size_t>(theBlockModel().BlockCount()));
+    EXPECT_EQ(statusLine().toStdString(),
+              "Whittle economic file written to " + model.string() + ": " + std::to_string(lines) + " blocks.");
 }
 
 namespace {
@@ -1444,4 +1511,126 @@ TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)
         EXPECT_EQ(fileBytes(road->projectPath.toStdString()), onDisk);
         EXPECT_TRUE(doc()->IsModified());
     }
+}
+
+namespace {
+
+// The menus' commands that show a key, or take one, in menu order: the
+// action, and the key its text shows (empty when it shows none).
+std::vector<std::pair<QAction*, QString>> menuKeys(QMenuBar& bar)
+{
+    std::vector<std::pair<QAction*, QString>> out;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                walk(a->menu());
+                continue;
+            }
+            if (!a->objectName().startsWith(QStringLiteral("ID_")))
+                continue;
+            QString shown = a->text().section(QLatin1Char('\t'), 1);
+            if (shown.startsWith(QLatin1Char('(')) && shown.endsWith(QLatin1Char(')')))
+                shown = shown.mid(1, shown.size() - 2);
+            if (!shown.isEmpty() || !a->shortcut().isEmpty())
+                out.emplace_back(a, shown);
+        }
+    };
+    for (QAction* a : bar.actions())
+        if (a->menu())
+            walk(a->menu());
+    return out;
+}
+
+} // namespace
+
+// Every key a menu shows, pressed in the main window, runs the command: the
+// display toggles turn their objects off and on again, every window is
+// answered with Cancel. Last on the road, as it adds envelopes of its own.
+TEST_F(FirstModelWalk, Step13_EveryKeyTheMenusShowRunsItsCommand)
+{
+    // The program's own envelopes, for their display and "Modify Envelope":
+    // one contour over the ore body's bench 4.
+    ScriptedLoaderUi& ui = *road->loader;
+    const fs::path envelopeFile = fs::path(road->dir.path().toStdString()) / "shell.dig";
+    {
+        std::ofstream out(envelopeFile);
+        out << "1\n";
+        for (const auto& [x, y] : {std::pair{120.0, 120.0}, {180.0, 120.0}, {180.0, 180.0}, {120.0, 180.0}})
+            out << platform::formatClassic("2%10.2f%10.2f%10.2f\n", x, y, 35.0);
+    }
+    ui.openPaths = {envelopeFile.string()};
+    ui.datasetPages = {ColumnLayout{}};
+    EnvelopeChoice shell;
+    shell.name = "Shell";
+    ui.envelopeChoices = {shell};
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_LOAD_ENVELOPES));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    ASSERT_EQ(theEnvelopeSet().envelopes.size(), 1u);
+
+    CMainFrame& main = *frame();
+    // The view where the program draws, or what stands in its place here.
+    QWidget* view = main.centralWidget();
+    ASSERT_NE(view, nullptr);
+    main.show();
+    view->setFocus();
+    const bool modified = doc()->IsModified();
+    doc()->m_askFileName = [](bool, const QString&) { return QString(); };
+    RecordingBrowser browser;
+
+    // What each key must leave behind in the view.
+    const std::set<int> toggles{ID_DISPLAY_GRID,     ID_DISPLAY_COMPOSITES, ID_DISPLAY_BLOCKS, ID_DISPLAY_ENVELOPES,
+                                ID_DISPLAY_SURFACES, ID_DISPLAY_FIGURES,    ID_FULL_SCREEN};
+    const auto keys = menuKeys(*main.menuBar());
+    std::set<QString> sent;
+    QStringList disabled;
+    for (const auto& [action, shown] : keys) {
+        const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+        SCOPED_TRACE(text.toStdString());
+        // The key the menu shows is the command's.
+        if (!shown.isEmpty())
+            EXPECT_EQ(action->shortcut(), QKeySequence(shown));
+        const QKeySequence key = action->shortcut();
+        ASSERT_FALSE(key.isEmpty());
+        sent.insert(key.toString());
+        const int id = action->data().toInt();
+        main.UpdateCommandUI();
+        if (!action->isEnabled()) {
+            disabled << text;
+            continue;
+        }
+        const bool checked = action->isChecked();
+        QSignalSpy ran(action, &QAction::triggered);
+        BoxAnswers answers({{QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One."),
+                             QMessageBox::Cancel}});
+        ModalAnswerer cancel([](QWidget* w) { w->close(); });
+        // The main window has the keyboard again once a window closed.
+        QApplication::setActiveWindow(&main);
+        QTest::keySequence(view, key);
+        EXPECT_EQ(ran.count(), 1);
+        main.UpdateCommandUI();
+        if (toggles.count(id)) {
+            EXPECT_NE(action->isChecked(), checked) << "the first press turns it";
+            QTest::keySequence(view, key);
+            EXPECT_EQ(ran.count(), 2);
+            main.UpdateCommandUI();
+            EXPECT_EQ(action->isChecked(), checked) << "the second turns it back";
+        }
+        // A mode the command entered ends, as Escape would.
+        theViewInteraction().InteractionMode = InteractionModes::kIdle;
+    }
+    // The road's project enables every one of them but Redo, which follows
+    // a zoom undone in a drawn view (the view's own test presses it there).
+    EXPECT_EQ(disabled, QStringList{QStringLiteral("&Redo Zoom/Pan")});
+    // Among them the keys the View menu shows.
+    for (const char* key : {"Shift+C", "Shift+B", "Shift+E", "Shift+S", "Shift+F", "G", "E", "Z", "X", "P", "F1"})
+        EXPECT_TRUE(sent.count(QString::fromLatin1(key))) << key;
+    // "Help Topics" (F1) asked for the manual beside the program.
+    ASSERT_EQ(browser.asked.size(), 1);
+    EXPECT_TRUE(browser.asked[0].toLocalFile().endsWith(QStringLiteral("/scripting_manual/index.html")));
+    doc()->m_askFileName = {};
+    doc()->SetModifiedFlag(modified || doc()->IsModified());
+    EXPECT_EQ(theProjectSettings().m_bProjectInitialised, 1) << "New was cancelled";
 }

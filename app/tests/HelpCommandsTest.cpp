@@ -6,66 +6,84 @@
 #include "shell/HelpCommands.h"
 #include "view/ViewPicture.h"
 
+#include "FirstModelRoad.h"
 #include "ModalHelper.h"
+#include "RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWhatsThis>
 
 #include <fstream>
 
 using namespace CommandIds;
 
-namespace {
-
-struct HelpCase {
-    const char* name;
-    bool filePresent;
-    bool viewerOpens;
-    bool opened;     // the viewer was asked for the file
-    bool message;    // "Documentation files not found." shown
-};
-
-} // namespace
-
-TEST(HelpCommands, HelpTopicsOpensTheHelpFileOrSaysItIsMissing)
+TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
 {
-    const HelpCase cases[] = {
-        {"file and viewer", true, true, true, false},
-        {"no file", false, true, false, true},
-        {"viewer fails", true, false, true, true},
+    struct Case {
+        const char* name;
+        bool pagePresent;
+        bool browserOpens;
+        bool opened;          // the browser was asked for the page
+        const char* message;  // what is said, "%1" the folder or the page
+    } cases[] = {
+        {"page and browser", true, true, true, ""},
+        {"no page", false, true, false, "Documentation files not found.\nThe manual was looked for in %1."},
+        {"no browser", true, false, true, "The manual %1 could not be shown: the desktop has no browser for it."},
     };
-    for (const HelpCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const std::string helpFile = dir.filePath(QStringLiteral("quarrix.chm")).toStdString();
-        if (c.filePresent)
-            std::ofstream(helpFile) << "help";
+        const QString folder = dir.filePath(QStringLiteral("scripting_manual"));
+        const QString page = folder + QStringLiteral("/index.html");
+        if (c.pagePresent) {
+            QDir().mkpath(folder);
+            std::ofstream(page.toStdString()) << "<html></html>";
+        }
         CMainFrame frame;
-        QList<QUrl> asked;
-        InstallHelpCommands(frame, helpFile, [&](const QUrl& url) {
-            asked << url;
-            return c.viewerOpens;
-        });
+        RecordingBrowser browser(c.browserOpens);
+        InstallHelpCommands(frame, page.toStdString());
         frame.UpdateCommandUI();
         ASSERT_TRUE(frame.action(ID_HELP_FINDER)->isEnabled());
         ModalAnswerer answers;
         frame.action(ID_HELP_FINDER)->trigger();
-        EXPECT_EQ(!asked.isEmpty(), c.opened);
-        if (c.opened) {
-            EXPECT_EQ(asked.value(0).toLocalFile().toStdString(), helpFile);
-        }
-        EXPECT_EQ(answers.messages, c.message ? QStringList{"Documentation files not found."} : QStringList{});
+        EXPECT_EQ(!browser.asked.isEmpty(), c.opened);
+        if (c.opened)
+            EXPECT_EQ(browser.asked.value(0).toLocalFile(), page);
+        const QString said = QString::fromLatin1(c.message).arg(c.pagePresent ? page : folder);
+        EXPECT_EQ(answers.messages, *c.message ? QStringList{said} : QStringList{});
     }
+}
+
+// The program as it starts: Help Topics, from the menu and from F1, opens
+// the manual the build puts beside the program.
+TEST(HelpCommands, TheProgramsHelpOpensTheManualBesideIt)
+{
+    first_model::Program program;
+    ASSERT_TRUE(program.started);
+    CMainFrame& frame = *first_model::Program::frame();
+    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/scripting_manual/index.html");
+    ASSERT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+    RecordingBrowser browser(true);
+    ModalAnswerer unexpected;
+    ASSERT_TRUE(first_model::Run(frame, ID_HELP_FINDER));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QTest::keyClick(&frame, Qt::Key_F1);
+    EXPECT_EQ(browser.asked, (QList<QUrl>{QUrl::fromLocalFile(page), QUrl::fromLocalFile(page)}));
+    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
 }
 
 TEST(HelpCommands, ContextHelpEntersWhatsThisMode)
 {
     CMainFrame frame;
-    InstallHelpCommands(frame, "/nowhere/quarrix.chm", [](const QUrl&) { return true; });
+    InstallHelpCommands(frame, "/nowhere/scripting_manual/index.html");
     frame.UpdateCommandUI();
     ASSERT_TRUE(frame.action(ID_CONTEXT_HELP)->isEnabled());
     ASSERT_FALSE(QWhatsThis::inWhatsThisMode());

@@ -53,12 +53,14 @@
 #include "ModalHelper.h"
 #include "ProjectFixture.h"
 #include "model/RecordChecks.h"
+#include "GeologistProject.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -611,13 +613,17 @@ TEST_F(ProjectFileTest, saveAsCopiesTheLogAndTheProjectBeforeKeepsItsOwn)
     ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
     EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("p.qrd"));
 
-    // A copy that cannot be made is told; the project is saved all the same
-    // and names its own log, and no file is replaced or left half-written.
+    // A log already at the new name is kept and told as it is; a copy that
+    // cannot be made is told with the system's reason. The project is saved
+    // all the same and names its own log, and no file is replaced or left
+    // half-written.
     struct Case {
         const char* what;
         const char* name;
         bool fullDisk;
-    } cases[] = {{"a file at the new log's name", "r.qrd", false}, {"a full disk", "s.qrd", true}};
+        const char* told;
+    } cases[] = {{"a file at the new log's name", "r.qrd", false, "was there already: it was kept as it was"},
+                 {"a full disk", "s.qrd", true, "could not be copied to"}};
     std::ofstream(logFor("r.qrd")) << "another log";
     const std::string bigLog(1 << 20, 'x');
     std::ofstream(logFor("p.qrd")) << bigLog;
@@ -634,7 +640,13 @@ TEST_F(ProjectFileTest, saveAsCopiesTheLogAndTheProjectBeforeKeepsItsOwn)
             ASSERT_TRUE(doc->OnFileSaveAs());
         }
         ASSERT_EQ(answer.messages.size(), 1);
-        EXPECT_TRUE(answer.messages.first().contains(QStringLiteral("could not be copied"))) << c.what;
+        const QString& told = answer.messages.first();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("starts anew")) && !c.fullDisk) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromStdString(logFor(c.name)))) << told.toStdString();
+        if (c.fullDisk) {
+            EXPECT_TRUE(told.contains(QStringLiteral("File too large"))) << told.toStdString();
+        }
         EXPECT_TRUE(std::filesystem::exists(file(c.name)));
         EXPECT_EQ(theProjectSettings().m_strLogFile, logFor(c.name));
         EXPECT_EQ(text(logFor("p.qrd")), bigLog);
@@ -643,6 +655,60 @@ TEST_F(ProjectFileTest, saveAsCopiesTheLogAndTheProjectBeforeKeepsItsOwn)
     EXPECT_FALSE(std::filesystem::exists(logFor("s.qrd")));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
         EXPECT_EQ(entry.path().filename().string().find("s.txt"), std::string::npos) << entry.path();
+}
+
+TEST_F(ProjectFileTest, anUntitledProjectLogsInTheDataFolderUntilItsFirstSave)
+{
+    const auto text = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::filesystem::path dataLog =
+        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) /
+        "Quarrix" / "Quarrix.txt";
+    std::filesystem::remove(dataLog);
+    const std::filesystem::path startedIn = std::filesystem::current_path() / "Quarrix.txt";
+    const std::string startedInBefore = text(startedIn);
+    QString asked;
+    doc->m_askFileName = [&](bool, const QString&) { return asked; };
+    doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
+    ModalAnswerer answer;
+
+    // A project saved before, then File New: the new project's entries go
+    // to the data folder, not to the last project's log.
+    fileOf(1095, "p.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    doc->SetPathName(qfile("p.qrd"));
+    std::ofstream(logFor("p.qrd")) << "p's log";
+    doc->NewProject();
+    EXPECT_EQ(theProjectSettings().m_strLogFile, dataLog.string());
+    ASSERT_TRUE(doc->AppendLogEntry("COMPOSITE LOAD", "holes.csv"));
+    EXPECT_NE(text(dataLog).find("COMPOSITE LOAD"), std::string::npos);
+    EXPECT_EQ(text(logFor("p.qrd")), "p's log");
+    EXPECT_EQ(text(startedIn), startedInBefore);
+
+    // The first save ("Save" asks for a name) moves it beside the project.
+    asked = qfile("new.qrd");
+    ASSERT_TRUE(doc->OnFileSave());
+    EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("new.qrd"));
+    EXPECT_NE(text(logFor("new.qrd")).find("COMPOSITE LOAD"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dataLog));
+    EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+
+    // Untitled again, saved onto a name that has a log: that log is kept,
+    // told, and the untitled one stays where it was.
+    doc->NewProject();
+    ASSERT_TRUE(doc->AppendLogEntry("BLOCK LOAD", "blocks.txt"));
+    std::ofstream(logFor("q.qrd")) << "q's log";
+    asked = qfile("q.qrd");
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_TRUE(answer.messages.first().contains(QStringLiteral("was there already")))
+        << answer.messages.first().toStdString();
+    EXPECT_TRUE(answer.messages.first().contains(QString::fromStdString(dataLog.string())));
+    EXPECT_EQ(text(logFor("q.qrd")), "q's log");
+    EXPECT_NE(text(dataLog).find("BLOCK LOAD"), std::string::npos);
+    EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("q.qrd"));
 }
 
 TEST_F(ProjectFileTest, aProjectsScriptRunsOnlyOnceTheUserTrustsIt)
@@ -873,4 +939,43 @@ TEST_F(ProjectFileTest, aReopenedProjectDrawsItsFiguresAsTheyWereSaved)
         EXPECT_TRUE(e->attributes.visible(scene::GeometryClass::Lights));
         ASSERT_TRUE(doc->OnSaveDocument(qfile("again.qrd")));
     }
+}
+
+// A file whose seam list holds more seams than its blocks keep seam entries
+// is refused with the record and the reason, and the project stays as it
+// was; drawn, its blocks' seam fractions would run past their entries.
+TEST_F(ProjectFileTest, moreSeamsThanTheBlocksKeepAreRefusedWithTheRecordAndWhy)
+{
+    SceneFrame scene;
+    doc->m_runWizard = [](CProjectSetupWizard&) { return true; };
+    {
+        ModalAnswerer answers;
+        doc->NewProject();
+    }
+    geologist::LoadComposites(6, {10, 12, 7}, {7, 5, 3});
+    doc->m_runGridSettings = geologist::GridAnswer({8, 8, 5}, {8, 8, 5}, {6, 6, 4});
+    {
+        ModalAnswerer answers;
+        doc->OnSetupBlockModel();
+    }
+    geologist::StoreEstimatedBlocks(3);
+    ASSERT_EQ(theBlockModel().seamEntryCount, 1);
+    SeamSet& seams = theSeamSet();
+    const SeamSet kept = seams;
+    seams.seams.resize(3);
+    seams.seams[1].name = "Upper";
+    seams.seams[2].name = "Lower";
+    seams.count = 3;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("seams.qrd")));
+    seams = kept;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("good.qrd")));
+    const std::string before = projectBytes(*doc);
+
+    ModalAnswerer answer;
+    EXPECT_FALSE(doc->OnOpenDocument(qfile("seams.qrd")));
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_EQ(answer.messages.first().toStdString(),
+              "Cannot open the project file seams.qrd.\n\nThe record \"Blocks\" is damaged or cut short: The blocks "
+              "keep 1 seam entry, fewer than the 3 seams of the seam list\n\nThe project was left as it was.");
+    EXPECT_EQ(projectBytes(*doc), before);
 }

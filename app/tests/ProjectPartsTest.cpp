@@ -45,6 +45,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -301,4 +303,36 @@ TEST_F(ProjectPartsTest, anAddedPartIsResetByNewSavedInItsRecordAndPutBackAfterA
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.messages.first().contains(QStringLiteral("\"Test Part\""))) << answers.messages.first().toStdString();
     EXPECT_EQ(part.value, 5);
+}
+
+// The colour tables are stored with all 64 bytes of each bin's name buffer,
+// what follows the name's end included: a failed open puts back every one of
+// those bytes, not only the names.
+TEST_F(ProjectPartsTest, aFailedOpenPutsTheColourTablesBackByteForByte)
+{
+    New();
+    const auto fill = [](char first) {
+        for (ColorBin& bin : theColorTable().m_bins) {
+            std::fill(std::begin(bin.m_szVariable), std::end(bin.m_szVariable), first);
+            std::memcpy(bin.m_szVariable, "Au\0", 3);
+        }
+    };
+    const auto record = [] {
+        platform::CArchive out;
+        theColorTable().Serialize(out);
+        return out.buffer();
+    };
+    // The file read over the tables holds other bytes after every name.
+    fill('x');
+    const std::filesystem::path bad = SaveCutShort(6);
+    fill('y');
+    const std::string before = record();
+    OpenDamaged(bad);
+    const std::string after = record();
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        differing += after[i] != before[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(theColorTable().Bin(9, 24).m_szVariable[63], 'y');
 }

@@ -22,12 +22,14 @@
 #include <QTimer>
 
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +121,41 @@ TEST(StartupTest, embeddingStartsShowNoWindowAndAMissingProjectLeavesAnEmptyWind
     EXPECT_FALSE(app->document()->IsModified());
     EXPECT_TRUE(app->mainFrame()->action(CommandIds::ID_FILE_OPEN)->isEnabled());
     app->mainFrame()->close();
+}
+
+// What a run killed part-way left in the temporary folder (a settings save's
+// scratch file, a block store's paging file made but not yet unlinked) goes
+// when the program starts again; what a running process holds stays.
+TEST(StartupTest, theStartRemovesTheScratchFilesOfKilledRuns)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    QTemporaryDir tmp;
+    const std::filesystem::path folder = tmp.path().toStdString();
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    const pid_t killed = ::fork();
+    if (killed == 0)
+        ::_exit(0);
+    ::waitpid(killed, nullptr, 0);
+    const std::string dead = std::to_string(killed), running = std::to_string(::getppid());
+    const std::vector<std::string> left = {"quarrix-settings-" + dead + "-AbCdEf.ini", "blocksdata_" + dead + "_12.bin"};
+    const std::vector<std::string> kept = {"quarrix-settings-" + running + "-AbCdEf.ini",
+                                           "blocksdata_" + running + "_12.bin"};
+    for (const auto& names : {left, kept})
+        for (const std::string& name : names)
+            std::ofstream(folder / name);
+    CQuarrixApp::closeAllWindows();
+    ASSERT_TRUE(app->InitInstance(QStringList{"quarrix"}, CMainFrame::StartUpOptions{false, false, 0}));
+    app->mainFrame()->close();
+    if (saved)
+        ::setenv("TMPDIR", previous.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    for (const std::string& name : left)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
 }
 
 // A project set up (so that the commands that save are enabled), saved as

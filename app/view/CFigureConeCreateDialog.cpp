@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/CFigureConeCreateDialog.h"
 
+#include "controls/CSpinButtonCtrl.h"
+
 #include "objects/CCreateConeDialog.h"
 #include "objects/ConeLevels.h"
 #include "objects/ConePrompts.h"
@@ -125,6 +127,9 @@ CFigureConeCreateDialog::CFigureConeCreateDialog(QWidget* parent) : QDialog(pare
     bench->addWidget(new QLabel(QStringLiteral("Generate Cone to Bench#"), this));
     m_finishBench = named(new QLineEdit(this), "1528");
     bench->addWidget(m_finishBench);
+    m_finishSpin = named(new CSpinButtonCtrl(this), "1529");
+    m_finishSpin->SetBuddy(m_finishBench);
+    bench->addWidget(m_finishSpin);
     m_startLabel = named(new QLabel(QStringLiteral("(Start Bench is )"), this), "1530");
     bench->addWidget(m_startLabel);
     layout->addLayout(bench);
@@ -189,6 +194,7 @@ CFigureConeCreateDialog::CFigureConeCreateDialog(QWidget* parent) : QDialog(pare
     connect(m_crest, &QCheckBox::clicked, this, &CFigureConeCreateDialog::ApplyRampEnabling);
     connect(m_toe, &QCheckBox::clicked, this, &CFigureConeCreateDialog::ApplyRampEnabling);
     connect(m_finishBench, &QLineEdit::editingFinished, this, &CFigureConeCreateDialog::OnFinishBenchLeft);
+    connect(m_finishSpin, &CSpinButtonCtrl::stepped, this, &CFigureConeCreateDialog::OnFinishBenchLeft);
     connect(m_generate, &QPushButton::clicked, this, [this] { OnGenerate(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -239,6 +245,8 @@ void CFigureConeCreateDialog::Setup(std::int32_t modified, std::int32_t baseInde
         working.colourByTable = from.colourByTable;
     }
     m_finishShown = from.finishBench + 1;
+    // Bench numbers here are 1-based: the spin runs over the model's benches.
+    m_finishSpin->SetRange(LowestBench(), std::max(LowestBench(), HighestBench()));
     m_startLabel->setText(QStringLiteral("(Start Bench is %1)").arg(start + 1));
     const bool showFirst = modifying && !working.startAzimuths.empty();
     m_startAzimuth->setText(platform::formatExchangeNumber(showFirst ? working.startAzimuths[0] : 0.0).c_str());

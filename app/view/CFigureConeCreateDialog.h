@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class CSpinButtonCtrl;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -67,6 +68,7 @@ public:
     QLineEdit* m_endAzimuth = nullptr;
     QLineEdit* m_coneAngle = nullptr;
     QLineEdit* m_finishBench = nullptr;
+    CSpinButtonCtrl* m_finishSpin = nullptr;
     QLabel* m_startLabel = nullptr;
     QRadioButton* m_expand = nullptr;
     QRadioButton* m_contract = nullptr;

@@ -243,20 +243,16 @@ void InstallViewCommands(CMainFrame& frame)
     onView(ID_UNDO_ZOOM, [](CQuarrixView& v) { v.OnUndoZoom(); });
     onView(ID_REDO_ZOOM, [](CQuarrixView& v) { v.OnRedoZoom(); });
 
-    // The view's keys.
+    // The keys of the view's commands that only a tool bar offers; those
+    // of the menu commands come with their menu texts.
     const std::pair<int, QKeySequence> keys[] = {
-        {ID_ZOOM, QKeySequence(Qt::Key_Z)},
-        {ID_PAN, QKeySequence(Qt::Key_P)},
         {ID_SPIN, QKeySequence(Qt::Key_S)},
-        {ID_ZOOM_ALL, QKeySequence(Qt::Key_X)},
         {ID_ZOOM_SCALE, QKeySequence(Qt::SHIFT | Qt::Key_Z)},
         {ID_MEASURE, QKeySequence(Qt::Key_D)},
         {ID_PAN_LEFT, QKeySequence(Qt::CTRL | Qt::Key_Left)},
         {ID_PAN_RIGHT, QKeySequence(Qt::CTRL | Qt::Key_Right)},
         {ID_PAN_UP, QKeySequence(Qt::CTRL | Qt::Key_Up)},
         {ID_PAN_DOWN, QKeySequence(Qt::CTRL | Qt::Key_Down)},
-        {ID_UNDO_ZOOM, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {ID_REDO_ZOOM, QKeySequence(Qt::CTRL | Qt::Key_Y)},
     };
     for (const auto& [id, key] : keys)
         if (QAction* act = main->action(id))

@@ -6,11 +6,9 @@
 
 #include "platform/SafeFileWriter.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QKeySequence>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -225,8 +223,4 @@ void InstallViewOutputCommands(CMainFrame& frame)
         QPageSetupDialog dialog(&ApplicationPrinter(), main);
         dialog.exec();
     });
-    if (QAction* copy = main->action(CommandIds::ID_EDIT_COPY))
-        copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    if (QAction* print = main->action(CommandIds::ID_FILE_PRINT))
-        print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
 }

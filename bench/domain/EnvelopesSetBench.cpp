@@ -182,9 +182,9 @@ BENCHMARK(BM_BooleanRunsCached)->Unit(benchmark::kMillisecond)->Iterations(10);
 // Sets of 40 blocks envelopes of 2,000 stored rows each (a grid of 100 x 100
 // x 20 blocks, two runs a row) read back the ways the program reads them:
 // inserted from a set file in each mode (0 to 2), or loaded from a table
-// and every envelope fetched in set order (3) or in random order (4). The
-// runs read are checked against their grid, and a table load checks that
-// every stored envelope can be found by its key. The floor, measured in the
+// (which reads every envelope by its key before it replaces the set) and
+// every envelope fetched in set order (3) or in random order (4). The runs
+// read are checked against their grid. The floor, measured in the
 // same run, reads the same bytes: the file, or every stored form of the table.
 struct BlocksSetFiles {
     static constexpr int kEnvelopes = 40;
@@ -263,7 +263,7 @@ void BM_LoadBlocksEnvelopes(benchmark::State& state)
     std::iota(order.begin(), order.end(), 0);
     if (mode == 4)
         std::shuffle(order.begin(), order.end(), std::mt19937(11));
-    double floor = 1e30, load = 0, check = 0;
+    double floor = 1e30, load = 0;
     std::int64_t loads = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -283,30 +283,12 @@ void BM_LoadBlocksEnvelopes(benchmark::State& state)
         }
         load += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++loads;
-        if (mode >= 3) {
-            // The table's own check, timed alone on an open connection, as
-            // the load runs it: one search by key a row.
-            state.PauseTiming();
-            Sqlite3Context db(files.table);
-            SqlResult first;
-            SqlQuery{db}("SELECT Name FROM KRV_SET_ENVELOPE LIMIT 1;", &first);
-            const auto checkStart = std::chrono::steady_clock::now();
-            SqlResult lost;
-            SqlQuery{db}("SELECT a.Name FROM KRV_SET_ENVELOPE AS a WHERE a.Type BETWEEN 100 AND 105 AND NOT EXISTS "
-                         "(SELECT 1 FROM KRV_SET_ENVELOPE AS b WHERE b.Key = a.Key AND length(b.Value) > 0) LIMIT 1;",
-                         &lost);
-            benchmark::DoNotOptimize(lost.empty());
-            check += std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStart).count();
-            state.ResumeTiming();
-        }
         state.counters["envelopes"] = set.size();
         set.closeDB();
         GeoEnvelopesSet::getMaster(master);
     }
     state.counters["floor_ms"] = floor * 1000.0;
     state.counters["ratio"] = load / static_cast<double>(std::max<std::int64_t>(loads, 1)) / floor;
-    if (mode >= 3)
-        state.counters["check_share_%"] = 100.0 * check / load;
     state.counters["load"] = machineLoad();
     state.SetLabel(mode < 3 ? "set file, mode " + std::to_string(mode) : mode == 3 ? "table, in order" : "table, random");
 }

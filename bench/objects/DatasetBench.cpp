@@ -125,7 +125,7 @@ public:
         return true;
     }
     bool ConeExportWizard(std::int32_t& cone, std::int32_t& type, const std::vector<std::string>&, ColumnLayout&,
-                          bool& rotate) override
+                          bool& rotate, const ConeSample&) override
     {
         cone = 0;
         type = figureFileType == 1 ? 0 : 1;

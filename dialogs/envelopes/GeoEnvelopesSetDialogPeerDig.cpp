@@ -96,6 +96,8 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
     // The names in the file, sorted, each with its colour; one name met in
     // two colours is shown white.
     std::map<std::string, std::int32_t> colours;
+    // A vertex record under a header: the file holds an outline.
+    bool outline = false;
     {
         const File file(std::fopen(path.c_str(), "rb"), &std::fclose);
         if (!file)
@@ -104,7 +106,9 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
         while (dialtrix::ReadLine(buffer.data(), static_cast<int>(buffer.size()), file.get())) {
             const std::string line(buffer.data());
             bool error = false;
-            if (dialtrix::ReadInt(line, id.start, id.length, &error) != kHeaderId)
+            const std::int32_t record = dialtrix::ReadInt(line, id.start, id.length, &error);
+            outline = outline || (record == kVertexId && !colours.empty());
+            if (record != kHeaderId)
                 continue;
             const std::string dataset = dialtrix::trim(dialtrix::ReadString(line, name.start, name.length, &error));
             std::int32_t value = storedColour(kDefaultGrey, kDefaultGrey, kDefaultGrey);
@@ -114,6 +118,13 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
             if (!added && known->second != value)
                 known->second = -1;
         }
+    }
+
+    // An empty file, or one of headers only, is refused whole: no envelope
+    // without a slab is added.
+    if (!outline) {
+        m_readReason = "no outline in the file";
+        return false;
     }
 
     const GeoDigEnvelope::DataFile header = dataFile(layouts[0]);

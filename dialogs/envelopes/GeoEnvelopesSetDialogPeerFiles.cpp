@@ -16,38 +16,71 @@
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/solids/GeoSurfaceEnvelope.h"
 
+#include "ivcon/Ivcon.h"
+
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// The open dialog's choices, in filter-index order, with the kind code each
-// stores in its envelopes' records.
-const char kImportFilter[] =
-    "Envelope Set Binary File (*.benv)|*.benv|Envelope Set Text File (*.tenv)|*.tenv|"
-    "Envelope Set XML File (*.xenv)|*.xenv|Envelope Dataset Files (*.dig)|*.dig|"
-    "Blocks index file fixed width (*.blk, *.dat)|*.blk;*.dat|Blocks index file delimited (*.blk, *.csv)|*.blk;*.csv|"
-    "L3D Corvane Legacy Format(*.l3d)|*.l3d|Surface xyz dataset fixed width (*.xyz, *.dat)|*.xyz;*.dat|"
-    "Surface xyz dataset delimited (*.xyz, *.csv)|*.xyz;*.csv|"
-    "Surface in AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf|Volume in AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf|"
-    "Volume in AutoCAD 3D Studio Max binary file (*.3ds)|*.3ds|Volume in AutoCAD ASCII export file (*.ase)|*.ase|"
-    "Volume in Autodesk & Alias objects file (*.obj)|*.obj|Volume in Simple text triangle format (*.tri)|*.tri|"
-    "Volume in Simple binary triangle format (*.trib)|*.trib|Volume in Text Stereolithography file (*.stl)|*.stl|"
-    "Volume in Binary Stereolithography file (*.stlb)|*.stlb|Volume in Movie Surface geometry file (*.byu)|*.byu|"
-    "Volume in SoftImage hierarchical file (*.hrc)|*.hrc|Volume in SGI Inventor file (*.iv)|*.iv|"
-    "Volume in Geomview file (*.off)|*.off|Volume in E&S Digistar II file for planetariums (*.vla)|*.vla||";
+// The open dialog's choices before the triangle files, in filter-index
+// order, with the kind code each stores in its envelopes' records.
+const std::pair<const char*, const char*> kImportChoices[] = {
+    {"Envelope Set Binary File (*.benv)|*.benv|", "benv"},
+    {"Envelope Set Text File (*.tenv)|*.tenv|", "tenv"},
+    {"Envelope Set XML File (*.xenv)|*.xenv|", "xenv"},
+    {"Envelope Dataset Files (*.dig)|*.dig|", "dig"},
+    {"Blocks index file fixed width (*.blk, *.dat)|*.blk;*.dat|", "blkdat"},
+    {"Blocks index file delimited (*.blk, *.csv)|*.blk;*.csv|", "blkcsv"},
+    {"L3D Corvane Legacy Format(*.l3d)|*.l3d|", "l3d"},
+    {"Surface xyz dataset fixed width (*.xyz, *.dat)|*.xyz;*.dat|", "xyzdat"},
+    {"Surface xyz dataset delimited (*.xyz, *.csv)|*.xyz;*.csv|", "xyzcsv"},
+    {"Surface in AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf|", "surfacedxf"},
+    {"Volume in AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf|", "volumedxf"},
+};
+constexpr int kFirstTriangleChoice = static_cast<int>(std::size(kImportChoices)) + 1;
 
-constexpr std::array<const char*, 23> kKindCodes = {
-    "benv",   "tenv",       "xenv",      "dig",    "blkdat", "blkcsv", "l3d",    "xyzdat",
-    "xyzcsv", "surfacedxf", "volumedxf", "volume", "volume", "volume", "volume", "volume",
-    "volume", "volume",     "volume",    "volume", "volume", "volume", "volume"};
+// The triangle files the converter reads; the dialogs offer these and no
+// others.
+std::vector<const Ivcon::Format*> readTriangleFormats()
+{
+    std::vector<const Ivcon::Format*> read;
+    for (const Ivcon::Format& format : Ivcon::formats())
+        if (format.read)
+            read.push_back(&format);
+    return read;
+}
+
+// The open dialog's filter: the choices above, then one "Volume in" entry
+// for each triangle file the converter reads, all of kind "volume".
+std::string importFilter()
+{
+    std::string filter;
+    for (const auto& [entry, kind] : kImportChoices)
+        filter += entry;
+    for (const Ivcon::Format* format : readTriangleFormats())
+        filter += std::string("Volume in ") + format->description + "|*." + format->extension + "|";
+    return filter + "|";
+}
+
+// The kind code of a filter index; empty for none.
+std::string importKind(int index)
+{
+    if (index >= 1 && index < kFirstTriangleChoice)
+        return kImportChoices[index - 1].second;
+    if (index >= kFirstTriangleChoice &&
+        index < kFirstTriangleChoice + static_cast<int>(readTriangleFormats().size()))
+        return "volume";
+    return std::string();
+}
 
 // The relocation dialog's filter for a kind code or a file extension; empty
-// for any other.
+// for any other. The converter's formats follow its list.
 const std::pair<const char*, const char*> kRelocationFilters[] = {
     {"xyzcsv", "Surface xyz dataset delimited (*.csv)|*.csv||"},
     {"xyzdat", "Surface xyz dataset fixed width (*.xyz)|*.xyz||"},
@@ -56,27 +89,17 @@ const std::pair<const char*, const char*> kRelocationFilters[] = {
     {"l3d", "L3D Corvane Legacy Format(*.l3d)|*.l3d||"},
     {"dig", "Envelope Dataset Files (*.dig)|*.dig|*.dig||"},
     {"dxf", "AutoCAD DXF file with 3d-Faces (*.dxf)|*.dxf||"},
-    {"3ds", "AutoCAD 3D Studio Max binary file (*.3ds)|*.3ds||"},
-    {"ase", "AutoCAD ASCII export file (*.ase)|*.ase||"},
-    {"obj", "Autodesk & Alias objects file (*.obj)|*.obj||"},
-    {"tri", "Simple text triangle format (*.tri)|*.tri||"},
-    {"trib", "Simple binary triangle format (*.trib)|*.trib||"},
-    {"stl", "Text Stereolithography file (*.stl)|*.stl||"},
-    {"stlb", "Binary Stereolithography file (*.stlb)|*.stlb||"},
-    {"byu", "Movie Surface geometry file (*.byu)|*.byu||"},
-    {"hrc", "SoftImage hierarchical file (*.hrc)|*.hrc||"},
-    {"iv", "SGI Inventor file (*.iv)|*.iv||"},
-    {"off", "Geomview file (*.off)|*.off||"},
-    {"vla", "E&S Digistar II file for planetariums (*.vla)|*.vla||"},
 };
 
-const char kFacesFormats[] =
-    "AutoCAD DXF file (*.dxf)|AutoCAD 3D Studio Max binary file (*.3ds)|AutoCAD ASCII export file (*.ase)|"
-    "Autodesk & Alias objects file (*.obj)|Persistence of Vision file (*.pov)|Simple text triangle format (*.tri)|"
-    "Simple binary triangle format (*.trib)|Virtual Reality Modeling Language file (*.wrl)|"
-    "XGL format, XML and OpenGL (*.xgl)|Text Stereolithography file (*.stl)|Binary Stereolithography file (*.stlb)|"
-    "Movie Surface geometry file (*.byu)|SoftImage hierarchical file (*.hrc)|SGI Inventor file (*.iv)|"
-    "Geomview file (*.off)|AVS Unstructured Cell Data (*.ucd)|E&S Digistar II file for planetariums (*.vla)|";
+// The export dialog's triangle files: those the converter writes.
+std::string writtenTriangleFormats()
+{
+    std::string list;
+    for (const Ivcon::Format& format : Ivcon::formats())
+        if (format.written)
+            list += std::string(format.description) + "|";
+    return list;
+}
 const char kSurfaceFormats[] = "Surface xyz dataset fixed width (*.xyz)|Surface xyz dataset delimited (*.csv)|";
 const char kBlocksFormats[] =
     "Blocks index file fixed width (*.blk)|Blocks index file delimited (*.csv)|L3D Corvane Legacy Format(*.l3d)|";
@@ -112,6 +135,9 @@ std::string relocationFilter(const std::string& kind, const std::string& storedP
     for (const auto& [code, filter] : kRelocationFilters)
         if (key == code)
             return filter;
+    for (const Ivcon::Format& format : Ivcon::formats())
+        if (format.read && key == format.extension)
+            return std::string(format.description) + "|*." + format.extension + "||";
     return std::string();
 }
 
@@ -155,7 +181,7 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
     std::vector<std::string> added;
     if (names)
         names->clear();
-    const std::optional<dialtrix::FileAnswer> answer = askFile(false, "Open Envelope Datafile", kImportFilter, "");
+    const std::optional<dialtrix::FileAnswer> answer = askFile(false, "Open Envelope Datafile", importFilter(), "");
     if (!answer)
         return false;
     const std::string& path = answer->path;
@@ -170,8 +196,7 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
             done = envelopeSet->insert(path.c_str(), index - 1, &added);
         } else if (index == 4) {
             done = importDig(path, fileNameOf(path), &added);
-        } else if (index >= 5 && index <= static_cast<int>(kKindCodes.size())) {
-            const std::string kind = kKindCodes[static_cast<std::size_t>(index - 1)];
+        } else if (const std::string kind = importKind(index); index >= 5 && !kind.empty()) {
             if (GeoEnvelope* envelope = load(path, kind)) {
                 std::string name = fileNameOf(path);
                 const std::int32_t display = importedDisplay(envelope->getType());
@@ -208,7 +233,7 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
             return nullptr;
         }
         auto blocks = std::make_unique<GeoBlocksEnvelope>(grid);
-        const bool read = kind == "l3d" ? blocks->loadL3d(path.c_str())
+        const bool read = kind == "l3d" ? blocks->loadL3d(path.c_str(), &m_readReason)
                                         : blocks->loadBlk(path.c_str(), kind == "blkcsv" ? 2 : 1);
         return read ? blocks.release() : nullptr;
     }
@@ -343,9 +368,9 @@ void GeoEnvelopesSetDialogPeer::exportEnvelope(std::string name)
     const std::int32_t type = envelopeSet->getEnvelopeType(envelopeSet->findName(name));
     std::string formats;
     if (type == kFaces)
-        formats = kFacesFormats;
+        formats = writtenTriangleFormats();
     else if (type == kSurface)
-        formats = std::string(kSurfaceFormats) + kFacesFormats;
+        formats = kSurfaceFormats + writtenTriangleFormats();
     else if (type == kBlocks)
         formats = kBlocksFormats;
     else if (type == kSections)

@@ -163,27 +163,46 @@ TEST_F(DigFiles, importAddsOneEnvelopePerNameInNameOrderWithItsColour)
     }
 }
 
+// A damaged or cut name is told and the others still come; a file without
+// any outline (empty, blank, headers only, vertices before any header) adds
+// nothing and is told once, with the reason.
 TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
 {
-    // Z's outline has no constant coordinate; the cut file ends inside
-    // Y's outline after two vertices.
-    const std::string damaged = square("A", 0, 100) + header("Z") + vertex(0, 0, 0) + vertex(5, 5, 5) + vertex(1, 9, 3);
     const std::string whole = square("A", 0, 100) + square("Y", 20, 100);
-    const std::string cut = whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7);
-    for (const std::string& content : {damaged, cut}) {
+    const std::string noOutline = "no outline in the file";
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<std::string> imported;
+        // The envelope refused by name, or the reason the file is refused.
+        std::string failed;
+    } cases[] = {
+        {"Z without a constant coordinate",
+         square("A", 0, 100) + header("Z") + vertex(0, 0, 0) + vertex(5, 5, 5) + vertex(1, 9, 3), {"bad_dig_A"}, "Z"},
+        {"cut inside Y after two vertices", whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7),
+         {"bad_dig_A"}, "Y"},
+        {"B without an outline", header("B") + square("A", 0, 100), {"bad_dig_A"}, "B"},
+        {"an empty file", "", {}, noOutline},
+        {"blank lines", "\n\n", {}, noOutline},
+        {"headers only", header("A") + header("B") + header("A"), {}, noOutline},
+        {"vertices before any header", vertex(0, 0, 100) + vertex(0, 10, 100) + vertex(10, 10, 100), {}, noOutline},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         set.clear();
         prompts.messages.clear();
-        const std::string path = write("bad.dig", content);
+        const std::string path = write("bad.dig", c.content);
         prompts.files.push_back(dialtrix::FileAnswer{path, 4});
         answerLayout();
         std::vector<std::string> names;
-        ASSERT_TRUE(peer.importEnvelope(&names));
-        EXPECT_EQ(names, std::vector<std::string>{"bad_dig_A"});
-        EXPECT_EQ(set.size(), 1);
+        EXPECT_EQ(peer.importEnvelope(&names), !c.imported.empty());
+        EXPECT_EQ(names, c.imported);
+        EXPECT_EQ(set.size(), static_cast<int>(c.imported.size()));
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].title, "Error");
-        const std::string failed = content == damaged ? "Z" : "Y";
-        EXPECT_EQ(prompts.messages[0].text, "Error loading envelope " + failed + ". Check for syntax and integrity.");
+        EXPECT_EQ(prompts.messages[0].text,
+                  c.imported.empty() ? "Unable to read the file:\n" + path + "\n" + c.failed
+                                     : "Error loading envelope " + c.failed + ". Check for syntax and integrity.");
     }
     // The layout dialog cancelled imports nothing and tells nothing; a
     // file gone is told once.

@@ -21,6 +21,8 @@
 #include "flatfile/DialogImportCol.h"
 #include "flatfile/FlatFileDialogs.h"
 
+#include "ivcon/Ivcon.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -102,6 +104,21 @@ protected:
     GeoEnvelopesSetDialogPeer peer{&set};
 };
 
+// The open dialog's choice of a triangle file: the choices of the set,
+// dataset, block, surface and DXF files come first, then the converter's
+// read formats in its order.
+int triangleChoice(const std::string& extension)
+{
+    int index = 12;
+    for (const Ivcon::Format& format : Ivcon::formats())
+        if (format.read) {
+            if (extension == format.extension)
+                return index;
+            ++index;
+        }
+    return -1;
+}
+
 // Types the path into the export dialog as a user would.
 void chooseExportFile(dialtrix::CFileExportDialog& dialog, const std::string& path)
 {
@@ -121,8 +138,8 @@ TEST_F(EnvelopeFiles, importStoresTheKindCodeOfTheChoiceAndTheRecordValues)
     const std::vector<Case> cases = {
         {"pit.dxf", 11, "volumedxf"},
         {"flat.dxf", 10, "surfacedxf"},
-        {"cube.stl", 17, "volume"},
-        {"cube.obj", 14, "volume"},
+        {"cube.stl", triangleChoice("stl"), "volume"},
+        {"cube.obj", triangleChoice("obj"), "volume"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -146,7 +163,99 @@ TEST_F(EnvelopeFiles, importStoresTheKindCodeOfTheChoiceAndTheRecordValues)
     EXPECT_EQ(request.title, "Open Envelope Datafile");
     EXPECT_FALSE(request.save);
     EXPECT_EQ(request.filter.substr(0, 41), "Envelope Set Binary File (*.benv)|*.benv|");
-    EXPECT_EQ(request.filter.substr(request.filter.size() - 15), "(*.vla)|*.vla||");
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+namespace {
+
+// A tetrahedron in the two formats the converter reads but cannot write,
+// as other programs write them.
+const char kTetrahedronAse[] =
+    "*3DSMAX_ASCIIEXPORT\t200\n*GEOMOBJECT {\n\t*NODE_NAME \"tetra\"\n\t*MESH {\n\t\t*TIMEVALUE 0\n"
+    "\t\t*MESH_NUMVERTEX 4\n\t\t*MESH_NUMFACES 4\n\t\t*MESH_VERTEX_LIST {\n"
+    "\t\t\t*MESH_VERTEX    0\t0.0\t0.0\t0.0\n\t\t\t*MESH_VERTEX    1\t2.0\t0.0\t0.0\n"
+    "\t\t\t*MESH_VERTEX    2\t0.0\t2.0\t0.0\n\t\t\t*MESH_VERTEX    3\t0.0\t0.0\t2.0\n\t\t}\n"
+    "\t\t*MESH_FACE_LIST {\n"
+    "\t\t\t*MESH_FACE    0:    A:    0 B:    2 C:    1 AB:    1 BC:    1 CA:    1\n"
+    "\t\t\t*MESH_FACE    1:    A:    0 B:    1 C:    3 AB:    1 BC:    1 CA:    1\n"
+    "\t\t\t*MESH_FACE    2:    A:    0 B:    3 C:    2 AB:    1 BC:    1 CA:    1\n"
+    "\t\t\t*MESH_FACE    3:    A:    1 B:    2 C:    3 AB:    1 BC:    1 CA:    1\n"
+    "\t\t}\n\t}\n}\n";
+
+std::string tetrahedronXgl()
+{
+    std::string faces;
+    for (const char* f : {"0 2 1", "0 1 3", "0 3 2", "1 2 3"}) {
+        faces += "    <F><MATREF>0</MATREF>";
+        for (int k = 0; k < 3; ++k)
+            faces += "<FV" + std::to_string(k + 1) + "><PREF>" + f[2 * k] + "</PREF></FV" + std::to_string(k + 1) +
+                     ">";
+        faces += "</F>\n";
+    }
+    return "<WORLD>\n  <MESH ID=\"1\">\n    <MAT ID=\"0\"><AMB>0.2, 0.2, 0.2</AMB><DIFF>0.8, 0.8, 0.8</DIFF></MAT>\n"
+           "    <P ID=\"0\">0.0, 0.0, 0.0</P>\n    <P ID=\"1\">2.0, 0.0, 0.0</P>\n"
+           "    <P ID=\"2\">0.0, 2.0, 0.0</P>\n    <P ID=\"3\">0.0, 0.0, 2.0</P>\n" +
+           faces + "  </MESH>\n  <OBJECT><MESHREF>1</MESHREF></OBJECT>\n</WORLD>\n";
+}
+
+// The entries of a file-dialog filter: "text|pattern|" pairs.
+std::vector<std::pair<std::string, std::string>> filterEntries(const std::string& filter)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::size_t at = 0;
+    while (at < filter.size() && filter[at] != '|') {
+        const std::size_t bar = filter.find('|', at);
+        const std::size_t end = filter.find('|', bar + 1);
+        entries.emplace_back(filter.substr(at, bar - at), filter.substr(bar + 1, end - bar - 1));
+        at = end + 1;
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST_F(EnvelopeFiles, theOpenDialogOffersEveryTriangleFileTheConverterReadsAndNoOther)
+{
+    prompts.files.push_back(std::nullopt); // Cancel
+    std::vector<std::string> names;
+    ASSERT_FALSE(peer.importEnvelope(&names));
+    const auto entries = filterEntries(prompts.fileRequests.at(0).filter);
+    ASSERT_GT(entries.size(), 11u);
+    EXPECT_EQ(entries[10].first, "Volume in AutoCAD DXF file with 3d-Faces (*.dxf)");
+    // Past the DXF choices, the triangle files, in the converter's order.
+    std::vector<std::string> offered;
+    for (std::size_t i = 11; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].first.rfind("Volume in ", 0), 0u) << entries[i].first;
+        offered.push_back(entries[i].second.substr(2));
+    }
+    std::vector<std::string> read;
+    for (const Ivcon::Format& format : Ivcon::formats())
+        if (format.read)
+            read.push_back(format.extension);
+    EXPECT_EQ(offered, read);
+    for (const char* unread : {"tri", "trib", "byu", "hrc", "iv", "vla"})
+        EXPECT_EQ(std::find(offered.begin(), offered.end(), unread), offered.end()) << unread;
+
+    // Each one offered is read through its choice as a solid.
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const std::string& extension = offered[i];
+        SCOPED_TRACE(extension);
+        const std::string file = "solid." + extension;
+        std::string path = (folder / file).string();
+        if (extension == "ase")
+            std::ofstream(path, std::ios::binary) << kTetrahedronAse;
+        else if (extension == "xgl")
+            std::ofstream(path, std::ios::binary) << tetrahedronXgl();
+        else
+            path = cubeFile(file);
+        answerFile(path, static_cast<int>(i) + 12);
+        ASSERT_TRUE(peer.importEnvelope(&names));
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(record(names[0]).extension, "volume");
+        const auto* faces = dynamic_cast<const GeoFacesEnvelope*>(set.getEnvelope(names[0]));
+        ASSERT_NE(faces, nullptr);
+        EXPECT_EQ(faces->sizeFaces(), extension == "ase" || extension == "xgl" ? 4 : 12);
+    }
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -155,8 +264,8 @@ TEST_F(EnvelopeFiles, theSameFileTwiceGetsAUniqueName)
     const std::string path = cubeFile("cube.stl");
     std::vector<std::string> first;
     std::vector<std::string> second;
-    answerFile(path, 17);
-    answerFile(path, 17);
+    answerFile(path, triangleChoice("stl"));
+    answerFile(path, triangleChoice("stl"));
     ASSERT_TRUE(peer.importEnvelope(&first));
     ASSERT_TRUE(peer.importEnvelope(&second));
     ASSERT_EQ(first.size(), 1u);
@@ -180,8 +289,8 @@ TEST_F(EnvelopeFiles, aFileTheReaderRefusesIsToldOnceAndChangesNothing)
     };
     const std::vector<Case> cases = {
         {(folder / "cut.benv").string(), 1},
-        {(folder / "junk.stl").string(), 17},
-        {(folder / "absent.obj").string(), 14},
+        {(folder / "junk.stl").string(), triangleChoice("stl")},
+        {(folder / "absent.obj").string(), triangleChoice("obj")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -222,7 +331,7 @@ TEST_F(EnvelopeFiles, aSetFileImportsEveryEnvelopeInIt)
 TEST_F(EnvelopeFiles, reimportReadsTheSourceAgainAndAsksForALostOne)
 {
     const std::string path = cubeFile("pit.stl");
-    answerFile(path, 17);
+    answerFile(path, triangleChoice("stl"));
     std::vector<std::string> names;
     ASSERT_TRUE(peer.importEnvelope(&names));
     const std::string name = names.at(0);
@@ -268,7 +377,7 @@ TEST_F(EnvelopeFiles, reimportReadsTheSourceAgainAndAsksForALostOne)
 TEST_F(EnvelopeFiles, reimportFromTheManagerKeepsTheDisplayAndTheSelection)
 {
     const std::string path = cubeFile("pit.stl");
-    answerFile(path, 17);
+    answerFile(path, triangleChoice("stl"));
     std::vector<std::string> names;
     ASSERT_TRUE(peer.importEnvelope(&names));
     set.setDisplay(names[0], 1, 2, 3, 3, 2, 50);
@@ -299,16 +408,42 @@ TEST_F(EnvelopeFiles, exportWritesAFacesEnvelopeInTheChosenFormat)
         return files.result();
     });
     peer.exportEnvelope("pit");
-    ASSERT_EQ(entries.size(), 17u);
-    EXPECT_EQ(entries.front(), "AutoCAD DXF file (*.dxf)");
+    // The triangle files the converter writes, and only those.
+    std::vector<std::string> written;
+    for (const Ivcon::Format& format : Ivcon::formats())
+        if (format.written)
+            written.push_back(format.description);
+    EXPECT_EQ(entries, written);
     GeoFacesEnvelope back;
     ASSERT_TRUE(back.loadFrom(target));
     EXPECT_EQ(back.sizeFaces(), 12);
 
+    // Each one offered is written in its format and read back.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        const std::string extension = entry.substr(entry.rfind("*.") + 2, entry.size() - entry.rfind("*.") - 3);
+        SCOPED_TRACE(extension);
+        const std::string file = (folder / ("each." + extension)).string();
+        prompts.modals.push_back([&](QDialog& dialog) {
+            auto& files = static_cast<dialtrix::CFileExportDialog&>(dialog);
+            chooseExportFile(files, file);
+            files.selectNameFilter(files.nameFilters().at(static_cast<int>(i)));
+            files.OnTypeChange();
+            dialog.done(QDialog::Accepted);
+            return files.result();
+        });
+        peer.exportEnvelope("pit");
+        GeoFacesEnvelope each;
+        ASSERT_TRUE(each.loadFrom(file));
+        EXPECT_EQ(each.sizeFaces(), 12);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    const int dialogsShown = prompts.modalCount;
+
     // A boolean envelope shows no dialog; nor does a missing one.
     peer.exportEnvelope("zone");
     peer.exportEnvelope("absent");
-    EXPECT_EQ(prompts.modalCount, 1);
+    EXPECT_EQ(prompts.modalCount, dialogsShown);
 
     // A write that fails (a folder holds the name) is told with the path.
     const std::string unwritable = (folder / "taken.stl").string();
@@ -484,6 +619,25 @@ TEST_F(EnvelopeFiles, pointBlockAndRunFilesImportAsSurfacesAndBlocks)
         EXPECT_EQ(set.getGridModel().getXBlockSize(), 10);
     }
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A block-run file with a damaged line is refused with the line and why;
+// nothing is added to the set.
+TEST_F(EnvelopeFiles, aDamagedBlockRunFileIsRefusedWithItsLine)
+{
+    useTenMetreModel();
+    const std::string path = (folder / "pit.l3d").string();
+    // The second line cut inside its last bound ("  6" of the first line).
+    std::ofstream(path) << "    4  3  2  3  5  6\n    4  4  2  3  5";
+    prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+    answerFile(path, 7);
+    std::vector<std::string> names;
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(set.size(), 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\nLine 2 of " + path +
+                                       " holds an odd number of run bounds.");
 }
 
 TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)
@@ -690,9 +844,14 @@ TEST_F(EnvelopeFiles, surfacesAndBlocksExportInTheChosenFormat)
         const char* file;
         std::size_t entries;
     };
+    std::vector<std::string> written;
+    for (const Ivcon::Format& format : Ivcon::formats())
+        if (format.written)
+            written.push_back(format.extension);
+    const auto stl = static_cast<int>(std::find(written.begin(), written.end(), "stl") - written.begin());
     const std::vector<Case> cases = {
-        {names.at(0), 2, "topo.csv", 19},
-        {names.at(0), 12, "topo.stl", 19},
+        {names.at(0), 2, "topo.csv", 2 + written.size()},
+        {names.at(0), 3 + stl, "topo.stl", 2 + written.size()},
         {"pit", 3, "out.l3d", 3},
     };
     const FixedColumns dialogs(0);

@@ -11,21 +11,14 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <istream>
 #include <string>
 
 namespace {
 
-constexpr int kL3dLineSize = 512;
 // The default of the block file's columns.
 constexpr long kMissing = -999;
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
@@ -307,78 +300,28 @@ bool GeoBlocksEnvelope::loadBlk(char const* path, long fileType)
     return m_blocksPending;
 }
 
-int GeoBlocksEnvelope::ReadLine(char* buffer, int capacity, FILE* file)
+bool GeoBlocksEnvelope::loadL3d(char const* path, std::string* error)
 {
-    int c = std::fgetc(file);
-    if (c == EOF || c == 0xFF)
-        return 0;
-    int n = 0;
-    while (c != EOF && c != '\n' && c != 0xFF) {
-        if (n < capacity - 1)
-            buffer[n++] = static_cast<char>(c);
-        c = std::fgetc(file);
+    const GeoBlocksGrid grid = m_runs->getGrid();
+    auto runs = std::make_unique<GeoL3d>(grid);
+    if (!runs->loadL3d(path ? path : "", error))
+        return false;
+    runs->setSerialMode(getSerialMode());
+    // Every block of the runs is pending as well: the runs were checked
+    // against the grid, so each one lies in it.
+    std::map<std::pair<std::int32_t, std::int32_t>, std::vector<double>> blocks;
+    for (const auto& [y, z] : runs->rowsWithRuns()) {
+        std::vector<double>& row = blocks[{y, z}];
+        for (const std::int32_t x : runs->getAllX(y, z)) {
+            double cx = 0, cy = 0, cz = 0;
+            grid.getBlockCenter(x, y, z, &cx, &cy, &cz);
+            row.push_back(cx);
+        }
     }
-    if (n > 0 && buffer[n - 1] == '\r')
-        --n;
-    while (n < capacity - 1)
-        buffer[n++] = ' ';
-    buffer[capacity - 1] = '\0';
-    return 1;
-}
-
-long GeoBlocksEnvelope::ReadLong(char* line, int position, int width)
-{
-    char field[16] = {};
-    std::memcpy(field, line + position - 1, static_cast<std::size_t>(std::min(width, 15)));
-    long value = 0;
-    if (std::sscanf(field, "%ld", &value) != 1)
-        return 0;
-    return value;
-}
-
-bool GeoBlocksEnvelope::loadL3d(char const* path)
-{
     setIsModified(true);
     invalidateCaches();
-    m_blocks.clear();
-    const GeoBlocksGrid grid = m_runs->getGrid();
-    m_runs = std::make_unique<GeoL3d>(grid);
-    m_runs->setSerialMode(getSerialMode());
-    m_blocksPending = false;
-    m_runsValid = true;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path ? path : "", "rb"));
-    if (!file)
-        return false;
-
-    const double dx = grid.getXBlockSize();
-    char line[kL3dLineSize];
-    while (ReadLine(line, kL3dLineSize, file.get())) {
-        const auto z = static_cast<std::int32_t>(ReadLong(line, 3, 3));
-        const auto y = static_cast<std::int32_t>(ReadLong(line, 6, 3));
-        std::vector<std::int32_t> runs;
-        std::vector<double> crossings;
-        for (int c = 9; c + 5 <= kL3dLineSize - 1; c += 6) {
-            const auto from = static_cast<std::int32_t>(ReadLong(line, c, 3));
-            const auto to = static_cast<std::int32_t>(ReadLong(line, c + 3, 3));
-            if (from < 1 || to < 1)
-                break;
-            runs.push_back(from);
-            runs.push_back(to);
-            double cx = 0, cy = 0, cz = 0;
-            // A whole block beyond the end centres, as GeoL3d::discretize
-            // places them.
-            grid.getBlockCenter(from, y, z, &cx, &cy, &cz);
-            crossings.push_back(cx - dx);
-            grid.getBlockCenter(to, y, z, &cx, &cy, &cz);
-            crossings.push_back(cx + dx);
-            for (std::int32_t i = from; i <= to; ++i)
-                if (grid.isInLimits(i, y, z)) {
-                    grid.getBlockCenter(i, y, z, &cx, &cy, &cz);
-                    m_blocks[{y, z}].push_back(cx);
-                }
-        }
-        addL3dRow(m_runs.get(), y, z, runs, crossings);
-    }
+    m_runs = std::move(runs);
+    m_blocks = std::move(blocks);
     m_runsValid = true;
     m_blocksPending = true;
     return true;

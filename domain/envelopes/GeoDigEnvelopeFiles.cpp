@@ -267,6 +267,10 @@ bool GeoDigEnvelope::readDig()
         return false;
     if (!vertices.empty() && !addPolygon(vertices, back, front))
         return false;
+    // A file without an outline of the name (empty, or headers only) gives
+    // no envelope: an empty one would stand for a solid that is not there.
+    if (size() == 0)
+        return false;
     if (m_thicknessType == 2)
         computeThickness();
     return true;

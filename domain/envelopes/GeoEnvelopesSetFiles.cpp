@@ -206,6 +206,15 @@ void GeoEnvelopesSet::loadFromDB(SqlDatabase* db)
         releaseDB();
         adoptDB(db);
     }
+    // A refused table: the set keeps its envelopes and its connection.
+    const auto refuse = [&](const std::string& text) {
+        if (previous != db) {
+            releaseDB();
+            delete db;
+            adoptDB(previous);
+        }
+        setError(text);
+    };
     const GeoEnvelopesSetInfo blank;
     std::vector<std::string> names;
     blank.getNames(&names);
@@ -218,7 +227,6 @@ void GeoEnvelopesSet::loadFromDB(SqlDatabase* db)
     const auto typeAt = static_cast<std::size_t>(std::find(names.begin(), names.end(), "Type") - names.begin());
 
     std::vector<std::pair<std::unique_ptr<GeoStream>, std::unique_ptr<GeoEnvelopesSetInfo>>> rows;
-    std::string missing;
     try {
         verifyIntegrity(names, defaults, m_tableName);
         SqlResult result;
@@ -247,35 +255,21 @@ void GeoEnvelopesSet::loadFromDB(SqlDatabase* db)
             rows.emplace_back(std::unique_ptr<GeoStream>(m_elements->getPrototype()->createInstance(type)),
                               std::move(record));
         }
-        // Every envelope must be found again by its key, the way it is
-        // fetched later, and hold a stored form: a damaged file can keep the
-        // rows and lose the index that finds them. A set that would fetch
-        // blank envelopes is refused here, whole. Only the lengths are read.
-        SqlResult lost;
-        SqlQuery{*db}("SELECT a.Name FROM " + m_tableName + " AS a WHERE a.Type BETWEEN " +
-                          std::to_string(GEO_TYPE_FACES_ENVELOPE) + " AND " +
-                          std::to_string(GEO_TYPE_POLY_FACES_ENVELOPE) + " AND NOT EXISTS (SELECT 1 FROM " +
-                          m_tableName + " AS b WHERE b.Key = a.Key AND length(b.Value) > 0) LIMIT 1;",
-                      &lost);
-        if (!lost.empty())
-            missing = lost.fetch();
     } catch (const std::exception& e) {
-        if (previous != db) {
-            releaseDB();
-            delete db;
-            adoptDB(previous);
-        }
-        setError(std::string(e.what()) + "\n");
+        refuse(std::string(e.what()) + "\n");
         return;
     }
-    if (!missing.empty()) {
-        if (previous != db) {
-            releaseDB();
-            delete db;
-            adoptDB(previous);
+    // Every envelope is read now, from its row found by its key as a fetch
+    // finds it: a damaged file can keep the rows and lose the index that
+    // finds them, or one envelope's form. A set of which one envelope
+    // cannot be read is refused here, whole, before anything is replaced.
+    for (auto& [envelope, record] : rows) {
+        std::string reason;
+        if (!readFromTable(*db, static_cast<GeoEnvelope*>(envelope.get()), *record, &reason)) {
+            refuse("Failed to read \"" + record->name + "\": " + reason + "\n");
+            return;
         }
-        setError("Failed to read \"" + missing + "\": the stored element was not found.\n");
-        return;
+        record->loaded = true;
     }
     if (previous && previous != db) {
         previous->close();

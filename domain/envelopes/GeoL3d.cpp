@@ -62,6 +62,29 @@ bool countFits(std::int32_t count, std::int64_t left, std::int64_t recordBytes)
     return count >= 0 && (left < 0 || count <= left / recordBytes);
 }
 
+// The field of a block-run line at start (0-based), width columns wide: blanks
+// then digits, and nothing else. A field cut short by the end of the line is
+// refused.
+bool wholeField(const std::string& line, std::size_t start, std::size_t width, std::int32_t* value)
+{
+    if (line.size() < start + width)
+        return false;
+    std::size_t p = start;
+    const std::size_t end = start + width;
+    while (p < end && line[p] == ' ')
+        ++p;
+    if (p == end)
+        return false;
+    std::int32_t v = 0;
+    for (; p < end; ++p) {
+        if (line[p] < '0' || line[p] > '9')
+            return false;
+        v = v * 10 + (line[p] - '0');
+    }
+    *value = v;
+    return true;
+}
+
 std::string extensionOf(const std::string& path)
 {
     std::size_t dot = path.rfind('.');
@@ -318,47 +341,66 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
         return setError(error, "Unable to open the block-run file " + path + ".");
     // Read beside the live rows: a file refused part-way leaves them whole.
     GeoL3d read(m_grid);
-    auto field = [](const std::string& line, std::size_t start, std::size_t width, std::int32_t* value) {
-        if (line.size() < start)
-            return false;
-        std::string text = line.substr(start - 1, width);
-        char* end = nullptr;
-        long v = std::strtol(text.c_str(), &end, 10);
-        if (end == text.c_str())
-            return false;
-        *value = static_cast<std::int32_t>(v);
-        return true;
-    };
+    const std::int64_t firstX = m_grid.getXMinGridIndex();
+    const std::int64_t lastX = m_grid.getXMaxGridIndex();
     std::string line;
     std::int32_t lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
+        const auto refuse = [&](const std::string& why) {
+            return setError(error, "Line " + std::to_string(lineNumber) + " of " + path + " " + why);
+        };
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
+        // Blanks only lead a field: a file that ends in one, without a line
+        // end, was cut inside a field.
+        if (in.eof() && !line.empty() && line.back() == ' ')
+            return refuse("ends inside a field: the file is cut short.");
+        // Fields are right-aligned: blanks at the end of a line (and the CR of
+        // a CR LF file) belong to no field.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
-        if (line.find_first_not_of(' ') == std::string::npos)
+        if (line.empty())
             continue;
         std::int32_t z = 0, y = 0;
-        if (!field(line, 3, 3, &z) || !field(line, 6, 3, &y))
-            return setError(error, "Line " + std::to_string(lineNumber) + " of " + path +
-                                       " is not a block-run line.");
+        if (!wholeField(line, 0, 5, &z) || !wholeField(line, 5, 3, &y))
+            return refuse("is not a block-run line (a Z index in 5 columns and a Y index in 3).");
         std::vector<std::int32_t> runs;
-        for (std::size_t start = 9; start <= line.size(); start += 3) {
+        // A bound cut short at the end of the line is no bound: it would read
+        // as another number.
+        for (std::size_t start = 8; start < line.size(); start += 3) {
             std::int32_t x = 0;
-            if (!field(line, start, 3, &x))
-                return setError(error, "Line " + std::to_string(lineNumber) + " of " + path +
-                                           " holds a run bound that is not a number.");
+            if (!wholeField(line, start, 3, &x))
+                return refuse("holds a run bound that is not a whole number in 3 columns (column " +
+                              std::to_string(start + 1) + ").");
             runs.push_back(x);
         }
+        // The writer writes only rows that have runs: a line that ends after
+        // its Y index was cut there.
+        if (runs.empty())
+            return refuse("holds no run.");
         if (runs.size() % 2 != 0)
-            return setError(error, "Line " + std::to_string(lineNumber) + " of " + path +
-                                       " holds an odd number of run bounds.");
-        for (const std::int32_t x : runs)
-            if (!runBoundInGrid(x))
-                return setError(error, "Line " + std::to_string(lineNumber) + " of " + path + " holds the run bound " +
-                                           std::to_string(x) + ", outside the grid's columns.");
+            return refuse("holds an odd number of run bounds.");
         Row* r = read.row(y, z);
         if (!r)
-            continue;  // rows outside the grid are skipped
+            return refuse("holds the row (y " + std::to_string(y) + ", z " + std::to_string(z) +
+                          "), outside the grid.");
+        if (!r->runs.empty())
+            return refuse("repeats the row (y " + std::to_string(y) + ", z " + std::to_string(z) + ").");
+        for (std::size_t p = 0; p + 1 < runs.size(); p += 2) {
+            const std::int64_t from = runs[p], to = runs[p + 1];
+            const std::string run = "the run " + std::to_string(from) + " to " + std::to_string(to);
+            // A run one block short of nothing (to = from - 1) holds no block;
+            // the rasterising writes one where a solid passes between two
+            // block centres.
+            if (to < from - 1)
+                return refuse("holds " + run + ", whose end is before its start.");
+            if (from < firstX || to > lastX)
+                return refuse("holds " + run + ", outside the grid's columns " + std::to_string(firstX) + " to " +
+                              std::to_string(lastX) + ".");
+            if (p > 0 && from <= runs[p - 1])
+                return refuse("holds " + run + ", which does not start after the run before it.");
+        }
         r->runs = std::move(runs);
         ++read.m_rowsSet;
     }

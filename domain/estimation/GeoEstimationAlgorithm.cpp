@@ -278,14 +278,21 @@ void GeoEstimationAlgorithm::addComposite(double x, double y, double z, double v
     for (const auto& grade : grades) {
         if (std::isfinite(grade.value))
             continue;
-        std::ostringstream text;
-        text.imbue(std::locale::classic());
-        text << "Composite " << composites.size() << " (hole \"" << holeName << "\") has a value of "
-             << (grade.name.empty() ? std::string(grade.kind) : grade.name) << " that is not a finite number ("
-             << grade.value << ").\nThe run was refused; no block was changed.";
-        m_compositeError = text.str();
+        m_compositeError = nonFiniteCompositeError(composites.size(), holeName,
+                                                   grade.name.empty() ? std::string(grade.kind) : grade.name,
+                                                   grade.value);
         return;
     }
+}
+
+std::string GeoEstimationAlgorithm::nonFiniteCompositeError(std::size_t place, const std::string& holeName,
+                                                            const std::string& variable, double value)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "Composite " << place << " (hole \"" << holeName << "\") has a value of " << variable
+         << " that is not a finite number (" << value << ").\nThe run was refused; no block was changed.";
+    return text.str();
 }
 
 void GeoEstimationAlgorithm::clearComposite()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/framework/GeoGridValues.h"
 
+#include "platform/ProcessScratch.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -28,6 +30,11 @@ constexpr std::size_t kWriteFlush = 1024 * 1024;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 constexpr double kMissing = -999999.0;
 const std::string kTrimSet = " \t\r\n";
+// "blocksdata_<process id>_<number>.bin" in the temporary folder: the name
+// lives only between the file's creation and its unlinking, and a process
+// killed between the two leaves a file that a later start can tell is no
+// running process's.
+const platform::ScratchNames kPagingFiles{"blocksdata_", '_'};
 
 // Blocks are mostly met in key order: runs of 256 neighbouring keys keep
 // their order in the index (a few cache lines), the runs themselves are
@@ -144,12 +151,14 @@ bool GeoGridValues::openFile()
     // never opened, the next number is tried instead.
     std::int64_t number = m_id;
     for (int attempt = 0; attempt < 100000; ++attempt, ++number) {
-        const std::filesystem::path path = folder / ("blocksdata_" + std::to_string(number) + ".bin");
+        const std::filesystem::path path =
+            folder / (platform::scratchNameStart(kPagingFiles) + std::to_string(number) + ".bin");
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             // The name goes at once, so that a process that is killed leaves
-            // no file behind; the file lives as long as it is open and is
-            // reached by the descriptor's own name.
+            // no file behind (one killed just before this line leaves an
+            // empty one, which the next start removes); the file lives as
+            // long as it is open and is reached by the descriptor's own name.
             ::unlink(path.c_str());
             m_fd = fd;
             m_filePath = "/proc/self/fd/" + std::to_string(fd);
@@ -162,6 +171,13 @@ bool GeoGridValues::openFile()
     }
     fail("cannot find a free name for the block value file");
     return false;
+}
+
+int GeoGridValues::removeLeftPagingFiles()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    return error ? 0 : platform::removeDeadProcessScratch(folder, kPagingFiles);
 }
 
 void GeoGridValues::closeFile()

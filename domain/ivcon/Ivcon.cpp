@@ -19,7 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <memory>
 #include <sstream>
 
@@ -35,26 +34,9 @@ std::string extensionOf(const std::string& path)
     return ext;
 }
 
-// The formats handed to assimp, as the README lists them. Others it knows
-// are left out: some of them it writes but cannot read back, and reading a
-// .glb aborts the process inside the library.
-bool assimpReads(const std::string& ext)
-{
-    static const std::set<std::string> formats = {"stl", "stlb", "3ds", "ase", "xgl", "dae", "x3d"};
-    return formats.count(ext) != 0;
-}
-
-bool assimpWrites(const std::string& ext)
-{
-    static const std::set<std::string> formats = {"3ds", "ply", "dae", "x3d"};
-    return formats.count(ext) != 0;
-}
-
 // The assimp export format for an extension, empty when none.
 std::string exportFormatFor(const std::string& ext)
 {
-    if (!assimpWrites(ext))
-        return {};
     if (ext == "dae")
         return "collada";
     Assimp::Exporter exporter;
@@ -156,6 +138,36 @@ std::string stlBinary(const std::vector<std::array<double, 9>>& faces)
 
 } // namespace
 
+// The plain text formats and binary STL are read and written here; the
+// others go through assimp. Formats assimp knows but that are not listed
+// stay refused: some of them it writes but cannot read back, and reading a
+// .glb aborts the process inside the library.
+const std::vector<Ivcon::Format>& Ivcon::formats()
+{
+    static const std::vector<Format> list = {
+        {"3ds", "AutoCAD 3D Studio Max binary file (*.3ds)", true, true},
+        {"ase", "AutoCAD ASCII export file (*.ase)", true, false},
+        {"obj", "Autodesk & Alias objects file (*.obj)", true, true},
+        {"stl", "Text Stereolithography file (*.stl)", true, true},
+        {"stlb", "Binary Stereolithography file (*.stlb)", true, true},
+        {"off", "Geomview file (*.off)", true, true},
+        {"xgl", "XGL format, XML and OpenGL (*.xgl)", true, false},
+        {"ply", "Stanford polygon file (*.ply)", true, true},
+        {"dae", "Collada file (*.dae)", true, true},
+        {"x3d", "X3D file (*.x3d)", true, true},
+    };
+    return list;
+}
+
+const Ivcon::Format* Ivcon::formatOf(const std::string& path)
+{
+    const std::string ext = extensionOf(path);
+    for (const Format& format : formats())
+        if (ext == format.extension)
+            return &format;
+    return nullptr;
+}
+
 Ivcon::Ivcon() = default;
 
 Ivcon::~Ivcon() = default;
@@ -163,7 +175,10 @@ Ivcon::~Ivcon() = default;
 bool Ivcon::loadFrom(const std::string& path)
 {
     m_error.clear();
-    const std::string ext = extensionOf(path);
+    const Format* format = formatOf(path);
+    if (!format || !format->read)
+        return false;
+    const std::string ext = format->extension;
     std::string bytes;
     if (ext == "off" || ext == "obj" || ext == "stl" || ext == "stlb" || ext == "ply") {
         std::ifstream in(path, std::ios::binary);
@@ -186,8 +201,6 @@ bool Ivcon::loadFrom(const std::string& path)
             return textmesh::readAsciiStl(bytes, m_faces);
     }
 
-    if (!assimpReads(ext))
-        return false;
     // The mesh library runs in a helper process: a damaged file that crashes
     // or hangs it is refused here instead of taking the program down.
     std::vector<std::array<double, 9>> faces;
@@ -212,7 +225,10 @@ void Ivcon::setMeshReader(const std::string& program, int seconds, std::uint64_t
 
 bool Ivcon::saveTo(const std::string& path)
 {
-    const std::string ext = extensionOf(path);
+    const Format* listed = formatOf(path);
+    if (!listed || !listed->written)
+        return false;
+    const std::string ext = listed->extension;
 
     // Shared corners become one vertex.
     std::map<std::array<double, 3>, unsigned> index;

@@ -218,6 +218,28 @@ bool GeoSet::readStored(GeoElement* element, std::stringstream& stream)
     return false;
 }
 
+bool GeoSet::readFromTable(SqlDatabase& db, GeoElement* element, const GeoSetInfo& record, std::string* reason) const
+{
+    std::stringstream stream;
+    const int result = db.stdReadBlob(&stream, record.key, m_tableName, "Key", "Value");
+    if (result != 0) {
+        *reason = db.errorText(result);
+        return false;
+    }
+    // No row for the key (a damaged file can lose the row or its index) or a
+    // row without its value: never an empty element.
+    if (stream.rdbuf()->in_avail() <= 0) {
+        *reason = "the stored element was not found.";
+        return false;
+    }
+    if (!readStored(element, stream)) {
+        *reason = "the stored element is damaged.";
+        return false;
+    }
+    element->setIsModified(false);
+    return true;
+}
+
 GeoElement* GeoSet::getElement(std::int32_t index)
 {
     GeoSetInfo* info = infoAt(index);
@@ -225,22 +247,13 @@ GeoElement* GeoSet::getElement(std::int32_t index)
     if (!element)
         return nullptr;
     if (!info->loaded && getDB()) {
-        std::stringstream stream;
-        const int result = getDB()->stdReadBlob(&stream, info->key, m_tableName, "Key", "Value");
-        // Each case below leaves the element not loaded, so that a later save
+        // A failure leaves the element not loaded, so that a later save
         // cannot write the blank element over the stored one.
-        if (result != 0) {
-            setError("Failed to read \"" + info->name + "\": " + getDB()->errorText(result) + "\n");
-        } else if (stream.rdbuf()->in_avail() <= 0) {
-            // No row for the key (a damaged file can lose the row or its
-            // index) or a row without its value: never an empty element.
-            setError("Failed to read \"" + info->name + "\": the stored element was not found.\n");
-        } else if (!readStored(element, stream)) {
-            setError("Failed to read \"" + info->name + "\": the stored element is damaged.\n");
-        } else {
+        std::string reason;
+        if (readFromTable(*getDB(), element, *info, &reason))
             info->loaded = true;
-            element->setIsModified(false);
-        }
+        else
+            setError("Failed to read \"" + info->name + "\": " + reason + "\n");
     }
     if (info->type >= GEO_TYPE_FACES_ENVELOPE && info->type <= GEO_TYPE_DIG_ENVELOPE) {
         auto* envelope = dynamic_cast<GeoEnvelope*>(element);

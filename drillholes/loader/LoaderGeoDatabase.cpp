@@ -4,14 +4,14 @@
 #include "drillholes/LoaderPrompts.h"
 #include "drillholes/WrapperCards.h"
 
+#include "platform/ProcessScratch.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -20,43 +20,18 @@
 namespace bindora {
 
 namespace {
-const char* const kFolderPrefix = "Bindora-";
-
-// Removes the folders that loaders of processes no longer running left in
-// parent ("Bindora-<process id>-XXXXXX"): a killed program leaves its tables
-// behind. Only folders of this user, never a link, and never one whose
-// process may still run.
-void removeDeadFolders(const std::filesystem::path& parent)
-{
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const std::string prefix = kFolderPrefix;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::size_t dash = name.find('-', prefix.size());
-        const std::string digits = name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
-            name.size() - dash - 1 != 6)
-            continue;
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-            continue;
-        std::error_code ignored;
-        std::filesystem::remove_all(it->path(), ignored);
-    }
-}
+// The loaders' folders: "Bindora-<process id>-XXXXXX". A killed program
+// leaves its tables behind; a later loader removes them once the process is
+// gone.
+const platform::ScratchNames kFolders{"Bindora-", '-', 6, true};
 
 // A folder of this loader's own, so that two loaders never share files; its
 // name carries the process id, so that a later loader can remove it once the
 // process is gone. The final tables live in its folder "Tables".
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent)
 {
-    removeDeadFolders(parent);
-    std::string pattern = (parent / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    platform::removeDeadProcessScratch(parent, kFolders);
+    std::string pattern = (parent / (platform::scratchNameStart(kFolders) + "XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data()))

@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -167,15 +168,46 @@ QPushButton* CPropertySheet::button(Button which) const
     return nullptr;
 }
 
+void CPropertySheet::setVisible(bool visible)
+{
+    // Sized before it first appears; the first page is made as it shows.
+    if (visible && !isVisible() && m_active < 0 && !m_pages.empty())
+        sizeToLargestPage();
+    QDialog::setVisible(visible);
+}
+
 void CPropertySheet::showEvent(QShowEvent* event)
 {
-    if (m_active < 0 && !m_pages.empty()) {
-        int start = m_start;
-        if (start < 0 || start >= GetPageCount())
-            start = 0;
-        activate(start);
-    }
+    if (m_active < 0 && !m_pages.empty())
+        activateStartPage();
     QDialog::showEvent(event);
+}
+
+void CPropertySheet::activateStartPage()
+{
+    int start = m_start;
+    if (start < 0 || start >= GetPageCount())
+        start = 0;
+    activate(start);
+}
+
+void CPropertySheet::sizeToLargestPage()
+{
+    // The pages not shown yet are made once to be measured and made again
+    // when shown; until then they have no controls, as always.
+    QSize largest(0, 0);
+    for (CPropertyPage* page : m_pages)
+        largest = largest.expandedTo(page->measure());
+    QLayout* l = layout();
+    l->activate();
+    const QSize hint = sizeHint();
+    const QMargins margins = l->contentsMargins();
+    QSize wanted(std::max(hint.width(), largest.width() + margins.left() + margins.right()),
+                 hint.height() + std::max(0, largest.height() - m_stack->sizeHint().height()));
+    QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr;
+    if (QScreen* screen = anchor ? anchor->screen() : this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    resize(wanted.expandedTo(minimumSizeHint()));
 }
 
 bool CPropertySheet::activate(int index)

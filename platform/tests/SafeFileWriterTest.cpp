@@ -67,7 +67,8 @@ TEST(SafeFileWriterTest, missingFolderIsReported)
 }
 
 // A disk that fills while the data is written, or only when the last of it is
-// flushed at commit: the error is raised and the old file stays whole.
+// flushed at commit: the error is raised with the system's reason and the
+// old file stays whole.
 TEST(SafeFileWriterTest, aFailedWriteLeavesTheOldFile)
 {
     struct Case {
@@ -89,11 +90,31 @@ TEST(SafeFileWriterTest, aFailedWriteLeavesTheOldFile)
             platform::writeFileAtomically(target, std::string(c.size, 'n'));
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("report.txt"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write " + target.string() + ": the data could not be written (File too large)");
         }
         EXPECT_EQ(readAll(target), "old\n");
         EXPECT_EQ(dir.entries(), 1u);
     }
+
+    // A caller's own write to the stream that failed is told the same way.
+    Folder dir;
+    const fs::path target = dir.path / "table.txt";
+    platform::writeFileAtomically(target, "old\n");
+    {
+        quarrix_test::FileSizeLimit full(4096);
+        platform::SafeFileWriter writer(target);
+        writer.stream() << std::string(1 << 16, 'n');
+        ASSERT_FALSE(writer.stream());
+        try {
+            writer.failWrite();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write " + target.string() + ": the data could not be written (File too large)");
+        }
+    }
+    EXPECT_EQ(readAll(target), "old\n");
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 // A process killed in the middle of a save leaves its temporary file; the
@@ -235,6 +256,58 @@ TEST(SafeFileWriterTest, aPairIsReplacedTogetherOrNotAtAll)
         platform::commitPair(a, b);
         EXPECT_EQ(readAll(first), "new reserves\n");
         EXPECT_EQ(readAll(second), "new outlines\n");
+        EXPECT_EQ(dir.entries(), 2u);
+    }
+}
+
+// A writer that must not replace anything: it takes a free name, leaves a
+// taken one as it was (also one taken while it wrote), and a disk that fills
+// at write or at close leaves no file behind.
+TEST(SafeFileWriterTest, commitIfNewNeverReplacesAFile)
+{
+    Folder dir;
+    const fs::path target = dir.path / "copy.txt";
+    {
+        platform::SafeFileWriter w(target);
+        w.stream() << "first\n";
+        EXPECT_TRUE(w.commitIfNew());
+    }
+    EXPECT_EQ(readAll(target), "first\n");
+    {
+        platform::SafeFileWriter w(target);
+        w.stream() << "second\n";
+        EXPECT_FALSE(w.commitIfNew());
+    }
+    EXPECT_EQ(readAll(target), "first\n");
+    EXPECT_EQ(dir.entries(), 1u);
+    const fs::path late = dir.path / "late.txt";
+    {
+        platform::SafeFileWriter w(late);
+        w.stream() << "mine\n";
+        std::ofstream(late) << "someone else's\n";
+        EXPECT_FALSE(w.commitIfNew());
+    }
+    EXPECT_EQ(readAll(late), "someone else's\n");
+    EXPECT_EQ(dir.entries(), 2u);
+
+    struct Case {
+        const char* when;
+        std::size_t size;
+        rlim_t limit;
+    } cases[] = {{"at write", 1 << 20, 64 * 1024}, {"at close", 100, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const fs::path cut = dir.path / "cut.txt";
+        try {
+            quarrix_test::FileSizeLimit full(c.limit);
+            platform::SafeFileWriter w(cut);
+            w.stream() << std::string(c.size, 'n');
+            w.commitIfNew();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("File too large"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(cut));
         EXPECT_EQ(dir.entries(), 2u);
     }
 }

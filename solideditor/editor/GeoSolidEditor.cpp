@@ -5,9 +5,13 @@
 #include "solideditor/GeoSolid.h"
 
 #include "domain/framework/GeoMemento.h"
+#include "domain/geometry/GeoPoint3D.h"
 #include "domain/geometry/GeoPolygon.h"
 
+#include "flatfile/FlatFileReader.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +22,36 @@ constexpr double kKeepZ = -1e61;
 // Where the view box starts before the displayed outlines widen it.
 constexpr double kViewMax = 1000.0;
 constexpr double kViewMin = -1000.0;
+
+bool withinRange(double value)
+{
+    return std::fabs(value) <= FlatFileReader::kNumberLimit; // false for "nan" too
+}
+
+bool withinRange(const GeoPoint3D& point)
+{
+    return withinRange(point.getX()) && withinRange(point.getY()) && withinRange(point.getZ());
+}
+
+// Whether every number of a solid read from a file is one the other readers
+// would take: "nan", "inf" or a huge value would saturate the box and be
+// written back by the next save.
+bool readable(const GeoSolid& solid)
+{
+    const std::vector<GeoPolygon*> planes = solid.get2Dpolygons();
+    for (std::int32_t i = 0; i < solid.planeCount(); ++i) {
+        if (!withinRange(*solid.origin(i)) || !withinRange(*solid.vectorA(i)) || !withinRange(*solid.vectorB(i)))
+            return false;
+        const GeoPolygon* plane = planes[static_cast<std::size_t>(i)];
+        for (long k = 0; k < plane->getControlPointsCount(); ++k) {
+            double x = 0.0, y = 0.0, z = 0.0;
+            plane->getControlPoint(k, &x, &y, &z);
+            if (!withinRange(x) || !withinRange(y) || !withinRange(z))
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -281,7 +315,7 @@ void GeoSolidEditor::loadSolid()
     // not even the undo history.
     GeoSolid read;
     read.setSerialMode(GEO_SERIAL_TAGGED);
-    if (!read.loadFromFile(kSolidFile, 0, false)) {
+    if (!read.loadFromFile(kSolidFile, 0, false) || !readable(read)) {
         if (m_host)
             m_host->showMessage("The solid could not be read from \"solid.xml\"; nothing was changed.");
         return;

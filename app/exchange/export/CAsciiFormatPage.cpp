@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -69,6 +70,20 @@ CAsciiFormatPage::CAsciiFormatPage()
     courier.setStyleHint(QFont::Monospace);
     m_ruler->setFont(courier);
     layout->addWidget(m_ruler);
+    // The file's first lines as the fields stand, column under column with
+    // the ruler.
+    m_sample = new QPlainTextEdit(this);
+    m_sample->setObjectName(QStringLiteral("sample"));
+    m_sample->setReadOnly(true);
+    m_sample->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_sample->setFont(courier);
+    m_sample->setMaximumHeight(m_sample->fontMetrics().lineSpacing() * 3 + 12);
+    m_sample->hide();
+    layout->addWidget(m_sample);
+    connect(m_ruler->horizontalScrollBar(), &QScrollBar::valueChanged, m_sample->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_sample->horizontalScrollBar(), &QScrollBar::valueChanged, m_ruler->horizontalScrollBar(),
+            &QScrollBar::setValue);
     auto* print = new QPushButton(QStringLiteral("Print Format"), this);
     print->setObjectName(QStringLiteral("1377"));
     layout->addWidget(print);
@@ -186,6 +201,18 @@ void CAsciiFormatPage::BuildRuler()
 {
     const std::string text = TensLine() + "\n" + UnitsLine() + "\n" + MarksLine(m_layout);
     m_ruler->setPlainText(QString::fromStdString(text));
+    ShowSample();
+}
+
+void CAsciiFormatPage::ShowSample()
+{
+    m_sample->setVisible(static_cast<bool>(m_sampleLines));
+    if (!m_sampleLines)
+        return;
+    QStringList lines;
+    for (const std::string& line : m_sampleLines(m_layout))
+        lines << QString::fromStdString(line);
+    m_sample->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void CAsciiFormatPage::ShowReservedMessage()
@@ -264,6 +291,8 @@ void CAsciiFormatPage::StoreCurrentField(int edit)
     m_layout.decimals[i] = m_nDecimals;
     if (edit != 0)
         BuildRuler();
+    else
+        ShowSample();
     UpdateData(false);
 }
 

@@ -6,7 +6,9 @@
 #include <QWizardPage>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -63,6 +65,9 @@ public:
     // The document title printed first; the project file's name by default.
     std::string m_strDocumentTitle;
     std::int32_t m_bRotate = 0;
+    // Set by the caller, or left empty: the lines a file begins with under
+    // the page's fields, shown under the ruler as the fields change.
+    std::function<std::vector<std::string>(const ColumnLayout&)> m_sampleLines;
 
     // Edit values.
     std::int32_t m_nDecimals = 0;
@@ -81,12 +86,14 @@ public:
     QLabel* m_decimalsLabel = nullptr;
     QPlainTextEdit* m_ruler = nullptr;
     QCheckBox* m_rotate = nullptr;
+    QPlainTextEdit* m_sample = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildRuler();
+    void ShowSample();
     void ShowReservedMessage();
     void LoadField(int index);
     bool m_inUpdate = false;

@@ -6,6 +6,7 @@
 #include "exchange/whittle/WhittleSettingsSheet.h"
 
 #include "model/CompositeModel.h"
+#include "model/RunEndTexts.h"
 #include "objects/EnvelopeSet.h"
 
 #include "shell/CQuarrixDoc.h"
@@ -49,8 +50,15 @@ void OnWhittleExportSettings(CQuarrixDoc& doc)
 
 void OnExportToWhittle(CQuarrixDoc& doc)
 {
+    WhittleExportSettings& ws = theWhittleExportSettings();
     std::string path;
-    done(doc, theWhittleExportSettings().ExportToWhittle(path), "EXPORT TO WHITTLE", path);
+    std::int64_t blocks = 0;
+    const int result = ws.ExportToWhittle(path, &blocks);
+    done(doc, result, "EXPORT TO WHITTLE", path);
+    if (result == 1)
+        emit doc.statusMessage(QString::fromStdString(
+            FileWrittenText(ws.whittleType == 0 ? "Whittle economic file written" : "Whittle model file written", path,
+                            CountOf(blocks, "block", "blocks"))));
 }
 
 void OnImportWhittle3DSurface(CQuarrixDoc& doc)

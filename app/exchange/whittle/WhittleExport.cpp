@@ -44,36 +44,36 @@ const FileChoice& choiceOf(WhittleFileWriter::Kind kind)
 
 } // namespace
 
-int WhittleExportSettings::ExportToWhittle(std::string& fileName)
+int WhittleExportSettings::ExportToWhittle(std::string& fileName, std::int64_t* blocks)
 {
     switch (whittleType) {
     case 0:
-        return WriteEconomicFile(fileName);
+        return WriteEconomicFile(fileName, blocks);
     case 1:
-        return WriteSingleModelFile(fileName);
+        return WriteSingleModelFile(fileName, blocks);
     case 2:
-        return WriteMultiModelFile(fileName);
+        return WriteMultiModelFile(fileName, blocks);
     default:
         return 0;
     }
 }
 
-int WhittleExportSettings::WriteEconomicFile(std::string& fileName)
+int WhittleExportSettings::WriteEconomicFile(std::string& fileName, std::int64_t* blocks)
 {
-    return WriteModelFile(static_cast<int>(WhittleFileWriter::Kind::Economic), fileName);
+    return WriteModelFile(static_cast<int>(WhittleFileWriter::Kind::Economic), fileName, blocks);
 }
 
-int WhittleExportSettings::WriteSingleModelFile(std::string& fileName)
+int WhittleExportSettings::WriteSingleModelFile(std::string& fileName, std::int64_t* blocks)
 {
-    return WriteModelFile(static_cast<int>(WhittleFileWriter::Kind::SingleModel), fileName);
+    return WriteModelFile(static_cast<int>(WhittleFileWriter::Kind::SingleModel), fileName, blocks);
 }
 
-int WhittleExportSettings::WriteMultiModelFile(std::string& fileName)
+int WhittleExportSettings::WriteMultiModelFile(std::string& fileName, std::int64_t* blocks)
 {
-    return WriteModelFile(static_cast<int>(WhittleFileWriter::Kind::MultiModel), fileName);
+    return WriteModelFile(static_cast<int>(WhittleFileWriter::Kind::MultiModel), fileName, blocks);
 }
 
-int WhittleExportSettings::WriteModelFile(int which, std::string& fileName)
+int WhittleExportSettings::WriteModelFile(int which, std::string& fileName, std::int64_t* blocks)
 {
     const auto kind = static_cast<WhittleFileWriter::Kind>(which);
     WhittlePrompts& prompts = WhittlePrompts::Current();
@@ -94,7 +94,7 @@ int WhittleExportSettings::WriteModelFile(int which, std::string& fileName)
     WhittleFileWriter::ReferenceCosts costs;
     std::optional<CPersistentWaitCursor> wait(std::in_place);
     try {
-        const bool written = WhittleFileWriter::Write(kind, path, progress, costs);
+        const bool written = WhittleFileWriter::Write(kind, path, progress, costs, blocks);
         window->Close();
         wait.reset();
         if (!written)

@@ -258,7 +258,7 @@ public:
 };
 
 void writeEconomic(BlockWalk& walk, GeoProgressBlock& progress, std::ofstream& out, const std::filesystem::path& path,
-                   bool& finished)
+                   bool& finished, std::int64_t& lines)
 {
     char line[400];
     finished = walk.Run(progress, out, path, [&](std::int32_t c, std::int32_t r, std::int32_t b) {
@@ -274,6 +274,7 @@ void writeEconomic(BlockWalk& walk, GeoProgressBlock& progress, std::ofstream& o
         const std::size_t n =
             economicLine(line, static_cast<std::uint32_t>(walk.m.GetExportBlockNumber(c, r, b)), value);
         out.write(line, static_cast<std::streamsize>(n));
+        ++lines;
     });
 }
 
@@ -320,6 +321,7 @@ public:
             blockLine(line, column, row, bench, 0, 0.0, 0.0, 0.0);
             const char* p = line.End(kBlockLine, size);
             out.write(p, static_cast<std::streamsize>(size));
+            ++blocks;
             return;
         }
         if (!w.Selected())
@@ -340,6 +342,7 @@ public:
         blockLine(line, column, row, bench, ore ? 1 : 0, mining, processing, tTotal);
         const char* p = line.End(kBlockLine, size);
         out.write(p, static_cast<std::streamsize>(size));
+        ++blocks;
         if (!ore)
             return;
 
@@ -363,6 +366,7 @@ public:
     }
 
     ReferenceCosts reference;
+    std::int64_t blocks = 0;
 
 private:
     double MiningFactor(const Block& block, bool ore, double tOb, double tOre, double tWaste, double tTotal,
@@ -481,7 +485,8 @@ std::string Refusal(Kind kind)
     return {};
 }
 
-bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs)
+bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs,
+           std::int64_t* blocks)
 {
     const std::string refused = Refusal(kind);
     if (!refused.empty())
@@ -494,17 +499,21 @@ bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progr
     platform::SafeFileWriter writer(path);
     std::ofstream& out = writer.stream();
     bool finished = false;
+    std::int64_t written = 0;
     if (kind == Kind::Economic) {
-        writeEconomic(walk, progress, out, path, finished);
+        writeEconomic(walk, progress, out, path, finished, written);
     } else {
         ModelWriter model(walk, kind);
         finished = walk.Run(progress, out, path,
                             [&](std::int32_t c, std::int32_t r, std::int32_t b) { model.Visit(c, r, b, out); });
         costs = model.reference;
+        written = model.blocks;
     }
     if (!finished)
         return false;
     writer.commit();
+    if (blocks)
+        *blocks = written;
     return true;
 }
 

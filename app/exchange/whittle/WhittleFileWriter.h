@@ -33,8 +33,10 @@ std::string Refusal(Kind kind);
 // each bench to the progress block. False, with the old file untouched,
 // when the user stopped it; std::runtime_error with the reason when the
 // file cannot be written. The project's block-calculation surfaces are the
-// settings' while it runs and are put back after.
-bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs);
+// settings' while it runs and are put back after. blocks receives the
+// number of blocks the file holds (its block lines).
+bool Write(Kind kind, const std::filesystem::path& path, GeoProgressBlock& progress, ReferenceCosts& costs,
+           std::int64_t* blocks = nullptr);
 
 // The lines, for the writer and its tests: the economic line
 // "%10u%20.5lf\n"; the 48-character block line; the parcel lines (n

@@ -18,7 +18,12 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -57,17 +62,72 @@ void ClearComposites()
     GetRedrawRequests().FlushCompositeBins();
 }
 
+// A grade is stored in single precision; a coordinate keeps what the
+// reader takes.
+constexpr double kGradeLimit = std::numeric_limits<float>::max();
+constexpr double kCoordinateLimit = FlatFileReader::kNumberLimit;
+
+// Whether the text is a number beyond limit, or beyond what a double holds
+// (as "1e999"); neither is read as a number.
+bool BeyondLimit(const std::string& text, double limit)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return false;
+    const std::size_t end = text.find_last_not_of(" \t\r") + 1;
+    std::size_t at = first;
+    if (text[at] == '+' || text[at] == '-')
+        ++at;
+    // "inf" and "nan" are no numbers to the readers.
+    if (at == end || !(std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.'))
+        return false;
+    double value = 0.0;
+    const auto [stop, ec] = std::from_chars(text.data() + at, text.data() + end, value);
+    if (ec == std::errc::result_out_of_range)
+        return true;
+    return ec == std::errc() && stop == text.data() + end && !(value <= limit);
+}
+
 // What could not be read, after the message: the line of the file, the
-// field with its column's name, and what it holds.
-std::string UnreadField(const FlatFileReader::FieldPlace& where, long row)
+// field with its column's name, and what it holds; a number beyond the range
+// of the value is told with that range.
+std::string UnreadField(const FlatFileReader::FieldPlace& where, long row, double limit, bool beyond = false)
 {
     std::string detail = "\n\nLine " + std::to_string(where.line > 0 ? where.line : row);
     if (!where.place.empty())
         detail += ", " + where.place;
     if (!where.column.empty())
         detail += " (" + where.column + ")";
-    detail += where.text.empty() ? ": the field is empty." : ": \"" + where.text + "\" is not a number.";
+    if (where.text.empty())
+        detail += ": the field is empty.";
+    else if (beyond || BeyondLimit(where.text, limit))
+        detail += ": \"" + where.text + "\" is beyond the range of the stored values"
+                  + platform::formatClassic(" (%g to %g).", -limit, limit);
+    else
+        detail += ": \"" + where.text + "\" is not a number.";
     return detail;
+}
+
+// A field that could not be read: the line of the file (the row where the
+// source has no lines) and the detail of the message.
+struct Unread {
+    long line = 0;
+    std::string detail;
+};
+
+// The number under the cursor into value; what could not be read when the
+// field is not a number or its value is beyond limit.
+std::optional<Unread> ReadNumber(GeoUserFlatFile& file, long row, double limit, double& value)
+{
+    const FlatFileReader::FieldPlace where = file.fieldPlace();
+    const long line = where.line > 0 ? where.line : row;
+    if (!file.isDouble())
+        return Unread{line, UnreadField(where, row, limit)};
+    value = file.getDouble(0);
+    // A number the reader itself cannot take reads as the column's default.
+    if (file.lastNumberField() == FlatFileReader::NumberField::NotNumber || !(std::fabs(value) <= limit))
+        return Unread{line, UnreadField(where, row, limit, true)};
+    return std::nullopt;
 }
 
 } // namespace
@@ -129,15 +189,11 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
             composite.name = file.getString();
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
-                if (!file.isDouble()) {
-                    // The line as the user's editor counts it, not the row.
-                    const FlatFileReader::FieldPlace where = file.fieldPlace();
+                // The line as the user's editor counts it, not the row.
+                if (const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]))
                     return fail(platform::formatClassic(
-                                    "Error Occured At Line #%ld While Trying To Load From Specified File",
-                                    where.line > 0 ? where.line : row)
-                                + UnreadField(where, row));
-                }
-                xyz[axis] = file.getDouble(0);
+                                    "Error Occured At Line #%ld While Trying To Load From Specified File", unread->line)
+                                + unread->detail);
             }
             if (model.rotateInput == 1) {
                 DPoint3D turned;
@@ -167,10 +223,10 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
                 composite.envelopeTag = composite.userTag = composite.seamTag = -1;
             }
             for (float& value : composite.values) {
-                if (!file.isDouble())
-                    return fail("Error Occured While Trying To Load From Specified File"
-                                + UnreadField(file.fieldPlace(), row));
-                value = static_cast<float>(file.getDouble(0));
+                double read = 0.0;
+                if (const auto unread = ReadNumber(file, row, kGradeLimit, read))
+                    return fail("Error Occured While Trying To Load From Specified File" + unread->detail);
+                value = static_cast<float>(read);
             }
             for (int axis = 0; axis < 3; ++axis) {
                 low[static_cast<std::size_t>(axis)] = std::min(low[static_cast<std::size_t>(axis)], xyz[axis]);

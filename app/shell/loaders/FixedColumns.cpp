@@ -150,12 +150,13 @@ bool GetColumnWhole(std::string_view line, int column, int width, long& value)
     return true;
 }
 
-int ReadFixedLine(std::string& line, int width, std::istream& in)
+int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* end)
 {
     const std::size_t keep = static_cast<std::size_t>(std::max(width, 1) - 1);
     line.clear();
     std::streambuf* buffer = in.rdbuf();
-    bool any = false;
+    bool any = false, ended = false;
+    int last = 0;
     for (;;) {
         const int c = buffer->sbumpc();
         if (c == std::char_traits<char>::eof()) {
@@ -163,8 +164,11 @@ int ReadFixedLine(std::string& line, int width, std::istream& in)
             break;
         }
         any = true;
-        if (c == '\n')
+        if (c == '\n') {
+            ended = true;
             break;
+        }
+        last = c;
         if (line.size() <= keep) // one more than kept, so that a last CR can go
             line.push_back(static_cast<char>(c));
     }
@@ -172,6 +176,10 @@ int ReadFixedLine(std::string& line, int width, std::istream& in)
         line.pop_back();
     if (line.size() > keep)
         line.resize(keep);
+    if (end) {
+        end->length = line.size();
+        end->ended = ended || last == '\r';
+    }
     line.resize(keep, ' ');
     if (!any)
         return 0;

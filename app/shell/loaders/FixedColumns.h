@@ -39,12 +39,23 @@ float GetColumnFloat(std::string_view line, int column, int width);
 // The field's text, exactly `width` characters (blank-padded past the line).
 std::string GetColumnString(std::string_view line, int column, int width);
 
+// What ReadFixedLine read before it padded the line.
+struct FixedLineEnd {
+    // The characters of the line up to its end or to width - 1, the
+    // carriage return before the line feed not counted.
+    std::size_t length = 0;
+    // A line feed closed the line (or a carriage return that the end of the
+    // file cut from its line feed); false for a last line that simply stops.
+    bool ended = false;
+};
+
 // Reads one line as exactly width - 1 characters: a longer line is cut and
 // the rest of it skipped, a shorter one padded with blanks. A carriage
 // return before the line feed is dropped, so CR LF files read as LF ones.
 // Returns 0 at the end of the file when no character was read, else 1 (0
-// also when the stream fails). The width is at least 1.
-int ReadFixedLine(std::string& line, int width, std::istream& in);
+// also when the stream fails). The width is at least 1. end, when given,
+// tells what the line held before the padding.
+int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* end = nullptr);
 
 // The preview of a file's first lines for the column dialogs: two rulers
 // cut to the first line's length (at least 50 characters), then 10 lines of

@@ -34,7 +34,8 @@ bool LoaderUi::SurfaceWizard(SurfaceLoadChoice&, const std::string&, const std::
 {
     return false;
 }
-bool LoaderUi::ConeExportWizard(std::int32_t&, std::int32_t&, const std::vector<std::string>&, ColumnLayout&, bool&)
+bool LoaderUi::ConeExportWizard(std::int32_t&, std::int32_t&, const std::vector<std::string>&, ColumnLayout&, bool&,
+                                const ConeSample&)
 {
     return false;
 }

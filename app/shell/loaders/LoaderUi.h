@@ -4,6 +4,7 @@
 #include "objects/ColumnLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,12 @@ public:
                                     const std::vector<std::string>& groups, ColumnLayout& fields, bool& rotate);
 
     // "Export Cones": cone the index in coneNames, fileType 0 two files, 1 one
-    // file; the format page on the offered fields. False unless Finish.
+    // file; the format page on the offered fields, showing the lines that
+    // sample gives for the chosen cone. False unless Finish.
+    using ConeSample = std::function<std::vector<std::string>(std::int32_t cone, const ColumnLayout& fields)>;
     virtual bool ConeExportWizard(std::int32_t& cone, std::int32_t& fileType,
-                                  const std::vector<std::string>& coneNames, ColumnLayout& fields, bool& rotate);
+                                  const std::vector<std::string>& coneNames, ColumnLayout& fields, bool& rotate,
+                                  const ConeSample& sample);
     // "Cone Properties" checked against usedNames; false unless OK.
     virtual bool ConeDialog(ConeChoice& choice, const std::vector<std::string>& usedNames);
 

@@ -239,12 +239,14 @@ bool QtLoaderUi::FigureExportWizard(std::int32_t& fileType, std::int32_t& group,
 }
 
 bool QtLoaderUi::ConeExportWizard(std::int32_t& cone, std::int32_t& fileType, const std::vector<std::string>&,
-                                  ColumnLayout& fields, bool& rotate)
+                                  ColumnLayout& fields, bool& rotate, const ConeSample& sample)
 {
     CExportPropertySheet sheet(QStringLiteral("Export Cones"), m_parent);
     auto* cones = new CExportConesPage;
     cones->m_nFileType = fileType;
     auto* format = ExportFormatPage("Cone Export File Format", fields, true);
+    if (sample)
+        format->m_sampleLines = [cones, &sample](const ColumnLayout& page) { return sample(cones->m_nCone, page); };
     sheet.addPage(cones);
     sheet.addPage(format);
     if (sheet.exec() != QDialog::Accepted)

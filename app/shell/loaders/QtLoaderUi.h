@@ -34,7 +34,7 @@ public:
     bool FigureExportWizard(std::int32_t& fileType, std::int32_t& group, const std::vector<std::string>& groups,
                             ColumnLayout& fields, bool& rotate) override;
     bool ConeExportWizard(std::int32_t& cone, std::int32_t& fileType, const std::vector<std::string>& coneNames,
-                          ColumnLayout& fields, bool& rotate) override;
+                          ColumnLayout& fields, bool& rotate, const ConeSample& sample) override;
     bool ConeDialog(ConeChoice& choice, const std::vector<std::string>& usedNames) override;
     void Message(const std::string& text, Icon icon) override;
     bool AskYesNo(const std::string& text) override;

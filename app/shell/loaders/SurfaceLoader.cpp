@@ -9,6 +9,8 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
+#include "objects/DatasetFile.h"
+#include "objects/DatasetPages.h"
 #include "objects/SurfaceSet.h"
 
 #include "view/ViewSettings.h"
@@ -21,13 +23,6 @@
 #include <fstream>
 
 namespace {
-
-// Field i of the layout: its start and length (0 when absent).
-void FieldOf(const ColumnLayout& layout, std::size_t i, int& start, int& length)
-{
-    start = i < layout.starts.size() ? layout.starts[i] : 0;
-    length = i < layout.widths.size() ? layout.widths[i] : 0;
-}
 
 // The layout as stored, with the field names of its kind.
 ColumnLayout Named(const ColumnLayout& stored, bool gridded)
@@ -60,89 +55,78 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
     const std::size_t columns = static_cast<std::size_t>(std::max(0, model.maxIndexX - model.minIndexX + 1));
     const std::size_t rows = static_cast<std::size_t>(std::max(0, model.maxIndexY - model.minIndexY + 1));
     surface.grid.assign(columns, std::vector<float>(rows, SurfaceStd::kNoElevation));
-    int start[3], length[3];
-    for (std::size_t i = 0; i < 3; ++i)
-        FieldOf(layout, i, start[i], length[i]);
     const ColumnLayout named = Named(layout, gridded);
-    // A field that is not one number stops the read: a cut or damaged line is
-    // never a point at 0.
-    const auto refuse = [&](long number, const std::string& reason) {
+    const auto refuse = [&](const std::string& reason) {
         if (error)
-            *error = platform::formatClassic("Line %ld: ", number) + reason;
+            *error = reason;
         return false;
     };
-    const auto notANumber = [&](long number, const std::string& line, std::size_t i, const char* kind) {
-        const std::string text = GetColumnText(line, start[i], length[i]);
-        return refuse(number, "the field \"" + named.names[i] + "\" (columns " + std::to_string(start[i]) + " to " +
-                                  std::to_string(start[i] + length[i] - 1) + ") " +
-                                  (text.empty() ? std::string("is empty") : "holds \"" + text + "\", which is not " + kind) +
-                                  ".");
-    };
-    const auto beyondReach = [&](long number, std::size_t i, double value) {
-        return refuse(number, platform::formatClassic("the %s %g lies more than 1e9 from the origin, beyond any model.",
-                                                      named.names[i].c_str(), value));
-    };
-    constexpr double kReach = 1e9;
+    // Every field is read from every line: one without columns would read
+    // nothing but zeros.
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!dataset::Present(named, i))
+            return refuse("the field \"" + named.names[i] + "\" has no columns.");
+    constexpr std::size_t kElevation = 2;
+    const int lineEnd = dataset::FieldsEnd(named, 0, kElevation);
     std::string line;
-    long count = 0, number = 0;
-    while (ReadFixedLine(line, kFixedLineWidth, in)) {
-        ++number;
-        // A blank line holds no point.
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        ++count;
-        if (count % 100 == 0)
-            ui.Progress(platform::formatClassic("%ld Points Loaded", count));
-        double elevation = 0.0;
-        if (!GetColumnNumber(line, start[2], length[2], elevation))
-            return notANumber(number, line, 2, "a number");
-        if (std::fabs(elevation) > kReach)
-            return beyondReach(number, 2, elevation);
-        const auto z = static_cast<float>(elevation);
-        double x = 0.0, y = 0.0;
-        if (gridded) {
-            long column = 0, row = 0;
-            if (!GetColumnWhole(line, start[0], length[0], column))
-                return notANumber(number, line, 0, "a whole number");
-            if (!GetColumnWhole(line, start[1], length[1], row))
-                return notANumber(number, line, 1, "a whole number");
-            --column;
-            --row;
-            if (column < model.minIndexX || column > model.maxIndexX || row < model.minIndexY
-                || row > model.maxIndexY)
+    long count = 0;
+    dataset::LineReader reader(in);
+    try {
+        while (reader.Next(line)) {
+            const long number = reader.Number();
+            // A file cut inside its last line is refused, before that line
+            // is taken for a blank one or a shorter number.
+            reader.RequireColumns(lineEnd);
+            // A blank line holds no point.
+            if (line.find_first_not_of(" \t") == std::string::npos)
                 continue;
-            surface.grid[static_cast<std::size_t>(column - model.minIndexX)]
-                        [static_cast<std::size_t>(row - model.minIndexY)] = z;
-            x = static_cast<double>(column) * model.blockSizeX + model.originX;
-            y = static_cast<double>(row) * model.blockSizeY + model.originY;
-        } else {
-            for (std::size_t i = 0; i < 2; ++i) {
-                double value = 0.0;
-                if (!GetColumnNumber(line, start[i], length[i], value))
-                    return notANumber(number, line, i, "a number");
-                if (std::fabs(value) > kReach)
-                    return beyondReach(number, i, value);
-                (i == 0 ? x : y) = static_cast<float>(value);
+            ++count;
+            if (count % 100 == 0)
+                ui.Progress(platform::formatClassic("%ld Points Loaded", count));
+            // A field that is not one number stops the read: a cut or damaged
+            // line is never a point at 0.
+            const double elevation = dataset::CheckedDecimal(line, number, named, kElevation);
+            dataset::CheckReach(elevation, number, named.names[kElevation]);
+            const auto z = static_cast<float>(elevation);
+            double x = 0.0, y = 0.0;
+            if (gridded) {
+                const long column = dataset::CheckedWhole(line, number, named, 0) - 1;
+                const long row = dataset::CheckedWhole(line, number, named, 1) - 1;
+                if (column < model.minIndexX || column > model.maxIndexX || row < model.minIndexY
+                    || row > model.maxIndexY)
+                    continue;
+                surface.grid[static_cast<std::size_t>(column - model.minIndexX)]
+                            [static_cast<std::size_t>(row - model.minIndexY)] = z;
+                x = static_cast<double>(column) * model.blockSizeX + model.originX;
+                y = static_cast<double>(row) * model.blockSizeY + model.originY;
+            } else {
+                for (std::size_t i = 0; i < 2; ++i) {
+                    const double value = dataset::CheckedDecimal(line, number, named, i);
+                    dataset::CheckReach(value, number, named.names[i]);
+                    (i == 0 ? x : y) = static_cast<float>(value);
+                }
             }
+            double px = x, py = y, pz = z;
+            if (!gridded && set.rotateOnImport == 1) {
+                DPoint3D turned;
+                set.importRotation.Transform(x, y, z, turned);
+                px = turned.x;
+                py = turned.y;
+                pz = turned.z;
+            }
+            surface.points.emplace_back(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz));
+            surface.minX = std::min(surface.minX, px);
+            surface.minY = std::min(surface.minY, py);
+            surface.minZ = std::min(surface.minZ, pz);
+            surface.maxX = std::max(surface.maxX, px);
+            surface.maxY = std::max(surface.maxY, py);
+            surface.maxZ = std::max(surface.maxZ, pz);
         }
-        double px = x, py = y, pz = z;
-        if (!gridded && set.rotateOnImport == 1) {
-            DPoint3D turned;
-            set.importRotation.Transform(x, y, z, turned);
-            px = turned.x;
-            py = turned.y;
-            pz = turned.z;
-        }
-        surface.points.emplace_back(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz));
-        surface.minX = std::min(surface.minX, px);
-        surface.minY = std::min(surface.minY, py);
-        surface.minZ = std::min(surface.minZ, pz);
-        surface.maxX = std::max(surface.maxX, px);
-        surface.maxY = std::max(surface.maxY, py);
-        surface.maxZ = std::max(surface.maxZ, pz);
+    } catch (const dataset::LineError& e) {
+        return refuse(e.what());
     }
     if (in.bad())
-        return refuse(number, "the file could not be read to its end.");
+        return refuse(platform::formatClassic("Line %ld: the file could not be read to its end.", reader.Number()));
     surface.gridded = gridded ? 1 : 0;
     surface.pointCount = static_cast<std::int32_t>(surface.points.size());
     return true;
@@ -195,7 +179,7 @@ LoadResult LoadSurface(std::int32_t how)
     std::string error;
     if (!ReadSurfaceFile(choice.gridded, chosen, surface, &error)) {
         ui.Message(error.empty() ? std::string("Error Occured While Trying To Load From Specified File")
-                                 : "The file " + path + " was not loaded.\n" + error,
+                                 : RefusedFileText(path, error),
                    LoaderUi::Icon::Error);
         if (set.surfaces.empty())
             ps.m_bSurfacesLoaded = 0;

@@ -20,10 +20,12 @@ LoadResult LoadSurface(std::int32_t how);
 // surface, in the given layout: points (X, Y, elevation), rotated when the
 // collection says so, or grid cells (IX, IY, elevation, 1-based) over the
 // block model's columns and rows, each cell's point at the centre of its
-// column and row. False when the file cannot be opened or read, and when a
+// column and row. False when the file cannot be opened or read, when a
 // line that is not blank holds a field that is not a number (a column or row
 // that is not a whole number) or a coordinate more than 1e9 from the
-// origin: the error then names the line.
+// origin, and when the file ends inside a line before its last field ends
+// (a file cut short): the error then names the line. False too, with the
+// error, for a layout with a field of no columns.
 bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surface, std::string* error = nullptr);
 
 // The names of the two layouts' fields.

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,6 +50,11 @@ COptionsSearchTable::COptionsSearchTable() : CPropertyPage("Search Table", 193)
 std::string COptionsSearchTable::RowText(const ColorBin& bin)
 {
     return platform::formatClassic(" %.3f <= %s < %.3f", bin.m_dLow, bin.GetVariableName().c_str(), bin.m_dHigh);
+}
+
+bool COptionsSearchTable::InUse(const ColorBin& bin)
+{
+    return bin.m_dLow != 0.0 || bin.m_dHigh != 0.0 || !bin.m_strDescription.empty();
 }
 
 void COptionsSearchTable::RampColour(int k, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue)
@@ -256,7 +262,12 @@ void COptionsSearchTable::OnSelectBin()
 {
     m_bChanged = true;
     ShowBin();
-    SelectApplyOn(SelectedBin().GetVariableName(), false);
+    // A row without a variable offers the one of the rows before it, so
+    // that the bins typed one after the other test the same variable.
+    std::string name = SelectedBin().GetVariableName();
+    for (int n = SelectedRow() - 1; name.empty() && n >= 0; --n)
+        name = m_table.Bin(m_nTable, n).GetVariableName();
+    SelectApplyOn(name, false);
 }
 
 void COptionsSearchTable::StoreBin()
@@ -395,6 +406,32 @@ void COptionsSearchTable::OnAdvanced()
     RunBinVisibility(this, &name);
     ps.m_nColourTable = current;
     ShowBin();
+}
+
+bool COptionsSearchTable::OnApply()
+{
+    UpdateData(true);
+    if (m_bChanged)
+        for (int t = 0; t < CColorTable::kTables; ++t)
+            for (int n = 0; n < kBins; ++n) {
+                const ColorBin& bin = m_table.Bin(t, n);
+                if (!InUse(bin) || !bin.GetVariableName().empty())
+                    continue;
+                // The row is shown for the user to give it its variable.
+                m_nTable = t;
+                ShowTable();
+                SelectRow(n);
+                ShowBin();
+                SelectApplyOn({}, false);
+                QMessageBox::warning(
+                    this, QStringLiteral("Search Table"),
+                    QString::fromStdString(platform::formatClassic(
+                        "Row %d of %s has no variable in \"Apply Colour On\": it would colour nothing.\n"
+                        "Choose the variable it colours, or clear the row.",
+                        n + 1, m_table.m_strTableNames[static_cast<std::size_t>(t)].c_str())));
+                return false;
+            }
+    return CPropertyPage::OnApply();
 }
 
 void COptionsSearchTable::OnOK()

@@ -28,6 +28,8 @@ public:
 
     void OnInitDialog() override;
     bool UpdateData(bool save = true) override;
+    // Refuses, telling the row, while a row in use tests no variable.
+    bool OnApply() override;
     void OnOK() override;
 
     // The handlers of the controls.
@@ -44,6 +46,8 @@ public:
 
     // The row text of a bin in the bin list.
     static std::string RowText(const ColorBin& bin);
+    // A bin given limits or a symbol.
+    static bool InUse(const ColorBin& bin);
     // The colour of bin k (0..24) of an expanded table.
     static void RampColour(int k, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
 

@@ -53,11 +53,11 @@ std::vector<std::string> firstFields(const std::string& text, std::size_t width)
 
 class WhittleFileWriterTest : public WhittleProject {
 protected:
-    int Export(int type)
+    int Export(int type, std::int64_t* blocks = nullptr)
     {
         theWhittleExportSettings().whittleType = type;
         std::string path;
-        const int result = theWhittleExportSettings().ExportToWhittle(path);
+        const int result = theWhittleExportSettings().ExportToWhittle(path, blocks);
         if (result == 1) {
             EXPECT_EQ(path, answers.file);
         }
@@ -83,8 +83,10 @@ TEST_F(WhittleFileWriterTest, SmallModelFilesByteForByte)
         answers.file = folder.file("model" + std::to_string(c.type));
         answers.titles.clear();
         answers.informations.clear();
-        ASSERT_EQ(Export(c.type), 1);
+        std::int64_t blocks = -1;
+        ASSERT_EQ(Export(c.type, &blocks), 1);
         EXPECT_EQ(Written(), c.expected);
+        EXPECT_EQ(blocks, 7) << "a line, or a block line, for each block but the empty one";
         EXPECT_EQ(answers.titles, std::vector<std::string>{c.title});
         if (c.type == 0) {
             EXPECT_TRUE(answers.informations.empty());

@@ -186,6 +186,111 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
     }
 }
 
+// A grade is kept in single precision, so a grade beyond it would be
+// stored as an infinity; a coordinate beyond what the reader takes would be
+// stored as the column's default. Either refuses the file with its line and
+// field, in every dialect, and the composites loaded before stay.
+TEST_F(CompositeLoader, AValueBeyondWhatItsStoreHoldsIsToldWithItsLineAndField)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    struct Dialect {
+        const char* what;
+        std::function<void(GeoUserFlatFile&)> describe;
+        std::function<std::string(const Rows&)> text;
+        // The line of row r (0-based) and the place of field f (0-based).
+        std::function<long(int)> line;
+        std::function<std::string(int)> place;
+    };
+    const auto delimited = [&titles](const char* quote, const char* end) {
+        return [&titles, quote, end](const Rows& rows) {
+            Rows lines{titles};
+            lines.insert(lines.end(), rows.begin(), rows.end());
+            std::string text;
+            for (const auto& row : lines) {
+                for (std::size_t f = 0; f < row.size(); ++f)
+                    text += (f ? "," : "") + std::string(quote) + row[f] + quote;
+                text += end;
+            }
+            return text;
+        };
+    };
+    const auto byTitle = [](GeoUserFlatFile&) {};
+    const auto inFileOrder = [](GeoUserFlatFile& f) { f.setLoadType(0); };
+    const auto field = [](int f) { return "field " + std::to_string(f + 1); };
+    const auto belowTitles = [](int r) { return r + 2L; };
+    const Dialect dialects[] = {
+        {"fields by title", byTitle, delimited("", "\n"), belowTitles, field},
+        {"fields in file order", inFileOrder, delimited("", "\n"), belowTitles, field},
+        {"every field quoted", byTitle, delimited("\"", "\n"), belowTitles, field},
+        {"CR LF, in file order", inFileOrder, delimited("", "\r\n"), belowTitles, field},
+        {"fixed columns",
+         [](GeoUserFlatFile& f) {
+             f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+             for (long i = 0; i < f.getColumnCount(); ++i) {
+                 f.column(i)->position = 1 + 10 * i;
+                 f.column(i)->length = 10;
+             }
+         },
+         [](const Rows& rows) {
+             std::string text;
+             for (const auto& row : rows) {
+                 for (const std::string& value : row)
+                     text += value + std::string(10 - value.size(), ' ');
+                 text += "\n";
+             }
+             return text;
+         },
+         [](int r) { return r + 1L; },
+         [](int f) { return "columns " + std::to_string(1 + 10 * f) + " to " + std::to_string(10 + 10 * f); }},
+    };
+    const char* const grades = "is beyond the range of the stored values (-3.40282e+38 to 3.40282e+38).";
+    const struct {
+        const char* what;
+        Rows rows;
+        int row, field; // the one refused, or -1
+        const char* told;
+    } cases[] = {
+        {"a grade beyond single precision", {{"a", "1", "1", "1", "1", "2"}, {"b", "1", "1", "1", "1e39", "2"}}, 1, 4,
+         grades},
+        {"two of opposite signs", {{"a", "1", "1", "1", "1e39", "2"}, {"b", "1", "1", "1", "-1e39", "2"}}, 0, 4, grades},
+        {"beyond a double", {{"a", "1", "1", "1", "1", "1e999"}}, 0, 5, grades},
+        {"a coordinate beyond the reader's range", {{"a", "1", "1", "1", "1", "2"}, {"b", "1", "-1e60", "1", "1", "2"}},
+         1, 2, "is beyond the range of the stored values (-1e+51 to 1e+51)."},
+        {"the largest grades", {{"a", "1e50", "1", "1", "3.4e38", "-3.4e38"}}, -1, -1, ""},
+    };
+    for (const Dialect& dialect : dialects)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(dialect.what) + ", " + c.what);
+            theCompositeModel().composites.assign(1, Composite(2, 0));
+            theCompositeModel().composites[0].name = "before";
+            theCompositeModel().compositeCount = 1;
+            m_ui.messages.clear();
+            m_ui.describeFile = dialect.describe;
+            m_ui.composites = CompositeLoadChoice{};
+            m_ui.importPath = File("beyond.txt", dialect.text(c.rows));
+            if (c.row < 0) {
+                ASSERT_EQ(LoadComposites(1), LoadResult::Loaded);
+                const Composite& read = theCompositeModel().composites.at(1);
+                EXPECT_EQ(read.x, 1e50);
+                EXPECT_EQ(read.values, (std::vector<float>{3.4e38f, -3.4e38f}));
+                continue;
+            }
+            EXPECT_EQ(LoadComposites(1), LoadResult::Failed);
+            const long line = dialect.line(c.row);
+            const std::string heading =
+                c.field < 4 ? "Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File"
+                            : std::string("Error Occured While Trying To Load From Specified File");
+            const std::string text = c.rows[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.field)];
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, heading + "\n\nLine " + std::to_string(line) + ", " + dialect.place(c.field)
+                                                  + " (" + titles[static_cast<std::size_t>(c.field)] + "): \"" + text
+                                                  + "\" " + c.told);
+            ASSERT_EQ(theCompositeModel().composites.size(), 1u);
+            EXPECT_EQ(theCompositeModel().composites[0].name, "before");
+        }
+}
+
 TEST_F(CompositeLoader, RotationAnsweredOrCancelled)
 {
     m_ui.importPath = File("r.csv", std::string(kPlain) + "a,10,0,0,1,1\n");

@@ -12,17 +12,30 @@ TEST(FixedColumns, ReadFixedLinePadsCutsAndSkips)
     const struct {
         int result;
         std::string text;
+        // What the line held before the padding.
+        std::size_t length;
+        bool ended;
     } expected[] = {
-        {1, "abc      "},     // padded to 9
-        {1, "123456789"},     // cut; the rest of the line is skipped
-        {1, "x        "},     // the CR of a CR LF line is no character
-        {1, "last     "},     // a last line without a line feed
-        {0, "         "},     // end of file
+        {1, "abc      ", 3, true},  // padded to 9
+        {1, "123456789", 9, true},  // cut; the rest of the line is skipped
+        {1, "x        ", 1, true},  // the CR of a CR LF line is no character
+        {1, "last     ", 4, false}, // a last line without a line feed
+        {0, "         ", 0, false}, // end of file
     };
     for (const auto& e : expected) {
-        EXPECT_EQ(ReadFixedLine(line, 10, in), e.result);
+        SCOPED_TRACE(e.text);
+        FixedLineEnd end;
+        EXPECT_EQ(ReadFixedLine(line, 10, in, &end), e.result);
         EXPECT_EQ(line, e.text);
+        EXPECT_EQ(end.length, e.length);
+        EXPECT_EQ(end.ended, e.ended);
     }
+    // A CR LF file cut between the two: the line had its end.
+    std::istringstream cr("ab\r");
+    FixedLineEnd end;
+    EXPECT_EQ(ReadFixedLine(line, 10, cr, &end), 1);
+    EXPECT_EQ(end.length, 2u);
+    EXPECT_TRUE(end.ended);
     std::istringstream one("q\n");
     EXPECT_EQ(ReadFixedLine(line, 0, one), 1); // width at least 1: no characters kept
     EXPECT_EQ(line, "");

@@ -190,7 +190,7 @@ public:
                     }
     }
     bool ConeExportWizard(std::int32_t& cone, std::int32_t& fileType, const std::vector<std::string>& names,
-                          ColumnLayout& fields, bool& rotate) override
+                          ColumnLayout& fields, bool& rotate, const ConeSample& sample) override
     {
         wizards.push_back("Export Cones");
         offered.push_back(fields.names);
@@ -201,6 +201,8 @@ public:
         cone = coneExport->first;
         fileType = coneExport->second;
         TakeLayouts(fields);
+        if (sample)
+            sampleLines = sample(cone, fields);
         rotate = rotateBox;
         return true;
     }
@@ -250,6 +252,8 @@ public:
     std::vector<std::vector<std::string>> offered;
     // The export pages' fields as they were offered, before any answer.
     std::vector<ColumnLayout> offeredLayouts;
+    // The lines the cone format page showed as it was finished.
+    std::vector<std::string> sampleLines;
 
     std::vector<std::string> pageNames;
     std::vector<std::pair<std::string, std::string>> imports;

@@ -2,6 +2,7 @@
 #include "shell/loaders/SurfaceLoader.h"
 
 #include "LoaderFixture.h"
+#include "../objects/TextDialects.h"
 
 namespace {
 
@@ -110,7 +111,21 @@ TEST_F(SurfaceLoader, ABadLineOrAnEmptyFileLeavesTheSurfaces)
         std::string message;
     } cases[] = {
         {"cut last line", false, good + "     150.0",
-         refused + "Line 2: the field \"Elevation\" (columns 21 to 30) is empty."},
+         refused + "Line 2: the file ends inside this line, after column 10, before column 30 where its fields end: "
+                   "the file was cut short."},
+        // 135.0 cut to 1, which would read as a number.
+        {"cut inside the last number", false, good + "     150.0      50.0       1",
+         refused + "Line 2: the file ends inside this line, after column 28, before column 30 where its fields end: "
+                   "the file was cut short."},
+        // Cut among the blanks before the first number: no blank line.
+        {"cut before the last line's numbers", false, good + "    ",
+         refused + "Line 2: the file ends inside this line, after column 4, before column 30 where its fields end: "
+                   "the file was cut short."},
+        {"cut grid line", true, "  1  1  55.5\n  2  1  5",
+         refused + "Line 2: the file ends inside this line, after column 9, before column 12 where its fields end: "
+                   "the file was cut short."},
+        {"not a number in a line without its end", false, good + "     150.0      50.0      1x.0",
+         refused + "Line 2: the field \"Elevation\" (columns 21 to 30) holds \"1x.0\", which is not a number."},
         {"not a number", false, good + "     150.0      5O.0      10.0\n",
          refused + "Line 2: the field \"Y Coordinate\" (columns 11 to 20) holds \"5O.0\", which is not a number."},
         {"beyond any model", false, good + "    1e+300      50.0      10.0\n",
@@ -139,6 +154,48 @@ TEST_F(SurfaceLoader, ABadLineOrAnEmptyFileLeavesTheSurfaces)
             EXPECT_EQ(m_ui.messages[0].first, c.message);
         }
     }
+}
+
+// A whole file loads alike in every dialect, points and grid cells; the
+// last line may lack its line end when it holds every field.
+TEST_F(SurfaceLoader, EveryDialectLoadsAlike)
+{
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 20, 10, 1000, 2000, 0, 0, 0, 0, 9, 9, 4));
+    model.gridDefined = 1;
+    const struct {
+        bool gridded;
+        std::string lf;
+    } files[] = {
+        {false, "     100.0      50.0      10.0\n     200.0      70.0      30.0\n     150.0       0.0     135.0\n"},
+        {true, "  1  1  55.5\n  3  2    60\n  2  4 135.0\n"},
+    };
+    for (const auto& f : files) {
+        std::vector<CPoint3D> whole;
+        for (const TextDialect& d : WholeDialects(f.lf)) {
+            SCOPED_TRACE(std::string(f.gridded ? "grid, " : "points, ") + d.name);
+            setSurfaces({});
+            m_ui.messages.clear();
+            m_ui.surfacePath = File("d.xyz", d.text);
+            m_ui.surface = f.gridded ? Layout(true, {1, 4, 7}, {3, 3, 6}) : Layout(false, {1, 11, 21}, {10, 10, 10});
+            ASSERT_EQ(LoadSurface(3), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+            const std::vector<CPoint3D>& points = theSurfaceSet().surfaces.at(0).points;
+            ASSERT_EQ(points.size(), 3u);
+            EXPECT_FLOAT_EQ(points[2].z, 135.0f);
+            if (whole.empty())
+                whole = points;
+            EXPECT_EQ(points, whole);
+        }
+    }
+
+    // A layout with a field of no columns reads no zeros: it is refused.
+    m_ui.messages.clear();
+    m_ui.surfacePath = File("d.xyz", files[0].lf);
+    m_ui.surface = Layout(false, {1, 11, 21}, {10, 10, 0});
+    EXPECT_EQ(LoadSurface(1), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "The file " + m_temp.file("d.xyz") + " was not loaded.\nthe field \"Elevation\" has no columns.");
 }
 
 TEST_F(SurfaceLoader, CancelsAndFailuresChangeNothing)

@@ -2,6 +2,7 @@
 #include "EstimationFixture.h"
 
 #include "../ModalHelper.h"
+#include "../loaders/ScriptedLoaderUi.h"
 #include "../view/SceneItems.h"
 
 #include "model/EstimationLog.h"
@@ -11,6 +12,9 @@
 
 #include <QLabel>
 
+#include <cmath>
+#include <fstream>
+#include <limits>
 #include <regex>
 
 namespace {
@@ -198,6 +202,111 @@ TEST_F(EstimationCommandTest, EstimateBlocksRefusals)
     EXPECT_EQ(theCompositeModel().estimationTagCounts, (std::array<std::int32_t, 3>{0, 0, 2}));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(progress.closed, progress.opened);
+}
+
+// A grade beyond single precision would have become an infinity in the
+// composites, and the estimate an infinity (or, with one of each sign, not
+// a number) in every block near it. The file is refused with its line and
+// field; the composites before it are estimated.
+TEST_F(EstimationCommandTest, ACompositeFileWithAGradeBeyondSinglePrecisionLeavesTheEstimateWhole)
+{
+    ScriptedLoaderUi loader;
+    loader.composites = CompositeLoadChoice{};
+    doc.m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
+    const std::string range = "\" is beyond the range of the stored values (-3.40282e+38 to 3.40282e+38).";
+    const struct {
+        const char* rows;
+        std::string told;
+    } files[] = {
+        {"DH1,0,0,10,1\nDH1,10,0,10,1e39\n", "Line 3, field 5 (Au): \"1e39" + range},
+        {"DH1,0,0,10,1e39\nDH2,10,0,10,-1e39\n", "Line 2, field 5 (Au): \"1e39" + range},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.rows);
+        const std::string path = (std::filesystem::path(dir.path().toStdString()) / "composites.csv").string();
+        std::ofstream(path, std::ios::binary) << "Name,X Coordinate,Y Coordinate,Z Coordinate,Au\n" << file.rows;
+        loader.importPath = path;
+        loader.messages.clear();
+        doc.OnLoadComposites();
+        ASSERT_EQ(loader.messages.size(), 1u);
+        EXPECT_EQ(loader.messages[0].first, "Error Occured While Trying To Load From Specified File\n\n" + file.told);
+        EXPECT_EQ(theCompositeModel().composites.size(), 25u);
+    }
+    EXPECT_FALSE(doc.IsModified());
+
+    RecordingProgress progress;
+    ModalAnswerer none;
+    doc.OnEstimateBlocks();
+    EXPECT_TRUE(none.messages.isEmpty()) << none.messages.join("|").toStdString();
+    const auto blocks = storedBlocks();
+    EXPECT_EQ(blocks.size(), 75u);
+    for (const auto& [number, block] : blocks)
+        EXPECT_TRUE(std::isfinite(block.values.at(0).at(0))) << number;
+    EXPECT_EQ(told, QStringList{"Estimation ended: 75 blocks estimated, 0 left without a value."});
+}
+
+// What the weights read of a composite: its grade where no cutoff keeps it
+// out, and the gravity that weights it. A value that is not a finite number
+// there refuses the run with the framework estimators' message; elsewhere
+// it is never read and the run goes on.
+TEST_F(EstimationCommandTest, AValueTheWeightsWouldReadThatIsNotANumberRefusesTheRun)
+{
+    // A gravity calculated as Au / Cu: infinite where Cu is 0, at composite
+    // 13 (hole "H2").
+    defineVariables(theBlockModel(), {{"Au", "Cu"}, {0, 0}, {-99, -99}, {{"SG", "au/cu"}}, {}});
+    CompositeModel& model = theCompositeModel();
+    model.powers = {2, 2};
+    model.minCutoffs = model.maxCutoffs = {0, 0};
+    std::vector<Composite> list = benchLayer(10, [](int, int) { return 1.0f; });
+    list.at(12).values.at(1) = 0.0f;
+    setComposites(list);
+    model.ProcessComposites();
+    ASSERT_TRUE(std::isinf(model.composites.at(12).calcValues.at(0)));
+
+    const std::string refused = "\nThe run was refused; no block was changed.";
+    const struct {
+        const char* what;
+        std::int32_t gravityWeighted;
+        float au; // of composite 8 (hole "H2")
+        double maxCutoff;
+        std::string message; // empty: the run goes on
+        std::size_t stored;
+    } cases[] = {
+        {"the gravity weights", 1, 1.0f, 0.0,
+         "Composite 13 (hole \"H2\") has a value of SG that is not a finite number (inf)." + refused, 0},
+        {"the gravity is not read", 0, 1.0f, 0.0, "", 75},
+        {"a grade with no cutoff", 0, -std::numeric_limits<float>::infinity(), 0.0,
+         "Composite 8 (hole \"H2\") has a value of Au that is not a finite number (-inf)." + refused, 0},
+        // The blocks above and below it find no other sample.
+        {"a grade the cutoffs keep out", 0, std::numeric_limits<float>::quiet_NaN(), 10.0, "", 73},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theBlockModel().InitializeBlocks();
+        std::filesystem::remove(theProjectSettings().m_strLogFile);
+        doc.SetModifiedFlag(false);
+        theProjectSettings().m_bVariableSG = c.gravityWeighted;
+        theProjectSettings().m_nSGVariable = 2;
+        model.composites.at(7).values.at(0) = c.au;
+        model.maxCutoffs.at(0) = c.maxCutoff;
+        RecordingProgress progress;
+        ModalAnswerer answers;
+        doc.OnEstimateBlocks();
+        if (c.message.empty()) {
+            EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+            EXPECT_EQ(storedBlocks().size(), c.stored);
+            for (const auto& [number, block] : storedBlocks())
+                EXPECT_TRUE(std::isfinite(block.values.at(0).at(0))) << number;
+            EXPECT_TRUE(doc.IsModified());
+            continue;
+        }
+        EXPECT_EQ(answers.captions, QStringList{"Estimation Error"});
+        EXPECT_EQ(answers.messages, QStringList{QString::fromStdString(c.message)});
+        EXPECT_TRUE(storedBlocks().empty());
+        EXPECT_TRUE(logText().empty());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(progress.opened, 0);
+    }
 }
 
 TEST_F(EstimationCommandTest, EstimateBlocksCountsTheSelections)

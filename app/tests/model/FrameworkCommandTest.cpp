@@ -254,11 +254,13 @@ TEST_F(FrameworkCommandTest, AStoppedRunChangesNoBlock)
 }
 
 // A grade that is not a number, put into the composites past the loaders
-// (which refuse it): every framework run refuses it by name and changes
-// no block.
+// (which refuse it): every framework run, and the program's own inverse
+// distance, refuses it by name and changes no block.
 TEST_F(FrameworkCommandTest, AGradeThatIsNotANumberRefusesTheRun)
 {
     theKrigingObject().setAssayToEstimate("Au");
+    // No cutoffs keep a value out of the inverse distance's weights.
+    theCompositeModel().minCutoffs = theCompositeModel().maxCutoffs = {0.0, 0.0};
     chooseScript(theEstimationByScript(), kEstimateByX);
     chooseScript(theClassificationByScript(), "string ClassifyBlock( double cx, double cy, double cz ) { return \"A\"; }");
     const struct {
@@ -272,7 +274,8 @@ TEST_F(FrameworkCommandTest, AGradeThatIsNotANumberRefusesTheRun)
         void (CQuarrixDoc::*command)();
     } runs[] = {{"Kriging Error", &CQuarrixDoc::OnKrige},
                 {"Estimation Error", &CQuarrixDoc::OnEstimateByScript},
-                {"Classification Error", &CQuarrixDoc::OnClassifyByScript}};
+                {"Classification Error", &CQuarrixDoc::OnClassifyByScript},
+                {"Estimation Error", &CQuarrixDoc::OnEstimateBlocks}};
     for (const auto& grade : grades)
         for (const auto& run : runs) {
             SCOPED_TRACE(testing::Message() << run.caption << " " << grade.text);

@@ -10,6 +10,7 @@
 #include "shell/CommandState.h"
 
 #include "domain/envelopes/GeoL3d.h"
+#include "domain/framework/GeoProgressBlock.h"
 
 #include "FileSizeLimit.h"
 
@@ -139,11 +140,33 @@ TEST_F(BlockLimitFileTest, whatCannotBeWrittenLeavesTheOldFileWhole)
                 full.emplace(c.limit);
             EXPECT_EQ(theEnvelopeSet().SaveBlockLimitFile("A"), 0);
         }
+        // The command's message, then the system's reason.
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].rfind("The block limit file could not be written.\n", 0), 0u)
-            << prompts.messages[0];
+        EXPECT_EQ(prompts.messages[0],
+                  "The block limit file could not be written.\n" +
+                      (c.limit ? "Cannot write " + target.string() + ": the data could not be written (File too large)"
+                               : std::string("Cannot create /dev/full: it is not a regular file")));
         EXPECT_EQ(contents(target), old);
     }
+    // A file larger than the stream's buffer fails at a write, not at the
+    // close: told the same way.
+    BlockRuns many(10, std::vector<std::vector<std::int32_t>>(100));
+    for (auto& rows : many)
+        for (auto& runs : rows)
+            for (std::int32_t k = 0; k < 100; ++k)
+                runs.insert(runs.end(), {2 * k, 2 * k});
+    {
+        quarrix_test::FileSizeLimit full(4096);
+        GeoProgressBlock progress;
+        try {
+            BlockLimitFile::Write(target, many, 0, 0, progress);
+            ADD_FAILURE() << "written past the limit";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write " + target.string() + ": the data could not be written (File too large)");
+        }
+    }
+    EXPECT_EQ(contents(target), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no leftovers
 
     // Escape in the progress window, and Cancel at the file: nothing said.

@@ -5,11 +5,16 @@
 #include "../loaders/LoaderFixture.h"
 #include "../view/SceneItems.h"
 
+#include "../ModalHelper.h"
+
+#include "exchange/export/CAsciiFormatPage.h"
+#include "exchange/export/CExportPropertySheet.h"
 #include "objects/ConeDataset.h"
 #include "objects/ConeSet.h"
 
 #include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
+#include "shell/loaders/QtLoaderUi.h"
 
 #include "FileSizeLimit.h"
 
@@ -20,6 +25,10 @@
 #include "platform/ClassicFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <filesystem>
@@ -216,6 +225,119 @@ TEST_F(ConeDatasetTest, AVariableNewToTheFormatPageStartsFromItsOwnDecimals)
     EXPECT_EQ(decimals.at("Volume"), 2);
 }
 
+TEST_F(ConeDatasetTest, AFileWrittenAsThePagesOpenLoadsBackAsTheSameCone)
+{
+    // The layouts of a new project: no field has a place yet, but the
+    // header's volume may have been given one.
+    struct Case {
+        const char* what;
+        std::string coneName;
+        std::int32_t volumeStart; // 0: the volume is not written
+        std::int32_t nameWidth;
+    } cases[] = {
+        {"a new project", "pit", 0, 8},
+        {"a long cone name", "North wall pushback", 0, 21},
+        {"the volume written from column 8", "pit", 8, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConeSet& set = theConeSet();
+        set = ConeSet();
+        set.cones = {Pit()};
+        set.cones[0].name = c.coneName;
+        set.count = 1;
+        set.reserveColumns.starts[1] = c.volumeStart;
+        set.reserveColumns.widths[1] = c.volumeStart ? 12 : 0;
+        m_ui.datasetPages.clear();
+        m_ui.messages.clear();
+        const std::string path = m_temp.file("as-opened.dig");
+        ASSERT_EQ(Export(path), LoadResult::Loaded);
+        const ColumnLayout& offered = m_ui.offeredLayouts.back();
+        EXPECT_EQ(offered.starts[0], 2);
+        EXPECT_EQ(offered.widths[0], c.nameWidth);
+        EXPECT_EQ(std::vector<std::int32_t>(offered.widths.begin() + 1, offered.widths.begin() + 4),
+                  (std::vector<std::int32_t>{12, 12, 12}));
+        // The page showed the first header line and a point line.
+        ASSERT_EQ(m_ui.sampleLines.size(), 2u);
+        EXPECT_EQ(m_ui.sampleLines[1], "2      100.00      200.00        0.00");
+
+        m_ui.datasetPages = {ColumnLayout{}};
+        ASSERT_EQ(Load({path}), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+        ASSERT_EQ(set.cones.size(), 2u);
+        const FigureCone& back = set.cones[1];
+        ASSERT_EQ(back.levels.size(), 3u);
+        for (std::size_t j = 0; j < 3; ++j) {
+            EXPECT_EQ(back.levels[j].name, c.coneName + "-" + std::to_string(j));
+            EXPECT_EQ(back.levels[j].outline, Pit().levels[j].outline);
+        }
+    }
+}
+
+TEST_F(ConeDatasetTest, TheFormatPageShowsAHeaderAndAPointLineAsTheFieldsChange)
+{
+    // The program's own pages, over the fixture's answers.
+    QtLoaderUi pages(nullptr);
+    LoaderUi::Install(&pages);
+    theConeSet().vertexColumns = vertex;
+    theConeSet().reserveColumns = reserve;
+    std::vector<QStringList> shown;
+    {
+        ModalAnswerer answer([&](QWidget* w) {
+            auto* sheet = qobject_cast<CExportPropertySheet*>(w);
+            if (!sheet) {
+                w->close();
+                return;
+            }
+            sheet->next();
+            auto* format = qobject_cast<CAsciiFormatPage*>(sheet->currentPage());
+            if (!format || format->m_sample->isHidden()) {
+                sheet->reject();
+                return;
+            }
+            shown.push_back(format->m_sample->toPlainText().split(QLatin1Char('\n')));
+            // "X Coordinate" 8 wide.
+            format->m_fields->setCurrentIndex(1);
+            format->OnFieldChange();
+            format->m_length->setText(QStringLiteral("8"));
+            format->StoreCurrentField(1);
+            shown.push_back(format->m_sample->toPlainText().split(QLatin1Char('\n')));
+            sheet->reject();
+        });
+        EXPECT_EQ(ExportConeDataset(), LoadResult::Cancelled);
+    }
+    LoaderUi::Install(&m_ui);
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].size(), 2);
+    EXPECT_EQ(shown[0][0].toStdString(), std::string(kLevel0).substr(0, std::string(kLevel0).size() - 1));
+    EXPECT_EQ(shown[0][1].toStdString(), "2            100.00    200.00      0.00");
+    EXPECT_EQ(shown[1].value(1).toStdString(), "2          100.00      200.00      0.00");
+}
+
+TEST_F(ConeDatasetTest, ANewProjectsLayoutsStartFromTheVariablesOwnDecimals)
+{
+    // The layouts as a project without variables left them; Au keeps three
+    // decimals, Cu one, the calculated "AuCu" four.
+    ConeSet& set = theConeSet();
+    set.reserveColumns.Resize(5);
+    set.reserveColumns.decimals[1] = 3;
+    set.calculatedColumns.Resize(0);
+    CompositeModel& m = theCompositeModel();
+    m.fieldDecimals.at(CompositeModel::kFixedFields) = 3;
+    m.fieldDecimals.at(CompositeModel::kFixedFields + 1) = 1;
+    m.calculatedCount = 1;
+    m.calcNames = {"AuCu"};
+    m.calcDecimals = {4};
+    set.Reset();
+    EXPECT_EQ(set.reserveColumns.names,
+              (std::vector<std::string>{"Name", "Volume", "Ore Tonnage", "Waste Tonnage", "Coverage (% Ore)", "Au",
+                                        "Cu"}));
+    EXPECT_EQ(set.reserveColumns.decimals[5], 3);
+    EXPECT_EQ(set.reserveColumns.decimals[6], 1);
+    EXPECT_EQ(set.reserveColumns.decimals[1], 3) << "a number already there stays";
+    ASSERT_EQ(set.calculatedColumns.size(), 1u);
+    EXPECT_EQ(set.calculatedColumns.decimals[0], 4);
+}
+
 TEST_F(ConeDatasetTest, ATwoDimensionalExportDropsOnlyTheElevation)
 {
     theProjectSettings().m_nModelType = 1;
@@ -292,13 +414,33 @@ TEST_F(ConeDatasetTest, FailuresAndCancelsLeaveTheConesAndTheScene)
         // is asked; so is a file of no level.
         {"a truncated file", good.substr(0, good.size() - 60), 0, "", true,
          {"The file " + m_temp.file("bad.dig") +
-          " was not loaded.\nLine 7: the field \"Y Coordinate\" (columns 20 to 29) is empty."}},
+          " was not loaded.\nLine 7: the file ends inside this line, after column 20, before column 39 where its "
+          "fields end: the file was cut short."}},
         {"a coordinate beyond any model", good + kLevel2 + "2             1e300    200.00     20.00\n", 0, "", true,
          {"The file " + m_temp.file("bad.dig") +
           " was not loaded.\nLine 10: the X Coordinate 1e+300 lies more than 1e9 from the origin, beyond any model."}},
-        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x", true,
+        {"a damaged reserve line", good, 1, std::string(kLevel0) + "1pit-1      x\n", true,
          {"The file " + m_temp.file("bad.rsv") +
           " was not loaded.\nLine 2: the field \"Volume\" (columns 40 to 51) is empty."}},
+        // Cu of pit-1 cut from 0.500 to 0.5.
+        {"a reserve file cut inside its last grade", good, 1,
+         std::string(kLevel0) + std::string(kLevel1).substr(0, 95), true,
+         {"The file " + m_temp.file("bad.rsv") +
+          " was not loaded.\nLine 2: the file ends inside this line, after column 95, before column 97 where its "
+          "fields end: the file was cut short."}},
+        // Outlines that make no level leave no cone to add, however many
+        // headers named levels.
+        {"headers without an outline", std::string(kLevel0) + kLevel1, 0, "", true,
+         {"No valid cone contours were found in the selected file: no outline in the file.\nPlease check that the "
+          "file is a properly formatted cone file."}},
+        {"an empty outline file beside its reserve file", "", 1, std::string(kLevel0) + kLevel1, true,
+         {"No valid cone contours were found in the selected file: no outline in the file.\nPlease check that the "
+          "file is a properly formatted cone file."}},
+        {"levels of two points", std::string(kLevel0) + std::string(kPoints0).substr(0, 80) + kLevel1 +
+                                     std::string(kPoints1).substr(0, 80),
+         0, "", true,
+         {"No valid cone contours were found in the selected file: there were 2 contours with less than 3 contour "
+          "points.\nPlease check that the file is a properly formatted cone file."}},
         {"an empty file", "", 0, "", true,
          {"No valid cone contours were found in the selected file.\nPlease check that the file is a properly "
           "formatted cone file."}},
@@ -378,7 +520,11 @@ TEST_F(ConeDatasetTest, AFailedWriteOrCancelKeepsTheOldFiles)
             EXPECT_EQ(Export(c.path, &rsv), LoadResult::Failed);
         }
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Cone\n", 0), 0u);
+        // The command's message, then the system's reason.
+        EXPECT_EQ(m_ui.messages[0].first,
+                  c.limit ? "Error in exporting Cone\nCannot write " + outline +
+                                ": the data could not be written (File too large)"
+                          : "Error in exporting Cone\nCannot create /dev/full: it is not a regular file");
         EXPECT_EQ(Read(outline), "old outline\n");
         EXPECT_EQ(Read(rsv), "old reserve\n");
     }

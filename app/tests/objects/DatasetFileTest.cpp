@@ -8,6 +8,7 @@
 #include "project/CParamsRotation.h"
 
 #include "FileSizeLimit.h"
+#include "TextDialects.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,74 @@ TEST(EnvelopeDataset, TheDefaultLayoutReadsEveryContourUnderTagOne)
     EXPECT_EQ(read.contours[0].points.size(), 2u);
     EXPECT_DOUBLE_EQ(read.contours[1].points[0].x, 12345678.0);
     EXPECT_DOUBLE_EQ(read.contours[0].points[1].y, 200.25);
+}
+
+// A whole file reads alike in every dialect; a file cut inside its last
+// line is refused with that line, in the pass that collects the tags as in
+// the reading. A last line without its line end that holds every field is
+// whole.
+TEST(EnvelopeDataset, EveryDialectReadsAlikeAndACutLastLineIsRefused)
+{
+    EnvelopeSet set;
+    set.digColumns.starts[0] = 10;
+    set.digColumns.widths[0] = 20;
+    const std::string file = std::string(kEnvelopeFile) + "1 0002   Waste\n" + "2      7.00      8.00     15.00\n";
+    const auto read = [&](const std::string& text) {
+        std::istringstream tagsIn(text), in(text);
+        const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
+        return std::make_pair(tags, ReadEnvelopeContours(in, set.digColumns, {"Ore Zone", "Waste"}, tags, {}, nullptr));
+    };
+    const auto [tags, whole] = read(file);
+    ASSERT_EQ(tags, (std::vector<std::string>{"Ore Zone", "Waste"}));
+    ASSERT_EQ(whole.contours.size(), 4u);
+    for (const TextDialect& d : WholeDialects(file)) {
+        SCOPED_TRACE(d.name);
+        const auto [dialectTags, contours] = read(d.text);
+        EXPECT_EQ(dialectTags, tags);
+        ASSERT_EQ(contours.contours.size(), whole.contours.size());
+        for (std::size_t i = 0; i < whole.contours.size(); ++i) {
+            EXPECT_EQ(contours.contours[i].envelope, whole.contours[i].envelope);
+            EXPECT_EQ(contours.contours[i].points, whole.contours[i].points);
+        }
+    }
+
+    const std::size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cuts[] = {
+        // 15.00 cut to 1: a number that still reads.
+        {"inside the last number", file.substr(0, file.size() - 5),
+         "Line 9: the file ends inside this line, after column 27, before column 31 where its fields end: the file "
+         "was cut short."},
+        {"after the tag of a point line", file.substr(0, lastLine + 1),
+         "Line 9: the file ends inside this line, after column 1, before column 31 where its fields end: the file "
+         "was cut short."},
+        // The name cut to "Wa" would be asked for as a tag of its own.
+        {"inside a header line", file.substr(0, lastLine - 4),
+         "Line 8: the file ends inside this header line, before the outline that follows a header: the file was "
+         "cut short."},
+        {"after a header's tag", file.substr(0, lastLine - 14),
+         "Line 8: the file ends inside this header line, before the outline that follows a header: the file was "
+         "cut short."},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        std::istringstream tagsIn(c.text), in(c.text);
+        try {
+            CollectEnvelopeTags(tagsIn, set.digColumns);
+            ADD_FAILURE() << "the tags of a cut file were collected";
+        } catch (const dataset::LineError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        try {
+            ReadEnvelopeContours(in, set.digColumns, {"Ore Zone", "Waste"}, tags, {}, nullptr);
+            ADD_FAILURE() << "a cut file was read";
+        } catch (const dataset::LineError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
 }
 
 TEST(EnvelopeDataset, TagsChooseTheirEnvelopes)

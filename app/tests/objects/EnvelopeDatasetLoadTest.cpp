@@ -187,16 +187,29 @@ TEST_F(EnvelopeDatasetLoadTest, ExportWritesTheChosenEnvelopesWholeOrNotAtAll)
     EXPECT_EQ(m_ui.messages[0].first.rfind("Error in exporting Envelope\n", 0), 0u);
     EXPECT_NE(m_ui.messages[0].first.find("X Coordinate"), std::string::npos);
 
-    // A write that fails at the disk leaves the old file whole.
+    // A write that fails at the disk leaves the old file whole and is told
+    // with the system's reason: at the close (the file within the stream's
+    // buffer) and at a write (a file of 64 KB).
     theEnvelopeSet().envelopes[0].contours[0][1].x = 2.0;
     const std::string before = Read(target);
-    for (rlim_t limit : {rlim_t(10), rlim_t(60)}) {
-        SCOPED_TRACE(limit);
-        m_ui.messages.clear();
-        m_ui.savePaths = {target};
-        quarrix_test::FileSizeLimit full(limit);
-        EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
-        EXPECT_EQ(m_ui.messages.size(), 1u);
+    const struct {
+        std::size_t points;
+        std::vector<rlim_t> limits;
+    } cases[] = {{0, {10, 60}}, {2000, {10, 8192}}};
+    for (const auto& [points, limits] : cases) {
+        Envelope::Contour& contour = theEnvelopeSet().envelopes[0].contours[0];
+        for (std::size_t i = 0; i < points; ++i)
+            contour.push_back({3.0 + static_cast<double>(i), 1.0, 1.0});
+        for (const rlim_t limit : limits) {
+            SCOPED_TRACE(std::to_string(points) + " more points, limit " + std::to_string(limit));
+            m_ui.messages.clear();
+            m_ui.savePaths = {target};
+            quarrix_test::FileSizeLimit full(limit);
+            EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, "Error in exporting Envelope\nCannot write " + target +
+                                                  ": the data could not be written (File too large)");
+        }
     }
     EXPECT_EQ(Read(target), before);
 }
@@ -232,7 +245,12 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
         std::string message;
     } cases[] = {
         {"cut last line", std::string(kTaggedFile) + "2     10.00",
-         refused + "Line 8: the field \"Y Coordinate\" (columns 12 to 21) is empty."},
+         refused + "Line 8: the file ends inside this line, after column 11, before column 31 where its fields end: "
+                   "the file was cut short."},
+        // Refused before the tag "Wa" is asked for.
+        {"cut inside a header line", std::string(kTaggedFile) + "1 0002   Wa",
+         refused + "Line 8: the file ends inside this header line, before the outline that follows a header: the "
+                   "file was cut short."},
         {"not a number", std::string(kTaggedFile) + "2     10.00     10.00       5,5\n",
          refused + "Line 8: the field \"Z Coordinate\" (columns 22 to 31) holds \"5,5\", which is not a number."},
         {"beyond any model", std::string(kTaggedFile) + "2     10.00    -1e300      5.00\n",
@@ -243,10 +261,14 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
         for (const std::int32_t mode : {1, 3}) {
             SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
             m_ui.messages.clear();
+            m_ui.envelopeDialogs.clear();
             m_ui.openPaths = {File("bad.dig", c.text)};
             m_ui.datasetPages = {TaggedLayout()};
             m_ui.envelopeChoices = {EnvelopeChoice{}, EnvelopeChoice{}};
             EXPECT_EQ(LoadEnvelopeDataset(mode), LoadResult::Failed);
+            // A cut file is refused before any tag is asked for.
+            if (c.message.find("cut short") != std::string::npos)
+                EXPECT_TRUE(m_ui.envelopeDialogs.empty());
             EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
             EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 1);
             EXPECT_EQ(theProjectSettings().m_bEnvelopesLoaded, 1);

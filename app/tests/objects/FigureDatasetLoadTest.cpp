@@ -229,7 +229,9 @@ TEST_F(FigureDatasetLoadTest, ABadLineOrAnEmptyFileLeavesTheCollection)
         std::string text;
         std::string message;
     } cases[] = {
-        {"cut last line", body + "2      9.00", "Line 5: the field \"Y Coordinate\" (columns 12 to 21) is empty."},
+        {"cut last line", body + "2      9.00",
+         "Line 5: the file ends inside this line, after column 11, before column 31 where its fields end: the file "
+         "was cut short."},
         {"not a number", body + "2      9.00      1x.0      5.00\n",
          "Line 5: the field \"Y Coordinate\" (columns 12 to 21) holds \"1x.0\", which is not a number."},
         {"beyond any model", body + "2    1e+300      9.00      5.00\n",
@@ -252,6 +254,52 @@ TEST_F(FigureDatasetLoadTest, ABadLineOrAnEmptyFileLeavesTheCollection)
                                                   "that the file is a properly formatted figure file.");
             else
                 EXPECT_EQ(m_ui.messages[0].first, "The file " + path + " was not loaded.\n" + c.message);
+        }
+    }
+}
+
+// A file whose outlines all make no figure (cut after a header line, of two
+// points, or an empty or cut outline file beside its reserve file) is
+// refused with the reason before anything is replaced: Overwrite All keeps
+// every figure.
+TEST_F(FigureDatasetLoadTest, AFileLeftWithNoFigureReplacesNothing)
+{
+    ColumnLayout reserve = theFigureSet().reserveColumns;
+    reserve.starts[0] = 2;
+    reserve.widths[0] = 8;
+    const std::string noOutline = ": no outline in the file";
+    const struct {
+        const char* what;
+        std::string outline;
+        std::string reserve; // two files when not empty
+        std::string reason;
+    } cases[] = {
+        {"one file cut after its first header line", "1A\n", "", noOutline},
+        {"headers only", "1A\n1B\n", "", noOutline},
+        {"outlines of two points", "1A\n" + Point(1, 1, 5) + Point(9, 1, 5) + "1B\n" + Point(1, 1, 5),
+         "", ": there were 2 figures with less than 3 contour points"},
+        {"an empty outline file", "", "1A\n1B\n", noOutline},
+        {"an outline file cut after a point", "1A\n" + Point(1, 1, 5), "1A\n1B\n",
+         ": there were 2 figures with less than 3 contour points"},
+    };
+    for (const auto& c : cases) {
+        for (const std::int32_t mode : {1, 3}) {
+            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+            m_ui.messages.clear();
+            const bool two = !c.reserve.empty();
+            m_ui.figureFileType = two ? 1 : 0;
+            m_ui.datasetPages = {vertex, reserve};
+            m_ui.openPaths = {File("short.dig", c.outline)};
+            if (two)
+                m_ui.openPaths.push_back(File("short.rsv", c.reserve));
+            EXPECT_EQ(LoadFigureDataset(mode), LoadResult::Failed);
+            EXPECT_EQ(Names(), std::vector<std::string>{"Old"});
+            EXPECT_EQ(theFigureSet().figureCount, 1);
+            EXPECT_EQ(theProjectSettings().m_bFiguresLoaded, 1);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, "No valid figures were found in the selected file" + c.reason +
+                                                  ".\nPlease check that the file is a properly formatted figure "
+                                                  "file.");
         }
     }
 }

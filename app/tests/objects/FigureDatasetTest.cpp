@@ -4,6 +4,8 @@
 #include "objects/DatasetFile.h"
 #include "objects/FigureDataset.h"
 
+#include "TextDialects.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -178,4 +180,87 @@ TEST(FigureDataset, TwoFilesTakeEachNamesFirstOutline)
     EXPECT_DOUBLE_EQ(read.figures[0].outline[0].z, 3.0);
     EXPECT_EQ(read.figures[1].name, "C");
     EXPECT_TRUE(read.figures[1].outline.empty());
+}
+
+// A whole file reads alike in every dialect, in one file and in two (a blank
+// line of a reserve file names a figure, so that file is not given any). A
+// file cut inside its last line is refused with the line and the file; a
+// reserve line cut only in the columns of a field not read is whole.
+TEST(FigureDataset, EveryDialectReadsAlikeAndACutLastLineIsRefused)
+{
+    const Layouts l;
+    Figure south = North();
+    south.name = "South";
+    south.grades = {3.5};
+    south.outline = {{10, 60, 35}, {30, 60, 35}, {30, 80, 35}, {10, 80, 35}};
+    std::string outline, reserve;
+    AppendFigureRecords(North(), l.Get(), nullptr, outline, &reserve);
+    AppendFigureRecords(south, l.Get(), nullptr, outline, &reserve);
+    const auto summary = [](const FigureDatasetRead& read) {
+        std::vector<std::string> out;
+        for (const Figure& f : read.figures) {
+            std::ostringstream s;
+            s << f.name << '|' << f.group << '|' << f.level << '|' << f.orientation << '|' << f.zoneFlag << '|'
+              << f.area << '|' << f.totalTonnage << '|' << f.coverage << '|' << f.grades.at(0);
+            for (const DPoint3D& p : f.outline)
+                s << '|' << p.x << ',' << p.y << ',' << p.z;
+            out.push_back(s.str());
+        }
+        return out;
+    };
+    const auto read = [&](const std::string& out, const std::string* rsv) {
+        std::istringstream in(out), reserveIn(rsv ? *rsv : std::string());
+        return ReadFigureDataset(in, rsv ? &reserveIn : nullptr, l.Get(), 1, {}, nullptr);
+    };
+    const std::vector<std::string> whole = summary(read(outline, nullptr));
+    ASSERT_EQ(whole.size(), 2u);
+    ASSERT_EQ(summary(read(outline, &reserve)), whole);
+    for (const TextDialect& d : WholeDialects(outline)) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(summary(read(d.text, nullptr)), whole);
+        EXPECT_EQ(summary(read(d.text, &reserve)), whole);
+    }
+    for (const TextDialect& d : WholeDialects(reserve, true)) {
+        SCOPED_TRACE(std::string("reserve file, ") + d.name);
+        EXPECT_EQ(summary(read(outline, &d.text)), whole);
+    }
+    // The reserve line of South without the last digits of AuEq (columns 58
+    // to 63), which is not read.
+    const std::string noCalculated = reserve.substr(0, reserve.size() - 3);
+    EXPECT_EQ(summary(read(outline, &noCalculated)), whole);
+
+    const std::size_t southHeader = outline.find("1South");
+    const std::string cutPoint = "Line 9: the file ends inside this line, after column 26, before column 31 where "
+                                 "its fields end: the file was cut short.";
+    const std::string cutHeader = "Line 5: the file ends inside this header line, before the outline that follows "
+                                  "a header: the file was cut short.";
+    const struct {
+        const char* what;
+        std::string outline;
+        std::string reserve; // two files when not empty
+        std::string message;
+        bool inReserve;
+    } cuts[] = {
+        {"one file, inside the last number", outline.substr(0, outline.size() - 6), "", cutPoint, false},
+        {"one file, inside the last header", outline.substr(0, southHeader + 30), "", cutHeader, false},
+        {"two files, the outline file inside the last number", outline.substr(0, outline.size() - 6), reserve,
+         cutPoint, false},
+        {"two files, the outline file inside the last header", outline.substr(0, southHeader + 3), reserve,
+         cutHeader, false},
+        // Au of South, 3.50 in columns 52 to 57, cut to "  3.5".
+        {"two files, the reserve file inside the last grade", outline, reserve.substr(0, reserve.size() - 8),
+         "Line 2: the file ends inside this line, after column 56, before column 57 where its fields end: the file "
+         "was cut short.",
+         true},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        try {
+            read(c.outline, c.reserve.empty() ? nullptr : &c.reserve);
+            ADD_FAILURE() << "a cut file was read";
+        } catch (const dataset::LineError& e) {
+            EXPECT_EQ(e.what(), c.message);
+            EXPECT_EQ(e.inReserveFile(), c.inReserve);
+        }
+    }
 }

@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     // The settings store of the tests lives in a folder of its own.
     QTemporaryDir config;
     ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    // So does the data folder an untitled project logs into.
+    QTemporaryDir data;
+    ::setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
     CQuarrixApp app(argc, argv);
     return RUN_ALL_TESTS();
 }

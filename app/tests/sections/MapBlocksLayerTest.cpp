@@ -309,6 +309,6 @@ TEST_F(MapBlocksLayerTest, aFullDiskInTheBlocksKeepsTheEarlierMap)
     quarrix::sectionMapPrompts() = nullptr;
     EXPECT_EQ(tabulix_test::readAll(path), "earlier map");
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].rfind("The supplied plot file name is not valid\nCannot write " + path, 0), 0u)
+    EXPECT_EQ(prompts.messages[0].rfind("The section map could not be written.\nCannot write " + path, 0), 0u)
         << prompts.messages[0];
 }

@@ -299,7 +299,7 @@ TEST_F(SectionMapWriterTest, anUnwritableFileKeepsTheEarlierOneAndSaysSo)
     // The message, then what the system said.
     EXPECT_FALSE(PlotSectionMap("", section("S", 0, -90), m_folder.file("none/s.plt"), 0, 0));
     ASSERT_EQ(m_prompts.messages.size(), 1u);
-    EXPECT_EQ(m_prompts.messages[0], "The supplied plot file name is not valid\nCannot create a file in " +
+    EXPECT_EQ(m_prompts.messages[0], "The section map could not be written.\nCannot create a file in " +
                                          m_folder.file("none") + ": No such file or directory");
 
     const std::string path = m_folder.file("s.plt");
@@ -310,7 +310,7 @@ TEST_F(SectionMapWriterTest, anUnwritableFileKeepsTheEarlierOneAndSaysSo)
     }
     EXPECT_EQ(readAll(path), "old map");
     ASSERT_EQ(m_prompts.messages.size(), 2u);
-    EXPECT_EQ(m_prompts.messages[1].rfind("The supplied plot file name is not valid\nCannot write " + path, 0), 0u)
+    EXPECT_EQ(m_prompts.messages[1].rfind("The section map could not be written.\nCannot write " + path, 0), 0u)
         << m_prompts.messages[1];
     EXPECT_NE(m_prompts.messages[1].find("File too large"), std::string::npos) << m_prompts.messages[1];
 }

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -458,4 +462,71 @@ TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
     EXPECT_FALSE(converter.loadFrom(path("damaged.dae")));
     EXPECT_EQ(converter.lastError(), "reading the file needed more than the 1024 MB of memory it may take");
     EXPECT_EQ(converter.size(), 0);
+}
+
+namespace {
+
+struct ReadmeRow {
+    bool read = false;
+    bool written = false;
+};
+
+// The README's table of triangle files: for each extension whether it is
+// read and written. A "written" cell names the extensions of its row that
+// are written, or says yes or no for all of them.
+std::map<std::string, ReadmeRow> readmeTriangleTable()
+{
+    std::ifstream in(std::string(QUARRIX_SOURCE_DIR) + "/README.md");
+    std::map<std::string, ReadmeRow> table;
+    const std::regex extension("`\\.([a-z0-9]+)`");
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0)
+            inSection = line == "## Triangle files of solids";
+        if (!inSection || line.rfind("| `", 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');)
+            cells.push_back(cell.substr(cell.find_first_not_of(' ')));
+        if (cells.size() < 3)
+            continue;
+        std::set<std::string> writtenHere;
+        for (std::sregex_iterator it(cells[2].begin(), cells[2].end(), extension), end; it != end; ++it)
+            writtenHere.insert((*it)[1]);
+        for (std::sregex_iterator it(cells[0].begin(), cells[0].end(), extension), end; it != end; ++it) {
+            ReadmeRow& entry = table[(*it)[1]];
+            entry.read = entry.read || cells[1].rfind("yes", 0) == 0;
+            entry.written = entry.written || cells[2].rfind("yes", 0) == 0 || writtenHere.count((*it)[1]) != 0;
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+TEST_F(IvconTest, theReadmeTableListsTheFormatsAsTheConverterReadsAndWritesThem)
+{
+    const std::map<std::string, ReadmeRow> table = readmeTriangleTable();
+    ASSERT_GT(table.size(), 10u);
+    for (const Ivcon::Format& format : Ivcon::formats()) {
+        SCOPED_TRACE(format.extension);
+        const auto row = table.find(format.extension);
+        ASSERT_NE(row, table.end());
+        EXPECT_EQ(row->second.read, format.read);
+        EXPECT_EQ(row->second.written, format.written);
+    }
+    // A format the table lists but the converter does not is neither read
+    // nor written, there or here.
+    for (const auto& [name, row] : table) {
+        SCOPED_TRACE(name);
+        const Ivcon::Format* format = Ivcon::formatOf("a." + name);
+        EXPECT_EQ(row.read, format && format->read);
+        EXPECT_EQ(row.written, format && format->written);
+        Ivcon converter = filled();
+        const std::string file = path(("t." + name).c_str());
+        EXPECT_EQ(converter.saveTo(file), row.written);
+        EXPECT_EQ(std::filesystem::exists(file), row.written);
+    }
 }

@@ -147,12 +147,13 @@ TEST(GeoBlocksEnvelopeTest, blockFilesSkipRowsWithoutThreeWholeNumbers)
 TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
 {
     TempFolder folder;
-    // Z 12 and Y 7 (columns 3 to 5 and 6 to 8), runs 3-5 and 9-9; a row
-    // outside the grid; a malformed line; a blank line.
+    // Z 12 and Y 7 (columns 3 to 5 and 6 to 8), runs 3-5 and 9-9; a blank
+    // line.
     const std::string path = folder.file("pit.l3d");
-    writeAll(path, "  012007003005009009\r\n  099001001002\nxx\n\n");
+    writeAll(path, "  012007003005009009\r\n\n");
     GeoBlocksEnvelope blocks(grid10());
-    ASSERT_TRUE(blocks.loadL3d(path.c_str()));
+    std::string error;
+    ASSERT_TRUE(blocks.loadL3d(path.c_str(), &error)) << error;
     EXPECT_TRUE(blocks.hasValidRuns());
     EXPECT_TRUE(blocks.hasPendingBlocks());
     GeoL3d runs(grid10());
@@ -160,12 +161,34 @@ TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
     EXPECT_EQ(runs.getX(7, 12), (std::vector<std::int32_t>{3, 5, 9, 9}));
     // Crossings a whole block beyond the end centres.
     EXPECT_EQ(blocks.crossByYZ(60, 110), (std::vector<double>{10, 50, 70, 90}));
-    EXPECT_FALSE(blocks.loadL3d(folder.file("none.l3d").c_str()));
-    EXPECT_TRUE(blocks.crossByYZ(60, 110).empty());
-    // A truncated line keeps its whole pairs.
-    writeAll(path, "  012007003005009");
-    ASSERT_TRUE(blocks.loadL3d(path.c_str()));
-    EXPECT_EQ(blocks.crossByYZ(60, 110), (std::vector<double>{10, 50}));
+
+    // A file that does not open, or a damaged line (a row outside the grid, a
+    // line that is no block-run line, a line cut inside its last pair, a run
+    // whose end is before its start), leaves the envelope as it was and says
+    // why.
+    struct Case {
+        const char* name;
+        const char* bytes;
+        const char* why;
+    } refused[] = {
+        {"none.l3d", nullptr, "Unable to open"},
+        {"pit.l3d", "  012007003005\n  099001001002\n", "Line 2 of "},
+        {"pit.l3d", "xx\n", "Line 1 of "},
+        {"pit.l3d", "  012007003005009", "Line 1 of "},
+        {"pit.l3d", "  012007005003\n", "whose end is before its start"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.bytes ? c.bytes : c.name);
+        if (c.bytes)
+            writeAll(folder.file(c.name), c.bytes);
+        error.clear();
+        blocks.setIsModified(false);
+        EXPECT_FALSE(blocks.loadL3d(folder.file(c.name).c_str(), &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_FALSE(blocks.getIsModified());
+        EXPECT_TRUE(blocks.hasValidRuns());
+        EXPECT_EQ(blocks.crossByYZ(60, 110), (std::vector<double>{10, 50, 70, 90}));
+    }
 }
 
 TEST(GeoBlocksEnvelopeTest, loadChoosesTheReaderByTheFileNamesExtension)

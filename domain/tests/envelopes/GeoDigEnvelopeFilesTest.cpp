@@ -169,7 +169,8 @@ TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
 
     // A refused file leaves the envelope as it was: a section after a plan,
     // a file cut inside a vertex line, letters for numbers (read as 0, and
-    // refused as a line).
+    // refused as a line), and a file without an outline of the name (empty,
+    // a header only, another name's outline).
     const std::string whole = plan("A", 0) + plan("A", 5, 4);
     writeAll(path, whole);
     ASSERT_TRUE(load(dig, path, "A", 0, 1));
@@ -178,16 +179,18 @@ TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
     for (const std::string& refused :
          {plan("A", 7) + header("A") + "\n" + vertex(0, 0, 0) + "\n" + vertex(0, 5, 0) + "\n" + vertex(0, 5, 5) + "\n",
           plan("A", 7) + whole.substr(0, whole.size() - 4),
-          header("A") + "\n2 abc       def       ghi\n2 xyz\n" + vertex(0, 0, 0) + "\n"}) {
+          header("A") + "\n2 abc       def       ghi\n2 xyz\n" + vertex(0, 0, 0) + "\n", std::string(),
+          header("A") + "\n", plan("B", 0)}) {
         writeAll(path, refused);
         EXPECT_FALSE(load(dig, path, "A", 0, 1)) << refused;
         EXPECT_EQ(slabs(dig), before);
         EXPECT_DOUBLE_EQ(dig.getVolume(), volume);
     }
-    // An over-long line and an over-long name are cut, never overrun.
+    // An over-long line and an over-long name are cut, never overrun (and
+    // hold no outline of the name).
     writeAll(path, "1" + std::string(3000, 'N') + "\n" + std::string(5000, '2') + "\n");
-    EXPECT_TRUE(load(dig, path, "A", 0, 1, layout({{1, 1, 0}, {2, 2000, 0}})));
-    EXPECT_EQ(dig.size(), 0);
+    EXPECT_FALSE(load(dig, path, "A", 0, 1, layout({{1, 1, 0}, {2, 2000, 0}})));
+    EXPECT_EQ(slabs(dig), before);
 }
 
 // A file cut at every byte: a cut inside a line of the envelope's own is

@@ -7,6 +7,7 @@
 #include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/solids/GeoSurfaceEnvelope.h"
 #include "domain/sql/SqlQuery.h"
+#include "domain/sql/SqlResult.h"
 #include "domain/sql/Sqlite3Context.h"
 #include "envelopes/EnvelopesSetSupport.h"
 #include "envelopes/TestFacesEnvelopes.h"
@@ -407,7 +408,7 @@ TEST(GeoEnvelopesSetFilesTest, theSetStreamRoundTripsFramedAndReplacesTheContent
     }
 }
 
-TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
+TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndEveryEnvelope)
 {
     EveryKind f;
     auto* foreign = new GeoEnvelope();
@@ -426,20 +427,21 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
     // over whole.
     EXPECT_EQ(namesOf(loaded),
               (std::vector<std::string>{"cube", "parts", "surface", "blocks", "sections", "zone", "rest"}));
-    for (std::int32_t i = 0; i < loaded.size(); ++i)
-        EXPECT_FALSE(loaded.record(i).loaded) << i;
+    // Every envelope was read with its record: nothing is left to the first
+    // fetch, when the table may have changed or gone.
+    for (std::int32_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_TRUE(loaded.record(i).loaded) << i;
+        EXPECT_FALSE(loaded.getEnvelope(i)->getIsModified()) << i;
+    }
+    EXPECT_EQ(loaded.getError(), "");
     EXPECT_EQ(loaded.record("zone").comment, "inside");
     EXPECT_DOUBLE_EQ(loaded.record("rest").density, 1.25);
     EXPECT_EQ(loaded.record("zone").key, f.set.getKeyByName("zone"));
 
     auto* zone = dynamic_cast<GeoBoolEnvelope*>(loaded.getEnvelope("zone"));
     ASSERT_NE(zone, nullptr);
-    EXPECT_TRUE(loaded.record("zone").loaded);
-    EXPECT_FALSE(loaded.record("cube").loaded);
     EXPECT_EQ(zone->getFormula(), "cube /\\ parts");
-    // The operands come from the table as the formula asks for them.
     EXPECT_EQ(zone->crossByYZ(0.5, 0.5), (std::vector<double>{0.5, 1}));
-    EXPECT_TRUE(loaded.record("cube").loaded);
     for (const char* name : {"cube", "parts", "surface", "blocks", "sections"}) {
         GeoEnvelope* envelope = loaded.getEnvelope(name);
         EXPECT_EQ(typeid(*envelope), typeid(*f.set.getEnvelope(name))) << name;
@@ -458,18 +460,27 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndFetchesEnvelopesLater)
     EXPECT_TRUE(kept.getEnvelope("cube")->equals(*f.set.getEnvelope("cube")));
 }
 
+namespace {
+
+// The bytes of the set's table file, saved and closed.
+std::string savedTable(EveryKind& f)
+{
+    const std::string path = f.dir.file("set.db");
+    f.set.saveToDB(new Sqlite3Context(path));
+    EXPECT_EQ(f.set.getError(), "");
+    f.set.closeDB();
+    return readAll(path);
+}
+
+} // namespace
+
 // A table file cut anywhere in its last page, or with a page of zeros: the
-// load is refused with the set as it was, or each envelope comes back whole
-// or is refused with its name; none reads as a blank envelope, and a save
-// after a refused read writes nothing over the stored envelopes.
+// load is refused with the set as it was, or every envelope comes back
+// whole; none reads as a blank envelope or is left to fail when fetched.
 TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
 {
     EveryKind f;
-    const std::string path = f.dir.file("set.db");
-    f.set.saveToDB(new Sqlite3Context(path));
-    ASSERT_EQ(f.set.getError(), "");
-    f.set.closeDB();
-    const std::string whole = readAll(path);
+    const std::string whole = savedTable(f);
     const std::size_t page = 4096;
     ASSERT_GT(whole.size(), 2 * page);
     const std::size_t lastPage = (whole.size() - 1) / page * page;
@@ -482,8 +493,7 @@ TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
                   zeroed.begin() + static_cast<std::ptrdiff_t>(std::min(at + page, whole.size())), '\0');
         damaged.emplace_back("page at " + std::to_string(at) + " zeroed", zeroed);
     }
-    const std::vector<std::string> names = namesOf(f.set);
-    int refusedLoads = 0, refusedEnvelopes = 0;
+    int refusedLoads = 0;
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
         const std::string copy = f.dir.file("damaged.db");
@@ -498,30 +508,69 @@ TEST(GeoEnvelopesSetFilesTest, aCutOrDamagedTableNeverGivesBlankEnvelopes)
             ++refusedLoads;
             continue;
         }
-        bool refused = false;
+        EXPECT_EQ(loaded.getError(), "");
         for (std::int32_t i = 0; i < loaded.size(); ++i) {
             const std::string name = loaded.getNameByIndex(i);
+            EXPECT_TRUE(loaded.record(i).loaded) << name;
             GeoEnvelope* envelope = loaded.getEnvelope(i);
-            if (!loaded.record(i).loaded) {
-                EXPECT_NE(loaded.getError().find(name), std::string::npos) << loaded.getError();
-                refused = true;
-                continue;
-            }
             ASSERT_NE(envelope, nullptr);
             GeoEnvelope* original = f.set.getEnvelope(name);
             ASSERT_NE(original, nullptr) << name;
             EXPECT_TRUE(envelope->equals(*original)) << name;
         }
-        if (!refused)
-            continue;
-        ++refusedEnvelopes;
-        // What could not be read is never written back blank.
-        loaded.saveToDB(loaded.getDB());
-        EXPECT_NE(loaded.getError(), "");
-        loaded.updateDB();
-        EXPECT_NE(loaded.getError(), "");
     }
-    EXPECT_GT(refusedLoads + refusedEnvelopes, 0);
+    EXPECT_GT(refusedLoads, 0);
+    GeoEnvelopesSet::getMaster(&f.set);
+}
+
+// One envelope of the table that cannot be read (its form cut, replaced or
+// emptied) refuses the whole table with that envelope's name: the live set
+// keeps its envelopes and its connection, and a save writes the live set,
+// not a blank envelope.
+TEST(GeoEnvelopesSetFilesTest, oneDamagedEnvelopeRefusesTheWholeTable)
+{
+    EveryKind f;
+    const std::string whole = savedTable(f);
+    struct Case {
+        const char* damage;
+        const char* statement;
+        const char* why;
+    } cases[] = {
+        {"cut", "UPDATE KRV_SET_ENVELOPE SET Value = substr(Value, 1, length(Value) / 2) WHERE Name = 'parts';",
+         "the stored element is damaged."},
+        {"replaced", "UPDATE KRV_SET_ENVELOPE SET Value = 'garbage' WHERE Name = 'parts';",
+         "the stored element is damaged."},
+        {"emptied", "UPDATE KRV_SET_ENVELOPE SET Value = NULL WHERE Name = 'parts';",
+         "the stored element was not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const std::string copy = f.dir.file("damaged.db");
+        std::filesystem::remove(copy);
+        writeAll(copy, whole);
+        {
+            Sqlite3Context db(copy);
+            SqlQuery{db}(c.statement);
+        }
+        ExposedSet live;
+        GeoEnvelopesSet::getMaster(&live);
+        addPlain(live, "live");
+        const std::string livePath = f.dir.file("live.db");
+        std::filesystem::remove(livePath);
+        live.saveToDB(new Sqlite3Context(livePath));
+        SqlDatabase* connection = live.getDB();
+        live.loadFromDB(new Sqlite3Context(copy));
+        EXPECT_EQ(live.getError(), std::string("Failed to read \"parts\": ") + c.why + "\n");
+        EXPECT_EQ(namesOf(live), std::vector<std::string>{"live"});
+        EXPECT_EQ(live.getDB(), connection);
+        EXPECT_TRUE(live.record(0).loaded);
+        live.updateDB();
+        Sqlite3Context check(livePath);
+        SqlResult rows;
+        SqlQuery{check}("SELECT Name FROM KRV_SET_ENVELOPE;", &rows);
+        EXPECT_EQ(rows.fetch(), "live");
+        EXPECT_TRUE(rows.empty());
+    }
     GeoEnvelopesSet::getMaster(&f.set);
 }
 

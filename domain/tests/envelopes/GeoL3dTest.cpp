@@ -154,61 +154,157 @@ TEST(GeoL3dTest, L3dFileMatchesTheHandWrittenFixtureAndReadsBack)
     EXPECT_EQ(back.getExactX(12, 4), (std::vector<double>{1020, 1060, 1070, 1090}));
 }
 
-TEST(GeoL3dTest, L3dReadingSkipsRowsOutsideTheGridAndReportsFailures)
+// The same rows in every dialect a user's file comes in; a run one block short
+// of nothing, which rasterising writes where a solid passes between two block
+// centres, reads back as it was written.
+TEST(GeoL3dTest, L3dDialectsReadTheSameRows)
 {
+    const std::string rows = readFile(dataFile("rows.l3d"));
+    struct Case {
+        const char* dialect;
+        std::string bytes;
+    } cases[] = {
+        {"LF", rows},
+        {"CR LF", "    4 12  3  5  8  8\r\n    4 13  1 10\r\n   12  1  9  9\r\n"},
+        {"byte-order mark", "\xEF\xBB\xBF" + rows},
+        {"blank lines", "\n" + rows.substr(0, 21) + "\n   \r\n" + rows.substr(21) + "\n"},
+        {"blanks after the last field", "    4 12  3  5  8  8  \n    4 13  1 10 \n   12  1  9  9\n"},
+        {"no line end at the end", rows.substr(0, rows.size() - 1)},
+        {"leading zeros", "  004012003005008008\n  004013001010\n  012001009009\n"},
+    };
     TempDir dir;
-    const std::string path = dir.file("outside.l3d");
-    platform::writeFileAtomically(path, "    4 12  3  5\r\n   13  1  1  2\n    1 14  1  2\n");
-    GeoL3d runs(testGrid());
-    std::string error;
-    ASSERT_TRUE(runs.loadL3d(path, &error)) << error;
-    EXPECT_EQ(runs.getX(12, 4), (std::vector<std::int32_t>{3, 5}));
-    EXPECT_EQ(runs.getRowsSet(), 1);
+    const std::string path = dir.file("dialect.l3d");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        platform::writeFileAtomically(path, c.bytes);
+        GeoL3d runs(testGrid());
+        std::string error;
+        ASSERT_TRUE(runs.loadL3d(path, &error)) << error;
+        EXPECT_EQ(runs.getX(12, 4), (std::vector<std::int32_t>{3, 5, 8, 8}));
+        EXPECT_EQ(runs.getX(13, 4), (std::vector<std::int32_t>{1, 10}));
+        EXPECT_EQ(runs.getX(1, 12), (std::vector<std::int32_t>{9, 9}));
+        EXPECT_EQ(runs.getRowsSet(), 3);
+    }
 
+    GeoL3d empty(testGrid());
+    TestRunsWriter::add(&empty, 2, 3, {11, 10});
+    TestRunsWriter::add(&empty, 3, 3, {1, 0, 1, 4, 6, 5, 6, 7});
+    ASSERT_TRUE(empty.saveL3d(path));
+    GeoL3d back(testGrid());
+    std::string error;
+    ASSERT_TRUE(back.loadL3d(path, &error)) << error;
+    EXPECT_EQ(back.getX(2, 3), (std::vector<std::int32_t>{11, 10}));
+    EXPECT_EQ(back.getX(3, 3), (std::vector<std::int32_t>{1, 0, 1, 4, 6, 5, 6, 7}));
+    EXPECT_EQ(back.getAllX(3, 3), (std::vector<std::int32_t>{1, 2, 3, 4, 6, 7}));
+}
+
+// A damaged line refuses the whole file with its number; the runs stay as
+// they were. The grid's X blocks are 1 to 10, Y 1 to 13, Z 1 to 12.
+TEST(GeoL3dTest, ADamagedLineRefusesTheFileWithItsNumber)
+{
+    const std::string good = "    4 12  3  5  8  8\n";
+    struct Case {
+        std::string line;
+        const char* why;
+    } cases[] = {
+        // "  8 10" cut inside its last bound.
+        {"    4 11  3  5  8  1", "the run 8 to 1, whose end is before its start"},
+        {"    4 11  3  5  8 1", "not a whole number in 3 columns (column 18)"},
+        {"    4 11  3  5  8", "odd number of run bounds"},
+        {"    4 11", "holds no run"},
+        {"    4 1", "is not a block-run line"},
+        {"    4 11  3  x", "not a whole number in 3 columns (column 12)"},
+        {"    4 11 -3  5", "not a whole number in 3 columns (column 9)"},
+        {"    4 11 3   5", "not a whole number in 3 columns (column 9)"},
+        {"    4 1x  3  5", "is not a block-run line"},
+        {"  x 4 12  3  5", "is not a block-run line"},
+        {"    4 11\t 3  5", "not a whole number"},
+        {"   13  1  1  2", "the row (y 1, z 13), outside the grid"},
+        {"    4 14  1  2", "the row (y 14, z 4), outside the grid"},
+        {"    4 11  0  5", "the run 0 to 5, outside the grid's columns 1 to 10"},
+        {"    4 11  3 11", "the run 3 to 11, outside the grid's columns 1 to 10"},
+        {"    4 11  3  6  5  8", "the run 5 to 8, which does not start after the run before it"},
+        {"    4 11  7  8  3  5", "the run 3 to 5, which does not start after the run before it"},
+        {"    4 12  1  1", "repeats the row (y 12, z 4)"},
+    };
+    TempDir dir;
+    const std::string path = dir.file("damaged.l3d");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        platform::writeFileAtomically(path, good + "    4 13  1 10\n" + c.line + "\n   12  1  9  9\n");
+        GeoL3d runs(testGrid());
+        TestRunsWriter::add(&runs, 2, 2, {4, 6});
+        runs.discretize();
+        std::string error;
+        EXPECT_FALSE(runs.loadL3d(path, &error));
+        EXPECT_EQ(error.rfind("Line 3 of " + path + " ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(runs.getX(2, 2), (std::vector<std::int32_t>{4, 6}));
+        EXPECT_EQ(runs.getExactX(2, 2), (std::vector<double>{1030, 1070}));
+        EXPECT_TRUE(runs.getX(12, 4).empty());
+        EXPECT_EQ(runs.getRowsSet(), 1);
+    }
+
+    // Cut in the blanks that lead a field of the last line.
+    std::string error;
+    GeoL3d runs(testGrid());
+    platform::writeFileAtomically(path, good + "    4 11  3  5  ");
+    EXPECT_FALSE(runs.loadL3d(path, &error));
+    EXPECT_EQ(error, "Line 2 of " + path + " ends inside a field: the file is cut short.");
     EXPECT_FALSE(runs.loadL3d(dir.file("missing.l3d"), &error));
     EXPECT_NE(error.find("Unable to open"), std::string::npos);
-    platform::writeFileAtomically(path, "    4 12  3\n");
-    EXPECT_FALSE(runs.loadL3d(path, &error));
-    EXPECT_NE(error.find("odd number"), std::string::npos);
-
     GeoL3d other = fixtureRuns();
     EXPECT_FALSE(other.saveL3d(dir.file("no/such/folder/x.l3d"), &error));
     EXPECT_NE(error.find("Unable to write"), std::string::npos);
 }
 
 // A block-run file cut at any byte or damaged in one place is read whole or
-// refused; a refused file leaves the runs as they were.
+// refused; a refused file leaves the runs as they were. A cut loads only
+// where it leaves whole lines (or whole pairs of the last line); a letter or
+// a sign anywhere is refused.
 TEST(GeoL3dTest, ARefusedBlockRunFileLeavesTheRuns)
 {
     TempDir dir;
     const std::string whole = readFile(dataFile("rows.l3d"));
-    std::vector<std::string> files;
-    for (std::size_t cut = 1; cut < whole.size(); ++cut)
-        files.push_back(whole.substr(0, cut));
-    for (const char* damage : {"x", "-", "9"})
+    struct File {
+        std::string bytes;
+        bool mayLoad;
+    };
+    std::vector<File> files;
+    for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+        // What the cut leaves of its line: nothing, or 8 columns of indices
+        // and whole pairs of 6; a cut in the blanks that lead a field is seen.
+        const std::string bytes = whole.substr(0, cut);
+        const std::string last = bytes.substr(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
+        files.push_back({bytes, last.empty() || (last.back() != ' ' && last.size() > 8 && (last.size() - 8) % 6 == 0)});
+    }
+    for (const char* damage : {"x", "-"})
         for (std::size_t at = 0; at < whole.size(); ++at)
-            files.push_back(whole.substr(0, at) + damage + whole.substr(at + 1));
+            files.push_back({whole.substr(0, at) + damage + whole.substr(at + 1), false});
+    for (std::size_t at = 0; at < whole.size(); ++at)
+        files.push_back({whole.substr(0, at) + "9" + whole.substr(at + 1), true});
     const std::string path = dir.file("damaged.l3d");
     int refused = 0;
-    for (const std::string& bytes : files) {
-        platform::writeFileAtomically(path, bytes);
+    for (const File& file : files) {
+        platform::writeFileAtomically(path, file.bytes);
         GeoL3d runs(testGrid());
         TestRunsWriter::add(&runs, 2, 2, {4, 6});
         runs.discretize();
         std::string error;
         if (runs.loadL3d(path, &error)) {
+            EXPECT_TRUE(file.mayLoad) << file.bytes;
             // A whole read replaces every row.
-            EXPECT_TRUE(runs.getX(2, 2).empty()) << bytes;
+            EXPECT_TRUE(runs.getX(2, 2).empty()) << file.bytes;
             for (std::int32_t z = 1; z <= 12; ++z)
                 for (std::int32_t y = 1; y <= 13; ++y)
-                    EXPECT_LE(runs.getAllX(y, z).size(), 10u) << bytes;
+                    EXPECT_LE(runs.getAllX(y, z).size(), 10u) << file.bytes;
             continue;
         }
         ++refused;
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(runs.getX(2, 2), (std::vector<std::int32_t>{4, 6})) << bytes;
-        EXPECT_EQ(runs.getExactX(2, 2), (std::vector<double>{1030, 1070})) << bytes;
-        EXPECT_EQ(runs.getRowsSet(), 1) << bytes;
+        EXPECT_EQ(runs.getX(2, 2), (std::vector<std::int32_t>{4, 6})) << file.bytes;
+        EXPECT_EQ(runs.getExactX(2, 2), (std::vector<double>{1030, 1070})) << file.bytes;
+        EXPECT_EQ(runs.getRowsSet(), 1) << file.bytes;
     }
     EXPECT_GT(refused, 0);
 }

@@ -314,7 +314,7 @@ TEST(GeoGridValues, filesAreOwnedAndRemoved)
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     std::vector<std::filesystem::path> foreign;
     for (std::int32_t n = probe.getId() + 1; n <= probe.getId() + 40; ++n) {
-        foreign.push_back(folder / ("blocksdata_" + std::to_string(n) + ".bin"));
+        foreign.push_back(folder / ("blocksdata_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".bin"));
         if (!std::filesystem::exists(foreign.back()))
             std::ofstream(foreign.back()) << "foreign";
         else
@@ -366,6 +366,48 @@ TEST(GeoGridValues, aKilledProcessLeavesNoPagingFile)
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    std::filesystem::remove_all(folder);
+}
+
+// A process killed between making its paging file and taking the file's
+// name leaves an empty file named after that process: the next start
+// removes those of processes that no longer run, and only those.
+TEST(GeoGridValues, pagingFilesLeftByEndedProcessesGoAtTheNextStart)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("quarrix-left-paging-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    {
+        // The name a store makes, while it is made, carries this process's id.
+        GeoGridValues store(smallGrid());
+        char target[256] = {};
+        ASSERT_GT(::readlink(store.getFilePath().c_str(), target, sizeof target - 1), 0);
+        const std::string made = std::filesystem::path(target).filename().string();
+        EXPECT_EQ(made.rfind("blocksdata_" + std::to_string(::getpid()) + "_", 0), 0u) << made;
+    }
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::vector<std::string> left = {"blocksdata_" + std::to_string(ended) + "_7.bin",
+                                           "blocksdata_" + std::to_string(ended) + "_123456.bin"};
+    const std::vector<std::string> kept = {"blocksdata_" + std::to_string(::getppid()) + "_7.bin",
+                                           "blocksdata_" + std::to_string(::getpid()) + "_7.bin", "blocksdata_7.bin"};
+    for (const auto& names : {left, kept})
+        for (const std::string& name : names)
+            std::ofstream(folder / name);
+    EXPECT_EQ(GeoGridValues::removeLeftPagingFiles(), 2);
+    for (const std::string& name : left)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    if (saved)
+        ::setenv("TMPDIR", previous.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
     std::filesystem::remove_all(folder);
 }
 

@@ -57,6 +57,10 @@ public:
     // The field's text, when it was not a number.
     const std::string& lastNumberText() const { return m_numberText; }
 
+    // The largest magnitude a number field may hold: a field beyond it is
+    // not read as a number. Readers of other files keep to the same range.
+    static constexpr double kNumberLimit = 1e51;
+
     // The character test for numbers: only "-0123456789.eE", at most one
     // ".", one "e" and one "E". The empty text passes.
     static bool strIsDouble(const std::string& text);

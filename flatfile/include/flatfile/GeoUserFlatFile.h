@@ -75,7 +75,7 @@ public:
     bool readLine() override;
     bool isDouble() override;
     // The argument is not used: a column not read, or whose field is not a
-    // number within +/-1e51, gives the column's default value
+    // number within +/-kNumberLimit, gives the column's default value
     // (lastNumberField tells which: NotRead, Empty or NotNumber).
     double getDouble(double unused) override;
     bool isLong() override;

@@ -39,10 +39,20 @@ public:
     // target untouched; throws std::runtime_error with the system's reason
     // when the data could not be written.
     void prepare();
+    // For a caller whose write to stream() failed: throws std::runtime_error
+    // "Cannot write <target>: the data could not be written (<reason>)",
+    // the system's reason asked of the disk when the stream kept none. The
+    // target is untouched.
+    [[noreturn]] void failWrite();
     // prepare(), then renames the temporary file over the target and puts
     // the folder on the disk; throws std::runtime_error when the data could
     // not be written or the rename fails, leaving the target as it was.
     void commit();
+    // prepare(), then gives the temporary file the target's name only when
+    // no file has it: false (the temporary file then goes with the writer)
+    // when the name is taken, also by a file made meanwhile; throws
+    // std::runtime_error with the system's reason on any other failure.
+    bool commitIfNew();
 
 private:
     std::filesystem::path m_target;
@@ -59,6 +69,11 @@ private:
 // thrown. A process killed between the two renames leaves the first file new
 // and the second old: the window is the two renames and nothing more.
 void commitPair(SafeFileWriter& first, SafeFileWriter& second);
+
+// Renames from to to unless a file has that name, atomically where the file
+// system allows (else a check just before the rename). False when nothing
+// was renamed, errno then telling why (EEXIST: the name is taken).
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Convenience: the whole content at once.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);

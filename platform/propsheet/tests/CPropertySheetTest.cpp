@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,6 +50,9 @@ public:
         edit = new QLineEdit(this);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(edit);
+        for (int r = 1; r < rows; ++r)
+            layout->addWidget(new QLineEdit(this));
+        connect(edit, &QLineEdit::textChanged, this, [this] { ++edits; });
         CPropertyPage::OnInitDialog();
     }
     bool OnSetActive() override
@@ -66,6 +71,8 @@ public:
 
     QLineEdit* edit = nullptr;
     int value = 7;
+    int rows = 1;  // the page's height, in edits
+    int edits = 0; // text changes its edit heard
 
 private:
     std::vector<std::string>& m_log;
@@ -111,9 +118,68 @@ TEST_F(SheetFixture, PagesAreMadeWhenFirstShownAndOnlyThoseHearOk)
     EXPECT_EQ(result, CPropertySheet::IDOK);
     EXPECT_EQ(first->value, 12);
     EXPECT_FALSE(third->isCreated());
-    const std::vector<std::string> expected{"First init", "First active", "First left", "Second init",
-                                            "Second active", "Second left", "First ok", "Second ok"};
+    // The sheet measures its pages before it opens (their controls made and
+    // put aside); each is made afresh when first shown.
+    const std::vector<std::string> expected{"First init",  "Second init",  "Third init",  "First init",
+                                            "First active", "First left",  "Second init", "Second active",
+                                            "Second left", "First ok",     "Second ok"};
     EXPECT_EQ(log, expected);
+}
+
+TEST_F(SheetFixture, TheSheetOpensAtItsLargestPageAndKeepsThatSizeAsTabsAreClicked)
+{
+    second->rows = 14;
+    third->rows = 3;
+    run([this] {
+        const QSize opened = sheet.size();
+        auto* tabs = sheet.findChild<QTabBar*>();
+        const QPoint tabRow = tabs->mapTo(&sheet, QPoint(0, 0));
+        for (int page : {1, 2, 0, 1}) {
+            SCOPED_TRACE(page);
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            EXPECT_EQ(sheet.size(), opened);
+            EXPECT_EQ(tabs->mapTo(&sheet, QPoint(0, 0)), tabRow);
+            // The page shown has room for all it asks.
+            const QWidget* shown = sheet.GetActivePage();
+            EXPECT_GE(shown->height(), shown->sizeHint().height());
+        }
+        // The controls made to measure are no page's: the page shown holds
+        // its own, once, and they are the ones that answer.
+        EXPECT_EQ(second->findChildren<QLineEdit*>().size(), 14);
+        EXPECT_EQ(sheet.findChildren<QLineEdit*>().size(), 1 + 14 + 3);
+        const int heard = second->edits;
+        second->edit->setText(QStringLiteral("21"));
+        EXPECT_EQ(second->edits, heard + 1);
+        EXPECT_TRUE(sheet.pressOk());
+    });
+    EXPECT_EQ(second->value, 21);
+}
+
+TEST_F(SheetFixture, APageNeverShownIsMeasuredButHasNoControlsAndWritesNothing)
+{
+    third->rows = 6;
+    run([this] {
+        EXPECT_FALSE(third->isCreated());
+        EXPECT_TRUE(third->findChildren<QLineEdit*>().isEmpty());
+        EXPECT_GE(sheet.size().height(), 6 * QLineEdit().sizeHint().height());
+        EXPECT_TRUE(sheet.pressOk());
+    });
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Third init"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Third ok"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Third active"), 0);
+}
+
+TEST_F(SheetFixture, ASheetTallerThanItsScreenOpensWithinIt)
+{
+    second->rows = 400;
+    run([this] {
+        const QSize available = sheet.screen()->availableGeometry().size();
+        // As tall as the screen lets it be, and no taller.
+        EXPECT_LE(sheet.height(), available.height());
+        EXPECT_GE(sheet.height(), available.height() * 9 / 10);
+        EXPECT_LE(sheet.width(), available.width());
+    });
 }
 
 TEST_F(SheetFixture, APageThatRefusesToBeLeftStaysShown)

@@ -59,6 +59,15 @@ std::vector<std::string> names(const GeoSolidEditor& editor)
 
 using Names = std::vector<std::string>;
 
+// Ties the first vertices of the first two planes shown: one step of the
+// history.
+void tieFirstVertices(GeoSolidEditor& editor)
+{
+    click(editor, vertexOf(editor, 0, 0));
+    click(editor, vertexOf(editor, 1, 0));
+    EXPECT_EQ(1, editor.undoSize());
+}
+
 } // namespace
 
 TEST(GeoSolidEditor, NavigationWalksThePlaneWindow)
@@ -364,9 +373,7 @@ TEST(GeoSolidEditor, MissingOrDamagedFileChangesNothing)
     stack(solid, 2);
     TestHost host;
     GeoSolidEditor editor(&host, &solid);
-    click(editor, vertexOf(editor, 0, 0));
-    click(editor, vertexOf(editor, 1, 0));
-    ASSERT_EQ(1, editor.undoSize());
+    tieFirstVertices(editor);
     const std::string before = solid.getStream();
 
     ctrl(editor, Qt::Key_O);
@@ -384,9 +391,51 @@ TEST(GeoSolidEditor, MissingOrDamagedFileChangesNothing)
     EXPECT_EQ(before, solid.getStream());
     EXPECT_EQ(1, editor.undoSize());
 
-    writeFile(folder.path() / "solid.xml", fixture("two-tied-triangles.xml"));
+    // Every record whole, but one number written over with one that no
+    // other reader takes (the file saved again would carry it on): the
+    // second vertex's x of the first outline, the first plane's origin z
+    // and its vector A's x. The bound itself and a plain number are read.
+    const std::string bytes = fixture("two-tied-triangles.xml");
+    const struct {
+        const char* record;
+        const char* after;
+        const char* field;
+    } places[] = {{"outline", "<the2Dpolygons>", "<xCoord>\n100\n"},
+                  {"origin", "<theOrigin>", "<zCoord>\n"},
+                  {"vector", "<theVectorA>", "<xCoord>\n"}};
+    const auto withNumber = [&bytes](const auto& place, const char* text) {
+        std::string changed = bytes;
+        const std::size_t field = changed.find(place.field, changed.find(place.after));
+        const std::size_t value = changed.find('\n', field) + 1;
+        return changed.replace(value, changed.find('\n', value) - value, text);
+    };
+    for (const auto& place : places)
+        for (const char* text : {"nan", "inf", "-inf", "1e300", "-1e52"}) {
+            SCOPED_TRACE(std::string(place.record) + " " + text);
+            writeFile(folder.path() / "solid.xml", withNumber(place, text));
+            const std::size_t told = host.messages.size();
+            ctrl(editor, Qt::Key_O);
+            ASSERT_EQ(told + 1, host.messages.size());
+            EXPECT_EQ("The solid could not be read from \"solid.xml\"; nothing was changed.", host.messages.back());
+            EXPECT_EQ(before, solid.getStream());
+            EXPECT_EQ(1, editor.undoSize());
+        }
+    // The history still undoes the tie.
+    ctrl(editor, Qt::Key_Z);
+    EXPECT_EQ((std::vector<std::int32_t>{0, 0, 0, 0}), tagsOf(solid, 0));
+    const std::size_t told = host.messages.size();
+    for (const auto& place : places)
+        for (const char* text : {"1e51", "12.5"}) {
+            SCOPED_TRACE(std::string(place.record) + " " + text);
+            writeFile(folder.path() / "solid.xml", withNumber(place, text));
+            ctrl(editor, Qt::Key_O);
+            EXPECT_EQ(told, host.messages.size());
+            EXPECT_EQ((Names{"A", "B"}), names(editor));
+        }
+
+    writeFile(folder.path() / "solid.xml", bytes);
     ctrl(editor, Qt::Key_O);
-    EXPECT_EQ(3u, host.messages.size());
+    EXPECT_EQ(told, host.messages.size());
     EXPECT_EQ((Names{"A", "B"}), names(editor));
     EXPECT_EQ(0, editor.undoSize());
 }

@@ -4,9 +4,9 @@
 #include "domain/envelopes/GeoEnvelope.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,9 +60,9 @@ public:
     // The user assigns the file's columns to "ix", "iy" and "iz"; a row
     // without three whole numbers adds no block. True when a block was read.
     bool loadBlk(char const* path, long fileType);
-    // False only when the file does not open; malformed lines give empty
-    // rows.
-    bool loadL3d(char const* path);
+    // Reads the runs as GeoL3d::loadL3d does; a file that does not open or
+    // is refused leaves the envelope as it was, the reason in *error.
+    bool loadL3d(char const* path, std::string* error = nullptr);
     bool saveBlk(char const* path, long fileType);
     bool saveL3d(char const* path);
 
@@ -77,9 +77,6 @@ private:
     std::pair<std::int32_t, std::int32_t> rowKey(double y, double z) const;
     // Turns pending blocks into runs on the envelope's own grid.
     void settleBlocks();
-
-    static int ReadLine(char* buffer, int capacity, FILE* file);
-    static long ReadLong(char* line, int position, int width);
 
     std::unique_ptr<GeoUserFlatFile> m_blockFile;
     // Pending blocks: the centre X of each, by grid row.

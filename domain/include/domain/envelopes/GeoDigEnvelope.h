@@ -103,8 +103,8 @@ public:
     void setFilePath(std::string path);
     // Reads the outlines named envelopeName from fileName; false, with the
     // envelope as it was, when the file does not open, a needed item is
-    // absent, an outline is refused or the last line is cut short of its
-    // items.
+    // absent, an outline is refused, the last line is cut short of its
+    // items, or the file holds no outline of the name.
     bool loadFromDig();
     // Appends the envelope's header and vertex records under the name.
     // False, with nothing written, when an item of either layout ends beyond

@@ -56,8 +56,10 @@ public:
     using GeoSet::createInstance;
     // Reading replaces the contents; a stream that fails leaves the set empty.
     void serialize(std::iostream* stream, bool reading, bool framed) override;
-    // Replaces the contents by the rows of the set's table; the envelopes are
-    // read from their rows when first fetched.
+    // Replaces the contents by the rows of the set's table, every envelope
+    // read from its row first: a table of which one row cannot be read is
+    // refused whole, the set keeping its contents and its connection and the
+    // reason being its error.
     void loadFromDB(SqlDatabase* db) override;
     // Renames the envelope and every boolean formula that names it.
     bool rename(std::string oldName, std::string* newName, std::string* error) override;

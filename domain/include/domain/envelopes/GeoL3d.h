@@ -52,9 +52,13 @@ public:
     bool save(const std::string& path, std::string* error = nullptr);
     bool saveL3d(const std::string& path, std::string* error = nullptr) const;
     bool saveBlk(const std::string& path, std::int32_t fileType, std::string* error = nullptr);
-    // Reads a ".l3d" file into the runs of this grid; rows outside the grid
-    // are skipped. Exact crossings are derived as by discretize(). The file is
-    // read beside the runs, which change only when the whole file read.
+    // Reads a ".l3d" file into the runs of this grid. Exact crossings are
+    // derived as by discretize(). The file is read beside the runs, which
+    // change only when the whole file read: a field that is not a whole
+    // number in its columns (one cut short included), a line without runs,
+    // a row or a run outside the grid, a run that ends before it starts or
+    // does not follow the run before it, and a row given twice refuse the
+    // file, with its line.
     bool loadL3d(const std::string& path, std::string* error = nullptr);
 
     std::int32_t getMidBenchL3d() const;

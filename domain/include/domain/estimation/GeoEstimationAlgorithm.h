@@ -156,6 +156,10 @@ public:
                       double recovery);
     void clearComposite();
     const std::string& getCompositeError() const { return m_compositeError; }
+    // That refusal's text for the composite at place (from 1), as every
+    // estimator of the program gives it.
+    static std::string nonFiniteCompositeError(std::size_t place, const std::string& holeName,
+                                               const std::string& variable, double value);
     std::size_t getCompositeCount() const { return composites.size(); }
 
     // Searches scan the whole row window and rank every composite inside by

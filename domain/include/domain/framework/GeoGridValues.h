@@ -256,6 +256,10 @@ public:
     // The paging file has no name in its folder: this is the name of its
     // open descriptor, valid while the store holds it.
     const std::string& getFilePath() const { return m_filePath; }
+    // Removes the paging files that processes no longer running left in the
+    // temporary folder (killed between making a file and unlinking it); the
+    // number removed.
+    static int removeLeftPagingFiles();
     bool hasError() const { return !m_error.empty(); }
     const std::string& getError() const { return m_error; }
     void clearError() { m_error.clear(); }

@@ -80,6 +80,10 @@ protected:
                          const std::string& table);
 
     GeoSetInfo* infoAt(std::int32_t index) const;
+    // Reads the element from the "Value" of the record's row in the set's
+    // table of db; false, with the element as it was and the reason in
+    // *reason, when the row is missing or its form is cut or damaged.
+    bool readFromTable(SqlDatabase& db, GeoElement* element, const GeoSetInfo& record, std::string* reason) const;
 
     std::vector<std::unique_ptr<GeoSetInfo>> m_infos;
     GeoDeque* m_elements = nullptr;

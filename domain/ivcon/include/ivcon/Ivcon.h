@@ -22,6 +22,22 @@
 class Ivcon
 {
 public:
+    // One triangle-file format: the extension (lower case, no dot), the
+    // name the file dialogs give it, and whether it is read and written.
+    struct Format {
+        const char* extension;
+        const char* description;
+        bool read;
+        bool written;
+    };
+    // Every format the converter reads or writes, in the order the file
+    // dialogs offer them. loadFrom and saveTo refuse any extension that is
+    // not listed with read or written; the envelope dialogs and the README's
+    // table of triangle files follow the same list.
+    static const std::vector<Format>& formats();
+    // The listed format of a file's extension, case-blind; null when none.
+    static const Format* formatOf(const std::string& path);
+
     Ivcon();
     ~Ivcon();
 

@@ -7,7 +7,9 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace propsheet {
 
@@ -56,8 +58,14 @@ public:
 private:
     friend class CPropertySheet;
     void create();
+    // Makes the controls once to learn the size the page asks for, then
+    // puts them aside: the page is made again, afresh, when first shown.
+    QSize measure();
 
     std::string m_caption;
+    // The controls made only to be measured, kept out of the page's tree
+    // (and quiet) until the page goes, so that no pointer to them dangles.
+    std::vector<std::unique_ptr<QWidget>> m_measured;
     CPropertySheet* m_sheet = nullptr;
     bool m_created = false;
     bool m_modified = false;

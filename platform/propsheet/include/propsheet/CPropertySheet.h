@@ -3,7 +3,9 @@
 // and Help buttons. Leaving a page asks it first (its OnKillActive may keep
 // it shown); OK and Apply reach every page made so far, Cancel likewise.
 // Pages are children of the sheet once added: freed with it unless their
-// owner frees them first.
+// owner frees them first. A sheet opens at the size of its largest page
+// (within its screen), so that it keeps its size and its tabs stay in place
+// as pages are shown.
 #pragma once
 
 #include <QDialog>
@@ -75,11 +77,16 @@ public:
     void accept() override;
     void reject() override;
 
+    // Opening shows the first page and takes the size of the largest.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     bool activate(int index);
+    void activateStartPage();
+    void sizeToLargestPage();
     void orderTabChain(CPropertyPage* page);
     void tabChanged(int index);
     bool applyPages();

@@ -4,6 +4,7 @@
 #include "scripthost/ScriptFunctions.h"
 
 #include "scripthost/CThreadedProgressText.h"
+#include "scripthost/EngineCall.h"
 #include "scripthost/PromptDialog.h"
 #include "scripthost/ScriptConsole.h"
 #include "scripthost/ScriptMessageBox.h"
@@ -337,32 +338,32 @@ unsigned int GetSystemTime()
 bool registerHostFunctions(asIScriptEngine* engine, std::string& error)
 {
     const GlobalFunction functions[] = {
-        {"bool OpenInputFile( string &in )", asFUNCTION(OpenInputFile)},
-        {"void CloseInputFile()", asFUNCTION(CloseInputFile)},
-        {"bool ApendOutputFile( string &in )", asFUNCTION(ApendOutputFile)},
-        {"bool OpenOutputFile( string &in )", asFUNCTION(OpenOutputFile)},
-        {"void CloseOutputFile()", asFUNCTION(CloseOutputFile)},
-        {"void Print( string &in )", asFUNCTION(Print)},
-        {"void Input( string &out )", asFUNCTION(InputString)},
-        {"void Input( double &out )", asFUNCTION(InputDouble)},
-        {"void Input( float &out )", asFUNCTION(InputFloat)},
-        {"void Input( int &out )", asFUNCTION(InputInt)},
-        {"int Inkey()", asFUNCTION(Inkey)},
-        {"void Clear()", asFUNCTION(Clear)},
-        {"void SetTextColor( int &in, int &in )", asFUNCTION(SetTextColor)},
-        {"void SetTextBold( bool &in, bool &in )", asFUNCTION(SetTextBold)},
-        {"void ResetText()", asFUNCTION(ResetText)},
-        {"void GoToXY( int &in, int &in )", asFUNCTION(GoToXY)},
-        {"int Prompt( string &in, int &in )", asFUNCTION(PromptIntValue)},
-        {"float Prompt( string &in, float &in )", asFUNCTION(PromptFloatValue)},
-        {"double Prompt( string &in, double &in )", asFUNCTION(PromptDoubleValue)},
-        {"string Prompt( string &in, string &in )", asFUNCTION(PromptStringValue)},
-        {"bool Question( string &in )", asFUNCTION(Question)},
-        {"void Information( string &in )", asFUNCTION(Information)},
-        {"void Warning( string &in )", asFUNCTION(Warning)},
-        {"void Error( string &in )", asFUNCTION(Error)},
-        {"void Progress( string &in )", asFUNCTION(ProgressText)},
-        {"void Progress( string &in, string &in )", asFUNCTION(ProgressTitleText)},
+        {"bool OpenInputFile( string &in )", engineFunction<&OpenInputFile>()},
+        {"void CloseInputFile()", engineFunction<&CloseInputFile>()},
+        {"bool ApendOutputFile( string &in )", engineFunction<&ApendOutputFile>()},
+        {"bool OpenOutputFile( string &in )", engineFunction<&OpenOutputFile>()},
+        {"void CloseOutputFile()", engineFunction<&CloseOutputFile>()},
+        {"void Print( string &in )", engineFunction<&Print>()},
+        {"void Input( string &out )", engineFunction<&InputString>()},
+        {"void Input( double &out )", engineFunction<&InputDouble>()},
+        {"void Input( float &out )", engineFunction<&InputFloat>()},
+        {"void Input( int &out )", engineFunction<&InputInt>()},
+        {"int Inkey()", engineFunction<&Inkey>()},
+        {"void Clear()", engineFunction<&Clear>()},
+        {"void SetTextColor( int &in, int &in )", engineFunction<&SetTextColor>()},
+        {"void SetTextBold( bool &in, bool &in )", engineFunction<&SetTextBold>()},
+        {"void ResetText()", engineFunction<&ResetText>()},
+        {"void GoToXY( int &in, int &in )", engineFunction<&GoToXY>()},
+        {"int Prompt( string &in, int &in )", engineFunction<&PromptIntValue>()},
+        {"float Prompt( string &in, float &in )", engineFunction<&PromptFloatValue>()},
+        {"double Prompt( string &in, double &in )", engineFunction<&PromptDoubleValue>()},
+        {"string Prompt( string &in, string &in )", engineFunction<&PromptStringValue>()},
+        {"bool Question( string &in )", engineFunction<&Question>()},
+        {"void Information( string &in )", engineFunction<&Information>()},
+        {"void Warning( string &in )", engineFunction<&Warning>()},
+        {"void Error( string &in )", engineFunction<&Error>()},
+        {"void Progress( string &in )", engineFunction<&ProgressText>()},
+        {"void Progress( string &in, string &in )", engineFunction<&ProgressTitleText>()},
     };
     return registerGlobals(engine, functions, error);
 }

@@ -4,6 +4,8 @@
 // negative value acts as a very large one.
 #include "scripthost/ScriptFunctions.h"
 
+#include "scripthost/EngineCall.h"
+
 #include <string>
 
 using namespace AngelScript;
@@ -116,18 +118,18 @@ bool registerStringFunctions(asIScriptEngine* engine, std::string& error)
     // The string add-on makes string a value type, which cannot be a handle:
     // the functions return their new string by value.
     const GlobalFunction functions[] = {
-        {"int StrSize( string &in )", asFUNCTION(StrSize)},
-        {"int StrFind( string &in, string &in, int start )", asFUNCTION(StrFindFrom)},
-        {"int StrFind( string &in, string &in )", asFUNCTION(StrFind)},
-        {"int StrRevFind( string &in, string &in, int start )", asFUNCTION(StrRevFindFrom)},
-        {"int StrRevFind( string &in, string &in )", asFUNCTION(StrRevFind)},
-        {"string StrInsert( string &in, string &in, int pos )", asFUNCTION(StrInsert)},
-        {"string StrSubstring( string &in, int start, int end )", asFUNCTION(StrSubstring)},
-        {"string StrChr( int ch )", asFUNCTION(StrChr)},
-        {"int StrAsc( string &in )", asFUNCTION(StrAsc)},
-        {"string StrTrim( string &in )", asFUNCTION(StrTrim)},
-        {"string StrToUpper( string &in )", asFUNCTION(StrToUpper)},
-        {"string StrToLower( string &in )", asFUNCTION(StrToLower)},
+        {"int StrSize( string &in )", engineFunction<&StrSize>()},
+        {"int StrFind( string &in, string &in, int start )", engineFunction<&StrFindFrom>()},
+        {"int StrFind( string &in, string &in )", engineFunction<&StrFind>()},
+        {"int StrRevFind( string &in, string &in, int start )", engineFunction<&StrRevFindFrom>()},
+        {"int StrRevFind( string &in, string &in )", engineFunction<&StrRevFind>()},
+        {"string StrInsert( string &in, string &in, int pos )", engineFunction<&StrInsert>()},
+        {"string StrSubstring( string &in, int start, int end )", engineFunction<&StrSubstring>()},
+        {"string StrChr( int ch )", engineFunction<&StrChr>()},
+        {"int StrAsc( string &in )", engineFunction<&StrAsc>()},
+        {"string StrTrim( string &in )", engineFunction<&StrTrim>()},
+        {"string StrToUpper( string &in )", engineFunction<&StrToUpper>()},
+        {"string StrToLower( string &in )", engineFunction<&StrToLower>()},
     };
     return registerGlobals(engine, functions, error);
 }

@@ -46,6 +46,10 @@ fi
 
 # Leaks that the system's libraries keep on purpose until the process ends
 # are listed, with the reason, in the suppression file; nothing of our own.
+# GLib hands out its small blocks from slabs of its own unless told to use
+# malloc for each: only then is a GObject or GLib buffer that libgsf or GTS
+# allocate for our code, and we leak, reported with the stack that made it.
+export G_SLICE=always-malloc
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:print_suppressions=0"
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize/ubsan.supp"

@@ -4,6 +4,8 @@
 #include "model/BlockScriptFunctions.h"
 #include "model/CookieScriptFunctions.h"
 
+#include "scripthost/EngineCall.h"
+
 #include <angelscript.h>
 
 #include <exception>
@@ -36,7 +38,7 @@ struct Guarded<Function> {
 template <auto Function>
 asSFuncPtr guarded()
 {
-    return asFUNCTION(Guarded<Function>::call);
+    return scriptel::engineFunction<&Guarded<Function>::call>();
 }
 
 struct Entry {

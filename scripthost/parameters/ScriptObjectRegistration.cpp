@@ -3,9 +3,13 @@
 // the methods of ScriptObject under the declarations scripts use.
 #include "scripthost/parameters/ScriptObject.h"
 
+#include "scripthost/EngineCall.h"
+
 #include <string>
 
 using namespace AngelScript;
+using scriptel::engineFunction;
+using scriptel::engineMethod;
 
 namespace {
 
@@ -48,10 +52,10 @@ bool refused(const std::string& declaration, int result, std::string& error)
     return false;
 }
 
+// Every method is called through the engine's call, its object first.
 struct Method {
     const char* declaration;
     asSFuncPtr function;
-    asDWORD convention;
 };
 
 } // namespace
@@ -84,61 +88,56 @@ bool RegisterScriptObject(asIScriptEngine* engine, std::string& error)
     }
 
     const Method methods[] = {
-        {"void setLocale( int &in )", asMETHOD(S, setLocale), asCALL_THISCALL},
-        {"int getLocale()", asMETHOD(S, getLocale), asCALL_THISCALL},
-        {"void addTranslation( int &in, string &in, string &in )", asMETHOD(S, addTranslation), asCALL_THISCALL},
-        {"void addErrorConstraint( string &in, string &in, string &in )", asMETHOD(S, addErrorConstraint),
-         asCALL_THISCALL},
-        {"void addEnableConstraint( string &in, string &in )", asMETHOD(S, addEnableConstraint), asCALL_THISCALL},
-        {"void addWarningConstraint( string &in, string &in, string &in )", asMETHOD(S, addWarningConstraint),
-         asCALL_THISCALL},
-        {"void addHint( string &in, string &in )", asMETHOD(S, addHint), asCALL_THISCALL},
-        {"void addComputation( string &in, string &in )", asMETHOD(S, addComputation), asCALL_THISCALL},
-        {"int VAL( string &in )", asMETHOD(S, VAL), asCALL_THISCALL},
-        {"int messageBox( string &in, string &in, string &in, string &in )", asMETHOD(S, messageBoxStr),
-         asCALL_THISCALL},
+        {"void setLocale( int &in )", engineMethod<&S::setLocale>()},
+        {"int getLocale()", engineMethod<&S::getLocale>()},
+        {"void addTranslation( int &in, string &in, string &in )", engineMethod<&S::addTranslation>()},
+        {"void addErrorConstraint( string &in, string &in, string &in )", engineMethod<&S::addErrorConstraint>()},
+        {"void addEnableConstraint( string &in, string &in )", engineMethod<&S::addEnableConstraint>()},
+        {"void addWarningConstraint( string &in, string &in, string &in )", engineMethod<&S::addWarningConstraint>()},
+        {"void addHint( string &in, string &in )", engineMethod<&S::addHint>()},
+        {"void addComputation( string &in, string &in )", engineMethod<&S::addComputation>()},
+        {"int VAL( string &in )", engineMethod<&S::VAL>()},
+        {"int messageBox( string &in, string &in, string &in, string &in )", engineMethod<&S::messageBoxStr>()},
         {"int messageBox( string &in, string &in, string &in, string &in, string &in )",
-         asMETHOD(S, messageBoxStrEx), asCALL_THISCALL},
-        {"void clear()", asMETHOD(S, clear), asCALL_THISCALL},
-        {"void edit()", asFUNCTION(editForScript), asCALL_CDECL_OBJFIRST},
-        {"bool setTitle( string &in )", asFUNCTION(setTitleForScript), asCALL_CDECL_OBJFIRST},
-        {"bool addClass( string &in )", asMETHOD(S, addClass), asCALL_THISCALL},
-        {"bool addCategory( string &in )", asMETHOD(S, addCategory), asCALL_THISCALL},
-        {"void addOption( string &in )", asMETHOD(S, addOption), asCALL_THISCALL},
-        {"bool addOptionProperty( string &in, string &in, int &in, bool &in )", asMETHOD(S, addLongOptionProperty),
-         asCALL_THISCALL},
-        {"bool addProperty( string &in, string &in, string &in, bool &in )", asMETHOD(S, addStringProperty),
-         asCALL_THISCALL},
-        {"bool addProperty( string &in, string &in, int &in, string &in, bool &in )", asMETHOD(S, addLongProperty),
-         asCALL_THISCALL},
+         engineMethod<&S::messageBoxStrEx>()},
+        {"void clear()", engineMethod<&S::clear>()},
+        {"void edit()", engineFunction<&editForScript>()},
+        {"bool setTitle( string &in )", engineFunction<&setTitleForScript>()},
+        {"bool addClass( string &in )", engineMethod<&S::addClass>()},
+        {"bool addCategory( string &in )", engineMethod<&S::addCategory>()},
+        {"void addOption( string &in )", engineMethod<&S::addOption>()},
+        {"bool addOptionProperty( string &in, string &in, int &in, bool &in )",
+         engineMethod<&S::addLongOptionProperty>()},
+        {"bool addProperty( string &in, string &in, string &in, bool &in )", engineMethod<&S::addStringProperty>()},
+        {"bool addProperty( string &in, string &in, int &in, string &in, bool &in )",
+         engineMethod<&S::addLongProperty>()},
         {"bool addProperty( string &in, string &in, double &in, string &in, bool &in )",
-         asMETHOD(S, addDoubleProperty), asCALL_THISCALL},
+         engineMethod<&S::addDoubleProperty>()},
         {"bool addProperty( string &in, string &in, float &in, string &in, bool &in )",
-         asMETHOD(S, addFloatProperty), asCALL_THISCALL},
-        {"bool addProperty( string &in, string &in, bool &in, bool &in )", asMETHOD(S, addBoolProperty),
-         asCALL_THISCALL},
+         engineMethod<&S::addFloatProperty>()},
+        {"bool addProperty( string &in, string &in, bool &in, bool &in )", engineMethod<&S::addBoolProperty>()},
         {"bool addProperty( string &in, string &in, bool &in, bool &in, int &in )",
-         asMETHOD(S, addBoolRadioProperty), asCALL_THISCALL},
-        {"int getPropertiesCount()", asMETHOD(S, getPropertiesCount), asCALL_THISCALL},
-        {"int getPropertyType( int &in )", asMETHOD(S, getPropertyType), asCALL_THISCALL},
+         engineMethod<&S::addBoolRadioProperty>()},
+        {"int getPropertiesCount()", engineMethod<&S::getPropertiesCount>()},
+        {"int getPropertyType( int &in )", engineMethod<&S::getPropertyType>()},
         {"bool getProperty( string &in, string &out )",
-         asMETHODPR(S, getStringProperty, (const string&, string&) const, bool), asCALL_THISCALL},
+         engineMethod<static_cast<bool (S::*)(const string&, string&) const>(&S::getStringProperty)>()},
         {"bool getProperty( string &in, int &out )",
-         asMETHODPR(S, getLongProperty, (const string&, int32_t&) const, bool), asCALL_THISCALL},
+         engineMethod<static_cast<bool (S::*)(const string&, int32_t&) const>(&S::getLongProperty)>()},
         {"bool getProperty( string &in, double &out )",
-         asMETHODPR(S, getDoubleProperty, (const string&, double&) const, bool), asCALL_THISCALL},
+         engineMethod<static_cast<bool (S::*)(const string&, double&) const>(&S::getDoubleProperty)>()},
         {"bool getProperty( string &in, float &out )",
-         asMETHODPR(S, getFloatProperty, (const string&, float&) const, bool), asCALL_THISCALL},
+         engineMethod<static_cast<bool (S::*)(const string&, float&) const>(&S::getFloatProperty)>()},
         {"bool getProperty( string &in, bool &out )",
-         asMETHODPR(S, getBoolProperty, (const string&, bool&) const, bool), asCALL_THISCALL},
-        {"bool setProperty( string &in, string &in )", asMETHOD(S, setStringProperty), asCALL_THISCALL},
-        {"bool setProperty( string &in, int &in )", asMETHOD(S, setLongProperty), asCALL_THISCALL},
-        {"bool setProperty( string &in, double &in )", asMETHOD(S, setDoubleProperty), asCALL_THISCALL},
-        {"bool setProperty( string &in, float &in )", asMETHOD(S, setFloatProperty), asCALL_THISCALL},
-        {"bool setProperty( string &in, bool &in )", asMETHOD(S, setBoolProperty), asCALL_THISCALL},
+         engineMethod<static_cast<bool (S::*)(const string&, bool&) const>(&S::getBoolProperty)>()},
+        {"bool setProperty( string &in, string &in )", engineMethod<&S::setStringProperty>()},
+        {"bool setProperty( string &in, int &in )", engineMethod<&S::setLongProperty>()},
+        {"bool setProperty( string &in, double &in )", engineMethod<&S::setDoubleProperty>()},
+        {"bool setProperty( string &in, float &in )", engineMethod<&S::setFloatProperty>()},
+        {"bool setProperty( string &in, bool &in )", engineMethod<&S::setBoolProperty>()},
     };
     for (const Method& entry : methods) {
-        result = engine->RegisterObjectMethod("Object", entry.declaration, entry.function, entry.convention);
+        result = engine->RegisterObjectMethod("Object", entry.declaration, entry.function, asCALL_CDECL_OBJFIRST);
         if (!accepted(result))
             return refused(entry.declaration, result, error);
     }

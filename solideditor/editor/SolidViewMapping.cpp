@@ -9,8 +9,10 @@ SolidViewMapping::SolidViewMapping(double maxX, double minX, double maxY, double
                                    double dotsPerInch)
     : m_view(viewRect(maxX, minX, maxY, minY)), m_client(client.expandedTo(QSize(1, 1)))
 {
-    const double w = std::max(1, std::abs(m_view.left - m_view.right));
-    const double h = std::max(1, std::abs(m_view.top - m_view.bottom));
+    // In double: bounds clamped to the 32-bit range span a width no int
+    // holds.
+    const double w = std::max(1.0, std::fabs(static_cast<double>(m_view.left) - m_view.right));
+    const double h = std::max(1.0, std::fabs(static_cast<double>(m_view.top) - m_view.bottom));
     const double centreX = truncateToInt32(m_view.left + w * 0.5);
     const double centreY = truncateToInt32(m_view.bottom + h * 0.5);
     m_scale = std::min(m_client.width() / w, m_client.height() / h);

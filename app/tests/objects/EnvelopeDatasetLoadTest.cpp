@@ -8,6 +8,11 @@
 #include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
 
+#include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
+
+#include "../view/SceneItems.h"
 #include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -276,4 +281,33 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
             EXPECT_EQ(m_ui.messages[0].first, c.message);
         }
     }
+}
+
+// The load draws what it read at once; an Overwrite All that leaves fewer
+// envelopes leaves no drawing of those it removed.
+TEST_F(EnvelopeDatasetLoadTest, TheLoadedEnvelopesAreDrawnAndTheRemovedOnesGo)
+{
+    scene::Scene& scene = theScene();
+    struct SceneBack {
+        ~SceneBack() { theScene().reset(); }
+    } sceneBack;
+    scene.reset();
+    theViewSettings().InitializeScene(1);
+    theEnvelopeSet().RedrawEnvelopes();
+    ASSERT_EQ(SceneItems(static_cast<std::int32_t>(scene.findSegment("?Model/envelopes/env0"))).size(), 1u);
+    ASSERT_NE(scene.findSegment("?Model/envelopes/env1"), 0);
+
+    ColumnLayout untagged = EnvelopeSet().digColumns;
+    untagged.widths[0] = 0;
+    m_ui.openPaths = {File("plain.dig", kTaggedFile)};
+    m_ui.datasetPages = {untagged};
+    EnvelopeChoice merge;
+    merge.name = "Bare";
+    merge.merge = true;
+    m_ui.envelopeChoices = {merge};
+    ASSERT_EQ(LoadEnvelopeDataset(3), LoadResult::Loaded);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Bare"}));
+    // The three contours of the file, in the segment of the envelope left.
+    EXPECT_EQ(SceneItems(static_cast<std::int32_t>(scene.findSegment("?Model/envelopes/env0"))).size(), 3u);
+    EXPECT_EQ(scene.findSegment("?Model/envelopes/env1"), 0);
 }

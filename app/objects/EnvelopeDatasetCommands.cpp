@@ -198,6 +198,9 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     ps.m_bEnvelopesLoaded = set.count > 0 ? 1 : 0;
     ps.UpdateProjectExtents();
     ps.ApplyOriginRule();
+    // Drawn around the origin the load may have moved; an Overwrite All
+    // leaves no drawing of the envelopes it removed.
+    set.RedrawEnvelopes();
     ui.Message(platform::formatClassic("%d Envelopes Loaded", set.count), LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

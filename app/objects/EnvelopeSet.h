@@ -76,6 +76,9 @@ public:
     std::int32_t DrawEnvelope(std::int32_t i);
     std::int32_t DrawEnvelopeOutline(std::int32_t i);
     std::int32_t DrawEnvelopeSolid(std::int32_t i);
+    // Every envelope drawn afresh, once the scene exists: the segments of
+    // envelopes that are gone go with their drawings.
+    void RedrawEnvelopes();
 
     // "Block &Limits (L3D)" for one envelope: asks for the file and writes
     // the envelope's runs. 1 when written, 0 when cancelled or refused.

@@ -138,10 +138,15 @@ void EnvelopeSet::DeleteEnvelope(std::size_t index)
     for (std::int32_t& p : priority)
         if (p > d)
             --p;
+    RedrawEnvelopes();
+}
+
+void EnvelopeSet::RedrawEnvelopes()
+{
     RedrawRequests& redraw = GetRedrawRequests();
-    if (redraw.Segments().sceneInitialised != 0) {
-        theScene().flushContents("?Model/envelopes", "segment");
-        redraw.Segments().envelopeKeys.assign(envelopes.size(), 0);
-        redraw.UpdateEnvelopeSegments();
-    }
+    if (redraw.Segments().sceneInitialised == 0)
+        return;
+    theScene().flushContents("?Model/envelopes", "segment");
+    redraw.Segments().envelopeKeys.assign(envelopes.size(), 0);
+    redraw.UpdateEnvelopeSegments();
 }

@@ -339,6 +339,9 @@ private:
     void RefreshAfterObjects();
     void RebuildAfterBlocks();
     void FixSurfaceIndices();
+    // Every composite's envelope tag from the envelopes as they are, their
+    // bench limits computed first where a block grid is set up.
+    void TagCompositesByEnvelopes();
 
     bool m_bModified = false;
     QString m_strTitle;

@@ -251,8 +251,6 @@ void CQuarrixDoc::RefreshAfterObjects()
 
 void CQuarrixDoc::RebuildAfterBlocks()
 {
-    if (theBlockModel().gridDefined)
-        theEnvelopeSet().ComputeBenchEstimationLimits();
     SurfaceSet& surfaces = theSurfaceSet();
     const std::int32_t current = surfaces.current;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(surfaces.surfaces.size()); ++i) {
@@ -260,6 +258,13 @@ void CQuarrixDoc::RebuildAfterBlocks()
         surfaces.ActivateSurface(i, false);
     }
     surfaces.current = current;
+    TagCompositesByEnvelopes();
+}
+
+void CQuarrixDoc::TagCompositesByEnvelopes()
+{
+    if (theBlockModel().gridDefined)
+        theEnvelopeSet().ComputeBenchEstimationLimits();
     GetProjectLoadSteps().TagCompositesByEnvelope();
 }
 

@@ -153,6 +153,9 @@ void CQuarrixDoc::OnLoadEnvelopes()
     }
     theViewSettings().envelopesVisible = 1;
     GetProjectLoadSteps().RedrawEnvelopeSet();
+    // The composites' tags follow the new envelopes, as reading the project
+    // back gives them.
+    TagCompositesByEnvelopes();
     AppendLogEntry("ENVELOPE LOAD", ps.m_strEnvelopeFile);
     theSectionSet().PushUndo(theSectionSet().currentSection);
     FitViewAfterLoad();

@@ -1359,6 +1359,49 @@ std::string shownObjects()
 
 } // namespace
 
+// One of the program's own envelopes, loaded from its dataset: one contour
+// over the ore body's bench 4. Drawn and its composites tagged at once, as
+// the project read back shows and stores them.
+TEST_F(FirstModelWalk, Step10_TheProgramsOwnEnvelopeLoadedDrawnAndTagged)
+{
+    ScriptedLoaderUi& ui = *road->loader;
+    const fs::path envelopeFile = fs::path(road->dir.path().toStdString()) / "shell.dig";
+    {
+        std::ofstream out(envelopeFile);
+        out << "1\n";
+        for (const auto& [x, y] : {std::pair{120.0, 120.0}, {180.0, 120.0}, {180.0, 180.0}, {120.0, 180.0}})
+            out << platform::formatClassic("2%10.2f%10.2f%10.2f\n", x, y, 35.0);
+    }
+    ui.openPaths = {envelopeFile.string()};
+    ui.datasetPages = {ColumnLayout{}};
+    EnvelopeChoice shell;
+    shell.name = "Shell";
+    ui.envelopeChoices = {shell};
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_LOAD_ENVELOPES));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    ASSERT_EQ(theEnvelopeSet().envelopes.size(), 1u);
+
+    // Its contour in the view without another click.
+    const scene::Key key = theScene().findSegment("?Model/envelopes/env0");
+    ASSERT_NE(key, 0);
+    const auto items = SceneItems(static_cast<std::int32_t>(key));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().kind, scene::ItemKind::Polyline);
+    EXPECT_NE(shownObjects().find("/envelopes/env0 1 shows"), std::string::npos) << shownObjects();
+
+    // The composites in its blocks carry its tag, the others none.
+    std::size_t inside = 0;
+    for (const Composite& c : theCompositeModel().composites) {
+        const bool in = c.x > 120 && c.x < 180 && c.y > 120 && c.y < 180 && c.z > 30 && c.z < 40;
+        inside += in ? 1 : 0;
+        EXPECT_EQ(c.envelopeTag, in ? 0 : -1) << c.name << " " << c.x << " " << c.y << " " << c.z;
+    }
+    EXPECT_EQ(inside, 4u);
+}
+
 TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
 {
     // "Figure Options": the figure "Base" drawn filled.
@@ -1380,6 +1423,7 @@ TEST_F(FirstModelWalk, Step11_SavedClosedOpenedAndSavedAgainByteForByte)
     // What the scene shows of every object, to come back as it was.
     const std::string shown = shownObjects();
     EXPECT_NE(shown.find("/figures/fig0 2 shows 0011101"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/envelopes/env0 1 shows"), std::string::npos) << shown;
     const QString startNew = QStringLiteral("A Project Is Already Loaded.\nPress OK to Start a New One.");
     BoxAnswers unexpected({{startNew, QMessageBox::Ok}});
     const Seen before = seenNow(*doc());
@@ -1545,29 +1589,12 @@ std::vector<std::pair<QAction*, QString>> menuKeys(QMenuBar& bar)
 
 // Every key a menu shows, pressed in the main window, runs the command: the
 // display toggles turn their objects off and on again, every window is
-// answered with Cancel. Last on the road, as it adds envelopes of its own.
+// answered with Cancel. Last on the road: its presses run every command of
+// the menus.
 TEST_F(FirstModelWalk, Step13_EveryKeyTheMenusShowRunsItsCommand)
 {
-    // The program's own envelopes, for their display and "Modify Envelope":
-    // one contour over the ore body's bench 4.
-    ScriptedLoaderUi& ui = *road->loader;
-    const fs::path envelopeFile = fs::path(road->dir.path().toStdString()) / "shell.dig";
-    {
-        std::ofstream out(envelopeFile);
-        out << "1\n";
-        for (const auto& [x, y] : {std::pair{120.0, 120.0}, {180.0, 120.0}, {180.0, 180.0}, {120.0, 180.0}})
-            out << platform::formatClassic("2%10.2f%10.2f%10.2f\n", x, y, 35.0);
-    }
-    ui.openPaths = {envelopeFile.string()};
-    ui.datasetPages = {ColumnLayout{}};
-    EnvelopeChoice shell;
-    shell.name = "Shell";
-    ui.envelopeChoices = {shell};
-    {
-        ModalAnswerer unexpected;
-        ASSERT_TRUE(Run(ID_LOAD_ENVELOPES));
-        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
-    }
+    // The program's own envelope of the road, for its display and "Modify
+    // Envelope".
     ASSERT_EQ(theEnvelopeSet().envelopes.size(), 1u);
 
     CMainFrame& main = *frame();

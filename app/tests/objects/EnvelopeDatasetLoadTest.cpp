@@ -8,6 +8,11 @@
 #include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
 
+#include "view/ViewSettings.h"
+
+#include "scene/Scene.h"
+
+#include "../view/SceneItems.h"
 #include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +20,14 @@
 #include <fstream>
 
 namespace {
+
+const char* const kTaggedFile = "1 0001   A\n"
+                                "2     10.00     10.00      5.00\n"
+                                "2     20.00     10.00      5.00\n"
+                                "1 0001   B\n"
+                                "2     30.00     10.00      5.00\n"
+                                "1 0002   A\n"
+                                "2     10.00     10.00     15.00\n";
 
 class EnvelopeDatasetLoadTest : public LoaderTest {
 protected:
@@ -52,20 +65,27 @@ protected:
         return names;
     }
 
+    // The tagged file loaded without its tag field, merged into the
+    // envelope named.
+    LoadResult LoadUntaggedInto(const std::string& name, std::int32_t mode)
+    {
+        ColumnLayout untagged = EnvelopeSet().digColumns;
+        untagged.widths[0] = 0;
+        m_ui.openPaths = {File("plain.dig", kTaggedFile)};
+        m_ui.datasetPages = {untagged};
+        EnvelopeChoice merge;
+        merge.name = name;
+        merge.merge = true;
+        m_ui.envelopeChoices = {merge};
+        return LoadEnvelopeDataset(mode);
+    }
+
     static std::string Read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
-
-const char* const kTaggedFile = "1 0001   A\n"
-                                "2     10.00     10.00      5.00\n"
-                                "2     20.00     10.00      5.00\n"
-                                "1 0001   B\n"
-                                "2     30.00     10.00      5.00\n"
-                                "1 0002   A\n"
-                                "2     10.00     10.00     15.00\n";
 
 } // namespace
 
@@ -216,15 +236,7 @@ TEST_F(EnvelopeDatasetLoadTest, ExportWritesTheChosenEnvelopesWholeOrNotAtAll)
 
 TEST_F(EnvelopeDatasetLoadTest, AnUntaggedFileGoesToTheEnvelopeChosen)
 {
-    ColumnLayout untagged = EnvelopeSet().digColumns;
-    untagged.widths[0] = 0;
-    m_ui.openPaths = {File("plain.dig", kTaggedFile)};
-    m_ui.datasetPages = {untagged};
-    EnvelopeChoice merge;
-    merge.name = "Kept";
-    merge.merge = true;
-    m_ui.envelopeChoices = {merge};
-    ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+    ASSERT_EQ(LoadUntaggedInto("Kept", 1), LoadResult::Loaded);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
     EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 4);
     EXPECT_EQ(theEnvelopeSet().envelopes[1].contourCount, 0);
@@ -276,4 +288,25 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
             EXPECT_EQ(m_ui.messages[0].first, c.message);
         }
     }
+}
+
+// The load draws what it read at once; an Overwrite All that leaves fewer
+// envelopes leaves no drawing of those it removed.
+TEST_F(EnvelopeDatasetLoadTest, TheLoadedEnvelopesAreDrawnAndTheRemovedOnesGo)
+{
+    scene::Scene& scene = theScene();
+    struct SceneBack {
+        ~SceneBack() { theScene().reset(); }
+    } sceneBack;
+    scene.reset();
+    theViewSettings().InitializeScene(1);
+    theEnvelopeSet().RedrawEnvelopes();
+    ASSERT_EQ(SceneItems(static_cast<std::int32_t>(scene.findSegment("?Model/envelopes/env0"))).size(), 1u);
+    ASSERT_NE(scene.findSegment("?Model/envelopes/env1"), 0);
+
+    ASSERT_EQ(LoadUntaggedInto("Bare", 3), LoadResult::Loaded);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Bare"}));
+    // The three contours of the file, in the segment of the envelope left.
+    EXPECT_EQ(SceneItems(static_cast<std::int32_t>(scene.findSegment("?Model/envelopes/env0"))).size(), 3u);
+    EXPECT_EQ(scene.findSegment("?Model/envelopes/env1"), 0);
 }

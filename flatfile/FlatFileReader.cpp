@@ -6,16 +6,24 @@ bool FlatFileReader::strIsDouble(const std::string& text)
     int dots = 0;
     int smallE = 0;
     int bigE = 0;
+    char previous = '\0';
     for (char c : text) {
         switch (c) {
         case '.': ++dots; break;
         case 'e': ++smallE; break;
         case 'E': ++bigE; break;
         case '-': break;
+        // C's %e, numpy and spreadsheets write "2.29E+06": a plus sign that
+        // follows the exponent marker belongs to the number.
+        case '+':
+            if (previous != 'e' && previous != 'E')
+                return false;
+            break;
         default:
             if (c < '0' || c > '9')
                 return false;
         }
+        previous = c;
     }
     return dots <= 1 && smallE <= 1 && bigE <= 1;
 }

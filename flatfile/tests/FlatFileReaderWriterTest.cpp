@@ -73,6 +73,8 @@ TEST(FlatFileReader, NumberCharacterTest)
         {"", true},     {"-", true},       {".", true},     {"e", true},      {"--5", true},
         {"1-2", true},  {"1.5e3E", true},  {"-12.5", true}, {"1..2", false},  {"1e2e", false},
         {"1,5", false}, {" 1", false},     {"+1", false},   {"abc", false},   {"1E5E", false},
+        {"2.29E+06", true}, {"1.5e+10", true}, {"5.0e+01", true}, {"-4e-3", true}, {"1e+", true},
+        {"1+e5", false},    {"1e5+", false},   {"1e++5", false},  {"e+5+", false}, {"1.5+3", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FlatFileReader::strIsDouble(c.text), c.isDouble) << '"' << c.text << '"';

@@ -66,7 +66,8 @@ public:
     static constexpr double kNumberLimit = 1e51;
 
     // The character test for numbers: only "-0123456789.eE", at most one
-    // ".", one "e" and one "E". The empty text passes.
+    // ".", one "e" and one "E", and "+" only right after an "e" or "E"
+    // ("2.29E+06"). The empty text passes.
     static bool strIsDouble(const std::string& text);
 
 protected:

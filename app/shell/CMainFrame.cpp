@@ -1020,24 +1020,25 @@ void CMainFrame::SetRecentFiles(const QStringList& files)
 {
     if (!m_recentMenu)
         return;
-    for (QAction* act : m_recentMenu->actions())
-        if (act->objectName().startsWith(QStringLiteral("RecentFile")))
-            act->setVisible(false);
-    QAction* exitAction = m_actions.value(ID_APP_EXIT);
-    QAction* before = nullptr;
-    const QList<QAction*> all = m_recentMenu->actions();
-    for (int i = 0; i < all.size(); ++i)
-        if (all[i]->objectName() == QStringLiteral("RecentFilePlaceholder"))
-            before = i + 1 < all.size() ? all[i + 1] : exitAction;
-    auto* placeholder = m_recentMenu->findChild<QAction*>(QStringLiteral("RecentFilePlaceholder"));
+    // The entries of the last list go first, so that the new ones go in
+    // before what follows them (the separator above Exit), never before one
+    // of themselves that is no longer in the menu. Deleted later: the list may
+    // change from a click on one of them.
+    QAction* placeholder = nullptr;
     for (QAction* act : m_recentMenu->actions()) {
-        if (act->objectName() == QStringLiteral("RecentFilePlaceholder"))
+        if (act->objectName() == QStringLiteral("RecentFilePlaceholder")) {
             placeholder = act;
-        else if (act->objectName() == QStringLiteral("RecentFileEntry"))
+        } else if (act->objectName() == QStringLiteral("RecentFileEntry")) {
             m_recentMenu->removeAction(act);
+            act->deleteLater();
+        }
     }
-    if (placeholder)
-        placeholder->setVisible(files.isEmpty());
+    if (!placeholder)
+        return;
+    placeholder->setVisible(files.isEmpty());
+    const QList<QAction*> all = m_recentMenu->actions();
+    const qsizetype at = all.indexOf(placeholder);
+    QAction* before = at + 1 < all.size() ? all[at + 1] : nullptr;
     for (int i = 0; i < files.size(); ++i) {
         auto* act = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), m_recentMenu);
         act->setObjectName(QStringLiteral("RecentFileEntry"));

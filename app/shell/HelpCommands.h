@@ -3,6 +3,7 @@
 
 #include <QUrl>
 
+#include <chrono>
 #include <string>
 
 class CMainFrame;
@@ -11,14 +12,25 @@ class CMainFrame;
 // install their own.
 class DesktopBrowser {
 public:
+    // How long the desktop's opener is waited for: it hands the page to the
+    // browser and ends at once, or fails at once where there is none.
+    static constexpr std::chrono::milliseconds kOpenerWait{2000};
+
+    explicit DesktopBrowser(std::chrono::milliseconds openerWait = kOpenerWait) : m_openerWait(openerWait) {}
     virtual ~DesktopBrowser() = default;
-    // Shows the page; false when the desktop cannot.
+    // Shows the page through the desktop's opener ("xdg-open" on the path);
+    // false when there is none, or it ends with a failure within the wait.
+    // One still running then has handed the page on: some run the browser
+    // until it closes.
     virtual bool Open(const QUrl& url);
 
     // The installed browser, or the desktop's. The caller keeps ownership;
     // nullptr restores the desktop's.
     static DesktopBrowser& Current();
     static void Install(DesktopBrowser* browser);
+
+private:
+    std::chrono::milliseconds m_openerWait;
 };
 
 // The frame's help commands: "&Help Topics" (and F1, which the status bar

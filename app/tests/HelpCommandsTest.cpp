@@ -14,12 +14,15 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWhatsThis>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 using namespace CommandIds;
@@ -58,6 +61,79 @@ TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
             EXPECT_EQ(browser.asked.value(0).toLocalFile(), page);
         const QString said = QString::fromLatin1(c.message).arg(c.pagePresent ? page : folder);
         EXPECT_EQ(answers.messages, *c.message ? QStringList{said} : QStringList{});
+    }
+}
+
+// The desktop's own opener, played by a script on the path: the page is
+// shown when it ends well; where there is none, or it ends with a failure as
+// xdg-open does on a desktop without a browser, the user is told with the
+// manual's path. One still running when the wait ends has handed the page on.
+TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
+{
+    struct Case {
+        const char* name;
+        const char* opener; // the script's body; nullptr: no opener on the path
+        int waitMs;         // 0: the desktop's own wait
+        bool shown;
+    } cases[] = {
+        {"no opener", nullptr, 0, false},
+        {"no browser", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", 0, false},
+        {"opener killed", "kill -TERM $$\n", 0, false},
+        {"browser shows it", "exit 0\n", 0, true},
+        {"opener runs on", "exec /bin/sleep 5\n", 200, true},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        // A folder name a shell would split and run.
+        const QString folder = dir.filePath(QStringLiteral("help files; $(touch x) 'manual'"));
+        const QString page = folder + QStringLiteral("/index.html");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::ofstream(page.toStdString()) << "<html></html>";
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        const QString asked = dir.filePath(QStringLiteral("asked"));
+        if (c.opener) {
+            const std::string script = bin.toStdString() + "/xdg-open";
+            std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"${0%/*}/../asked\"\n" << c.opener;
+            std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        }
+
+        CMainFrame frame;
+        InstallHelpCommands(frame, page.toStdString());
+        frame.UpdateCommandUI();
+        ASSERT_TRUE(frame.action(ID_HELP_FINDER)->isEnabled());
+        DesktopBrowser quick{std::chrono::milliseconds(c.waitMs)};
+        if (c.waitMs)
+            DesktopBrowser::Install(&quick);
+        qputenv("PATH", bin.toLocal8Bit());
+        QStringList said;
+        {
+            ModalAnswerer answers;
+            frame.action(ID_HELP_FINDER)->trigger();
+            said = answers.messages;
+        }
+        DesktopBrowser::Install(nullptr);
+        qputenv("PATH", path);
+
+        const QString told =
+            QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.").arg(page);
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), c.shown ? std::string() : told.toStdString());
+        if (c.opener) {
+            // The page is the opener's one argument, as it is (one that runs
+            // on may note it after the wait).
+            const QString expected = QStringLiteral("1\n") + page + QStringLiteral("\n");
+            QString got;
+            static_cast<void>(QTest::qWaitFor(
+                [&] {
+                    QFile args(asked);
+                    got = args.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(args.readAll()) : QString();
+                    return got == expected;
+                },
+                5000));
+            EXPECT_EQ(got.toStdString(), expected.toStdString());
+        }
     }
 }
 

@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -219,6 +221,119 @@ TEST(StartupTest, projectFilesOpenFromTheCommandLineAndTheFileCommands)
     CQuarrixApp::closeAllWindows();
     theProjectSettings() = CProjectSettings();
     theCookieStores().Clear();
+}
+
+// The File menu's items below "P&rint Setup..." as the user sees them, one
+// a line ("-" a separator).
+static std::string fileMenuTail(CMainFrame& frame)
+{
+    QStringList texts;
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->text() != QStringLiteral("&File") || !top->menu())
+            continue;
+        bool tail = false;
+        for (QAction* a : top->menu()->actions()) {
+            if (tail && a->isVisible())
+                texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            tail = tail || a->text() == QStringLiteral("P&rint Setup...");
+        }
+    }
+    return texts.join(QLatin1Char('\n')).toStdString();
+}
+
+// The recent files stay between their separators above "E&xit" after every
+// save, Save As and open, however many the program started with; a click on
+// one opens its project.
+TEST(StartupTest, theRecentFilesStayAboveExitAfterEverySaveAndOpen)
+{
+    auto* app = static_cast<CQuarrixApp*>(QCoreApplication::instance());
+    for (int seeded : {0, 1, 4}) {
+        SCOPED_TRACE(seeded);
+        QTemporaryDir dir;
+        QStringList recent;
+        {
+            auto settings = OpenAppSettings();
+            for (int i = 0; i < 4; ++i) {
+                const std::string entry = "File" + std::to_string(i + 1);
+                if (i < seeded) {
+                    recent << dir.filePath(QStringLiteral("older%1.qrd").arg(i + 1));
+                    settings->writeProfileString("Recent File List", entry, recent.last().toStdString());
+                } else {
+                    settings->remove("Recent File List", entry);
+                }
+            }
+            ASSERT_TRUE(settings->sync());
+        }
+        const auto menuOf = [](const QStringList& files) {
+            QStringList texts{QStringLiteral("-")};
+            for (int i = 0; i < files.size(); ++i)
+                texts << QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]);
+            if (files.isEmpty())
+                texts << QStringLiteral("Recent File");
+            texts << QStringLiteral("-") << QStringLiteral("E&xit");
+            return texts.join(QLatin1Char('\n')).toStdString();
+        };
+        const auto recorded = [&recent](const QString& path) {
+            recent.removeAll(path);
+            recent.prepend(path);
+            recent = recent.mid(0, 4);
+        };
+
+        CQuarrixApp::closeAllWindows();
+        ASSERT_TRUE(app->InitInstance(QStringList{"quarrix"}, CMainFrame::StartUpOptions{false, false, 0}));
+        CMainFrame* frame = app->mainFrame();
+        CQuarrixDoc* doc = app->document();
+        EXPECT_EQ(fileMenuTail(*frame), menuOf(recent)) << "at start-up";
+
+        theProjectSettings().m_bProjectInitialised = 1;
+        frame->UpdateCommandUI();
+        ASSERT_TRUE(frame->action(CommandIds::ID_FILE_SAVE_AS)->isEnabled());
+        ASSERT_TRUE(frame->action(CommandIds::ID_FILE_SAVE)->isEnabled());
+        ModalAnswerer unexpected;
+        const QString pit = QFileInfo(dir.filePath(QStringLiteral("pit.qrd"))).absoluteFilePath();
+        const QString dump = QFileInfo(dir.filePath(QStringLiteral("dump.qrd"))).absoluteFilePath();
+        QString asked;
+        doc->m_askFileName = [&asked](bool, const QString&) { return asked; };
+        struct Step {
+            const char* name;
+            int command;
+            QString file;
+        } steps[] = {
+            {"Save As", CommandIds::ID_FILE_SAVE_AS, pit},
+            {"Save", CommandIds::ID_FILE_SAVE, pit},
+            {"Save again", CommandIds::ID_FILE_SAVE, pit},
+            {"Save As another", CommandIds::ID_FILE_SAVE_AS, dump},
+            {"Open", CommandIds::ID_FILE_OPEN, pit},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            asked = step.file;
+            frame->action(step.command)->trigger();
+            EXPECT_EQ(doc->GetPathName(), step.file);
+            recorded(step.file);
+            EXPECT_EQ(fileMenuTail(*frame), menuOf(recent));
+        }
+
+        // A click on the second entry opens that project and puts it first.
+        QAction* second = nullptr;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->text() == QStringLiteral("&File"))
+                for (QAction* a : top->menu()->actions())
+                    if (a->isVisible() && a->text() == QStringLiteral("&2 ") + dump)
+                        second = a;
+        ASSERT_NE(second, nullptr);
+        second->trigger();
+        EXPECT_EQ(doc->GetPathName(), dump);
+        recorded(dump);
+        EXPECT_EQ(fileMenuTail(*frame), menuOf(recent)) << "after a recent file";
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+        CQuarrixApp::closeAllWindows();
+    }
+    auto settings = OpenAppSettings();
+    for (int i = 0; i < 4; ++i)
+        settings->remove("Recent File List", "File" + std::to_string(i + 1));
+    settings->sync();
+    theProjectSettings() = CProjectSettings();
 }
 
 // A settings file that cannot be written (here a folder stands in its

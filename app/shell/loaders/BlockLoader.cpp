@@ -492,6 +492,8 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     case ParsedBlockRow::Outside:
         ++m_outside;
         return true;
+    case ParsedBlockRow::Blank:
+        return true;
     case ParsedBlockRow::Good:
     case ParsedBlockRow::BadValues:
         break;

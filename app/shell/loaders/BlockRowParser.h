@@ -17,6 +17,7 @@ struct ParsedBlockRow {
         Outside,   // indices outside the model's grid
         Good,
         BadValues, // an envelope, value, error or count that cannot be read
+        Blank,     // every field blank: holds nothing
     };
     Kind kind = BadIndex;
     std::int32_t ix = 0;

@@ -110,21 +110,25 @@ std::string UnreadField(const FlatFileReader::FieldPlace& where, long row, doubl
 }
 
 // A field that could not be read: the line of the file (the row where the
-// source has no lines) and the detail of the message.
+// source has no lines), the detail of the message, and whether it is blank.
 struct Unread {
     long line = 0;
     std::string detail;
+    bool blank = false;
 };
 
 // The number under the cursor into value; what could not be read when the
-// field is not a number or its value is beyond limit.
+// field is blank or not a number, or its value is beyond limit. The cursor
+// moves on either way.
 std::optional<Unread> ReadNumber(GeoUserFlatFile& file, long row, double limit, double& value)
 {
     const FlatFileReader::FieldPlace where = file.fieldPlace();
     const long line = where.line > 0 ? where.line : row;
-    if (!file.isDouble())
-        return Unread{line, UnreadField(where, row, limit)};
+    const bool number = file.isDouble();
     value = file.getDouble(0);
+    // A blank is no number, though the fixed-width reader takes it for 0.
+    if (!number || file.lastNumberField() == FlatFileReader::NumberField::Empty)
+        return Unread{line, UnreadField(where, row, limit), where.text.empty()};
     // A number the reader itself cannot take reads as the column's default.
     if (file.lastNumberField() == FlatFileReader::NumberField::NotNumber || !(std::fabs(value) <= limit))
         return Unread{line, UnreadField(where, row, limit, true)};
@@ -192,13 +196,22 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             // same as in a delimited copy of the file.
             composite.name = Trimmed(file.getString());
             double xyz[3] = {0.0, 0.0, 0.0};
-            for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
+            bool blankRow = false;
+            for (int axis = 0; axis < (twoD ? 2 : 3) && !blankRow; ++axis) {
+                const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]);
+                if (!unread)
+                    continue;
+                // A blank line of a fixed-width file, or a row of bare
+                // delimiters, holds no composite.
+                blankRow = axis == 0 && unread->blank && composite.name.empty() && RestOfRowIsBlank(file, 2);
                 // The line as the user's editor counts it, not the row.
-                if (const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]))
+                if (!blankRow)
                     return fail(platform::formatClassic(
                                     "Error Occured At Line #%ld While Trying To Load From Specified File", unread->line)
                                 + unread->detail);
             }
+            if (blankRow)
+                continue;
             if (model.rotateInput == 1) {
                 DPoint3D turned;
                 model.importRotation.Transform(xyz[0], xyz[1], xyz[2], turned);

@@ -840,3 +840,58 @@ TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
         EXPECT_EQ(m_ui.messages.size(), yes ? 1u : 0u);
     }
 }
+
+// The fixed-width reader takes a blank field for 0: a blank line holds no
+// block and is passed over, as a row of bare delimiters is; a blank index or
+// value in a row that holds others is refused at its line, as in a delimited
+// file, never stored as 0 or counted outside the model.
+TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
+{
+    // IX, IY, IZ, Au, Cu and the class ten characters wide from column 1.
+    const auto fixed = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setHeader(false);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
+    };
+    const auto row = [](const char* ix, const char* au) {
+        return platform::formatClassic("%10s%10s%10s%10s%10s\n", ix, "1", "1", au, "2");
+    };
+    const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const auto refused = [](int line) {
+        return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
+    };
+    const struct {
+        const char* what;
+        bool fixedWidth;
+        std::string text;
+        std::int32_t blocks; // stored, or -1: refused
+        std::string message;
+    } cases[] = {
+        {"fixed blank lines in the middle and at the end", true,
+         row("1", "5") + "\n" + std::string(50, ' ') + "\n" + row("2", "6") + "\n\n", 2, loaded},
+        {"a blank fixed value", true, row("1", "5") + row("2", ""), -1, refused(2)},
+        {"a blank fixed index beside values", true, row("", "5"), -1, refused(1)},
+        {"bare delimiters", false, std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n2,1,1,6,2,\n", 2, loaded},
+    };
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+            theBlockModel().InitializeBlocks();
+            m_ui.messages.clear();
+            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(fixed) : nullptr;
+            m_ui.importPath = File("blanks.txt", c.text);
+            m_ui.blocks = BlockLoadChoice{1, 2, ""};
+            EXPECT_EQ(LoadBlocks(), c.blocks < 0 ? LoadResult::Failed : LoadResult::Loaded);
+            EXPECT_EQ(theBlockModel().storedBlockCount, std::max(0, c.blocks));
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, c.message);
+            if (c.blocks > 0)
+                EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).values[0],
+                          (std::vector<float>{6.0f, 2.0f}));
+        }
+    SetBlockFileReading(0, 0);
+}

@@ -174,6 +174,19 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
         {"a fixed coordinate", fixed, "a                1.0       2.0       zz        1.0       1.0\n",
          "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
          "Line 1, columns 31 to 40 (Z Coordinate): \"zz\" is not a number."},
+        // The fixed-width reader takes blanks for 0: a blank is told as in a
+        // delimited file, never stored as 0.
+        {"a blank fixed coordinate", fixed, "a         1.0                 3.0       1.0       1.0\n",
+         "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
+         "Line 1, columns 21 to 30 (Y Coordinate): the field is empty."},
+        {"a blank fixed grade", fixed,
+         "a         1.0       2.0       3.0       1.0       1.0\n"
+         "b         1.0       2.0       3.0                 1.0\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2, columns 41 to 50 (Au): the field is empty."},
+        {"a nameless fixed row with a blank coordinate", fixed, "          \n                    2.0\n",
+         "Error Occured At Line #2 While Trying To Load From Specified File\n\n"
+         "Line 2, columns 11 to 20 (X Coordinate): the field is empty."},
     };
     m_ui.composites = CompositeLoadChoice{};
     for (const auto& c : cases) {
@@ -398,6 +411,14 @@ TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
         {"numbers with e+", byTitle, delimited({exponents}), 4, whole},
         {"fixed width", fixed, fixedText(plain, "\n"), 4, whole},
         {"fixed width, CR LF, numbers with e+", fixed, fixedText(exponents, "\r\n"), 4, whole},
+        // A blank line of a fixed-width file, or a row of bare delimiters,
+        // holds no composite: it is passed over, never a composite at 0.
+        {"fixed width, blank lines in the middle and at the end", fixed,
+         fixedText({plain[0], plain[1]}, "\n") + "\n" + std::string(60, ' ') + "\n" + fixedText({plain[2], plain[3]}, "\n")
+             + "\n\n",
+         4, whole},
+        {"a row of bare delimiters", byTitle,
+         delimited({Rows{plain[0], plain[1], {"", "", "", "", "", ""}, plain[2], plain[3]}}), 4, whole},
         {"a blank line", byTitle, delimited({plain, "", "\n", false, 2}), 2, cut},
         {"a blank line, in file order", inFileOrder, delimited({plain, "", "\n", false, 2}), 2, cut},
         {"a blank line, CR LF", byTitle, delimited({plain, "", "\r\n", false, 2}), 2, cut},

@@ -410,6 +410,7 @@ TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
         {"quoted, CR LF and a mark, in file order", inFileOrder, delimited({plain, "\"", "\r\n", true}), 4, whole},
         {"numbers with e+", byTitle, delimited({exponents}), 4, whole},
         {"fixed width", fixed, fixedText(plain, "\n"), 4, whole},
+        {"fixed width after a mark", fixed, "\xEF\xBB\xBF" + fixedText(plain, "\n"), 4, whole},
         {"fixed width, CR LF, numbers with e+", fixed, fixedText(exponents, "\r\n"), 4, whole},
         // A blank line of a fixed-width file, or a row of bare delimiters,
         // holds no composite: it is passed over, never a composite at 0.

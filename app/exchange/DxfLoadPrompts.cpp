@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 
 std::string QtDxfLoadPrompts::AskFile()
 {
@@ -25,4 +26,9 @@ bool QtDxfLoadPrompts::AskProperties(const std::vector<std::string>& names, Prop
     properties.blue = dialog.m_blue;
     properties.mergeIndex = dialog.m_nMergeIndex;
     return true;
+}
+
+void QtDxfLoadPrompts::Warning(const std::string& text)
+{
+    QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Quarrix"), QString::fromStdString(text));
 }

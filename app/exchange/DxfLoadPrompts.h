@@ -21,6 +21,9 @@ public:
     // "DXF Properties" over the names of the existing objects; false when
     // the user closed it without OK.
     virtual bool AskProperties(const std::vector<std::string>& names, Properties& properties) = 0;
+    // What the import could not read; nothing is shown unless a prompt
+    // shows it.
+    virtual void Warning(const std::string& /*text*/) {}
 };
 
 // The program's own: the open-file dialog and "DXF Properties".
@@ -28,4 +31,5 @@ class QtDxfLoadPrompts : public DxfLoadPrompts {
 public:
     std::string AskFile() override;
     bool AskProperties(const std::vector<std::string>& names, Properties& properties) override;
+    void Warning(const std::string& text) override;
 };

@@ -21,7 +21,7 @@ DxfSet& theDxfSet()
     return set;
 }
 
-bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners)
+bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners, std::int32_t* notRead)
 {
     const CProjectSettings& project = theProjectSettings();
     // Before any data has set the local origin, coordinates stay as read.
@@ -31,8 +31,11 @@ bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners)
         const DxfFaceTokenizer::Entity entity = faces.readEntity();
         // Exactly twelve coordinate numbers, and an entity that ended before
         // the file did.
-        if (entity.count != 12 || entity.badValues != 0 || !entity.endedAtCodeZero || !entity.allFourCorners())
+        if (entity.count != 12 || entity.badValues != 0 || !entity.endedAtCodeZero || !entity.allFourCorners()) {
+            if (notRead)
+                ++*notRead;
             continue;
+        }
         for (std::size_t c = 0; c < 4; ++c)
             for (std::size_t a = 0; a < 3; ++a)
                 corners[3 * c + a] = static_cast<float>(entity.corners[c][a] - origin[a]);
@@ -94,11 +97,13 @@ bool DxfSet::ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts)
     DxfFaceTokenizer faces(in);
     std::array<float, 12> c{};
     bool read = false;
+    std::int32_t taken = 0, notRead = 0;
     const auto point = [&](std::size_t k) {
         shell.points.push_back({c[3 * k], c[3 * k + 1], c[3 * k + 2]});
         return static_cast<std::int32_t>(shell.points.size() - 1);
     };
-    while (ReadDxfFace(faces, c)) {
+    while (ReadDxfFace(faces, c, &notRead)) {
+        ++taken;
         // Every face appends its own points; none are shared.
         const bool triangle = c[9] == c[6] && c[10] == c[7] && c[11] == c[8];
         const std::int32_t p1 = point(0), p2 = point(1), p3 = point(2);
@@ -115,6 +120,12 @@ bool DxfSet::ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts)
         read = true;
     }
     in.close();
+    // The faces passed over are not lost in silence.
+    if (notRead > 0)
+        prompts.Warning(std::to_string(notRead) + " of the " + std::to_string(taken + notRead) +
+                        " 3DFACE entities of " + std::filesystem::path(path).filename().string() +
+                        " were not read: a face is read with its four corners, twelve numbers, ended before the end "
+                        "of the file.");
 
     if (!read) {
         if (!merge) {

@@ -54,6 +54,6 @@ bool WriteDxfMetafile(const std::string& projectFile, std::string* reason = null
 
 // Reads the next complete face: twelve floats, corners 1 to 4, each x, y, z
 // less the project's local origin. An entity that does not give exactly
-// twelve coordinate numbers, or ends with the file, is passed over; false
-// at the end of the file.
-bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners);
+// twelve coordinate numbers, or ends with the file, is passed over and
+// counted in notRead; false at the end of the file.
+bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners, std::int32_t* notRead = nullptr);

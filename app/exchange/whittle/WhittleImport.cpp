@@ -190,6 +190,10 @@ int WhittleExportSettings::ImportMiningSequence(std::string& fileName)
     window->Close();
     if (read == WhittleResultReader::Outcome::NotOpened)
         return 0;
+    if (read == WhittleResultReader::Outcome::Refused) {
+        prompts.Warning(error + "\nNo block was changed.");
+        return 0;
+    }
     // The blocks read before a failure keep their years: the project has
     // changed either way.
     if (read == WhittleResultReader::Outcome::Failed)

@@ -22,6 +22,8 @@ namespace WhittleResultReader {
 namespace {
 
 // Lines are read up to 511 characters; the rest of a longer line is dropped.
+// A byte-order mark that an editor put before the first line is not part of
+// its first field.
 class LineReader {
 public:
     explicit LineReader(const std::filesystem::path& path) : m_file(std::fopen(path.c_str(), "rb"), &std::fclose) {}
@@ -41,6 +43,9 @@ public:
         while (n > 0 && (m_buffer[n - 1] == '\n' || m_buffer[n - 1] == '\r'))
             --n;
         line = std::string_view(m_buffer, n);
+        if (m_first && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3);
+        m_first = false;
         return true;
     }
     // Whether the end came from a failed read.
@@ -49,6 +54,7 @@ public:
 private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file;
     char m_buffer[512];
+    bool m_first = true;
 };
 
 // A factor outside 1..10 (a damaged project) counts as 1.
@@ -220,16 +226,52 @@ Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<s
     const auto v = static_cast<std::size_t>(variable);
     Block block(composites.loadedCount, composites.calculatedCount, m.seamEntryCount);
 
+    // The whole file is read first: a cut or damaged line is refused with
+    // its number before any block has changed, never read as a block at 0
+    // and skipped. The fields are three and four characters wide.
+    struct Column {
+        const char* name;
+        int first, last;
+    };
+    static const Column kColumns[] = {{"column", 2, 4}, {"row", 5, 7}, {"bench", 8, 10}, {"year", 50, 53}};
+    struct Dated {
+        std::int16_t field[4];
+    };
+    std::vector<Dated> dated;
     std::string_view line;
     std::uint32_t count = 0;
     while (reader.Next(line)) {
         counted(progress, ++count, 500);
-        const std::int64_t ix = Field(line, 2, 4) - 1;
-        const std::int64_t iy = Field(line, 5, 7) - 1;
-        const std::int64_t iz = Field(line, 8, 10) - 1;
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        Dated read{};
+        for (std::size_t f = 0; f < 4; ++f) {
+            const Column& column = kColumns[f];
+            std::int64_t value = 0;
+            if (!GetColumnWhole64(line, column.first, column.last - column.first + 1, value)) {
+                const std::string text = GetColumnText(line, column.first, column.last - column.first + 1);
+                error = "Line " + std::to_string(count) + " of " + path.string() + ": the " + column.name +
+                    " (columns " + std::to_string(column.first) + " to " + std::to_string(column.last) + ") " +
+                    (text.empty() ? std::string("is empty") : "holds \"" + text + "\", which is not a whole number") +
+                    ".";
+                return Outcome::Refused;
+            }
+            read.field[f] = static_cast<std::int16_t>(value);
+        }
+        dated.push_back(read);
+    }
+    if (reader.Failed()) {
+        error = readError(path);
+        return Outcome::Refused;
+    }
+
+    for (const Dated& d : dated) {
+        const std::int64_t ix = d.field[0] - 1;
+        const std::int64_t iy = d.field[1] - 1;
+        const std::int64_t iz = d.field[2] - 1;
         if (ix < 0 || iy < 0 || iz < 0)
             continue;
-        const auto year = static_cast<float>(Field(line, 50, 53));
+        const auto year = static_cast<float>(d.field[3]);
         std::int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0, k0 = 0, k1 = 0;
         Covered(ix, rC, columns, c0, c1);
         Covered(iy, rR, rows, r0, r1);
@@ -252,10 +294,6 @@ Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<s
                     }
                 }
         }
-    }
-    if (reader.Failed()) {
-        error = readError(path);
-        return Outcome::Failed;
     }
     return Outcome::Read;
 }

@@ -19,9 +19,11 @@ class GeoProgressBlock;
 namespace WhittleResultReader {
 
 enum class Kind { Pit3D, Pit4X };
-// How a reading ended: the file read to its end, not opened, or a read
-// failure part-way (error then holds the reason).
-enum class Outcome { Read, NotOpened, Failed };
+// How a reading ended: the file read to its end, not opened, a failure
+// part-way (error then holds the reason), or a file refused before anything
+// changed (a line that cannot be read, or a read that failed; error holds
+// the reason).
+enum class Outcome { Read, NotOpened, Failed, Refused };
 
 // A whole number ("%ld") read from the 1-based columns first to last of a
 // line; 0 when the field holds no digits.
@@ -39,8 +41,11 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
                   std::string& error);
 
 // Stores each mining year in the loaded variable of every model block the
-// Whittle block covers, where the stored value is smaller; after a failure
-// the blocks read before stay changed.
+// Whittle block covers, where the stored value is smaller. The whole file is
+// read first: a line whose column, row, bench or year is not a whole number
+// refuses the file with its line (Refused), no block changed; blank lines
+// hold nothing. After the block store fails (Failed) the blocks changed
+// before stay changed.
 Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<std::int32_t, 6>& factors,
                         std::int32_t variable, GeoProgressBlock& progress, std::string& error);
 

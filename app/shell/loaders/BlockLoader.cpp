@@ -4,6 +4,7 @@
 #include "shell/loaders/BlockRowParser.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
+#include "shell/loaders/TableEnd.h"
 
 #include "project/CProjectSettings.h"
 #include "project/RedrawRequests.h"
@@ -122,6 +123,8 @@ public:
     }
 
     int Run();
+    // Where a blank line ended the table, after Run.
+    const TableEnd& End() const { return m_end; }
 
 private:
     enum class Read { Complete, Failed, Unsuited };
@@ -173,6 +176,7 @@ private:
     std::int32_t m_outside = 0;
     std::int32_t m_duplicates = 0;
     std::int64_t m_rowCount = 0;
+    TableEnd m_end;
 };
 
 std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
@@ -271,6 +275,7 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         return false;
     }
     m_rowCount = row;
+    m_end = TableEnd::After(file, file.getFullPath());
     return true;
 }
 
@@ -304,6 +309,14 @@ void ParsePart(PartJob& job, BlockRowParser& parser)
             parser.Parse(file, parsed);
         parsed.endedTable = file.endedAtEmptyLine();
         parsed.readFailed = file.inError();
+        // Whether anything follows the blank line that ended the table: a
+        // row, or a read that fails.
+        if (parsed.endedTable && !parsed.readFailed) {
+            do {
+                parsed.restAfterEnd = file.readLine();
+            } while (!parsed.restAfterEnd && file.endedAtEmptyLine() && !file.inError());
+            parsed.restAfterEnd = parsed.restAfterEnd || file.inError();
+        }
     } catch (...) {
         // The row being read is the one that failed.
         if (!parsed.rows.empty())
@@ -355,7 +368,8 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                         spare.pop_back();
                         taken->parsed.clearRows();
                         taken->parsed.envelopeNames.clear();
-                        taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
+                        taken->parsed.endedTable = taken->parsed.restAfterEnd = taken->parsed.readFailed
+                            = taken->parsed.threw = false;
                         taken->done = false;
                     }
                     next = parts.next(taken->text, taken->fileStart);
@@ -403,6 +417,14 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
 
     const std::size_t stride
         = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount)) + m_errorVars.size();
+    // A blank line ended the table: the parts after it must hold nothing but
+    // blank lines. Rows after the blank line are told with their count and
+    // the line of the blank, which the whole file's read gives; so is a part
+    // that fails after it.
+    bool endedTable = false;
+    const auto restAfterEnd = [](const ParsedBlockRows& parsed) {
+        return !parsed.rows.empty() || parsed.restAfterEnd || parsed.readFailed || parsed.threw;
+    };
     for (;;) {
         PartJob* job = nullptr;
         {
@@ -416,7 +438,15 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                 break;
             job = inOrder.front().get();
         }
-        const Taken taken = TakeRows(job->parsed, stride, row);
+        Taken taken = Taken::Going;
+        if (endedTable) {
+            if (restAfterEnd(job->parsed))
+                return Read::Unsuited;
+        } else {
+            taken = TakeRows(job->parsed, stride, row);
+            if (taken == Taken::Ended && job->parsed.restAfterEnd)
+                return Read::Unsuited;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             spare.push_back(std::move(inOrder.front()));
@@ -426,7 +456,7 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
         if (taken == Taken::Failed)
             return Read::Failed;
         if (taken == Taken::Ended)
-            break;
+            endedTable = true;
     }
     m_rowCount = row;
     return Read::Complete;
@@ -461,6 +491,8 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
         return false;
     case ParsedBlockRow::Outside:
         ++m_outside;
+        return true;
+    case ParsedBlockRow::Blank:
         return true;
     case ParsedBlockRow::Good:
     case ParsedBlockRow::BadValues:
@@ -803,6 +835,17 @@ int BlockFileRead::Run()
         return -static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(row, 1), 2147483647));
     }
 
+    // Clearing all blocks for a file cut short by a blank line would put
+    // part of a file in place of the project's blocks: only when the user
+    // says so.
+    LoaderUi& ui = LoaderUi::Current();
+    if (m_loadMode == 0 && m_end.Early() && theBlockModel().storedBlockCount > 0
+        && !ui.AskYesNo(m_end.Text()
+                        + platform::formatClassic("\n\nClear the %d blocks of the project and load the %lld rows read?",
+                                                  static_cast<int>(theBlockModel().storedBlockCount),
+                                                  static_cast<long long>(m_rowCount))))
+        return kBlockLoadDeclined;
+
     // The whole file is valid: only now does the project change.
     if (m_loadMode == 0)
         ClearBlocks();
@@ -810,7 +853,6 @@ int BlockFileRead::Run()
     const std::size_t before = set.envelopes.size();
     AddEnvelopes();
     StoreBlocks();
-    LoaderUi& ui = LoaderUi::Current();
     if (m_loadMode == 0 && m_duplicates > 0)
         ui.Message(platform::formatClassic("%li duplicated blocks in file.\n%li blocks in file, only %li are unique.",
                                            static_cast<long>(m_duplicates), static_cast<long>(m_rowCount),
@@ -857,9 +899,13 @@ void SetOverwriteInRuns(std::int64_t runBytes)
     g_runBytes = std::max<std::int64_t>(0, runBytes);
 }
 
-int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)
+int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName, TableEnd* tableEnd)
 {
-    return BlockFileRead(loadMode, envelopeMode, tagName).Run();
+    BlockFileRead read(loadMode, envelopeMode, tagName);
+    const int result = read.Run();
+    if (tableEnd)
+        *tableEnd = read.End();
+    return result;
 }
 
 LoadResult LoadBlocks()
@@ -879,7 +925,10 @@ LoadResult LoadBlocks()
         if (!ui.ImportFile(file, "blk", "Blocks File"))
             return LoadResult::Cancelled;
         ps.m_strBlockFile = file.getFullPath();
-        const int result = ReadBlockFile(choice.loadMode, choice.envelopeMode, choice.tagName);
+        TableEnd end;
+        const int result = ReadBlockFile(choice.loadMode, choice.envelopeMode, choice.tagName, &end);
+        if (result == kBlockLoadDeclined)
+            return LoadResult::Cancelled;
         if (result == kBlockFileNotOpened) {
             ui.Message("Unable To Open The Specified File", LoaderUi::Icon::Error);
             return LoadResult::Failed;
@@ -891,9 +940,12 @@ LoadResult LoadBlocks()
             return LoadResult::Failed;
         }
         ps.m_bBlocksLoaded = 1;
-        ui.Message(platform::formatClassic("Block Set Loaded.\n%ld Blocks were outside of the defined block model",
-                                           static_cast<long>(result)),
-                   LoaderUi::Icon::Information);
+        const std::string loaded = platform::formatClassic(
+            "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
+        if (end.Early())
+            ui.Message(loaded + "\n\n" + end.Text(), LoaderUi::Icon::Exclamation);
+        else
+            ui.Message(loaded, LoaderUi::Icon::Information);
         return LoadResult::Loaded;
     } catch (const std::exception&) {
         ui.Message("An Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);

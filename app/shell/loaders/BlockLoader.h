@@ -8,6 +8,7 @@
 #include <string>
 
 struct BlockLoadChoice;
+struct TableEnd;
 
 // The block loader: "Load Blocks", the flat-file dialogs on the block
 // model's import description, then the rows.
@@ -15,13 +16,20 @@ LoadResult LoadBlocks();
 
 // ReadBlockFile's answer when the file cannot be opened.
 inline constexpr int kBlockFileNotOpened = -999;
+// ReadBlockFile's answer when the user would not clear the blocks for a file
+// that a blank line cut short.
+inline constexpr int kBlockLoadDeclined = -2147483647 - 1;
 
 // Reads every row of the block model's import file first; only a file read
 // in full joins the blocks (load mode 0 empties the store only then) and
 // creates the envelopes of the load. Returns the number of rows outside the
 // block model, kBlockFileNotOpened, or minus the number of the first row that
-// is not valid, in which case the project is left as it was.
-int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName);
+// is not valid, in which case the project is left as it was. A table that a
+// blank line ended before its file did is told in tableEnd; in load mode 0
+// over stored blocks the user is asked first, and kBlockLoadDeclined answers
+// a No, the project left as it was.
+int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName,
+                  TableEnd* tableEnd = nullptr);
 
 // How a text file's rows are read: in parts of about this many bytes on up to
 // this many worker threads (the machine's cores when 0), or whole on the

@@ -17,15 +17,24 @@
 
 namespace {
 
+// Whether the number just taken was a blank field, which the fixed-width
+// reader takes for 0: a blank is no number.
+bool TookBlank(const GeoUserFlatFile& file)
+{
+    return file.lastNumberField() == FlatFileReader::NumberField::Empty;
+}
+
 // The next column as a whole number: false when it is not one (a reader
 // that looks fields up by title takes 1.5 for an integer, so the value is
-// read as a number and tested).
-bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
+// read as a number and tested). The cursor moves on either way; blank tells
+// whether the field was blank.
+bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value, bool* blank = nullptr)
 {
-    if (!file.isDouble())
-        return false;
+    const bool isNumber = file.isDouble();
     const double number = file.getDouble(0);
-    if (!(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
+    if (blank)
+        *blank = TookBlank(file);
+    if (!isNumber || TookBlank(file) || !(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
         return false;
     value = static_cast<std::int64_t>(number);
     return true;
@@ -39,7 +48,7 @@ bool ReadValue(GeoUserFlatFile& file, float& value)
     if (!file.isDouble())
         return false;
     const double number = file.getDouble(0);
-    if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+    if (TookBlank(file) || !(std::fabs(number) <= std::numeric_limits<float>::max()))
         return false;
     value = static_cast<float>(number);
     return true;
@@ -102,8 +111,14 @@ void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
     ParsedBlockRow& row = out.rows.emplace_back();
     std::int64_t index[3] = {0, 0, 0};
     for (int axis = 0; axis < (m_twoD ? 2 : 3); ++axis) {
-        if (!ReadInteger(file, index[axis]))
-            return; // BadIndex
+        bool blank = false;
+        if (!ReadInteger(file, index[axis], &blank)) {
+            // A blank line of a fixed-width file, or a row of bare
+            // delimiters, holds no block; otherwise the index is bad.
+            if (axis == 0 && blank && RestOfRowIsBlank(file, 1))
+                row.kind = ParsedBlockRow::Blank;
+            return;
+        }
         --index[axis];
     }
     const std::int64_t ix = index[0], iy = index[1];

@@ -17,6 +17,7 @@ struct ParsedBlockRow {
         Outside,   // indices outside the model's grid
         Good,
         BadValues, // an envelope, value, error or count that cannot be read
+        Blank,     // every field blank: holds nothing
     };
     Kind kind = BadIndex;
     std::int32_t ix = 0;
@@ -33,6 +34,7 @@ struct ParsedBlockRows {
     std::vector<std::int32_t> counts; // per Good row: the sample counts read
     std::vector<std::string> envelopeNames;
     bool endedTable = false; // an empty line ended the table within the part
+    bool restAfterEnd = false; // a row, or a failed read, follows that empty line in the part
     bool readFailed = false; // the reader failed after the rows
     bool threw = false;      // reading failed by an exception after the rows
 

@@ -77,3 +77,11 @@ std::string Trimmed(const std::string& text)
 {
     return std::string(TrimmedView(text));
 }
+
+bool RestOfRowIsBlank(GeoUserFlatFile& file, long taken)
+{
+    for (long i = taken; i < file.getColumnCount(); ++i)
+        if (!TrimmedView(file.getString()).empty())
+            return false;
+    return true;
+}

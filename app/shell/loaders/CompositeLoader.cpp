@@ -3,6 +3,7 @@
 
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
+#include "shell/loaders/TableEnd.h"
 
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
@@ -109,21 +110,25 @@ std::string UnreadField(const FlatFileReader::FieldPlace& where, long row, doubl
 }
 
 // A field that could not be read: the line of the file (the row where the
-// source has no lines) and the detail of the message.
+// source has no lines), the detail of the message, and whether it is blank.
 struct Unread {
     long line = 0;
     std::string detail;
+    bool blank = false;
 };
 
 // The number under the cursor into value; what could not be read when the
-// field is not a number or its value is beyond limit.
+// field is blank or not a number, or its value is beyond limit. The cursor
+// moves on either way.
 std::optional<Unread> ReadNumber(GeoUserFlatFile& file, long row, double limit, double& value)
 {
     const FlatFileReader::FieldPlace where = file.fieldPlace();
     const long line = where.line > 0 ? where.line : row;
-    if (!file.isDouble())
-        return Unread{line, UnreadField(where, row, limit)};
+    const bool number = file.isDouble();
     value = file.getDouble(0);
+    // A blank is no number, though the fixed-width reader takes it for 0.
+    if (!number || file.lastNumberField() == FlatFileReader::NumberField::Empty)
+        return Unread{line, UnreadField(where, row, limit), where.text.empty()};
     // A number the reader itself cannot take reads as the column's default.
     if (file.lastNumberField() == FlatFileReader::NumberField::NotNumber || !(std::fabs(value) <= limit))
         return Unread{line, UnreadField(where, row, limit, true)};
@@ -145,7 +150,7 @@ CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice)
     return check;
 }
 
-bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
+LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how, TableEnd* tableEnd)
 {
     LoaderUi& ui = LoaderUi::Current();
     LoaderProgress progress("Loading Composites");
@@ -154,7 +159,7 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
     GeoUserFlatFile& file = *model.importFile;
     if (!file.openForReading()) {
         file.close();
-        return false;
+        return LoadResult::Failed;
     }
     const bool twoD = theProjectSettings().m_nModelType == 1;
     const auto firstNewTag = static_cast<std::int32_t>(tagSet.m_aTags.size());
@@ -178,23 +183,35 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
     auto fail = [&](const std::string& message) {
         file.close();
         ui.Message(message, LoaderUi::Icon::Error);
-        return false;
+        return LoadResult::Failed;
     };
+    TableEnd end;
     try {
         while (file.readLine()) {
             ++row;
             if (row % 100 == 0)
                 ui.Progress(platform::formatClassic("%ld Composites Loaded", row));
             Composite composite = fresh;
-            composite.name = file.getString();
+            // A fixed-width column pads the name with blanks: the name is the
+            // same as in a delimited copy of the file.
+            composite.name = Trimmed(file.getString());
             double xyz[3] = {0.0, 0.0, 0.0};
-            for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
+            bool blankRow = false;
+            for (int axis = 0; axis < (twoD ? 2 : 3) && !blankRow; ++axis) {
+                const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]);
+                if (!unread)
+                    continue;
+                // A blank line of a fixed-width file, or a row of bare
+                // delimiters, holds no composite.
+                blankRow = axis == 0 && unread->blank && composite.name.empty() && RestOfRowIsBlank(file, 2);
                 // The line as the user's editor counts it, not the row.
-                if (const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]))
+                if (!blankRow)
                     return fail(platform::formatClassic(
                                     "Error Occured At Line #%ld While Trying To Load From Specified File", unread->line)
                                 + unread->detail);
             }
+            if (blankRow)
+                continue;
             if (model.rotateInput == 1) {
                 DPoint3D turned;
                 model.importRotation.Transform(xyz[0], xyz[1], xyz[2], turned);
@@ -237,10 +254,22 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
         if (file.inError())
             return fail(platform::formatClassic(
                 "Error Occured At Line #%ld While Trying To Load From Specified File", row + 1));
+        end = TableEnd::After(file, file.getFullPath());
     } catch (const std::exception&) {
         return fail("Error Occured While Trying To Load From Specified File");
     }
     file.close();
+    if (tableEnd)
+        *tableEnd = end;
+
+    // Overwrite All with a file cut short by a blank line would put part of
+    // a file in place of the project's composites: only when the user says so.
+    if (how == 3 && end.Early() && !model.composites.empty()
+        && !ui.AskYesNo(end.Text()
+                        + platform::formatClassic("\n\nOverwrite the %d composites of the project with the %d read?",
+                                                  static_cast<int>(model.composites.size()),
+                                                  static_cast<int>(read.size()))))
+        return LoadResult::Cancelled;
 
     // The whole file is valid: only now does the project change.
     if (how == 3)
@@ -260,7 +289,7 @@ bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how)
     ps.ApplyOriginRule();
     model.compositeCount = static_cast<std::int32_t>(model.composites.size());
     model.ProcessComposites();
-    return true;
+    return LoadResult::Loaded;
 }
 
 LoadResult LoadComposites(std::int32_t how)
@@ -281,7 +310,7 @@ LoadResult LoadComposites(std::int32_t how)
     const OwnedFlatFile importFile = model.importFile;
     const std::int32_t rotateInput = model.rotateInput;
     const CParamsRotation importRotation = model.importRotation;
-    const auto failed = [&] {
+    const auto failed = [&](LoadResult result = LoadResult::Failed) {
         ps.m_bTagsFromFile = tagsFromFile;
         ps.m_strCompositeFile = compositeFile;
         model.importFile = importFile;
@@ -289,7 +318,7 @@ LoadResult LoadComposites(std::int32_t how)
         model.importRotation = importRotation;
         if (model.composites.empty())
             ps.m_bCompositesLoaded = 0;
-        return LoadResult::Failed;
+        return result;
     };
     ps.m_bTagsFromFile = choice.tagMode == 1 ? 1 : 0;
     model.rotateInput = ui.AskYesNo("Rotate the input coordinates?") ? 1 : 0;
@@ -297,14 +326,16 @@ LoadResult LoadComposites(std::int32_t how)
         if (!AskRotation(model.importRotation))
             return LoadResult::Cancelled;
     }
+    TableEnd end;
     try {
         GeoUserFlatFile& file = *model.importFile;
         CompositeColumns(choice.tagMode == 1).DescribeOn(file);
         if (!ui.ImportFile(file, "cmp", "Composite File"))
             return LoadResult::Cancelled;
         ps.m_strCompositeFile = file.getFullPath();
-        if (!ReadCompositeFile(choice, how))
-            return failed();
+        const LoadResult read = ReadCompositeFile(choice, how, &end);
+        if (read != LoadResult::Loaded)
+            return failed(read);
     } catch (const std::exception&) {
         ui.Message("Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);
         return failed();
@@ -318,6 +349,10 @@ LoadResult LoadComposites(std::int32_t how)
             model.TagCompositesBySeam();
     }
     ps.m_bCompositesLoaded = 1;
-    ui.Message(platform::formatClassic("%d Composites Loaded", model.compositeCount), LoaderUi::Icon::Information);
+    const std::string loaded = platform::formatClassic("%d Composites Loaded", model.compositeCount);
+    if (end.Early())
+        ui.Message(loaded + "\n\n" + end.Text(), LoaderUi::Icon::Exclamation);
+    else
+        ui.Message(loaded, LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 struct CompositeLoadChoice;
+struct TableEnd;
 
 // The composite loader: "Load Composites", the rotation question, the
 // flat-file dialogs on the composite model's import description, then the
@@ -15,9 +16,11 @@ LoadResult LoadComposites(std::int32_t how);
 
 // Reads every row of the composite model's import file first; only a file
 // read in full replaces (how 3) or joins the composites and adds the tags
-// of the load. False, with the error shown and the project as it was, when
-// the file cannot be read or a row is not valid.
-bool ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how);
+// of the load. Failed, with the error shown and the project as it was, when
+// the file cannot be read or a row is not valid. A table that a blank line
+// ended before its file did is told in tableEnd; replacing the project's
+// composites with it is asked first, and Cancelled when the user declines.
+LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how, TableEnd* tableEnd = nullptr);
 
 // The page's check of its tag name in tag mode 2: empty when it may be used,
 // else the refusal, or the question whether to use the tag of that name.

@@ -200,6 +200,10 @@ std::string BuildColumnPreview(std::istream& in)
     for (std::string& text : lines) {
         if (!std::getline(in, text))
             text.clear();
+        // The readers drop a byte-order mark before the first line; the
+        // columns placed on the preview are theirs.
+        if (&text == &lines[0] && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text.erase(0, 3);
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         if (text.size() > 511)

@@ -50,6 +50,8 @@ public:
     bool ok = true;
     std::vector<std::string> names;
 
+    std::vector<std::string> warnings;
+
     std::string AskFile() override { return file; }
     bool AskProperties(const std::vector<std::string>& existing, Properties& p) override
     {
@@ -57,6 +59,7 @@ public:
         p = properties;
         return ok;
     }
+    void Warning(const std::string& text) override { warnings.push_back(text); }
 };
 
 class DxfImport : public ViewSceneTest {
@@ -227,6 +230,50 @@ TEST_F(DxfImport, NamesMergesAndEmptyFiles)
     EXPECT_FALSE(Import(dir.filePath(QStringLiteral("missing.dxf")).toStdString(), "New"));
     EXPECT_FALSE(Import("", "New"));
     EXPECT_EQ(theDxfSet().objects.size(), 2u);
+}
+
+// A face that cannot be read is passed over, as before, but not in silence:
+// the import says how many of the file's faces it could not read.
+TEST_F(DxfImport, FacesNotReadAreTold)
+{
+    theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
+    std::vector<std::pair<int, std::string>> nine, letter;
+    for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a) {
+            letter.emplace_back(10 * (a + 1) + k, k == 1 && a == 2 ? "abc" : "1");
+            if (k < 3)
+                nine.emplace_back(10 * (a + 1) + k, "1");
+        }
+    // A blank line in the middle of a face puts every value after it on a
+    // code line.
+    std::string blank = Quad(kTriangle);
+    blank.insert(blank.find("\n20\n"), "\n");
+    const auto told = [](int notRead, int faces) {
+        return std::to_string(notRead) + " of the " + std::to_string(faces) +
+               " 3DFACE entities of faces.dxf were not read: a face is read with its four corners, twelve numbers, "
+               "ended before the end of the file.";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool added;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"whole faces", Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n", true, {}},
+        {"three corners, a letter, a blank line", Quad(kSquare) + Face(nine) + Face(letter) + blank + "  0\nEOF\n",
+         true, {told(3, 4)}},
+        {"cut inside the last face", Quad(kSquare) + Face({{10, "1"}, {20, "2"}}), true, {told(1, 2)}},
+        {"no face read", Face(nine) + "  0\nEOF\n", false, {told(1, 1)}},
+        {"no face in the file", "  0\nSECTION\n  0\nLINE\n  8\n3DFACE\n  0\nEOF\n", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theDxfSet().objects.clear();
+        prompts.warnings.clear();
+        EXPECT_EQ(Import(Write("faces.dxf", c.text), "Pit"), c.added);
+        EXPECT_EQ(theDxfSet().objects.size(), c.added ? 1u : 0u);
+        EXPECT_EQ(prompts.warnings, c.warnings);
+    }
 }
 
 TEST(CDxfLoadDialog, NameRulesAndMergeQuestion)

@@ -206,6 +206,48 @@ TEST_F(WhittleResultReaderTest, SequenceKeepsLaterYears)
     EXPECT_EQ(b.values[0][0], 2033.0f);
 }
 
+// The same mining sequence in every dialect dates the same blocks; a cut or
+// damaged line refuses the file with its line, and no block has changed.
+TEST_F(WhittleResultReaderTest, SequenceInEveryDialectOrRefusedWithItsLine)
+{
+    answers.blockData = [](CWhittle4XBlockDataImportDialog&) { return true; };
+    answers.file = folder.file("years.msq");
+    const std::string first = line4X(1, 1, 1, 2030, 4);
+    const std::string second = line4X(2, 2, 2, 2040, 4);
+    const auto crlf = [](std::string line) { return line.insert(line.size() - 1, "\r"); };
+    const std::string refused = "Line 2 of " + answers.file + ": ";
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string warning; // empty: both blocks dated
+    };
+    const Case cases[] = {
+        {"plain", first + second, ""},
+        {"CR LF", crlf(first) + crlf(second), ""},
+        {"a byte-order mark", "\xEF\xBB\xBF" + first + second, ""},
+        {"blank lines between", first + "\n   \n" + second, ""},
+        {"a row that is no number", first + "   2 xx  2" + second.substr(10),
+         refused + "the row (columns 5 to 7) holds \"xx\", which is not a whole number."},
+        {"a line cut before its year", first + second.substr(0, 45), refused + "the year (columns 50 to 53) is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(10, 0);
+        answers.warnings.clear();
+        tabulix_test::writeAll(answers.file, c.content);
+        std::string path;
+        EXPECT_EQ(theWhittleExportSettings().ImportMiningSequence(path), c.warning.empty() ? 1 : 0);
+        Block b(1, 0, 1);
+        ASSERT_TRUE(theBlockModel().GetBlock(0, b, false, false, false, false, 0));
+        EXPECT_EQ(b.values[0][0], c.warning.empty() ? 2030.0f : 0.5f);
+        EXPECT_EQ(theBlockModel().GetBlock(7, b, false, false, false, false, 0), c.warning.empty());
+        if (c.warning.empty())
+            EXPECT_TRUE(answers.warnings.empty());
+        else
+            EXPECT_EQ(answers.warnings, std::vector<std::string>{c.warning + "\nNo block was changed."});
+    }
+}
+
 TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
 {
     struct Case {
@@ -228,6 +270,7 @@ TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
          "Line 1 of " + file + ": the block number (columns 1 to 10) holds \"\x01\xff\x80\", which is not a whole "
          "number."},
         {"a line past 511 characters", longLine, true, top(), ""},
+        {"a byte-order mark before the first line", "\xEF\xBB\xBF" + line3D(1, 1), true, top({{0, 0, -5.0f}}), ""},
         {"an empty file", "", false, {}, "No valid pit shell blocks were found in the file " + file + "."},
         {"blank lines only", "\n  \n", false, {}, "No valid pit shell blocks were found in the file " + file + "."},
     };

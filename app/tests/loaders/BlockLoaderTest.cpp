@@ -654,6 +654,8 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
             EXPECT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
         theEnvelopeSet().Reset();
         m_ui.messages.clear();
+        m_ui.questions.clear();
+        m_ui.answers = {true}; // clear all for a file a blank line cut short
         m_ui.progress.clear();
         m_ui.envelopeDialogs.clear();
         GeoUserFlatFile& file = *model.importFile;
@@ -670,6 +672,8 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
         out << ReadBlockFile(kase.mode, kase.envelopes, "lens") << '\n';
         for (const auto& [message, icon] : m_ui.messages)
             out << message << ' ' << static_cast<int>(icon) << '\n';
+        for (const std::string& question : m_ui.questions)
+            out << question << '\n';
         out << (m_ui.progress.empty() ? "" : m_ui.progress.front()) << '\n';
         for (const auto& [name, density] : m_ui.envelopeDialogs)
             out << name << ' ' << density << '\n';
@@ -713,5 +717,181 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
         if (kase.expected != 0)
             EXPECT_EQ(answer, kase.expected) << kase.name;
     }
+    SetBlockFileReading(0, 0);
+}
+
+// One file of four blocks written in every dialect stores the same blocks,
+// read whole or in parts on workers; a blank line in the middle of the file
+// ends its table, and "Block Set Loaded" says where and how many lines were
+// not read. Blank lines at the end lose nothing and are not told.
+TEST_F(BlockLoader, EveryDialectLoadsTheSameBlocksOrTellsWhatWasNotRead)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
+    const Rows plain = {{"1", "1", "1", "1.5", "2", ""},
+                        {"2", "1", "1", "3", "4", ""},
+                        {"3", "2", "1", "5", "6", ""},
+                        {"4", "3", "2", "0.25", "150", ""}};
+    const Rows exponents = {{"1", "1", "1", "1.5e+00", "2.0E+00", ""},
+                            {"2", "1", "1", "3.0e+00", "4.0E+00", ""},
+                            {"3", "2", "1", "5.0e+00", "6.0E+00", ""},
+                            {"4", "3", "2", "2.5e-01", "1.5E+02", ""}};
+    struct Written {
+        const Rows& rows;
+        const char* quote = "";
+        const char* end = "\n";
+        bool mark = false;
+        std::size_t blankAfter = 0; // a blank line after this many rows, or none
+        std::size_t blanksAtEnd = 0;
+    };
+    const auto text = [&titles](const Written& w) {
+        std::string t = w.mark ? "\xEF\xBB\xBF" : "";
+        Rows lines{titles};
+        lines.insert(lines.end(), w.rows.begin(), w.rows.end());
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            if (w.blankAfter > 0 && r == w.blankAfter + 1)
+                t += w.end;
+            for (std::size_t f = 0; f < lines[r].size(); ++f)
+                t += (f ? "," : "") + std::string(w.quote) + lines[r][f] + w.quote;
+            t += w.end;
+        }
+        for (std::size_t b = 0; b < w.blanksAtEnd; ++b)
+            t += w.end;
+        return t;
+    };
+    const std::string whole = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const std::string cut = whole + "\n\nThe table ends at the blank line 4 of dialect.csv: the 2 lines after it "
+                                    "were not read.";
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t blocks;
+        const std::string& message;
+    } cases[] = {
+        {"plain", text({plain}), 4, whole},
+        {"CR LF", text({plain, "", "\r\n"}), 4, whole},
+        {"byte-order mark", text({plain, "", "\n", true}), 4, whole},
+        {"every field quoted", text({plain, "\""}), 4, whole},
+        {"quoted, CR LF and a mark", text({plain, "\"", "\r\n", true}), 4, whole},
+        {"numbers with e+", text({exponents}), 4, whole},
+        {"blank lines at the end", text({plain, "", "\n", false, 0, 3}), 4, whole},
+        {"a blank line", text({plain, "", "\n", false, 2}), 2, cut},
+        {"a blank line, CR LF", text({plain, "", "\r\n", false, 2}), 2, cut},
+        {"a blank line after a mark", text({plain, "", "\n", true, 2}), 2, cut},
+        {"a blank line, quoted", text({plain, "\"", "\n", false, 2}), 2, cut},
+        {"a blank line and blank lines at the end", text({plain, "", "\r\n", true, 2, 3}), 2, cut},
+    };
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    BlockModel& model = theBlockModel();
+    const std::vector<std::pair<std::int64_t, std::vector<float>>> expected = {
+        {model.GetBlockNumber(0, 0, 0), {1.5f, 2.0f}},
+        {model.GetBlockNumber(1, 0, 0), {3.0f, 4.0f}},
+        {model.GetBlockNumber(2, 1, 0), {5.0f, 6.0f}},
+        {model.GetBlockNumber(3, 2, 1), {0.25f, 150.0f}}};
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            // Parts of a line or two, so that the blank line falls inside the file's parts.
+            SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+            model.InitializeBlocks();
+            m_ui.messages.clear();
+            m_ui.questions.clear();
+            m_ui.importPath = File("dialect.csv", c.text);
+            m_ui.blocks = BlockLoadChoice{1, 2, ""};
+            ASSERT_EQ(LoadBlocks(), LoadResult::Loaded);
+            EXPECT_EQ(model.storedBlockCount, static_cast<std::int32_t>(c.blocks));
+            for (std::size_t b = 0; b < c.blocks; ++b)
+                EXPECT_EQ(StoredBlock(expected[b].first).values[0], expected[b].second) << b;
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, c.message);
+            EXPECT_EQ(m_ui.messages[0].second,
+                      c.blocks == 4 ? LoaderUi::Icon::Information : LoaderUi::Icon::Exclamation);
+            EXPECT_TRUE(m_ui.questions.empty()); // appending loses nothing
+        }
+}
+
+// "Clear All Existing Blocks" for a file that a blank line cuts short asks
+// first: a No leaves the stored blocks as they were.
+TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
+{
+    BlockModel& model = theBlockModel();
+    const std::int64_t stored = model.GetBlockNumber(5, 5, 4);
+    const std::int64_t read = model.GetBlockNumber(0, 0, 0);
+    const std::string file = File("cut.csv", std::string(kHeader) + "1,1,1,1,2,\n2,1,1,3,4,\n\n3,1,1,5,6,\n");
+    const std::string question = "The table ends at the blank line 4 of cut.csv: the 1 lines after it were not "
+                                 "read.\n\nClear the 1 blocks of the project and load the 2 rows read?";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        model.InitializeBlocks();
+        ASSERT_TRUE(model.PutBlock(stored, numberedBlock(model, 9.0f)));
+        theProjectSettings().m_bBlocksLoaded = 1;
+        m_ui.messages.clear();
+        m_ui.questions.clear();
+        m_ui.answers = {yes};
+        m_ui.importPath = file;
+        m_ui.blocks = BlockLoadChoice{0, 2, ""};
+        EXPECT_EQ(LoadBlocks(), yes ? LoadResult::Loaded : LoadResult::Cancelled);
+        EXPECT_EQ(m_ui.questions, std::vector<std::string>{question});
+        EXPECT_EQ(model.BlockExists(stored), !yes);
+        EXPECT_EQ(model.BlockExists(read), yes);
+        EXPECT_EQ(model.storedBlockCount, yes ? 2 : 1);
+        EXPECT_EQ(m_ui.messages.size(), yes ? 1u : 0u);
+    }
+}
+
+// The fixed-width reader takes a blank field for 0: a blank line holds no
+// block and is passed over, as a row of bare delimiters is; a blank index or
+// value in a row that holds others is refused at its line, as in a delimited
+// file, never stored as 0 or counted outside the model.
+TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
+{
+    // IX, IY, IZ, Au, Cu and the class ten characters wide from column 1.
+    const auto fixed = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setHeader(false);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
+    };
+    const auto row = [](const char* ix, const char* au) {
+        return platform::formatClassic("%10s%10s%10s%10s%10s\n", ix, "1", "1", au, "2");
+    };
+    const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const auto refused = [](int line) {
+        return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
+    };
+    const struct {
+        const char* what;
+        bool fixedWidth;
+        std::string text;
+        std::int32_t blocks; // stored, or -1: refused
+        std::string message;
+    } cases[] = {
+        {"fixed blank lines in the middle and at the end", true,
+         row("1", "5") + "\n" + std::string(50, ' ') + "\n" + row("2", "6") + "\n\n", 2, loaded},
+        {"a blank fixed value", true, row("1", "5") + row("2", ""), -1, refused(2)},
+        {"a blank fixed index beside values", true, row("", "5"), -1, refused(1)},
+        {"bare delimiters", false, std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n2,1,1,6,2,\n", 2, loaded},
+    };
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+            theBlockModel().InitializeBlocks();
+            m_ui.messages.clear();
+            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(fixed) : nullptr;
+            m_ui.importPath = File("blanks.txt", c.text);
+            m_ui.blocks = BlockLoadChoice{1, 2, ""};
+            EXPECT_EQ(LoadBlocks(), c.blocks < 0 ? LoadResult::Failed : LoadResult::Loaded);
+            EXPECT_EQ(theBlockModel().storedBlockCount, std::max(0, c.blocks));
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, c.message);
+            if (c.blocks > 0)
+                EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).values[0],
+                          (std::vector<float>{6.0f, 2.0f}));
+        }
     SetBlockFileReading(0, 0);
 }

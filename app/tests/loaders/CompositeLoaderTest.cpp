@@ -4,6 +4,8 @@
 
 #include "LoaderFixture.h"
 
+#include "platform/ClassicFormat.h"
+
 #include <functional>
 
 namespace {
@@ -172,6 +174,19 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
         {"a fixed coordinate", fixed, "a                1.0       2.0       zz        1.0       1.0\n",
          "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
          "Line 1, columns 31 to 40 (Z Coordinate): \"zz\" is not a number."},
+        // The fixed-width reader takes blanks for 0: a blank is told as in a
+        // delimited file, never stored as 0.
+        {"a blank fixed coordinate", fixed, "a         1.0                 3.0       1.0       1.0\n",
+         "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
+         "Line 1, columns 21 to 30 (Y Coordinate): the field is empty."},
+        {"a blank fixed grade", fixed,
+         "a         1.0       2.0       3.0       1.0       1.0\n"
+         "b         1.0       2.0       3.0                 1.0\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2, columns 41 to 50 (Au): the field is empty."},
+        {"a nameless fixed row with a blank coordinate", fixed, "          \n                    2.0\n",
+         "Error Occured At Line #2 While Trying To Load From Specified File\n\n"
+         "Line 2, columns 11 to 20 (X Coordinate): the field is empty."},
     };
     m_ui.composites = CompositeLoadChoice{};
     for (const auto& c : cases) {
@@ -320,4 +335,121 @@ TEST_F(CompositeLoader, CancelAtThePage)
     EXPECT_EQ(LoadComposites(0), LoadResult::Cancelled);
     EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 0); // no composites exist
     EXPECT_TRUE(m_ui.questions.empty());
+}
+
+// One file of four composites written in every dialect loads the same
+// composites; a blank line in the middle of a delimited file ends its table,
+// and the load's own message says where and how many lines were not read.
+TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const Rows plain = {{"DH1", "100", "10", "5", "1.5", "2"},
+                        {"DH2", "200", "20", "6", "3", "4"},
+                        {"DH3", "150.5", "30", "7", "5", "6"},
+                        {"DH4", "120", "40", "8", "0.25", "150"}};
+    // The same numbers as C's %e, numpy and spreadsheets write them.
+    const Rows exponents = {{"DH1", "1.0e+02", "1.0E+01", "5.0e+00", "1.5e+00", "2e+00"},
+                            {"DH2", "2.0e+02", "2.0E+01", "6.0e+00", "3.0e+00", "4e+00"},
+                            {"DH3", "1.505e+02", "3.0E+01", "7.0e+00", "5.0e+00", "6e+00"},
+                            {"DH4", "1.2e+02", "4.0E+01", "8.0e+00", "2.5e-01", "1.5e+02"}};
+    struct Written {
+        const Rows& rows;
+        const char* quote = "";
+        const char* end = "\n";
+        bool mark = false;
+        std::size_t blankAfter = 0; // a blank line after this many rows, or none
+    };
+    const auto delimited = [&titles](const Written& w) {
+        std::string text = w.mark ? "\xEF\xBB\xBF" : "";
+        Rows lines{titles};
+        lines.insert(lines.end(), w.rows.begin(), w.rows.end());
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            if (w.blankAfter > 0 && r == w.blankAfter + 1)
+                text += w.end;
+            for (std::size_t f = 0; f < lines[r].size(); ++f)
+                text += (f ? "," : "") + std::string(w.quote) + lines[r][f] + w.quote;
+            text += w.end;
+        }
+        return text;
+    };
+    // Every field ten characters wide, the name padded with blanks.
+    const auto fixedText = [](const Rows& rows, const char* end) {
+        std::string text;
+        for (const auto& row : rows) {
+            for (const std::string& value : row)
+                text += value + std::string(10 - value.size(), ' ');
+            text += end;
+        }
+        return text;
+    };
+    const auto fixed = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
+    };
+    const auto byTitle = [](GeoUserFlatFile&) {};
+    const auto inFileOrder = [](GeoUserFlatFile& f) { f.setLoadType(0); };
+    const std::string whole = "4 Composites Loaded";
+    const std::string cut = "2 Composites Loaded\n\nThe table ends at the blank line 4 of dialect.txt: the 2 lines "
+                            "after it were not read.";
+    const struct {
+        const char* what;
+        std::function<void(GeoUserFlatFile&)> describe;
+        std::string text;
+        std::size_t composites;
+        const std::string& message;
+    } cases[] = {
+        {"plain", byTitle, delimited({plain}), 4, whole},
+        {"in file order", inFileOrder, delimited({plain}), 4, whole},
+        {"CR LF", byTitle, delimited({plain, "", "\r\n"}), 4, whole},
+        {"byte-order mark", byTitle, delimited({plain, "", "\n", true}), 4, whole},
+        {"every field quoted", byTitle, delimited({plain, "\""}), 4, whole},
+        {"quoted, CR LF and a mark, in file order", inFileOrder, delimited({plain, "\"", "\r\n", true}), 4, whole},
+        {"numbers with e+", byTitle, delimited({exponents}), 4, whole},
+        {"fixed width", fixed, fixedText(plain, "\n"), 4, whole},
+        {"fixed width after a mark", fixed, "\xEF\xBB\xBF" + fixedText(plain, "\n"), 4, whole},
+        {"fixed width, CR LF, numbers with e+", fixed, fixedText(exponents, "\r\n"), 4, whole},
+        // A blank line of a fixed-width file, or a row of bare delimiters,
+        // holds no composite: it is passed over, never a composite at 0.
+        {"fixed width, blank lines in the middle and at the end", fixed,
+         fixedText({plain[0], plain[1]}, "\n") + "\n" + std::string(60, ' ') + "\n" + fixedText({plain[2], plain[3]}, "\n")
+             + "\n\n",
+         4, whole},
+        {"a row of bare delimiters", byTitle,
+         delimited({Rows{plain[0], plain[1], {"", "", "", "", "", ""}, plain[2], plain[3]}}), 4, whole},
+        {"a blank line", byTitle, delimited({plain, "", "\n", false, 2}), 2, cut},
+        {"a blank line, in file order", inFileOrder, delimited({plain, "", "\n", false, 2}), 2, cut},
+        {"a blank line, CR LF", byTitle, delimited({plain, "", "\r\n", false, 2}), 2, cut},
+        {"a blank line after a mark", byTitle, delimited({plain, "", "\n", true, 2}), 2, cut},
+        {"a blank line, quoted", byTitle, delimited({plain, "\"", "\n", false, 2}), 2, cut},
+        {"a blank line, quoted, CR LF and a mark", inFileOrder, delimited({plain, "\"", "\r\n", true, 2}), 2, cut},
+    };
+    const auto loaded = [] {
+        std::vector<std::string> read;
+        for (const Composite& c : theCompositeModel().composites)
+            read.push_back(c.name + platform::formatClassic(" %g %g %g %g %g", c.x, c.y, c.z,
+                                                             static_cast<double>(c.values.at(0)),
+                                                             static_cast<double>(c.values.at(1))));
+        return read;
+    };
+    const std::vector<std::string> expected = {"DH1 100 10 5 1.5 2", "DH2 200 20 6 3 4", "DH3 150.5 30 7 5 6",
+                                               "DH4 120 40 8 0.25 150"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theCompositeModel().composites.clear();
+        theCompositeModel().compositeCount = 0;
+        m_ui.messages.clear();
+        m_ui.describeFile = c.describe;
+        m_ui.composites = CompositeLoadChoice{};
+        m_ui.importPath = File("dialect.txt", c.text);
+        ASSERT_EQ(LoadComposites(1), LoadResult::Loaded);
+        EXPECT_EQ(loaded(), std::vector<std::string>(expected.begin(),
+                                                     expected.begin() + static_cast<std::ptrdiff_t>(c.composites)));
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, c.message);
+        EXPECT_EQ(m_ui.messages[0].second, c.composites == 4 ? LoaderUi::Icon::Information : LoaderUi::Icon::Exclamation);
+    }
 }

@@ -97,4 +97,9 @@ TEST(FixedColumns, PreviewRulersFollowTheFirstLine)
 
     std::istringstream wideFile(std::string(300, 'z'));
     EXPECT_EQ(BuildColumnPreview(wideFile).substr(0, 102), tens + "\r\n");
+
+    // The readers drop a byte-order mark before the first line: so does the
+    // preview on which the columns are placed.
+    std::istringstream marked("\xEF\xBB\xBF" + std::string(70, 'x') + "\n" + std::string(600, 'y'));
+    EXPECT_EQ(BuildColumnPreview(marked), preview);
 }

@@ -224,3 +224,78 @@ TEST_F(LoadView, OverwriteUnderASizeLimitFailsLeavingEveryRecordWhole)
         EXPECT_FALSE(std::filesystem::exists(log));
     }
 }
+
+// A file that a blank line cuts short does not take the place of the
+// project's composites without a word: Overwrite All asks first, and a No
+// leaves the composites, the log and the document as they were. Appending
+// loses nothing and says what was not read.
+TEST_F(LoadView, OverwriteAllWithAFileCutShortByABlankLineAsksFirst)
+{
+    const std::string log = theProjectSettings().m_strLogFile;
+    const auto logged = [&log] {
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t count = 0;
+        for (std::size_t at = text.find("COMPOSITE LOAD"); at != std::string::npos;
+             at = text.find("COMPOSITE LOAD", at + 1))
+            ++count;
+        return count;
+    };
+    const auto names = [] {
+        std::string all;
+        for (const Composite& c : theCompositeModel().composites)
+            all += c.name + " ";
+        return all;
+    };
+    const std::string cut = File("cut.csv", std::string(kHeader) + "x,110,0,10,1,1\ny,120,0,10,1,1\n\n"
+                                                                   "z,130,0,10,1,1\nw,140,0,10,1,1\n");
+    const std::string told = "The table ends at the blank line 4 of cut.csv: the 2 lines after it were not read.";
+    const struct {
+        const char* what;
+        int how;
+        std::vector<bool> answers;
+        const char* after;
+        bool asked;
+    } cases[] = {
+        {"overwrite all, No", 3, {false}, "a b c ", true},
+        {"overwrite all, Yes", 3, {true}, "x y ", true},
+        {"append", 1, {}, "a b c x y ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewComposites();
+        doc.m_askLoadOptions = nullptr;
+        m_ui.importPath = File("first.csv", std::string(kHeader) + "a,100,0,10,1,1\nb,100,10,10,1,1\nc,100,20,10,1,1\n");
+        m_ui.composites = CompositeLoadChoice{};
+        doc.OnLoadComposites();
+        ASSERT_EQ(names(), "a b c ");
+        const std::size_t entries = logged();
+        doc.SetModifiedFlag(false);
+        m_ui.messages.clear();
+        m_ui.questions.clear();
+        m_ui.answers = c.answers;
+        m_ui.answers.insert(m_ui.answers.begin(), false); // no rotation
+        const int how = c.how;
+        doc.m_askLoadOptions = [how](const QString&) { return how; };
+        m_ui.importPath = cut;
+        doc.OnLoadComposites();
+        EXPECT_EQ(names(), c.after);
+        EXPECT_EQ(theCompositeModel().compositeCount, static_cast<std::int32_t>(theCompositeModel().composites.size()));
+        std::vector<std::string> questions = {"Rotate the input coordinates?"};
+        if (c.asked)
+            questions.push_back(told + "\n\nOverwrite the 3 composites of the project with the 2 read?");
+        EXPECT_EQ(m_ui.questions, questions);
+        const bool loaded = c.after != std::string("a b c ");
+        EXPECT_EQ(doc.IsModified(), loaded);
+        EXPECT_EQ(logged(), entries + (loaded ? 1 : 0));
+        if (loaded) {
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, std::to_string(theCompositeModel().composites.size())
+                                                  + " Composites Loaded\n\n" + told);
+            EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Exclamation);
+        } else {
+            EXPECT_TRUE(m_ui.messages.empty());
+            EXPECT_EQ(theProjectSettings().m_strCompositeFile, m_temp.file("first.csv"));
+        }
+    }
+}

@@ -1176,6 +1176,8 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     ui.figureExport = std::make_pair(1, 0); // one file, every figure
     ui.savePaths = {figureFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_FIGURES));
+    // The end told: the file, its figures and their points.
+    EXPECT_EQ(statusLine().toStdString(), "Figures exported to " + figureFile.string() + ": 2 figures, 8 points.");
     // The cone's page as it opens, the measures added to the header lines:
     // its vertex fields start where the load reads them back.
     ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 4}})};
@@ -1184,6 +1186,13 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     ui.savePaths = {coneFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_CONES));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().first;
+    {
+        std::size_t points = 0;
+        for (const Figure& level : cone.levels)
+            points += level.outline.size();
+        EXPECT_EQ(statusLine().toStdString(), "Cone Pit exported to " + coneFile.string() + ": 3 levels, "
+                                                  + std::to_string(points) + " points.");
+    }
     // The page showed a header line and a point line of the file.
     ASSERT_EQ(ui.sampleLines.size(), 2u);
     EXPECT_EQ(ui.sampleLines[0].rfind("1Pit-0", 0), 0u) << ui.sampleLines[0];

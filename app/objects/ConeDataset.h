@@ -32,5 +32,6 @@ std::vector<std::string> ConeSampleLines(const FigureCone& cone, const FigureLay
 enum class LoadResult;
 LoadResult LoadConeDataset();
 // The cone export: "Export Cones", the rotation, the save dialogs, then the
-// files, written whole or not at all.
-LoadResult ExportConeDataset();
+// files, written whole or not at all; exported, when given, is filled once
+// they are.
+LoadResult ExportConeDataset(DatasetExported* exported = nullptr);

@@ -178,7 +178,7 @@ LoadResult LoadConeDataset()
     return LoadResult::Loaded;
 }
 
-LoadResult ExportConeDataset()
+LoadResult ExportConeDataset(DatasetExported* exported)
 {
     LoaderUi& ui = LoaderUi::Current();
     ConeSet& set = theConeSet();
@@ -225,14 +225,24 @@ LoadResult ExportConeDataset()
         return LoadResult::Cancelled;
     const bool twoFiles = fileType == 0;
 
+    const FigureCone& cone = set.cones[static_cast<std::size_t>(chosen)];
     std::string outline, reserve;
     try {
         FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
         layouts.coneLevels = true;
-        AppendConeRecords(set.cones[static_cast<std::size_t>(chosen)], layouts,
-                          set.rotateOnExport ? &set.exportRotation : nullptr, outline, twoFiles ? &reserve : nullptr);
+        AppendConeRecords(cone, layouts, set.rotateOnExport ? &set.exportRotation : nullptr, outline,
+                          twoFiles ? &reserve : nullptr);
     } catch (const dataset::FieldError& e) {
         return ExportFailed(kTexts, e.what());
     }
-    return SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strConeFile, ps.m_strConeReserveFile);
+    const LoadResult saved =
+        SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strConeFile, ps.m_strConeReserveFile);
+    if (saved == LoadResult::Loaded && exported) {
+        std::int64_t points = 0;
+        for (const Figure& level : cone.levels)
+            points += static_cast<std::int64_t>(level.outline.size());
+        *exported = {ps.m_strConeFile, twoFiles ? ps.m_strConeReserveFile : std::string(), cone.name,
+                     static_cast<std::int64_t>(cone.levels.size()), points};
+    }
+    return saved;
 }

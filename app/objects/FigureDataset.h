@@ -4,6 +4,7 @@
 #include "objects/ColumnLayout.h"
 #include "objects/Figure.h"
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <string>
@@ -72,6 +73,18 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
 // is cleaned, completed, drawn and coloured.
 enum class LoadResult;
 LoadResult LoadFigureDataset(std::int32_t mode);
+// What an export wrote, for the line it ends with: the outline file, the
+// reserve file (empty with one file), the header records (figures, or the
+// cone's levels) and their points; name is the cone's.
+struct DatasetExported {
+    std::string outline;
+    std::string reserve;
+    std::string name;
+    std::int64_t records = 0;
+    std::int64_t points = 0;
+};
+
 // The figure export: "Export Figures", the rotation, the save dialogs, then
-// the files, written whole or not at all.
-LoadResult ExportFigureDataset();
+// the files, written whole or not at all; exported, when given, is filled
+// once they are.
+LoadResult ExportFigureDataset(DatasetExported* exported = nullptr);

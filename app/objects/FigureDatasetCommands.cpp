@@ -156,7 +156,7 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     return LoadResult::Loaded;
 }
 
-LoadResult ExportFigureDataset()
+LoadResult ExportFigureDataset(DatasetExported* exported)
 {
     LoaderUi& ui = LoaderUi::Current();
     FigureSet& set = theFigureSet();
@@ -180,6 +180,7 @@ LoadResult ExportFigureDataset()
 
     const std::int32_t filter = group - 2;
     std::string outline, reserve;
+    std::int64_t figures = 0, points = 0;
     try {
         const FigureLayouts layouts{set.vertexColumns, set.reserveColumns, set.calculatedColumns, TwoDProject()};
         DatasetProgress progress(kTexts.savingTitle);
@@ -193,9 +194,15 @@ LoadResult ExportFigureDataset()
                 continue;
             AppendFigureRecords(f, layouts, set.rotateOnExport ? &set.exportRotation : nullptr, outline,
                                 twoFiles ? &reserve : nullptr);
+            ++figures;
+            points += static_cast<std::int64_t>(f.outline.size());
         }
     } catch (const dataset::FieldError& e) {
         return ExportFailed(kTexts, e.what());
     }
-    return SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strFigureFile, ps.m_strFigureReserveFile);
+    const LoadResult saved =
+        SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strFigureFile, ps.m_strFigureReserveFile);
+    if (saved == LoadResult::Loaded && exported)
+        *exported = {ps.m_strFigureFile, twoFiles ? ps.m_strFigureReserveFile : std::string(), {}, figures, points};
+    return saved;
 }

@@ -16,6 +16,7 @@
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
+#include "model/RunEndTexts.h"
 
 #include "objects/ConeDataset.h"
 #include "objects/EnvelopeDataset.h"
@@ -36,6 +37,12 @@
 #include <QMessageBox>
 
 namespace {
+
+// The file an object export wrote, or its two files.
+std::string ExportedFiles(const DatasetExported& exported)
+{
+    return exported.reserve.empty() ? exported.outline : exported.outline + " and " + exported.reserve;
+}
 
 // "Load Options" when data is present: 1 append, 2 cancel, 3 overwrite.
 int AskLoadOptions(CQuarrixDoc& doc, const QString& text)
@@ -192,8 +199,13 @@ void CQuarrixDoc::OnLoadFigures()
 
 void CQuarrixDoc::OnExportFigures()
 {
-    if (ExportFigureDataset() == LoadResult::Loaded)
-        AppendLogEntry("FIGURE EXPORT", theProjectSettings().m_strFigureFile);
+    DatasetExported exported;
+    if (ExportFigureDataset(&exported) != LoadResult::Loaded)
+        return;
+    AppendLogEntry("FIGURE EXPORT", theProjectSettings().m_strFigureFile);
+    emit statusMessage(QString::fromStdString(FileWrittenText(
+        "Figures exported", ExportedFiles(exported),
+        CountOf(exported.records, "figure", "figures") + ", " + CountOf(exported.points, "point", "points"))));
 }
 
 void CQuarrixDoc::OnLoadCones()
@@ -213,8 +225,13 @@ void CQuarrixDoc::OnLoadCones()
 
 void CQuarrixDoc::OnExportCones()
 {
-    if (ExportConeDataset() == LoadResult::Loaded)
-        AppendLogEntry("CONE EXPORT", theProjectSettings().m_strConeFile);
+    DatasetExported exported;
+    if (ExportConeDataset(&exported) != LoadResult::Loaded)
+        return;
+    AppendLogEntry("CONE EXPORT", theProjectSettings().m_strConeFile);
+    emit statusMessage(QString::fromStdString(FileWrittenText(
+        "Cone " + exported.name + " exported", ExportedFiles(exported),
+        CountOf(exported.records, "level", "levels") + ", " + CountOf(exported.points, "point", "points"))));
 }
 
 void CQuarrixDoc::OnExportSurfaces()

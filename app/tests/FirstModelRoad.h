@@ -18,8 +18,10 @@
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
 #include "model/ModelSources.h"
+#include "objects/ColumnLayout.h"
 #include "project/CProjectSettings.h"
 #include "propsheet/CPropertySheet.h"
+#include "sections/CSectionDialog.h"
 #include "shell/CMainFrame.h"
 #include "shell/CProjectSetupWizard.h"
 #include "shell/CQuarrixApp.h"
@@ -38,6 +40,7 @@
 #include <QColor>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +58,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -473,6 +477,48 @@ inline ::testing::AssertionResult TypeKriging(QWidget* sheet, double radius, int
         if (auto done = step(); !done)
             return done;
     return ::testing::AssertionSuccess();
+}
+
+// The figure file of the example on the loader's pages: one file, a header
+// line ("1" and the name in columns 2 to 9) before each outline's point
+// lines ("2", then X, Y and Z ten wide from columns 2, 12 and 22), no
+// rotation. Two plan squares: "Base" on bench 4, "Upper" on bench 8.
+inline void Figures(ScriptedLoaderUi& loader)
+{
+    ColumnLayout layout;
+    for (const auto& [name, start, width] : {std::tuple{"Name", 2, 8}, {"X Coordinate", 2, 10},
+                                             {"Y Coordinate", 12, 10}, {"Z Coordinate", 22, 10}}) {
+        layout.names.push_back(name);
+        layout.starts.push_back(start);
+        layout.widths.push_back(width);
+        layout.decimals.push_back(std::string(name) == "Name" ? 0 : 2);
+    }
+    loader.figureFileType = 0;
+    loader.openPaths = {(Examples() / "figures.dig").string()};
+    loader.datasetPages = {layout};
+    loader.rotateBox = false;
+}
+
+// "View Sections Dialog": the plan through bench 4 (north 150, east 150,
+// elevation 35, 5 m either side), typed and OK. The messages it met.
+inline QStringList PlanThroughBench4(CMainFrame& frame)
+{
+    ModalAnswerer answers([](QWidget* modal) {
+        auto* d = qobject_cast<CSectionDialog*>(modal);
+        if (!d)
+            return;
+        const std::pair<int, const char*> typed[] = {
+            {CSectionDialog::IDC_SECTION_NAME, "Bench 4"}, {CSectionDialog::IDC_NORTH, "150"},
+            {CSectionDialog::IDC_EAST, "150"},             {CSectionDialog::IDC_ELEVATION, "35"},
+            {CSectionDialog::IDC_AZIMUTH, "0"},            {CSectionDialog::IDC_DIP, "-90"},
+            {CSectionDialog::IDC_CORRIDOR_PLUS, "5"},      {CSectionDialog::IDC_CORRIDOR_MINUS, "5"}};
+        for (const auto& [id, text] : typed)
+            d->edit(id)->setText(QString::fromLatin1(text));
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    if (!Run(frame, CommandIds::ID_VIEW_SECTIONS))
+        answers.messages << QStringLiteral("\"View Sections Dialog\" is disabled");
+    return answers.messages;
 }
 
 } // namespace first_model

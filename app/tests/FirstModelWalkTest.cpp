@@ -937,15 +937,6 @@ ColumnLayout layoutOf(std::initializer_list<Field> fields)
     return layout;
 }
 
-// The figure file of the example: a header line ("1" and the name in
-// columns 2 to 9) before each outline's point lines ("2", then X, Y and Z
-// ten wide from columns 2, 12 and 22).
-ColumnLayout figureFileLayout()
-{
-    return layoutOf({{"Name", 2, 8, 0}, {"X Coordinate", 2, 10, 2}, {"Y Coordinate", 12, 10, 2},
-                     {"Z Coordinate", 22, 10, 2}});
-}
-
 // The lines of the report that begin with the name, split at blanks after it.
 std::vector<std::string> reportRow(const fs::path& report, const std::string& name)
 {
@@ -1006,10 +997,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     // rotation. Two plan squares on block edges: "Base" on bench 4 (blocks
     // centred at 35 m), "Upper" on bench 8.
     ui.messages.clear();
-    ui.figureFileType = 0;
-    ui.openPaths = {(kExamples / "figures.dig").string()};
-    ui.datasetPages = {figureFileLayout()};
-    ui.rotateBox = false;
+    first_model::Figures(ui);
     {
         ModalAnswerer unexpected;
         ASSERT_TRUE(Run(ID_LOAD_FIGURES));
@@ -1069,21 +1057,8 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
 
     // A plan through bench 4 with "View Sections Dialog", typed and OK.
     {
-        ModalAnswerer answers([](QWidget* modal) {
-            auto* d = qobject_cast<CSectionDialog*>(modal);
-            if (!d)
-                return;
-            const std::pair<int, const char*> typed[] = {
-                {CSectionDialog::IDC_SECTION_NAME, "Bench 4"}, {CSectionDialog::IDC_NORTH, "150"},
-                {CSectionDialog::IDC_EAST, "150"},             {CSectionDialog::IDC_ELEVATION, "35"},
-                {CSectionDialog::IDC_AZIMUTH, "0"},            {CSectionDialog::IDC_DIP, "-90"},
-                {CSectionDialog::IDC_CORRIDOR_PLUS, "5"},      {CSectionDialog::IDC_CORRIDOR_MINUS, "5"}};
-            for (const auto& [id, text] : typed)
-                d->edit(id)->setText(QString::fromLatin1(text));
-            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-        ASSERT_TRUE(Run(ID_VIEW_SECTIONS));
-        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+        const QStringList said = first_model::PlanThroughBench4(*frame());
+        EXPECT_TRUE(said.isEmpty()) << said.join("|").toStdString();
     }
     const CSection& plan = theSectionSet().currentSection;
     EXPECT_EQ(plan.name, "Bench 4");
@@ -1095,9 +1070,10 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     // the platform gives no OpenGL and the frame shows no view to click in
     // (a stand-in view would turn the frame's flushing to OpenGL), so the
     // walk opens "Figure Cone Generation" on the figure as the command does
-    // once it is picked and confirmed. Then: one sector all round at 45
-    // degrees, expanding to bench 6, Generate, OK and the name in "Cone
-    // Properties".
+    // once it is picked and confirmed (ConeBasePick, among the render tests,
+    // clicks the side of Base and Yes on the program's window). Then: one
+    // sector all round at 45 degrees, expanding to bench 6, Generate, OK
+    // and the name in "Cone Properties".
     auto* design = new CFigureConeCreateDialog(frame());
     {
         const Figure& base = figures.figures.front();
@@ -1200,6 +1176,8 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     ui.figureExport = std::make_pair(1, 0); // one file, every figure
     ui.savePaths = {figureFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_FIGURES));
+    // The end told: the file, its figures and their points.
+    EXPECT_EQ(statusLine().toStdString(), "Figures exported to " + figureFile.string() + ": 2 figures, 8 points.");
     // The cone's page as it opens, the measures added to the header lines:
     // its vertex fields start where the load reads them back.
     ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 4}})};
@@ -1208,6 +1186,13 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     ui.savePaths = {coneFile.string()};
     ASSERT_TRUE(Run(ID_EXPORT_CONES));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().first;
+    {
+        std::size_t points = 0;
+        for (const Figure& level : cone.levels)
+            points += level.outline.size();
+        EXPECT_EQ(statusLine().toStdString(), "Cone Pit exported to " + coneFile.string() + ": 3 levels, "
+                                                  + std::to_string(points) + " points.");
+    }
     // The page showed a header line and a point line of the file.
     ASSERT_EQ(ui.sampleLines.size(), 2u);
     EXPECT_EQ(ui.sampleLines[0].rfind("1Pit-0", 0), 0u) << ui.sampleLines[0];

@@ -195,16 +195,16 @@ void CQuarrixView::PickClick(int x, int y, int key)
     pickedKey = element;
     // The pick is over; a command that picks again asks anew.
     StatusText(QStringLiteral("Ready"));
+    // The mouse is let go before the command goes on: a question or a
+    // window it opens must take the clicks the view's grab would divert.
+    pickCursor = 0;
+    UpdateCursor();
     const int serial = m_pickSerial;
     const bool resumed = ResumePickedCommand();
     // The pick ends here unless the resumed command began another one; a
     // number without a command leaves the view idle, never stuck in pick mode.
-    if (m_pickSerial == serial) {
-        if (!resumed || theViewInteraction().InteractionMode == kPick)
-            theViewInteraction().InteractionMode = kIdle;
-        pickCursor = 0;
-        UpdateCursor();
-    }
+    if (m_pickSerial == serial && (!resumed || theViewInteraction().InteractionMode == kPick))
+        theViewInteraction().InteractionMode = kIdle;
 }
 
 bool CQuarrixView::ResumePickedCommand()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The project-log entries of the dataset loads and exports: one after
-// success, none after a cancel or a failure; and what a load shows.
+// success, none after a cancel or a failure; what a load shows, and the
+// line an export ends with.
 #include "../loaders/LoaderFixture.h"
 #include "LimitsFixture.h"
 
@@ -17,11 +18,16 @@
 
 #include "scene/Scene.h"
 
+#include "shell/CMainFrame.h"
 #include "shell/CProjectLog.h"
 #include "project/CProjectSettings.h"
 #include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
 
 #include <cstdlib>
 #include <ctime>
@@ -206,4 +212,95 @@ TEST_F(ObjectDatasetLogTest, EntriesOnlyAfterSuccess)
     EXPECT_EQ(theViewSettings().figuresVisible, 1);
     EXPECT_EQ(theViewSettings().conesVisible, 1);
     EXPECT_EQ(theConeSet().cones.size(), 2u);
+}
+
+TEST_F(ObjectDatasetLogTest, FigureAndConeExportsEndWithTheirFilesAndWhatTheyHold)
+{
+    // Figures "A" (3 points, group "pit") and "B" (4 points, no group); the
+    // cone "pit" of two levels, 3 and 4 points.
+    FigureSet& figures = theFigureSet();
+    Figure a(2), b(2);
+    a.name = "A";
+    a.group = "pit";
+    a.outline = {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}};
+    b.name = "B";
+    b.outline = {{1, 1, 11}, {2, 1, 11}, {2, 2, 11}, {1, 2, 11}};
+    figures.figures = {a, b};
+    figures.figureCount = 2;
+    figures.groups = {"pit"};
+    Figure level(2);
+    level.outline = b.outline;
+    theConeSet().cones.front().levels.push_back(level);
+    CMainFrame frame(&doc);
+    // The frame installs its own pages; the user's answers stand in for them.
+    LoaderUi::Install(&m_ui);
+    QLabel* status = frame.messagePane();
+
+    using namespace CommandIds;
+    const std::string one = m_temp.file("one.dig"), outline = m_temp.file("two.dig"),
+                      reserve = m_temp.file("two.rsv");
+    // The wizard's choices: (file type, group) of the figures, 1 one file
+    // and 0 two, group 0 every figure and 2 the first group; (cone, file
+    // type) of the cones.
+    struct Case {
+        const char* what;
+        int id;
+        std::pair<std::int32_t, std::int32_t> choice;
+        std::vector<std::string> files;
+        std::string line;
+        const char* error;
+    } cases[] = {
+        {"figures, one file", ID_EXPORT_FIGURES, {1, 0}, {one},
+         "Figures exported to " + one + ": 2 figures, 7 points.", "Error in exporting Figure\n"},
+        {"figures, two files", ID_EXPORT_FIGURES, {0, 0}, {outline, reserve},
+         "Figures exported to " + outline + " and " + reserve + ": 2 figures, 7 points.",
+         "Error in exporting Figure\n"},
+        {"the group's figure", ID_EXPORT_FIGURES, {1, 2}, {one},
+         "Figures exported to " + one + ": 1 figure, 3 points.", "Error in exporting Figure\n"},
+        {"the cone, one file", ID_EXPORT_CONES, {0, 1}, {one},
+         "Cone pit exported to " + one + ": 2 levels, 7 points.", "Error in exporting Cone\n"},
+        {"the cone, two files", ID_EXPORT_CONES, {0, 0}, {outline, reserve},
+         "Cone pit exported to " + outline + " and " + reserve + ": 2 levels, 7 points.",
+         "Error in exporting Cone\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.UpdateCommandUI();
+        QAction* command = frame.action(c.id);
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(command->isEnabled());
+        const auto choose = [&] {
+            m_ui.figureExport.reset();
+            m_ui.coneExport.reset();
+            (c.id == ID_EXPORT_FIGURES ? m_ui.figureExport : m_ui.coneExport) = c.choice;
+        };
+
+        // Written: the files and what they hold.
+        status->setText(QStringLiteral("Ready"));
+        m_ui.messages.clear();
+        choose();
+        m_ui.savePaths = c.files;
+        command->trigger();
+        EXPECT_TRUE(m_ui.messages.empty()) << m_ui.messages.front().first;
+        EXPECT_EQ(status->text().toStdString(), c.line);
+        EXPECT_GT(std::filesystem::file_size(c.files.front()), 0u);
+
+        // A file that cannot be written keeps its message and names no file.
+        status->setText(QStringLiteral("Ready"));
+        choose();
+        m_ui.savePaths = c.files;
+        m_ui.savePaths.front() = "/nonexistent/folder/file.dig";
+        command->trigger();
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages.front().first.rfind(c.error, 0), 0u) << m_ui.messages.front().first;
+        EXPECT_EQ(status->text(), QStringLiteral("Ready"));
+
+        // Cancelled at the wizard: nothing is said.
+        m_ui.messages.clear();
+        m_ui.figureExport.reset();
+        m_ui.coneExport.reset();
+        command->trigger();
+        EXPECT_TRUE(m_ui.messages.empty());
+        EXPECT_EQ(status->text(), QStringLiteral("Ready"));
+    }
 }

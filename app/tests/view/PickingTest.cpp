@@ -25,7 +25,7 @@ protected:
                 std::int32_t envelope = 0, contour = 0;
                 v.PickedContour(envelope, contour);
                 resumed.push_back({n, v.PickedNameIndex(), envelope, contour, v.PickedConeIndex(), v.blendFlag,
-                                   mode()});
+                                   mode(), v.mouseCaptured()});
                 v.blendFlag = 0;
                 theViewInteraction().InteractionMode = kIdle;
                 v.pickCallback = -1;
@@ -54,6 +54,7 @@ protected:
         std::int32_t callback, nameIndex, envelope, contour, cone;
         std::uint8_t blend;
         std::int32_t mode;
+        bool captured;
     };
     std::vector<Resumed> resumed;
 };
@@ -93,6 +94,24 @@ TEST_F(PickingTest, AHitResumesTheWaitingCommandWhichReadsWhatWasPicked)
         EXPECT_EQ(r.blend, c.blend);
         EXPECT_EQ(mode(), kIdle);
         EXPECT_EQ(window->pickCursor, 0);
+        EXPECT_FALSE(window->mouseCaptured());
+    }
+}
+
+TEST_F(PickingTest, EveryResumedCommandFindsTheMouseLetGo)
+{
+    // The view holds the mouse while it waits; the command that goes on may
+    // ask a question or open a window, which must take the clicks.
+    for (std::int32_t callback = 1; callback <= 9; ++callback) {
+        SCOPED_TRACE(callback);
+        resumed.clear();
+        window->pickCallback = callback;
+        window->BeginPick("Select", PickTypes::kFigureOutlines, 0);
+        EXPECT_TRUE(window->mouseCaptured());
+        press(410, 300);
+        ASSERT_EQ(resumed.size(), 1u);
+        EXPECT_EQ(resumed.front().mode, kPick);
+        EXPECT_FALSE(resumed.front().captured);
         EXPECT_FALSE(window->mouseCaptured());
     }
 }

@@ -555,26 +555,40 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
 {
     fileOf(1095, "p.qrd");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    doc->SetPathName(qfile("p.qrd"));
     const std::string onDisk = savedContents(file("p.qrd"));
     theProjectSettings().m_strLogFile = file("old.txt").string();
     std::ofstream(file("old.txt")) << "log";
     const auto wholeFile = static_cast<rlim_t>(std::filesystem::file_size(file("p.qrd")));
-    // The disk full early, at the last bytes (as the file is closed), and a
-    // device that takes nothing.
-    const rlim_t limits[] = {4096, wholeFile - 1, 0};
-    for (const rlim_t limit : limits) {
-        SCOPED_TRACE(limit);
-        const QString target = limit ? qfile("p.qrd") : QStringLiteral("/dev/full");
+    // File Save with the disk full early and at the last bytes (as the file
+    // is closed), and a save onto a device that takes nothing: the
+    // command's message, then the system's reason.
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        const char* reason;
+    } cases[] = {
+        {"full at write", 4096, "File too large"},
+        {"full at close", wholeFile - 1, "File too large"},
+        {"a device", 0, "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         {
             std::optional<quarrix_test::FileSizeLimit> full;
-            if (limit)
-                full.emplace(limit);
+            if (c.limit)
+                full.emplace(c.limit);
             ModalAnswerer answer;
-            EXPECT_FALSE(doc->OnSaveDocument(target));
+            EXPECT_FALSE(c.limit ? doc->OnFileSave() : doc->OnSaveDocument(QStringLiteral("/dev/full")));
             ASSERT_EQ(answer.messages.size(), 1);
-            EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")));
+            const QString& told = answer.messages.first();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Cannot save the project file"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromLatin1(c.reason))) << told.toStdString();
         }
         EXPECT_EQ(savedContents(file("p.qrd")), onDisk);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+            EXPECT_NE(entry.path().filename().string().rfind(".p.qrd.", 0), 0u) << entry.path();
+        EXPECT_EQ(doc->GetPathName(), qfile("p.qrd"));
         EXPECT_EQ(theProjectSettings().m_strLogFile, file("old.txt").string());
         EXPECT_TRUE(std::filesystem::exists(file("old.txt")));
         EXPECT_EQ(progressWindowsShown(), 0);

@@ -68,9 +68,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fx = project_fixture;
 using fx::Layout;
@@ -599,6 +603,46 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
     EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("p.qrd"));
     EXPECT_TRUE(std::filesystem::exists(logFor("p.qrd")));
     EXPECT_FALSE(std::filesystem::exists(file("old.txt")));
+}
+
+// A save killed midway leaves the safe writer's temporary beside the
+// project: opening the project removes it as saving does, and only the
+// temporaries of that project that processes no longer running left.
+TEST_F(ProjectFileTest, openingOrSavingRemovesWhatAKilledSaveLeftBesideTheProject)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string running = std::to_string(::getppid());
+    const std::string mine = std::to_string(::getpid());
+    fileOf(1095, "p.qrd");
+    const std::string left = ".p.qrd." + dead + ".aBcDeF";
+    const std::string kept[] = {".p.qrd." + running + ".aBcDeF", ".p.qrd." + mine + ".aBcDeF",
+                                ".q.qrd." + dead + ".aBcDeF", ".p.qrd." + dead + ".toolong"};
+    for (const std::string& name : kept)
+        std::ofstream(file(name)) << "kept";
+
+    struct Case {
+        const char* what;
+        std::function<bool()> command;
+    } cases[] = {
+        {"File Open", [&] { return doc->OnOpenDocument(qfile("p.qrd")); }},
+        {"File Save", [&] { return doc->OnFileSave(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file(left)) << "half a project";
+        ModalAnswerer answer;
+        ASSERT_TRUE(c.command());
+        doc->SetPathName(qfile("p.qrd"));
+        EXPECT_FALSE(std::filesystem::exists(file(left)));
+        for (const std::string& name : kept)
+            EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
+        EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+    }
 }
 
 TEST_F(ProjectFileTest, saveAsCopiesTheLogAndTheProjectBeforeKeepsItsOwn)

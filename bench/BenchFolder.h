@@ -49,4 +49,16 @@ inline std::filesystem::path file(const std::string& name)
     return Folder::path() / name;
 }
 
+// The user's data folder (XDG_DATA_HOME), where an untitled project keeps
+// its log until it is first saved, made one in the program's folder, as the
+// tests make theirs: a run writes nothing into the user's own, and what the
+// program keeps there goes with the run. Called in main, before the
+// application is made.
+inline void useOwnDataFolder()
+{
+    const std::filesystem::path data = file("data");
+    std::filesystem::create_directories(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+}
+
 } // namespace bench_folder

@@ -18,15 +18,18 @@ function(quarrix_library target)
   target_link_options(${target} PRIVATE LINKER:--no-as-needed)
 endfunction()
 
-# Every test of a run keeps what it writes in folders of the run's own under
-# the build folder: its temporary files (TMPDIR, which the test run's check
-# finds empty at the end), Qt's run-time folder and the settings Qt keeps
-# for the user (the file dialogs' history, the colour dialog's colours), so
-# that nothing reaches the shared temporary folder or the user's own.
+# Every test and benchmark of a run keeps what it writes in folders of the
+# run's own under the build folder: its temporary files (TMPDIR), the user's
+# data folder (where an untitled project logs), both of which the run's
+# check finds empty at the end, Qt's run-time folder and the settings Qt
+# keeps for the user (the file dialogs' history, the colour dialog's
+# colours), so that nothing reaches the shared temporary folder or the
+# user's own.
 set(QUARRIX_TEST_RUN_DIR ${CMAKE_BINARY_DIR}/test-run)
 function(quarrix_test_run_folders test)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
     "TMPDIR=${QUARRIX_TEST_RUN_DIR}/tmp"
+    "XDG_DATA_HOME=${QUARRIX_TEST_RUN_DIR}/data"
     "XDG_RUNTIME_DIR=${QUARRIX_TEST_RUN_DIR}/runtime"
     "XDG_CONFIG_HOME=${QUARRIX_TEST_RUN_DIR}/config")
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED TestRunFolders)

@@ -3,6 +3,8 @@
 
 #include "platform/SafeFileWriter.h"
 
+#include "WriteProbe.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -14,8 +16,10 @@
 #include <gsf/gsf-utils.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string_view>
@@ -71,6 +75,13 @@ void checkEntryName(const std::string& name, const char* kind, const std::string
                                 ": a name holds at most 31 characters");
 }
 
+// Data the file did not take: the writer of the file adds the system's
+// reason, which it asks of the disk.
+class Unwritten : public CompoundFileError {
+public:
+    using CompoundFileError::CompoundFileError;
+};
+
 // The library keeps a failed write on the output instead of reporting it.
 bool written(GsfOutput* output)
 {
@@ -94,7 +105,7 @@ void writeStream(GsfOutfile* parent, const std::string& name, const std::string*
     if (produce) {
         (*produce)([&](const char* data, std::size_t size) {
             if (size > 0 && !gsf_output_write(child.ptr, size, reinterpret_cast<const guint8*>(data)))
-                throw CompoundFileError("Cannot write the stream \"" + name + "\" in " + where);
+                throw Unwritten("Cannot write the stream \"" + name + "\" in " + where);
         });
     } else {
         ok = bytes->empty() ||
@@ -102,7 +113,7 @@ void writeStream(GsfOutfile* parent, const std::string& name, const std::string*
     }
     const bool closed = gsf_output_close(child.ptr);
     if (!ok || !closed || !written(child.ptr))
-        throw CompoundFileError("Cannot write the stream \"" + name + "\" in " + where);
+        throw Unwritten("Cannot write the stream \"" + name + "\" in " + where);
 }
 
 void writeStorage(GsfOutfile* parent, const CompoundStorage& storage, const std::string& where,
@@ -128,7 +139,7 @@ void writeStorage(GsfOutfile* parent, const CompoundStorage& storage, const std:
             throw CompoundFileError("Cannot create the storage \"" + name + "\" in " + where);
         writeStorage(GSF_OUTFILE(child.ptr), sub, where);
         if (!gsf_output_close(child.ptr) || !written(child.ptr))
-            throw CompoundFileError("Cannot close the storage \"" + name + "\" in " + where);
+            throw Unwritten("Cannot close the storage \"" + name + "\" in " + where);
     }
 }
 
@@ -446,7 +457,7 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
         SafeFileWriter file(path);
         std::FILE* stream = std::fopen(file.temporaryPath().c_str(), "wb");
         if (!stream)
-            throw CompoundFileError("Cannot create a compound file in " + where);
+            throw CompoundFileError("Cannot create a compound file in " + where + ": " + std::strerror(errno));
         // Closed after the library's objects are gone, on every path.
         struct CloseAtEnd {
             std::FILE*& stream;
@@ -456,9 +467,18 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
                     std::fclose(stream);
             }
         } closeAtEnd{stream};
+        // The command's message, then the system's reason: the error of our
+        // own flush or close, else the disk asked again, as the library
+        // keeps only that a write failed.
+        auto refused = [&](const std::string& what, int error = 0) {
+            if (error == 0)
+                error = probeWrite(file.temporaryPath(), 1);
+            return CompoundFileError(what + ": the data could not be written" +
+                                     (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
+        };
         gsf_off_t size = 0;
         bool complete = false;
-        {
+        try {
             GRef<GsfOutput> sink(gsf_output_stdio_new_FILE(file.temporaryPath().c_str(), stream, TRUE));
             if (sink.ptr) {
                 GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.ptr));
@@ -470,14 +490,22 @@ void writeCompoundFile(const std::filesystem::path& path, const CompoundStorage&
                 complete = closedOutfile && closedSink && written(GSF_OUTPUT(outfile.ptr)) && written(sink.ptr);
                 size = gsf_output_size(sink.ptr);
             }
+        } catch (const Unwritten& e) {
+            throw refused(e.what());
         }
+        int error = 0;
+        errno = 0;
         const bool flushed = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+        if (!flushed)
+            error = errno;
         const bool closed = std::fclose(stream) == 0;
+        if (!closed && error == 0)
+            error = errno;
         stream = nullptr;
         std::error_code ec;
         const auto onDisk = std::filesystem::file_size(file.temporaryPath(), ec);
         if (!complete || !flushed || !closed || size <= 0 || ec || onDisk != static_cast<std::uintmax_t>(size))
-            throw CompoundFileError("Cannot finish writing " + where);
+            throw refused("Cannot finish writing " + where, error);
         file.commit();
     } catch (const CompoundFileError&) {
         throw;

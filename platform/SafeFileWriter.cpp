@@ -86,9 +86,8 @@ SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(followLi
     std::filesystem::path dir = m_target.parent_path();
     if (dir.empty())
         dir = ".";
-    const ScratchNames temporaries = temporaryNames(m_target);
-    removeDeadProcessScratch(dir, temporaries);
-    std::string pattern = (dir / (scratchNameStart(temporaries) + "XXXXXX")).string();
+    removeDeadTemporaries(m_target);
+    std::string pattern = (dir / (scratchNameStart(temporaryNames(m_target)) + "XXXXXX")).string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const int fd = ::mkstemp(buf.data());
@@ -268,6 +267,22 @@ void commitPair(SafeFileWriter& first, SafeFileWriter& second)
         std::error_code ec;
         fs::remove(kept, ec);
     }
+}
+
+int removeDeadTemporaries(const std::filesystem::path& target)
+{
+    fs::path file;
+    try {
+        file = followLinks(target);
+    } catch (const std::runtime_error&) {
+        return 0; // a loop of links names no file, and no writer wrote one
+    }
+    if (!file.has_filename())
+        return 0;
+    fs::path dir = file.parent_path();
+    if (dir.empty())
+        dir = ".";
+    return removeDeadProcessScratch(dir, temporaryNames(file));
 }
 
 int probeWrite(const std::filesystem::path& scratch, std::uint64_t bytes)

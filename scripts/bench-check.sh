@@ -3,7 +3,8 @@
 # Builds, then runs every benchmark program briefly: each benchmark once, at
 # the first arguments it lists, for the least time (bench/BenchBrief.cmake).
 # A program that crashes (at exit too), hangs on a question nobody answers or
-# leaves a file in the test run's temporary folder fails. Not part of
+# leaves a file in the test run's temporary folder or in its user's data
+# folder (tests/TestRunFolders.cmake) fails. Not part of
 # scripts/test.sh: it takes some twenty minutes. JOBS sets the build's jobs;
 # BENCH_JOBS the programs run at once (default 2: each takes a few cores and
 # much memory).

@@ -29,6 +29,7 @@
 
 #include "platform/CArchive.h"
 #include "platform/CompoundFile.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
@@ -363,6 +364,9 @@ bool CQuarrixDoc::OnOpenDocument(const QString& path)
                              QStringLiteral("Cannot open the project file %1.\n\n%2").arg(name, why));
         return false;
     };
+    // What a save of this project killed midway left beside it goes now,
+    // not only at the project's next save.
+    platform::removeDeadTemporaries(file);
     // The main stream is read in pieces as the records ask for it: the
     // project's bytes are never held whole beside the project they make.
     platform::CompoundFileInput input;

@@ -68,9 +68,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fx = project_fixture;
 using fx::Layout;
@@ -555,26 +559,40 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
 {
     fileOf(1095, "p.qrd");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    doc->SetPathName(qfile("p.qrd"));
     const std::string onDisk = savedContents(file("p.qrd"));
     theProjectSettings().m_strLogFile = file("old.txt").string();
     std::ofstream(file("old.txt")) << "log";
     const auto wholeFile = static_cast<rlim_t>(std::filesystem::file_size(file("p.qrd")));
-    // The disk full early, at the last bytes (as the file is closed), and a
-    // device that takes nothing.
-    const rlim_t limits[] = {4096, wholeFile - 1, 0};
-    for (const rlim_t limit : limits) {
-        SCOPED_TRACE(limit);
-        const QString target = limit ? qfile("p.qrd") : QStringLiteral("/dev/full");
+    // File Save with the disk full early and at the last bytes (as the file
+    // is closed), and a save onto a device that takes nothing: the
+    // command's message, then the system's reason.
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        const char* reason;
+    } cases[] = {
+        {"full at write", 4096, "File too large"},
+        {"full at close", wholeFile - 1, "File too large"},
+        {"a device", 0, "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         {
             std::optional<quarrix_test::FileSizeLimit> full;
-            if (limit)
-                full.emplace(limit);
+            if (c.limit)
+                full.emplace(c.limit);
             ModalAnswerer answer;
-            EXPECT_FALSE(doc->OnSaveDocument(target));
+            EXPECT_FALSE(c.limit ? doc->OnFileSave() : doc->OnSaveDocument(QStringLiteral("/dev/full")));
             ASSERT_EQ(answer.messages.size(), 1);
-            EXPECT_TRUE(answer.messages.first().startsWith(QStringLiteral("Cannot save the project file")));
+            const QString& told = answer.messages.first();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Cannot save the project file"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromLatin1(c.reason))) << told.toStdString();
         }
         EXPECT_EQ(savedContents(file("p.qrd")), onDisk);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+            EXPECT_NE(entry.path().filename().string().rfind(".p.qrd.", 0), 0u) << entry.path();
+        EXPECT_EQ(doc->GetPathName(), qfile("p.qrd"));
         EXPECT_EQ(theProjectSettings().m_strLogFile, file("old.txt").string());
         EXPECT_TRUE(std::filesystem::exists(file("old.txt")));
         EXPECT_EQ(progressWindowsShown(), 0);
@@ -585,6 +603,46 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
     EXPECT_EQ(theProjectSettings().m_strLogFile, logFor("p.qrd"));
     EXPECT_TRUE(std::filesystem::exists(logFor("p.qrd")));
     EXPECT_FALSE(std::filesystem::exists(file("old.txt")));
+}
+
+// A save killed midway leaves the safe writer's temporary beside the
+// project: opening the project removes it as saving does, and only the
+// temporaries of that project that processes no longer running left.
+TEST_F(ProjectFileTest, openingOrSavingRemovesWhatAKilledSaveLeftBesideTheProject)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string running = std::to_string(::getppid());
+    const std::string mine = std::to_string(::getpid());
+    fileOf(1095, "p.qrd");
+    const std::string left = ".p.qrd." + dead + ".aBcDeF";
+    const std::string kept[] = {".p.qrd." + running + ".aBcDeF", ".p.qrd." + mine + ".aBcDeF",
+                                ".q.qrd." + dead + ".aBcDeF", ".p.qrd." + dead + ".toolong"};
+    for (const std::string& name : kept)
+        std::ofstream(file(name)) << "kept";
+
+    struct Case {
+        const char* what;
+        std::function<bool()> command;
+    } cases[] = {
+        {"File Open", [&] { return doc->OnOpenDocument(qfile("p.qrd")); }},
+        {"File Save", [&] { return doc->OnFileSave(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file(left)) << "half a project";
+        ModalAnswerer answer;
+        ASSERT_TRUE(c.command());
+        doc->SetPathName(qfile("p.qrd"));
+        EXPECT_FALSE(std::filesystem::exists(file(left)));
+        for (const std::string& name : kept)
+            EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
+        EXPECT_TRUE(answer.messages.isEmpty()) << answer.messages.join("|").toStdString();
+    }
 }
 
 TEST_F(ProjectFileTest, saveAsCopiesTheLogAndTheProjectBeforeKeepsItsOwn)

@@ -10,6 +10,7 @@
 // and writing the block store's bytes for the open), so that a regression on
 // the road shows as one ratio.
 #include "BenchFloors.h"
+#include "BenchFolder.h"
 #include "FirstModelAnswers.h"
 #include "ModalHelper.h"
 #include "OffscreenApplication.h"
@@ -563,6 +564,7 @@ BENCHMARK(BM_10_ProjectOpened)->Unit(benchmark::kMillisecond)->Iterations(1);
 // application does.
 int main(int argc, char** argv)
 {
+    bench_folder::useOwnDataFolder();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     offscreenApplicationInstance() = &app;

@@ -56,6 +56,9 @@ std::string shapeOf(const CompoundStorage& storage)
     return out;
 }
 
+// A write the disk refused, told with the system's reason.
+const std::string kFull = "project.qrd: the data could not be written (File too large)";
+
 // A write that must fail under the file-size limit with an error naming
 // the message: the old file stays as it was and no temporary is left.
 template <typename Write>
@@ -231,8 +234,8 @@ TEST(CompoundFileTest, failedWriteLeavesTheOldFile)
     };
     const Case cases[] = {
         {"name of 32 characters", &longName, RLIM_INFINITY, std::string(32, 'n')},
-        {"full at write", &before, 4096, "project.qrd"},
-        {"full at close", &small, 1024, "project.qrd"},
+        {"full at write", &before, 4096, kFull},
+        {"full at close", &small, 1024, kFull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,7 +347,7 @@ TEST(CompoundFileTest, aFailingProducerLeavesTheOldFile)
     };
     const Case cases[] = {
         {"producer raises", RLIM_INFINITY, true, "the record broke"},
-        {"full at write", 65536, false, "project.qrd"},
+        {"full at write", 65536, false, kFull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -579,7 +579,7 @@ std::vector<DxfEntity> dxfOfListing(const std::vector<Listed>& listing)
         } else if (r.code == -9 || r.code == -8) {
             char value[64];
             if (r.code == -8)
-                std::snprintf(value, sizeof value, r.pen < 0 ? "%.0f" : "%.*f", r.pen < 0 ? 0 : r.pen, r.reals[4]);
+                std::snprintf(value, sizeof value, "%.*f", r.pen < 0 ? 0 : r.pen, r.reals[4]);
             DxfEntity t{"TEXT", "Frame", 7, {{r.reals[0] + ox, r.reals[1] + oy}}};
             t.text = r.code == -8 ? value : r.text;
             t.height = r.reals[2];

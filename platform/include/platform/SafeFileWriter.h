@@ -78,4 +78,11 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 // Convenience: the whole content at once.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
+// Removes the temporary files of the target (the end of a chain of links)
+// that writers in processes no longer running left beside it, a save killed
+// midway: never this process's own, a running process's or another user's.
+// A writer does so before it writes; a program opening the file may do so
+// too. The number removed.
+int removeDeadTemporaries(const std::filesystem::path& target);
+
 } // namespace platform

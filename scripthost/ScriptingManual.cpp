@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripthost/ScriptingManual.h"
 
+#include "scripthost/DesktopPage.h"
 #include "scripthost/ScriptMessageBox.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 
 #include <filesystem>
 
@@ -24,8 +24,7 @@ bool OpenScriptingManual(const std::string& programFolder, const UrlOpener& open
 
 void OpenScriptingManualOrSay()
 {
-    if (!OpenScriptingManual(QCoreApplication::applicationDirPath().toStdString(),
-                             [](const QUrl& url) { return QDesktopServices::openUrl(url); }))
+    if (!OpenScriptingManual(QCoreApplication::applicationDirPath().toStdString(), ShowOnDesktop))
         showScriptMessage("Documentation files not found.", MessageIcon::Error);
 }
 

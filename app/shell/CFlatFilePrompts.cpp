@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CFlatFilePrompts.h"
 
+#include "shell/HelpCommands.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -29,7 +30,8 @@ void CFlatFilePrompts::openDocument(const std::string& path)
 {
     // A file the program itself wrote; it is handed to the desktop as a
     // local file, never to a shell.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QString::fromStdString(path))))
+        showError("The file " + path + " could not be shown: the desktop has no program for it.");
 }
 
 void CFlatFilePrompts::beginWait()

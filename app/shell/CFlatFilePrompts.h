@@ -5,7 +5,8 @@
 
 // The program's answer to the flat-file library's prompts: message boxes
 // captioned like the program's own, the desktop's viewer for a finished
-// export and the wait cursor. Nested waits are counted: only the outermost
+// export (and an error box with its path when the desktop could not show it)
+// and the wait cursor. Nested waits are counted: only the outermost
 // sets and clears the cursor, so a wait held from a table's open to its close
 // makes the waits of its rows free.
 class CFlatFilePrompts : public FlatFilePrompts {

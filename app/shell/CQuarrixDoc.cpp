@@ -7,6 +7,7 @@
 #include "project/CProjectSettings.h"
 #include "shell/CProjectSetupWizard.h"
 #include "shell/DocumentScriptEngine.h"
+#include "shell/HelpCommands.h"
 #include "shell/ProjectDefaults.h"
 
 #include "model/BlockModel.h"
@@ -29,7 +30,6 @@
 #include "flatfile/FlatFileWriter.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -412,7 +412,7 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
     const QString name = QString::fromStdString(path.string());
     // Opened as a local file by the desktop's default program, never
     // through a shell command line.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath())))
+    if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath())))
         QMessageBox::warning(m_pMessageParent, appTitle(),
                              QStringLiteral("There is no program associated with the file ") + name);
 }

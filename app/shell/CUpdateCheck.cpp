@@ -2,12 +2,12 @@
 #include "shell/CUpdateCheck.h"
 
 #include "shell/AppSettings.h"
+#include "shell/HelpCommands.h"
 #include "shell/ProgramVersion.h"
 
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -196,7 +196,12 @@ bool CUpdateCheck::GotoURL(const QString& address)
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!isWebAddress(url))
         return false;
-    return QDesktopServices::openUrl(url);
+    if (DesktopBrowser::Current().Open(url))
+        return true;
+    showMessage(QStringLiteral("The page %1 could not be shown: the desktop has no browser for it.")
+                    .arg(url.toString(QUrl::FullyEncoded)),
+                false);
+    return false;
 }
 
 void CUpdateCheck::MsgUpdateAvailable(std::uint32_t ms, std::uint32_t, std::uint32_t newMs, std::uint32_t,

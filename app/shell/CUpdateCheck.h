@@ -54,7 +54,8 @@ public:
     static Outcome Compare(std::uint32_t ms, std::uint32_t ls, const QByteArray& answer);
 
     // Opens an http or https address in the user's browser; anything else is
-    // refused (false) and never handed to a shell.
+    // refused (false) and never handed to a shell. When the desktop could not
+    // show the page, the user is told so with the address (false).
     static bool GotoURL(const QString& url);
 
     static void MsgUpdateAvailable(std::uint32_t ms, std::uint32_t ls, std::uint32_t newMs, std::uint32_t newLs,

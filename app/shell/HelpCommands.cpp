@@ -4,13 +4,12 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommandIds.h"
 
+#include "platform/DesktopOpener.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWhatsThis>
 
 #include <filesystem>
@@ -25,33 +24,10 @@ DesktopBrowser* installed = nullptr;
 
 bool DesktopBrowser::Open(const QUrl& url)
 {
-    // QDesktopServices::openUrl reports success once the opener has started,
-    // though it may then find no browser ("no method available"): its exit
-    // status is what says whether the page was shown.
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
-        return false;
-    // The page is one argument of the opener itself, never a shell's text.
-    auto* process = new QProcess(QCoreApplication::instance());
-    process->setProgram(opener);
-    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    process->start();
-    const QDeadlineTimer deadline(m_openerWait);
-    const bool started = process->waitForStarted(static_cast<int>(deadline.remainingTime()));
-    const bool finished = started && process->waitForFinished(static_cast<int>(deadline.remainingTime()));
+    const platform::DesktopOpener::Result result = platform::DesktopOpener(m_openerWait).open(url);
     QApplication::restoreOverrideCursor();
-    if (started && !finished) {
-        // Killing it could take the browser down with it: it ends on its own.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return true;
-    }
-    const bool shown = finished && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    delete process;
-    return shown;
+    return platform::DesktopOpener::shown(result);
 }
 
 DesktopBrowser& DesktopBrowser::Current()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/DesktopOpener.h"
+
 #include <QUrl>
 
 #include <chrono>
@@ -8,20 +10,19 @@
 
 class CMainFrame;
 
-// The desktop's browser, which shows a page of the installed manual; tests
-// install their own.
+// The desktop's program for a page or a file: the manual, a log, an exported
+// file's description, a web address. Tests install their own.
 class DesktopBrowser {
 public:
-    // How long the desktop's opener is waited for: it hands the page to the
-    // browser and ends at once, or fails at once where there is none.
-    static constexpr std::chrono::milliseconds kOpenerWait{2000};
+    // How long the desktop's opener is waited for.
+    static constexpr std::chrono::milliseconds kOpenerWait = platform::DesktopOpener::kWait;
 
     explicit DesktopBrowser(std::chrono::milliseconds openerWait = kOpenerWait) : m_openerWait(openerWait) {}
     virtual ~DesktopBrowser() = default;
-    // Shows the page through the desktop's opener ("xdg-open" on the path);
-    // false when there is none, or it ends with a failure within the wait.
-    // One still running then has handed the page on: some run the browser
-    // until it closes.
+    // Shows the page through the desktop's opener, with the wait cursor
+    // while it is waited for; false when the desktop could not show it (no
+    // opener, or one that ended with a failure). One still running when the
+    // wait ends has handed the page on.
     virtual bool Open(const QUrl& url);
 
     // The installed browser, or the desktop's. The caller keeps ownership;

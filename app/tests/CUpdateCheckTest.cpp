@@ -1,9 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/CUpdateCheck.h"
 
+#include "shell/AppSettings.h"
+#include "shell/CMainFrame.h"
+#include "shell/CQuarrixDoc.h"
+#include "shell/CommandIds.h"
+
+#include "platform/SettingsStore.h"
+
+#include "FakeDesktopOpener.h"
+#include "FirstModelRoad.h"
+#include "RecordingBrowser.h"
+
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,25 +71,6 @@ struct MessageLog {
     }
     ~MessageLog() { CUpdateCheck::setMessageSink({}); }
     QStringList messages;
-};
-
-// Receives the addresses the check opens in the browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~UrlCatcher() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
 };
 
 QByteArray answer(int major, int minor, int release, const char* info = "http://example.com/news.html")
@@ -163,16 +154,16 @@ TEST(CUpdateCheckTest, asksALoopbackServerAndReportsTheResult)
             EXPECT_TRUE(silent.messages.isEmpty()) << "a silent check showed a message";
         }
         MessageLog shown;
-        UrlCatcher browser;
+        RecordingBrowser browser;
         EXPECT_EQ(CUpdateCheck().Check(server.url(), true, true), c.result);
         if (c.result.isEmpty()) {
             ASSERT_EQ(shown.messages.size(), 1);
             EXPECT_EQ(shown.messages.first(), c.reported);
-            EXPECT_TRUE(browser.opened.isEmpty());
+            EXPECT_TRUE(browser.asked.isEmpty());
         } else {
             // The question was answered Yes: the information address opens.
-            ASSERT_EQ(browser.opened.size(), 1);
-            EXPECT_EQ(browser.opened.first(), QUrl(QStringLiteral("http://example.com/news.html")));
+            ASSERT_EQ(browser.asked.size(), 1);
+            EXPECT_EQ(browser.asked.first(), QUrl(QStringLiteral("http://example.com/news.html")));
         }
     }
     EXPECT_TRUE(LoopbackServer::requests.contains("User-Agent: Update search"));
@@ -223,13 +214,54 @@ TEST(CUpdateCheckTest, noAddressOrOneThatIsNotAWebAddressIsNeverRequested)
 
 TEST(CUpdateCheckTest, onlyWebAddressesAreOpened)
 {
-    UrlCatcher browser;
+    RecordingBrowser browser;
     EXPECT_TRUE(CUpdateCheck::GotoURL(QStringLiteral("https://example.com/download")));
     EXPECT_TRUE(CUpdateCheck::GotoURL(QStringLiteral("http://example.com/info")));
     for (const char* address : {"file:///bin/sh", "javascript:alert(1)", "/usr/bin/xterm", "mailto:a@b.c",
                                 "http:///nohost", "calc.exe"})
         EXPECT_FALSE(CUpdateCheck::GotoURL(QString::fromLatin1(address))) << address;
-    EXPECT_EQ(browser.opened.size(), 2);
+    EXPECT_EQ(browser.asked.size(), 2);
 }
 
-#include "CUpdateCheckTest.moc"
+// "Check For Update" on the program's window, a newer version offered and
+// Yes answered: the information page goes to the desktop's opener as its one
+// argument and, when the desktop could not show it, the user is told so with
+// the address.
+TEST(CUpdateCheckTest, theInformationPageTheDesktopCouldNotShowIsTold)
+{
+    std::uint32_t own = 0, ownLs = 0;
+    ASSERT_TRUE(CUpdateCheck::GetFileVersion(own, ownLs));
+    const int major = static_cast<int>(own >> 16);
+    const int minor = static_cast<int>(own & 0xFFFF);
+    const char* info = "http://example.com/news.html?from=5&to=$(id);x";
+    LoopbackServer server(answer(major, minor + 1, 0, info));
+    // The address configured while the test runs.
+    struct Address {
+        explicit Address(const QString& url)
+        {
+            OpenAppSettings()->writeProfileString("Settings", "UpdateCheckAddress", url.toStdString());
+        }
+        ~Address() { OpenAppSettings()->remove("Settings", "UpdateCheckAddress"); }
+    } address(server.url());
+    ASSERT_EQ(CUpdateCheck::UpdateAddress(), server.url());
+    CQuarrixDoc doc;
+    CMainFrame frame(&doc);
+    const QString offer = QStringLiteral("You currently use version %1.%2 of this program.\n"
+                                         "The newer version %3.%4 is available online.\n"
+                                         "Do you want to see more information?")
+                              .arg(major).arg(minor).arg(major).arg(minor + 1);
+    for (const bool shows : {true, false}) {
+        SCOPED_TRACE(shows ? "shown" : "not shown");
+        quarrix_test::FakeDesktopOpener opener(shows ? quarrix_test::FakeDesktopOpener::kShows
+                                                     : quarrix_test::FakeDesktopOpener::kNoBrowser);
+        MessageLog said;
+        EXPECT_TRUE(first_model::Run(frame, CommandIds::ID_CHECK_FOR_UPDATE));
+        const std::string page = QUrl(QString::fromLatin1(info)).toString(QUrl::FullyEncoded).toStdString();
+        EXPECT_EQ(opener.given(), "1\n" + page + "\n");
+        QStringList expected{offer};
+        if (!shows)
+            expected << QStringLiteral("The page %1 could not be shown: the desktop has no browser for it.")
+                            .arg(QString::fromStdString(page));
+        EXPECT_EQ(said.messages.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+    }
+}

@@ -10,13 +10,17 @@
 #include "ModalHelper.h"
 #include "RecordingBrowser.h"
 
+#include "FakeDesktopOpener.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWhatsThis>
@@ -24,8 +28,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 using namespace CommandIds;
+using quarrix_test::FakeDesktopOpener;
 
 TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
 {
@@ -72,33 +79,24 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
 {
     struct Case {
         const char* name;
-        const char* opener; // the script's body; nullptr: no opener on the path
+        const char* opener; // nullptr: no opener on the path
         int waitMs;         // 0: the desktop's own wait
         bool shown;
     } cases[] = {
         {"no opener", nullptr, 0, false},
-        {"no browser", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", 0, false},
-        {"opener killed", "kill -TERM $$\n", 0, false},
-        {"browser shows it", "exit 0\n", 0, true},
-        {"opener runs on", "exec /bin/sleep 5\n", 200, true},
+        {"no browser", FakeDesktopOpener::kNoBrowser, 0, false},
+        {"opener killed", FakeDesktopOpener::kKilled, 0, false},
+        {"browser shows it", FakeDesktopOpener::kShows, 0, true},
+        {"opener runs on", FakeDesktopOpener::kRunsOn, 200, true},
     };
-    const QByteArray path = qgetenv("PATH");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
+        FakeDesktopOpener opener(c.opener);
         // A folder name a shell would split and run.
-        const QString folder = dir.filePath(QStringLiteral("help files; $(touch x) 'manual'"));
+        const QString folder = QString::fromStdString((opener.folder() / FakeDesktopOpener::kShellWords).string());
         const QString page = folder + QStringLiteral("/index.html");
         ASSERT_TRUE(QDir().mkpath(folder));
         std::ofstream(page.toStdString()) << "<html></html>";
-        const QString bin = dir.filePath(QStringLiteral("bin"));
-        ASSERT_TRUE(QDir().mkpath(bin));
-        const QString asked = dir.filePath(QStringLiteral("asked"));
-        if (c.opener) {
-            const std::string script = bin.toStdString() + "/xdg-open";
-            std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"${0%/*}/../asked\"\n" << c.opener;
-            std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        }
 
         CMainFrame frame;
         InstallHelpCommands(frame, page.toStdString());
@@ -107,7 +105,6 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
         DesktopBrowser quick{std::chrono::milliseconds(c.waitMs)};
         if (c.waitMs)
             DesktopBrowser::Install(&quick);
-        qputenv("PATH", bin.toLocal8Bit());
         QStringList said;
         {
             ModalAnswerer answers;
@@ -115,24 +112,83 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
             said = answers.messages;
         }
         DesktopBrowser::Install(nullptr);
-        qputenv("PATH", path);
 
         const QString told =
             QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.").arg(page);
         EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), c.shown ? std::string() : told.toStdString());
-        if (c.opener) {
-            // The page is the opener's one argument, as it is (one that runs
-            // on may note it after the wait).
-            const QString expected = QStringLiteral("1\n") + page + QStringLiteral("\n");
-            QString got;
-            static_cast<void>(QTest::qWaitFor(
-                [&] {
-                    QFile args(asked);
-                    got = args.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(args.readAll()) : QString();
-                    return got == expected;
-                },
-                5000));
-            EXPECT_EQ(got.toStdString(), expected.toStdString());
+        // The page is the opener's one argument, as it is (one that runs on
+        // may note it after the wait).
+        EXPECT_EQ(opener.given(std::chrono::milliseconds(c.opener ? 5000 : 0)),
+                  c.opener ? "1\n" + page.toStdString() + "\n" : std::string());
+    }
+}
+
+// Every other command that hands a file to the desktop tells, in its own
+// words and with the file's path, when the desktop could not show it: the
+// project and debug logs, and the page of an export's "View Format".
+TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
+{
+    first_model::Program program;
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(first_model::NewModelWithComposites(program));
+    CMainFrame& frame = *first_model::Program::frame();
+    const std::filesystem::path logs = program.logFolder.path().toStdString();
+    const std::string projectLog = theProjectSettings().m_strLogFile;
+    ASSERT_TRUE(std::filesystem::path(projectLog).is_absolute()) << projectLog;
+    // Named on the logging options page.
+    const std::string debugLog = (logs / "debug log.txt").string();
+    theProjectSettings().m_strDebugLogFile = debugLog;
+
+    // The export's windows: its file named, its columns' "View Format"
+    // pressed, what that says noted, then Cancel.
+    const auto viewFormat = [&logs](QWidget* modal, QStringList& said) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->selectFile(QString::fromStdString((logs / "composites.csv").string()));
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        } else if (auto* view = modal->findChild<QPushButton*>(QStringLiteral("viewFormat"))) {
+            {
+                ModalAnswerer inner;
+                QTest::mouseClick(view, Qt::LeftButton);
+                said << inner.messages;
+            }
+            static_cast<QDialog*>(modal)->reject();
+        }
+    };
+    struct Case {
+        const char* name;
+        int command;
+        std::string file; // empty: the page the command writes
+        const char* told; // "%1" the file
+        std::function<void(QWidget*, QStringList&)> windows;
+    } cases[] = {
+        {"Open Project Log", ID_OPEN_PROJECT_LOG, projectLog, "There is no program associated with the file %1", {}},
+        {"Open Debug Log", ID_OPEN_DEBUG_LOG, debugLog, "There is no program associated with the file %1", {}},
+        {"Export Composites, View Format", ID_EXPORT_COMPOSITES, {},
+         "The file %1 could not be shown: the desktop has no program for it.", viewFormat},
+    };
+    for (const char* desktop : {FakeDesktopOpener::kShows, FakeDesktopOpener::kNoBrowser}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (desktop == FakeDesktopOpener::kShows ? ", shown" : ", not shown"));
+            FakeDesktopOpener opener(desktop);
+            QStringList said;
+            {
+                ModalAnswerer answers([&](QWidget* modal) {
+                    if (c.windows)
+                        c.windows(modal, said);
+                });
+                ASSERT_TRUE(first_model::Run(frame, c.command));
+                said << answers.messages;
+            }
+            const std::string given = opener.given();
+            if (given.rfind("1\n", 0) != 0) {
+                ADD_FAILURE() << "the opener was not run with one argument: " << given;
+                continue;
+            }
+            const std::string file = given.substr(2, given.size() - 3);
+            EXPECT_EQ(file, c.file.empty() ? file : c.file);
+            const QString told = QString::fromLatin1(c.told).arg(QString::fromStdString(file));
+            EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(),
+                      desktop == FakeDesktopOpener::kShows ? std::string() : told.toStdString());
         }
     }
 }

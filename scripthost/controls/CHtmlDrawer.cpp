@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripthost/controls/CHtmlDrawer.h"
 
+#include "scripthost/DesktopPage.h"
 #include "scripthost/controls/HtmlImageHandles.h"
 #include "scripthost/controls/HtmlMarkup.h"
 #include "scripthost/controls/HtmlValues.h"
 #include "scripthost/controls/SystemColours.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPaintDevice>
@@ -170,7 +170,7 @@ struct CHtmlDrawer::Inline {
 
 CHtmlDrawer::CHtmlDrawer()
     : disabledColour(SystemColours::Colour(SystemColours::ButtonShadow)),
-      m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+      m_opener(ShowOnDesktop)
 {
     const int grey = MulDiv(255, shadowDarkness, 100);
     shadowColour = static_cast<uint32_t>(grey) | (static_cast<uint32_t>(grey) << 8) |

@@ -2,6 +2,7 @@
 #include "scripthost/editor/CEditorDlg.h"
 
 #include "lineparser/LineParser.h"
+#include "scripthost/DesktopPage.h"
 #include "scripthost/PromptDialog.h"
 #include "scripthost/ScriptEditor.h"
 #include "scripthost/ScriptHost.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -77,7 +77,7 @@ CEditorDlg::CEditorDlg(asIScriptEngine* engine, asIScriptContext* context, std::
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
     m_chooseFile = [this](bool save) { return chooseWithDialog(this, save); };
-    m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_openUrl = ShowOnDesktop;
 
     m_editor = new ScintillaWindow(ScintillaWindow::Role::Editor, this);
     m_output = new ScintillaWindow(ScintillaWindow::Role::Output, this);

@@ -3,6 +3,8 @@
 // into images at 96 dots per inch.
 #include "HtmlTestSupport.h"
 
+#include "FakeDesktopOpener.h"
+
 #include "scripthost/controls/CHtmlDrawer.h"
 #include "scripthost/controls/HtmlImageHandles.h"
 
@@ -299,6 +301,32 @@ TEST(HtmlDrawer, OnlySafeLinkTargetsOpen)
     // A link without a target shows no hand cursor.
     const auto& none = drawer.LinkAreas()[2];
     EXPECT_FALSE(drawer.HitTestCursor(QPoint(none.left + 1, none.top + 1)));
+}
+
+// Without an opener of the caller's, a link goes to the desktop's opener,
+// whose exit status is the link's result: above 32 only when the desktop
+// showed the page.
+TEST(HtmlDrawer, ALinksResultIsWhatTheDesktopsOpenerSaid)
+{
+    struct Case {
+        const char* name;
+        const char* opener; // nullptr: none on the path
+        bool opened;
+    } cases[] = {
+        {"shows it", quarrix_test::FakeDesktopOpener::kShows, true},
+        {"no browser", quarrix_test::FakeDesktopOpener::kNoBrowser, false},
+        {"opener killed", quarrix_test::FakeDesktopOpener::kKilled, false},
+        {"no opener", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quarrix_test::FakeDesktopOpener opener(c.opener);
+        CHtmlDrawer drawer;
+        render(drawer, "<a href=\"https://example.org/pit?a=1&b=2\">pit</a>");
+        ASSERT_EQ(drawer.LinkAreas().size(), 1u);
+        EXPECT_EQ(drawer.ActivateLink(0) > 32, c.opened);
+        EXPECT_EQ(opener.given(), c.opener ? "1\nhttps://example.org/pit?a=1&b=2\n" : "");
+    }
 }
 
 TEST(HtmlDrawer, ImagesFromHandlesAndFiles)

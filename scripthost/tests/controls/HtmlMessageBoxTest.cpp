@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../ScriptTestSupport.h"
 
+#include "FakeDesktopOpener.h"
 #include "FileSizeLimit.h"
 #include "platform/SettingsStore.h"
 #include "scripthost/controls/CHtmlMessageBox.h"
 #include "scripthost/controls/MessageBoxAnswers.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -259,21 +259,9 @@ TEST(HtmlMessageBox, paintsTheAreasTheirEffectsAndSeparators)
     EXPECT_NE(picture.pixelColor(2, lineY), QColor(Qt::black)) << "the line keeps its margin";
 }
 
-// Records the pages the desktop is asked to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
-
 TEST(HtmlMessageBox, reportAndHelpActWithoutAnswering)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    quarrix_test::FakeDesktopOpener desktop(quarrix_test::FakeDesktopOpener::kShows);
     int reports = 0;
     HtmlMessageBoxParams p = record(0 | kStyleHelp);
     p.report = [&] { ++reports; };
@@ -283,9 +271,9 @@ TEST(HtmlMessageBox, reportAndHelpActWithoutAnswering)
     box.button(kButtonReport)->click();
     EXPECT_EQ(reports, 1);
     box.button(kButtonHelp)->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(recorder.opened.size(), 1u) << "the manual beside the program";
-    EXPECT_TRUE(recorder.opened[0].toLocalFile().endsWith(QStringLiteral("/scripting_manual/index.html")));
+    // The manual beside the program.
+    EXPECT_EQ(desktop.given(), "1\n" + QCoreApplication::applicationDirPath().toStdString()
+                                   + "/scripting_manual/index.html\n");
     EXPECT_TRUE(box.isVisible());
 }
 
@@ -418,4 +406,3 @@ TEST_F(RememberedAnswers, aFullDiskKeepsTheAnswersAlreadyStored)
 
 } // namespace
 
-#include "HtmlMessageBoxTest.moc"

@@ -70,7 +70,7 @@ public:
     {
         m_messageNotify = std::move(notify);
     }
-    // The default opener is QDesktopServices::openUrl.
+    // The default opener is the desktop's (ShowOnDesktop).
     void SetLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
 
     CDrawManager& DrawManager() { return m_drawManager; }

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/DesktopOpener.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+
+// The opener's one argument; empty when the address cannot be handed on.
+// A local file goes as its absolute path and an address with its scheme, so
+// that no argument can begin with "-" and be read as an option.
+QString argumentFor(const QUrl& url)
+{
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    }
+    if (!url.isValid() || url.scheme().isEmpty())
+        return {};
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
+{
+    const QString argument = argumentFor(url);
+    if (argument.isEmpty())
+        return Result::NotShown;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return Result::NotShown;
+    // Parented to the application, if any, so that one still running when
+    // the wait ends is reaped when it ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({argument});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start();
+    const QDeadlineTimer deadline(m_wait);
+    const bool started = process->waitForStarted(static_cast<int>(deadline.remainingTime()));
+    const bool finished = started && process->waitForFinished(static_cast<int>(deadline.remainingTime()));
+    if (started && !finished) {
+        // Killing it could take the program it started down with it: it
+        // ends on its own.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return Result::HandedOn;
+    }
+    const bool shown = finished && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return shown ? Result::Shown : Result::NotShown;
+}
+
+} // namespace platform

@@ -6,6 +6,7 @@
 // answered by Cancel without a crash. Commands not built yet are listed in
 // PendingCommands.h.
 #include "PendingCommands.h"
+#include "RecordingBrowser.h"
 #include "RuleWords.h"
 
 #include "FirstModelAnswers.h"
@@ -249,6 +250,8 @@ protected:
     {
         static const std::set<int> outside{ID_APP_EXIT, ID_CHECK_FOR_UPDATE, ID_OPEN_PROJECT_LOG,
                                            ID_OPEN_DEBUG_LOG, ID_FULL_SCREEN, ID_FILE_PRINT};
+        // Help shows its page here, never in the desktop's own browser.
+        RecordingBrowser browser;
         for (const auto& [id, action] : Commands()) {
             frame->UpdateCommandUI();
             if (!action->isEnabled() || outside.count(id))

@@ -59,8 +59,9 @@ TEST(DesktopOpener, TellsWhatTheDesktopsOpenerSaid)
         const DesktopOpener desktop = c.waitMs ? DesktopOpener(std::chrono::milliseconds(c.waitMs)) : DesktopOpener();
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(desktop.open(QUrl::fromLocalFile(QString::fromStdString(page.string()))), c.result);
-        if (c.waitMs)
+        if (c.waitMs) {
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "waited past its bound";
+        }
         EXPECT_EQ(opener.given(std::chrono::milliseconds(c.opener ? 5000 : 0)),
                   c.opener ? "1\n" + page.string() + "\n" : std::string());
     }

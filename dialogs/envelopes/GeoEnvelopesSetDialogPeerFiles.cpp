@@ -239,8 +239,13 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
     }
     if (kind == "volumedxf" || kind == "surfacedxf") {
         auto faces = std::make_unique<GeoFacesEnvelope>();
-        if (!faces->loadDXF(path.c_str()))
+        std::string notRead;
+        if (!faces->loadDXF(path.c_str(), &notRead))
             return nullptr;
+        // Faces passed over are told, and the faces read are kept.
+        if (!notRead.empty())
+            message("Warning", notRead, dialtrix::MessageIcon::Warning, dialtrix::MessageButtons::Ok,
+                    dialtrix::MessageOwner::ActiveWindow);
         if (kind == "volumedxf")
             return faces.release();
         // A surface is made of the faces when they form one; faces that do

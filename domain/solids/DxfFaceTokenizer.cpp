@@ -16,16 +16,6 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-// Reads a line without its line end (LF or CR LF); false at end of file.
-bool readLine(std::istream& in, std::string& line)
-{
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
-
 // The leading number of a line, as "%d" and "%lf" read it; false when the
 // line does not start with one.
 template <class T>
@@ -44,10 +34,26 @@ bool leadingNumber(std::string_view line, T& value)
 
 } // namespace
 
+bool DxfFaceTokenizer::readLine(std::string& line)
+{
+    if (!std::getline(m_in, line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    // The mark that editors put before UTF-8 text would glue onto the
+    // first group code and hide a face that starts the file.
+    if (m_firstLine) {
+        m_firstLine = false;
+        if (line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
+    }
+    return true;
+}
+
 bool DxfFaceTokenizer::nextFace()
 {
     std::string line;
-    while (readLine(m_in, line)) {
+    while (readLine(line)) {
         if (m_afterCodeZero && trimmed(line) == "3DFACE")
             return true;
         int code = -1;
@@ -62,7 +68,7 @@ DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
     // Before the first code line the code is 1, which is skipped.
     int code = 1;
     std::string line;
-    while (readLine(m_in, line)) {
+    while (readLine(line)) {
         int parsed = 0;
         // A code line that is not a number leaves the previous code in force.
         if (leadingNumber(line, parsed))
@@ -71,7 +77,7 @@ DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
             entity.endedAtCodeZero = true;
             break;
         }
-        if (!readLine(m_in, line))
+        if (!readLine(line))
             break;
         const int axis = code / 10 - 1;
         const int corner = code % 10;

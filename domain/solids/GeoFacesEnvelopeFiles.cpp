@@ -244,6 +244,13 @@ bool GeoFacesEnvelope::load(char const* path)
 
 bool GeoFacesEnvelope::loadDXF(char const* path)
 {
+    return loadDXF(path, nullptr);
+}
+
+bool GeoFacesEnvelope::loadDXF(char const* path, std::string* notice)
+{
+    if (notice)
+        notice->clear();
     markChanged();
     // A folder opens as a stream that reads nothing: it is no DXF file.
     std::error_code error;
@@ -252,20 +259,32 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    clear();
 
+    // The whole file is read before the envelope is touched: a read that
+    // fails part way leaves it as it was.
     using Corner = DxfFaceTokenizer::Corner;
-    const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
-    std::vector<ReadFace> read;
+    std::vector<std::array<Corner, 4>> entities;
+    long notRead = 0;
     DxfFaceTokenizer faces(in);
     while (faces.nextFace()) {
         DxfFaceTokenizer::Entity entity = faces.readEntity();
         std::array<Corner, 4>& p = entity.corners;
         // All four corners, or the first three with the fourth repeating the first.
-        if (entity.firstThreeCorners())
+        if (entity.firstThreeCorners()) {
             p[3] = p[0];
-        else if (!entity.allFourCorners())
+        } else if (!entity.allFourCorners()) {
+            ++notRead;
             continue;
+        }
+        entities.push_back(p);
+    }
+    if (in.bad())
+        return false;
+
+    clear();
+    const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
+    std::vector<ReadFace> read;
+    for (const std::array<Corner, 4>& p : entities) {
         if (p[0] != p[1] && p[1] != p[2] && p[2] != p[3] && p[3] != p[0]) {
             const long a = add(p[0]), b = add(p[1]), c = add(p[2]), d = add(p[3]);
             read.push_back({a, b, c, -1});
@@ -284,6 +303,11 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
         }
     }
     addReadFaces(*this, read);
+    // The entities passed over are not lost in silence.
+    if (notice && notRead > 0)
+        *notice = std::to_string(notRead) + " of the " + std::to_string(notRead + static_cast<long>(entities.size())) +
+                  " 3DFACE entities of " + std::filesystem::path(path).filename().string() +
+                  " were not read: a face is read with three or four corners of three numbers each.";
     return true;
 }
 

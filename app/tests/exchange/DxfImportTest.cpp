@@ -276,6 +276,39 @@ TEST_F(DxfImport, FacesNotReadAreTold)
     }
 }
 
+// A byte-order mark before the first line is no part of its group code: a
+// file that starts directly with a face reads that face in every dialect.
+TEST_F(DxfImport, EveryDialectReadsTheSameFaces)
+{
+    theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
+    const std::string lf = Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n";
+    std::string crlf;
+    for (const char ch : lf)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", crlf},
+        {"byte-order mark", mark + lf},
+        {"byte-order mark and CR LF", mark + crlf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.warnings.clear();
+        const std::size_t index = theDxfSet().objects.size();
+        ASSERT_TRUE(Import(Write("faces.dxf", c.text), std::string("Pit ") + c.what));
+        ASSERT_EQ(theDxfSet().objects.size(), index + 1);
+        EXPECT_EQ(theDxfSet().objects[index].boxMin, (std::array<double, 3>{0, 0, 0}));
+        EXPECT_EQ(theDxfSet().objects[index].boxMax, (std::array<double, 3>{10, 10, 6}));
+        // The square's two triangles and the triangle.
+        EXPECT_EQ(Shells("?Model/dxf_tree/dxf" + std::to_string(index)).second.size(), 12u);
+        EXPECT_TRUE(prompts.warnings.empty());
+    }
+}
+
 TEST(CDxfLoadDialog, NameRulesAndMergeQuestion)
 {
     CDxfLoadDialog dialog;

@@ -237,17 +237,26 @@ std::string dxf(const std::string& entities)
     return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
 }
 
+std::string dxfNotRead(int notRead, int entities, const std::string& file)
+{
+    return std::to_string(notRead) + " of the " + std::to_string(entities) + " 3DFACE entities of " + file +
+           " were not read: a face is read with three or four corners of three numbers each.";
+}
+
 } // namespace
 
 TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
 {
     using P = std::array<double, 3>;
     const P p1{0, 0, 0}, p2{10, 0, 0}, p3{10, 10, 0}, p4{0, 10, 0}, p5{20, 0, 0};
+    const auto told = [](int notRead, int entities) { return dxfNotRead(notRead, entities, "faces.dxf"); };
     struct Case {
         const char* name;
         std::string text;
         long points, faces;
         std::vector<std::array<P, 3>> triangles;
+        // What is told of the 3DFACE entities passed over.
+        std::string notice;
     } cases[] = {
         {"three corners only", dxf(entity({p1, p2, p3})), 3, 1, {{p1, p2, p3}}},
         {"fourth corner repeats the third", dxf(entity({p1, p2, p3, p3})), 3, 1, {{p1, p2, p3}}},
@@ -265,9 +274,13 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
                             " 12\r\n10\r\n 22\r\n10\r\n 32\r\n0\r\n  0\r\nEOF\r\n",
          3, 1, {{p1, p2, p3}}},
         {"a corner value missing", dxf("  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 12\n10\n 22\n10\n 32\n0\n"),
-         0, 0, {}},
+         0, 0, {}, told(1, 1)},
         {"a corner value that is no number", dxf(entity({p1, p2, p3}).replace(entity({p1, p2, p3}).find("\n10\n"), 4, "\nten\n")),
-         0, 0, {}},
+         0, 0, {}, told(1, 1)},
+        {"three corners and part of a fourth", dxf(entity({p1, p2, p3}) + " 13\n5\n" + entity({p1, p2, p4})), 3, 1,
+         {{p1, p2, p4}}, told(1, 2)},
+        {"cut inside the last face", "  0\nSECTION\n" + entity({p1, p2, p3}) + "  0\n3DFACE\n 10\n0\n 20\n0\n 3", 3, 1,
+         {{p1, p2, p3}}, told(1, 2)},
         {"no faces", dxf("  0\nLINE\n 10\n0\n"), 0, 0, {}},
     };
     TempFolder folder;
@@ -276,7 +289,9 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
         tabulix_test::writeAll(path, c.text);
         GeoFacesEnvelope e;
         addCube(e, 100, 100, 100);  // replaced by the file
-        ASSERT_TRUE(e.loadDXF(path.c_str())) << c.name;
+        std::string notice = "stale";
+        ASSERT_TRUE(e.loadDXF(path.c_str(), &notice)) << c.name;
+        EXPECT_EQ(notice, c.notice) << c.name;
         EXPECT_EQ(e.sizePoints(), c.points) << c.name;
         ASSERT_EQ(e.sizeFaces(), c.faces) << c.name;
         for (long f = 0; f < e.sizeFaces(); ++f) {
@@ -294,7 +309,51 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
     EXPECT_FALSE(kept.loadDXF(folder.file("missing.dxf").c_str()));
     EXPECT_FALSE(kept.load(folder.file("missing.dxf").c_str()));
     EXPECT_FALSE(kept.loadDXF(folder.dir().string().c_str()));
+    // A file whose reading fails (the process's memory opens but gives an
+    // input error) is not taken for a file without faces.
+    EXPECT_FALSE(kept.loadDXF("/proc/self/mem"));
     EXPECT_EQ(kept.sizeFaces(), 12);
+}
+
+// The same faces, and the same damaged face told, from a file in each
+// dialect; the file starts directly with a face, so that nothing before it
+// can hide a mark glued to its first group code.
+TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
+{
+    using P = std::array<double, 3>;
+    const P p1{0, 0, 0}, p2{10, 0, 0}, p3{10, 10, 0}, p4{0, 10, 0}, p5{20, 0, 0};
+    std::string damaged = entity({p1, p2, p5});
+    damaged.replace(damaged.find("\n 20\n0\n"), 7, "\n 20\nten\n");
+    const std::string lf = entity({p1, p2, p3, p4}) + damaged + entity({p2, p5, p3}) + "  0\nEOF\n";
+    std::string crlf;
+    for (const char ch : lf)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", crlf},
+        {"byte-order mark", mark + lf},
+        {"byte-order mark and CR LF", mark + crlf},
+        {"LF within a section", dxf(lf.substr(0, lf.size() - 8))},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("pit.dxf");
+        tabulix_test::writeAll(path, c.text);
+        GeoFacesEnvelope e;
+        std::string notice;
+        ASSERT_TRUE(e.loadDXF(path.c_str(), &notice));
+        EXPECT_EQ(e.sizePoints(), 5);
+        ASSERT_EQ(e.sizeFaces(), 3);
+        long v[3];
+        e.getFace(0, &v[0], &v[1], &v[2], nullptr);
+        EXPECT_EQ(pointOf(e, v[0]), p1);
+        EXPECT_EQ(notice, dxfNotRead(1, 3, "pit.dxf"));
+    }
 }
 
 // A closed cube of side 10 as corner triples, each turned outwards, with

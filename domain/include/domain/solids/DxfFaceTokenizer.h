@@ -3,11 +3,13 @@
 
 #include <array>
 #include <istream>
+#include <string>
 
-// Walks the 3DFACE entities of a text DXF file (LF or CR LF). An entity
-// starts only at the value "3DFACE" of a group code 0; a layer or a text
-// holding the word starts none. Each reader of faces decides for itself
-// which entities it takes.
+// Walks the 3DFACE entities of a text DXF file (LF or CR LF, a UTF-8
+// byte-order mark before the first line dropped). An entity starts only at
+// the value "3DFACE" of a group code 0; a layer or a text holding the word
+// starts none. Each reader of faces decides for itself which entities it
+// takes.
 class DxfFaceTokenizer {
 public:
     using Corner = std::array<double, 3>;
@@ -38,6 +40,10 @@ public:
     Entity readEntity();
 
 private:
+    // The next line without its line end; false at the end of the file.
+    bool readLine(std::string& line);
+
     std::istream& m_in;
     bool m_afterCodeZero = false;
+    bool m_firstLine = true;
 };

@@ -143,8 +143,12 @@ public:
     // helper's: a crash, the time or memory the file may take).
     bool loadFrom(const std::string& path, std::string* reason);
     // Replaces the points and faces by the 3DFACE entities of a text DXF
-    // file; false, with the envelope unchanged, when it cannot be opened.
+    // file; false, with the envelope unchanged, when it cannot be opened or
+    // read to its end.
     virtual bool loadDXF(char const* path);
+    // The same; notice says how many of the file's 3DFACE entities were
+    // passed over for want of their corners, and is left empty when none was.
+    bool loadDXF(char const* path, std::string* notice);
 
     // Rebuilds the mesh with points closer than kMergeDistance merged,
     // repeated faces dropped and faces split where a point lies on their

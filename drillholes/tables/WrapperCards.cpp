@@ -116,7 +116,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         std::string message, why;
         bool nameless = false;
         try {
-            const std::string zone = reader.getString();
+            const std::string zone = unpadded(reader.getString());
             if (!accepts(zone))
                 continue;
             field = 1;
@@ -209,7 +209,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         clearRecord();
         std::string message, why;
         try {
-            const std::string state = reader.getString();
+            const std::string state = unpadded(reader.getString());
             if (state.empty() || (state[0] != 'A' && state[0] != 'a')) {
                 ++inactive;
                 continue;

@@ -319,9 +319,19 @@ void WrapperForTable::failedWrite()
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
 }
 
-void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
+std::string WrapperForTable::unpadded(const char* text)
+{
+    const std::string_view view(text ? text : "");
+    const auto first = view.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(view.substr(first, view.find_last_not_of(" \t") - first + 1));
+}
+
+void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& given, std::string& log,
                                 const char* what)
 {
+    const std::string text = unpadded(given.c_str());
     if (!putText(m_record.data(), offset, width, text))
         log += std::string("Warning, the ") + what + " \"" + text + "\" of the " + m_displayName +
                " table is longer than " + std::to_string(width - 1) + " characters and was cut.\n";

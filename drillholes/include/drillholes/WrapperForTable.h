@@ -167,7 +167,12 @@ protected:
     // records could not be written.
     bool closeTable(std::FILE* file);
     void failedWrite();
-    // Upper-cased and cut to its field, with a log line when cut.
+    // A text field of the source without the blanks and tabs around it: a
+    // fixed-width column pads a name to its width, where a delimited reader
+    // trims it, so that the same hole has one name in every file.
+    static std::string unpadded(const char* text);
+    // Unpadded and cut to its field, with a log line when cut; a name is
+    // upper-cased too.
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
     void storeName(const std::string& text, std::string& log);

@@ -82,9 +82,11 @@ TEST(WrapperCards, SurveyStatesAzimuthAndEmptyFields)
                        {"", "dh1", "1", "2", "3"},
                        {"I", "dh1", "1", "2", "3"},
                        {"x", "dh1", "1", "2", "3"},
-                       {"Active", "dh1", "?", "-70", "40"}});
+                       {"Active", "dh1", "?", "-70", "40"},
+                       // Padded as a fixed-width column pads them.
+                       {"  a ", "  dh1   ", "10", "-65", "50"}});
     std::string log;
-    ASSERT_EQ(surveys.readTable(reader, true, log), 2);
+    ASSERT_EQ(surveys.readTable(reader, true, log), 3);
     ASSERT_EQ(prompts.texts, std::vector<std::string>{"Warning, 3 inactive deviations."});
 
     HandRecord first(104), second(104);
@@ -98,8 +100,14 @@ TEST(WrapperCards, SurveyStatesAzimuthAndEmptyFields)
     second.real(40, -999.0);
     second.real(48, -70.0);
     second.integer(80, 1);
+    HandRecord third(104);
+    third.text(0, "DH1");
+    third.real(32, 50.0);
+    third.real(40, 10.0);
+    third.real(48, -65.0);
     std::vector<unsigned char> expected = first.bytes;
     expected.insert(expected.end(), second.bytes.begin(), second.bytes.end());
+    expected.insert(expected.end(), third.bytes.begin(), third.bytes.end());
     EXPECT_EQ(fileBytes(surveys.recordPath()), expected);
 }
 

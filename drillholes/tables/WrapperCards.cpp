@@ -165,7 +165,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             ++recordNumber;
             continue;
         }
-        if (!appendRecord(file))
+        if (!appendRecord(file, recordNumber + 1, reader))
             return 0;
         ++written;
         ++recordNumber;
@@ -272,7 +272,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
             ++recordNumber;
             continue;
         }
-        if (!appendRecord(file))
+        if (!appendRecord(file, recordNumber + 1, reader))
             return 0;
         ++written;
         ++recordNumber;
@@ -349,7 +349,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         readRemaining(reader, taken, log);
         if (cutShort(reader, taken, log))
             continue;
-        if (!appendRecord(file))
+        if (!appendRecord(file, taken, reader))
             return 0;
         ++written;
     }

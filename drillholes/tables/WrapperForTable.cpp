@@ -162,6 +162,17 @@ bool WrapperForTable::emptyWithPlaceholder()
     return writeCurrent();
 }
 
+SourcePlace WrapperForTable::placeOf(long index) const
+{
+    const auto after = std::upper_bound(m_places.begin(), m_places.end(), index,
+                                        [](long i, const PlaceRun& run) { return i < run.index; });
+    if (after == m_places.begin() || index >= m_nextIndex)
+        return {};
+    const PlaceRun& run = *std::prev(after);
+    const long k = index - run.index;
+    return {run.record + k, run.line + k, run.file};
+}
+
 void WrapperForTable::clearRecord() { std::fill(m_record.begin(), m_record.end(), 0); }
 
 std::string WrapperForTable::holeName() const { return getText(m_record.data(), 0, records::kNameWidth); }
@@ -289,15 +300,29 @@ std::FILE* WrapperForTable::openForTable(bool create)
         return nullptr;
     }
     buffer(file, m_tableBuffer);
+    // The records follow those in the file; places noted for records no
+    // longer there (a table emptied since) go.
+    m_nextIndex = create ? 0 : recordCount();
+    while (!m_places.empty() && m_places.back().index >= m_nextIndex)
+        m_places.pop_back();
+    m_sources.push_back(m_sourceName);
     return file;
 }
 
-bool WrapperForTable::appendRecord(std::FILE* file)
+bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader& reader)
 {
     // Records gather in the stream's buffer and go out in blocks; a write
     // that fails now or at closeTable stops the read.
-    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1)
+    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1) {
+        const long line = rowLine(reader);
+        const std::string* source = &m_sources.back();
+        const long k = m_places.empty() ? 0 : m_nextIndex - m_places.back().index;
+        if (m_places.empty() || m_places.back().file != source || record != m_places.back().record + k ||
+            line != m_places.back().line + k)
+            m_places.push_back({m_nextIndex, record, line, source});
+        ++m_nextIndex;
         return true;
+    }
     std::fclose(file);
     m_tableBuffer = {};
     failedWrite();
@@ -352,7 +377,7 @@ WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, 
 
 long WrapperForTable::rowLine(FlatFileReader& reader) const
 {
-    const long line = reader.fieldPlace().line;
+    const long line = reader.lineOfRow();
     return line > 0 ? line : m_row;
 }
 

@@ -316,13 +316,14 @@ TEST(LoaderGeoDatabase, DepthsAndLengthsBeyondAnyHoleAreRefused)
         // 5e6 would trace 1.64 million stations of a curved hole.
         {"DEEP", "5e6", "2500000", "0", "5", false, "Warning, hole DEEP has the length 5e+06, which is no finite"},
         {"SURVEY_NAN", "20", "nan", "0", "5", true,
-         "Warning, hole SURVEY_NAN has a deviation at the depth nan, which is no finite number. This deviation is "
-         "SKIPPED.\n"},
+         "Warning, hole SURVEY_NAN has a deviation at the depth nan (record 5, line 5), which is no finite number. "
+         "This deviation is SKIPPED.\n"},
         {"FROM_NAN", "20", "5", "nan", "5", true,
-         "Warning in hole \"FROM_NAN\" the assay record nan-5 has a depth that is no finite number or beyond "
-         "100000. This assay record is SKIPPED.\n"},
+         "Warning in hole \"FROM_NAN\" the assay record nan-5 (record 6, line 6) has a depth that is no finite "
+         "number or beyond 100000. This assay record is SKIPPED.\n"},
         {"TO_HUGE", "20", "5", "-1e300", "5", true,
-         "Warning in hole \"TO_HUGE\" the assay record -1e+300-5 has a depth that is no finite number"},
+         "Warning in hole \"TO_HUGE\" the assay record -1e+300-5 (record 7, line 7) has a depth that is no finite "
+         "number"},
         {"LAST", "100000", "5", "0", "5", true, ""},
     };
     for (const Case& c : cases) {

@@ -397,6 +397,11 @@ std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
     return "\"" + text + "\" is not a number";
 }
 
+bool WrapperForTable::beyondRange(FlatFileReader& reader)
+{
+    return reader.lastNumberField() == Field::NotNumber && beyondReadRange(reader.lastNumberText());
+}
+
 void WrapperForTable::countDropped(const std::string& why, long count)
 {
     for (auto& [text, n] : m_dropped)

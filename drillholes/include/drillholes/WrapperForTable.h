@@ -205,6 +205,9 @@ protected:
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
     // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty".
     static std::string whyNotANumber(FlatFileReader& reader);
+    // Whether the number field just read holds a number beyond the range
+    // the readers take, which the summary counts apart from texts.
+    static bool beyondRange(FlatFileReader& reader);
     // The line of the source on which the row just read begins, as its
     // reader places it; the row's number (readTable counts them in m_row)
     // where the source has no lines.

@@ -87,11 +87,17 @@ const std::vector<Case>& cases()
         {"S_AZ_TEXT", Table::Surveys, 2, "nne", true,
          "Warning in the deviations table at hole S_AZ_TEXT (record {record}, line {line}) in the field "
          "\"Azimuth\": \"nne\" is not a number. The azimuth is missing.\n"},
+        {"S_AZ_RANGE", Table::Surveys, 2, "1e60", true,
+         "Warning in the deviations table at hole S_AZ_RANGE (record {record}, line {line}) in the field "
+         "\"Azimuth\": \"1e+60\" is beyond the range of the numbers read (-1e51 to 1e51). The azimuth is missing.\n"},
         {"S_AZ_BLANK", Table::Surveys, 2, "", true, ""},
         {"S_DIP_TEXT", Table::Surveys, 3, "steep", true,
          "Error in the deviations table at hole S_DIP_TEXT (record {record}, line {line}) in the field \"Dip\": "
          "\"steep\" is not a number.\n"},
         // Refused at the trace: told with the record and line read at first.
+        {"S_DIP_RANGE", Table::Surveys, 3, "-1e60", true,
+         "Error in the deviations table at hole S_DIP_RANGE (record {record}, line {line}) in the field \"Dip\": "
+         "\"-1e+60\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"S_DIP_BLANK", Table::Surveys, 3, "", true,
          "Warning, hole S_DIP_BLANK has no dip at the depth 15.00 (record {record}, line {line} of surveys.csv). This "
          "deviation is SKIPPED.\n"},
@@ -109,6 +115,9 @@ const std::vector<Case>& cases()
         {"A_FROM_TEXT", Table::Assays, 1, "top", true,
          "Error in the Assays table at hole A_FROM_TEXT (record {record}, line {line}) in the field \"From\": \"top\" is not a number. "
          "This row is dropped.\n"},
+        {"A_FROM_RANGE", Table::Assays, 1, "1e99", true,
+         "Error in the Assays table at hole A_FROM_RANGE (record {record}, line {line}) in the field \"From\": "
+         "\"1e+99\" is beyond the range of the numbers read (-1e51 to 1e51). This row is dropped.\n"},
         {"A_FROM_BLANK", Table::Assays, 1, "", true,
          "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line}) in the field \"From\": it is empty. This row "
          "is dropped.\n"},
@@ -235,9 +244,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 27);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 38);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 36);
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 30);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 40);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 38);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -284,16 +293,22 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
 
     // The summary counts what was left out, and why.
     const std::string summary = summaryOf(prompts);
-    for (const char* line : {"A total of 23 holes are loaded.\n", "\nLeft out (the log names each):",
-                             "\nCollars with a field that is not a number: 11.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
+    for (const char* line : {"A total of 26 holes are loaded.\n", "\nLeft out (the log names each):",
+                             "\nCollars with a field that is not a number: 10.",
+                             "\nCollars with a field beyond the range of the numbers read: 1.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
                              "\nDeviations left out (deeper than their hole, above their collar, without dip or at no "
                              "finite depth): 3.",
                              "\nDeviations with a dip or depth that is not a number: 2.",
+                             "\nDeviations with a dip or depth beyond the range of the numbers read: 1.",
                              "\nDeviations whose azimuth is not a number (kept as missing): 1.",
+                             "\nDeviations whose azimuth is beyond the range of the numbers read (kept as missing): 1.",
                              "\nRows of the Assays table with a depth that is not a number: 4.",
-                             "\nValues of the Assays table that are not a number (the column's default stored): 2.",
+                             "\nRows of the Assays table with a depth beyond the range of the numbers read: 1.",
+                             "\nValues of the Assays table that are not a number (the column's default stored): 1.",
+                             "\nValues of the Assays table beyond the range of the numbers read (the column's default "
+                             "stored): 1.",
                              "\nRows of the Collars table cut short: 1.", "\nRows of the Deviations table cut short: 1.",
                              "\nRows of the Assays table cut short: 1."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;

@@ -650,7 +650,10 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
         staged[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), staging);
         const bool opened = t == Table::Collars ? staged[t]->openRecordFile(false) : staged[t]->emptyWithPlaceholder();
         if (!opened) {
-            failure = "Unable to create temporary file " + staged[t]->recordPath().string() + ".";
+            const int error = errno;
+            failure = staged[t]->inError() ? staged[t]->errorText()
+                                           : "Unable to create the temporary file " + staged[t]->recordPath().string() +
+                                                 ": " + std::strerror(error) + ".";
             return false;
         }
     }

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unistd.h>
 
@@ -33,6 +35,12 @@ std::string captionKey(const std::string& text)
 }
 
 constexpr int kMaxExtraFields = 30;
+
+// The system's reason, after the message, as every writer tells a failure.
+std::string withReason(const std::string& message, int error)
+{
+    return message + ": " + (error != 0 ? std::strerror(error) : "the data could not be written") + ".";
+}
 
 // A text that is a number as a whole, but one no reader takes: beyond
 // FlatFileReader::kNumberLimit, or beyond what a double holds ("1e999").
@@ -95,7 +103,7 @@ bool WrapperForTable::closeRecordFile()
     bool closed = true;
     if (m_file && std::fclose(m_file) != 0) {
         closed = false;
-        m_error = "Unable to write the temporary file " + m_path.string() + ".";
+        m_error = withReason("Unable to write the temporary file " + m_path.string(), errno);
     }
     m_file = nullptr;
     m_fileBuffer = {};
@@ -121,8 +129,12 @@ bool WrapperForTable::writeCurrent() { return writeBytes(m_record.data()); }
 bool WrapperForTable::writeBytes(const unsigned char* record)
 {
     // Buffered: a failure may show only at closeRecordFile.
-    if (!m_file || std::fwrite(record, m_record.size(), 1, m_file) != 1) {
-        m_error = "Unable to write the temporary file " + m_path.string() + ".";
+    if (!m_file) {
+        m_error = "Unable to write the temporary file " + m_path.string() + ": it is not open.";
+        return false;
+    }
+    if (std::fwrite(record, m_record.size(), 1, m_file) != 1) {
+        m_error = withReason("Unable to write the temporary file " + m_path.string(), errno);
         return false;
     }
     return true;
@@ -155,7 +167,7 @@ long WrapperForTable::recordCount() const
 bool WrapperForTable::emptyWithPlaceholder()
 {
     if (!openRecordFile(false)) {
-        m_error = "Unable to create the temporary file " + m_path.string() + ".";
+        m_error = withReason("Unable to create the temporary file " + m_path.string(), errno);
         return false;
     }
     clearRecord();
@@ -295,8 +307,9 @@ std::FILE* WrapperForTable::openForTable(bool create)
         m_dropped.clear();
     std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
     if (!file) {
+        const int error = errno;
         m_error = "Unable to create temporary file.";
-        importMessageBox(m_error + "\n" + m_path.string(), LoaderPrompts::Icon::Warning);
+        importMessageBox(m_error + "\n" + withReason(m_path.string(), error), LoaderPrompts::Icon::Warning);
         return nullptr;
     }
     buffer(file, m_tableBuffer);
@@ -323,24 +336,26 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
         ++m_nextIndex;
         return true;
     }
+    const int error = errno;
     std::fclose(file);
     m_tableBuffer = {};
-    failedWrite();
+    failedWrite(error);
     return false;
 }
 
 bool WrapperForTable::closeTable(std::FILE* file)
 {
     const bool closed = std::fclose(file) == 0;
+    const int error = errno;
     m_tableBuffer = {};
     if (!closed)
-        failedWrite();
+        failedWrite(error);
     return closed;
 }
 
-void WrapperForTable::failedWrite()
+void WrapperForTable::failedWrite(int error)
 {
-    m_error = "Unable to write the temporary file " + m_path.string() + ".";
+    m_error = withReason("Unable to write the temporary file " + m_path.string(), error);
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
 }
 

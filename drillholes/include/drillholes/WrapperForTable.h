@@ -176,7 +176,9 @@ protected:
     // Closes the table stream; false, with the file reported, when its last
     // records could not be written.
     bool closeTable(std::FILE* file);
-    void failedWrite();
+    // Tells the file that could not be written and the system's reason
+    // (errno of the call that failed).
+    void failedWrite(int error);
     // A text field of the source without the blanks and tabs around it: a
     // fixed-width column pads a name to its width, where a delimited reader
     // trims it, so that the same hole has one name in every file.

@@ -245,23 +245,35 @@ TEST(WrapperCards, RecordFileOperations)
     EXPECT_FALSE(std::filesystem::exists(surveys.recordPath()));
 }
 
-TEST(WrapperCards, WriteFailureIsReportedWithTheFile)
+// The records go out in blocks: a full disk refuses them at a write or only
+// when the table is closed. Either way the file and the system's reason are
+// told.
+TEST(WrapperCards, WriteFailureIsReportedWithTheFileAndTheReason)
 {
-    ScratchFolder folder;
-    RecordingPrompts prompts;
-    WrapperDrillHole collars(folder.path());
-    std::vector<std::vector<std::string>> rows(20, {"", "dh", "1", "1", "1", "1", "1", "1"});
-    RowsReader reader(rows);
-    std::string log;
-    int result = 0;
-    {
-        quarrix_test::FileSizeLimit limit(136 * 3 + 10);
-        result = collars.readTable(reader, true, log);
+    const struct {
+        const char* when;
+        std::size_t rows;
+    } cases[] = {{"at the close", 20}, {"at a write", 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ScratchFolder folder;
+        RecordingPrompts prompts;
+        WrapperDrillHole collars(folder.path());
+        std::vector<std::vector<std::string>> rows(c.rows, {"", "dh", "1", "1", "1", "1", "1", "1"});
+        RowsReader reader(rows);
+        std::string log;
+        int result = 0;
+        {
+            quarrix_test::FileSizeLimit limit(136 * 3 + 10);
+            result = collars.readTable(reader, true, log);
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(collars.inError());
+        ASSERT_EQ(prompts.texts.size(), 1u);
+        EXPECT_EQ(prompts.texts[0],
+                  "Unable to write the temporary file " + collars.recordPath().string() + ": File too large.");
+        EXPECT_EQ(collars.errorText(), prompts.texts[0]);
     }
-    EXPECT_EQ(result, 0);
-    EXPECT_TRUE(collars.inError());
-    ASSERT_FALSE(prompts.texts.empty());
-    EXPECT_NE(prompts.texts.back().find(collars.recordPath().string()), std::string::npos);
 }
 
 namespace {

@@ -167,10 +167,15 @@ int ColFileReader::countColumns()
     return static_cast<int>(m_count - m_cursor);
 }
 
+long ColFileReader::lineOfRow()
+{
+    return static_cast<long>(m_input->linesRead());
+}
+
 FlatFileReader::FieldPlace ColFileReader::fieldPlace()
 {
     FieldPlace where;
-    where.line = static_cast<long>(m_input->linesRead());
+    where.line = lineOfRow();
     if (m_cursor < 0 || m_cursor >= m_count)
         return where;
     const long start = m_positions[static_cast<std::size_t>(m_cursor)];

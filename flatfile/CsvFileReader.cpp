@@ -524,10 +524,15 @@ int CsvFileReader::countColumns()
     return count;
 }
 
+long CsvFileReader::lineOfRow()
+{
+    return static_cast<long>(m_rowLine);
+}
+
 FlatFileReader::FieldPlace CsvFileReader::fieldPlace()
 {
     FieldPlace where;
-    where.line = static_cast<long>(m_rowLine);
+    where.line = lineOfRow();
     if (m_namesMode) {
         if (m_cursor < 0 || m_cursor >= static_cast<int>(m_map.size()))
             return where;

@@ -571,6 +571,11 @@ FlatFileReader::FieldPlace GeoUserFlatFile::fieldPlace()
     return where;
 }
 
+long GeoUserFlatFile::lineOfRow()
+{
+    return m_reader ? m_reader->lineOfRow() : 0;
+}
+
 int GeoUserFlatFile::countColumns()
 {
     try {

@@ -4,6 +4,7 @@
 // Number reading shared by the text readers (not installed).
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -62,12 +63,29 @@ inline bool readLeadingDouble(std::string_view text, double& value)
 }
 
 // The integer at the start of the text ("12.5" reads as 12); false when the
-// text does not begin with digits or the value does not fit 32 bits.
+// text does not begin with digits or the value does not fit 32 bits. A
+// number written with an exponent ("1e+03", "2.5E+02", as C's %e and
+// spreadsheets write it) is its value, cut toward zero as "12.5" is, not
+// the digits before its exponent.
 inline bool readLeadingLong(std::string_view text, long& value)
 {
     bool negative = false;
     if (!skipToNumber(text, negative) || text[0] == '.')
         return false;
+    constexpr auto low = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+    constexpr auto high = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+    double number = 0;
+    const auto whole = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::general);
+    if (std::string_view(text.data(), static_cast<std::size_t>(whole.ptr - text.data())).find_first_of("eE") !=
+        std::string_view::npos) {
+        if (whole.ec != std::errc())
+            return false; // beyond what a double holds
+        const double cut = negative ? -std::trunc(number) : std::trunc(number);
+        if (cut < low || cut > high)
+            return false;
+        value = static_cast<long>(cut);
+        return true;
+    }
     std::int64_t v = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
     if (result.ec != std::errc())

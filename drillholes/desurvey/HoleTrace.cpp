@@ -51,24 +51,28 @@ std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
     azimuthMissing = false;
     int accepted = 0;
     for (const SurveyReading& survey : surveys) {
+        // The survey's record and line in its file, where known.
+        const auto where = [&survey] { return survey.place.known() ? " (" + survey.place.text() + ")" : std::string(); };
         if (!std::isfinite(survey.depth)) {
             log += "Warning, hole " + collar.name + " has a deviation at the depth " +
-                   formatted("%.2lf", survey.depth) + ", which is no finite number. This deviation is SKIPPED.\n";
+                   formatted("%.2lf", survey.depth) + where() +
+                   ", which is no finite number. This deviation is SKIPPED.\n";
             ++refused;
             continue;
         }
         // Above the collar: a station there would bend the whole trace.
         if (survey.depth < 0) {
             log += "Warning, hole " + collar.name + " has a deviation at the depth " +
-                   formatted("%.2lf", survey.depth) + ", above its collar. This deviation is SKIPPED.\n";
+                   formatted("%.2lf", survey.depth) + where() + ", above its collar. This deviation is SKIPPED.\n";
             ++refused;
             continue;
         }
         if (survey.depth == 0 || survey.depth == list.back().depth)
             continue;
         if (survey.depth > collar.depth) {
-            const std::string line = "Error in the deviations table at hole " + collar.name + " (record " +
-                                     std::to_string(accepted + 1) + ") Survey Depth >  Hole Depth.\n";
+            const std::string line = "Error in the deviations table at hole " + collar.name +
+                                     (survey.place.known() ? where() : " (record " + std::to_string(accepted + 1) + ")") +
+                                     " Survey Depth >  Hole Depth.\n";
             log += line;
             if (!ignoreAll) {
                 const auto answer = importMessageBox(
@@ -84,7 +88,7 @@ std::optional<std::vector<Dev>> HoleTrace::stations(const CollarSurvey& collar,
         }
         if (missing(survey.dip)) {
             log += "Warning, hole " + collar.name + " has no dip at the depth " + formatted("%.2lf", survey.depth) +
-                   ". This deviation is SKIPPED.\n";
+                   where() + ". This deviation is SKIPPED.\n";
             ++refused;
             continue;
         }

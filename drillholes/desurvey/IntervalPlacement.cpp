@@ -12,8 +12,12 @@ namespace {
 template <typename... Args>
 std::string line(const char* format, Args... args)
 {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
+    const int length = std::snprintf(nullptr, 0, format, args...);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.pop_back();
     return text;
 }
 
@@ -57,7 +61,7 @@ void IntervalPlacement::gaps(double start, double end, const std::vector<Dev>& s
 std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, double holeDepth,
                                                      const std::vector<Dev>& stations,
                                                      const std::vector<std::pair<double, double>>& records,
-                                                     std::string& log)
+                                                     std::string& log, const SourcePlace* places)
 {
     const bool points = m_word == "structure";
     const bool dilution = m_dilution && m_word == "assay";
@@ -67,6 +71,10 @@ std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, do
     double lastTo = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         auto [from, to] = records[i];
+        // " (record 7, line 8 of assays.csv)" after the record's depths, where known.
+        const auto where = [places, i] {
+            return places && places[i].known() ? " (" + places[i].text() + ")" : std::string();
+        };
         PlacedInterval placed;
         placed.source = static_cast<long>(i);
         // A depth that is no finite number, or beyond any hole, places
@@ -74,21 +82,21 @@ std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, do
         const auto wild = [this](double depth) { return !std::isfinite(depth) || std::fabs(depth) > m_depthLimit; };
         if (wild(from) || (!points && wild(to))) {
             if (points)
-                log += line("Warning in hole \"%s\" the structure record %g has a depth that is no finite number "
+                log += line("Warning in hole \"%s\" the structure record %g%s has a depth that is no finite number "
                             "or beyond %.0lf. This structure record is SKIPPED.\n",
-                            name, from, m_depthLimit);
+                            name, from, where().c_str(), m_depthLimit);
             else
-                log += line("Warning in hole \"%s\" the %s record %g-%g has a depth that is no finite number or "
+                log += line("Warning in hole \"%s\" the %s record %g-%g%s has a depth that is no finite number or "
                             "beyond %.0lf. This %s record is SKIPPED.\n",
-                            name, word, from, to, m_depthLimit, word);
+                            name, word, from, to, where().c_str(), m_depthLimit, word);
             ++m_skipped;
             continue;
         }
         if (points) {
             if (from > holeDepth) {
-                log += line("Warning in hole \"%s\" the structure record %.2lf, \"Depth\" greater than hole depth "
+                log += line("Warning in hole \"%s\" the structure record %.2lf%s, \"Depth\" greater than hole depth "
                             "(%.2lf). This structure record is SKIPPED.\n",
-                            name, from, holeDepth);
+                            name, from, where().c_str(), holeDepth);
                 ++m_skipped;
                 continue;
             }
@@ -100,23 +108,23 @@ std::vector<PlacedInterval> IntervalPlacement::place(const std::string& hole, do
             continue;
         }
         if (from >= to) {
-            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf, \"From\" greater than \"To\". This %s "
+            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf%s, \"From\" greater than \"To\". This %s "
                         "record is SKIPPED.\n",
-                        name, word, from, to, word);
+                        name, word, from, to, where().c_str(), word);
             ++m_skipped;
             continue;
         }
         if (from > holeDepth) {
-            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf goes past the end of hole (%.2lf). This %s "
+            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf%s goes past the end of hole (%.2lf). This %s "
                         "record is SKIPPED.\n",
-                        name, word, from, to, holeDepth, word);
+                        name, word, from, to, where().c_str(), holeDepth, word);
             ++m_skipped;
             continue;
         }
         if (to > holeDepth) {
-            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf goes past the end of hole (%.2lf). This %s "
+            log += line("Warning in hole \"%s\" the %s record %.2lf-%.2lf%s goes past the end of hole (%.2lf). This %s "
                         "record is ADJUSTED.\n",
-                        name, word, from, to, holeDepth, word);
+                        name, word, from, to, where().c_str(), holeDepth, word);
             to = holeDepth;
         }
         ++m_counted;

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +29,24 @@
 #include <unistd.h>
 
 namespace bindora {
+
+// Records of one table whose hole has no collar, by hole: how many, and the
+// index of the first in the table's file.
+struct OrphanRecords {
+    struct Hole {
+        long count = 0;
+        long first = 0;
+    };
+    std::map<std::string, Hole, std::less<>> holes;
+    void add(std::string_view name, long index)
+    {
+        auto found = holes.find(name);
+        if (found == holes.end())
+            found = holes.emplace(std::string(name), Hole{0, index}).first;
+        ++found->second.count;
+        found->second.first = std::min(found->second.first, index);
+    }
+};
 
 namespace {
 using Table = LoaderGeoDatabase::Table;
@@ -213,10 +233,12 @@ private:
 
 // The records of chosen holes in an unsorted table, their fields from byte
 // `from` on kept while `kept` (the bytes kept for the whole load) stays
-// within budget.
+// within budget. A record of a hole that is not among the collars (sorted;
+// none given: not looked for) goes to the orphans.
 IntervalIndex indexIntervals(WrapperForTable& table, std::size_t from,
                              const std::unordered_map<std::string_view, uint32_t>& chosen, std::size_t holes,
-                             std::size_t& kept, std::size_t budget)
+                             std::size_t& kept, std::size_t budget, const std::vector<std::string>* collars,
+                             OrphanRecords& orphans)
 {
     IntervalIndex index;
     const auto depthOffset = static_cast<std::size_t>(table.layout().depth);
@@ -226,6 +248,9 @@ IntervalIndex indexIntervals(WrapperForTable& table, std::size_t from,
         uint32_t position = 0;
         while (const unsigned char* record = table.readNext()) {
             const auto found = chosen.find(nameView(record));
+            if (found == chosen.end() && collars &&
+                !std::binary_search(collars->begin(), collars->end(), nameView(record), std::less<>()))
+                orphans.add(nameView(record), position);
             if (found != chosen.end()) {
                 IntervalKey key{found->second, position, getDouble(record, depthOffset), 0, 0};
                 if (index.inMemory) {
@@ -295,6 +320,27 @@ void LoadSession::countDropped(std::vector<std::pair<std::string, long>>& tally,
     tally.emplace_back(why, count);
 }
 
+void LoadSession::tellOrphans(const WrapperForTable& table, const OrphanRecords& orphans, Tally& tally)
+{
+    long total = 0;
+    for (const auto& [hole, o] : orphans.holes) {
+        const SourcePlace place = table.placeOf(o.first);
+        const bool one = o.count == 1;
+        std::string line = hole.empty() ? "Warning, the " + table.displayName() + " table has " +
+                                              (one ? "a record" : std::to_string(o.count) + " records") +
+                                              " without a hole name: " + (one ? "it is" : "they are") + " SKIPPED"
+                                        : "Warning, hole " + hole + " has no collar: its " +
+                                              (one ? "record" : std::to_string(o.count) + " records") + " of the " +
+                                              table.displayName() + " table " + (one ? "is" : "are") + " SKIPPED";
+        if (place.known())
+            line += std::string(one ? " (" : " (the first at ") + place.text() + ")";
+        m_loader.m_log += line + ".\n";
+        total += o.count;
+    }
+    if (total > 0)
+        countDropped(tally, "Records of the " + table.displayName() + " table whose hole has no collar", total);
+}
+
 long LoadSession::tracedStations() const
 {
     long stations = 0;
@@ -340,6 +386,13 @@ bool LoadSession::traceHoles()
             return nameView(sourceCollars.at(a)) < nameView(sourceCollars.at(b));
         });
     }
+    // The holes that have a collar, for the tables read after: a table's
+    // rows of any other hole are told. Collars read for some zones only
+    // leave out holes that have one: then nothing is told.
+    m_collarNames.clear();
+    m_collarsFiltered = m_unsorted[Table::Collars]->filtersKeys();
+    for (std::size_t index : kept)
+        m_collarNames.emplace_back(nameView(sourceCollars.at(index)));
     const RecordBlock sourceSurveys = readAll(*m_unsorted[Table::Surveys]);
     std::vector<std::size_t> surveyOrder(sourceSurveys.count());
     std::iota(surveyOrder.begin(), surveyOrder.end(), 0);
@@ -350,6 +403,15 @@ bool LoadSession::traceHoles()
         return getDouble(sourceSurveys.at(a), records::survey::depth) <
                getDouble(sourceSurveys.at(b), records::survey::depth);
     });
+
+    // Surveys of holes without a collar: told a hole at a time after the
+    // trace, and counted.
+    WrapperForTable& surveyTable = *m_unsorted[Table::Surveys];
+    OrphanRecords orphans;
+    const auto orphan = [&](std::size_t index) {
+        if (!m_collarsFiltered)
+            orphans.add(nameView(sourceSurveys.at(index)), static_cast<long>(index));
+    };
 
     HoleTrace tracer(loader.ifMetric(10));
     if (loader.m_useLimits)
@@ -373,12 +435,13 @@ bool LoadSession::traceHoles()
                                   getDouble(c, records::hole::dip),
                                   getDouble(c, records::hole::length)};
         while (cursor < surveyOrder.size() && nameView(sourceSurveys.at(surveyOrder[cursor])) < name)
-            ++cursor; // surveys of holes without a collar are dropped
+            orphan(surveyOrder[cursor++]);
         std::vector<SurveyReading> readings;
         for (; cursor < surveyOrder.size() && nameView(sourceSurveys.at(surveyOrder[cursor])) == name; ++cursor) {
             const unsigned char* s = sourceSurveys.at(surveyOrder[cursor]);
             readings.push_back({getDouble(s, records::survey::depth), getDouble(s, records::survey::azimuth),
-                                getDouble(s, records::survey::dip), getInt32(s, records::survey::azimuthMissing) != 0});
+                                getDouble(s, records::survey::dip), getInt32(s, records::survey::azimuthMissing) != 0,
+                                surveyTable.placeOf(static_cast<long>(surveyOrder[cursor]))});
         }
         // A length a damaged file gives, or none at all, traces nothing.
         if (!std::isfinite(collar.depth) || collar.depth > limit) {
@@ -435,6 +498,9 @@ bool LoadSession::traceHoles()
         putInt32(hole.collar.data(), records::hole::azimuthMissing, azimuthMissing ? 1 : 0);
         m_traced.push_back(std::move(hole));
     }
+    while (cursor < surveyOrder.size())
+        orphan(surveyOrder[cursor++]);
+    tellOrphans(surveyTable, orphans, m_traceDropped);
     if (rising > 0)
         loader.m_log += "Warning, " + std::to_string(rising) +
                         " holes have a collar dip above 0 and rise from their collar: dips are negative downward.\n";
@@ -557,8 +623,11 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
     for (int t = Table::Assays; t < kTables; ++t) {
         if (loader.passToReader("Sorting", kSorting[t], true))
             return false;
+        OrphanRecords orphans;
         intervals[t] = indexIntervals(*m_unsorted[t], t == Table::Structures ? 56 : records::interval::from,
-                                      chosenHoles, m_traced.size(), kept, s_keptBudget);
+                                      chosenHoles, m_traced.size(), kept, s_keptBudget,
+                                      m_collarsFiltered ? nullptr : &m_collarNames, orphans);
+        tellOrphans(*m_unsorted[t], orphans, m_dropped);
     }
 
     std::array<IntervalPlacement, kTables> placements{
@@ -581,7 +650,10 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
         staged[t] = LoaderGeoDatabase::makeTable(static_cast<Table>(t), staging);
         const bool opened = t == Table::Collars ? staged[t]->openRecordFile(false) : staged[t]->emptyWithPlaceholder();
         if (!opened) {
-            failure = "Unable to create temporary file " + staged[t]->recordPath().string() + ".";
+            const int error = errno;
+            failure = staged[t]->inError() ? staged[t]->errorText()
+                                           : "Unable to create the temporary file " + staged[t]->recordPath().string() +
+                                                 ": " + std::strerror(error) + ".";
             return false;
         }
     }
@@ -638,6 +710,7 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
 
     std::vector<unsigned char> chain, holeRecords, collar, out;
     std::vector<std::pair<double, double>> spans;
+    std::vector<SourcePlace> places;
     for (std::size_t h = 0; h < slots.size(); ++h) {
         const Slot slot = slots[h];
         if (slot.old) {
@@ -706,12 +779,15 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
                 const std::size_t a = structure ? 56 : records::interval::from;
                 const std::size_t b = structure ? 64 : records::interval::to;
                 spans.clear();
-                for (uint32_t k = 0; k < last - first; ++k)
+                places.clear();
+                for (uint32_t k = 0; k < last - first; ++k) {
                     spans.emplace_back(getDouble(holeRecords.data() + k * size, a),
                                        getDouble(holeRecords.data() + k * size, b));
+                    places.push_back(m_unsorted[t]->placeOf(static_cast<long>(index.keys[first + k].position)));
+                }
                 const long before = placements[t].counted();
                 const std::vector<PlacedInterval> placedIntervals =
-                    placements[t].place(name, holeDepth, traced.stations, spans, loader.m_log);
+                    placements[t].place(name, holeDepth, traced.stations, spans, loader.m_log, places.data());
                 start = ends[t];
                 putInt32(collar.data(), kFirstOffset[t], placedIntervals.empty() ? 0 : start);
                 out.resize(size);

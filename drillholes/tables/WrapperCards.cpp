@@ -116,7 +116,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         std::string message, why;
         bool nameless = false;
         try {
-            const std::string zone = reader.getString();
+            const std::string zone = unpadded(reader.getString());
             if (!accepts(zone))
                 continue;
             field = 1;
@@ -136,7 +136,8 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                 else if (!read.isValue()) {
                     message = "Error in the collars table " + rowPlace(reader, recordNumber + 1) + " in the field \"" +
                               m_source[field].name + "\": " + whyNotANumber(reader) + ".\n";
-                    why = "Collars with a field that is not a number";
+                    why = beyondRange(reader) ? "Collars with a field beyond the range of the numbers read"
+                                              : "Collars with a field that is not a number";
                     break;
                 }
                 putDouble(m_record.data(), offset, read.value);
@@ -165,7 +166,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             ++recordNumber;
             continue;
         }
-        if (!appendRecord(file))
+        if (!appendRecord(file, recordNumber + 1, reader))
             return 0;
         ++written;
         ++recordNumber;
@@ -209,7 +210,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         clearRecord();
         std::string message, why;
         try {
-            const std::string state = reader.getString();
+            const std::string state = unpadded(reader.getString());
             if (state.empty() || (state[0] != 'A' && state[0] != 'a')) {
                 ++inactive;
                 continue;
@@ -229,7 +230,9 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
             if (!unreadable && value.field == Field::NotNumber) {
                 log += "Warning in the deviations table " + rowPlace(reader, recordNumber + 1) + " in the field \"" +
                        m_source[2].name + "\": " + whyNotANumber(reader) + ". The azimuth is missing.\n";
-                countDropped("Deviations whose azimuth is not a number (kept as missing)");
+                countDropped(beyondRange(reader)
+                                 ? "Deviations whose azimuth is beyond the range of the numbers read (kept as missing)"
+                                 : "Deviations whose azimuth is not a number (kept as missing)");
             }
             if (unreadable || !value.isValue() || value.value < 0) {
                 value.value = records::kMissing;
@@ -250,7 +253,8 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                 } else if (!read.isValue()) {
                     message = "Error in the deviations table " + rowPlace(reader, recordNumber + 1) +
                               " in the field \"" + f.name + "\": " + whyNotANumber(reader) + ".\n";
-                    why = "Deviations with a dip or depth that is not a number";
+                    why = beyondRange(reader) ? "Deviations with a dip or depth beyond the range of the numbers read"
+                                              : "Deviations with a dip or depth that is not a number";
                     break;
                 }
                 putDouble(m_record.data(), f.offset, read.value);
@@ -272,7 +276,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
             ++recordNumber;
             continue;
         }
-        if (!appendRecord(file))
+        if (!appendRecord(file, recordNumber + 1, reader))
             return 0;
         ++written;
         ++recordNumber;
@@ -321,6 +325,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             continue;
         ++taken;
         std::string refused;
+        bool refusedRange = false;
         try {
             for (std::size_t offset : {first, second}) {
                 NumberRead read = readNumber(reader, records::kMissing);
@@ -331,6 +336,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
                 else if (!read.isValue()) {
                     refused = "in the field \"" + m_source[offset == first ? 1 : 2].name + "\": " +
                               whyNotANumber(reader);
+                    refusedRange = beyondRange(reader);
                     break;
                 }
                 putDouble(m_record.data(), offset, read.value);
@@ -343,13 +349,14 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         if (!refused.empty()) {
             log += "Error in the " + displayName() + " table " + rowPlace(reader, taken) + " " + refused +
                    ". This row is dropped.\n";
-            countDropped("Rows of the " + displayName() + " table with a depth that is not a number");
+            countDropped("Rows of the " + displayName() + " table with a depth " +
+                         (refusedRange ? "beyond the range of the numbers read" : "that is not a number"));
             continue;
         }
         readRemaining(reader, taken, log);
         if (cutShort(reader, taken, log))
             continue;
-        if (!appendRecord(file))
+        if (!appendRecord(file, taken, reader))
             return 0;
         ++written;
     }
@@ -364,9 +371,13 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
         log += "Warning in the " + displayName() + " table " + rowPlace(reader, taken) + " in the field \"" + name +
                "\": " + whyNotANumber(reader) + ". " + stored + " is stored.\n";
     };
+    // Beyond the range or not a number, each counted apart.
+    auto notNumber = [&] {
+        return beyondRange(reader) ? "beyond the range of the numbers read" : "that are not a number";
+    };
     auto tellMissing = [&](const std::string& name) {
         tellStored(name, "The missing value");
-        countDropped("Values of the " + displayName() + " table that are not a number (the missing value stored)");
+        countDropped("Values of the " + displayName() + " table " + notNumber() + " (the missing value stored)");
     };
     // A value that cannot be read, or that is no number, is the missing
     // value; the row stays, and a text is told.
@@ -392,8 +403,8 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
                 char value[32];
                 std::snprintf(value, sizeof value, "%g", field.defaultValue);
                 tellStored(field.name, std::string("The column's default ") + value);
-                countDropped("Values of the " + displayName() +
-                             " table that are not a number (the column's default stored)");
+                countDropped("Values of the " + displayName() + " table " + notNumber() +
+                             " (the column's default stored)");
             }
             return field.defaultValue;
         } catch (const std::exception&) {
@@ -405,7 +416,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
         int32_t level = static_cast<int32_t>(m_missingValue);
         try {
             const long value = reader.getLong(-999);
-            if (reader.lastNumberField() != Field::NotNumber)
+            if (numberField(reader) != Field::NotNumber)
                 level = static_cast<int32_t>(value);
             else
                 tellMissing("Level");

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unistd.h>
 
@@ -33,6 +35,12 @@ std::string captionKey(const std::string& text)
 }
 
 constexpr int kMaxExtraFields = 30;
+
+// The system's reason, after the message, as every writer tells a failure.
+std::string withReason(const std::string& message, int error)
+{
+    return message + ": " + (error != 0 ? std::strerror(error) : "the data could not be written") + ".";
+}
 
 // A text that is a number as a whole, but one no reader takes: beyond
 // FlatFileReader::kNumberLimit, or beyond what a double holds ("1e999").
@@ -95,7 +103,7 @@ bool WrapperForTable::closeRecordFile()
     bool closed = true;
     if (m_file && std::fclose(m_file) != 0) {
         closed = false;
-        m_error = "Unable to write the temporary file " + m_path.string() + ".";
+        m_error = withReason("Unable to write the temporary file " + m_path.string(), errno);
     }
     m_file = nullptr;
     m_fileBuffer = {};
@@ -121,8 +129,12 @@ bool WrapperForTable::writeCurrent() { return writeBytes(m_record.data()); }
 bool WrapperForTable::writeBytes(const unsigned char* record)
 {
     // Buffered: a failure may show only at closeRecordFile.
-    if (!m_file || std::fwrite(record, m_record.size(), 1, m_file) != 1) {
-        m_error = "Unable to write the temporary file " + m_path.string() + ".";
+    if (!m_file) {
+        m_error = "Unable to write the temporary file " + m_path.string() + ": it is not open.";
+        return false;
+    }
+    if (std::fwrite(record, m_record.size(), 1, m_file) != 1) {
+        m_error = withReason("Unable to write the temporary file " + m_path.string(), errno);
         return false;
     }
     return true;
@@ -155,11 +167,22 @@ long WrapperForTable::recordCount() const
 bool WrapperForTable::emptyWithPlaceholder()
 {
     if (!openRecordFile(false)) {
-        m_error = "Unable to create the temporary file " + m_path.string() + ".";
+        m_error = withReason("Unable to create the temporary file " + m_path.string(), errno);
         return false;
     }
     clearRecord();
     return writeCurrent();
+}
+
+SourcePlace WrapperForTable::placeOf(long index) const
+{
+    const auto after = std::upper_bound(m_places.begin(), m_places.end(), index,
+                                        [](long i, const PlaceRun& run) { return i < run.index; });
+    if (after == m_places.begin() || index >= m_nextIndex)
+        return {};
+    const PlaceRun& run = *std::prev(after);
+    const long k = index - run.index;
+    return {run.record + k, run.line + k, run.file};
 }
 
 void WrapperForTable::clearRecord() { std::fill(m_record.begin(), m_record.end(), 0); }
@@ -284,44 +307,71 @@ std::FILE* WrapperForTable::openForTable(bool create)
         m_dropped.clear();
     std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
     if (!file) {
+        const int error = errno;
         m_error = "Unable to create temporary file.";
-        importMessageBox(m_error + "\n" + m_path.string(), LoaderPrompts::Icon::Warning);
+        importMessageBox(m_error + "\n" + withReason(m_path.string(), error), LoaderPrompts::Icon::Warning);
         return nullptr;
     }
     buffer(file, m_tableBuffer);
+    // The records follow those in the file; places noted for records no
+    // longer there (a table emptied since) go.
+    m_nextIndex = create ? 0 : recordCount();
+    while (!m_places.empty() && m_places.back().index >= m_nextIndex)
+        m_places.pop_back();
+    m_sources.push_back(m_sourceName);
     return file;
 }
 
-bool WrapperForTable::appendRecord(std::FILE* file)
+bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader& reader)
 {
     // Records gather in the stream's buffer and go out in blocks; a write
     // that fails now or at closeTable stops the read.
-    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1)
+    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1) {
+        const long line = rowLine(reader);
+        const std::string* source = &m_sources.back();
+        const long k = m_places.empty() ? 0 : m_nextIndex - m_places.back().index;
+        if (m_places.empty() || m_places.back().file != source || record != m_places.back().record + k ||
+            line != m_places.back().line + k)
+            m_places.push_back({m_nextIndex, record, line, source});
+        ++m_nextIndex;
         return true;
+    }
+    const int error = errno;
     std::fclose(file);
     m_tableBuffer = {};
-    failedWrite();
+    failedWrite(error);
     return false;
 }
 
 bool WrapperForTable::closeTable(std::FILE* file)
 {
     const bool closed = std::fclose(file) == 0;
+    const int error = errno;
     m_tableBuffer = {};
     if (!closed)
-        failedWrite();
+        failedWrite(error);
     return closed;
 }
 
-void WrapperForTable::failedWrite()
+void WrapperForTable::failedWrite(int error)
 {
-    m_error = "Unable to write the temporary file " + m_path.string() + ".";
+    m_error = withReason("Unable to write the temporary file " + m_path.string(), error);
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
 }
 
-void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
+std::string WrapperForTable::unpadded(const char* text)
+{
+    const std::string_view view(text ? text : "");
+    const auto first = view.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(view.substr(first, view.find_last_not_of(" \t") - first + 1));
+}
+
+void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& given, std::string& log,
                                 const char* what)
 {
+    const std::string text = unpadded(given.c_str());
     if (!putText(m_record.data(), offset, width, text))
         log += std::string("Warning, the ") + what + " \"" + text + "\" of the " + m_displayName +
                " table is longer than " + std::to_string(width - 1) + " characters and was cut.\n";
@@ -332,17 +382,27 @@ void WrapperForTable::storeName(const std::string& text, std::string& log)
     storeText(0, records::kNameWidth, upperCase(text), log, "hole name");
 }
 
+WrapperForTable::Field WrapperForTable::numberField(FlatFileReader& reader)
+{
+    // A delimited field of blanks is no number to its reader; it is as blank
+    // as an empty field or a fixed-width column of blanks.
+    const Field field = reader.lastNumberField();
+    if (field == Field::NotNumber && reader.lastNumberText().find_first_not_of(" \t") == std::string::npos)
+        return Field::Empty;
+    return field;
+}
+
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)
 {
     NumberRead read;
     read.value = reader.getDouble(defaultValue);
-    read.field = reader.lastNumberField();
+    read.field = numberField(reader);
     return read;
 }
 
 long WrapperForTable::rowLine(FlatFileReader& reader) const
 {
-    const long line = reader.fieldPlace().line;
+    const long line = reader.lineOfRow();
     return line > 0 ? line : m_row;
 }
 
@@ -354,12 +414,17 @@ std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
 
 std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
 {
-    if (reader.lastNumberField() == Field::Empty)
+    if (numberField(reader) == Field::Empty)
         return "it is empty";
     const std::string& text = reader.lastNumberText();
     if (beyondReadRange(text))
         return "\"" + text + "\" is beyond the range of the numbers read (-1e51 to 1e51)";
     return "\"" + text + "\" is not a number";
+}
+
+bool WrapperForTable::beyondRange(FlatFileReader& reader)
+{
+    return reader.lastNumberField() == Field::NotNumber && beyondReadRange(reader.lastNumberText());
 }
 
 void WrapperForTable::countDropped(const std::string& why, long count)

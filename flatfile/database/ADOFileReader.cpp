@@ -143,6 +143,8 @@ const char* ADOFileReader::getString()
     return m_value.c_str();
 }
 
+// The number tests look at the text getDouble and getLong read: without the
+// blanks around it, as a text cell may hold them.
 bool ADOFileReader::isDouble()
 {
     if (m_error)
@@ -150,7 +152,7 @@ bool ADOFileReader::isDouble()
     std::string text;
     if (!readField(text))
         return false;
-    return strIsDouble(text);
+    return strIsDouble(trimmed(text));
 }
 
 bool ADOFileReader::isLong()
@@ -160,7 +162,7 @@ bool ADOFileReader::isLong()
     std::string text;
     if (!readField(text))
         return false;
-    return strIsLong(text);
+    return strIsLong(trimmed(text));
 }
 
 template <typename T>

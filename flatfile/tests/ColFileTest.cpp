@@ -55,8 +55,9 @@ TEST(ColFileReader, ReadsColumnsAsTextAndNumbers)
         {{"DH-2", false, -999, false, -999}, {"    -3", true, -3, true, -3}, {"   - ", false, -999, false, -999}},
         // An empty line is a row of blanks: numbers 0, not integers.
         {{"    ", true, 0, false, 0}, {"      ", true, 0, false, 0}, {"     ", true, 0, false, 0}},
-        // Byte 0xFF is data, not the end of the file.
-        {{"DH-4", false, -999, false, -999}, {"\xff   7 ", false, -999, false, -999}, {"1e3  ", true, 1000, true, 1}},
+        // Byte 0xFF is data, not the end of the file; an integer written
+        // with an exponent is its value.
+        {{"DH-4", false, -999, false, -999}, {"\xff   7 ", false, -999, false, -999}, {"1e3  ", true, 1000, true, 1000}},
         // The last line has no line feed and is cut short by the file end.
         {{"LAST", false, -999, false, -999}, {"  .5  ", true, 0.5, false, -999}, {" 12x ", true, 12, true, 12}},
     };

@@ -373,3 +373,61 @@ TEST(FlatFileReader, FolderAndReadErrorAreErrors)
         EXPECT_STREQ(failing->getError(), "Error : unable to read this file.");
     }
 }
+
+// Numbers as other programs write them: an exponent with its sign (C's %e,
+// numpy's savetxt, spreadsheet exports) and blanks around the field. Every
+// text reader, in order or by name, reads each as its value, and a whole
+// one as that integer, not as the digits before the exponent.
+TEST(FlatFileReader, NumbersWithAnExponentOrBlanksAroundThem)
+{
+    const struct {
+        const char* text;
+        double value;
+        bool whole; // an integer without a dot, which every reader takes as one
+    } cases[] = {
+        {"2.29E+06", 2290000, false}, {"1.5e+10", 1.5e10, false}, {"5.0e+01", 50, false}, {"-4e-3", -0.004, false},
+        {"1e+03", 1000, true},        {"-2E+02", -200, true},     {"7", 7, true},
+    };
+    TempFolder temp;
+    const std::string path = temp.file("numbers.txt");
+    std::string fixed = "n\n", delimited = "n\n";
+    for (const auto& c : cases) {
+        fixed += std::string("  ") + c.text + std::string(12 - std::string(c.text).size(), ' ') + "\n";
+        delimited += std::string(" ") + c.text + " \n";
+    }
+    const long position = 1, width = 14;
+    const char* names[] = {"n"};
+    const struct {
+        const char* name;
+        const std::string& content;
+        std::function<std::unique_ptr<FlatFileReader>()> make;
+    } readers[] = {
+        {"fixed width", fixed, [&] { return std::make_unique<ColFileReader>(path.c_str(), &position, &width, 1); }},
+        {"delimited in order", delimited, [&] { return std::make_unique<CsvFileReader>(path.c_str(), ','); }},
+        {"delimited by name", delimited,
+         [&] { return std::make_unique<CsvFileReader>(path.c_str(), ',', names, 1); }},
+    };
+    for (const auto& r : readers) {
+        writeAll(path, r.content);
+        for (int pass = 0; pass < 2; ++pass) {
+            auto reader = r.make();
+            ASSERT_FALSE(reader->inError()) << reader->getError();
+            // A reader in order takes the title line as a row.
+            if (std::string(r.name) != "delimited by name")
+                ASSERT_TRUE(reader->readLine());
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(r.name) + ", \"" + c.text + "\"");
+                ASSERT_TRUE(reader->readLine());
+                EXPECT_TRUE(reader->isDouble());
+                if (pass == 0) {
+                    EXPECT_DOUBLE_EQ(reader->getDouble(-999), c.value);
+                    EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Number);
+                } else if (c.whole) {
+                    EXPECT_TRUE(reader->isLong());
+                    EXPECT_EQ(reader->getLong(-999), static_cast<long>(c.value));
+                }
+            }
+            EXPECT_FALSE(reader->readLine());
+        }
+    }
+}

@@ -5,6 +5,7 @@
 // limits and the model extent.
 
 #include "drillholes/Dev.h"
+#include "drillholes/SourcePlace.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct CollarSurvey {
 struct SurveyReading {
     double depth = 0, azimuth = 0, dip = 0;
     bool azimuthMissing = false;
+    SourcePlace place{}; // where it was read, for the lines that refuse it
 };
 
 class HoleTrace {
@@ -34,7 +36,8 @@ public:
     // hole are refused with a log line and, unless ignoreAll, a question whose
     // Cancel drops the hole (nullopt); surveys without dip (-999), above the
     // collar (a depth below 0) or at a depth that is no finite number are
-    // left out with a log line; leftOut counts the surveys refused.
+    // left out with a log line, which gives the survey's place in its file
+    // where known; leftOut counts the surveys refused.
     // azimuthMissing tells whether a station lacks its azimuth.
     std::optional<std::vector<Dev>> stations(const CollarSurvey& collar, const std::vector<SurveyReading>& surveys,
                                              bool& ignoreAll, bool& azimuthMissing, std::string& log,

@@ -5,6 +5,7 @@
 // gaps between assays when dilution is on.
 
 #include "drillholes/Dev.h"
+#include "drillholes/SourcePlace.h"
 
 #include <array>
 #include <optional>
@@ -37,9 +38,12 @@ public:
     // increment is not one.
     static double gapCount(double holeDepth, double increment);
 
-    // Records in depth order: (from, to), or (depth, unused) for structures.
+    // Records in depth order: (from, to), or (depth, unused) for structures;
+    // places, when given, one a record: where each was read, for the lines
+    // that skip or adjust it.
     std::vector<PlacedInterval> place(const std::string& hole, double holeDepth, const std::vector<Dev>& stations,
-                                      const std::vector<std::pair<double, double>>& records, std::string& log);
+                                      const std::vector<std::pair<double, double>>& records, std::string& log,
+                                      const SourcePlace* places = nullptr);
 
     // Depths beyond this distance (or not finite) are refused.
     void setDepthLimit(double limit) { m_depthLimit = limit; }

@@ -16,6 +16,8 @@
 
 namespace bindora {
 
+struct OrphanRecords;
+
 class LoadSession {
 public:
     using Table = LoaderGeoDatabase::Table;
@@ -70,6 +72,9 @@ private:
     };
     using Tally = std::vector<std::pair<std::string, long>>;
 
+    // Logs, a hole at a time, the records of the table whose hole has no
+    // collar, and counts them in the tally.
+    void tellOrphans(const WrapperForTable& table, const OrphanRecords& orphans, Tally& tally);
     bool mergeInto(std::vector<std::string> chosen, const std::filesystem::path& staging,
                    std::array<std::unique_ptr<WrapperForTable>, kTables>& staged, std::string& failure);
     std::filesystem::path mergeFolder() const;
@@ -81,6 +86,10 @@ private:
     std::array<std::unique_ptr<WrapperForTable>, kTables> m_unsorted;
     std::vector<Traced> m_traced;
     std::vector<std::string> m_notLoaded;
+    // The names of the holes that have a collar, sorted, as the trace found
+    // them; whether the collars were read for some keys (zones) only.
+    std::vector<std::string> m_collarNames;
+    bool m_collarsFiltered = false;
     // What the summary counts as left out, by why: at the trace (which may
     // run again) and at the merge.
     Tally m_traceDropped;

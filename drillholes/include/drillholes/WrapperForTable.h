@@ -3,10 +3,13 @@
 // One drill-hole table as the loader streams it: the source fields it reads,
 // the fixed-size record file it writes, and the columns it shows or exports.
 
+#include "drillholes/SourcePlace.h"
+
 #include "flatfile/FlatFileReader.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -93,9 +96,15 @@ public:
     const Layout& layout() const { return m_layout; }
     std::size_t recordSize() const { return m_layout.size; }
 
+    // Where the record at this index of the record file was read, as
+    // readTable noted it; not known for a record written otherwise.
+    SourcePlace placeOf(long index) const;
+
     // Fields and descriptions.
     void setKeyFilter(const std::vector<std::string>& keys) { m_keys = keys; }
     bool accepts(const std::string& key) const;
+    // Whether only the rows of some keys are taken.
+    bool filtersKeys() const { return !m_keys.empty(); }
     void setExtraFields(const std::vector<std::string>& names, const std::vector<double>& defaults,
                         const std::vector<int32_t>& slots);
     // Empty on success; else the wanted names that match no database caption,
@@ -160,14 +169,22 @@ public:
 protected:
     // The record file as readTable writes it: a stream of its own.
     std::FILE* openForTable(bool create);
-    // Writes the buffer at the end of the table stream; on failure reports the
-    // file, closes it and returns false.
-    bool appendRecord(std::FILE* file);
+    // Writes the buffer at the end of the table stream and notes where it was
+    // read (record: its number among the rows the table takes); on failure
+    // reports the file, closes it and returns false.
+    bool appendRecord(std::FILE* file, long record, FlatFileReader& reader);
     // Closes the table stream; false, with the file reported, when its last
     // records could not be written.
     bool closeTable(std::FILE* file);
-    void failedWrite();
-    // Upper-cased and cut to its field, with a log line when cut.
+    // Tells the file that could not be written and the system's reason
+    // (errno of the call that failed).
+    void failedWrite(int error);
+    // A text field of the source without the blanks and tabs around it: a
+    // fixed-width column pads a name to its width, where a delimited reader
+    // trims it, so that the same hole has one name in every file.
+    static std::string unpadded(const char* text);
+    // Unpadded and cut to its field, with a log line when cut; a name is
+    // upper-cased too.
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
     void storeName(const std::string& text, std::string& log);
@@ -188,8 +205,13 @@ protected:
         bool isEmpty() const { return field == Field::Empty; }
     };
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
+    // What the number field just read held, a field of blanks being empty.
+    static Field numberField(FlatFileReader& reader);
     // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty".
     static std::string whyNotANumber(FlatFileReader& reader);
+    // Whether the number field just read holds a number beyond the range
+    // the readers take, which the summary counts apart from texts.
+    static bool beyondRange(FlatFileReader& reader);
     // The line of the source on which the row just read begins, as its
     // reader places it; the row's number (readTable counts them in m_row)
     // where the source has no lines.
@@ -226,6 +248,17 @@ protected:
 private:
     static constexpr std::size_t kStreamBuffer = 256 * 1024;
     static void buffer(std::FILE* file, std::vector<char>& bytes);
+
+    // Where readTable's records were read: runs of records whose record
+    // numbers and lines follow one another, from their first index on, and
+    // the names of the sources (a deque, so that places keep pointing at them).
+    struct PlaceRun {
+        long index, record, line;
+        const std::string* file;
+    };
+    std::vector<PlaceRun> m_places;
+    std::deque<std::string> m_sources;
+    long m_nextIndex = 0; // the index of the next record readTable appends
 
     std::vector<char> m_fileBuffer;
     std::vector<char> m_tableBuffer;

@@ -67,6 +67,9 @@ const std::vector<Case>& cases()
         // A blank azimuth or dip is missing: the survey's is used.
         {"C_AZ_BLANK", Table::Collars, 5, "", true,
          "Warning, hole C_AZ_BLANK has no collar azimuth; the azimuth 45.00 at 15.00 is used.\n"},
+        // A field of blanks is blank too, as a fixed-width column of blanks is.
+        {"C_AZ_BLANKS", Table::Collars, 5, "   ", true,
+         "Warning, hole C_AZ_BLANKS has no collar azimuth; the azimuth 45.00 at 15.00 is used.\n"},
         {"C_DIP_TEXT", Table::Collars, 6, "down", false, "in the field \"Dip\": \"down\" is not a number.\n"},
         {"C_DIP_BLANK", Table::Collars, 6, "", true,
          "Warning, hole C_DIP_BLANK has no collar dip; the dip -60.00 at 15.00 is used.\n"},
@@ -87,28 +90,48 @@ const std::vector<Case>& cases()
         {"S_AZ_TEXT", Table::Surveys, 2, "nne", true,
          "Warning in the deviations table at hole S_AZ_TEXT (record {record}, line {line}) in the field "
          "\"Azimuth\": \"nne\" is not a number. The azimuth is missing.\n"},
+        {"S_AZ_RANGE", Table::Surveys, 2, "1e60", true,
+         "Warning in the deviations table at hole S_AZ_RANGE (record {record}, line {line}) in the field "
+         "\"Azimuth\": \"1e+60\" is beyond the range of the numbers read (-1e51 to 1e51). The azimuth is missing.\n"},
         {"S_AZ_BLANK", Table::Surveys, 2, "", true, ""},
         {"S_DIP_TEXT", Table::Surveys, 3, "steep", true,
          "Error in the deviations table at hole S_DIP_TEXT (record {record}, line {line}) in the field \"Dip\": "
          "\"steep\" is not a number.\n"},
+        // Refused at the trace: told with the record and line read at first.
+        {"S_DIP_RANGE", Table::Surveys, 3, "-1e60", true,
+         "Error in the deviations table at hole S_DIP_RANGE (record {record}, line {line}) in the field \"Dip\": "
+         "\"-1e+60\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"S_DIP_BLANK", Table::Surveys, 3, "", true,
-         "Warning, hole S_DIP_BLANK has no dip at the depth 15.00. This deviation is SKIPPED.\n"},
+         "Warning, hole S_DIP_BLANK has no dip at the depth 15.00 (record {record}, line {line} of surveys.csv). This "
+         "deviation is SKIPPED.\n"},
         {"S_DEPTH_TEXT", Table::Surveys, 4, "deep", true,
          "Error in the deviations table at hole S_DEPTH_TEXT (record {record}, line {line}) in the field "
          "\"Depth\": \"deep\" is not a number.\n"},
         {"S_DEPTH_NEGATIVE", Table::Surveys, 4, "-10", true,
-         "Warning, hole S_DEPTH_NEGATIVE has a deviation at the depth -10.00, above its collar. This deviation is "
-         "SKIPPED.\n"},
+         "Warning, hole S_DEPTH_NEGATIVE has a deviation at the depth -10.00 (record {record}, line {line} of "
+         "surveys.csv), above its collar. This deviation is SKIPPED.\n"},
+        {"S_DEPTH_DEEP", Table::Surveys, 4, "40", true,
+         "Error in the deviations table at hole S_DEPTH_DEEP (record {record}, line {line} of surveys.csv) Survey "
+         "Depth >  Hole Depth.\n"},
         // A blank depth is 0, a survey the trace leaves out.
         {"S_DEPTH_BLANK", Table::Surveys, 4, "", true, ""},
         {"A_FROM_TEXT", Table::Assays, 1, "top", true,
          "Error in the Assays table at hole A_FROM_TEXT (record {record}, line {line}) in the field \"From\": \"top\" is not a number. "
          "This row is dropped.\n"},
+        {"A_FROM_RANGE", Table::Assays, 1, "1e99", true,
+         "Error in the Assays table at hole A_FROM_RANGE (record {record}, line {line}) in the field \"From\": "
+         "\"1e+99\" is beyond the range of the numbers read (-1e51 to 1e51). This row is dropped.\n"},
         {"A_FROM_BLANK", Table::Assays, 1, "", true,
          "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line}) in the field \"From\": it is empty. This row "
          "is dropped.\n"},
         {"A_TO_TEXT", Table::Assays, 2, "end", true, "in the field \"To\": \"end\" is not a number. This row is dropped.\n"},
         {"A_TO_BLANK", Table::Assays, 2, "", true, "in the field \"To\": it is empty. This row is dropped.\n"},
+        {"A_FROM_AFTER_TO", Table::Assays, 1, "15", true,
+         "Warning in hole \"A_FROM_AFTER_TO\" the assay record 15.00-10.00 (record {record}, line {line} of "
+         "assays.csv), \"From\" greater than \"To\". This assay record is SKIPPED.\n"},
+        {"A_TO_PAST", Table::Assays, 2, "40", true,
+         "Warning in hole \"A_TO_PAST\" the assay record 0.00-40.00 (record {record}, line {line} of assays.csv) "
+         "goes past the end of hole (30.00). This assay record is ADJUSTED.\n"},
         {"A_AU_TEXT", Table::Assays, 3, "n/a", true,
          "Warning in the Assays table at hole A_AU_TEXT (record {record}, line {line}) in the field \"Au\": \"n/a\" is "
          "not a number. The column's default -1 is stored.\n"},
@@ -116,6 +139,7 @@ const std::vector<Case>& cases()
          "Warning in the Assays table at hole A_AU_RANGE (record {record}, line {line}) in the field \"Au\": "
          "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The column's default -1 is stored.\n"},
         {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
+        {"A_AU_BLANKS", Table::Assays, 3, "  ", true, ""},
         // Rows with fewer fields than the title line: told, left out.
         {"C_CUT", Table::Collars, 7, kCut, false,
          "Error in the Collars table at hole C_CUT (record {record}, line {line}): the row is cut short, it lacks "
@@ -224,9 +248,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 24);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 35);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 33);
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 32);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 42);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 40);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -245,7 +269,8 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     // The assays of rows whose depths were numbers, each value as told.
     const std::map<std::string, double> values = storedAssays(loader);
     for (const std::string& hole : stored) {
-        const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole.rfind("A_TO", 0) == 0 || hole == "A_CUT";
+        const bool dropped = hole.rfind("A_FROM", 0) == 0 || hole == "A_TO_TEXT" || hole == "A_TO_BLANK" ||
+                             hole == "A_CUT";
         EXPECT_EQ(values.count(hole), dropped ? 0u : 1u) << hole;
     }
     // A grade that is no number is stored as a blank is: the column's
@@ -253,6 +278,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     EXPECT_EQ(values.at("A_AU_TEXT"), -1);
     EXPECT_EQ(values.at("A_AU_RANGE"), -1);
     EXPECT_EQ(values.at("A_AU_BLANK"), -1);
+    EXPECT_EQ(values.at("A_AU_BLANKS"), -1);
     EXPECT_EQ(values.at("GOOD"), 1.5);
 
     // The vertical hole runs straight down on the azimuth 0.
@@ -272,16 +298,22 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
 
     // The summary counts what was left out, and why.
     const std::string summary = summaryOf(prompts);
-    for (const char* line : {"A total of 20 holes are loaded.\n", "\nLeft out (the log names each):",
-                             "\nCollars with a field that is not a number: 11.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
+    for (const char* line : {"A total of 28 holes are loaded.\n", "\nLeft out (the log names each):",
+                             "\nCollars with a field that is not a number: 10.",
+                             "\nCollars with a field beyond the range of the numbers read: 1.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",
                              "\nHoles without azimuth that are not vertical: 1.",
                              "\nDeviations left out (deeper than their hole, above their collar, without dip or at no "
-                             "finite depth): 2.",
+                             "finite depth): 3.",
                              "\nDeviations with a dip or depth that is not a number: 2.",
+                             "\nDeviations with a dip or depth beyond the range of the numbers read: 1.",
                              "\nDeviations whose azimuth is not a number (kept as missing): 1.",
+                             "\nDeviations whose azimuth is beyond the range of the numbers read (kept as missing): 1.",
                              "\nRows of the Assays table with a depth that is not a number: 4.",
-                             "\nValues of the Assays table that are not a number (the column's default stored): 2.",
+                             "\nRows of the Assays table with a depth beyond the range of the numbers read: 1.",
+                             "\nValues of the Assays table that are not a number (the column's default stored): 1.",
+                             "\nValues of the Assays table beyond the range of the numbers read (the column's default "
+                             "stored): 1.",
                              "\nRows of the Collars table cut short: 1.", "\nRows of the Deviations table cut short: 1.",
                              "\nRows of the Assays table cut short: 1."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
@@ -392,4 +424,44 @@ TEST(DamagedSource, ARowCutShortIsToldInColumnOrderToo)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH3"}));
     EXPECT_EQ(loader.getNbAssays(), 1 + 2);
+}
+
+// Surveys and intervals of a hole that has no collar are told a hole at a
+// time, with where the first of them was read, and counted; those of a hole
+// the user did not choose are not.
+TEST(DamagedSource, RecordsOfAHoleWithoutACollarAreTold)
+{
+    CsvFiles files;
+    files.byTitles = true;
+    files.write("collars.csv", "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+                               ",DH1,100,200,50,0,-90,30\n,DH2,110,200,50,0,-90,30\n");
+    files.write("surveys.csv", "State,Hole Name,Azimuth,Dip,Depth\n"
+                               "A,DH1,0,-90,15\nA,DH9,0,-90,10\nA,DH2,0,-90,15\nA,DH9,0,-90,5\nA,AA,0,-90,5\n");
+    files.write("assays.csv", "Hole Name,From,To,Au\n"
+                              "DH1,0,10,1\nDH2,0,10,2\nDH8,0,5,3\nDH1,10,20,4\n");
+    files.write("lithologies.csv", "Hole Name,From,To,Level,Summary\n"
+                                   "DH1,0,10,1,sand\nZZ,0,10,1,clay\nZZ,10,20,2,clay\n");
+    ScriptedPrompts prompts;
+    prompts.choose = [](const std::vector<std::string>&) { return std::vector<std::string>{"DH1"}; };
+    LoaderGeoDatabase loader;
+    const std::string log = loadFiles(files, prompts, loader,
+                                      {{Table::Collars, "collars.csv", 2},
+                                       {Table::Surveys, "surveys.csv", 5},
+                                       {Table::Assays, "assays.csv", 4},
+                                       {Table::Lithologies, "lithologies.csv", 3}});
+    EXPECT_EQ(log, "Warning, hole AA has no collar: its record of the Deviations table is SKIPPED (record 5, line 6 "
+                   "of surveys.csv).\n"
+                   "Warning, hole DH9 has no collar: its 2 records of the Deviations table are SKIPPED (the first "
+                   "at record 2, line 3 of surveys.csv).\n"
+                   "Warning, hole DH8 has no collar: its record of the Assays table is SKIPPED (record 3, line 4 of "
+                   "assays.csv).\n"
+                   "Warning, hole ZZ has no collar: its 2 records of the Lithology table are SKIPPED (the first at "
+                   "record 2, line 3 of lithologies.csv).\n");
+    EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH1"});
+    EXPECT_EQ(loader.getNbAssays(), 1 + 2);
+    const std::string summary = summaryOf(prompts);
+    for (const char* line : {"\nRecords of the Deviations table whose hole has no collar: 3.",
+                             "\nRecords of the Assays table whose hole has no collar: 1.",
+                             "\nRecords of the Lithology table whose hole has no collar: 2."})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The same drill holes written in the dialects real exports use (every field
-// quoted, CR LF line ends, a byte-order mark, fixed-width columns) load the
-// same tables as the plain files, read by their titles or in column order.
+// quoted, CR LF line ends, a byte-order mark, numbers with an exponent,
+// fixed-width columns of any width) load the same tables as the plain files,
+// read by their titles or in column order.
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/RecordBytes.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -70,40 +73,78 @@ std::string crlf(const std::string& text)
 
 std::string withoutTitles(const std::string& text) { return text.substr(text.find('\n') + 1); }
 
+// Every number as C's %e and numpy write it: "1.000000000000000e+03".
+std::string exponents(const std::string& text)
+{
+    return eachLine(text, [](const std::string& line) {
+        std::string out, field;
+        std::istringstream fields(line + ",");
+        for (bool first = true; std::getline(fields, field, ','); first = false) {
+            double value = 0;
+            const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+            if (!field.empty() && error == std::errc() && end == field.data() + field.size()) {
+                char number[40];
+                std::snprintf(number, sizeof number, "%.15e", value);
+                field = number;
+            }
+            out += (first ? "" : ",") + field;
+        }
+        return out;
+    });
+}
+
+// The first two lines, then a blank line, then the rest.
+std::string blankThird(const std::string& text)
+{
+    const std::size_t second = text.find('\n', text.find('\n') + 1) + 1;
+    return text.substr(0, second) + "\n" + text.substr(second);
+}
+
+// The first two lines only: what a table cut at its third line holds.
+std::string firstTwoLines(const std::string& text)
+{
+    return text.substr(0, text.find('\n', text.find('\n') + 1) + 1);
+}
+
+const char* const kFiles[3] = {"collars.csv", "surveys.csv", "assays.csv"};
+
 struct Loaded {
     std::array<std::string, LoaderGeoDatabase::kTables> tables;
     std::string log;
     std::vector<std::string> holes;
+    std::array<long, 3> read{}; // the records each import read
 };
 
 using Dialect = std::function<std::string(const std::string&)>;
 const Dialect kPlain = [](const std::string& text) { return text; };
 
 // The three files loaded through Tabulix's import, every hole chosen; a
-// fixed-width copy has no title line.
-Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false)
+// fixed-width copy has no title line, and its columns are at least as wide
+// as asked (one list a file).
+Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
+            const std::array<std::vector<long>, 3>& widths = {})
 {
     CsvFiles files;
     files.byTitles = byTitles;
-    for (const auto& [name, text] : {std::pair{"collars.csv", kCollars}, std::pair{"surveys.csv", kSurveys},
-                                     std::pair{"assays.csv", kAssays}}) {
-        const std::string source = dialect(byTitles ? text : withoutTitles(text));
+    const char* const texts[3] = {kCollars, kSurveys, kAssays};
+    for (std::size_t f = 0; f < 3; ++f) {
+        const std::string source = dialect(byTitles ? texts[f] : withoutTitles(texts[f]));
         if (fixedWidth)
-            files.writeFixedWidth(name, source);
+            files.writeFixedWidth(kFiles[f], source, widths[f]);
         else
-            files.write(name, source);
+            files.write(kFiles[f], source);
     }
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
     loader.setAssaysSchema({"Au", "Cu"}, {-99, -1}, {0, 1});
+    Loaded loaded;
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 5);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 4);
+        const Table tables[3] = {Table::Collars, Table::Surveys, Table::Assays};
+        for (std::size_t f = 0; f < 3; ++f)
+            loaded.read[f] = files.import(load, tables[f], kFiles[f]);
         EXPECT_TRUE(load.accept());
     };
     EXPECT_TRUE(loader.loadFromFlatFiles());
-    Loaded loaded;
     for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
         loaded.tables[t] = fileText(loader.finalTable(static_cast<Table>(t)).recordPath());
     loaded.log = prompts.finalLogs.empty() ? "" : prompts.finalLogs[0];
@@ -111,12 +152,25 @@ Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false)
     return loaded;
 }
 
+void expectSameTables(const Loaded& loaded, const Loaded& reference)
+{
+    EXPECT_EQ(loaded.holes, reference.holes);
+    EXPECT_EQ(loaded.read, reference.read);
+    for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
+        EXPECT_TRUE(loaded.tables[t] == reference.tables[t]) << "table " << t;
+}
+
 } // namespace
 
-TEST(FlatFileDialect, QuotedCrLfAndMarkedFilesLoadThePlainTables)
+// The same holes in every dialect real exports use load the same tables as
+// the plain files, by their titles or in column order; a blank line in the
+// middle ends each table, and the load then says, for each file, where and
+// how many lines it did not read.
+TEST(FlatFileDialect, EveryDialectLoadsThePlainTablesOrTellsWhatWasNotRead)
 {
     const Loaded plain = load(kPlain, true);
     EXPECT_EQ(plain.holes, (std::vector<std::string>{"DH1", "DH2", "DH3"}));
+    EXPECT_EQ(plain.read, (std::array<long, 3>{3, 5, 4}));
     EXPECT_EQ(plain.log, "Warning, hole DH2 has no collar azimuth; the azimuth 30.00 at 40.00 is used.\n");
     // The grades as read: blanks take their column's default.
     const std::string& assays = plain.tables[Table::Assays];
@@ -132,29 +186,53 @@ TEST(FlatFileDialect, QuotedCrLfAndMarkedFilesLoadThePlainTables)
 
     const struct {
         const char* name;
-        std::function<std::string(const std::string&)> dialect;
+        Dialect dialect;
     } dialects[] = {
         {"quoted", quoted},
         {"CR LF", crlf},
         {"byte-order mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
         {"all three", [](const std::string& text) { return "\xEF\xBB\xBF" + crlf(quoted(text)); }},
-    };
-    const auto expectSame = [](const Loaded& loaded, const Loaded& reference) {
-        EXPECT_EQ(loaded.holes, reference.holes);
-        EXPECT_EQ(loaded.log, reference.log);
-        for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
-            EXPECT_TRUE(loaded.tables[t] == reference.tables[t]) << "table " << t;
+        {"numbers with e+", exponents},
     };
     for (bool byTitles : {true, false}) {
         const Loaded reference = byTitles ? plain : load(kPlain, false);
         for (const auto& d : dialects) {
             SCOPED_TRACE(std::string(d.name) + (byTitles ? ", by titles" : ", in order"));
-            expectSame(load(d.dialect, byTitles), reference);
+            const Loaded loaded = load(d.dialect, byTitles);
+            expectSameTables(loaded, reference);
+            EXPECT_EQ(loaded.log, reference.log);
         }
         if (!byTitles) {
-            // A blank column is a blank field here too, not the number 0.
-            SCOPED_TRACE("fixed-width");
-            expectSame(load(kPlain, false, true), reference);
+            // A blank column is a blank field here too, not the number 0;
+            // a name is the same however wide its column.
+            const struct {
+                const char* name;
+                std::array<std::vector<long>, 3> widths;
+            } columns[] = {
+                {"fixed-width", {}},
+                {"fixed-width, name columns 6, 9 and 5 wide", {{{0, 6}, {0, 9}, {5}}}},
+            };
+            for (const auto& c : columns) {
+                SCOPED_TRACE(c.name);
+                const Loaded loaded = load(kPlain, false, true, c.widths);
+                expectSameTables(loaded, reference);
+                EXPECT_EQ(loaded.log, reference.log);
+            }
+        }
+
+        // A blank third line: the tables of the files cut there, and each
+        // file's end told with its line and the lines after it.
+        SCOPED_TRACE(std::string("blank line") + (byTitles ? ", by titles" : ", in order"));
+        const Loaded cut = load(firstTwoLines, byTitles);
+        const Loaded blank = load(blankThird, byTitles);
+        expectSameTables(blank, cut);
+        const char* const names[3] = {"Collars", "Deviations", "Assays"};
+        const std::size_t rows[3] = {3, 5, 4};
+        for (std::size_t f = 0; f < 3; ++f) {
+            const std::string told = "Warning, the " + std::string(names[f]) + " table ends at the blank line 3 of " +
+                                     kFiles[f] + ": the " + std::to_string(rows[f] - (byTitles ? 1 : 2)) +
+                                     " lines after it were not read.\n";
+            EXPECT_NE(blank.log.find(told), std::string::npos) << told << blank.log;
         }
     }
 }

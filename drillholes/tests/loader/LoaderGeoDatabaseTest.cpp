@@ -184,28 +184,43 @@ TEST(LoaderGeoDatabase, TwoLoadersAndTheirFolders)
 
 TEST(LoaderGeoDatabase, FullDiskMidMergeLeavesThePreviousLoad)
 {
-    RecordingPrompts prompts;
-    LoaderGeoDatabase loader;
-    withSchema(loader);
-    ASSERT_TRUE(holes(1, 2, 10, 0).load(loader));
-    std::array<std::string, LoaderGeoDatabase::kTables> before;
-    for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
-        before[t] = fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath());
+    // The merged survey table (three stations a hole) is refused when it is
+    // closed, or at a write when it is more than a block (256 KiB); the
+    // scratch tables fit.
+    const struct {
+        const char* when;
+        int holes;
+        rlim_t limit;
+    } cases[] = {{"at the close", 40, 104 * 60}, {"at a write", 1500, 210000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        RecordingPrompts prompts;
+        LoaderGeoDatabase loader;
+        withSchema(loader);
+        ASSERT_TRUE(holes(1, 2, 10, 0).load(loader));
+        std::array<std::string, LoaderGeoDatabase::kTables> before;
+        for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
+            before[t] = fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath());
 
-    Source big = holes(1, 40, 100, 0);
-    big.assays.resize(5);
-    bool loaded = true;
-    {
-        // The scratch tables fit; the merged survey table does not.
-        quarrix_test::FileSizeLimit limit(104 * 60);
-        loaded = big.load(loader);
+        Source big = holes(1, c.holes, 100, 0);
+        big.assays.resize(5);
+        bool loaded = true;
+        {
+            quarrix_test::FileSizeLimit limit(c.limit);
+            loaded = big.load(loader);
+        }
+        EXPECT_FALSE(loaded);
+        for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
+            EXPECT_EQ(fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath()), before[t])
+                << t;
+        ASSERT_FALSE(prompts.texts.empty());
+        // The message names the new survey table that could not be written,
+        // then the system's reason.
+        const std::string& told = prompts.texts.back();
+        EXPECT_EQ(told.rfind("Unable to write the temporary file ", 0), 0u) << told;
+        EXPECT_NE(told.find("Merge/SurveyFile_"), std::string::npos) << told;
+        EXPECT_EQ(told.substr(told.find(".tmp")), ".tmp: File too large.") << told;
     }
-    EXPECT_FALSE(loaded);
-    for (int t = 0; t < LoaderGeoDatabase::kTables; ++t)
-        EXPECT_EQ(fileText(loader.finalTable(static_cast<LoaderGeoDatabase::Table>(t)).recordPath()), before[t]) << t;
-    ASSERT_FALSE(prompts.texts.empty());
-    // The message names the new survey table that could not be written.
-    EXPECT_NE(prompts.texts.back().find("Merge/SurveyFile_"), std::string::npos) << prompts.texts.back();
 }
 
 namespace {
@@ -316,13 +331,14 @@ TEST(LoaderGeoDatabase, DepthsAndLengthsBeyondAnyHoleAreRefused)
         // 5e6 would trace 1.64 million stations of a curved hole.
         {"DEEP", "5e6", "2500000", "0", "5", false, "Warning, hole DEEP has the length 5e+06, which is no finite"},
         {"SURVEY_NAN", "20", "nan", "0", "5", true,
-         "Warning, hole SURVEY_NAN has a deviation at the depth nan, which is no finite number. This deviation is "
-         "SKIPPED.\n"},
+         "Warning, hole SURVEY_NAN has a deviation at the depth nan (record 5, line 5), which is no finite number. "
+         "This deviation is SKIPPED.\n"},
         {"FROM_NAN", "20", "5", "nan", "5", true,
-         "Warning in hole \"FROM_NAN\" the assay record nan-5 has a depth that is no finite number or beyond "
-         "100000. This assay record is SKIPPED.\n"},
+         "Warning in hole \"FROM_NAN\" the assay record nan-5 (record 6, line 6) has a depth that is no finite "
+         "number or beyond 100000. This assay record is SKIPPED.\n"},
         {"TO_HUGE", "20", "5", "-1e300", "5", true,
-         "Warning in hole \"TO_HUGE\" the assay record -1e+300-5 has a depth that is no finite number"},
+         "Warning in hole \"TO_HUGE\" the assay record -1e+300-5 (record 7, line 7) has a depth that is no finite "
+         "number"},
         {"LAST", "100000", "5", "0", "5", true, ""},
     };
     for (const Case& c : cases) {

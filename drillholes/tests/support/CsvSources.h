@@ -55,11 +55,11 @@ public:
     }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder.path() / name) << text; }
     // The comma-separated lines as a fixed-width file: each column as wide
-    // as its longest field, left-aligned, one blank between columns.
-    void writeFixedWidth(const std::string& name, const std::string& csv)
+    // as its longest field (or wider, as asked), left-aligned, one blank
+    // between columns.
+    void writeFixedWidth(const std::string& name, const std::string& csv, std::vector<long> widths = {})
     {
         std::vector<std::vector<std::string>> rows;
-        std::vector<long> widths;
         std::string line;
         for (std::istringstream in(csv); std::getline(in, line);) {
             rows.emplace_back();

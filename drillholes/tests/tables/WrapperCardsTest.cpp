@@ -82,9 +82,11 @@ TEST(WrapperCards, SurveyStatesAzimuthAndEmptyFields)
                        {"", "dh1", "1", "2", "3"},
                        {"I", "dh1", "1", "2", "3"},
                        {"x", "dh1", "1", "2", "3"},
-                       {"Active", "dh1", "?", "-70", "40"}});
+                       {"Active", "dh1", "?", "-70", "40"},
+                       // Padded as a fixed-width column pads them.
+                       {"  a ", "  dh1   ", "10", "-65", "50"}});
     std::string log;
-    ASSERT_EQ(surveys.readTable(reader, true, log), 2);
+    ASSERT_EQ(surveys.readTable(reader, true, log), 3);
     ASSERT_EQ(prompts.texts, std::vector<std::string>{"Warning, 3 inactive deviations."});
 
     HandRecord first(104), second(104);
@@ -98,8 +100,14 @@ TEST(WrapperCards, SurveyStatesAzimuthAndEmptyFields)
     second.real(40, -999.0);
     second.real(48, -70.0);
     second.integer(80, 1);
+    HandRecord third(104);
+    third.text(0, "DH1");
+    third.real(32, 50.0);
+    third.real(40, 10.0);
+    third.real(48, -65.0);
     std::vector<unsigned char> expected = first.bytes;
     expected.insert(expected.end(), second.bytes.begin(), second.bytes.end());
+    expected.insert(expected.end(), third.bytes.begin(), third.bytes.end());
     EXPECT_EQ(fileBytes(surveys.recordPath()), expected);
 }
 
@@ -237,23 +245,35 @@ TEST(WrapperCards, RecordFileOperations)
     EXPECT_FALSE(std::filesystem::exists(surveys.recordPath()));
 }
 
-TEST(WrapperCards, WriteFailureIsReportedWithTheFile)
+// The records go out in blocks: a full disk refuses them at a write or only
+// when the table is closed. Either way the file and the system's reason are
+// told.
+TEST(WrapperCards, WriteFailureIsReportedWithTheFileAndTheReason)
 {
-    ScratchFolder folder;
-    RecordingPrompts prompts;
-    WrapperDrillHole collars(folder.path());
-    std::vector<std::vector<std::string>> rows(20, {"", "dh", "1", "1", "1", "1", "1", "1"});
-    RowsReader reader(rows);
-    std::string log;
-    int result = 0;
-    {
-        quarrix_test::FileSizeLimit limit(136 * 3 + 10);
-        result = collars.readTable(reader, true, log);
+    const struct {
+        const char* when;
+        std::size_t rows;
+    } cases[] = {{"at the close", 20}, {"at a write", 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ScratchFolder folder;
+        RecordingPrompts prompts;
+        WrapperDrillHole collars(folder.path());
+        std::vector<std::vector<std::string>> rows(c.rows, {"", "dh", "1", "1", "1", "1", "1", "1"});
+        RowsReader reader(rows);
+        std::string log;
+        int result = 0;
+        {
+            quarrix_test::FileSizeLimit limit(136 * 3 + 10);
+            result = collars.readTable(reader, true, log);
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(collars.inError());
+        ASSERT_EQ(prompts.texts.size(), 1u);
+        EXPECT_EQ(prompts.texts[0],
+                  "Unable to write the temporary file " + collars.recordPath().string() + ": File too large.");
+        EXPECT_EQ(collars.errorText(), prompts.texts[0]);
     }
-    EXPECT_EQ(result, 0);
-    EXPECT_TRUE(collars.inError());
-    ASSERT_FALSE(prompts.texts.empty());
-    EXPECT_NE(prompts.texts.back().find(collars.recordPath().string()), std::string::npos);
 }
 
 namespace {

@@ -40,6 +40,7 @@ public:
     // The columns not yet read on this row.
     int countColumns() override;
     FieldPlace fieldPlace() override;
+    long lineOfRow() override;
 
 private:
     // The column under the cursor; empty past the column count.

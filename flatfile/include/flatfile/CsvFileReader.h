@@ -43,6 +43,7 @@ public:
     const char* getString() override;
     int countColumns() override;
     FieldPlace fieldPlace() override;
+    long lineOfRow() override;
 
 private:
     enum class Kind { Missing, Empty, Number, Text };

@@ -41,6 +41,9 @@ public:
         std::string text;
     };
     virtual FieldPlace fieldPlace() { return {}; }
+    // The line on which the row just read begins, as fieldPlace gives it,
+    // without the field: a caller may note it for every row.
+    virtual long lineOfRow() { return fieldPlace().line; }
 
     bool inError() const { return m_error; }
     // Whether the last readLine ended the table at an empty line (where a

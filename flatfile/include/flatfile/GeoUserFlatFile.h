@@ -84,6 +84,7 @@ public:
     int countColumns() override;
     // The reader's place of the column under the cursor, with its name.
     FieldPlace fieldPlace() override;
+    long lineOfRow() override;
 
     // The description as a stream, with failures traced.
     virtual std::string getStream();

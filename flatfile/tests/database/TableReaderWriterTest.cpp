@@ -423,3 +423,52 @@ TEST(TableReaderWriterTest, aWorkbookThatCannotBeWrittenAtCloseFailsTheExport)
     EXPECT_EQ(prompts.errors[0].rfind("Unable to save file: ", 0), 0u);
     EXPECT_FALSE(fs::exists(path)); // the new workbook is not left half made
 }
+
+// Numbers kept as text cells, as other programs write them: an exponent with
+// its sign and blanks around them. In order and by name, each passes the
+// number tests and reads as its value, a whole one as that integer.
+TEST(TableReaderWriterTest, textCellsWithAnExponentOrBlanksAreNumbers)
+{
+    ScratchDir dir("ado-numbers");
+    WorkbookTemplates templates(dir);
+    const std::string path = dir.file("numbers.xlsx").string();
+    const struct {
+        const char* text;
+        double value;
+        bool whole; // an integer without a dot
+    } cases[] = {
+        {" 2.29E+06 ", 2290000, false}, {"1.5e+10", 1.5e10, false}, {" 12", 12, true},
+        {"1e+03 ", 1000, true},         {"-2E+02", -200, true},
+    };
+    const std::string names[] = {"N"};
+    const long types[] = {1};
+    {
+        ExcelFileWriter writer(path, "Numbers", names, types, 1);
+        ASSERT_FALSE(writer.inError()) << writer.getError();
+        for (const auto& c : cases) {
+            writer.putString(c.text);
+            writer.writeLine();
+        }
+        ASSERT_TRUE(writer.finish()) << writer.getError();
+    }
+    for (bool byName : {false, true}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            auto reader = byName ? std::make_unique<ExcelFileReader>(path, "Numbers$", names, 1)
+                                 : std::make_unique<ExcelFileReader>(path, "Numbers$");
+            ASSERT_FALSE(reader->inError()) << reader->getError();
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(byName ? "by name" : "in order") + ", \"" + c.text + "\"");
+                ASSERT_TRUE(reader->readLine());
+                EXPECT_TRUE(reader->isDouble());
+                if (pass == 0) {
+                    EXPECT_DOUBLE_EQ(reader->getDouble(-999), c.value);
+                    EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Number);
+                } else if (c.whole) {
+                    EXPECT_TRUE(reader->isLong());
+                    EXPECT_EQ(reader->getLong(-999), static_cast<long>(c.value));
+                }
+            }
+            EXPECT_FALSE(reader->readLine());
+        }
+    }
+}

@@ -2,6 +2,7 @@
 #include "shell/loaders/BlockLoader.h"
 #include "shell/loaders/ColumnSet.h"
 
+#include "DialectText.h"
 #include "LoaderFixture.h"
 
 #include "platform/ClassicFormat.h"
@@ -726,7 +727,7 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
 // not read. Blank lines at the end lose nothing and are not told.
 TEST_F(BlockLoader, EveryDialectLoadsTheSameBlocksOrTellsWhatWasNotRead)
 {
-    using Rows = std::vector<std::vector<std::string>>;
+    using Rows = DialectText::Rows;
     const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
     const Rows plain = {{"1", "1", "1", "1.5", "2", ""},
                         {"2", "1", "1", "3", "4", ""},
@@ -736,29 +737,7 @@ TEST_F(BlockLoader, EveryDialectLoadsTheSameBlocksOrTellsWhatWasNotRead)
                             {"2", "1", "1", "3.0e+00", "4.0E+00", ""},
                             {"3", "2", "1", "5.0e+00", "6.0E+00", ""},
                             {"4", "3", "2", "2.5e-01", "1.5E+02", ""}};
-    struct Written {
-        const Rows& rows;
-        const char* quote = "";
-        const char* end = "\n";
-        bool mark = false;
-        std::size_t blankAfter = 0; // a blank line after this many rows, or none
-        std::size_t blanksAtEnd = 0;
-    };
-    const auto text = [&titles](const Written& w) {
-        std::string t = w.mark ? "\xEF\xBB\xBF" : "";
-        Rows lines{titles};
-        lines.insert(lines.end(), w.rows.begin(), w.rows.end());
-        for (std::size_t r = 0; r < lines.size(); ++r) {
-            if (w.blankAfter > 0 && r == w.blankAfter + 1)
-                t += w.end;
-            for (std::size_t f = 0; f < lines[r].size(); ++f)
-                t += (f ? "," : "") + std::string(w.quote) + lines[r][f] + w.quote;
-            t += w.end;
-        }
-        for (std::size_t b = 0; b < w.blanksAtEnd; ++b)
-            t += w.end;
-        return t;
-    };
+    const auto text = [&titles](const DialectText& w) { return w.Write(titles); };
     const std::string whole = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
     const std::string cut = whole + "\n\nThe table ends at the blank line 4 of dialect.csv: the 2 lines after it "
                                     "were not read.";

@@ -2,6 +2,7 @@
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/CompositeLoader.h"
 
+#include "DialectText.h"
 #include "LoaderFixture.h"
 
 #include "platform/ClassicFormat.h"
@@ -207,7 +208,7 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
 // field, in every dialect, and the composites loaded before stay.
 TEST_F(CompositeLoader, AValueBeyondWhatItsStoreHoldsIsToldWithItsLineAndField)
 {
-    using Rows = std::vector<std::vector<std::string>>;
+    using Rows = DialectText::Rows;
     const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
     struct Dialect {
         const char* what;
@@ -342,7 +343,7 @@ TEST_F(CompositeLoader, CancelAtThePage)
 // and the load's own message says where and how many lines were not read.
 TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
 {
-    using Rows = std::vector<std::vector<std::string>>;
+    using Rows = DialectText::Rows;
     const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
     const Rows plain = {{"DH1", "100", "10", "5", "1.5", "2"},
                         {"DH2", "200", "20", "6", "3", "4"},
@@ -353,26 +354,7 @@ TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
                             {"DH2", "2.0e+02", "2.0E+01", "6.0e+00", "3.0e+00", "4e+00"},
                             {"DH3", "1.505e+02", "3.0E+01", "7.0e+00", "5.0e+00", "6e+00"},
                             {"DH4", "1.2e+02", "4.0E+01", "8.0e+00", "2.5e-01", "1.5e+02"}};
-    struct Written {
-        const Rows& rows;
-        const char* quote = "";
-        const char* end = "\n";
-        bool mark = false;
-        std::size_t blankAfter = 0; // a blank line after this many rows, or none
-    };
-    const auto delimited = [&titles](const Written& w) {
-        std::string text = w.mark ? "\xEF\xBB\xBF" : "";
-        Rows lines{titles};
-        lines.insert(lines.end(), w.rows.begin(), w.rows.end());
-        for (std::size_t r = 0; r < lines.size(); ++r) {
-            if (w.blankAfter > 0 && r == w.blankAfter + 1)
-                text += w.end;
-            for (std::size_t f = 0; f < lines[r].size(); ++f)
-                text += (f ? "," : "") + std::string(w.quote) + lines[r][f] + w.quote;
-            text += w.end;
-        }
-        return text;
-    };
+    const auto delimited = [&titles](const DialectText& w) { return w.Write(titles); };
     // Every field ten characters wide, the name padded with blanks.
     const auto fixedText = [](const Rows& rows, const char* end) {
         std::string text;

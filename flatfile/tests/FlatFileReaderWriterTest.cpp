@@ -12,6 +12,8 @@
 #include "RecordingPrompts.h"
 #include "TestFiles.h"
 
+#include "NumberCases.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -380,11 +382,7 @@ TEST(FlatFileReader, FolderAndReadErrorAreErrors)
 // one as that integer, not as the digits before the exponent.
 TEST(FlatFileReader, NumbersWithAnExponentOrBlanksAroundThem)
 {
-    const struct {
-        const char* text;
-        double value;
-        bool whole; // an integer without a dot, which every reader takes as one
-    } cases[] = {
+    const std::vector<NumberCase> cases = {
         {"2.29E+06", 2290000, false}, {"1.5e+10", 1.5e10, false}, {"5.0e+01", 50, false}, {"-4e-3", -0.004, false},
         {"1e+03", 1000, true},        {"-2E+02", -200, true},     {"7", 7, true},
     };
@@ -415,19 +413,7 @@ TEST(FlatFileReader, NumbersWithAnExponentOrBlanksAroundThem)
             // A reader in order takes the title line as a row.
             if (std::string(r.name) != "delimited by name")
                 ASSERT_TRUE(reader->readLine());
-            for (const auto& c : cases) {
-                SCOPED_TRACE(std::string(r.name) + ", \"" + c.text + "\"");
-                ASSERT_TRUE(reader->readLine());
-                EXPECT_TRUE(reader->isDouble());
-                if (pass == 0) {
-                    EXPECT_DOUBLE_EQ(reader->getDouble(-999), c.value);
-                    EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Number);
-                } else if (c.whole) {
-                    EXPECT_TRUE(reader->isLong());
-                    EXPECT_EQ(reader->getLong(-999), static_cast<long>(c.value));
-                }
-            }
-            EXPECT_FALSE(reader->readLine());
+            ExpectNumbersRead(*reader, cases, pass, r.name);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "flatfile/ExcelFileWriter.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "../NumberCases.h"
 #include "../RecordingPrompts.h"
 #include "TableFixtures.h"
 
@@ -432,11 +433,7 @@ TEST(TableReaderWriterTest, textCellsWithAnExponentOrBlanksAreNumbers)
     ScratchDir dir("ado-numbers");
     WorkbookTemplates templates(dir);
     const std::string path = dir.file("numbers.xlsx").string();
-    const struct {
-        const char* text;
-        double value;
-        bool whole; // an integer without a dot
-    } cases[] = {
+    const std::vector<NumberCase> cases = {
         {" 2.29E+06 ", 2290000, false}, {"1.5e+10", 1.5e10, false}, {" 12", 12, true},
         {"1e+03 ", 1000, true},         {"-2E+02", -200, true},
     };
@@ -456,19 +453,7 @@ TEST(TableReaderWriterTest, textCellsWithAnExponentOrBlanksAreNumbers)
             auto reader = byName ? std::make_unique<ExcelFileReader>(path, "Numbers$", names, 1)
                                  : std::make_unique<ExcelFileReader>(path, "Numbers$");
             ASSERT_FALSE(reader->inError()) << reader->getError();
-            for (const auto& c : cases) {
-                SCOPED_TRACE(std::string(byName ? "by name" : "in order") + ", \"" + c.text + "\"");
-                ASSERT_TRUE(reader->readLine());
-                EXPECT_TRUE(reader->isDouble());
-                if (pass == 0) {
-                    EXPECT_DOUBLE_EQ(reader->getDouble(-999), c.value);
-                    EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Number);
-                } else if (c.whole) {
-                    EXPECT_TRUE(reader->isLong());
-                    EXPECT_EQ(reader->getLong(-999), static_cast<long>(c.value));
-                }
-            }
-            EXPECT_FALSE(reader->readLine());
+            ExpectNumbersRead(*reader, cases, pass, byName ? "by name" : "in order");
         }
     }
 }

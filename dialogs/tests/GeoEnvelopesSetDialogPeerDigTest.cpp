@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +160,47 @@ TEST_F(DigFiles, importAddsOneEnvelopePerNameInNameOrderWithItsColour)
         // The fixed thickness starts at half the model's block height.
         EXPECT_EQ(b->getThicknessType(), 0);
         EXPECT_DOUBLE_EQ(b->getFixedThickness(), 5.0);
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
+// The same file as the programs of users save it gives the same envelopes
+// with the same outlines, and tells nothing.
+TEST_F(DigFiles, everyDialectImportsTheSameEnvelopes)
+{
+    // C's one outline comes first, where a byte-order mark would hide it.
+    const std::string lf = square("C", 40, 100) + square("A", 0, 100) + square("B", 20, 100) + square("A", 0, 110);
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string padded =
+        square("        C", 40, 100) + square("  A", 0, 100) + square(" B", 20, 100) + square("   A", 0, 110);
+    const struct {
+        const char* dialect;
+        std::string bytes;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", crlf},
+        {"a byte-order mark", "\xEF\xBB\xBF" + lf},
+        {"a byte-order mark and CR LF", "\xEF\xBB\xBF" + crlf},
+        {"blank lines", "\n" + lf.substr(0, lf.find("\n1") + 1) + "\n  \r\n" + lf.substr(lf.find("\n1") + 1) + "\n"},
+        {"names padded in their column", padded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        set.clear();
+        prompts.messages.clear();
+        prompts.files.push_back(dialtrix::FileAnswer{write("pit.dig", c.bytes), 4});
+        answerLayout();
+        std::vector<std::string> names;
+        ASSERT_TRUE(peer.importEnvelope(&names));
+        EXPECT_EQ(names, (std::vector<std::string>{"pit_dig_A", "pit_dig_B", "pit_dig_C"}));
+        const std::map<std::string, long> outlines{{"pit_dig_A", 2}, {"pit_dig_B", 1}, {"pit_dig_C", 1}};
+        for (const auto& [name, count] : outlines) {
+            auto* dig = dynamic_cast<GeoDigEnvelope*>(set.getEnvelope(name));
+            ASSERT_NE(dig, nullptr) << name;
+            EXPECT_EQ(dig->size(), count) << name;
+        }
         EXPECT_TRUE(prompts.messages.empty());
     }
 }

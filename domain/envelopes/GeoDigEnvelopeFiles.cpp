@@ -6,6 +6,7 @@
 
 #include "domain/framework/GeoDeque.h"
 #include "domain/geometry/GeoPolygon.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -160,16 +161,16 @@ bool GeoDigEnvelope::loadFromDig()
 namespace {
 
 // The length of the file's last line when no line feed ends it (a file cut
-// in a line), else -1.
-long unendedLastLine(FILE* file)
+// in a line), else -1; the text begins at start, where the file is left.
+long unendedLastLine(FILE* file, long start)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)
         return -1;
     const long size = std::ftell(file);
     long length = -1;
-    if (size > 0) {
+    if (size > start) {
         long at = size;
-        for (length = 0; at > 0; ++length) {
+        for (length = 0; at > start; ++length) {
             std::fseek(file, --at, SEEK_SET);
             const int c = std::fgetc(file);
             if (c == '\n')
@@ -179,7 +180,7 @@ long unendedLastLine(FILE* file)
         if (std::fgetc(file) == '\n')
             length = -1;
     }
-    std::rewind(file);
+    std::fseek(file, start, SEEK_SET);
     return length;
 }
 
@@ -211,9 +212,12 @@ bool GeoDigEnvelope::readDig()
         *pos = static_cast<int>(layout.Pos[i]);
         *len = static_cast<int>(layout.Len[i]);
     };
+    // A byte-order mark is no part of the first line: its columns count from
+    // after it, or the first header would read as a record of no kind.
+    const long start = platform::skipByteOrderMark(file.get()) ? 3 : 0;
     // A last line without its line feed is a file cut short: it must still
     // reach the end of the items its record reads.
-    const long lastLength = unendedLastLine(file.get());
+    const long lastLength = unendedLastLine(file.get(), start);
     std::vector<char> line(kLineSize);
     std::vector<double> vertices;
     bool matching = false;

@@ -126,6 +126,47 @@ TEST(GeoDigEnvelopeFilesTest, onlyTheNamedOutlinesAreRead)
     EXPECT_EQ(dig.size(), 1);
 }
 
+// The same three outlines of A, with B's between them, as the programs of
+// users save them: every dialect reads the outlines of the plain file.
+TEST(GeoDigEnvelopeFilesTest, everyDialectReadsTheSameOutlines)
+{
+    const std::string lf = plan("A", 0, 10, "1", "2") + plan("B", 3) + plan("A", 5, 4, "1", "2") +
+                           plan("A", 9, 6, "0.5", "1.5");
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    // After A's first vertex line, and before B's header.
+    const std::size_t inside = lf.find('\n', lf.find('\n') + 1) + 1;
+    const std::size_t between = lf.find("\n1") + 1;
+    std::string padded = lf;
+    for (std::size_t at = padded.find("1A   "); at != std::string::npos; at = padded.find("1A   ", at + 1))
+        padded.replace(at, 5, "1  A ");
+    const struct {
+        const char* dialect;
+        std::string bytes;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", crlf},
+        {"a byte-order mark", "\xEF\xBB\xBF" + lf},
+        {"a byte-order mark and CR LF", "\xEF\xBB\xBF" + crlf},
+        {"blank lines between the outlines and inside one",
+         "\n" + lf.substr(0, inside) + "\n" + lf.substr(inside, between - inside) + "   \r\n" + lf.substr(between) +
+             "\n\n"},
+        {"names padded in their column", padded},
+    };
+    const std::vector<std::array<double, 3>> expected{{0, 1, 2}, {5, 1, 2}, {9, 0.5, 1.5}};
+    TempFolder folder;
+    const std::string path = folder.file("dialect.dig");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        writeAll(path, c.bytes);
+        GeoDigEnvelope dig;
+        ASSERT_TRUE(load(dig, path, "A", 1));
+        EXPECT_EQ(slabs(dig), expected);
+        EXPECT_DOUBLE_EQ(dig.getVolume(), 100 * 3 + 16 * 3 + 36 * 2);
+    }
+}
+
 TEST(GeoDigEnvelopeFilesTest, thicknessesComeFromTheRule)
 {
     TempFolder folder;

@@ -656,6 +656,27 @@ TEST_F(EnvelopeFiles, aDamagedBlockRunFileIsRefusedWithItsLine)
                                             + "\nLine 2 of " + path + " holds an odd number of run bounds.");
     EXPECT_EQ(set.getEnvelope(name), kept);
     EXPECT_EQ(record(name).path, path);
+
+    // An empty file, and one cut right after a whole run, are told too.
+    const struct {
+        const char* bytes;
+        std::string why;
+    } refused[] = {
+        {"", "no run in the file"},
+        {"    4  3  2  3", "Line 1 of " + path + " ends without its line end: the file is cut short."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.bytes);
+        std::ofstream(path) << c.bytes;
+        prompts.messages.clear();
+        prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+        answerFile(path, 7);
+        EXPECT_FALSE(peer.importEnvelope(&names));
+        EXPECT_TRUE(names.empty());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\n" + c.why);
+        EXPECT_EQ(set.getEnvelope(name), kept);
+    }
 }
 
 TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)

@@ -164,8 +164,8 @@ TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
 
     // A file that does not open, or a damaged line (a row outside the grid, a
     // line that is no block-run line, a line cut inside its last pair, a run
-    // whose end is before its start), leaves the envelope as it was and says
-    // why.
+    // whose end is before its start), an empty file and a last line without
+    // its line end leave the envelope as it was and say why.
     struct Case {
         const char* name;
         const char* bytes;
@@ -176,6 +176,8 @@ TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
         {"pit.l3d", "xx\n", "Line 1 of "},
         {"pit.l3d", "  012007003005009", "Line 1 of "},
         {"pit.l3d", "  012007005003\n", "whose end is before its start"},
+        {"pit.l3d", "", "no run in the file"},
+        {"pit.l3d", "  012007003005\n  012008003005", "Line 2 of "},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.bytes ? c.bytes : c.name);

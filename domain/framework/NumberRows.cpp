@@ -1,16 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/framework/NumberRows.h"
 
-#include "domain/framework/FlatFileNumbers.h"
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <string_view>
 
 namespace {
+
+// The text of the row's next column without the blanks around it; empty
+// when the column cannot be read.
+std::string_view nextField(GeoUserFlatFile& file)
+{
+    const char* text = nullptr;
+    try {
+        text = file.getString();
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::string_view field = text ? std::string_view(text) : std::string_view();
+    const std::size_t first = field.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    return field.substr(first, field.find_last_not_of(" \t\r") - first + 1);
+}
 
 enum class Field { Number, Empty, NotNumber, BeyondRange };
 
@@ -119,7 +137,7 @@ std::string NumberRows::readRow(std::vector<double>& values, bool& skip)
     std::size_t column = 0;
     std::string text;
     for (std::size_t i = 0; i < m_count; ++i) {
-        const std::string_view field = flatfile_numbers::nextField(m_file);
+        const std::string_view field = nextField(m_file);
         if (m_file.inError())
             return "Unable to read " + m_path + ": " + m_file.getError();
         const Field kind = parse(field, m_whole, &values[i]);

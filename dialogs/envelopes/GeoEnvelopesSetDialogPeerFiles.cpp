@@ -239,7 +239,7 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
     }
     if (kind == "volumedxf" || kind == "surfacedxf") {
         auto faces = std::make_unique<GeoFacesEnvelope>();
-        if (!faces->loadDXF(path.c_str()))
+        if (!faces->loadDXF(path.c_str(), &m_readReason))
             return nullptr;
         if (kind == "volumedxf")
             return faces.release();

@@ -688,10 +688,11 @@ TEST_F(EnvelopeFiles, aDamagedBlockRunFileIsRefusedWithItsLine)
     }
 }
 
-// Block and point files that would lose rows without a word (after a blank
-// line that ends a delimited table, a damaged row, a fixed-width line cut
-// inside its last number) are refused with why; nothing is added.
-TEST_F(EnvelopeFiles, aBlockOrPointFileThatWouldLoseRowsIsRefusedWithWhy)
+// Block, point and face files that would lose rows without a word (after a
+// blank line that ends a delimited table, a damaged row, a fixed-width line
+// cut inside its last number, a file of no face) are refused with why;
+// nothing is added.
+TEST_F(EnvelopeFiles, aBlockPointOrFaceFileThatWouldLoseDataIsRefusedWithWhy)
 {
     useTenMetreModel();
     const FixedColumns columns(5);
@@ -710,12 +711,15 @@ TEST_F(EnvelopeFiles, aBlockOrPointFileThatWouldLoseRowsIsRefusedWithWhy)
          "Line 3 of " + points + ", column \"z\": \"x\" is not a number."},
         {fixed, 5, "    2    3    4\n    3    3   1",
          "Line 2 of " + fixed + " ends after column 14, before column 15 where its fields end: the file is cut short."},
+        {(folder / "pit.dxf").string(), 11, "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+         "no face in the file"},
+        {(folder / "topo.dxf").string(), 10, "", "no face in the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::ofstream(c.path) << c.bytes;
         prompts.messages.clear();
-        if (c.index != 9)
+        if (c.index == 5 || c.index == 6)
             prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
         answerFile(c.path, c.index);
         std::vector<std::string> names;

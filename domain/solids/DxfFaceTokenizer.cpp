@@ -16,16 +16,6 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-// Reads a line without its line end (LF or CR LF); false at end of file.
-bool readLine(std::istream& in, std::string& line)
-{
-    if (!std::getline(in, line))
-        return false;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
-
 // The leading number of a line, as "%d" and "%lf" read it; false when the
 // line does not start with one.
 template <class T>
@@ -44,12 +34,40 @@ bool leadingNumber(std::string_view line, T& value)
 
 } // namespace
 
+bool DxfFaceTokenizer::readLine(std::string& line)
+{
+    if (!std::getline(m_in, line))
+        return false;
+    ++m_line;
+    // A line feed closed the line, or a carriage return that the end of the
+    // file cut from its line feed.
+    m_lineEnded = !m_in.eof() || (!line.empty() && line.back() == '\r');
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    // A byte-order mark before the first line is no part of its code.
+    if (m_line == 1 && line.starts_with("\xEF\xBB\xBF"))
+        line.erase(0, 3);
+    // Codes and values alternate from the first line: a code line that is
+    // no number (a blank line put in, a line lost) puts every pair after it
+    // out of step.
+    const bool codeLine = m_codeNext;
+    m_codeNext = !m_codeNext;
+    int code = 0;
+    if (codeLine && m_damageLine == 0 && !leadingNumber(line, code)) {
+        m_damageLine = m_line;
+        m_damageText = line;
+    }
+    return true;
+}
+
 bool DxfFaceTokenizer::nextFace()
 {
     std::string line;
-    while (readLine(m_in, line)) {
-        if (m_afterCodeZero && trimmed(line) == "3DFACE")
+    while (readLine(line)) {
+        if (m_afterCodeZero && trimmed(line) == "3DFACE") {
+            m_faceLine = m_line;
             return true;
+        }
         int code = -1;
         m_afterCodeZero = leadingNumber(line, code) && code == 0;
     }
@@ -59,10 +77,11 @@ bool DxfFaceTokenizer::nextFace()
 DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
 {
     Entity entity;
+    entity.line = m_faceLine;
     // Before the first code line the code is 1, which is skipped.
     int code = 1;
     std::string line;
-    while (readLine(m_in, line)) {
+    while (readLine(line)) {
         int parsed = 0;
         // A code line that is not a number leaves the previous code in force.
         if (leadingNumber(line, parsed))
@@ -71,8 +90,11 @@ DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
             entity.endedAtCodeZero = true;
             break;
         }
-        if (!readLine(m_in, line))
+        if (!readLine(line))
             break;
+        // A value that the end of the file cuts may be a number cut short.
+        if (!m_lineEnded && entity.cutLine == 0)
+            entity.cutLine = m_line;
         const int axis = code / 10 - 1;
         const int corner = code % 10;
         if (code < 10 || code > 33 || corner > 3)

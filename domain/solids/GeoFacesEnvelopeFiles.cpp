@@ -244,6 +244,11 @@ bool GeoFacesEnvelope::load(char const* path)
 
 bool GeoFacesEnvelope::loadDXF(char const* path)
 {
+    return loadDXF(path, nullptr);
+}
+
+bool GeoFacesEnvelope::loadDXF(char const* path, std::string* reason)
+{
     markChanged();
     // A folder opens as a stream that reads nothing: it is no DXF file.
     std::error_code error;
@@ -252,20 +257,55 @@ bool GeoFacesEnvelope::loadDXF(char const* path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    clear();
+    const auto refuse = [reason](const std::string& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const std::string file(path);
 
+    // Every entity is read before the envelope changes: a file refused
+    // leaves it as it was.
     using Corner = DxfFaceTokenizer::Corner;
-    const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
-    std::vector<ReadFace> read;
+    std::vector<std::array<Corner, 4>> entities;
     DxfFaceTokenizer faces(in);
+    // A code line that is no number puts the pairs after it out of step:
+    // their values would be read for other codes, or faces missed.
+    const auto outOfStep = [&] {
+        return refuse("Line " + std::to_string(faces.damageLine()) + " of " + file +
+                      (faces.damageText().find_first_not_of(" \t") == std::string::npos
+                           ? std::string(" is blank")
+                           : " holds \"" + faces.damageText() + "\"") +
+                      " where a group code belongs: the codes and values after it are out of step.");
+    };
     while (faces.nextFace()) {
         DxfFaceTokenizer::Entity entity = faces.readEntity();
+        if (faces.damageLine() > 0)
+            return outOfStep();
+        if (entity.cutLine > 0)
+            return refuse("Line " + std::to_string(entity.cutLine) + " of " + file +
+                          " ends without its line end, inside a 3DFACE: the file is cut short.");
         std::array<Corner, 4>& p = entity.corners;
-        // All four corners, or the first three with the fourth repeating the first.
-        if (entity.firstThreeCorners())
+        // All four corners, or the first three with the fourth repeating
+        // the first; a face short of that would be lost without a word.
+        if (entity.firstThreeCorners() && entity.badValues == 0)
             p[3] = p[0];
-        else if (!entity.allFourCorners())
-            continue;
+        else if (!entity.allFourCorners() || entity.badValues != 0)
+            return refuse("Line " + std::to_string(entity.line) + " of " + file +
+                          ": the 3DFACE there lacks a corner or holds a coordinate that is not a number.");
+        entities.push_back(p);
+    }
+    if (in.bad())
+        return refuse("The file " + file + " could not be read to its end.");
+    if (faces.damageLine() > 0)
+        return outOfStep();
+    if (entities.empty())
+        return refuse("no face in the file");
+
+    clear();
+    const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
+    std::vector<ReadFace> read;
+    for (const std::array<Corner, 4>& p : entities) {
         if (p[0] != p[1] && p[1] != p[2] && p[2] != p[3] && p[3] != p[0]) {
             const long a = add(p[0]), b = add(p[1]), c = add(p[2]), d = add(p[3]);
             read.push_back({a, b, c, -1});

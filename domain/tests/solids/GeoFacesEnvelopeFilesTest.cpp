@@ -264,11 +264,9 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
         {"CR LF line ends", "  0\r\n3DFACE\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 11\r\n10\r\n 21\r\n0\r\n 31\r\n0\r\n"
                             " 12\r\n10\r\n 22\r\n10\r\n 32\r\n0\r\n  0\r\nEOF\r\n",
          3, 1, {{p1, p2, p3}}},
-        {"a corner value missing", dxf("  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 12\n10\n 22\n10\n 32\n0\n"),
-         0, 0, {}},
-        {"a corner value that is no number", dxf(entity({p1, p2, p3}).replace(entity({p1, p2, p3}).find("\n10\n"), 4, "\nten\n")),
-         0, 0, {}},
-        {"no faces", dxf("  0\nLINE\n 10\n0\n"), 0, 0, {}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + dxf(entity({p1, p2, p3})), 3, 1, {{p1, p2, p3}}},
+        {"no line end after EOF", dxf(entity({p1, p2, p3})).substr(0, dxf(entity({p1, p2, p3})).size() - 1), 3, 1,
+         {{p1, p2, p3}}},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -287,6 +285,56 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
                 EXPECT_EQ(pointOf(e, v[k]), c.triangles[static_cast<std::size_t>(f)][static_cast<std::size_t>(k)])
                     << c.name << " face " << f;
         }
+    }
+
+    // A face that would be lost without a word refuses the file, with its
+    // line and why, and so does a file without a face; the envelope stays.
+    const std::string two = dxf(entity({p1, p2, p3, p3}) + entity({p2, p5, p3, p3}));
+    const std::size_t second = two.find("3DFACE", two.find("3DFACE") + 1);
+    const std::string path = folder.file("refused.dxf");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string reason;
+    } refused[] = {
+        {"a corner value missing",
+         dxf("  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 12\n10\n 22\n10\n 32\n0\n"),
+         "Line 6 of " + path + ": the 3DFACE there lacks a corner or holds a coordinate that is not a number."},
+        {"a corner value that is no number",
+         dxf(entity({p1, p2, p3}).replace(entity({p1, p2, p3}).find("\n10\n"), 4, "\nten\n")),
+         "Line 6 of " + path + ": the 3DFACE there lacks a corner or holds a coordinate that is not a number."},
+        // A blank line puts the codes and values after it out of step: the
+        // pairs of the next face would read into this one.
+        {"a blank line between the faces", two.substr(0, second - 4) + "\n" + two.substr(second - 4),
+         "Line 33 of " + path + " is blank where a group code belongs: the codes and values after it are out of "
+         "step."},
+        {"a blank line inside a face", two.substr(0, second + 15) + "\n" + two.substr(second + 15),
+         "Line 37 of " + path + " is blank where a group code belongs: the codes and values after it are out of "
+         "step."},
+        // The code " 10" lost: its value reads as the code, the next code as
+        // its value.
+        {"a line lost", two.substr(0, second + 15) + two.substr(two.find('\n', second + 15) + 1),
+         "Line 34 of " + path + ": the 3DFACE there lacks a corner or holds a coordinate that is not a number."},
+        {"a code that is no number", two.substr(0, second + 15) + " x0" + two.substr(two.find('\n', second + 15)),
+         "Line 37 of " + path + " holds \" x0\" where a group code belongs: the codes and values after it are out "
+         "of step."},
+        // "10", the fourth corner's x, cut to "1".
+        {"cut inside a value", two.substr(0, two.find(" 13\n10\n", second) + 5),
+         "Line 56 of " + path + " ends without its line end, inside a 3DFACE: the file is cut short."},
+        {"no faces", dxf("  0\nLINE\n 10\n0\n"), "no face in the file"},
+        {"an empty file", "", "no face in the file"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        tabulix_test::writeAll(path, c.text);
+        GeoFacesEnvelope e;
+        addCube(e, 100, 100, 100);
+        std::string reason;
+        EXPECT_FALSE(e.loadDXF(path.c_str(), &reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(e.sizeFaces(), 12);
+        EXPECT_FALSE(e.loadDXF(path.c_str()));
+        EXPECT_EQ(e.sizeFaces(), 12);
     }
 
     GeoFacesEnvelope kept;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <istream>
+#include <string>
 
 // Walks the 3DFACE entities of a text DXF file (LF or CR LF). An entity
 // starts only at the value "3DFACE" of a group code 0; a layer or a text
@@ -24,6 +25,11 @@ public:
         // Coordinate values that were not a number (not counted).
         int badValues = 0;
         bool endedAtCodeZero = false;
+        // The line of the entity's name "3DFACE".
+        long line = 0;
+        // A value line of the entity that the end of the file cut from its
+        // line end; 0 for none.
+        long cutLine = 0;
 
         bool allFourCorners() const { return found == 0xFFFu; }
         bool firstThreeCorners() const { return found == 0x1FFu; }
@@ -37,7 +43,23 @@ public:
     // Reads the entity whose name nextFace has just passed.
     Entity readEntity();
 
+    // The first line read where a group code belongs that holds no number
+    // (a blank line put in, or a line lost, which puts the codes and values
+    // after it out of step), and what it holds; 0 for none.
+    long damageLine() const { return m_damageLine; }
+    const std::string& damageText() const { return m_damageText; }
+
 private:
+    // Reads a line without its line end (LF or CR LF); false at the end of
+    // the file.
+    bool readLine(std::string& line);
+
     std::istream& m_in;
     bool m_afterCodeZero = false;
+    long m_line = 0;
+    bool m_lineEnded = true;
+    bool m_codeNext = true;
+    long m_faceLine = 0;
+    long m_damageLine = 0;
+    std::string m_damageText;
 };

@@ -143,8 +143,12 @@ public:
     // helper's: a crash, the time or memory the file may take).
     bool loadFrom(const std::string& path, std::string* reason);
     // Replaces the points and faces by the 3DFACE entities of a text DXF
-    // file; false, with the envelope unchanged, when it cannot be opened.
+    // file; false, with the envelope unchanged, when it cannot be opened and
+    // when it is refused: a 3DFACE that lacks a corner or holds a coordinate
+    // that is not a number, a file cut inside a 3DFACE, a file of no face.
     virtual bool loadDXF(char const* path);
+    // The same, with the reason of a refusal.
+    bool loadDXF(char const* path, std::string* reason);
 
     // Rebuilds the mesh with points closer than kMergeDistance merged,
     // repeated faces dropped and faces split where a point lies on their

@@ -224,6 +224,8 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
         {"cut inside Y after two vertices", whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7),
          {"bad_dig_A"}, "Y"},
         {"B without an outline", header("B") + square("A", 0, 100), {"bad_dig_A"}, "B"},
+        {"a letter for an easting of B", square("B", 0, 100).replace(53, 10, "       abc") + square("A", 0, 100),
+         {"bad_dig_A"}, "B"},
         {"an empty file", "", {}, noOutline},
         {"blank lines", "\n\n", {}, noOutline},
         {"headers only", header("A") + header("B") + header("A"), {}, noOutline},

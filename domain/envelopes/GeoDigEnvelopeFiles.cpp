@@ -10,6 +10,7 @@
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -110,7 +111,18 @@ long GeoDigEnvelope::ReadLong(char* line, int pos, int len, int* error)
 double GeoDigEnvelope::ReadDouble(char* line, int pos, int len, int* error)
 {
     char field[kFieldSize];
-    return numericField(line, pos, len, error, field) ? std::strtod(field, nullptr) : 0.0;
+    if (!numericField(line, pos, len, error, field))
+        return 0.0;
+    // Blanks are 0; any other text must be one number and nothing else: a
+    // letter, a decimal comma or a unit would read as 0 or as the number
+    // before it.
+    char* end = nullptr;
+    const double value = std::strtod(field, &end);
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0' || !std::isfinite(value))
+        *error = 1;
+    return value;
 }
 
 void GeoDigEnvelope::ReadString(char* line, int pos, int len, char* out, int* error)
@@ -242,7 +254,9 @@ bool GeoDigEnvelope::readDig()
             if (cut && m_envelopeName.compare(0, text.size(), text) == 0)
                 return false;
             matching = text == m_envelopeName;
-            if (m_thicknessType == 1) {
+            // Another envelope's thicknesses are not this load's to refuse;
+            // each header of this one reads its own.
+            if (m_thicknessType == 1 && matching) {
                 item(h, 2, &pos, &len);
                 if (len != 0)
                     back = ReadDouble(line.data(), pos, len, &error);

@@ -66,13 +66,17 @@ bool DxfFaceTokenizer::readLine(std::string& line)
     return true;
 }
 
-std::string DxfFaceTokenizer::damage(const std::string& file) const
+std::string DxfFaceTokenizer::refusal(const std::string& file) const
 {
-    if (m_damageLine == 0)
-        return {};
-    return "Line " + std::to_string(m_damageLine) + " of " + file +
-           (trimmed(m_damageText).empty() ? std::string(" is blank") : " holds \"" + m_damageText + "\"") +
-           " where a group code belongs: the codes and values after it are out of step.";
+    if (m_in.bad())
+        return "The file " + file + " could not be read to its end.";
+    if (m_damageLine != 0)
+        return "Line " + std::to_string(m_damageLine) + " of " + file +
+               (trimmed(m_damageText).empty() ? std::string(" is blank") : " holds \"" + m_damageText + "\"") +
+               " where a group code belongs: the codes and values after it are out of step.";
+    if (m_faces == 0)
+        return "no face in the file";
+    return {};
 }
 
 bool DxfFaceTokenizer::nextFace()
@@ -81,8 +85,10 @@ bool DxfFaceTokenizer::nextFace()
     while (readLine(line)) {
         if (m_afterCodeZero) {
             const std::string_view name = trimmed(line);
-            if (name == "3DFACE")
+            if (name == "3DFACE") {
+                ++m_faces;
                 return true;
+            }
             // What follows the file's end marker (a blank line an editor
             // left) is no part of the drawing.
             if (name == "EOF") {

@@ -287,12 +287,8 @@ bool GeoFacesEnvelope::loadDXF(char const* path, std::string* reason, std::strin
             p[3] = p[0];
         entities.push_back(p);
     }
-    if (in.bad())
-        return refuse("The file " + file + " could not be read to its end.");
-    if (faces.damageLine() > 0)
-        return refuse(faces.damage(file));
-    if (entities.empty() && notRead == 0)
-        return refuse("no face in the file");
+    if (const std::string refused = faces.refusal(file); !refused.empty())
+        return refuse(refused);
     // The entities passed over are not lost in silence.
     const std::string passedOver =
         notRead == 0 ? std::string()

@@ -46,9 +46,10 @@ public:
     // after it out of step), and what it holds; 0 for none.
     long damageLine() const { return m_damageLine; }
     const std::string& damageText() const { return m_damageText; }
-    // What the damage line means for the file named, for the user; empty
-    // when there is none.
-    std::string damage(const std::string& file) const;
+    // Why the file named is refused once its faces are read, for the user:
+    // a read error, a line out of step, or no 3DFACE entity at all; empty
+    // when none of these.
+    std::string refusal(const std::string& file) const;
 
 private:
     // Reads a line without its line end (LF or CR LF); false at the end of
@@ -58,6 +59,7 @@ private:
     std::istream& m_in;
     bool m_afterCodeZero = false;
     bool m_ended = false;
+    long m_faces = 0;
     long m_line = 0;
     bool m_lineEnded = true;
     bool m_codeNext = true;

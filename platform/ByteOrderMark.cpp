@@ -51,4 +51,21 @@ bool skipByteOrderMark(std::istream& in)
     return false;
 }
 
+bool skipByteOrderMark(std::string_view& text)
+{
+    if (!text.starts_with(std::string_view(kMark, 3)))
+        return false;
+    text.remove_prefix(3);
+    return true;
+}
+
+bool skipByteOrderMark(std::string& text)
+{
+    std::string_view view(text);
+    if (!skipByteOrderMark(view))
+        return false;
+    text.erase(0, 3);
+    return true;
+}
+
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <istream>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,5 +16,9 @@ bool skipByteOrderMark(std::FILE* file);
 // The same for a stream at the start of its text. A read error stays on the
 // stream for its reader to tell.
 bool skipByteOrderMark(std::istream& in);
+// The same for text in memory that begins a file (its first line, or the
+// whole file): the mark is dropped from the text's start.
+bool skipByteOrderMark(std::string& text);
+bool skipByteOrderMark(std::string_view& text);
 
 } // namespace platform

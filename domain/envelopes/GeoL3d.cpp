@@ -3,6 +3,7 @@
 
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -350,8 +351,8 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
         const auto refuse = [&](const std::string& why) {
             return setError(error, "Line " + std::to_string(lineNumber) + " of " + path + " " + why);
         };
-        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3);
+        if (lineNumber == 1)
+            platform::skipByteOrderMark(line);
         // Blanks only lead a field: a file that ends in one, without a line
         // end, was cut inside a field.
         if (in.eof() && !line.empty() && line.back() == ' ')

@@ -2,6 +2,7 @@
 #include "domain/framework/NumberRows.h"
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "platform/ByteOrderMark.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,9 +89,8 @@ long unendedLastLine(const std::string& path)
     if (at == size || blank)
         return -1;
     if (at == 0 && length >= 3) {
-        unsigned char mark[3] = {0, 0, 0};
         std::fseek(file.get(), 0, SEEK_SET);
-        if (std::fread(mark, 1, 3, file.get()) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF)
+        if (platform::skipByteOrderMark(file.get()))
             length -= 3;
     }
     return length;

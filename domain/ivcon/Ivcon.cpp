@@ -4,6 +4,7 @@
 #include "MeshReaderProcess.h"
 #include "TextMeshReaders.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <assimp/Exporter.hpp>
@@ -190,8 +191,8 @@ bool Ivcon::loadFrom(const std::string& path)
         // A byte-order mark before the first line of text is no part of its
         // first word (it hid an OBJ file's first vertex); a binary STL's
         // header is any 80 bytes, and stays.
-        if (bytes.starts_with("\xEF\xBB\xBF") && !(ext == "stlb" || textmesh::isBinaryStl(bytes)))
-            bytes.erase(0, 3);
+        if (!(ext == "stlb" || textmesh::isBinaryStl(bytes)))
+            platform::skipByteOrderMark(bytes);
     }
     // The text formats are read here in double precision.
     if (ext == "off")

@@ -306,8 +306,16 @@ TEST_F(DxfImport, FacesNotReadAreTold)
         EXPECT_EQ(prompts.warnings, c.warnings);
     }
 
-    // A refused file merged into an object leaves it as it was.
+    // A file whose reading fails (the process's memory opens but gives an
+    // input error) is not taken for a file without faces.
     theDxfSet().objects.clear();
+    prompts.warnings.clear();
+    EXPECT_FALSE(Import("/proc/self/mem", "Pit"));
+    EXPECT_EQ(prompts.warnings, (std::vector<std::string>{"Unable to read the file:\n/proc/self/mem\nThe file "
+                                                          "/proc/self/mem could not be read to its end."}));
+    EXPECT_TRUE(theDxfSet().objects.empty());
+
+    // A refused file merged into an object leaves it as it was.
     ASSERT_TRUE(Import(Write("faces.dxf", Quad(kSquare)), "Pit"));
     const std::size_t drawn = Shells("?Model/dxf_tree/dxf0").second.size();
     prompts.properties.red = 1;

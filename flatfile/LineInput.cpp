@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineInput.h"
 
+#include "platform/ByteOrderMark.h"
+
 #include <cstring>
 
 #include <sys/stat.h>
@@ -91,8 +93,7 @@ bool LineInput::next(std::string& line)
     // not part of the first row.
     if (m_firstLine) {
         m_firstLine = false;
-        if (line.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            line.erase(0, 3);
+        platform::skipByteOrderMark(line);
     }
     if (any)
         ++m_lines;

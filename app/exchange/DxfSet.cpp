@@ -27,11 +27,14 @@ bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners, std::i
     // Before any data has set the local origin, coordinates stay as read.
     const CProjectSettings::Point origin =
         project.m_bOriginSet ? project.m_ptOrigin : CProjectSettings::Point{0.0, 0.0, 0.0};
-    while (faces.nextFace()) {
+    while (faces.damageLine() == 0 && faces.nextFace()) {
         const DxfFaceTokenizer::Entity entity = faces.readEntity();
-        // Exactly twelve coordinate numbers, and an entity that ended before
-        // the file did.
-        if (entity.count != 12 || entity.badValues != 0 || !entity.endedAtCodeZero || !entity.allFourCorners()) {
+        // The pairs after a code line that is no number are out of step: a
+        // face read on would take another's values.
+        if (faces.damageLine() != 0)
+            return false;
+        // Exactly twelve coordinate numbers, each on a whole line.
+        if (entity.count != 12 || entity.badValues != 0 || !entity.allFourCorners()) {
             if (notRead)
                 ++*notRead;
             continue;
@@ -83,17 +86,13 @@ bool DxfSet::ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts)
     CPersistentWaitCursor wait;
     const bool merge = properties.mergeIndex >= 0 && static_cast<std::size_t>(properties.mergeIndex) < objects.size();
     const std::size_t index = merge ? static_cast<std::size_t>(properties.mergeIndex) : objects.size();
-    if (!merge)
-        objects.emplace_back();
-    DxfObject& object = objects[index];
-    object.name = properties.name;
-    object.red = properties.red;
-    object.green = properties.green;
-    object.blue = properties.blue;
 
+    // The whole file is read before any object changes: a file refused
+    // leaves them as they were.
     scene::ShellData shell;
     shell.points.reserve(5000);
     shell.faces.reserve(5000);
+    std::array<double, 3> boxMin = DxfObject().boxMin, boxMax = DxfObject().boxMax;
     DxfFaceTokenizer faces(in);
     std::array<float, 12> c{};
     bool read = false;
@@ -114,24 +113,38 @@ bool DxfSet::ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts)
         }
         for (std::size_t k = 0; k < 4; ++k)
             for (std::size_t a = 0; a < 3; ++a) {
-                object.boxMin[a] = std::min(object.boxMin[a], static_cast<double>(c[3 * k + a]));
-                object.boxMax[a] = std::max(object.boxMax[a], static_cast<double>(c[3 * k + a]));
+                boxMin[a] = std::min(boxMin[a], static_cast<double>(c[3 * k + a]));
+                boxMax[a] = std::max(boxMax[a], static_cast<double>(c[3 * k + a]));
             }
         read = true;
+    }
+    // A read error, pairs out of step, a file of no 3DFACE: refused, and
+    // told, for the command says nothing of a false.
+    if (const std::string refused = faces.refusal(path); !refused.empty()) {
+        prompts.Warning("Unable to read the file:\n" + path + "\n" + refused);
+        return false;
     }
     in.close();
     // The faces passed over are not lost in silence.
     if (notRead > 0)
         prompts.Warning(std::to_string(notRead) + " of the " + std::to_string(taken + notRead) +
                         " 3DFACE entities of " + std::filesystem::path(path).filename().string() +
-                        " were not read: a face is read with its four corners, twelve numbers, ended before the end "
-                        "of the file.");
+                        " were not read: a face is read with its four corners, twelve numbers.");
+    if (!read && !merge)
+        return false;
 
+    if (!merge)
+        objects.emplace_back();
+    DxfObject& object = objects[index];
+    object.name = properties.name;
+    object.red = properties.red;
+    object.green = properties.green;
+    object.blue = properties.blue;
+    for (std::size_t a = 0; a < 3; ++a) {
+        object.boxMin[a] = std::min(object.boxMin[a], boxMin[a]);
+        object.boxMax[a] = std::max(object.boxMax[a], boxMax[a]);
+    }
     if (!read) {
-        if (!merge) {
-            objects.pop_back();
-            return false;
-        }
         theViewSettings().UpdateDxfSegments();
         WriteDxfMetafile(projectFile);
         return false;

@@ -5,6 +5,7 @@
 #include "shell/loaders/FixedColumns.h"
 
 #include <platform/ClassicFormat.h>
+#include <platform/ByteOrderMark.h>
 
 #include <algorithm>
 #include <charconv>
@@ -241,8 +242,7 @@ bool LineReader::Next(std::string& line)
         return false;
     // A byte-order mark that editors put before UTF-8 text is not part of
     // the first line: the columns count from after it.
-    if (m_number == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        line.erase(0, 3);
+    if (m_number == 0 && platform::skipByteOrderMark(line)) {
         line.resize(static_cast<std::size_t>(kFixedLineWidth - 1), ' ');
         end.length -= 3;
         // A file of the mark alone holds no line.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/envelopes/DigDataset.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
@@ -107,6 +108,9 @@ std::string GetFileSample(const std::string& path)
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
         return std::string();
+    // Under the ruler the first line shows the columns the reading counts:
+    // those after a byte-order mark.
+    platform::skipByteOrderMark(file.get());
     std::string lines;
     std::size_t firstLength = 0;
     char buffer[kSampleLineSize];

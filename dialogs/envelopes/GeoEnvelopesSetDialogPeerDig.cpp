@@ -10,6 +10,7 @@
 #include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -102,6 +103,9 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
         const File file(std::fopen(path.c_str(), "rb"), &std::fclose);
         if (!file)
             return false;
+        // The columns of the first line count from after a byte-order mark,
+        // as the envelope's own reading counts them.
+        platform::skipByteOrderMark(file.get());
         std::vector<char> buffer(GeoDigEnvelope::kLineSize);
         while (dialtrix::ReadLine(buffer.data(), static_cast<int>(buffer.size()), file.get())) {
             const std::string line(buffer.data());

@@ -223,7 +223,7 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
     kind = lowered(kind);
     if (kind == "xyzcsv" || kind == "xyzdat") {
         auto surface = std::make_unique<GeoSurfaceEnvelope>();
-        return surface->loadXYZ(path, true, kind == "xyzcsv" ? 2 : 1) ? surface.release() : nullptr;
+        return surface->loadXYZ(path, true, kind == "xyzcsv" ? 2 : 1, &m_readReason) ? surface.release() : nullptr;
     }
     if (kind == "blkcsv" || kind == "blkdat" || kind == "l3d") {
         // The set's own grid model is not changed by the grid asked for.
@@ -234,13 +234,13 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::load(std::string path, std::string kind)
         }
         auto blocks = std::make_unique<GeoBlocksEnvelope>(grid);
         const bool read = kind == "l3d" ? blocks->loadL3d(path.c_str(), &m_readReason)
-                                        : blocks->loadBlk(path.c_str(), kind == "blkcsv" ? 2 : 1);
+                                        : blocks->loadBlk(path.c_str(), kind == "blkcsv" ? 2 : 1, &m_readReason);
         return read ? blocks.release() : nullptr;
     }
     if (kind == "volumedxf" || kind == "surfacedxf") {
         auto faces = std::make_unique<GeoFacesEnvelope>();
         std::string notRead;
-        if (!faces->loadDXF(path.c_str(), &notRead))
+        if (!faces->loadDXF(path.c_str(), &m_readReason, &notRead))
             return nullptr;
         // Faces passed over are told, and the faces read are kept.
         if (!notRead.empty())
@@ -273,13 +273,13 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::reread(const std::string& name, const st
         auto surface = std::make_unique<GeoSurfaceEnvelope>();
         if (auto* before = dynamic_cast<GeoSurfaceEnvelope*>(old))
             before->copyTo(surface.get());
-        return surface->loadXYZ(path, false, code == "xyzcsv" ? 2 : 1) ? surface.release() : nullptr;
+        return surface->loadXYZ(path, false, code == "xyzcsv" ? 2 : 1, &m_readReason) ? surface.release() : nullptr;
     }
     if (code == "blkcsv" || code == "blkdat") {
         auto blocks = std::make_unique<GeoBlocksEnvelope>(envelopeSet->getGridModel());
         if (auto* before = dynamic_cast<GeoBlocksEnvelope*>(old))
             before->copyTo(blocks.get());
-        return blocks->loadBlk(path.c_str(), code == "blkcsv" ? 2 : 1) ? blocks.release() : nullptr;
+        return blocks->loadBlk(path.c_str(), code == "blkcsv" ? 2 : 1, &m_readReason) ? blocks.release() : nullptr;
     }
     if (code == "dig") {
         auto* before = dynamic_cast<GeoDigEnvelope*>(old);

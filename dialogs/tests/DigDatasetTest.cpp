@@ -89,11 +89,15 @@ TEST(DigDatasetTest, theSampleStandsUnderARulerAsWideAsTwiceTheFirstLine)
     struct Case {
         std::string content;
         std::size_t width;
+        // What the sample shows of the lines, when not all of them.
+        std::string shown;
     };
     const std::vector<Case> cases = {
-        {"1PIT\n2 1 2 3\n", 50},
-        {std::string(30, 'a') + "\r\nb\n", 60},
-        {std::string(150, 'a') + "\n", 200},
+        {"1PIT\n2 1 2 3\n", 50, ""},
+        {std::string(30, 'a') + "\r\nb\n", 60, ""},
+        {std::string(150, 'a') + "\n", 200, ""},
+        // A byte-order mark is not shown, nor counted in the first line.
+        {"\xEF\xBB\xBF" + std::string(30, 'a') + "\r\nb\n", 60, std::string(30, 'a') + "\r\nb\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -105,7 +109,7 @@ TEST(DigDatasetTest, theSampleStandsUnderARulerAsWideAsTwiceTheFirstLine)
         const std::size_t secondEnd = sample.find("\r\n", firstEnd + 2);
         EXPECT_EQ(sample.substr(firstEnd + 2, 12), "123456789012");
         EXPECT_EQ(secondEnd - firstEnd - 2, c.width);
-        std::string body = c.content;
+        std::string body = c.shown.empty() ? c.content : c.shown;
         for (std::size_t p = 0; (p = body.find('\n', p)) != std::string::npos; p += 2)
             if (p == 0 || body[p - 1] != '\r')
                 body.insert(p, "\r");

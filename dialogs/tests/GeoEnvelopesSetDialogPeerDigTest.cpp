@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +164,47 @@ TEST_F(DigFiles, importAddsOneEnvelopePerNameInNameOrderWithItsColour)
     }
 }
 
+// The same file as the programs of users save it gives the same envelopes
+// with the same outlines, and tells nothing.
+TEST_F(DigFiles, everyDialectImportsTheSameEnvelopes)
+{
+    // C's one outline comes first, where a byte-order mark would hide it.
+    const std::string lf = square("C", 40, 100) + square("A", 0, 100) + square("B", 20, 100) + square("A", 0, 110);
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string padded =
+        square("        C", 40, 100) + square("  A", 0, 100) + square(" B", 20, 100) + square("   A", 0, 110);
+    const struct {
+        const char* dialect;
+        std::string bytes;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", crlf},
+        {"a byte-order mark", "\xEF\xBB\xBF" + lf},
+        {"a byte-order mark and CR LF", "\xEF\xBB\xBF" + crlf},
+        {"blank lines", "\n" + lf.substr(0, lf.find("\n1") + 1) + "\n  \r\n" + lf.substr(lf.find("\n1") + 1) + "\n"},
+        {"names padded in their column", padded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        set.clear();
+        prompts.messages.clear();
+        prompts.files.push_back(dialtrix::FileAnswer{write("pit.dig", c.bytes), 4});
+        answerLayout();
+        std::vector<std::string> names;
+        ASSERT_TRUE(peer.importEnvelope(&names));
+        EXPECT_EQ(names, (std::vector<std::string>{"pit_dig_A", "pit_dig_B", "pit_dig_C"}));
+        const std::map<std::string, long> outlines{{"pit_dig_A", 2}, {"pit_dig_B", 1}, {"pit_dig_C", 1}};
+        for (const auto& [name, count] : outlines) {
+            auto* dig = dynamic_cast<GeoDigEnvelope*>(set.getEnvelope(name));
+            ASSERT_NE(dig, nullptr) << name;
+            EXPECT_EQ(dig->size(), count) << name;
+        }
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
 // A damaged or cut name is told and the others still come; a file without
 // any outline (empty, blank, headers only, vertices before any header) adds
 // nothing and is told once, with the reason.
@@ -182,6 +224,8 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
         {"cut inside Y after two vertices", whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7),
          {"bad_dig_A"}, "Y"},
         {"B without an outline", header("B") + square("A", 0, 100), {"bad_dig_A"}, "B"},
+        {"a letter for an easting of B", square("B", 0, 100).replace(53, 10, "       abc") + square("A", 0, 100),
+         {"bad_dig_A"}, "B"},
         {"an empty file", "", {}, noOutline},
         {"blank lines", "\n\n", {}, noOutline},
         {"headers only", header("A") + header("B") + header("A"), {}, noOutline},

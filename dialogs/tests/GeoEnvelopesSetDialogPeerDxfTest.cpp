@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,5 +134,47 @@ TEST_F(EnvelopeDxf, reimportTellsTheFacesNotRead)
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].title, "Warning");
         EXPECT_EQ(prompts.messages[0].text, kNotRead);
+    });
+}
+
+// A blank line where a group code belongs puts the pairs after it out of
+// step: import refuses the file with its line, and so does a reimport, which
+// keeps the envelope as it was.
+TEST_F(EnvelopeDxf, aFileOutOfStepIsRefusedWithItsLine)
+{
+    const std::string path = write("byte-order mark and CR LF", "source");
+    withManager(set, prompts, [&](GeoEnvelopesSetDialogPeer& peer, DialogList& dialog) {
+        prompts.files.push_back(dialtrix::FileAnswer{path, 11});
+        peer.onReceiveMessage("Import");
+        const std::vector<std::string> names = selectedListNames(dialog);
+        ASSERT_EQ(names.size(), 1u);
+        const GeoEnvelope* before = set.getEnvelope(names[0]);
+
+        // The blank line comes before the third face's "  8".
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        text.insert(text.rfind("  0\r\n3DFACE\r\n") + 13, "\r\n");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        const std::string why =
+            "Line 53 of " + path + " is blank where a group code belongs: the codes and values after it are out of step.";
+
+        prompts.messages.clear();
+        selectRows(dialog, names);
+        peer.onReceiveMessage("Reimport");
+        EXPECT_EQ(set.getEnvelope(names[0]), before);
+        EXPECT_EQ(facesOf(names[0]), 3);
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages[0].title, "Error");
+        EXPECT_EQ(prompts.messages[0].text,
+                  "Unable to load envelope \"" + names[0] + "\". Unable to read the file:\n" + path + "\n" + why);
+
+        prompts.messages.clear();
+        prompts.files.push_back(dialtrix::FileAnswer{path, 11});
+        peer.onReceiveMessage("Import");
+        EXPECT_EQ(listNames(dialog), names);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].title, "Error");
+        EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\n" + why);
     });
 }

@@ -19,6 +19,7 @@
 
 #include "flatfile/DialogColumnsSelector.h"
 #include "flatfile/DialogImportCol.h"
+#include "flatfile/DialogImportCsv.h"
 #include "flatfile/FlatFileDialogs.h"
 
 #include "ivcon/Ivcon.h"
@@ -541,6 +542,14 @@ public:
         std::string warning;
         return d.onOk(warning);
     }
+    // A delimited file's fields are taken in order, without a title line.
+    bool runImportCsv(DialogImportCsv& d) override
+    {
+        d.onInitDialog();
+        d.setHeader(false);
+        d.setReadMethod(0);
+        return d.onOk();
+    }
 
 private:
     int m_width;
@@ -656,6 +665,70 @@ TEST_F(EnvelopeFiles, aDamagedBlockRunFileIsRefusedWithItsLine)
                                             + "\nLine 2 of " + path + " holds an odd number of run bounds.");
     EXPECT_EQ(set.getEnvelope(name), kept);
     EXPECT_EQ(record(name).path, path);
+
+    // An empty file, and one cut right after a whole run, are told too.
+    const struct {
+        const char* bytes;
+        std::string why;
+    } refused[] = {
+        {"", "no run in the file"},
+        {"    4  3  2  3", "Line 1 of " + path + " ends without its line end: the file is cut short."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.bytes);
+        std::ofstream(path) << c.bytes;
+        prompts.messages.clear();
+        prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+        answerFile(path, 7);
+        EXPECT_FALSE(peer.importEnvelope(&names));
+        EXPECT_TRUE(names.empty());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\n" + c.why);
+        EXPECT_EQ(set.getEnvelope(name), kept);
+    }
+}
+
+// Block, point and face files that would lose rows without a word (after a
+// blank line that ends a delimited table, a damaged row, a fixed-width line
+// cut inside its last number, a file of no face) are refused with why;
+// nothing is added.
+TEST_F(EnvelopeFiles, aBlockPointOrFaceFileThatWouldLoseDataIsRefusedWithWhy)
+{
+    useTenMetreModel();
+    const FixedColumns columns(5);
+    const std::string blocks = (folder / "pit.csv").string();
+    const std::string points = (folder / "topo.csv").string();
+    const std::string fixed = (folder / "pit.blk").string();
+    const struct {
+        std::string path;
+        int index;
+        const char* bytes;
+        std::string why;
+    } cases[] = {
+        {blocks, 6, "2,3,4\n\n3,3,4\n4,3,4\n",
+         "The table ends at the blank line 2 of " + blocks + ": the 2 lines after it were not read."},
+        {points, 9, "0,0,10\n10,0,10\n10,10,x\n0,10,12\n",
+         "Line 3 of " + points + ", column \"z\": \"x\" is not a number."},
+        {fixed, 5, "    2    3    4\n    3    3   1",
+         "Line 2 of " + fixed + " ends after column 14, before column 15 where its fields end: the file is cut short."},
+        {(folder / "pit.dxf").string(), 11, "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+         "no face in the file"},
+        {(folder / "topo.dxf").string(), 10, "", "no face in the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ofstream(c.path) << c.bytes;
+        prompts.messages.clear();
+        if (c.index == 5 || c.index == 6)
+            prompts.grids.push_back([](GeoBlocksGrid&) { return true; });
+        answerFile(c.path, c.index);
+        std::vector<std::string> names;
+        EXPECT_FALSE(peer.importEnvelope(&names));
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(set.size(), 0);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + c.path + "\n" + c.why);
+    }
 }
 
 TEST_F(EnvelopeFiles, theGridDialogGivesTheGridTheBlocksAreBuiltOn)

@@ -2,12 +2,13 @@
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 
 #include "domain/envelopes/GeoL3d.h"
-#include "domain/framework/FlatFileNumbers.h"
+#include "domain/framework/NumberRows.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -271,28 +272,34 @@ bool GeoBlocksEnvelope::load(char const* path)
     return result;
 }
 
-bool GeoBlocksEnvelope::loadBlk(char const* path, long fileType)
+bool GeoBlocksEnvelope::loadBlk(char const* path, long fileType, std::string* error)
 {
     m_blocks.clear();
     m_runs = std::make_unique<GeoL3d>(m_runs->getGrid());
     m_runs->setSerialMode(getSerialMode());
     bool read = false;
+    std::string refusal;
     GeoUserFlatFile* description = m_blockFile.get();
     if (UserFlatFileImportSelect(&description, path ? path : "", fileType) && m_blockFile->openForReading()) {
-        while (m_blockFile->readLine()) {
-            long index[3] = {0, 0, 0};
-            bool good = true;
-            for (long& value : index)
-                good = flatfile_numbers::readNumber(*m_blockFile, &value) && good;
-            // A row without three whole numbers (a title, a blank line, a
-            // row cut short) is no block.
-            if (!good)
-                continue;
-            addBlock(index[0], index[1], index[2]);
-            read = true;
+        // Every row is read before a block is added: a file refused at its
+        // last line adds none.
+        NumberRows rows(*m_blockFile, path ? path : "", 3, true);
+        std::vector<double> index;
+        std::vector<std::array<long, 3>> blocks;
+        while (rows.next(index))
+            blocks.push_back({static_cast<long>(index[0]), static_cast<long>(index[1]), static_cast<long>(index[2])});
+        refusal = rows.refusal();
+        if (refusal.empty()) {
+            for (const auto& [i, j, k] : blocks)
+                addBlock(i, j, k);
+            read = !blocks.empty();
+            if (!read)
+                refusal = "no block in the file";
         }
     }
     m_blockFile->close();
+    if (error)
+        *error = refusal;
     m_blocksPending = read;
     m_runsValid = false;
     setIsModified(true);

@@ -6,9 +6,11 @@
 
 #include "domain/framework/GeoDeque.h"
 #include "domain/geometry/GeoPolygon.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -109,7 +111,18 @@ long GeoDigEnvelope::ReadLong(char* line, int pos, int len, int* error)
 double GeoDigEnvelope::ReadDouble(char* line, int pos, int len, int* error)
 {
     char field[kFieldSize];
-    return numericField(line, pos, len, error, field) ? std::strtod(field, nullptr) : 0.0;
+    if (!numericField(line, pos, len, error, field))
+        return 0.0;
+    // Blanks are 0; any other text must be one number and nothing else: a
+    // letter, a decimal comma or a unit would read as 0 or as the number
+    // before it.
+    char* end = nullptr;
+    const double value = std::strtod(field, &end);
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0' || !std::isfinite(value))
+        *error = 1;
+    return value;
 }
 
 void GeoDigEnvelope::ReadString(char* line, int pos, int len, char* out, int* error)
@@ -160,16 +173,16 @@ bool GeoDigEnvelope::loadFromDig()
 namespace {
 
 // The length of the file's last line when no line feed ends it (a file cut
-// in a line), else -1.
-long unendedLastLine(FILE* file)
+// in a line), else -1; the text begins at start, where the file is left.
+long unendedLastLine(FILE* file, long start)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)
         return -1;
     const long size = std::ftell(file);
     long length = -1;
-    if (size > 0) {
+    if (size > start) {
         long at = size;
-        for (length = 0; at > 0; ++length) {
+        for (length = 0; at > start; ++length) {
             std::fseek(file, --at, SEEK_SET);
             const int c = std::fgetc(file);
             if (c == '\n')
@@ -179,7 +192,7 @@ long unendedLastLine(FILE* file)
         if (std::fgetc(file) == '\n')
             length = -1;
     }
-    std::rewind(file);
+    std::fseek(file, start, SEEK_SET);
     return length;
 }
 
@@ -211,9 +224,12 @@ bool GeoDigEnvelope::readDig()
         *pos = static_cast<int>(layout.Pos[i]);
         *len = static_cast<int>(layout.Len[i]);
     };
+    // A byte-order mark is no part of the first line: its columns count from
+    // after it, or the first header would read as a record of no kind.
+    const long start = platform::skipByteOrderMark(file.get()) ? 3 : 0;
     // A last line without its line feed is a file cut short: it must still
     // reach the end of the items its record reads.
-    const long lastLength = unendedLastLine(file.get());
+    const long lastLength = unendedLastLine(file.get(), start);
     std::vector<char> line(kLineSize);
     std::vector<double> vertices;
     bool matching = false;
@@ -238,7 +254,9 @@ bool GeoDigEnvelope::readDig()
             if (cut && m_envelopeName.compare(0, text.size(), text) == 0)
                 return false;
             matching = text == m_envelopeName;
-            if (m_thicknessType == 1) {
+            // Another envelope's thicknesses are not this load's to refuse;
+            // each header of this one reads its own.
+            if (m_thicknessType == 1 && matching) {
                 item(h, 2, &pos, &len);
                 if (len != 0)
                     back = ReadDouble(line.data(), pos, len, &error);

@@ -3,6 +3,7 @@
 
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/UserFlatFileFunctions.h"
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -350,12 +351,16 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
         const auto refuse = [&](const std::string& why) {
             return setError(error, "Line " + std::to_string(lineNumber) + " of " + path + " " + why);
         };
-        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3);
+        if (lineNumber == 1)
+            platform::skipByteOrderMark(line);
         // Blanks only lead a field: a file that ends in one, without a line
         // end, was cut inside a field.
         if (in.eof() && !line.empty() && line.back() == ' ')
             return refuse("ends inside a field: the file is cut short.");
+        // The writer ends every line: one without its end was cut, however
+        // whole its runs look ("    1  2  3 61" of "    1  2  3 61202300"). A CR
+        // cut from its LF ended the line.
+        const bool unended = in.eof() && !line.empty() && line.back() != '\r';
         // Fields are right-aligned: blanks at the end of a line (and the CR of
         // a CR LF file) belong to no field.
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
@@ -401,11 +406,18 @@ bool GeoL3d::loadL3d(const std::string& path, std::string* error)
             if (p > 0 && from <= runs[p - 1])
                 return refuse("holds " + run + ", which does not start after the run before it.");
         }
+        if (unended)
+            return refuse("ends without its line end: the file is cut short.");
         r->runs = std::move(runs);
         ++read.m_rowsSet;
     }
     if (in.bad())
         return setError(error, "The block-run file " + path + " could not be read to its end.");
+    // The writer writes a line for every row with runs: a file without one
+    // (empty, or blank lines only) holds no solid, and would take the
+    // place of the runs held.
+    if (read.m_rowsSet == 0)
+        return setError(error, "no run in the file");
     read.discretize();
     m_nbIy = read.m_nbIy;
     m_nbIz = read.m_nbIz;

@@ -4,6 +4,7 @@
 #include "MeshReaderProcess.h"
 #include "TextMeshReaders.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <assimp/Exporter.hpp>
@@ -187,6 +188,11 @@ bool Ivcon::loadFrom(const std::string& path)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad())
             return false;
+        // A byte-order mark before the first line of text is no part of its
+        // first word (it hid an OBJ file's first vertex); a binary STL's
+        // header is any 80 bytes, and stays.
+        if (!(ext == "stlb" || textmesh::isBinaryStl(bytes)))
+            platform::skipByteOrderMark(bytes);
     }
     // The text formats are read here in double precision.
     if (ext == "off")

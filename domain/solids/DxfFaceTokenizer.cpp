@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/solids/DxfFaceTokenizer.h"
 
+#include "platform/ByteOrderMark.h"
+
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -34,28 +36,66 @@ bool leadingNumber(std::string_view line, T& value)
 
 } // namespace
 
+DxfFaceTokenizer::DxfFaceTokenizer(std::istream& in) : m_in(in)
+{
+    // The mark that editors put before UTF-8 text would glue onto the first
+    // group code and hide a face that starts the file.
+    platform::skipByteOrderMark(m_in);
+}
+
 bool DxfFaceTokenizer::readLine(std::string& line)
 {
-    if (!std::getline(m_in, line))
+    if (m_ended || !std::getline(m_in, line))
         return false;
+    ++m_line;
+    // A line feed closed the line, or a carriage return that the end of the
+    // file cut from its line feed.
+    m_lineEnded = !m_in.eof() || (!line.empty() && line.back() == '\r');
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    // The mark that editors put before UTF-8 text would glue onto the
-    // first group code and hide a face that starts the file.
-    if (m_firstLine) {
-        m_firstLine = false;
-        if (line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3);
+    // Codes and values alternate from the first line: a code line that is
+    // no number (a blank line put in, a line lost) puts every pair after it
+    // out of step.
+    const bool codeLine = m_codeNext;
+    m_codeNext = !m_codeNext;
+    int code = 0;
+    if (codeLine && m_damageLine == 0 && !leadingNumber(line, code)) {
+        m_damageLine = m_line;
+        m_damageText = line;
     }
     return true;
+}
+
+std::string DxfFaceTokenizer::refusal(const std::string& file) const
+{
+    if (m_in.bad())
+        return "The file " + file + " could not be read to its end.";
+    if (m_damageLine != 0)
+        return "Line " + std::to_string(m_damageLine) + " of " + file +
+               (trimmed(m_damageText).empty() ? std::string(" is blank") : " holds \"" + m_damageText + "\"") +
+               " where a group code belongs: the codes and values after it are out of step.";
+    if (m_faces == 0)
+        return "no face in the file";
+    return {};
 }
 
 bool DxfFaceTokenizer::nextFace()
 {
     std::string line;
     while (readLine(line)) {
-        if (m_afterCodeZero && trimmed(line) == "3DFACE")
-            return true;
+        if (m_afterCodeZero) {
+            const std::string_view name = trimmed(line);
+            if (name == "3DFACE") {
+                ++m_faces;
+                return true;
+            }
+            // What follows the file's end marker (a blank line an editor
+            // left) is no part of the drawing.
+            if (name == "EOF") {
+                m_ended = true;
+                return false;
+            }
+        }
         int code = -1;
         m_afterCodeZero = leadingNumber(line, code) && code == 0;
     }
@@ -84,7 +124,9 @@ DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
         if (code < 10 || code > 33 || corner > 3)
             continue;
         double value = 0.0;
-        if (!leadingNumber(line, value)) {
+        // A value that the end of the file cut from its line end may be a
+        // number cut short.
+        if (!m_lineEnded || !leadingNumber(line, value)) {
             ++entity.badValues;
             continue;
         }

@@ -244,10 +244,10 @@ bool GeoFacesEnvelope::load(char const* path)
 
 bool GeoFacesEnvelope::loadDXF(char const* path)
 {
-    return loadDXF(path, nullptr);
+    return loadDXF(path, nullptr, nullptr);
 }
 
-bool GeoFacesEnvelope::loadDXF(char const* path, std::string* notice)
+bool GeoFacesEnvelope::loadDXF(char const* path, std::string* reason, std::string* notice)
 {
     if (notice)
         notice->clear();
@@ -259,27 +259,46 @@ bool GeoFacesEnvelope::loadDXF(char const* path, std::string* notice)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
+    const auto refuse = [reason](const std::string& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const std::string file(path);
 
-    // The whole file is read before the envelope is touched: a read that
-    // fails part way leaves it as it was.
+    // Every entity is read before the envelope changes: a file refused
+    // leaves it as it was.
     using Corner = DxfFaceTokenizer::Corner;
     std::vector<std::array<Corner, 4>> entities;
     long notRead = 0;
     DxfFaceTokenizer faces(in);
-    while (faces.nextFace()) {
+    // A code line that is no number puts the pairs after it out of step:
+    // their values would be read for other codes, one face into another.
+    while (faces.damageLine() == 0 && faces.nextFace()) {
         DxfFaceTokenizer::Entity entity = faces.readEntity();
         std::array<Corner, 4>& p = entity.corners;
-        // All four corners, or the first three with the fourth repeating the first.
-        if (entity.firstThreeCorners()) {
-            p[3] = p[0];
-        } else if (!entity.allFourCorners()) {
+        // All four corners, or the first three with the fourth repeating
+        // the first; a face short of that is passed over and counted.
+        if (entity.badValues != 0 || !(entity.firstThreeCorners() || entity.allFourCorners())) {
             ++notRead;
             continue;
         }
+        if (entity.firstThreeCorners())
+            p[3] = p[0];
         entities.push_back(p);
     }
-    if (in.bad())
-        return false;
+    if (const std::string refused = faces.refusal(file); !refused.empty())
+        return refuse(refused);
+    // The entities passed over are not lost in silence.
+    const std::string passedOver =
+        notRead == 0 ? std::string()
+                     : std::to_string(notRead) + " of the " +
+                           std::to_string(notRead + static_cast<long>(entities.size())) + " 3DFACE entities of " +
+                           std::filesystem::path(path).filename().string() +
+                           " were not read: a face is read with three or four corners of three numbers each.";
+    // Nothing read replaces nothing.
+    if (entities.empty())
+        return refuse(passedOver);
 
     clear();
     const auto add = [this](const Corner& c) { return addPoint(c[0], c[1], c[2]); };
@@ -303,11 +322,8 @@ bool GeoFacesEnvelope::loadDXF(char const* path, std::string* notice)
         }
     }
     addReadFaces(*this, read);
-    // The entities passed over are not lost in silence.
-    if (notice && notRead > 0)
-        *notice = std::to_string(notRead) + " of the " + std::to_string(notRead + static_cast<long>(entities.size())) +
-                  " 3DFACE entities of " + std::filesystem::path(path).filename().string() +
-                  " were not read: a face is read with three or four corners of three numbers each.";
+    if (notice)
+        *notice = passedOver;
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "domain/solids/GeoSurfaceEnvelope.h"
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
-#include "domain/framework/FlatFileNumbers.h"
+#include "domain/framework/NumberRows.h"
 #include "domain/geometry/GeoPoint3D.h"
 #include "domain/geometry/GeoTriangulate.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -536,8 +536,10 @@ bool GeoSurfaceEnvelope::saveTo(std::string path)
     return theGeoFacesEnvelope.saveTo(std::move(path));
 }
 
-bool GeoSurfaceEnvelope::loadXYZ(std::string path, bool askColumns, long fileType)
+bool GeoSurfaceEnvelope::loadXYZ(std::string path, bool askColumns, long fileType, std::string* error)
 {
+    if (error)
+        error->clear();
     clear();
     GeoUserFlatFile* description = importGeoUserFlatFile.get();
     if (askColumns) {
@@ -548,17 +550,21 @@ bool GeoSurfaceEnvelope::loadXYZ(std::string path, bool askColumns, long fileTyp
         description->setFileType(fileType);
     }
     if (description->openForReading()) {
-        while (description->readLine()) {
-            double xyz[3] = {0, 0, 0};
-            bool good = true;
-            for (double& value : xyz)
-                good = flatfile_numbers::readNumber(*description, &value) && std::isfinite(value) && good;
-            // A row without three numbers (a title line, a row cut short)
-            // is no point.
-            if (good)
-                theGeoFacesEnvelope.addPoint(xyz[0], xyz[1], xyz[2]);
-        }
+        // Every row is read before a point is added: a file refused at its
+        // last line adds none.
+        NumberRows rows(*description, path, 3, false);
+        std::vector<double> xyz;
+        std::vector<double> points;
+        while (rows.next(xyz))
+            points.insert(points.end(), xyz.begin(), xyz.end());
         description->close();
+        if (!rows.refusal().empty()) {
+            if (error)
+                *error = rows.refusal();
+            return false;
+        }
+        for (std::size_t p = 0; p + 2 < points.size(); p += 3)
+            theGeoFacesEnvelope.addPoint(points[p], points[p + 1], points[p + 2]);
     }
     return triangulate();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "XlsxText.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/CodePage1252.h"
 
 #include <QByteArray>
@@ -193,15 +194,12 @@ std::string decodeEscapes(const std::string& text)
 
 QString workbookText(const std::string& bytes)
 {
-    std::size_t skip = 0;
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF && static_cast<unsigned char>(bytes[1]) == 0xBB
-        && static_cast<unsigned char>(bytes[2]) == 0xBF)
-        skip = 3;
-    else if (bytes.size() >= 2
-             && ((static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
-                 || (static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)))
+    std::string_view text(bytes);
+    if (!platform::skipByteOrderMark(text) && bytes.size() >= 2
+        && ((static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+            || (static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)))
         throw TableError(TableError::kFailed, "The workbook part is written in UTF-16, which cannot be edited here.");
-    return QString::fromUtf8(bytes.data() + skip, static_cast<qsizetype>(bytes.size() - skip));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool readSharedStrings(const std::string& bytes, std::vector<std::string>& strings, std::string& why)

@@ -7,6 +7,7 @@
 #include "shell/loaders/FixedColumns.h"
 
 #include "domain/framework/GeoProgressBlock.h"
+#include "platform/ByteOrderMark.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,8 +44,8 @@ public:
         while (n > 0 && (m_buffer[n - 1] == '\n' || m_buffer[n - 1] == '\r'))
             --n;
         line = std::string_view(m_buffer, n);
-        if (m_first && line.substr(0, 3) == "\xEF\xBB\xBF")
-            line.remove_prefix(3);
+        if (m_first)
+            platform::skipByteOrderMark(line);
         m_first = false;
         return true;
     }

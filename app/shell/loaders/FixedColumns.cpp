@@ -2,6 +2,7 @@
 #include "shell/loaders/FixedColumns.h"
 
 #include "platform/ClassicFormat.h"
+#include "platform/ByteOrderMark.h"
 
 #include <algorithm>
 #include <cctype>
@@ -202,8 +203,8 @@ std::string BuildColumnPreview(std::istream& in)
             text.clear();
         // The readers drop a byte-order mark before the first line; the
         // columns placed on the preview are theirs.
-        if (&text == &lines[0] && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            text.erase(0, 3);
+        if (&text == &lines[0])
+            platform::skipByteOrderMark(text);
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         if (text.size() > 511)

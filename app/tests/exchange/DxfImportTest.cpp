@@ -139,12 +139,12 @@ TEST_F(DxfImport, ReadDxfFaceTakesOnlyWholeEntities)
         thirteen.emplace_back(10 * (a + 1) + 3, "2");
     thirteen.emplace_back(13, "3");
     std::string text = "  0\nSECTION\n  2\nENTITIES\n" + Face(nine) + Face(thirteen) + Face(repeated) + Face(abc) +
-                       "  0\nLINE\n  8\n3DFACE\n" + Quad(shifted) + "  0\nEOF\n";
+                       "  0\nLINE\n  8\n3DFACE\n" + Quad(shifted);
     // CR LF line ends read as LF.
     std::string crlf;
     for (char ch : Quad(kSquare))
         crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    text += crlf + "  0\nEOF\n" + Face({{10, "1"}, {20, "2"}});
+    text += crlf + Face({{10, "1"}, {20, "2"}});
 
     std::istringstream in(text);
     DxfFaceTokenizer faces(in);
@@ -200,23 +200,40 @@ TEST_F(DxfImport, NamesMergesAndEmptyFiles)
     EXPECT_EQ(theDxfSet().objects[0].boxMax, (std::array<double, 3>{60, 60, 50}));
     EXPECT_EQ(Shells("?Model/dxf_tree/dxf0").first.size(), 8u);
 
-    // No face: a new object goes again; a merge writes the metafile beside
-    // a saved project only.
-    EXPECT_FALSE(Import(none, "Empty"));
+    // No face in the file: refused and told, nothing changes, no metafile.
+    project = dir.filePath(QStringLiteral("mine.qrd")).toStdString();
+    std::ofstream(project) << "saved";
+    const std::string hmf = dir.filePath(QStringLiteral("mine.hmf")).toStdString();
+    for (const std::int32_t merge : {-1, 1}) {
+        SCOPED_TRACE(merge);
+        prompts.warnings.clear();
+        EXPECT_FALSE(Import(none, "pit", merge));
+        EXPECT_EQ(prompts.warnings, (std::vector<std::string>{"Unable to read the file:\n" + none +
+                                                              "\nno face in the file"}));
+        EXPECT_EQ(theDxfSet().objects.size(), 2u);
+        EXPECT_EQ(theDxfSet().objects[1].name, "pit");
+        EXPECT_FALSE(std::filesystem::exists(hmf));
+    }
+
+    // Faces none of which could be read: a new object goes again; a merge
+    // writes the metafile beside a saved project only.
+    const std::string unread = Write("unread.dxf", Face({{10, "1"}, {20, "2"}, {30, "3"}}) + "  0\nEOF\n");
+    project.clear();
+    EXPECT_FALSE(Import(unread, "Empty"));
     EXPECT_EQ(theDxfSet().objects.size(), 2u);
     project = dir.filePath(QStringLiteral("mine.qrd")).toStdString();
-    EXPECT_FALSE(Import(none, "pit", 1));
-    EXPECT_FALSE(std::filesystem::exists(dir.filePath(QStringLiteral("mine.hmf")).toStdString()));
+    std::filesystem::remove(project);
+    EXPECT_FALSE(Import(unread, "pit", 1));
+    EXPECT_FALSE(std::filesystem::exists(hmf));
     std::ofstream(project) << "saved";
-    EXPECT_FALSE(Import(none, "pit", 1));
-    const std::string hmf = dir.filePath(QStringLiteral("mine.hmf")).toStdString();
+    EXPECT_FALSE(Import(unread, "pit", 1));
     ASSERT_TRUE(std::filesystem::exists(hmf));
     EXPECT_EQ(theDxfSet().objects.size(), 2u);
     // A write that fails leaves the metafile as it was.
     std::ofstream(hmf, std::ios::binary) << "old metafile";
     {
         quarrix_test::FileSizeLimit full(8);
-        EXPECT_FALSE(Import(none, "pit", 1));
+        EXPECT_FALSE(Import(unread, "pit", 1));
     }
     std::ifstream old(hmf, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old metafile");
@@ -233,7 +250,9 @@ TEST_F(DxfImport, NamesMergesAndEmptyFiles)
 }
 
 // A face that cannot be read is passed over, as before, but not in silence:
-// the import says how many of the file's faces it could not read.
+// the import says how many of the file's faces it could not read. A file
+// whose pairs go out of step, or that holds no 3DFACE, is refused and told,
+// and no object changes.
 TEST_F(DxfImport, FacesNotReadAreTold)
 {
     theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
@@ -248,11 +267,14 @@ TEST_F(DxfImport, FacesNotReadAreTold)
     // code line.
     std::string blank = Quad(kTriangle);
     blank.insert(blank.find("\n20\n"), "\n");
+    const std::string path = dir.filePath(QStringLiteral("faces.dxf")).toStdString();
     const auto told = [](int notRead, int faces) {
         return std::to_string(notRead) + " of the " + std::to_string(faces) +
-               " 3DFACE entities of faces.dxf were not read: a face is read with its four corners, twelve numbers, "
-               "ended before the end of the file.";
+               " 3DFACE entities of faces.dxf were not read: a face is read with its four corners, twelve numbers.";
     };
+    const auto refused = [&](const std::string& why) { return "Unable to read the file:\n" + path + "\n" + why; };
+    std::string lastCut = Quad(kSquare) + Quad(kTriangle);
+    lastCut.pop_back();
     const struct {
         const char* what;
         std::string text;
@@ -260,11 +282,20 @@ TEST_F(DxfImport, FacesNotReadAreTold)
         std::vector<std::string> warnings;
     } cases[] = {
         {"whole faces", Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n", true, {}},
-        {"three corners, a letter, a blank line", Quad(kSquare) + Face(nine) + Face(letter) + blank + "  0\nEOF\n",
-         true, {told(3, 4)}},
+        // The end of the file cuts the last face after its corners.
+        {"a face ended by the file", Quad(kSquare) + Quad(kTriangle), true, {}},
+        {"blank lines after EOF", Quad(kSquare) + "  0\nEOF\n\n\n", true, {}},
+        {"three corners, a letter", Quad(kSquare) + Face(nine) + Face(letter) + "  0\nEOF\n", true, {told(2, 3)}},
         {"cut inside the last face", Quad(kSquare) + Face({{10, "1"}, {20, "2"}}), true, {told(1, 2)}},
+        // "6", the last corner's z, may be cut from "6.5".
+        {"the last number without its line end", lastCut, true, {told(1, 2)}},
         {"no face read", Face(nine) + "  0\nEOF\n", false, {told(1, 1)}},
-        {"no face in the file", "  0\nSECTION\n  0\nLINE\n  8\n3DFACE\n  0\nEOF\n", false, {}},
+        {"a blank line where a group code belongs", Quad(kSquare) + blank + "  0\nEOF\n", false,
+         {refused("Line 35 of " + path +
+                  " is blank where a group code belongs: the codes and values after it are out of step.")}},
+        {"no face in the file", "  0\nSECTION\n  0\nLINE\n  8\n3DFACE\n  0\nEOF\n", false,
+         {refused("no face in the file")}},
+        {"an empty file", "", false, {refused("no face in the file")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,39 +305,83 @@ TEST_F(DxfImport, FacesNotReadAreTold)
         EXPECT_EQ(theDxfSet().objects.size(), c.added ? 1u : 0u);
         EXPECT_EQ(prompts.warnings, c.warnings);
     }
+
+    // A file whose reading fails (the process's memory opens but gives an
+    // input error) is not taken for a file without faces.
+    theDxfSet().objects.clear();
+    prompts.warnings.clear();
+    EXPECT_FALSE(Import("/proc/self/mem", "Pit"));
+    EXPECT_EQ(prompts.warnings, (std::vector<std::string>{"Unable to read the file:\n/proc/self/mem\nThe file "
+                                                          "/proc/self/mem could not be read to its end."}));
+    EXPECT_TRUE(theDxfSet().objects.empty());
+
+    // A refused file merged into an object leaves it as it was.
+    ASSERT_TRUE(Import(Write("faces.dxf", Quad(kSquare)), "Pit"));
+    const std::size_t drawn = Shells("?Model/dxf_tree/dxf0").second.size();
+    prompts.properties.red = 1;
+    EXPECT_FALSE(Import(Write("faces.dxf", Quad(kTriangle) + blank), "Renamed", 0));
+    ASSERT_EQ(theDxfSet().objects.size(), 1u);
+    EXPECT_EQ(theDxfSet().objects[0].name, "Pit");
+    EXPECT_EQ(theDxfSet().objects[0].red, 200);
+    EXPECT_EQ(theDxfSet().objects[0].boxMax, (std::array<double, 3>{10, 10, 0}));
+    EXPECT_EQ(Shells("?Model/dxf_tree/dxf0").second.size(), drawn);
 }
 
-// A byte-order mark before the first line is no part of its group code: a
-// file that starts directly with a face reads that face in every dialect.
+// The same file in each dialect gives the same faces, or the same refusal
+// with the same line; a byte-order mark before the first line is no part of
+// its group code, so a file that starts directly with a face reads it.
 TEST_F(DxfImport, EveryDialectReadsTheSameFaces)
 {
     theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
-    const std::string lf = Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n";
-    std::string crlf;
-    for (const char ch : lf)
-        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    const std::string mark = "\xEF\xBB\xBF";
+    const std::string path = dir.filePath(QStringLiteral("faces.dxf")).toStdString();
+    std::string damaged = Quad(kSquare);
+    damaged.replace(damaged.find("\n21\n") + 4, 1, "ten");
+    std::string blank = Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n";
+    blank.insert(blank.rfind("\n21\n") + 1, "\n");
+    const std::string notRead = "1 of the 3 3DFACE entities of faces.dxf were not read: a face is read with its four "
+                                "corners, twelve numbers.";
     const struct {
         const char* what;
         std::string text;
-    } cases[] = {
-        {"LF", lf},
-        {"CR LF", crlf},
-        {"byte-order mark", mark + lf},
-        {"byte-order mark and CR LF", mark + crlf},
+        bool added;
+        // What is told: the faces passed over, or why the file is refused.
+        std::string warning;
+    } files[] = {
+        {"whole faces", Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n", true, ""},
+        {"a damaged face", Quad(kSquare) + damaged + Quad(kTriangle) + "  0\nEOF\n", true, notRead},
+        {"a cut last face", Quad(kSquare) + Quad(kTriangle) + "  0\n3DFACE\n8\n0\n10\n0.0\n20\n0.", true, notRead},
+        {"a blank line where a group code belongs", blank, false,
+         "Unable to read the file:\n" + path + "\nLine 41 of " + path +
+             " is blank where a group code belongs: the codes and values after it are out of step."},
+        {"no face", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", false,
+         "Unable to read the file:\n" + path + "\nno face in the file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        prompts.warnings.clear();
-        const std::size_t index = theDxfSet().objects.size();
-        ASSERT_TRUE(Import(Write("faces.dxf", c.text), std::string("Pit ") + c.what));
-        ASSERT_EQ(theDxfSet().objects.size(), index + 1);
-        EXPECT_EQ(theDxfSet().objects[index].boxMin, (std::array<double, 3>{0, 0, 0}));
-        EXPECT_EQ(theDxfSet().objects[index].boxMax, (std::array<double, 3>{10, 10, 6}));
-        // The square's two triangles and the triangle.
-        EXPECT_EQ(Shells("?Model/dxf_tree/dxf" + std::to_string(index)).second.size(), 12u);
-        EXPECT_TRUE(prompts.warnings.empty());
-    }
+    const struct {
+        const char* what;
+        bool crlf, mark;
+    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
+                    {"byte-order mark and CR LF", true, true}};
+    for (const auto& f : files)
+        for (const auto& d : dialects) {
+            SCOPED_TRACE(std::string(f.what) + ", " + d.what);
+            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
+            for (const char ch : f.text)
+                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
+            prompts.warnings.clear();
+            const std::size_t index = theDxfSet().objects.size();
+            EXPECT_EQ(Import(Write("faces.dxf", text), std::string("Pit ") + f.what + d.what), f.added);
+            EXPECT_EQ(prompts.warnings,
+                      f.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.warning});
+            if (!f.added) {
+                EXPECT_EQ(theDxfSet().objects.size(), index);
+                continue;
+            }
+            ASSERT_EQ(theDxfSet().objects.size(), index + 1);
+            EXPECT_EQ(theDxfSet().objects[index].boxMin, (std::array<double, 3>{0, 0, 0}));
+            EXPECT_EQ(theDxfSet().objects[index].boxMax, (std::array<double, 3>{10, 10, 6}));
+            // The square's two triangles and the triangle.
+            EXPECT_EQ(Shells("?Model/dxf_tree/dxf" + std::to_string(index)).second.size(), 12u);
+        }
 }
 
 TEST(CDxfLoadDialog, NameRulesAndMergeQuestion)

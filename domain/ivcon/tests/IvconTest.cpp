@@ -203,7 +203,14 @@ TEST_F(IvconTest, textFormatsAreReadInDoublePrecision)
         Ivcon reader;
         ASSERT_TRUE(reader.loadFrom(path(file.name)));
         expectSquare(reader, 1e-9);
+        // A byte-order mark before the first line reads as the file without:
+        // it hid the first vertex of a file that begins with one.
+        std::ofstream(path(file.name), std::ios::binary | std::ios::trunc) << "\xEF\xBB\xBF" << file.text;
+        Ivcon marked;
+        ASSERT_TRUE(marked.loadFrom(path(file.name)));
+        expectSquare(marked, 1e-9);
     }
+
     // What this converter writes comes back to the last digit.
     for (const char* name : {"back.off", "back.obj", "back.stl"}) {
         Ivcon writer;
@@ -311,6 +318,7 @@ TEST_F(IvconTest, plyIsReadInDoublePrecisionAndCutOrDamagedFilesAreRefused)
         std::string bytes;
     } files[] = {
         {"ascii.ply", kPlyAscii},
+        {"marked.ply", "\xEF\xBB\xBF" + std::string(kPlyAscii)},
         {"little.ply", plyBinary(true)},
         {"big.ply", plyBinary(false)},
     };

@@ -136,12 +136,91 @@ TEST(GeoBlocksEnvelopeTest, blockFilesSkipRowsWithoutThreeWholeNumbers)
     dialogs.col = nullptr;
     writeAll(path, blkRow(2, 3, 4));
     EXPECT_FALSE(blocks.loadBlk(path.c_str(), 1));
-    // A damaged row (letters for a number) is skipped; a truncated last row
-    // without its third number too.
-    BlockColumns again;
-    writeAll(path, blkRow(2, 3, 4) + "    x    3    4\n" + "    5    3");
-    ASSERT_TRUE(blocks.loadBlk(path.c_str(), 1));
-    EXPECT_EQ(blocks.crossByYZ(20, 30), (std::vector<double>{5.01, 14.99}));
+}
+
+namespace {
+
+std::string withCrLf(const std::string& lf)
+{
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+} // namespace
+
+// The same blocks in every dialect a user's file comes in, fixed-width or
+// delimited; a row or rows the file holds and the load would lose without a
+// word refuse the file, with the line and why.
+TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWasNotRead)
+{
+    TempFolder folder;
+    BlockColumns dialogs;
+    dialogs.csv = [](DialogImportCsv& d) {
+        d.setHeader(false);
+        d.setReadMethod(0);
+        return true;
+    };
+    const std::string fixed = blkRow(2, 3, 4) + blkRow(3, 3, 4) + blkRow(9, 1, 12);
+    const std::string csv = "2,3,4\n3,3,4\n9,1,12\n";
+    const std::string path = folder.file("pit.blk");
+    const struct {
+        const char* what;
+        long type;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"fixed-width", 1, fixed, ""},
+        {"fixed-width, CR LF and a byte-order mark", 1, "\xEF\xBB\xBF" + withCrLf(fixed), ""},
+        {"fixed-width, a title and blank lines", 1,
+         "   ix   iy   iz\n\n" + blkRow(2, 3, 4) + "     \n" + blkRow(3, 3, 4) + blkRow(9, 1, 12) + "\n  ", ""},
+        {"fixed-width without its last line end", 1, fixed.substr(0, fixed.size() - 1), ""},
+        {"delimited", 2, csv, ""},
+        {"delimited, CR LF and a byte-order mark", 2, "\xEF\xBB\xBF" + withCrLf(csv), ""},
+        {"delimited, quoted", 2, "\"2\",\"3\",\"4\"\n\"3\",\"3\",\"4\"\n\"9\",\"1\",\"12\"\n", ""},
+        {"delimited, padded and signed", 2, " 2 , +3 ,4\n3,3,4\n9,1,12\n", ""},
+        {"delimited, a title", 2, "ix,iy,iz\n" + csv, ""},
+        {"delimited, a blank line at the end", 2, csv + "\n", ""},
+        {"delimited without its last line end", 2, csv.substr(0, csv.size() - 1), ""},
+        {"delimited, a blank line in the middle", 2, "2,3,4\n3,3,4\n\n9,1,12\n",
+         "The table ends at the blank line 3 of " + path + ": the 1 line after it was not read."},
+        {"delimited, a row cut short", 2, "2,3,4\n3,3,4\n9,1\n",
+         "Line 3 of " + path + ", column \"iz\": the row is cut short, it lacks fields."},
+        {"delimited, a letter for a number", 2, "2,3,4\n3,x,4\n9,1,12\n",
+         "Line 2 of " + path + ", column \"iy\": \"x\" is not a whole number."},
+        {"delimited, a decimal", 2, "2,3,4\n3,3,4.5\n9,1,12\n",
+         "Line 2 of " + path + ", column \"iz\": \"4.5\" is not a whole number."},
+        {"delimited, a title after the first row", 2, "2,3,4\nix,iy,iz\n9,1,12\n",
+         "Line 2 of " + path + ", column \"ix\": \"ix\" is not a whole number."},
+        {"fixed-width, a blank field", 1, blkRow(2, 3, 4) + "    3         4\n" + blkRow(9, 1, 12),
+         "Line 2 of " + path + ", column \"iy\": the field is empty."},
+        {"fixed-width, cut inside its last number", 1, fixed.substr(0, fixed.size() - 2),
+         "Line 3 of " + path + " ends after column 14, before column 15 where its fields end: the file is cut "
+         "short."},
+        {"fixed-width, cut before its last number", 1, fixed.substr(0, fixed.size() - 6),
+         "Line 3 of " + path + ", column \"iz\": the field is empty."},
+        {"empty", 1, "", "no block in the file"},
+        {"delimited, a title only", 2, "ix,iy,iz\n", "no block in the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, c.bytes);
+        GeoBlocksEnvelope blocks(grid10());
+        std::string error;
+        const bool read = blocks.loadBlk(path.c_str(), c.type, &error);
+        EXPECT_EQ(error, c.error);
+        if (!c.error.empty()) {
+            EXPECT_FALSE(read);
+            continue;
+        }
+        ASSERT_TRUE(read);
+        GeoL3d runs(grid10());
+        ASSERT_TRUE(blocks.getL3d(&runs));
+        EXPECT_EQ(runs.rowsWithRuns(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 4}, {1, 12}}));
+        EXPECT_EQ(runs.getX(3, 4), (std::vector<std::int32_t>{2, 3}));
+        EXPECT_EQ(runs.getX(1, 12), (std::vector<std::int32_t>{9, 9}));
+    }
 }
 
 TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
@@ -164,8 +243,8 @@ TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
 
     // A file that does not open, or a damaged line (a row outside the grid, a
     // line that is no block-run line, a line cut inside its last pair, a run
-    // whose end is before its start), leaves the envelope as it was and says
-    // why.
+    // whose end is before its start), an empty file and a last line without
+    // its line end leave the envelope as it was and say why.
     struct Case {
         const char* name;
         const char* bytes;
@@ -176,6 +255,8 @@ TEST(GeoBlocksEnvelopeTest, blockRunFilesGiveRunsAndBlocks)
         {"pit.l3d", "xx\n", "Line 1 of "},
         {"pit.l3d", "  012007003005009", "Line 1 of "},
         {"pit.l3d", "  012007005003\n", "whose end is before its start"},
+        {"pit.l3d", "", "no run in the file"},
+        {"pit.l3d", "  012007003005\n  012008003005", "Line 2 of "},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.bytes ? c.bytes : c.name);

@@ -126,6 +126,47 @@ TEST(GeoDigEnvelopeFilesTest, onlyTheNamedOutlinesAreRead)
     EXPECT_EQ(dig.size(), 1);
 }
 
+// The same three outlines of A, with B's between them, as the programs of
+// users save them: every dialect reads the outlines of the plain file.
+TEST(GeoDigEnvelopeFilesTest, everyDialectReadsTheSameOutlines)
+{
+    const std::string lf = plan("A", 0, 10, "1", "2") + plan("B", 3) + plan("A", 5, 4, "1", "2") +
+                           plan("A", 9, 6, "0.5", "1.5");
+    std::string crlf;
+    for (const char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    // After A's first vertex line, and before B's header.
+    const std::size_t inside = lf.find('\n', lf.find('\n') + 1) + 1;
+    const std::size_t between = lf.find("\n1") + 1;
+    std::string padded = lf;
+    for (std::size_t at = padded.find("1A   "); at != std::string::npos; at = padded.find("1A   ", at + 1))
+        padded.replace(at, 5, "1  A ");
+    const struct {
+        const char* dialect;
+        std::string bytes;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", crlf},
+        {"a byte-order mark", "\xEF\xBB\xBF" + lf},
+        {"a byte-order mark and CR LF", "\xEF\xBB\xBF" + crlf},
+        {"blank lines between the outlines and inside one",
+         "\n" + lf.substr(0, inside) + "\n" + lf.substr(inside, between - inside) + "   \r\n" + lf.substr(between) +
+             "\n\n"},
+        {"names padded in their column", padded},
+    };
+    const std::vector<std::array<double, 3>> expected{{0, 1, 2}, {5, 1, 2}, {9, 0.5, 1.5}};
+    TempFolder folder;
+    const std::string path = folder.file("dialect.dig");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        writeAll(path, c.bytes);
+        GeoDigEnvelope dig;
+        ASSERT_TRUE(load(dig, path, "A", 1));
+        EXPECT_EQ(slabs(dig), expected);
+        EXPECT_DOUBLE_EQ(dig.getVolume(), 100 * 3 + 16 * 3 + 36 * 2);
+    }
+}
+
 TEST(GeoDigEnvelopeFilesTest, thicknessesComeFromTheRule)
 {
     TempFolder folder;
@@ -168,9 +209,9 @@ TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
     EXPECT_FALSE(load(dig, folder.file("missing.dig"), "A", 0, 1));
 
     // A refused file leaves the envelope as it was: a section after a plan,
-    // a file cut inside a vertex line, letters for numbers (read as 0, and
-    // refused as a line), and a file without an outline of the name (empty,
-    // a header only, another name's outline).
+    // a file cut inside a vertex line, letters for numbers, and a file
+    // without an outline of the name (empty, a header only, another name's
+    // outline).
     const std::string whole = plan("A", 0) + plan("A", 5, 4);
     writeAll(path, whole);
     ASSERT_TRUE(load(dig, path, "A", 0, 1));
@@ -191,6 +232,49 @@ TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
     writeAll(path, "1" + std::string(3000, 'N') + "\n" + std::string(5000, '2') + "\n");
     EXPECT_FALSE(load(dig, path, "A", 0, 1, layout({{1, 1, 0}, {2, 2000, 0}})));
     EXPECT_EQ(slabs(dig), before);
+}
+
+// A coordinate or a thickness of the envelope's own that is not a number
+// (a letter, a decimal comma, a unit after it) refuses the load, where it
+// read as 0 or as the number before it; a blank thickness is 0, and another
+// envelope's lines are not the load's.
+TEST(GeoDigEnvelopeFilesTest, aValueThatIsNotANumberRefusesTheLoad)
+{
+    TempFolder folder;
+    const std::string path = folder.file("values.dig");
+    const std::string good = plan("A", 0, 10, "1", "2");
+    // The second vertex of an outline of A at 5, its easting in columns 2 to 11.
+    const auto withEasting = [](const std::string& easting) {
+        char line[64];
+        std::snprintf(line, sizeof line, "2%10.10s%10.2f%10.2f", easting.c_str(), 0.0, 5.0);
+        return header("A", "1", "2") + "\n" + vertex(0, 0, 5) + "\n" + line + "\n" + vertex(10, 10, 5) + "\n" +
+               vertex(0, 10, 5) + "\n";
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"a letter for an easting", good + withEasting("       abc"), false},
+        {"a unit after an easting", good + withEasting("     10.0m"), false},
+        {"a decimal comma in a thickness", good + plan("A", 5, 10, "2,5", "2"), false},
+        {"a blank thickness", good + plan("A", 5, 10, "", "2"), true},
+        {"another envelope's thickness", good + plan("B", 5, 10, "x", "2") + plan("A", 8, 10, "1", "1"), true},
+        {"a signed easting and exponents", good + withEasting("  +1.0e+01"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeoDigEnvelope dig;
+        writeAll(path, plan("A", 20, 8, "3", "3"));
+        ASSERT_TRUE(load(dig, path, "A", 1));
+        const auto before = slabs(dig);
+        writeAll(path, c.bytes);
+        EXPECT_EQ(load(dig, path, "A", 1), c.read);
+        if (!c.read)
+            EXPECT_EQ(slabs(dig), before);
+        else
+            EXPECT_EQ(dig.size(), 2);
+    }
 }
 
 // A file cut at every byte: a cut inside a line of the envelope's own is

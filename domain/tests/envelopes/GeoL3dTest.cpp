@@ -169,7 +169,7 @@ TEST(GeoL3dTest, L3dDialectsReadTheSameRows)
         {"byte-order mark", "\xEF\xBB\xBF" + rows},
         {"blank lines", "\n" + rows.substr(0, 21) + "\n   \r\n" + rows.substr(21) + "\n"},
         {"blanks after the last field", "    4 12  3  5  8  8  \n    4 13  1 10 \n   12  1  9  9\n"},
-        {"no line end at the end", rows.substr(0, rows.size() - 1)},
+        {"CR LF without the last LF", "    4 12  3  5  8  8\r\n    4 13  1 10\r\n   12  1  9  9\r"},
         {"leading zeros", "  004012003005008008\n  004013001010\n  012001009009\n"},
     };
     TempDir dir;
@@ -260,8 +260,7 @@ TEST(GeoL3dTest, ADamagedLineRefusesTheFileWithItsNumber)
 
 // A block-run file cut at any byte or damaged in one place is read whole or
 // refused; a refused file leaves the runs as they were. A cut loads only
-// where it leaves whole lines (or whole pairs of the last line); a letter or
-// a sign anywhere is refused.
+// where it leaves whole lines; a letter or a sign anywhere is refused.
 TEST(GeoL3dTest, ARefusedBlockRunFileLeavesTheRuns)
 {
     TempDir dir;
@@ -272,11 +271,10 @@ TEST(GeoL3dTest, ARefusedBlockRunFileLeavesTheRuns)
     };
     std::vector<File> files;
     for (std::size_t cut = 1; cut < whole.size(); ++cut) {
-        // What the cut leaves of its line: nothing, or 8 columns of indices
-        // and whole pairs of 6; a cut in the blanks that lead a field is seen.
+        // The writer ends every line: a last line without its end was cut,
+        // even where it stops after a whole run.
         const std::string bytes = whole.substr(0, cut);
-        const std::string last = bytes.substr(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
-        files.push_back({bytes, last.empty() || (last.back() != ' ' && last.size() > 8 && (last.size() - 8) % 6 == 0)});
+        files.push_back({bytes, bytes.back() == '\n'});
     }
     for (const char* damage : {"x", "-"})
         for (std::size_t at = 0; at < whole.size(); ++at)
@@ -307,6 +305,47 @@ TEST(GeoL3dTest, ARefusedBlockRunFileLeavesTheRuns)
         EXPECT_EQ(runs.getRowsSet(), 1) << file.bytes;
     }
     EXPECT_GT(refused, 0);
+}
+
+// A file without a run, and one whose last line lacks its line end, are
+// refused (the writer writes a line for every row with runs, and ends each):
+// the runs held stay.
+TEST(GeoL3dTest, AFileWithoutARunOrWithoutItsLastLineEndIsRefused)
+{
+    const std::string good = "    4 12  3  5  8  8\n";
+    TempDir dir;
+    const std::string path = dir.file("refused.l3d");
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"an empty file", "", "no run in the file"},
+        {"blank lines only", "\n  \r\n\n", "no run in the file"},
+        {"a byte-order mark only", "\xEF\xBB\xBF", "no run in the file"},
+        {"a byte-order mark and a line end", "\xEF\xBB\xBF\r\n", "no run in the file"},
+        // "   12  1  3  5  8  9" cut after its first run.
+        {"cut after a whole run", good + "   12  1  3  5",
+         "Line 2 of " + path + " ends without its line end: the file is cut short."},
+        {"cut after a whole row", good + "   12  1  3  5  8  9",
+         "Line 2 of " + path + " ends without its line end: the file is cut short."},
+        {"one row without its line end", "\xEF\xBB\xBF" + good.substr(0, good.size() - 1),
+         "Line 1 of " + path + " ends without its line end: the file is cut short."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::writeFileAtomically(path, c.bytes);
+        GeoL3d runs(testGrid());
+        TestRunsWriter::add(&runs, 2, 2, {4, 6});
+        runs.discretize();
+        std::string error;
+        EXPECT_FALSE(runs.loadL3d(path, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(runs.getX(2, 2), (std::vector<std::int32_t>{4, 6}));
+        EXPECT_EQ(runs.getExactX(2, 2), (std::vector<double>{1030, 1070}));
+        EXPECT_TRUE(runs.getX(12, 4).empty());
+        EXPECT_EQ(runs.getRowsSet(), 1);
+    }
 }
 
 TEST(GeoL3dTest, BlkFileListsEveryBlockOfEveryRun)

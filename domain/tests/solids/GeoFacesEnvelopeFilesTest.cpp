@@ -250,20 +250,22 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
     using P = std::array<double, 3>;
     const P p1{0, 0, 0}, p2{10, 0, 0}, p3{10, 10, 0}, p4{0, 10, 0}, p5{20, 0, 0};
     const auto told = [](int notRead, int entities) { return dxfNotRead(notRead, entities, "faces.dxf"); };
+    const std::string two = dxf(entity({p1, p2, p3, p3}) + entity({p2, p5, p3, p3}));
+    const std::size_t second = two.find("3DFACE", two.find("3DFACE") + 1);
     struct Case {
         const char* name;
         std::string text;
         long points, faces;
         std::vector<std::array<P, 3>> triangles;
         // What is told of the 3DFACE entities passed over.
-        std::string notice;
+        std::string notice = {};
     } cases[] = {
         {"three corners only", dxf(entity({p1, p2, p3})), 3, 1, {{p1, p2, p3}}},
         {"fourth corner repeats the third", dxf(entity({p1, p2, p3, p3})), 3, 1, {{p1, p2, p3}}},
         {"second corner repeats the first", dxf(entity({p1, p1, p3, p4})), 3, 1, {{p1, p3, p4}}},
         {"quad", dxf(entity({p1, p2, p3, p4})), 4, 2, {{p1, p2, p3}, {p1, p3, p4}}},
-        {"two faces sharing a corner", dxf(entity({p1, p2, p3, p3}) + entity({p2, p5, p3, p3})), 4, 2,
-         {{p1, p2, p3}, {p2, p5, p3}}},
+        {"two faces sharing a corner", two, 4, 2, {{p1, p2, p3}, {p2, p5, p3}}},
+        // A face that the end of the file cuts after its corners is whole.
         {"end of file inside an entity", "  0\nSECTION\n" + entity({p1, p2, p3}), 3, 1, {{p1, p2, p3}}},
         // A plane SOLID has four corners under the same codes: on a layer
         // named 3DFACE it must not be read as a face.
@@ -273,15 +275,24 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
         {"CR LF line ends", "  0\r\n3DFACE\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 11\r\n10\r\n 21\r\n0\r\n 31\r\n0\r\n"
                             " 12\r\n10\r\n 22\r\n10\r\n 32\r\n0\r\n  0\r\nEOF\r\n",
          3, 1, {{p1, p2, p3}}},
-        {"a corner value missing", dxf("  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 12\n10\n 22\n10\n 32\n0\n"),
-         0, 0, {}, told(1, 1)},
-        {"a corner value that is no number", dxf(entity({p1, p2, p3}).replace(entity({p1, p2, p3}).find("\n10\n"), 4, "\nten\n")),
-         0, 0, {}, told(1, 1)},
+        {"a byte-order mark", "\xEF\xBB\xBF" + dxf(entity({p1, p2, p3})), 3, 1, {{p1, p2, p3}}},
+        {"no line end after EOF", dxf(entity({p1, p2, p3})).substr(0, dxf(entity({p1, p2, p3})).size() - 1), 3, 1,
+         {{p1, p2, p3}}},
+        // The file ends at its end marker: blank lines an editor left after
+        // it put nothing out of step.
+        {"blank lines after EOF", dxf(entity({p1, p2, p3})) + "\n\r\n", 3, 1, {{p1, p2, p3}}},
+        // Faces short of their corners are passed over and told; the others
+        // are read.
         {"three corners and part of a fourth", dxf(entity({p1, p2, p3}) + " 13\n5\n" + entity({p1, p2, p4})), 3, 1,
          {{p1, p2, p4}}, told(1, 2)},
         {"cut inside the last face", "  0\nSECTION\n" + entity({p1, p2, p3}) + "  0\n3DFACE\n 10\n0\n 20\n0\n 3", 3, 1,
          {{p1, p2, p3}}, told(1, 2)},
-        {"no faces", dxf("  0\nLINE\n 10\n0\n"), 0, 0, {}},
+        // "10", the fourth corner's x, cut to "1": a number the end of the
+        // file cut from its line end may be cut short.
+        {"cut inside a value", two.substr(0, two.find(" 13\n10\n", second) + 5), 3, 1, {{p1, p2, p3}}, told(1, 2)},
+        {"the last number without its line end",
+         "  0\nSECTION\n" + entity({p1, p2, p3}) + entity({p2, p5, p4}).substr(0, entity({p2, p5, p4}).size() - 1), 3,
+         1, {{p1, p2, p3}}, told(1, 2)},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -289,8 +300,8 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
         tabulix_test::writeAll(path, c.text);
         GeoFacesEnvelope e;
         addCube(e, 100, 100, 100);  // replaced by the file
-        std::string notice = "stale";
-        ASSERT_TRUE(e.loadDXF(path.c_str(), &notice)) << c.name;
+        std::string notice = "stale", reason;
+        ASSERT_TRUE(e.loadDXF(path.c_str(), &reason, &notice)) << c.name << ": " << reason;
         EXPECT_EQ(notice, c.notice) << c.name;
         EXPECT_EQ(e.sizePoints(), c.points) << c.name;
         ASSERT_EQ(e.sizeFaces(), c.faces) << c.name;
@@ -304,6 +315,52 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
         }
     }
 
+    // A file whose pairs go out of step (a face would read into another), a
+    // file of no face and a file none of whose faces could be read are
+    // refused, with the line and why; the envelope stays.
+    const std::string path = folder.file("refused.dxf");
+    const std::string outOfStep = " where a group code belongs: the codes and values after it are out of step.";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string reason;
+    } refused[] = {
+        {"a corner value missing",
+         dxf("  0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 12\n10\n 22\n10\n 32\n0\n"),
+         dxfNotRead(1, 1, "refused.dxf")},
+        {"a corner value that is no number",
+         dxf(entity({p1, p2, p3}).replace(entity({p1, p2, p3}).find("\n10\n"), 4, "\nten\n")),
+         dxfNotRead(1, 1, "refused.dxf")},
+        // A blank line puts the codes and values after it out of step: the
+        // pairs of the next face would read into this one.
+        {"a blank line between the faces", two.substr(0, second - 4) + "\n" + two.substr(second - 4),
+         "Line 33 of " + path + " is blank" + outOfStep},
+        {"a blank line inside a face", two.substr(0, second + 15) + "\n" + two.substr(second + 15),
+         "Line 37 of " + path + " is blank" + outOfStep},
+        // The code " 10" lost: its value reads as the code, the next code as
+        // its value, until a name falls where a code belongs.
+        {"a line lost", two.substr(0, second + 15) + two.substr(two.find('\n', second + 15) + 1),
+         "Line 61 of " + path + " holds \"ENDSEC\"" + outOfStep},
+        {"a code that is no number", two.substr(0, second + 15) + " x0" + two.substr(two.find('\n', second + 15)),
+         "Line 37 of " + path + " holds \" x0\"" + outOfStep},
+        {"no faces", dxf("  0\nLINE\n 10\n0\n"), "no face in the file"},
+        {"an empty file", "", "no face in the file"},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", "no face in the file"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        tabulix_test::writeAll(path, c.text);
+        GeoFacesEnvelope e;
+        addCube(e, 100, 100, 100);
+        std::string reason, notice = "stale";
+        EXPECT_FALSE(e.loadDXF(path.c_str(), &reason, &notice));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(notice, "");
+        EXPECT_EQ(e.sizeFaces(), 12);
+        EXPECT_FALSE(e.loadDXF(path.c_str()));
+        EXPECT_EQ(e.sizeFaces(), 12);
+    }
+
     GeoFacesEnvelope kept;
     addCube(kept, 0, 0, 0);
     EXPECT_FALSE(kept.loadDXF(folder.file("missing.dxf").c_str()));
@@ -311,49 +368,73 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
     EXPECT_FALSE(kept.loadDXF(folder.dir().string().c_str()));
     // A file whose reading fails (the process's memory opens but gives an
     // input error) is not taken for a file without faces.
-    EXPECT_FALSE(kept.loadDXF("/proc/self/mem"));
+    std::string reason;
+    EXPECT_FALSE(kept.loadDXF("/proc/self/mem", &reason, nullptr));
+    EXPECT_EQ(reason, "The file /proc/self/mem could not be read to its end.");
     EXPECT_EQ(kept.sizeFaces(), 12);
 }
 
-// The same faces, and the same damaged face told, from a file in each
-// dialect; the file starts directly with a face, so that nothing before it
-// can hide a mark glued to its first group code.
+// The same file in each dialect gives the same faces, or the same refusal
+// with the same line; the file starts directly with a face, so that nothing
+// before it can hide a mark glued to its first group code.
 TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
 {
     using P = std::array<double, 3>;
     const P p1{0, 0, 0}, p2{10, 0, 0}, p3{10, 10, 0}, p4{0, 10, 0}, p5{20, 0, 0};
     std::string damaged = entity({p1, p2, p5});
     damaged.replace(damaged.find("\n 20\n0\n"), 7, "\n 20\nten\n");
+    const std::string whole = entity({p1, p2, p3, p4}) + entity({p2, p5, p3});
     const std::string lf = entity({p1, p2, p3, p4}) + damaged + entity({p2, p5, p3}) + "  0\nEOF\n";
-    std::string crlf;
-    for (const char ch : lf)
-        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string blank = whole + "  0\nEOF\n";
+    blank.insert(blank.find(" 21\n"), "\n");
     const std::string mark = "\xEF\xBB\xBF";
+    TempFolder folder;
+    const std::string path = folder.file("pit.dxf");
     const struct {
         const char* name;
         std::string text;
-    } cases[] = {
-        {"LF", lf},
-        {"CR LF", crlf},
-        {"byte-order mark", mark + lf},
-        {"byte-order mark and CR LF", mark + crlf},
-        {"LF within a section", dxf(lf.substr(0, lf.size() - 8))},
+        long faces;
+        // What is told: the faces passed over, or why the file is refused.
+        std::string notice, reason;
+    } files[] = {
+        {"whole faces", whole + "  0\nEOF\n", 3, "", ""},
+        {"a damaged face", lf, 3, dxfNotRead(1, 3, "pit.dxf"), ""},
+        {"a damaged face within a section", dxf(lf.substr(0, lf.size() - 8)), 3, dxfNotRead(1, 3, "pit.dxf"), ""},
+        // The last face cut inside its second corner.
+        {"a cut last face", whole + "  0\n3DFACE\n  8\nPIT\n 10\n0\n 20\n0\n 30\n0\n 11\n1", 3,
+         dxfNotRead(1, 3, "pit.dxf"), ""},
+        {"a blank line where a group code belongs", blank, 0, "",
+         "Line 13 of " + path + " is blank where a group code belongs: the codes and values after it are out of step."},
+        {"no face", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", 0, "", "no face in the file"},
     };
-    TempFolder folder;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = folder.file("pit.dxf");
-        tabulix_test::writeAll(path, c.text);
-        GeoFacesEnvelope e;
-        std::string notice;
-        ASSERT_TRUE(e.loadDXF(path.c_str(), &notice));
-        EXPECT_EQ(e.sizePoints(), 5);
-        ASSERT_EQ(e.sizeFaces(), 3);
-        long v[3];
-        e.getFace(0, &v[0], &v[1], &v[2], nullptr);
-        EXPECT_EQ(pointOf(e, v[0]), p1);
-        EXPECT_EQ(notice, dxfNotRead(1, 3, "pit.dxf"));
-    }
+    const struct {
+        const char* name;
+        bool crlf, mark;
+    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
+                    {"byte-order mark and CR LF", true, true}};
+    for (const auto& f : files)
+        for (const auto& d : dialects) {
+            SCOPED_TRACE(std::string(f.name) + ", " + d.name);
+            std::string text;
+            for (const char ch : f.text)
+                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
+            tabulix_test::writeAll(path, (d.mark ? mark : std::string()) + text);
+            GeoFacesEnvelope e;
+            addCube(e, 100, 100, 100);
+            std::string notice, reason;
+            EXPECT_EQ(e.loadDXF(path.c_str(), &reason, &notice), f.reason.empty());
+            EXPECT_EQ(reason, f.reason);
+            EXPECT_EQ(notice, f.notice);
+            if (!f.reason.empty()) {
+                EXPECT_EQ(e.sizeFaces(), 12);
+                continue;
+            }
+            EXPECT_EQ(e.sizePoints(), 5);
+            ASSERT_EQ(e.sizeFaces(), f.faces);
+            long v[3];
+            e.getFace(0, &v[0], &v[1], &v[2], nullptr);
+            EXPECT_EQ(pointOf(e, v[0]), p1);
+        }
 }
 
 // A closed cube of side 10 as corner triples, each turned outwards, with

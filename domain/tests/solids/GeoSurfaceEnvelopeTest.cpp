@@ -209,7 +209,79 @@ TEST(GeoSurfaceEnvelopeTest, theStoredFormKeepsPointsWithXAndYExchanged)
     EXPECT_EQ(mirrored->crossByYZ(4, 0), (std::vector<double>{2, 9}));
 }
 
-TEST(GeoSurfaceEnvelopeTest, pointFilesSkipRowsWithoutThreeNumbers)
+// The same points in every dialect a user's file comes in; a file that holds
+// rows the load would lose without a word is refused, with the line and why.
+TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatWasNotRead)
+{
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    dialogs.col = [](DialogImportCol& d) {
+        for (int i = 0; i < 3; ++i) {
+            d.selectField(i);
+            d.leaveEdits(1 + 8 * i, 8);
+        }
+        std::string message;
+        return d.onOk(message);
+    };
+    dialogs.csv = [](DialogImportCsv& d) {
+        d.setHeader(false);
+        d.setReadMethod(0);
+        return true;
+    };
+    const std::string fixed = "       x       y       z\n"
+                              "       0       0      10\n"
+                              "      10       0      10\n"
+                              "      10      10      11\n"
+                              "       0      10      12\n";
+    const std::string csv = "0,0,10\n10,0,1e+01\n10,10,11\n0,10,12\n";
+    std::string crlf;
+    for (const char c : csv)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string path = folder.file("topo.xyz");
+    const struct {
+        const char* what;
+        long type;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"fixed-width with a title", 1, fixed, ""},
+        {"fixed-width, a blank line", 1, fixed.substr(0, 50) + "\n" + fixed.substr(50), ""},
+        {"delimited", 2, csv, ""},
+        {"delimited, CR LF and a byte-order mark", 2, "\xEF\xBB\xBF" + crlf, ""},
+        {"delimited, quoted", 2, "\"0\",\"0\",\"10\"\n10,0,10\n10,10,11\n0,10,\"12\"\n", ""},
+        {"fixed-width, damaged", 1, fixed + "       5       5     abc\n",
+         "Line 6 of " + path + ", column \"z\": \"abc\" is not a number."},
+        {"fixed-width, cut inside its last number", 1, fixed.substr(0, fixed.size() - 2),
+         "Line 5 of " + path + " ends after column 23, before column 24 where its fields end: the file is cut "
+         "short."},
+        {"delimited, a blank line in the middle", 2, "0,0,10\n\n10,0,10\n10,10,11\n0,10,12\n",
+         "The table ends at the blank line 2 of " + path + ": the 3 lines after it were not read."},
+        {"delimited, a number beyond the range", 2, csv + "5,5,1e300\n",
+         "Line 5 of " + path + ", column \"z\": \"1e300\" is beyond the range of the numbers read (-1e51 to 1e51)."},
+        {"delimited, not a finite number", 2, csv + "5,nan,1\n",
+         "Line 5 of " + path + ", column \"y\": \"nan\" is not a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, c.bytes);
+        GeoSurfaceEnvelope surface;
+        std::string error;
+        const bool read = surface.loadXYZ(path, true, c.type, &error);
+        EXPECT_EQ(error, c.error);
+        if (!c.error.empty()) {
+            EXPECT_FALSE(read);
+            continue;
+        }
+        ASSERT_TRUE(read);
+        EXPECT_EQ(surface.sizePoints(), 4);
+        EXPECT_EQ(surface.sizeFaces(), 2);
+        double x = 0, y = 0, z = 0;
+        surface.getPoint(1, &x, &y, &z);
+        EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({10, 0, 10}));
+    }
+}
+
+TEST(GeoSurfaceEnvelopeTest, pointFilesOfTooFewPointsOrCancelledReadNothing)
 {
     TempFolder folder;
     ScriptedDialogs dialogs;
@@ -222,19 +294,9 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesSkipRowsWithoutThreeNumbers)
         return d.onOk(message);
     };
     const std::string path = folder.file("topo.xyz");
-    writeAll(path, "       x       y       z\n"
-                   "       0       0      10\n"
-                   "      10       0      10\n"
-                   "      10      10      11\n"
-                   "       0      10      12\n"
-                   "       5       5     abc\n"
-                   "       7       7");  // damaged, then cut short
     GeoSurfaceEnvelope surface;
-    ASSERT_TRUE(surface.loadXYZ(path, true, 1));
-    EXPECT_EQ(surface.sizePoints(), 4);
-    EXPECT_EQ(surface.sizeFaces(), 2);
-    // Too few good points: false, the points kept.
-    writeAll(path, "       0       0      10\n      10       0      10\ntitle\n");
+    // Too few points: false, the points kept.
+    writeAll(path, "       0       0      10\n      10       0      10\n");
     EXPECT_FALSE(surface.loadXYZ(path, true, 1));
     EXPECT_EQ(surface.sizePoints(), 2);
     // A cancelled column choice reads nothing.

@@ -57,9 +57,11 @@ public:
     bool hasPendingBlocks() const { return m_blocksPending; }
     bool hasValidRuns() const { return m_runsValid; }
 
-    // The user assigns the file's columns to "ix", "iy" and "iz"; a row
-    // without three whole numbers adds no block. True when a block was read.
-    bool loadBlk(char const* path, long fileType);
+    // The user assigns the file's columns to "ix", "iy" and "iz"; blank rows
+    // and a title line add no block. True when a block was read; a file
+    // refused (a row without three whole numbers, a table that ends before
+    // its file, a cut last line) gives false, the reason in *error.
+    bool loadBlk(char const* path, long fileType, std::string* error = nullptr);
     // Reads the runs as GeoL3d::loadL3d does; a file that does not open or
     // is refused leaves the envelope as it was, the reason in *error.
     bool loadL3d(char const* path, std::string* error = nullptr);

@@ -103,8 +103,9 @@ public:
     void setFilePath(std::string path);
     // Reads the outlines named envelopeName from fileName; false, with the
     // envelope as it was, when the file does not open, a needed item is
-    // absent, an outline is refused, the last line is cut short of its
-    // items, or the file holds no outline of the name.
+    // absent, a coordinate or thickness of the name is not a number, an
+    // outline is refused, the last line is cut short of its items, or the
+    // file holds no outline of the name.
     bool loadFromDig();
     // Appends the envelope's header and vertex records under the name.
     // False, with nothing written, when an item of either layout ends beyond
@@ -141,7 +142,8 @@ private:
     bool readDig();
 
     // Field readers of the dataset reader: the field at columns Pos to
-    // Pos + Len - 1; an absent item sets the error flag.
+    // Pos + Len - 1; an absent item sets the error flag, and so does a
+    // field of ReadDouble that holds more than blanks and is not a number.
     static int ReadLine(char* buffer, int size, FILE* file);
     static int ReadInt(char* line, int pos, int len, int* error);
     static long ReadLong(char* line, int pos, int len, int* error);

@@ -57,8 +57,9 @@ public:
     // change only when the whole file read: a field that is not a whole
     // number in its columns (one cut short included), a line without runs,
     // a row or a run outside the grid, a run that ends before it starts or
-    // does not follow the run before it, and a row given twice refuse the
-    // file, with its line.
+    // does not follow the run before it, a row given twice and a last line
+    // without its line end refuse the file, with its line; a file without a
+    // run is refused as "no run in the file".
     bool loadL3d(const std::string& path, std::string* error = nullptr);
 
     std::int32_t getMidBenchL3d() const;

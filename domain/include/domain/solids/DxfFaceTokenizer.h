@@ -8,8 +8,8 @@
 // Walks the 3DFACE entities of a text DXF file (LF or CR LF, a UTF-8
 // byte-order mark before the first line dropped). An entity starts only at
 // the value "3DFACE" of a group code 0; a layer or a text holding the word
-// starts none. Each reader of faces decides for itself which entities it
-// takes.
+// starts none. The group code 0 with the value "EOF" ends the file. Each
+// reader of faces decides for itself which entities it takes.
 class DxfFaceTokenizer {
 public:
     using Corner = std::array<double, 3>;
@@ -23,7 +23,9 @@ public:
         unsigned found = 0;
         // Coordinate values read, a repeated code counted again.
         int count = 0;
-        // Coordinate values that were not a number (not counted).
+        // Coordinate values that were not a number, or that the end of the
+        // file cut from their line end (a number cut short reads as another):
+        // not counted.
         int badValues = 0;
         bool endedAtCodeZero = false;
 
@@ -31,7 +33,7 @@ public:
         bool firstThreeCorners() const { return found == 0x1FFu; }
     };
 
-    explicit DxfFaceTokenizer(std::istream& in) : m_in(in) {}
+    explicit DxfFaceTokenizer(std::istream& in);
 
     // Moves past the name line of the next 3DFACE entity; false at the end
     // of the file.
@@ -39,11 +41,28 @@ public:
     // Reads the entity whose name nextFace has just passed.
     Entity readEntity();
 
+    // The first line read where a group code belongs that holds no number
+    // (a blank line put in, or a line lost, which puts the codes and values
+    // after it out of step), and what it holds; 0 for none.
+    long damageLine() const { return m_damageLine; }
+    const std::string& damageText() const { return m_damageText; }
+    // Why the file named is refused once its faces are read, for the user:
+    // a read error, a line out of step, or no 3DFACE entity at all; empty
+    // when none of these.
+    std::string refusal(const std::string& file) const;
+
 private:
-    // The next line without its line end; false at the end of the file.
+    // Reads a line without its line end (LF or CR LF); false at the end of
+    // the file.
     bool readLine(std::string& line);
 
     std::istream& m_in;
     bool m_afterCodeZero = false;
-    bool m_firstLine = true;
+    bool m_ended = false;
+    long m_faces = 0;
+    long m_line = 0;
+    bool m_lineEnded = true;
+    bool m_codeNext = true;
+    long m_damageLine = 0;
+    std::string m_damageText;
 };

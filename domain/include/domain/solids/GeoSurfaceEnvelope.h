@@ -64,9 +64,11 @@ public:
     bool saveTo(std::string path);
     bool loadDXF(char const* path);
     // Points from a column file ("x", "y", "z"), the columns chosen by the
-    // user when asked; a row without three numbers adds no point. The result
-    // is the triangulation's; false when the choice is cancelled.
-    bool loadXYZ(std::string path, bool askColumns, long fileType);
+    // user when asked; blank rows and a title line add no point. The result
+    // is the triangulation's; false when the choice is cancelled, and when
+    // the file is refused (a row without three numbers, a table that ends
+    // before its file, a cut last line), the reason in *error.
+    bool loadXYZ(std::string path, bool askColumns, long fileType, std::string* error = nullptr);
     // The points as rows of a column file; false when the choice is
     // cancelled or the file is not written whole.
     bool saveXYZ(std::string path, long fileType);

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/framework/NumberRows.h"
+
+#include "flatfile/GeoUserFlatFile.h"
+#include "platform/ByteOrderMark.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// The text of the row's next column without the blanks around it; empty
+// when the column cannot be read.
+std::string_view nextField(GeoUserFlatFile& file)
+{
+    const char* text = nullptr;
+    try {
+        text = file.getString();
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::string_view field = text ? std::string_view(text) : std::string_view();
+    const std::size_t first = field.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    return field.substr(first, field.find_last_not_of(" \t\r") - first + 1);
+}
+
+enum class Field { Number, Empty, NotNumber, BeyondRange };
+
+Field parse(std::string_view text, bool whole, double* value)
+{
+    if (text.empty())
+        return Field::Empty;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (*begin == '+' && text.size() > 1)
+        ++begin;
+    if (whole) {
+        long number = 0;
+        const auto [stop, error] = std::from_chars(begin, end, number);
+        if (error != std::errc() || stop != end)
+            return Field::NotNumber;
+        *value = static_cast<double>(number);
+        return Field::Number;
+    }
+    double number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error == std::errc::result_out_of_range)
+        return Field::BeyondRange;
+    if (error != std::errc() || stop != end || !std::isfinite(number))
+        return Field::NotNumber;
+    if (std::fabs(number) > FlatFileReader::kNumberLimit)
+        return Field::BeyondRange;
+    *value = number;
+    return Field::Number;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The characters of the file's last line when no line end closes it and it
+// holds more than blanks (a byte-order mark before it not counted), else -1.
+long unendedLastLine(const std::string& path)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return -1;
+    const long size = std::ftell(file.get());
+    if (size <= 0)
+        return -1;
+    long at = size;
+    long length = 0;
+    bool blank = true;
+    for (; at > 0; ++length) {
+        std::fseek(file.get(), at - 1, SEEK_SET);
+        const int c = std::fgetc(file.get());
+        if (c == '\n' || c == '\r')
+            break;
+        blank = blank && (c == ' ' || c == '\t');
+        --at;
+    }
+    if (at == size || blank)
+        return -1;
+    if (at == 0 && length >= 3) {
+        std::fseek(file.get(), 0, SEEK_SET);
+        if (platform::skipByteOrderMark(file.get()))
+            length -= 3;
+    }
+    return length;
+}
+
+} // namespace
+
+NumberRows::NumberRows(GeoUserFlatFile& file, std::string path, std::size_t count, bool whole)
+    : m_file(file), m_path(std::move(path)), m_count(count), m_whole(whole)
+{
+}
+
+std::string NumberRows::linePlace(long line) const
+{
+    return "Line " + std::to_string(line) + " of " + m_path;
+}
+
+bool NumberRows::next(std::vector<double>& values)
+{
+    values.assign(m_count, 0.0);
+    while (!m_done) {
+        if (!m_file.readLine()) {
+            finish();
+            return false;
+        }
+        bool skip = false;
+        std::string why = readRow(values, skip);
+        if (!why.empty()) {
+            m_refusal = std::move(why);
+            m_done = true;
+            return false;
+        }
+        if (!skip)
+            return true;
+    }
+    return false;
+}
+
+std::string NumberRows::readRow(std::vector<double>& values, bool& skip)
+{
+    std::size_t numbers = 0, empty = 0;
+    // The first column that holds no number, and what it holds.
+    Field first = Field::Number;
+    std::size_t column = 0;
+    std::string text;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::string_view field = nextField(m_file);
+        if (m_file.inError())
+            return "Unable to read " + m_path + ": " + m_file.getError();
+        const Field kind = parse(field, m_whole, &values[i]);
+        if (kind == Field::Number) {
+            ++numbers;
+            continue;
+        }
+        if (kind == Field::Empty)
+            ++empty;
+        if (first == Field::Number) {
+            first = kind;
+            column = i;
+            text = std::string(field);
+        }
+    }
+    if (numbers == m_count) {
+        m_numbersSeen = true;
+        return std::string();
+    }
+    // A blank row holds nothing; a title line names the columns above the
+    // first row.
+    if (empty == m_count || (numbers == 0 && !m_numbersSeen && !m_titleSeen)) {
+        m_titleSeen = m_titleSeen || empty != m_count;
+        skip = true;
+        return std::string();
+    }
+    const std::vector<GeoUserFlatFile::InputColumn>& columns = m_file.columns();
+    const std::string where = linePlace(m_file.fieldPlace().line) +
+                              (column < columns.size() ? ", column \"" + columns[column].name + "\"" : std::string());
+    if (m_file.rowCutShort())
+        return where + ": the row is cut short, it lacks fields.";
+    switch (first) {
+    case Field::Empty:
+        return where + ": the field is empty.";
+    case Field::BeyondRange:
+        return where + ": \"" + text + "\" is beyond the range of the numbers read (-1e51 to 1e51).";
+    default:
+        return where + ": \"" + text + "\" is not " + (m_whole ? "a whole number." : "a number.");
+    }
+}
+
+void NumberRows::finish()
+{
+    m_done = true;
+    if (m_file.inError()) {
+        m_refusal = "Unable to read " + m_path + ": " + m_file.getError();
+        return;
+    }
+    // A delimited table ends at a blank line: the rows after it would be
+    // lost without a word.
+    if (m_file.endedAtEmptyLine()) {
+        const long blank = m_file.fieldPlace().line;
+        long notRead = 0;
+        do {
+            while (m_file.readLine())
+                ++notRead;
+        } while (m_file.endedAtEmptyLine() && !m_file.inError());
+        if (notRead > 0) {
+            m_refusal = "The table ends at the blank line " + std::to_string(blank) + " of " + m_path + ": the " +
+                        std::to_string(notRead) + (notRead == 1 ? " line" : " lines") + " after it " +
+                        (notRead == 1 ? "was" : "were") + " not read.";
+            return;
+        }
+    }
+    // A fixed-width line cut inside its last column reads as a shorter
+    // number: a last row without its line end must reach the end of its
+    // columns.
+    if (!m_numbersSeen || m_file.getFileType() != GeoUserFlatFile::TypeFixedWidth)
+        return;
+    long end = 0;
+    for (const GeoUserFlatFile::InputColumn& c : m_file.columns())
+        if (c.peer.find_first_not_of(" \t") != std::string::npos)
+            end = std::max(end, c.position + c.length - 1);
+    const long length = unendedLastLine(m_path);
+    if (length >= 0 && length < end)
+        m_refusal = linePlace(m_file.fieldPlace().line) + " ends after column " + std::to_string(length) +
+                    ", before column " + std::to_string(end) + " where its fields end: the file is cut short.";
+}

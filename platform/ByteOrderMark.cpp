@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ByteOrderMark.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr char kMark[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+bool skipByteOrderMark(std::FILE* file)
+{
+    if (!file)
+        return false;
+    const long start = std::ftell(file);
+    unsigned char bytes[3] = {0, 0, 0};
+    if (std::fread(bytes, 1, 3, file) == 3 && std::memcmp(bytes, kMark, 3) == 0)
+        return true;
+    // Back to where the text begins (the end of a file shorter than a mark
+    // is no end yet for the reader that follows).
+    if (start >= 0)
+        std::fseek(file, start, SEEK_SET);
+    std::clearerr(file);
+    return false;
+}
+
+bool skipByteOrderMark(std::istream& in)
+{
+    if (!in)
+        return false;
+    const std::istream::pos_type start = in.tellg();
+    char bytes[3] = {0, 0, 0};
+    in.read(bytes, 3);
+    const std::streamsize got = in.gcount();
+    if (got == 3 && std::memcmp(bytes, kMark, 3) == 0)
+        return true;
+    if (in.bad())
+        return false;
+    // Back to where the text begins: a text shorter than a mark has not
+    // ended yet for the reader that follows.
+    in.clear();
+    if (start != std::istream::pos_type(-1)) {
+        in.seekg(start);
+    } else {
+        for (std::streamsize k = 0; k < got; ++k)
+            in.unget();
+    }
+    return false;
+}
+
+bool skipByteOrderMark(std::string_view& text)
+{
+    if (!text.starts_with(std::string_view(kMark, 3)))
+        return false;
+    text.remove_prefix(3);
+    return true;
+}
+
+bool skipByteOrderMark(std::string& text)
+{
+    std::string_view view(text);
+    if (!skipByteOrderMark(view))
+        return false;
+    text.erase(0, 3);
+    return true;
+}
+
+} // namespace platform

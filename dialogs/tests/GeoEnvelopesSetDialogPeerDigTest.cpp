@@ -10,6 +10,7 @@
 
 #include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
+#include "LineEnds.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -170,9 +171,7 @@ TEST_F(DigFiles, everyDialectImportsTheSameEnvelopes)
 {
     // C's one outline comes first, where a byte-order mark would hide it.
     const std::string lf = square("C", 40, 100) + square("A", 0, 100) + square("B", 20, 100) + square("A", 0, 110);
-    std::string crlf;
-    for (const char c : lf)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string crlf = quarrix_test::withCrLf(lf);
     const std::string padded =
         square("        C", 40, 100) + square("  A", 0, 100) + square(" B", 20, 100) + square("   A", 0, 110);
     const struct {

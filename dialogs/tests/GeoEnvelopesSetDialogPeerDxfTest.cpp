@@ -8,6 +8,7 @@
 
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/solids/GeoFacesEnvelope.h"
+#include "LineEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +66,8 @@ protected:
         std::string text = flatFace({{"0", "0"}, {"10", "0"}, {"10", "10"}, {"0", "10"}}) +
                            flatFace({{"0", "0"}, {"10", "ten"}, {"20", "0"}}) +
                            flatFace({{"10", "0"}, {"20", "0"}, {"10", "10"}}) + "  0\nEOF\n";
-        if (dialect.find("CR LF") != std::string::npos) {
-            std::string crlf;
-            for (const char ch : text)
-                crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-            text = crlf;
-        }
+        if (dialect.find("CR LF") != std::string::npos)
+            text = quarrix_test::withCrLf(text);
         if (dialect.find("mark") != std::string::npos)
             text = "\xEF\xBB\xBF" + text;
         const fs::path dir = folder / name;

@@ -10,6 +10,7 @@
 
 #include "domain/solids/DxfFaceTokenizer.h"
 #include "model/ModelSources.h"
+#include "LineEnds.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -141,10 +142,7 @@ TEST_F(DxfImport, ReadDxfFaceTakesOnlyWholeEntities)
     std::string text = "  0\nSECTION\n  2\nENTITIES\n" + Face(nine) + Face(thirteen) + Face(repeated) + Face(abc) +
                        "  0\nLINE\n  8\n3DFACE\n" + Quad(shifted);
     // CR LF line ends read as LF.
-    std::string crlf;
-    for (char ch : Quad(kSquare))
-        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    text += crlf + Face({{10, "1"}, {20, "2"}});
+    text += quarrix_test::withCrLf(Quad(kSquare)) + Face({{10, "1"}, {20, "2"}});
 
     std::istringstream in(text);
     DxfFaceTokenizer faces(in);

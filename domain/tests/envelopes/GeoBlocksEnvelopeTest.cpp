@@ -7,6 +7,7 @@
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "tests/ScriptedDialogs.h"
 #include "tests/TestFiles.h"
+#include "LineEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 namespace {
 
+using quarrix_test::withCrLf;
 using tabulix_test::ScriptedDialogs;
 using tabulix_test::TempFolder;
 using tabulix_test::writeAll;
@@ -137,18 +139,6 @@ TEST(GeoBlocksEnvelopeTest, blockFilesSkipRowsWithoutThreeWholeNumbers)
     writeAll(path, blkRow(2, 3, 4));
     EXPECT_FALSE(blocks.loadBlk(path.c_str(), 1));
 }
-
-namespace {
-
-std::string withCrLf(const std::string& lf)
-{
-    std::string crlf;
-    for (const char c : lf)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return crlf;
-}
-
-} // namespace
 
 // The same blocks in every dialect a user's file comes in, fixed-width or
 // delimited; a row or rows the file holds and the load would lose without a

@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "domain/geometry/GeoPolygon.h"
 #include "tests/TestFiles.h"
+#include "LineEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -132,9 +133,7 @@ TEST(GeoDigEnvelopeFilesTest, everyDialectReadsTheSameOutlines)
 {
     const std::string lf = plan("A", 0, 10, "1", "2") + plan("B", 3) + plan("A", 5, 4, "1", "2") +
                            plan("A", 9, 6, "0.5", "1.5");
-    std::string crlf;
-    for (const char c : lf)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string crlf = quarrix_test::withCrLf(lf);
     // After A's first vertex line, and before B's header.
     const std::size_t inside = lf.find('\n', lf.find('\n') + 1) + 1;
     const std::size_t between = lf.find("\n1") + 1;

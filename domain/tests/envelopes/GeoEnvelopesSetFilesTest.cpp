@@ -14,6 +14,7 @@
 #include "tests/TestFiles.h"
 
 #include "AddressSpaceLimit.h"
+#include "LineEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -366,10 +367,7 @@ TEST(GeoEnvelopesSetFilesTest, textFilesReadWithCarriageReturns)
         ASSERT_TRUE(f.set.saveToFile(path.c_str(), allOf(f.set), mode, false));
         std::string text = readAll(path);
         EXPECT_EQ(text.find('\r'), std::string::npos);
-        std::string crlf;
-        for (char c : text)
-            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        writeAll(path, crlf);
+        writeAll(path, quarrix_test::withCrLf(text));
         ExposedSet other;
         std::vector<std::string> names;
         ASSERT_TRUE(other.insert(path.c_str(), mode, &names)) << mode;

@@ -9,6 +9,7 @@
 #include "envelopes/TestFacesEnvelopes.h"
 #include "tests/ScriptedDialogs.h"
 #include "tests/TestFiles.h"
+#include "LineEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -234,9 +235,7 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatW
                               "      10      10      11\n"
                               "       0      10      12\n";
     const std::string csv = "0,0,10\n10,0,1e+01\n10,10,11\n0,10,12\n";
-    std::string crlf;
-    for (const char c : csv)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string crlf = quarrix_test::withCrLf(csv);
     const std::string path = folder.file("topo.xyz");
     const struct {
         const char* what;

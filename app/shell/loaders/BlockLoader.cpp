@@ -4,7 +4,6 @@
 #include "shell/loaders/BlockRowParser.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
-#include "shell/loaders/TableEnd.h"
 
 #include "project/CProjectSettings.h"
 #include "project/RedrawRequests.h"
@@ -19,6 +18,7 @@
 
 #include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
@@ -275,7 +275,7 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         return false;
     }
     m_rowCount = row;
-    m_end = TableEnd::After(file, file.getFullPath());
+    m_end = TableEnd::after(file, std::filesystem::path(file.getFullPath()).filename().string());
     return true;
 }
 
@@ -839,8 +839,8 @@ int BlockFileRead::Run()
     // part of a file in place of the project's blocks: only when the user
     // says so.
     LoaderUi& ui = LoaderUi::Current();
-    if (m_loadMode == 0 && m_end.Early() && theBlockModel().storedBlockCount > 0
-        && !ui.AskYesNo(m_end.Text()
+    if (m_loadMode == 0 && m_end.early() && theBlockModel().storedBlockCount > 0
+        && !ui.AskYesNo(m_end.text()
                         + platform::formatClassic("\n\nClear the %d blocks of the project and load the %lld rows read?",
                                                   static_cast<int>(theBlockModel().storedBlockCount),
                                                   static_cast<long long>(m_rowCount))))
@@ -942,8 +942,8 @@ LoadResult LoadBlocks()
         ps.m_bBlocksLoaded = 1;
         const std::string loaded = platform::formatClassic(
             "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
-        if (end.Early())
-            ui.Message(loaded + "\n\n" + end.Text(), LoaderUi::Icon::Exclamation);
+        if (end.early())
+            ui.Message(loaded + "\n\n" + end.text(), LoaderUi::Icon::Exclamation);
         else
             ui.Message(loaded, LoaderUi::Icon::Information);
         return LoadResult::Loaded;

@@ -799,7 +799,7 @@ TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
     const std::int64_t stored = model.GetBlockNumber(5, 5, 4);
     const std::int64_t read = model.GetBlockNumber(0, 0, 0);
     const std::string file = File("cut.csv", std::string(kHeader) + "1,1,1,1,2,\n2,1,1,3,4,\n\n3,1,1,5,6,\n");
-    const std::string question = "The table ends at the blank line 4 of cut.csv: the 1 lines after it were not "
+    const std::string question = "The table ends at the blank line 4 of cut.csv: the 1 line after it was not "
                                  "read.\n\nClear the 1 blocks of the project and load the 2 rows read?";
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);

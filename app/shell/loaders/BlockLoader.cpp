@@ -175,7 +175,9 @@ private:
     std::chrono::steady_clock::time_point m_shown{};
     std::int32_t m_outside = 0;
     std::int32_t m_duplicates = 0;
-    std::int64_t m_rowCount = 0;
+    // The rows that name a block: a blank line of a fixed-width file, or a
+    // row of bare delimiters, names none.
+    std::int64_t m_blockRows = 0;
     TableEnd m_end;
 };
 
@@ -242,6 +244,7 @@ void BlockFileRead::ForgetRows()
     m_seen = std::make_unique<SeenBlocks>();
     m_outside = 0;
     m_duplicates = 0;
+    m_blockRows = 0;
 }
 
 void BlockFileRead::ShowProgress(std::int64_t row)
@@ -274,7 +277,6 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         ++row;
         return false;
     }
-    m_rowCount = row;
     m_end = TableEnd::after(file, std::filesystem::path(file.getFullPath()).filename().string());
     return true;
 }
@@ -458,7 +460,6 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
         if (taken == Taken::Ended)
             endedTable = true;
     }
-    m_rowCount = row;
     return Read::Complete;
 }
 
@@ -491,6 +492,7 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
         return false;
     case ParsedBlockRow::Outside:
         ++m_outside;
+        ++m_blockRows;
         return true;
     case ParsedBlockRow::Blank:
         return true;
@@ -498,6 +500,7 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     case ParsedBlockRow::BadValues:
         break;
     }
+    ++m_blockRows;
     const std::size_t values = valueAt;
     const std::size_t counts = countAt;
     if (row.kind == ParsedBlockRow::Good) {
@@ -843,7 +846,7 @@ int BlockFileRead::Run()
         && !ui.AskYesNo(m_end.text()
                         + platform::formatClassic("\n\nClear the %d blocks of the project and load the %lld rows read?",
                                                   static_cast<int>(theBlockModel().storedBlockCount),
-                                                  static_cast<long long>(m_rowCount))))
+                                                  static_cast<long long>(m_blockRows))))
         return kBlockLoadDeclined;
 
     // The whole file is valid: only now does the project change.
@@ -855,8 +858,8 @@ int BlockFileRead::Run()
     StoreBlocks();
     if (m_loadMode == 0 && m_duplicates > 0)
         ui.Message(platform::formatClassic("%li duplicated blocks in file.\n%li blocks in file, only %li are unique.",
-                                           static_cast<long>(m_duplicates), static_cast<long>(m_rowCount),
-                                           static_cast<long>(m_rowCount - m_duplicates)),
+                                           static_cast<long>(m_duplicates), static_cast<long>(m_blockRows),
+                                           static_cast<long>(m_blockRows - m_duplicates)),
                    LoaderUi::Icon::Exclamation);
     for (std::size_t i = before; i < set.envelopes.size(); ++i) {
         Envelope& envelope = set.envelopes[i];

@@ -874,3 +874,61 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
         }
     SetBlockFileReading(0, 0);
 }
+
+// The duplicates message and the question before clearing the blocks count
+// the blocks of the file: a blank fixed-width line, or a row of bare
+// delimiters, holds none.
+TEST_F(BlockLoader, BlankLinesAreNotCountedAsBlocks)
+{
+    const auto fixed = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setHeader(false);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
+    };
+    const auto row = [](const char* ix, const char* au) {
+        return platform::formatClassic("%10s%10s%10s%10s%10s\n", ix, "1", "1", au, "2");
+    };
+    const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const struct {
+        const char* what;
+        bool fixedWidth;
+        std::string text;
+        std::vector<std::string> questions;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"fixed width, a duplicate among blank lines", true,
+         row("1", "5") + "\n" + std::string(50, ' ') + "\n" + row("2", "6") + "\n" + row("1", "7") + "\n\n",
+         {},
+         {"1 duplicated blocks in file.\n3 blocks in file, only 2 are unique.", loaded}},
+        {"bare delimiters, then a blank line that ends the table", false,
+         std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n,,,,,\n1,1,1,6,2,\n\n2,1,1,7,2,\n",
+         {"The table ends at the blank line 6 of blanks.txt: the 1 line after it was not read.\n\nClear the 1 "
+          "blocks of the project and load the 2 rows read?"},
+         {"1 duplicated blocks in file.\n2 blocks in file, only 1 are unique.",
+          loaded + "\n\nThe table ends at the blank line 6 of blanks.txt: the 1 line after it was not read."}},
+    };
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+            BlockModel& model = theBlockModel();
+            model.InitializeBlocks();
+            ASSERT_TRUE(model.PutBlock(model.GetBlockNumber(5, 5, 4), numberedBlock(model, 9.0f)));
+            m_ui.messages.clear();
+            m_ui.questions.clear();
+            m_ui.answers = {true};
+            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(fixed) : nullptr;
+            m_ui.importPath = File("blanks.txt", c.text);
+            m_ui.blocks = BlockLoadChoice{0, 2, ""};
+            EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+            EXPECT_EQ(m_ui.questions, c.questions);
+            std::vector<std::string> messages;
+            for (const auto& [message, icon] : m_ui.messages)
+                messages.push_back(message);
+            EXPECT_EQ(messages, c.messages);
+        }
+    SetBlockFileReading(0, 0);
+}

@@ -622,6 +622,21 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
     const std::string fixed = text(Fixed, rows, "\n");
     const std::string loneCr = text(ByName, rows, "\r");
     const std::string outside = text(ByName, withRow(rows, 900, {0, "env1", "1"}), "\n") + "11,1,1,env1,1,1,\n";
+    // A blank line in a later part, with rows in many more parts after it
+    // than the workers read ahead, blank lines, a row of bare delimiters and
+    // a bad row among them: its line and the lines not read come from the
+    // parts.
+    std::vector<Line> many;
+    for (int k = 0; k < 4; ++k)
+        many.insert(many.end(), rows.begin(), rows.end());
+    const auto cutLate = [](const std::string& t, const char* end) {
+        const std::size_t at = t.rfind('\n', t.size() / 5) + 1;
+        const std::size_t then = t.rfind('\n', t.size() * 4 / 5) + 1;
+        return t.substr(0, at) + end + t.substr(at, then - at) + end + end + ",,,,,," + end + "1,1,x,env1,1,1,"
+            + end + t.substr(then) + end + end;
+    };
+    const std::string endsLate = cutLate(text(ByName, many, "\n"), "\n");
+    const std::string endsLateCrlf = "\xEF\xBB\xBF" + cutLate(text(InOrder, many, "\r\n"), "\r\n");
     const struct {
         const char* name;
         Kind kind;
@@ -646,6 +661,8 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
         {"last line without its end", ByName, 0, 0, lastUnended, 0, false},
         {"lone CR", ByName, 0, 0, loneCr, 0, false},
         {"outside", ByName, 0, 0, outside, 1, false},
+        {"empty line in a later part", ByName, 0, 0, endsLate, 0, false},
+        {"empty line in a later part, in order, CR LF and a mark", InOrder, 0, 0, endsLateCrlf, 0, false},
     };
     const CompositeModel& c = theCompositeModel();
     // What a load leaves: its answer, messages, every block and envelope.

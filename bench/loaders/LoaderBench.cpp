@@ -7,7 +7,8 @@
 // filled in number order, so the store is met at random), and with the
 // envelopes of 10 names read from the file; delimited loads of 10^5 and
 // 10^7 rows over grids of 100 x 100 x 10 and 100 x 100 x 1000, to compare
-// the time a row with 10^6; 100,000 composites. Figures: rows a second
+// the time a row with 10^6; a delimited file of 10^6 rows cut in its middle
+// by a blank line, over a full store cleared; 100,000 composites. Figures: rows a second
 // (the target is 500,000 block rows a second on one core, store included;
 // composites under a second; mode 0 on the machine's cores 1.5 M), by the
 // clock, and the peak memory of the process, beside the floor measured
@@ -122,9 +123,10 @@ public:
     }
     void EnvelopeProperties(std::string&, float&, std::uint8_t&, std::uint8_t&, std::uint8_t&) override {}
     void Message(const std::string& text, Icon) override { last = text; }
-    bool AskYesNo(const std::string&) override { return false; }
+    bool AskYesNo(const std::string&) override { return yes; }
 
     BlockLoadChoice blocks;
+    bool yes = false;
     std::string path;
     bool fixedWidth = false;
     std::string last;
@@ -160,12 +162,13 @@ const char* const kLoadWhy =
     "after the load (envelopes, surfaces, classes) 19%; only the parse runs in parts";
 
 // Every block of the grid once, in random order (or in number order);
-// envelope names "env0" to "env9" by column band when asked.
-std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool random = true)
+// envelope names "env0" to "env9" by column band when asked; a blank line
+// after the first half of the rows when asked, which ends a delimited table.
+std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool random = true, bool blankLine = false)
 {
     const std::string name = std::string("blocks") + (fixedWidth ? "-fixed" : "-delimited")
-        + (envelopes ? "-env" : "") + (random ? "" : "-sorted") + "-" + std::to_string(rows)
-        + (fixedWidth ? ".dat" : ".csv");
+        + (envelopes ? "-env" : "") + (random ? "" : "-sorted") + (blankLine ? "-blank" : "") + "-"
+        + std::to_string(rows) + (fixedWidth ? ".dat" : ".csv");
     const std::filesystem::path path = folder() / name;
     if (std::filesystem::exists(path))
         return path.string();
@@ -182,7 +185,10 @@ std::string blockFile(bool fixedWidth, bool envelopes, std::int64_t rows, bool r
             std::fprintf(out, "Assay%d,", v);
         std::fputs("Classification\n", out);
     }
-    for (const std::int32_t n : order) {
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::int32_t n = order[at];
+        if (blankLine && at == order.size() / 2)
+            std::fputs("\n", out);
         const int ix = n % kSide + 1, iy = n / kSide % kSide + 1, iz = static_cast<int>(n / kLayer) + 1;
         if (fixedWidth)
             std::fprintf(out, "%10d%10d%10d", ix, iy, iz);
@@ -261,6 +267,53 @@ void BM_LoadBlocks(benchmark::State& state)
                             rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
 }
 
+// A delimited file of 10^6 rows that a blank line in its middle ends: "Clear
+// All Existing Blocks" over a full store, answered Yes, stores the first half
+// and tells the lines after the blank line. Args: the file read in parts on
+// the machine's cores (0) or whole on the calling thread (1). Rows a second
+// count every line of the file, those counted after the blank line too.
+void BM_LoadBlocksCutByABlankLine(benchmark::State& state)
+{
+    setUpProject();
+    const bool whole = state.range(0) == 1;
+    SetBlockFileReading(0, whole ? 1 : 0);
+    const std::int64_t rows = rowsOf(6);
+    setUpGrid(rows);
+    BenchUi ui;
+    LoaderUi::Install(&ui);
+    ui.yes = true;
+    const std::string full = blockFile(false, false, rows, false);
+    const std::string cut = blockFile(false, false, rows, true, true);
+    double took = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        theEnvelopeSet().Reset();
+        ui.blocks = BlockLoadChoice{0, 2, ""};
+        ui.path = full;
+        LoadBlocks();
+        ui.path = cut;
+        state.ResumeTiming();
+        LoadResult result = LoadResult::Failed;
+        took += bench_floor::secondsOf([&] { result = LoadBlocks(); });
+        benchmark::DoNotOptimize(result);
+        if (result != LoadResult::Loaded || ui.last.find("were not read") == std::string::npos)
+            state.SkipWithError(("the blank line was not told: " + ui.last).c_str());
+    }
+    LoaderUi::Install(nullptr);
+    SetBlockFileReading(0, 0);
+    const double rowsDone = static_cast<double>(rows) * static_cast<double>(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(rowsDone, benchmark::Counter::kIsRate);
+    state.counters["stored"] = static_cast<double>(theBlockModel().storedBlockCount);
+    state.counters["peak MB"] = peakMegabytes();
+    const unsigned threads = whole ? 1u : std::max(1u, std::thread::hardware_concurrency());
+    bench_floor::define("load", "the same file read once and every field parsed with from_chars into a number "
+                                "array per part, the parts on as many threads as the load reads on (the machine's "
+                                "cores, or one for a load read whole), as a data-frame parser reads a CSV file");
+    const double floor = bench_floor::readAndParse(ui.path, threads, 1);
+    bench_floor::rateTarget(state, std::string("mode 0 delimited, 10^6 rows cut by a blank line") + (whole ? ", whole" : ""),
+                            rowsDone / took, static_cast<double>(rows) / floor, kLoadWhy);
+}
+
 void BM_LoadComposites(benchmark::State& state)
 {
     setUpProject();
@@ -320,6 +373,13 @@ BENCHMARK(BM_LoadBlocks)
     ->Args({0, 0, 2, 7, 0, 0})
     ->Args({0, 2, 2, 7, 0, 0})
     ->Args({0, 2, 2, 7, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_LoadBlocksCutByABlankLine)
+    ->ArgNames({"whole"})
+    ->Args({0})
+    ->Args({1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

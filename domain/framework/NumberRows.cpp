@@ -2,6 +2,7 @@
 #include "domain/framework/NumberRows.h"
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/TableEnd.h"
 #include "platform/ByteOrderMark.h"
 
 #include <algorithm>
@@ -188,19 +189,10 @@ void NumberRows::finish()
     }
     // A delimited table ends at a blank line: the rows after it would be
     // lost without a word.
-    if (m_file.endedAtEmptyLine()) {
-        const long blank = m_file.fieldPlace().line;
-        long notRead = 0;
-        do {
-            while (m_file.readLine())
-                ++notRead;
-        } while (m_file.endedAtEmptyLine() && !m_file.inError());
-        if (notRead > 0) {
-            m_refusal = "The table ends at the blank line " + std::to_string(blank) + " of " + m_path + ": the " +
-                        std::to_string(notRead) + (notRead == 1 ? " line" : " lines") + " after it " +
-                        (notRead == 1 ? "was" : "were") + " not read.";
-            return;
-        }
+    const TableEnd ended = TableEnd::after(m_file, m_path);
+    if (ended.early()) {
+        m_refusal = ended.text();
+        return;
     }
     // A fixed-width line cut inside its last column reads as a shorter
     // number: a last row without its line end must reach the end of its

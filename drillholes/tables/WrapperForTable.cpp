@@ -8,6 +8,7 @@
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/TableEnd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -449,21 +450,11 @@ bool WrapperForTable::cutShort(FlatFileReader& reader, long record, std::string&
 
 void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)
 {
-    if (!reader.endedAtEmptyLine() || reader.inError())
+    const TableEnd end = TableEnd::after(reader, m_sourceName);
+    if (!end.early())
         return;
-    const long line = rowLine(reader);
-    long notRead = 0;
-    do {
-        while (reader.readLine())
-            ++notRead;
-    } while (reader.endedAtEmptyLine() && !reader.inError());
-    if (notRead == 0)
-        return;
-    const std::string where =
-        "the blank line " + std::to_string(line) + (m_sourceName.empty() ? "" : " of " + m_sourceName);
-    log += "Warning, the " + m_displayName + " table ends at " + where + ": the " + std::to_string(notRead) +
-           " lines after it were not read.\n";
-    countDropped("Lines of the " + m_displayName + " table not read after " + where, notRead);
+    log += "Warning, the " + m_displayName + " table ends at " + end.blankLine() + ": " + end.linesNotRead() + ".\n";
+    countDropped("Lines of the " + m_displayName + " table not read after " + end.blankLine(), end.notRead());
 }
 
 WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,

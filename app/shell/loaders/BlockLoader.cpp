@@ -4,7 +4,6 @@
 #include "shell/loaders/BlockRowParser.h"
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
-#include "shell/loaders/TableEnd.h"
 
 #include "project/CProjectSettings.h"
 #include "project/RedrawRequests.h"
@@ -19,6 +18,7 @@
 
 #include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
@@ -115,6 +115,12 @@ void SortByNumber(std::vector<std::uint64_t>& words)
     }
 }
 
+// The file's name, as a load's message names it.
+std::string FileName(GeoUserFlatFile& file)
+{
+    return std::filesystem::path(file.getFullPath()).filename().string();
+}
+
 class BlockFileRead {
 public:
     BlockFileRead(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)
@@ -175,7 +181,9 @@ private:
     std::chrono::steady_clock::time_point m_shown{};
     std::int32_t m_outside = 0;
     std::int32_t m_duplicates = 0;
-    std::int64_t m_rowCount = 0;
+    // The rows that name a block: a blank line of a fixed-width file, or a
+    // row of bare delimiters, names none.
+    std::int64_t m_blockRows = 0;
     TableEnd m_end;
 };
 
@@ -242,6 +250,7 @@ void BlockFileRead::ForgetRows()
     m_seen = std::make_unique<SeenBlocks>();
     m_outside = 0;
     m_duplicates = 0;
+    m_blockRows = 0;
 }
 
 void BlockFileRead::ShowProgress(std::int64_t row)
@@ -274,8 +283,7 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         ++row;
         return false;
     }
-    m_rowCount = row;
-    m_end = TableEnd::After(file, file.getFullPath());
+    m_end = TableEnd::after(file, FileName(file));
     return true;
 }
 
@@ -287,6 +295,13 @@ struct PartJob {
     bool fileStart = false;
     std::unique_ptr<GeoUserFlatFile> reader; // a copy of the file's description
     ParsedBlockRows parsed;
+    // A part that begins after the blank line that ended the table is not
+    // parsed: its rows are only counted, to be told.
+    bool countOnly = false;
+    long lines = 0;           // the part's lines, a title line put before them included
+    long blankLine = 0;       // the part's line that ended the table
+    long rowsAfterEnd = 0;    // the lines after it that hold a row; in a part counted only, all of them
+    bool countFailed = false; // a read failed while counting them
     bool done = false;
 };
 
@@ -305,18 +320,23 @@ void ParsePart(PartJob& job, BlockRowParser& parser)
             parsed.readFailed = true;
             return;
         }
-        while (file.readLine())
-            parser.Parse(file, parsed);
-        parsed.endedTable = file.endedAtEmptyLine();
-        parsed.readFailed = file.inError();
-        // Whether anything follows the blank line that ended the table: a
-        // row, or a read that fails.
-        if (parsed.endedTable && !parsed.readFailed) {
-            do {
-                parsed.restAfterEnd = file.readLine();
-            } while (!parsed.restAfterEnd && file.endedAtEmptyLine() && !file.inError());
-            parsed.restAfterEnd = parsed.restAfterEnd || file.inError();
+        if (job.countOnly) {
+            job.rowsAfterEnd = TableEnd::countRows(file);
+            job.countFailed = file.inError();
+        } else {
+            while (file.readLine())
+                parser.Parse(file, parsed);
+            parsed.endedTable = file.endedAtEmptyLine();
+            parsed.readFailed = file.inError();
+            if (parsed.endedTable && !parsed.readFailed) {
+                const TableEnd end = TableEnd::after(file, {});
+                job.blankLine = end.line();
+                job.rowsAfterEnd = end.notRead();
+                job.countFailed = file.inError();
+            }
         }
+        // Read to its end, the reader has met every line of the part.
+        job.lines = file.lineOfRow();
     } catch (...) {
         // The row being read is the one that failed.
         if (!parsed.rows.empty())
@@ -346,6 +366,9 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
     std::deque<std::unique_ptr<PartJob>> inOrder;
     std::vector<std::unique_ptr<PartJob>> spare;
     bool ended = false, unsuited = false, closing = false;
+    // A blank line has ended the table: the parts read from now on are only
+    // counted.
+    bool tableEnded = false;
     const auto work = [&]() {
         ::pthread_setname_np(::pthread_self(), "block rows");
         BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
@@ -368,10 +391,11 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                         spare.pop_back();
                         taken->parsed.clearRows();
                         taken->parsed.envelopeNames.clear();
-                        taken->parsed.endedTable = taken->parsed.restAfterEnd = taken->parsed.readFailed
-                            = taken->parsed.threw = false;
-                        taken->done = false;
+                        taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
+                        taken->lines = taken->blankLine = taken->rowsAfterEnd = 0;
+                        taken->countFailed = taken->done = false;
                     }
+                    taken->countOnly = tableEnded;
                     next = parts.next(taken->text, taken->fileStart);
                     if (next == FlatFileTextParts::Next::Part)
                         taken->reader = std::make_unique<GeoUserFlatFile>(file);
@@ -417,14 +441,14 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
 
     const std::size_t stride
         = static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount)) + m_errorVars.size();
-    // A blank line ended the table: the parts after it must hold nothing but
-    // blank lines. Rows after the blank line are told with their count and
-    // the line of the blank, which the whole file's read gives; so is a part
-    // that fails after it.
+    // Where a blank line ended the table: its line in the file, from the lines
+    // of the parts before it, and the lines after it that hold a row, counted
+    // in the parts (those parsed before the end was known count their rows).
+    // A read that fails after it leaves the count to the whole file's read.
     bool endedTable = false;
-    const auto restAfterEnd = [](const ParsedBlockRows& parsed) {
-        return !parsed.rows.empty() || parsed.restAfterEnd || parsed.readFailed || parsed.threw;
-    };
+    bool firstPart = true;
+    long linesBefore = 0;
+    long blankLine = 0, notRead = 0;
     for (;;) {
         PartJob* job = nullptr;
         {
@@ -440,17 +464,28 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
         }
         Taken taken = Taken::Going;
         if (endedTable) {
-            if (restAfterEnd(job->parsed))
+            if (job->countFailed || job->parsed.readFailed || job->parsed.threw)
                 return Read::Unsuited;
+            notRead += static_cast<long>(job->parsed.rows.size()) + job->rowsAfterEnd;
         } else {
             taken = TakeRows(job->parsed, stride, row);
-            if (taken == Taken::Ended && job->parsed.restAfterEnd)
-                return Read::Unsuited;
+            // The title line put before a later part is not a line of the
+            // file there.
+            const long title = !firstPart && job->fileStart ? 1 : 0;
+            if (taken == Taken::Ended) {
+                if (job->countFailed)
+                    return Read::Unsuited;
+                blankLine = linesBefore + job->blankLine - title;
+                notRead = job->rowsAfterEnd;
+            }
+            linesBefore += job->lines - title;
+            firstPart = false;
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
             spare.push_back(std::move(inOrder.front()));
             inOrder.pop_front();
+            tableEnded = tableEnded || taken == Taken::Ended;
         }
         wake.notify_all();
         if (taken == Taken::Failed)
@@ -458,7 +493,8 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
         if (taken == Taken::Ended)
             endedTable = true;
     }
-    m_rowCount = row;
+    if (endedTable)
+        m_end = TableEnd(blankLine, notRead, FileName(file));
     return Read::Complete;
 }
 
@@ -491,6 +527,7 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
         return false;
     case ParsedBlockRow::Outside:
         ++m_outside;
+        ++m_blockRows;
         return true;
     case ParsedBlockRow::Blank:
         return true;
@@ -498,6 +535,7 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     case ParsedBlockRow::BadValues:
         break;
     }
+    ++m_blockRows;
     const std::size_t values = valueAt;
     const std::size_t counts = countAt;
     if (row.kind == ParsedBlockRow::Good) {
@@ -839,11 +877,11 @@ int BlockFileRead::Run()
     // part of a file in place of the project's blocks: only when the user
     // says so.
     LoaderUi& ui = LoaderUi::Current();
-    if (m_loadMode == 0 && m_end.Early() && theBlockModel().storedBlockCount > 0
-        && !ui.AskYesNo(m_end.Text()
+    if (m_loadMode == 0 && m_end.early() && theBlockModel().storedBlockCount > 0
+        && !ui.AskYesNo(m_end.text()
                         + platform::formatClassic("\n\nClear the %d blocks of the project and load the %lld rows read?",
                                                   static_cast<int>(theBlockModel().storedBlockCount),
-                                                  static_cast<long long>(m_rowCount))))
+                                                  static_cast<long long>(m_blockRows))))
         return kBlockLoadDeclined;
 
     // The whole file is valid: only now does the project change.
@@ -855,8 +893,8 @@ int BlockFileRead::Run()
     StoreBlocks();
     if (m_loadMode == 0 && m_duplicates > 0)
         ui.Message(platform::formatClassic("%li duplicated blocks in file.\n%li blocks in file, only %li are unique.",
-                                           static_cast<long>(m_duplicates), static_cast<long>(m_rowCount),
-                                           static_cast<long>(m_rowCount - m_duplicates)),
+                                           static_cast<long>(m_duplicates), static_cast<long>(m_blockRows),
+                                           static_cast<long>(m_blockRows - m_duplicates)),
                    LoaderUi::Icon::Exclamation);
     for (std::size_t i = before; i < set.envelopes.size(); ++i) {
         Envelope& envelope = set.envelopes[i];
@@ -942,8 +980,8 @@ LoadResult LoadBlocks()
         ps.m_bBlocksLoaded = 1;
         const std::string loaded = platform::formatClassic(
             "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
-        if (end.Early())
-            ui.Message(loaded + "\n\n" + end.Text(), LoaderUi::Icon::Exclamation);
+        if (end.early())
+            ui.Message(loaded + "\n\n" + end.text(), LoaderUi::Icon::Exclamation);
         else
             ui.Message(loaded, LoaderUi::Icon::Information);
         return LoadResult::Loaded;

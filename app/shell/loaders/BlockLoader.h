@@ -8,7 +8,7 @@
 #include <string>
 
 struct BlockLoadChoice;
-struct TableEnd;
+class TableEnd;
 
 // The block loader: "Load Blocks", the flat-file dialogs on the block
 // model's import description, then the rows.

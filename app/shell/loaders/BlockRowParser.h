@@ -34,7 +34,6 @@ struct ParsedBlockRows {
     std::vector<std::int32_t> counts; // per Good row: the sample counts read
     std::vector<std::string> envelopeNames;
     bool endedTable = false; // an empty line ended the table within the part
-    bool restAfterEnd = false; // a row, or a failed read, follows that empty line in the part
     bool readFailed = false; // the reader failed after the rows
     bool threw = false;      // reading failed by an exception after the rows
 

@@ -3,7 +3,6 @@
 
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
-#include "shell/loaders/TableEnd.h"
 
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
@@ -16,6 +15,7 @@
 #include "objects/SeamSet.h"
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -254,7 +255,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         if (file.inError())
             return fail(platform::formatClassic(
                 "Error Occured At Line #%ld While Trying To Load From Specified File", row + 1));
-        end = TableEnd::After(file, file.getFullPath());
+        end = TableEnd::after(file, std::filesystem::path(file.getFullPath()).filename().string());
     } catch (const std::exception&) {
         return fail("Error Occured While Trying To Load From Specified File");
     }
@@ -264,8 +265,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
 
     // Overwrite All with a file cut short by a blank line would put part of
     // a file in place of the project's composites: only when the user says so.
-    if (how == 3 && end.Early() && !model.composites.empty()
-        && !ui.AskYesNo(end.Text()
+    if (how == 3 && end.early() && !model.composites.empty()
+        && !ui.AskYesNo(end.text()
                         + platform::formatClassic("\n\nOverwrite the %d composites of the project with the %d read?",
                                                   static_cast<int>(model.composites.size()),
                                                   static_cast<int>(read.size()))))
@@ -350,8 +351,8 @@ LoadResult LoadComposites(std::int32_t how)
     }
     ps.m_bCompositesLoaded = 1;
     const std::string loaded = platform::formatClassic("%d Composites Loaded", model.compositeCount);
-    if (end.Early())
-        ui.Message(loaded + "\n\n" + end.Text(), LoaderUi::Icon::Exclamation);
+    if (end.early())
+        ui.Message(loaded + "\n\n" + end.text(), LoaderUi::Icon::Exclamation);
     else
         ui.Message(loaded, LoaderUi::Icon::Information);
     return LoadResult::Loaded;

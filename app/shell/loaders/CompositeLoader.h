@@ -7,7 +7,7 @@
 #include <string>
 
 struct CompositeLoadChoice;
-struct TableEnd;
+class TableEnd;
 
 // The composite loader: "Load Composites", the rotation question, the
 // flat-file dialogs on the composite model's import description, then the

@@ -622,6 +622,21 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
     const std::string fixed = text(Fixed, rows, "\n");
     const std::string loneCr = text(ByName, rows, "\r");
     const std::string outside = text(ByName, withRow(rows, 900, {0, "env1", "1"}), "\n") + "11,1,1,env1,1,1,\n";
+    // A blank line in a later part, with rows in many more parts after it
+    // than the workers read ahead, blank lines, a row of bare delimiters and
+    // a bad row among them: its line and the lines not read come from the
+    // parts.
+    std::vector<Line> many;
+    for (int k = 0; k < 4; ++k)
+        many.insert(many.end(), rows.begin(), rows.end());
+    const auto cutLate = [](const std::string& t, const char* end) {
+        const std::size_t at = t.rfind('\n', t.size() / 5) + 1;
+        const std::size_t then = t.rfind('\n', t.size() * 4 / 5) + 1;
+        return t.substr(0, at) + end + t.substr(at, then - at) + end + end + ",,,,,," + end + "1,1,x,env1,1,1,"
+            + end + t.substr(then) + end + end;
+    };
+    const std::string endsLate = cutLate(text(ByName, many, "\n"), "\n");
+    const std::string endsLateCrlf = "\xEF\xBB\xBF" + cutLate(text(InOrder, many, "\r\n"), "\r\n");
     const struct {
         const char* name;
         Kind kind;
@@ -646,6 +661,8 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
         {"last line without its end", ByName, 0, 0, lastUnended, 0, false},
         {"lone CR", ByName, 0, 0, loneCr, 0, false},
         {"outside", ByName, 0, 0, outside, 1, false},
+        {"empty line in a later part", ByName, 0, 0, endsLate, 0, false},
+        {"empty line in a later part, in order, CR LF and a mark", InOrder, 0, 0, endsLateCrlf, 0, false},
     };
     const CompositeModel& c = theCompositeModel();
     // What a load leaves: its answer, messages, every block and envelope.
@@ -799,7 +816,7 @@ TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
     const std::int64_t stored = model.GetBlockNumber(5, 5, 4);
     const std::int64_t read = model.GetBlockNumber(0, 0, 0);
     const std::string file = File("cut.csv", std::string(kHeader) + "1,1,1,1,2,\n2,1,1,3,4,\n\n3,1,1,5,6,\n");
-    const std::string question = "The table ends at the blank line 4 of cut.csv: the 1 lines after it were not "
+    const std::string question = "The table ends at the blank line 4 of cut.csv: the 1 line after it was not "
                                  "read.\n\nClear the 1 blocks of the project and load the 2 rows read?";
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
@@ -871,6 +888,64 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
             if (c.blocks > 0)
                 EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).values[0],
                           (std::vector<float>{6.0f, 2.0f}));
+        }
+    SetBlockFileReading(0, 0);
+}
+
+// The duplicates message and the question before clearing the blocks count
+// the blocks of the file: a blank fixed-width line, or a row of bare
+// delimiters, holds none.
+TEST_F(BlockLoader, BlankLinesAreNotCountedAsBlocks)
+{
+    const auto fixed = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setHeader(false);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
+    };
+    const auto row = [](const char* ix, const char* au) {
+        return platform::formatClassic("%10s%10s%10s%10s%10s\n", ix, "1", "1", au, "2");
+    };
+    const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const struct {
+        const char* what;
+        bool fixedWidth;
+        std::string text;
+        std::vector<std::string> questions;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"fixed width, a duplicate among blank lines", true,
+         row("1", "5") + "\n" + std::string(50, ' ') + "\n" + row("2", "6") + "\n" + row("1", "7") + "\n\n",
+         {},
+         {"1 duplicated blocks in file.\n3 blocks in file, only 2 are unique.", loaded}},
+        {"bare delimiters, then a blank line that ends the table", false,
+         std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n,,,,,\n1,1,1,6,2,\n\n2,1,1,7,2,\n",
+         {"The table ends at the blank line 6 of blanks.txt: the 1 line after it was not read.\n\nClear the 1 "
+          "blocks of the project and load the 2 rows read?"},
+         {"1 duplicated blocks in file.\n2 blocks in file, only 1 are unique.",
+          loaded + "\n\nThe table ends at the blank line 6 of blanks.txt: the 1 line after it was not read."}},
+    };
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+            BlockModel& model = theBlockModel();
+            model.InitializeBlocks();
+            ASSERT_TRUE(model.PutBlock(model.GetBlockNumber(5, 5, 4), numberedBlock(model, 9.0f)));
+            m_ui.messages.clear();
+            m_ui.questions.clear();
+            m_ui.answers = {true};
+            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(fixed) : nullptr;
+            m_ui.importPath = File("blanks.txt", c.text);
+            m_ui.blocks = BlockLoadChoice{0, 2, ""};
+            EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);
+            EXPECT_EQ(m_ui.questions, c.questions);
+            std::vector<std::string> messages;
+            for (const auto& [message, icon] : m_ui.messages)
+                messages.push_back(message);
+            EXPECT_EQ(messages, c.messages);
         }
     SetBlockFileReading(0, 0);
 }

@@ -229,9 +229,10 @@ TEST(FlatFileDialect, EveryDialectLoadsThePlainTablesOrTellsWhatWasNotRead)
         const char* const names[3] = {"Collars", "Deviations", "Assays"};
         const std::size_t rows[3] = {3, 5, 4};
         for (std::size_t f = 0; f < 3; ++f) {
+            const long notRead = static_cast<long>(rows[f]) - (byTitles ? 1 : 2);
             const std::string told = "Warning, the " + std::string(names[f]) + " table ends at the blank line 3 of " +
-                                     kFiles[f] + ": the " + std::to_string(rows[f] - (byTitles ? 1 : 2)) +
-                                     " lines after it were not read.\n";
+                                     kFiles[f] + ": the " + std::to_string(notRead) +
+                                     (notRead == 1 ? " line after it was" : " lines after it were") + " not read.\n";
             EXPECT_NE(blank.log.find(told), std::string::npos) << told << blank.log;
         }
     }

@@ -185,7 +185,13 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
                 continue;
             }
             const std::string file = given.substr(2, given.size() - 3);
-            EXPECT_EQ(file, c.file.empty() ? file : c.file);
+            if (c.file.empty()) {
+                // The page the command wrote, named as it names it, whole path.
+                EXPECT_TRUE(std::filesystem::path(file).is_absolute()) << file;
+                EXPECT_EQ(std::filesystem::path(file).filename().string(), "flatfile.html") << file;
+            } else {
+                EXPECT_EQ(file, c.file);
+            }
             const QString told = QString::fromLatin1(c.told).arg(QString::fromStdString(file));
             EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(),
                       desktop == FakeDesktopOpener::kShows ? std::string() : told.toStdString());

@@ -2,6 +2,7 @@
 #include "platform/ProcessScratch.h"
 
 #include <cerrno>
+#include <ctime>
 #include <string>
 #include <system_error>
 
@@ -55,6 +56,8 @@ int removeDeadProcessScratch(const std::filesystem::path& folder, const ScratchN
         if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::getuid())
             continue;
         if (names.folders ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+            continue;
+        if (names.untouchedFor.count() > 0 && ::time(nullptr) - st.st_mtime < names.untouchedFor.count())
             continue;
         std::error_code failed;
         if (names.folders)

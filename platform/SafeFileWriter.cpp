@@ -58,9 +58,12 @@ bool syncPath(const fs::path& path, int flags)
 // The temporary names of a target: ".name." then the writing process's id, a
 // dot and six characters of mkstemp. Those a killed process left beside the
 // target go before the next write of it.
+// Beside the target, where another machine's save of a shared file may be
+// under way: a temporary counts as left behind only once it has lain
+// untouched for a while as well.
 ScratchNames temporaryNames(const fs::path& target)
 {
-    return {"." + target.filename().string() + ".", '.', 6};
+    return {"." + target.filename().string() + ".", '.', 6, false, std::chrono::minutes(10)};
 }
 
 } // namespace

@@ -66,6 +66,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -607,7 +608,8 @@ TEST_F(ProjectFileTest, aFailedSaveKeepsTheFileAndTheLog)
 
 // A save killed midway leaves the safe writer's temporary beside the
 // project: opening the project removes it as saving does, and only the
-// temporaries of that project that processes no longer running left.
+// temporaries of that project that processes no longer running left and
+// that have lain untouched ten minutes (another machine's save may write one).
 TEST_F(ProjectFileTest, openingOrSavingRemovesWhatAKilledSaveLeftBesideTheProject)
 {
     const pid_t ended = ::fork();
@@ -621,9 +623,14 @@ TEST_F(ProjectFileTest, openingOrSavingRemovesWhatAKilledSaveLeftBesideTheProjec
     fileOf(1095, "p.qrd");
     const std::string left = ".p.qrd." + dead + ".aBcDeF";
     const std::string kept[] = {".p.qrd." + running + ".aBcDeF", ".p.qrd." + mine + ".aBcDeF",
-                                ".q.qrd." + dead + ".aBcDeF", ".p.qrd." + dead + ".toolong"};
-    for (const std::string& name : kept)
+                                ".q.qrd." + dead + ".aBcDeF", ".p.qrd." + dead + ".toolong",
+                                ".p.qrd." + dead + ".fReShH"};
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : kept) {
         std::ofstream(file(name)) << "kept";
+        if (name != kept[4])
+            std::filesystem::last_write_time(file(name), old);
+    }
 
     struct Case {
         const char* what;
@@ -635,6 +642,7 @@ TEST_F(ProjectFileTest, openingOrSavingRemovesWhatAKilledSaveLeftBesideTheProjec
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(file(left)) << "half a project";
+        std::filesystem::last_write_time(file(left), old);
         ModalAnswerer answer;
         ASSERT_TRUE(c.command());
         doc->SetPathName(qfile("p.qrd"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,4 +97,38 @@ TEST(ProcessScratchTest, onlyWhatEndedProcessesLeftGoes)
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(namesIn(dir.path), kept);
     EXPECT_EQ(platform::removeDeadProcessScratch(dir.path / "missing", files), 0);
+}
+
+// Where the names ask for it, a dead process's entry goes only once it has
+// lain untouched that long: a process of another machine sharing the folder
+// looks dead here while its save still writes.
+TEST(ProcessScratchTest, anEntryTouchedLatelyStaysWhereTheNamesAskForIt)
+{
+    platform_test::TestFolder dir;
+    const std::string dead = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getppid());
+    platform::ScratchNames beside{".p.qrd.", '.', 6};
+    beside.untouchedFor = std::chrono::minutes(10);
+    const auto now = fs::file_time_type::clock::now();
+    struct Entry {
+        std::string name;
+        std::chrono::seconds age;
+        bool removed;
+    } entries[] = {
+        {".p.qrd." + dead + ".aAaAaA", std::chrono::seconds(0), false},
+        {".p.qrd." + dead + ".bBbBbB", std::chrono::seconds(9 * 60 + 30), false},
+        {".p.qrd." + dead + ".cCcCcC", std::chrono::seconds(10 * 60 + 30), true},
+        {".p.qrd." + dead + ".dDdDdD", std::chrono::hours(24 * 30), true},
+        {".p.qrd." + running + ".eEeEeE", std::chrono::hours(24 * 30), false},
+    };
+    for (const Entry& e : entries) {
+        std::ofstream(dir.path / e.name) << "half a project";
+        fs::last_write_time(dir.path / e.name, now - e.age);
+    }
+    EXPECT_EQ(platform::removeDeadProcessScratch(dir.path, beside), 2);
+    for (const Entry& e : entries)
+        EXPECT_EQ(fs::exists(dir.path / e.name), !e.removed) << e.name;
+    // Without the rule, the age does not count.
+    beside.untouchedFor = std::chrono::seconds(0);
+    EXPECT_EQ(platform::removeDeadProcessScratch(dir.path, beside), 2);
 }

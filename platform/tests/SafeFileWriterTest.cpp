@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,7 +119,8 @@ TEST(SafeFileWriterTest, aFailedWriteLeavesTheOldFile)
 }
 
 // A process killed in the middle of a save leaves its temporary file; the
-// next save of the same target removes it, and only it.
+// next save of the same target removes it once it has lain untouched ten
+// minutes (a save of another machine may still write it), and only it.
 TEST(SafeFileWriterTest, aKilledWritersTemporaryGoesAtTheNextSave)
 {
     Folder dir;
@@ -136,6 +138,10 @@ TEST(SafeFileWriterTest, aKilledWritersTemporaryGoesAtTheNextSave)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(dir.entries(), 2u);
+    fs::path left;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        if (entry.path() != target)
+            left = entry.path();
     // Left alone: another target's, one without a process id, and one of a
     // process that still runs.
     const std::string kept[] = {".other.qrd." + std::to_string(child) + ".abcdef", ".project.qrd.abcdef",
@@ -143,8 +149,16 @@ TEST(SafeFileWriterTest, aKilledWritersTemporaryGoesAtTheNextSave)
     for (const std::string& name : kept)
         std::ofstream(dir.path / name) << "x";
 
+    // Just left, it stays.
+    platform::writeFileAtomically(target, "newer\n");
+    EXPECT_EQ(dir.entries(), 5u);
+    for (const std::string& name : kept)
+        fs::last_write_time(dir.path / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(11));
+
     platform::writeFileAtomically(target, "new\n");
     EXPECT_EQ(readAll(target), "new\n");
+    EXPECT_FALSE(fs::exists(left));
     EXPECT_EQ(dir.entries(), 4u);
     for (const std::string& name : kept)
         EXPECT_TRUE(fs::exists(dir.path / name)) << name;

@@ -80,7 +80,9 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 
 // Removes the temporary files of the target (the end of a chain of links)
 // that writers in processes no longer running left beside it, a save killed
-// midway: never this process's own, a running process's or another user's.
+// midway: never this process's own, a running process's or another user's,
+// nor one written within the last ten minutes (the folder may be shared
+// with a machine whose processes this one cannot see).
 // A writer does so before it writes; a program opening the file may do so
 // too. The number removed.
 int removeDeadTemporaries(const std::filesystem::path& target);

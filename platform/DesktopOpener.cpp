@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DesktopOpener.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,9 +34,11 @@ DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return Result::NotShown;
-    // Parented to the application, if any, so that one still running when
-    // the wait ends is reaped when it ends.
-    auto* process = new QProcess(QCoreApplication::instance());
+    // Without a parent: a QProcess destroyed with its parent kills its
+    // process, and one still running when the program quits would take the
+    // program it started down with it. One that outlives the wait deletes
+    // itself when it ends; one still running at the quit is let go.
+    auto* process = new QProcess();
     process->setProgram(opener);
     process->setArguments({argument});
     process->setStandardInputFile(QProcess::nullDevice());
@@ -48,8 +49,7 @@ DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
     const bool started = process->waitForStarted(static_cast<int>(deadline.remainingTime()));
     const bool finished = started && process->waitForFinished(static_cast<int>(deadline.remainingTime()));
     if (started && !finished) {
-        // Killing it could take the program it started down with it: it
-        // ends on its own.
+        // Never killed, for the same reason: it ends on its own.
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         return Result::HandedOn;
     }

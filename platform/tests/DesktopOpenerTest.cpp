@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 using platform::DesktopOpener;
 using quarrix_test::FakeDesktopOpener;
 
 namespace {
 
-// The opener reaps one still running through the application's events.
+// The opener is run through the application's events.
 std::unique_ptr<QCoreApplication> application()
 {
     if (QCoreApplication::instance())
@@ -92,4 +93,21 @@ TEST(DesktopOpener, HandsOnAbsolutePathsAndWholeAddresses)
                   c.given.empty() ? DesktopOpener::Result::NotShown : DesktopOpener::Result::Shown);
         EXPECT_EQ(opener.given(), c.given);
     }
+}
+
+// An opener that runs on past the wait (it runs the browser until it
+// closes) outlives the program that started it: quitting never kills it.
+TEST(DesktopOpener, OneThatRunsOnOutlivesTheProgram)
+{
+    auto app = application();
+    ASSERT_TRUE(app);
+    FakeDesktopOpener opener("/bin/sleep 1\n: > \"${0%/*}/../lived\"\n");
+    EXPECT_EQ(DesktopOpener(std::chrono::milliseconds(100)).open(QUrl(QStringLiteral("https://example.com/"))),
+              DesktopOpener::Result::HandedOn);
+    app.reset();
+    const std::filesystem::path lived = opener.folder() / "lived";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(lived) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(std::filesystem::exists(lived)) << "the opener was killed when the program quit";
 }

@@ -4,6 +4,7 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 #include "platform/ByteOrderMark.h"
+#include "platform/UnendedLine.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,30 +72,10 @@ struct FileCloser {
 long unendedLastLine(const std::string& path)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (!file)
         return -1;
-    const long size = std::ftell(file.get());
-    if (size <= 0)
-        return -1;
-    long at = size;
-    long length = 0;
-    bool blank = true;
-    for (; at > 0; ++length) {
-        std::fseek(file.get(), at - 1, SEEK_SET);
-        const int c = std::fgetc(file.get());
-        if (c == '\n' || c == '\r')
-            break;
-        blank = blank && (c == ' ' || c == '\t');
-        --at;
-    }
-    if (at == size || blank)
-        return -1;
-    if (at == 0 && length >= 3) {
-        std::fseek(file.get(), 0, SEEK_SET);
-        if (platform::skipByteOrderMark(file.get()))
-            length -= 3;
-    }
-    return length;
+    const long start = platform::skipByteOrderMark(file.get()) ? 3 : 0;
+    return platform::unendedLastLine(file.get(), start);
 }
 
 } // namespace

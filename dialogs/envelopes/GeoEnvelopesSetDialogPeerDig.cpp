@@ -68,6 +68,13 @@ GeoDigEnvelope::DataFile dataFile(const DigRecordKind& kind)
     return layout;
 }
 
+// Digits with a sign or none, and nothing else.
+bool wholeNumber(const std::string& text)
+{
+    const std::size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 // The colour as the dataset stores it: red in the lowest byte, then green
 // and blue.
 std::int32_t storedColour(int red, int green, int blue)
@@ -97,6 +104,9 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
     // The names in the file, sorted, each with its colour; one name met in
     // two colours is shown white.
     std::map<std::string, std::int32_t> colours;
+    // The first colour of each name that was not a whole number, told with
+    // its line: the name is refused.
+    std::map<std::string, std::string> badColours;
     // A vertex record under a header: the file holds an outline.
     bool outline = false;
     {
@@ -107,7 +117,9 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
         // as the envelope's own reading counts them.
         platform::skipByteOrderMark(file.get());
         std::vector<char> buffer(GeoDigEnvelope::kLineSize);
+        long lineNumber = 0;
         while (dialtrix::ReadLine(buffer.data(), static_cast<int>(buffer.size()), file.get())) {
+            ++lineNumber;
             const std::string line(buffer.data());
             bool error = false;
             const std::int32_t record = dialtrix::ReadInt(line, id.start, id.length, &error);
@@ -116,8 +128,16 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
                 continue;
             const std::string dataset = dialtrix::trim(dialtrix::ReadString(line, name.start, name.length, &error));
             std::int32_t value = storedColour(kDefaultGrey, kDefaultGrey, kDefaultGrey);
-            if (colour.length > 0)
+            if (colour.length > 0) {
+                // A colour that is not a whole number ("red", "255.5", "12x")
+                // would show as the number before its first letter.
+                const std::string text =
+                    dialtrix::trim(dialtrix::ReadString(line, colour.start, colour.length, &error));
+                if (!text.empty() && !wholeNumber(text))
+                    badColours.emplace(dataset, "line " + std::to_string(lineNumber) + ": the colour \"" + text +
+                                                    "\" is not a whole number");
                 value = dialtrix::ReadLong(line, colour.start, colour.length, &error);
+            }
             const auto [known, added] = colours.emplace(dataset, value);
             if (!added && known->second != value)
                 known->second = -1;
@@ -138,11 +158,17 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
         auto envelope = std::make_unique<GeoDigEnvelope>();
         envelope->setDigFormat(dataset, header, vertex, thicknessMode, thickness);
         envelope->setFilePath(path);
-        if (!envelope->loadFromDig()) {
+        std::string why;
+        const auto badColour = badColours.find(dataset);
+        if (badColour != badColours.end())
+            why = badColour->second;
+        if (!why.empty() || !envelope->loadFromDig(&why)) {
             char text[512];
             std::snprintf(text, sizeof text, "Error loading envelope %s. Check for syntax and integrity.",
                           dataset.c_str());
-            error(text, dialtrix::MessageOwner::ActiveWindow);
+            // What was refused, and where, follows the message.
+            error(why.empty() ? std::string(text) : std::string(text) + "\n" + why,
+                  dialtrix::MessageOwner::ActiveWindow);
             continue;
         }
         std::string final = fileName + "_" + dataset;

@@ -287,7 +287,7 @@ GeoEnvelope* GeoEnvelopesSetDialogPeer::reread(const std::string& name, const st
             return nullptr;
         auto sections = std::make_unique<GeoDigEnvelope>();
         before->copyTo(sections.get());
-        return sections->loadFromDig() ? sections.release() : nullptr;
+        return sections->loadFromDig(&m_readReason) ? sections.release() : nullptr;
     }
     return load(path, kind);
 }

@@ -165,6 +165,30 @@ TEST_F(DigFiles, importAddsOneEnvelopePerNameInNameOrderWithItsColour)
     }
 }
 
+// A colour that is not a whole number refuses its name, told with its
+// line, where it showed as the number before its first letter; a blank
+// colour and a signed one are read.
+TEST_F(DigFiles, aColourThatIsNotAWholeNumberRefusesItsName)
+{
+    const std::string path = write("colours.dig", square("A", 0, 100, "255") + square("B", 20, 100, "red") +
+                                                      square("C", 40, 100, "12x") + square("D", 60, 100, "") +
+                                                      square("E", 80, 100, "+255") + square("C", 40, 110, "12"));
+    prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+    answerLayout(10);
+    std::vector<std::string> names;
+    ASSERT_TRUE(peer.importEnvelope(&names));
+    EXPECT_EQ(names, (std::vector<std::string>{"colours_dig_A", "colours_dig_D", "colours_dig_E"}));
+    EXPECT_EQ(colour("colours_dig_E"), (std::vector<int>{255, 0, 0}));
+    std::vector<std::string> told;
+    for (const auto& message : prompts.messages)
+        told.push_back(message.text);
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "Error loading envelope B. Check for syntax and integrity.\nline 6: the colour \"red\" is not "
+                        "a whole number",
+                        "Error loading envelope C. Check for syntax and integrity.\nline 11: the colour \"12x\" is "
+                        "not a whole number"}));
+}
+
 // The same file as the programs of users save it gives the same envelopes
 // with the same outlines, and tells nothing.
 TEST_F(DigFiles, everyDialectImportsTheSameEnvelopes)
@@ -204,9 +228,10 @@ TEST_F(DigFiles, everyDialectImportsTheSameEnvelopes)
     }
 }
 
-// A damaged or cut name is told and the others still come; a file without
-// any outline (empty, blank, headers only, vertices before any header) adds
-// nothing and is told once, with the reason.
+// A damaged or cut name is told with what was refused and where, and the
+// others still come; a file without any outline (empty, blank, headers
+// only, vertices before any header) adds nothing and is told once, with
+// the reason.
 TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
 {
     const std::string whole = square("A", 0, 100) + square("Y", 20, 100);
@@ -217,14 +242,25 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
         std::vector<std::string> imported;
         // The envelope refused by name, or the reason the file is refused.
         std::string failed;
+        // Why the envelope was refused.
+        std::string why;
     } cases[] = {
         {"Z without a constant coordinate",
-         square("A", 0, 100) + header("Z") + vertex(0, 0, 0) + vertex(5, 5, 5) + vertex(1, 9, 3), {"bad_dig_A"}, "Z"},
+         square("A", 0, 100) + header("Z") + vertex(0, 0, 0) + vertex(5, 5, 5) + vertex(1, 9, 3), {"bad_dig_A"}, "Z",
+         "the last outline is refused: it does not lie in one plane of constant X, Y or Z as the outlines before it "
+         "do, with three vertices at least"},
+        {"Z tilted after a level outline",
+         square("Z", 0, 100) + square("Z", 0, 110).replace(52 + 29, 2, "99") + square("A", 0, 100), {"bad_dig_A"},
+         "Z", "line 11: the outline before this header is refused: it does not lie in one plane of constant X, Y or Z "
+              "as the outlines before it do, with three vertices at least"},
         {"cut inside Y after two vertices", whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7),
-         {"bad_dig_A"}, "Y"},
-        {"B without an outline", header("B") + square("A", 0, 100), {"bad_dig_A"}, "B"},
+         {"bad_dig_A"}, "Y", "line 8: the file ends inside the line, before its last column"},
+        {"B without an outline", header("B") + square("A", 0, 100), {"bad_dig_A"}, "B",
+         "no outline named \"B\" in the file"},
         {"a letter for an easting of B", square("B", 0, 100).replace(53, 10, "       abc") + square("A", 0, 100),
-         {"bad_dig_A"}, "B"},
+         {"bad_dig_A"}, "B", "line 2: the X \"abc\" is not a number"},
+        {"a decimal comma for a level of B", square("B", 0, 100).replace(52 + 2 * 32 + 21, 10, "    100,00") +
+         square("A", 0, 100), {"bad_dig_A"}, "B", "line 4: the Z \"100,00\" is not a number"},
         {"an empty file", "", {}, noOutline},
         {"blank lines", "\n\n", {}, noOutline},
         {"headers only", header("A") + header("B") + header("A"), {}, noOutline},
@@ -245,7 +281,8 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
         EXPECT_EQ(prompts.messages[0].title, "Error");
         EXPECT_EQ(prompts.messages[0].text,
                   c.imported.empty() ? "Unable to read the file:\n" + path + "\n" + c.failed
-                                     : "Error loading envelope " + c.failed + ". Check for syntax and integrity.");
+                                     : "Error loading envelope " + c.failed + ". Check for syntax and integrity.\n" +
+                                           c.why);
     }
     // The layout dialog cancelled imports nothing and tells nothing; a
     // file gone is told once.

@@ -8,12 +8,15 @@
 #include "domain/geometry/GeoPolygon.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
+#include "platform/UnendedLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -146,7 +149,7 @@ void GeoDigEnvelope::trim(std::string& text)
     text = text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool GeoDigEnvelope::loadFromDig()
+bool GeoDigEnvelope::loadFromDig(std::string* reason)
 {
     // The outlines are read into a new envelope and take the place of this
     // one's only when the whole file was read.
@@ -157,8 +160,12 @@ bool GeoDigEnvelope::loadFromDig()
     incoming.m_envelopeName = m_envelopeName;
     incoming.m_thicknessType = m_thicknessType;
     incoming.m_fixedThickness = m_fixedThickness;
-    if (!incoming.readDig())
+    std::string why;
+    if (!incoming.readDig(why)) {
+        if (reason)
+            *reason = why;
         return false;
+    }
     setIsModified(true);
     std::swap(m_polygons, incoming.m_polygons);
     std::swap(m_position, incoming.m_position);
@@ -172,30 +179,6 @@ bool GeoDigEnvelope::loadFromDig()
 
 namespace {
 
-// The length of the file's last line when no line feed ends it (a file cut
-// in a line), else -1; the text begins at start, where the file is left.
-long unendedLastLine(FILE* file, long start)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long size = std::ftell(file);
-    long length = -1;
-    if (size > start) {
-        long at = size;
-        for (length = 0; at > start; ++length) {
-            std::fseek(file, --at, SEEK_SET);
-            const int c = std::fgetc(file);
-            if (c == '\n')
-                break;
-        }
-        std::fseek(file, size - 1, SEEK_SET);
-        if (std::fgetc(file) == '\n')
-            length = -1;
-    }
-    std::fseek(file, start, SEEK_SET);
-    return length;
-}
-
 // The column after the last item of the layout among the first count.
 long layoutEnd(const GeoDigEnvelope::DataFile& layout, int count)
 {
@@ -208,15 +191,17 @@ long layoutEnd(const GeoDigEnvelope::DataFile& layout, int count)
 
 } // namespace
 
-bool GeoDigEnvelope::readDig()
+bool GeoDigEnvelope::readDig(std::string& reason)
 {
     clear();
     double back = m_thicknessType == 0 ? m_fixedThickness : 0.0;
     double front = back;
 
     std::unique_ptr<FILE, FileCloser> file(std::fopen(m_fileName.c_str(), "r"));
-    if (!file)
+    if (!file) {
+        reason = std::string("the file does not open (") + std::strerror(errno) + ")";
         return false;
+    }
 
     const DataFile& h = m_headerLayout;
     const DataFile& v = m_vertexLayout;
@@ -229,66 +214,114 @@ bool GeoDigEnvelope::readDig()
     const long start = platform::skipByteOrderMark(file.get()) ? 3 : 0;
     // A last line without its line feed is a file cut short: it must still
     // reach the end of the items its record reads.
-    const long lastLength = unendedLastLine(file.get(), start);
+    const long lastLength = platform::unendedLastLine(file.get(), start);
     std::vector<char> line(kLineSize);
     std::vector<double> vertices;
     bool matching = false;
     int error = 0;
+    long lineNumber = 0;
+    const auto at = [&lineNumber](const std::string& what) {
+        return "line " + std::to_string(lineNumber) + ": " + what;
+    };
+    // The number of a coordinate or a thickness; the reason when it is none.
+    const auto number = [&](const DataFile& layout, int i, const char* what) {
+        int pos = 0, len = 0;
+        item(layout, i, &pos, &len);
+        const double value = ReadDouble(line.data(), pos, len, &error);
+        if (error && reason.empty()) {
+            char field[kFieldSize];
+            if (pos > 0 && len > 0)
+                cutField(line.data(), pos, len, field, kFieldSize);
+            std::string text = pos > 0 && len > 0 ? field : "";
+            trim(text);
+            reason = pos > 0 && len > 0 ? at(std::string("the ") + what + " \"" + text + "\" is not a number")
+                                        : at(std::string("the format has no column for the ") + what);
+        }
+        return value;
+    };
+    // An outline must lie in one plane of constant X, Y or Z, the same axis
+    // as the outlines before it, and have three vertices at least.
+    const std::string refusedOutline = " is refused: it does not lie in one plane of constant X, Y or Z as the "
+                                       "outlines before it do, with three vertices at least";
     while (ReadLine(line.data(), kLineSize, file.get())) {
+        ++lineNumber;
         int pos = 0, len = 0;
         item(h, 0, &pos, &len);
         const int id = ReadInt(line.data(), pos, len, &error);
+        if (error) {
+            reason = "the format has no column for the record's kind";
+            break;
+        }
         // The last line cut short of its items, when it may be this
         // envelope's: a vertex of its outline, or a header whose name, as far
         // as it goes, could be its name.
         const bool cut = lastLength >= 0 && std::feof(file.get()) &&
                          lastLength < (id == 1 ? layoutEnd(h, m_thicknessType == 1 ? 4 : 2) : layoutEnd(v, 4));
         if (id == 1) {
-            if (!vertices.empty() && !addPolygon(vertices, back, front))
+            if (!vertices.empty() && !addPolygon(vertices, back, front)) {
+                reason = at("the outline before this header" + refusedOutline);
                 return false;
+            }
             char name[kNameSize];
             item(h, 1, &pos, &len);
             ReadString(line.data(), pos, len, name, &error);
+            if (error) {
+                reason = "the format has no column for the name";
+                break;
+            }
             std::string text(name);
             trim(text);
-            if (cut && m_envelopeName.compare(0, text.size(), text) == 0)
+            if (cut && m_envelopeName.compare(0, text.size(), text) == 0) {
+                reason = at("the file ends inside the line, before its last column");
                 return false;
+            }
             matching = text == m_envelopeName;
             // Another envelope's thicknesses are not this load's to refuse;
             // each header of this one reads its own.
             if (m_thicknessType == 1 && matching) {
                 item(h, 2, &pos, &len);
                 if (len != 0)
-                    back = ReadDouble(line.data(), pos, len, &error);
+                    back = number(h, 2, "back thickness");
                 item(h, 3, &pos, &len);
-                if (len != 0)
-                    front = ReadDouble(line.data(), pos, len, &error);
+                if (len != 0 && !error)
+                    front = number(h, 3, "front thickness");
             }
             vertices.clear();
         } else if (id == 2 && matching) {
-            if (cut)
+            if (cut) {
+                reason = at("the file ends inside the line, before its last column");
                 return false;
-            double point[3];
-            for (int c = 0; c < 3; ++c) {
-                item(v, c + 1, &pos, &len);
-                point[c] = ReadDouble(line.data(), pos, len, &error);
             }
+            static const char* const axes[3] = {"X", "Y", "Z"};
+            double point[3];
+            for (int c = 0; c < 3 && !error; ++c)
+                point[c] = number(v, c + 1, axes[c]);
             const std::size_t n = vertices.size();
-            if (!(n >= 3 && vertices[n - 3] == point[0] && vertices[n - 2] == point[1] && vertices[n - 1] == point[2]))
+            if (!error &&
+                !(n >= 3 && vertices[n - 3] == point[0] && vertices[n - 2] == point[1] && vertices[n - 1] == point[2]))
                 vertices.insert(vertices.end(), point, point + 3);
         }
         if (error)
             break;
     }
+    const bool readFailed = std::ferror(file.get()) != 0;
     file.reset();
     if (error)
         return false;
-    if (!vertices.empty() && !addPolygon(vertices, back, front))
+    if (readFailed) {
+        reason = "the file could not be read to its end";
         return false;
+    }
+    if (!vertices.empty() && !addPolygon(vertices, back, front)) {
+        reason = "the last outline" + refusedOutline;
+        return false;
+    }
     // A file without an outline of the name (empty, or headers only) gives
     // no envelope: an empty one would stand for a solid that is not there.
-    if (size() == 0)
+    if (size() == 0) {
+        reason = "no outline named \"" + m_envelopeName + "\" in the file";
         return false;
+    }
     if (m_thicknessType == 2)
         computeThickness();
     return true;

@@ -66,11 +66,11 @@ std::string plan(const std::string& name, double z, double size = 10, const std:
 }
 
 bool load(GeoDigEnvelope& dig, const std::string& path, const std::string& name, long rule, double fixed = 0,
-          Layout h = headerLayout())
+          Layout h = headerLayout(), std::string* reason = nullptr)
 {
     dig.setDigFormat(name, h, vertexLayout(), rule, fixed);
     dig.setFilePath(path);
-    return dig.loadFromDig();
+    return dig.loadFromDig(reason);
 }
 
 std::vector<std::array<double, 3>> slabs(const GeoDigEnvelope& dig)
@@ -203,9 +203,16 @@ TEST(GeoDigEnvelopeFilesTest, absentItemsAndRefusedOutlinesFailTheLoad)
     GeoDigEnvelope dig;
     Layout noName = headerLayout();
     noName.Len[1] = 0;
-    EXPECT_FALSE(load(dig, path, "A", 0, 1, noName));
+    std::string why;
+    EXPECT_FALSE(load(dig, path, "A", 0, 1, noName, &why));
+    EXPECT_EQ(why, "the format has no column for the name");
     EXPECT_EQ(dig.size(), 0);
-    EXPECT_FALSE(load(dig, folder.file("missing.dig"), "A", 0, 1));
+    EXPECT_FALSE(load(dig, folder.file("missing.dig"), "A", 0, 1, headerLayout(), &why));
+    EXPECT_EQ(why, "the file does not open (No such file or directory)");
+    // A read that fails is no end of the file (a folder opens, and its
+    // reading fails).
+    EXPECT_FALSE(load(dig, folder.file(""), "A", 0, 1, headerLayout(), &why));
+    EXPECT_EQ(why, "the file could not be read to its end");
 
     // A refused file leaves the envelope as it was: a section after a plan,
     // a file cut inside a vertex line, letters for numbers, and a file
@@ -253,13 +260,18 @@ TEST(GeoDigEnvelopeFilesTest, aValueThatIsNotANumberRefusesTheLoad)
         const char* what;
         std::string bytes;
         bool read;
+        // What the refusal says.
+        std::string why;
     } cases[] = {
-        {"a letter for an easting", good + withEasting("       abc"), false},
-        {"a unit after an easting", good + withEasting("     10.0m"), false},
-        {"a decimal comma in a thickness", good + plan("A", 5, 10, "2,5", "2"), false},
-        {"a blank thickness", good + plan("A", 5, 10, "", "2"), true},
-        {"another envelope's thickness", good + plan("B", 5, 10, "x", "2") + plan("A", 8, 10, "1", "1"), true},
-        {"a signed easting and exponents", good + withEasting("  +1.0e+01"), true},
+        {"a letter for an easting", good + withEasting("       abc"), false, "line 8: the X \"abc\" is not a number"},
+        {"a unit after an easting", good + withEasting("     10.0m"), false, "line 8: the X \"10.0m\" is not a number"},
+        {"a decimal comma in a thickness", good + plan("A", 5, 10, "2,5", "2"), false,
+         "line 6: the back thickness \"2,5\" is not a number"},
+        {"a letter for a front thickness", good + plan("A", 5, 10, "2", "two"), false,
+         "line 6: the front thickness \"two\" is not a number"},
+        {"a blank thickness", good + plan("A", 5, 10, "", "2"), true, ""},
+        {"another envelope's thickness", good + plan("B", 5, 10, "x", "2") + plan("A", 8, 10, "1", "1"), true, ""},
+        {"a signed easting and exponents", good + withEasting("  +1.0e+01"), true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,7 +280,9 @@ TEST(GeoDigEnvelopeFilesTest, aValueThatIsNotANumberRefusesTheLoad)
         ASSERT_TRUE(load(dig, path, "A", 1));
         const auto before = slabs(dig);
         writeAll(path, c.bytes);
-        EXPECT_EQ(load(dig, path, "A", 1), c.read);
+        std::string why;
+        EXPECT_EQ(load(dig, path, "A", 1, 0, headerLayout(), &why), c.read);
+        EXPECT_EQ(why, c.why);
         if (!c.read)
             EXPECT_EQ(slabs(dig), before);
         else

@@ -210,20 +210,28 @@ TEST(GeoSurfaceEnvelopeTest, theStoredFormKeepsPointsWithXAndYExchanged)
     EXPECT_EQ(mirrored->crossByYZ(4, 0), (std::vector<double>{2, 9}));
 }
 
+namespace {
+
+// The column dialog's answer: X, Y and Z eight characters wide from column 1.
+bool threeColumnsEightWide(DialogImportCol& d)
+{
+    for (int i = 0; i < 3; ++i) {
+        d.selectField(i);
+        d.leaveEdits(1 + 8 * i, 8);
+    }
+    std::string message;
+    return d.onOk(message);
+}
+
+} // namespace
+
 // The same points in every dialect a user's file comes in; a file that holds
 // rows the load would lose without a word is refused, with the line and why.
 TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatWasNotRead)
 {
     TempFolder folder;
     ScriptedDialogs dialogs;
-    dialogs.col = [](DialogImportCol& d) {
-        for (int i = 0; i < 3; ++i) {
-            d.selectField(i);
-            d.leaveEdits(1 + 8 * i, 8);
-        }
-        std::string message;
-        return d.onOk(message);
-    };
+    dialogs.col = threeColumnsEightWide;
     dialogs.csv = [](DialogImportCsv& d) {
         d.setHeader(false);
         d.setReadMethod(0);
@@ -284,14 +292,7 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesOfTooFewPointsOrCancelledReadNothing)
 {
     TempFolder folder;
     ScriptedDialogs dialogs;
-    dialogs.col = [](DialogImportCol& d) {
-        for (int i = 0; i < 3; ++i) {
-            d.selectField(i);
-            d.leaveEdits(1 + 8 * i, 8);
-        }
-        std::string message;
-        return d.onOk(message);
-    };
+    dialogs.col = threeColumnsEightWide;
     const std::string path = folder.file("topo.xyz");
     GeoSurfaceEnvelope surface;
     // Too few points: false, the points kept.

@@ -105,8 +105,9 @@ public:
     // envelope as it was, when the file does not open, a needed item is
     // absent, a coordinate or thickness of the name is not a number, an
     // outline is refused, the last line is cut short of its items, or the
-    // file holds no outline of the name.
-    bool loadFromDig();
+    // file holds no outline of the name. What was refused goes to reason,
+    // with its line where a line was at fault.
+    bool loadFromDig(std::string* reason = nullptr);
     // Appends the envelope's header and vertex records under the name.
     // False, with nothing written, when an item of either layout ends beyond
     // column 254; false when the file reports a write error.
@@ -138,8 +139,8 @@ private:
     void resetBox();
     void copyDigPart(const GeoDigEnvelope& other);
     void serializeLayout(DataFile& layout, std::iostream* stream, bool reading);
-    // Reads the file's outlines into this (blank) envelope.
-    bool readDig();
+    // Reads the file's outlines into this (blank) envelope; false with why.
+    bool readDig(std::string& reason);
 
     // Field readers of the dataset reader: the field at columns Pos to
     // Pos + Len - 1; an absent item sets the error flag, and so does a

@@ -43,6 +43,23 @@ struct RunsBack {
     ~RunsBack() { SetOverwriteInRuns(std::int64_t{1} << 20); }
 };
 
+// IX, IY, IZ, Au, Cu and the class ten characters wide from column 1.
+void TenWide(GeoUserFlatFile& f)
+{
+    f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+    f.setHeader(false);
+    for (long i = 0; i < f.getColumnCount(); ++i) {
+        f.column(i)->position = 1 + 10 * i;
+        f.column(i)->length = 10;
+    }
+}
+
+// A row of those columns: block (ix, 1, 1), Au, Cu 2.
+std::string TenWideRow(const char* ix, const char* au)
+{
+    return platform::formatClassic("%10s%10s%10s%10s%10s\n", ix, "1", "1", au, "2");
+}
+
 } // namespace
 
 TEST_F(BlockLoader, ColumnSetFollowsTheModelAndThePage)
@@ -843,18 +860,6 @@ TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
 // file, never stored as 0 or counted outside the model.
 TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
 {
-    // IX, IY, IZ, Au, Cu and the class ten characters wide from column 1.
-    const auto fixed = [](GeoUserFlatFile& f) {
-        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-        f.setHeader(false);
-        for (long i = 0; i < f.getColumnCount(); ++i) {
-            f.column(i)->position = 1 + 10 * i;
-            f.column(i)->length = 10;
-        }
-    };
-    const auto row = [](const char* ix, const char* au) {
-        return platform::formatClassic("%10s%10s%10s%10s%10s\n", ix, "1", "1", au, "2");
-    };
     const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
     const auto refused = [](int line) {
         return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
@@ -867,9 +872,9 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
         std::string message;
     } cases[] = {
         {"fixed blank lines in the middle and at the end", true,
-         row("1", "5") + "\n" + std::string(50, ' ') + "\n" + row("2", "6") + "\n\n", 2, loaded},
-        {"a blank fixed value", true, row("1", "5") + row("2", ""), -1, refused(2)},
-        {"a blank fixed index beside values", true, row("", "5"), -1, refused(1)},
+         TenWideRow("1", "5") + "\n" + std::string(50, ' ') + "\n" + TenWideRow("2", "6") + "\n\n", 2, loaded},
+        {"a blank fixed value", true, TenWideRow("1", "5") + TenWideRow("2", ""), -1, refused(2)},
+        {"a blank fixed index beside values", true, TenWideRow("", "5"), -1, refused(1)},
         {"bare delimiters", false, std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n2,1,1,6,2,\n", 2, loaded},
     };
     for (const auto& c : cases)
@@ -878,7 +883,7 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
             SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
             theBlockModel().InitializeBlocks();
             m_ui.messages.clear();
-            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(fixed) : nullptr;
+            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(TenWide) : nullptr;
             m_ui.importPath = File("blanks.txt", c.text);
             m_ui.blocks = BlockLoadChoice{1, 2, ""};
             EXPECT_EQ(LoadBlocks(), c.blocks < 0 ? LoadResult::Failed : LoadResult::Loaded);
@@ -897,17 +902,6 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
 // delimiters, holds none.
 TEST_F(BlockLoader, BlankLinesAreNotCountedAsBlocks)
 {
-    const auto fixed = [](GeoUserFlatFile& f) {
-        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-        f.setHeader(false);
-        for (long i = 0; i < f.getColumnCount(); ++i) {
-            f.column(i)->position = 1 + 10 * i;
-            f.column(i)->length = 10;
-        }
-    };
-    const auto row = [](const char* ix, const char* au) {
-        return platform::formatClassic("%10s%10s%10s%10s%10s\n", ix, "1", "1", au, "2");
-    };
     const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
     const struct {
         const char* what;
@@ -917,7 +911,8 @@ TEST_F(BlockLoader, BlankLinesAreNotCountedAsBlocks)
         std::vector<std::string> messages;
     } cases[] = {
         {"fixed width, a duplicate among blank lines", true,
-         row("1", "5") + "\n" + std::string(50, ' ') + "\n" + row("2", "6") + "\n" + row("1", "7") + "\n\n",
+         TenWideRow("1", "5") + "\n" + std::string(50, ' ') + "\n" + TenWideRow("2", "6") + "\n" +
+             TenWideRow("1", "7") + "\n\n",
          {},
          {"1 duplicated blocks in file.\n3 blocks in file, only 2 are unique.", loaded}},
         {"bare delimiters, then a blank line that ends the table", false,
@@ -937,7 +932,7 @@ TEST_F(BlockLoader, BlankLinesAreNotCountedAsBlocks)
             m_ui.messages.clear();
             m_ui.questions.clear();
             m_ui.answers = {true};
-            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(fixed) : nullptr;
+            m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(TenWide) : nullptr;
             m_ui.importPath = File("blanks.txt", c.text);
             m_ui.blocks = BlockLoadChoice{0, 2, ""};
             EXPECT_EQ(LoadBlocks(), LoadResult::Loaded);

@@ -10,8 +10,13 @@ namespace scriptel {
 
 bool ShowOnDesktop(const QUrl& url)
 {
+    return ShowOnDesktopWithin(url, platform::DesktopOpener::kWait);
+}
+
+bool ShowOnDesktopWithin(const QUrl& url, std::chrono::milliseconds wait)
+{
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const platform::DesktopOpener::Result result = platform::DesktopOpener().open(url);
+    const platform::DesktopOpener::Result result = platform::DesktopOpener(wait).open(url);
     QGuiApplication::restoreOverrideCursor();
     return platform::DesktopOpener::shown(result);
 }

@@ -4,7 +4,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommandIds.h"
 
-#include "platform/DesktopOpener.h"
+#include "scripthost/DesktopPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,10 +24,7 @@ DesktopBrowser* installed = nullptr;
 
 bool DesktopBrowser::Open(const QUrl& url)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const platform::DesktopOpener::Result result = platform::DesktopOpener(m_openerWait).open(url);
-    QApplication::restoreOverrideCursor();
-    return platform::DesktopOpener::shown(result);
+    return scriptel::ShowOnDesktopWithin(url, m_openerWait);
 }
 
 DesktopBrowser& DesktopBrowser::Current()

@@ -142,6 +142,12 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
             if (!added && known->second != value)
                 known->second = -1;
         }
+        // A read that fails is no end of the file: the names after it would
+        // be missed.
+        if (std::ferror(file.get())) {
+            m_readReason = "the file could not be read to its end";
+            return false;
+        }
     }
 
     // An empty file, or one of headers only, is refused whole: no envelope

@@ -300,6 +300,16 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
     EXPECT_FALSE(peer.importEnvelope(&names));
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(set.size(), 0);
+    // A read that fails (a folder opens, and its reading fails) is told as
+    // such, not as a file without an outline.
+    prompts.messages.clear();
+    prompts.files.push_back(dialtrix::FileAnswer{folder.string(), 4});
+    answerLayout();
+    EXPECT_FALSE(peer.importEnvelope(&names));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "Unable to read the file:\n" + folder.string() + "\nthe file could not be read to its end");
+    EXPECT_EQ(set.size(), 0);
 }
 
 namespace {

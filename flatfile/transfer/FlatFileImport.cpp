@@ -9,6 +9,7 @@
 #include "flatfile/FlatFileDialogs.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/StoredPath.h"
 
 #include <cstdio>
@@ -81,6 +82,9 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in)
         return false;
+    // The readers count a line's columns from after a byte-order mark: so
+    // does the preview that columns are chosen on.
+    platform::skipByteOrderMark(in);
     std::vector<std::string> lines;
     char buffer[512];
     for (int i = 0; i < 10; ++i) {

@@ -106,6 +106,12 @@ TEST(ImportStepsTest, thePreviewHasTenLinesAndARulerAsWideAsTheFirstLine)
     EXPECT_EQ(got[0].size(), 511u);
     EXPECT_EQ(got[1].size(), 89u);
     EXPECT_FALSE(FlatFileImport::previewText(temp.file("none.dat"), true, text));
+    // A byte-order mark is no column of the first line: the preview shows
+    // the line as the reader counts its columns, under the ruler.
+    writeAll(path, "\xEF\xBB\xBF   12  0.525\r\n   13  0.600\r\n");
+    ASSERT_TRUE(FlatFileImport::previewText(path, true, text));
+    EXPECT_EQ(lines(text)[2], "   12  0.525");
+    EXPECT_EQ(lines(text)[3], "   13  0.600");
 }
 
 TEST(ImportStepsTest, theFixedWidthDialogTakesASelectionAndNeedsWidths)

@@ -840,7 +840,9 @@ TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
 // The fixed-width reader takes a blank field for 0: a blank line holds no
 // block and is passed over, as a row of bare delimiters is; a blank index or
 // value in a row that holds others is refused at its line, as in a delimited
-// file, never stored as 0 or counted outside the model.
+// file, never stored as 0 or counted outside the model. A blank is a blank
+// however the file writes it: empty, blanks, two quotes around nothing or
+// blanks.
 TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
 {
     // IX, IY, IZ, Au, Cu and the class ten characters wide from column 1.
@@ -871,6 +873,17 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
         {"a blank fixed value", true, row("1", "5") + row("2", ""), -1, refused(2)},
         {"a blank fixed index beside values", true, row("", "5"), -1, refused(1)},
         {"bare delimiters", false, std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n2,1,1,6,2,\n", 2, loaded},
+        {"a row of blanks and quoted blanks", false,
+         std::string(kHeader) + "1,1,1,5,2,\n   ,\"\",\"  \",\t,\"\",\n2,1,1,6,2,\n", 2, loaded},
+        {"a fully quoted row of blanks", false,
+         std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"\",\" \",\"\",\"  \",\"\",\"\"\n"
+             + "\"2\",\"1\",\"1\",\"6\",\"2\",\"\"\n",
+         2, loaded},
+        {"a value of blanks", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,   ,2,\n", -1, refused(2)},
+        {"a quoted blank value", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,\"  \",2,\n", -1, refused(2)},
+        {"a quoted blank index, fully quoted", false,
+         std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1, refused(1)},
+        {"two quotes in a fixed value", true, row("1", "5") + row("2", "\"\""), -1, refused(2)},
     };
     for (const auto& c : cases)
         for (const bool inParts : {false, true}) {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-using flatfile_detail::isBlank;
+using flatfile_detail::isBlankField;
 
 namespace {
 constexpr std::size_t kMaxPadding = 1 << 16;
@@ -69,22 +69,23 @@ std::string_view ColFileReader::column(std::string& scratch) const
 
 namespace {
 
-// A column of blanks is the number 0 for the double test and no integer for
-// the long one; other text must begin with a number of the type.
+// A blank column (blanks, or quotes around nothing or blanks) is the number 0
+// for the double test and no integer for the long one; other text must begin
+// with a number of the type.
 template <typename T>
 bool columnIsNumber(std::string_view text, bool blanksPass)
 {
-    if (isBlank(text))
+    if (isBlankField(text))
         return blanksPass;
     T value{};
     return flatfile_detail::readLeadingNumber(text, value);
 }
 
-// Blanks read as 0; text that does not begin with a number as the default.
+// A blank reads as 0; text that does not begin with a number as the default.
 template <typename T>
 T columnNumber(std::string_view text, T defaultValue)
 {
-    if (isBlank(text))
+    if (isBlankField(text))
         return T{};
     T value{};
     return flatfile_detail::readLeadingNumber(text, value) ? value : defaultValue;
@@ -103,7 +104,7 @@ const ColFileReader::Tested& ColFileReader::testDouble()
         return m_tested;
     m_tested = Tested{m_lineSerial, m_cursor};
     const std::string_view text = column(m_scratch);
-    m_tested.blank = isBlank(text);
+    m_tested.blank = isBlankField(text);
     m_tested.parsed = !m_tested.blank && flatfile_detail::readLeadingDouble(text, m_tested.value);
     return m_tested;
 }
@@ -150,7 +151,7 @@ long ColFileReader::getLong(long defaultValue)
 {
     const std::string_view text = column(m_scratch);
     long value = 0;
-    noteField(isBlank(text), flatfile_detail::readLeadingNumber(text, value));
+    noteField(isBlankField(text), flatfile_detail::readLeadingNumber(text, value));
     ++m_cursor;
     return columnNumber(text, defaultValue);
 }

@@ -352,8 +352,12 @@ bool CsvFileReader::readLine()
             continue; // fields beyond the titles are dropped
         Entry& entry = m_entries[k++];
         double value = 0.0;
-        if (readsAsNumber(m_field, value)) {
-            entry.kind = m_field.empty() ? Kind::Empty : Kind::Number;
+        if (flatfile_detail::isBlankField(m_field)) {
+            // Its text stays what getString gives, the blanks too.
+            entry.kind = Kind::Empty;
+            entry.text = unQuote(m_field);
+        } else if (readsAsNumber(m_field, value)) {
+            entry.kind = Kind::Number;
             entry.value = value;
             entry.text = m_field;
         } else {
@@ -404,8 +408,8 @@ const CsvFileReader::Tested& CsvFileReader::testField()
     m_tested.begin = begin;
     m_tested.end = end;
     const std::string_view field(m_line.data() + begin, end - begin);
-    m_tested.empty = field.empty();
-    m_tested.number = strIsDouble(std::string(field));
+    m_tested.empty = flatfile_detail::isBlankField(field);
+    m_tested.number = m_tested.empty || strIsDouble(std::string(field));
     m_tested.parsed = !field.empty() && flatfile_detail::readLeadingDouble(field, m_tested.value);
     if (m_tested.number && !m_tested.empty && !m_tested.parsed)
         m_tested.number = false;
@@ -467,7 +471,7 @@ T CsvFileReader::takeNumber(T defaultValue)
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
-    if (m_field.empty()) {
+    if (flatfile_detail::isBlankField(m_field)) {
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }

@@ -24,6 +24,22 @@ inline bool isBlank(std::string_view text)
     return true;
 }
 
+// A number field that holds nothing: empty, only blanks, or a pair of double
+// quotes around nothing or blanks (as a program that quotes every field
+// writes an empty one). A blank is a blank, quoted or not.
+inline bool isBlankField(std::string_view text)
+{
+    std::size_t b = 0;
+    while (b < text.size() && isBlankChar(text[b]))
+        ++b;
+    std::size_t e = text.size();
+    while (e > b && isBlankChar(text[e - 1]))
+        --e;
+    if (b == e)
+        return true;
+    return e - b >= 2 && text[b] == '"' && text[e - 1] == '"' && isBlank(text.substr(b + 1, e - b - 2));
+}
+
 // Leading blanks and one sign, as the C library's scanf takes them. Leaves
 // the text at the first digit; false when no digit or "." follows.
 inline bool skipToNumber(std::string_view& text, bool& negative)

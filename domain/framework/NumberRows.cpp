@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -46,9 +47,21 @@ Field parse(std::string_view text, bool whole, double* value)
     if (whole) {
         long number = 0;
         const auto [stop, error] = std::from_chars(begin, end, number);
-        if (error != std::errc() || stop != end)
+        if (error == std::errc() && stop == end) {
+            *value = static_cast<double>(number);
+            return Field::Number;
+        }
+        // A whole number written with an exponent ("1e+03", "2.5E+02", as
+        // C's %e and spreadsheets write it) is its value, as the flat-file
+        // readers take it; a value that is not whole stays refused.
+        if (text.find_first_of("eE") == std::string_view::npos)
             return Field::NotNumber;
-        *value = static_cast<double>(number);
+        double written = 0;
+        const auto [last, failed] = std::from_chars(begin, end, written);
+        constexpr double kLongEnd = -static_cast<double>(std::numeric_limits<long>::min());
+        if (failed != std::errc() || last != end || written != std::trunc(written) || !(std::fabs(written) < kLongEnd))
+            return Field::NotNumber;
+        *value = written;
         return Field::Number;
     }
     double number = 0;

@@ -416,7 +416,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
         int32_t level = static_cast<int32_t>(m_missingValue);
         try {
             const long value = reader.getLong(-999);
-            if (numberField(reader) != Field::NotNumber)
+            if (reader.lastNumberField() != Field::NotNumber)
                 level = static_cast<int32_t>(value);
             else
                 tellMissing("Level");

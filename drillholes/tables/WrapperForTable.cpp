@@ -383,21 +383,11 @@ void WrapperForTable::storeName(const std::string& text, std::string& log)
     storeText(0, records::kNameWidth, upperCase(text), log, "hole name");
 }
 
-WrapperForTable::Field WrapperForTable::numberField(FlatFileReader& reader)
-{
-    // A delimited field of blanks is no number to its reader; it is as blank
-    // as an empty field or a fixed-width column of blanks.
-    const Field field = reader.lastNumberField();
-    if (field == Field::NotNumber && reader.lastNumberText().find_first_not_of(" \t") == std::string::npos)
-        return Field::Empty;
-    return field;
-}
-
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)
 {
     NumberRead read;
     read.value = reader.getDouble(defaultValue);
-    read.field = numberField(reader);
+    read.field = reader.lastNumberField();
     return read;
 }
 
@@ -415,7 +405,7 @@ std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
 
 std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
 {
-    if (numberField(reader) == Field::Empty)
+    if (reader.lastNumberField() == Field::Empty)
         return "it is empty";
     const std::string& text = reader.lastNumberText();
     if (beyondReadRange(text))

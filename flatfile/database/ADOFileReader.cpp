@@ -144,7 +144,8 @@ const char* ADOFileReader::getString()
 }
 
 // The number tests look at the text getDouble and getLong read: without the
-// blanks around it, as a text cell may hold them.
+// blanks around it, as a text cell may hold them. A blank passes, as an
+// empty cell does.
 bool ADOFileReader::isDouble()
 {
     if (m_error)
@@ -152,7 +153,7 @@ bool ADOFileReader::isDouble()
     std::string text;
     if (!readField(text))
         return false;
-    return strIsDouble(trimmed(text));
+    return flatfile_detail::isBlankField(text) || strIsDouble(trimmed(text));
 }
 
 bool ADOFileReader::isLong()
@@ -173,7 +174,7 @@ T ADOFileReader::takeNumber(T defaultValue)
     const std::string text = getString();
     if (m_error)
         return static_cast<T>(kFailedNumber);
-    if (text.empty()) {
+    if (flatfile_detail::isBlankField(text)) {
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }

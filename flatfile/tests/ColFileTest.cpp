@@ -2,6 +2,7 @@
 #include "flatfile/ColFileReader.h"
 #include "flatfile/ColFileWriter.h"
 
+#include "LineEnds.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,58 @@ TEST(ColFileReader, ReadsColumnsAsTextAndNumbers)
         }
         EXPECT_FALSE(reader.readLine());
         EXPECT_FALSE(reader.readLine());
+    }
+}
+
+// A column that holds nothing, however the file writes it (blanks, a tab,
+// two quotes around nothing or blanks, a line that ends before it), is a
+// blank: read as 0, as this reader reads blanks, and told as blank, never
+// as no number; after a byte-order mark and with CR LF alike.
+TEST(ColFileReader, ABlankColumnIsBlankQuotedOrNot)
+{
+    using Field = FlatFileReader::NumberField;
+    const struct {
+        const char* column; // eight characters from column 5
+        Field read;
+        double value; // getDouble(-99) and getLong(-99)
+    } cases[] = {
+        {"        ", Field::Empty, 0},   {"  \t     ", Field::Empty, 0}, {"\"\"      ", Field::Empty, 0},
+        {"  \"  \"  ", Field::Empty, 0}, {"   \" \"  ", Field::Empty, 0}, {"      42", Field::Number, 42},
+        {"\"abc\"   ", Field::NotNumber, -99}, {"\"\"\"\"    ", Field::NotNumber, -99},
+    };
+    std::string lines;
+    for (const auto& c : cases)
+        lines += std::string("DH  ") + c.column + " 5\n";
+    lines += "DH\n"; // ends before the column
+    const long positions[] = {1, 5, 13};
+    const long widths[] = {4, 8, 2};
+    TempFolder temp;
+    const std::string path = temp.file("blanks.dat");
+    for (const bool marked : {false, true}) {
+        writeAll(path, marked ? "\xEF\xBB\xBF" + quarrix_test::withCrLf(lines) : lines);
+        for (const bool asLong : {false, true}) {
+            ColFileReader reader(path.c_str(), positions, widths, 3);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(marked ? "CR LF and a mark" : "LF") + (asLong ? ", integer" : "") + ": ["
+                             + c.column + "]");
+                ASSERT_TRUE(reader.readLine());
+                EXPECT_STREQ(reader.getString(), "DH  ");
+                EXPECT_EQ(reader.isDouble(), c.read != Field::NotNumber);
+                // A blank is no integer to the test, as blanks never were.
+                EXPECT_EQ(reader.isLong(), c.read == Field::Number);
+                if (asLong)
+                    EXPECT_EQ(reader.getLong(-99), static_cast<long>(c.value));
+                else
+                    EXPECT_DOUBLE_EQ(reader.getDouble(-99), c.value);
+                EXPECT_EQ(reader.lastNumberField(), c.read);
+                EXPECT_EQ(reader.getLong(-99), 5); // the column after it
+            }
+            ASSERT_TRUE(reader.readLine());
+            reader.getString();
+            EXPECT_DOUBLE_EQ(reader.getDouble(-99), 0);
+            EXPECT_EQ(reader.lastNumberField(), Field::Empty);
+            EXPECT_FALSE(reader.readLine());
+        }
     }
 }
 

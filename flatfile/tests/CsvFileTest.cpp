@@ -2,6 +2,7 @@
 #include "flatfile/CsvFileReader.h"
 #include "flatfile/CsvFileWriter.h"
 
+#include "LineEnds.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,8 @@ TEST(CsvFileReader, SequentialFields)
     EXPECT_DOUBLE_EQ(reader.getDouble(-999), 3);
 
     ASSERT_TRUE(reader.readLine());
-    // Blanks only stay as they are, and are not a number.
-    EXPECT_FALSE(reader.isDouble());
+    // Blanks only stay as they are as a text, and are a blank number.
+    EXPECT_TRUE(reader.isDouble());
     EXPECT_STREQ(reader.getString(), "   ");
     EXPECT_FALSE(reader.isDouble()); // "-"
     EXPECT_FALSE(reader.isLong());
@@ -307,8 +308,8 @@ TEST(CsvFileWriter, LineEndsInATextStayInItsRow)
 }
 
 // Files exported with every field quoted: "" is an empty field, read as the
-// same field unquoted, in both modes; a quoted blank stays a text, as the
-// blank unquoted.
+// same field unquoted, in both modes; a quoted blank is a blank number too,
+// and stays a text.
 TEST(CsvFileReader, TwoQuotesAloneAreAnEmptyField)
 {
     TempFolder temp;
@@ -337,10 +338,80 @@ TEST(CsvFileReader, TwoQuotesAloneAreAnEmptyField)
         ASSERT_TRUE(reader->readLine());
         EXPECT_STREQ(reader->getString(), "DH2");
         EXPECT_DOUBLE_EQ(reader->getDouble(-99), 1.5);
-        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99); // a blank between quotes is a text
-        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::NotNumber);
+        EXPECT_TRUE(reader->isDouble());
+        EXPECT_DOUBLE_EQ(reader->getDouble(-99), -99); // a blank between quotes
+        EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::Empty);
         EXPECT_STREQ(reader->getString(), "");
         EXPECT_FALSE(reader->readLine());
+    }
+}
+
+// A number field that holds nothing, however the file writes it (empty,
+// blanks, two quotes around nothing or blanks), is a blank: the caller's
+// default, told as such, in order and by name, whatever the line ends and a
+// byte-order mark. A quoted number stays a number, a quoted text none.
+TEST(CsvFileReader, ABlankNumberFieldIsBlankQuotedOrNot)
+{
+    using Field = FlatFileReader::NumberField;
+    const struct {
+        const char* field;
+        Field read;
+        double value; // getDouble(-99), and getLong(-99) where whole
+        bool whole;
+    } cases[] = {
+        {"", Field::Empty, -99, true},
+        {"   ", Field::Empty, -99, true},
+        {"\t \t", Field::Empty, -99, true},
+        {"\"\"", Field::Empty, -99, true},
+        {"\"  \"", Field::Empty, -99, true},
+        {" \" \" ", Field::Empty, -99, true},
+        {"\"12.5\"", Field::Number, 12.5, false},
+        {"\"7\"", Field::Number, 7, true},
+        {"\"abc\"", Field::NotNumber, -99, true},
+        {"\"\"\"\"", Field::NotNumber, -99, true}, // a quote, quoted
+    };
+    std::string lines = "HOLE,AU,CU\n";
+    for (const auto& c : cases)
+        lines += std::string("DH,") + c.field + ",5\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } dialects[] = {
+        {"LF", lines},
+        {"CR LF and a byte-order mark", "\xEF\xBB\xBF" + quarrix_test::withCrLf(lines)},
+    };
+    TempFolder temp;
+    const std::string path = temp.file("blanks.csv");
+    const char* names[] = {"HOLE", "AU", "CU"};
+    for (const auto& dialect : dialects) {
+        writeAll(path, dialect.bytes);
+        for (const bool byName : {false, true})
+            for (const bool asLong : {false, true}) {
+                auto reader = byName ? std::make_unique<CsvFileReader>(path.c_str(), ',', names, 3)
+                                     : std::make_unique<CsvFileReader>(path.c_str(), ',');
+                if (!byName) {
+                    ASSERT_TRUE(reader->readLine()); // the titles
+                }
+                for (const auto& c : cases) {
+                    SCOPED_TRACE(std::string(dialect.what) + (byName ? ", by name" : ", in order")
+                                 + (asLong ? ", integer" : "") + ": [" + c.field + "]");
+                    ASSERT_TRUE(reader->readLine());
+                    EXPECT_STREQ(reader->getString(), "DH");
+                    EXPECT_EQ(reader->isDouble(), c.read != Field::NotNumber);
+                    if (!asLong) {
+                        EXPECT_DOUBLE_EQ(reader->getDouble(-99), c.value);
+                        EXPECT_EQ(reader->lastNumberField(), c.read);
+                    } else if (c.whole) {
+                        EXPECT_EQ(reader->isLong(), c.read != Field::NotNumber);
+                        EXPECT_EQ(reader->getLong(-99), static_cast<long>(c.value));
+                        EXPECT_EQ(reader->lastNumberField(), c.read);
+                    } else {
+                        reader->getString();
+                    }
+                    EXPECT_EQ(reader->getLong(-99), 5); // the field after it
+                }
+                EXPECT_FALSE(reader->readLine());
+            }
     }
 }
 

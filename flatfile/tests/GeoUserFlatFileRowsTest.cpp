@@ -175,9 +175,10 @@ TEST(GeoUserFlatFileRows, SkippedColumnDoesNotShiftFixedWidthFields)
 
 TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
 {
-    // Each file holds Hole, Depth and Au of five rows: a number, an empty
-    // field, a text, a number out of range and a dash; Ag is not read. The
-    // default still answers; lastNumberField says what stood in the file.
+    // Each file holds Hole, Depth and Au of six rows: a number, an empty
+    // field, a text, a number out of range, a dash, and blanks or two quotes
+    // around nothing or blanks (as blank as the empty field); Ag is not read.
+    // The default still answers; lastNumberField says what stood in the file.
     using Field = FlatFileReader::NumberField;
     TempFolder temp;
     const struct {
@@ -186,12 +187,13 @@ TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
         std::string name;
         std::string text;
     } files[] = {
-        {GeoUserFlatFile::TypeDelimited, 0, "order.csv", "DH1,10,1.25\nDH2,,\nDH3,abc,x1\nDH4,7,2e51\nDH5,-,-\n"},
+        {GeoUserFlatFile::TypeDelimited, 0, "order.csv",
+         "DH1,10,1.25\nDH2,,\nDH3,abc,x1\nDH4,7,2e51\nDH5,-,-\nDH6,   ,\"  \"\n"},
         {GeoUserFlatFile::TypeDelimited, 1, "names.csv",
-         "HOLE,DEPTH,AU\nDH1,10,1.25\nDH2,,\nDH3,abc,x1\nDH4,7,2e51\nDH5,-,-\n"},
+         "HOLE,DEPTH,AU\nDH1,10,1.25\nDH2,,\nDH3,abc,x1\nDH4,7,2e51\nDH5,-,-\nDH6,\"\",\"  \"\n"},
         {GeoUserFlatFile::TypeFixedWidth, 0, "fixed.dat",
          "DH1       10        1.25\nDH2\nDH3       abc       x1\nDH4       7         2e51\n"
-         "DH5       -         -\n"},
+         "DH5       -         -\nDH6       \"\"        \"  \"\n"},
     };
     const struct {
         double au;
@@ -204,7 +206,8 @@ TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
                 {-999, Field::Empty, "", -2, Field::Empty, ""},
                 {-999, Field::NotNumber, "x1", -2, Field::NotNumber, "abc"},
                 {-999, Field::NotNumber, "2e+51", 7, Field::Number, ""},
-                {-999, Field::NotNumber, "-", -2, Field::NotNumber, "-"}};
+                {-999, Field::NotNumber, "-", -2, Field::NotNumber, "-"},
+                {-999, Field::Empty, "", -2, Field::Empty, ""}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const std::string path = temp.file(f.name);

@@ -17,13 +17,6 @@
 
 namespace {
 
-// Whether the number just taken was a blank field, which the fixed-width
-// reader takes for 0: a blank is no number.
-bool TookBlank(const GeoUserFlatFile& file)
-{
-    return file.lastNumberField() == FlatFileReader::NumberField::Empty;
-}
-
 // The next column as a whole number: false when it is not one (a reader
 // that looks fields up by title takes 1.5 for an integer, so the value is
 // read as a number and tested). The cursor moves on either way; blank tells

@@ -78,6 +78,11 @@ std::string Trimmed(const std::string& text)
     return std::string(TrimmedView(text));
 }
 
+bool TookBlank(const GeoUserFlatFile& file)
+{
+    return file.lastNumberField() == FlatFileReader::NumberField::Empty;
+}
+
 bool RestOfRowIsBlank(GeoUserFlatFile& file, long taken)
 {
     for (long i = taken; i < file.getColumnCount(); ++i)

@@ -40,6 +40,11 @@ ColumnSet CompositeColumns(bool tagsFromFile);
 
 // The text without blanks at either end.
 std::string Trimmed(const std::string& text);
+// Whether the number column just read was blank: empty, blanks, or quotes
+// around nothing or blanks, in every dialect and reader. The fixed-width
+// reader takes a blank for 0, a delimited one for the column's default; to
+// a loader a blank is no number.
+bool TookBlank(const GeoUserFlatFile& file);
 // Whether the columns of the row after the first `taken` are all blank: with
 // the blank ones taken, the row is a blank line of a fixed-width file or a
 // row of bare delimiters, which holds nothing. Reads them.

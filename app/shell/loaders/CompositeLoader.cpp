@@ -91,16 +91,18 @@ bool BeyondLimit(const std::string& text, double limit)
 }
 
 // What could not be read, after the message: the line of the file, the
-// field with its column's name, and what it holds; a number beyond the range
-// of the value is told with that range.
-std::string UnreadField(const FlatFileReader::FieldPlace& where, long row, double limit, bool beyond = false)
+// field with its column's name, and what it holds (blank: nothing, however
+// the file writes a blank); a number beyond the range of the value is told
+// with that range.
+std::string UnreadField(const FlatFileReader::FieldPlace& where, long row, double limit, bool blank,
+                        bool beyond = false)
 {
     std::string detail = "\n\nLine " + std::to_string(where.line > 0 ? where.line : row);
     if (!where.place.empty())
         detail += ", " + where.place;
     if (!where.column.empty())
         detail += " (" + where.column + ")";
-    if (where.text.empty())
+    if (blank)
         detail += ": the field is empty.";
     else if (beyond || BeyondLimit(where.text, limit))
         detail += ": \"" + where.text + "\" is beyond the range of the stored values"
@@ -123,16 +125,21 @@ struct Unread {
 // moves on either way.
 std::optional<Unread> ReadNumber(GeoUserFlatFile& file, long row, double limit, double& value)
 {
-    const FlatFileReader::FieldPlace where = file.fieldPlace();
+    FlatFileReader::FieldPlace where = file.fieldPlace();
     const long line = where.line > 0 ? where.line : row;
     const bool number = file.isDouble();
     value = file.getDouble(0);
+    // A reader that does not place its fields (a workbook's) still tells
+    // the text that is no number.
+    if (where.text.empty() && file.lastNumberField() == FlatFileReader::NumberField::NotNumber)
+        where.text = file.lastNumberText();
     // A blank is no number, though the fixed-width reader takes it for 0.
-    if (!number || file.lastNumberField() == FlatFileReader::NumberField::Empty)
-        return Unread{line, UnreadField(where, row, limit), where.text.empty()};
+    const bool blank = TookBlank(file);
+    if (!number || blank)
+        return Unread{line, UnreadField(where, row, limit, blank), blank};
     // A number the reader itself cannot take reads as the column's default.
     if (file.lastNumberField() == FlatFileReader::NumberField::NotNumber || !(std::fabs(value) <= limit))
-        return Unread{line, UnreadField(where, row, limit, true)};
+        return Unread{line, UnreadField(where, row, limit, false, true)};
     return std::nullopt;
 }
 

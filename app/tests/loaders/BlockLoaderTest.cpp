@@ -857,7 +857,9 @@ TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
 // The fixed-width reader takes a blank field for 0: a blank line holds no
 // block and is passed over, as a row of bare delimiters is; a blank index or
 // value in a row that holds others is refused at its line, as in a delimited
-// file, never stored as 0 or counted outside the model.
+// file, never stored as 0 or counted outside the model. A blank is a blank
+// however the file writes it: empty, blanks, two quotes around nothing or
+// blanks.
 TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
 {
     const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
@@ -876,6 +878,17 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
         {"a blank fixed value", true, TenWideRow("1", "5") + TenWideRow("2", ""), -1, refused(2)},
         {"a blank fixed index beside values", true, TenWideRow("", "5"), -1, refused(1)},
         {"bare delimiters", false, std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n2,1,1,6,2,\n", 2, loaded},
+        {"a row of blanks and quoted blanks", false,
+         std::string(kHeader) + "1,1,1,5,2,\n   ,\"\",\"  \",\t,\"\",\n2,1,1,6,2,\n", 2, loaded},
+        {"a fully quoted row of blanks", false,
+         std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"\",\" \",\"\",\"  \",\"\",\"\"\n"
+             + "\"2\",\"1\",\"1\",\"6\",\"2\",\"\"\n",
+         2, loaded},
+        {"a value of blanks", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,   ,2,\n", -1, refused(2)},
+        {"a quoted blank value", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,\"  \",2,\n", -1, refused(2)},
+        {"a quoted blank index, fully quoted", false,
+         std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1, refused(1)},
+        {"two quotes in a fixed value", true, TenWideRow("1", "5") + TenWideRow("2", "\"\""), -1, refused(2)},
     };
     for (const auto& c : cases)
         for (const bool inParts : {false, true}) {

@@ -5,8 +5,11 @@
 #include "DialectText.h"
 #include "LoaderFixture.h"
 
+#include "flatfile/ExcelFileWriter.h"
 #include "platform/ClassicFormat.h"
+#include "platform/tables/TableFile.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -305,6 +308,132 @@ TEST_F(CompositeLoader, AValueBeyondWhatItsStoreHoldsIsToldWithItsLineAndField)
             ASSERT_EQ(theCompositeModel().composites.size(), 1u);
             EXPECT_EQ(theCompositeModel().composites[0].name, "before");
         }
+}
+
+// A blank grade is told the same way however the file writes it: empty,
+// blanks, two quotes around nothing or blanks, in a plain or a fully quoted
+// file, by title or in file order, with CR LF and a byte-order mark, and in
+// a fixed-width column; the composites loaded before stay.
+TEST_F(CompositeLoader, ABlankGradeIsToldTheSameHoweverTheFileWritesIt)
+{
+    using Rows = DialectText::Rows;
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const auto rows = [](const std::string& blank) {
+        return Rows{{"DH1", "100", "10", "5", "1.5", "2"}, {"DH2", "200", "20", "6", blank, "4"}};
+    };
+    const auto byTitle = [](GeoUserFlatFile&) {};
+    const auto inFileOrder = [](GeoUserFlatFile& f) { f.setLoadType(0); };
+    const auto fixed = [](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
+    };
+    const auto fixedText = [](const Rows& lines) {
+        std::string text;
+        for (const auto& row : lines) {
+            for (const std::string& value : row)
+                text += value + std::string(10 - value.size(), ' ');
+            text += "\n";
+        }
+        return text;
+    };
+    const std::string delimited = "Error Occured While Trying To Load From Specified File\n\n"
+                                  "Line 3, field 5 (Au): the field is empty.";
+    const std::string fixedWidth = "Error Occured While Trying To Load From Specified File\n\n"
+                                   "Line 2, columns 41 to 50 (Au): the field is empty.";
+    struct Case {
+        std::string what;
+        std::function<void(GeoUserFlatFile&)> describe;
+        std::string text;
+        const std::string& message;
+    };
+    std::vector<Case> cases;
+    for (const char* blank : {"", "   ", "\"\"", "\"  \""}) {
+        const std::string shown = std::string("[") + blank + "]";
+        const Rows lines = rows(blank);
+        cases.push_back({shown + " by title", byTitle, DialectText{lines}.Write(titles), delimited});
+        cases.push_back({shown + " in file order", inFileOrder, DialectText{lines}.Write(titles), delimited});
+        cases.push_back({shown + " CR LF and a mark", inFileOrder, DialectText{lines, "", "\r\n", true}.Write(titles),
+                         delimited});
+        cases.push_back({shown + " fixed width", fixed, fixedText(lines), fixedWidth});
+    }
+    // Every field quoted, the blank too.
+    for (const char* blank : {"", "   "})
+        for (const bool ordered : {false, true}) {
+            const Rows lines = rows(blank);
+            cases.push_back({std::string("quoted [") + blank + "]" + (ordered ? " in file order" : " by title"),
+                             ordered ? std::function<void(GeoUserFlatFile&)>(inFileOrder) : byTitle,
+                             DialectText{lines, "\"", "\r\n", true}.Write(titles), delimited});
+        }
+    m_ui.composites = CompositeLoadChoice{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theCompositeModel().composites.assign(1, Composite(2, 0));
+        theCompositeModel().composites[0].name = "before";
+        theCompositeModel().compositeCount = 1;
+        m_ui.messages.clear();
+        m_ui.describeFile = c.describe;
+        m_ui.importPath = File("blank.txt", c.text);
+        EXPECT_EQ(LoadComposites(1), LoadResult::Failed);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, c.message);
+        ASSERT_EQ(theCompositeModel().composites.size(), 1u);
+        EXPECT_EQ(theCompositeModel().composites[0].name, "before");
+    }
+}
+
+// A workbook's reader does not place its fields: a grade that is no number
+// is told with its text from the reader, a blank one as empty.
+TEST_F(CompositeLoader, AWorkbookGradeThatIsNoNumberIsToldWithItsText)
+{
+    const std::filesystem::path templates = m_temp.dir() / "templates";
+    std::filesystem::create_directories(templates);
+    platform::tables::writeEmptyWorkbook(templates / "template.xlsx");
+    struct TemplatesBack {
+        std::string saved = FlatFileWriter::templatePath;
+        ~TemplatesBack() { FlatFileWriter::setTemplatePath(saved); }
+    } templatesBack;
+    FlatFileWriter::setTemplatePath(templates.string());
+    const std::string names[] = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const long types[] = {1, 1, 1, 1, 1, 1};
+    const struct {
+        const char* au;
+        const char* told;
+    } cases[] = {
+        {"n/a", "\"n/a\" is not a number."},
+        {"   ", "the field is empty."},
+        {"\"  \"", "the field is empty."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.au);
+        const std::string path = m_temp.file("grades" + std::to_string(n++) + ".xlsx");
+        {
+            ExcelFileWriter writer(path, "Composites", names, types, 6);
+            ASSERT_FALSE(writer.inError()) << writer.getError();
+            for (const auto& row : {std::vector<std::string>{"DH1", "100", "10", "5", "1.5", "2"},
+                                    std::vector<std::string>{"DH2", "200", "20", "6", c.au, "4"}}) {
+                for (const std::string& field : row)
+                    writer.putString(field.c_str());
+                writer.writeLine();
+            }
+            ASSERT_TRUE(writer.finish()) << writer.getError();
+        }
+        m_ui.messages.clear();
+        m_ui.composites = CompositeLoadChoice{};
+        m_ui.importPath = path;
+        m_ui.describeFile = [](GeoUserFlatFile& f) {
+            f.setFileType(GeoUserFlatFile::TypeExcel2007);
+            f.setTableName("Composites");
+        };
+        EXPECT_EQ(LoadComposites(1), LoadResult::Failed);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first,
+                  std::string("Error Occured While Trying To Load From Specified File\n\nLine 2 (Au): ") + c.told);
+        EXPECT_TRUE(theCompositeModel().composites.empty());
+    }
 }
 
 TEST_F(CompositeLoader, RotationAnsweredOrCancelled)

@@ -205,8 +205,6 @@ protected:
         bool isEmpty() const { return field == Field::Empty; }
     };
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
-    // What the number field just read held, a field of blanks being empty.
-    static Field numberField(FlatFileReader& reader);
     // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty".
     static std::string whyNotANumber(FlatFileReader& reader);
     // Whether the number field just read holds a number beyond the range

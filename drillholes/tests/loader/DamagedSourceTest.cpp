@@ -70,6 +70,10 @@ const std::vector<Case>& cases()
         // A field of blanks is blank too, as a fixed-width column of blanks is.
         {"C_AZ_BLANKS", Table::Collars, 5, "   ", true,
          "Warning, hole C_AZ_BLANKS has no collar azimuth; the azimuth 45.00 at 15.00 is used.\n"},
+        // And two quotes around blanks, as an export that quotes every field
+        // writes a blank.
+        {"C_AZ_QUOTED_BLANKS", Table::Collars, 5, "\"  \"", true,
+         "Warning, hole C_AZ_QUOTED_BLANKS has no collar azimuth; the azimuth 45.00 at 15.00 is used.\n"},
         {"C_DIP_TEXT", Table::Collars, 6, "down", false, "in the field \"Dip\": \"down\" is not a number.\n"},
         {"C_DIP_BLANK", Table::Collars, 6, "", true,
          "Warning, hole C_DIP_BLANK has no collar dip; the dip -60.00 at 15.00 is used.\n"},
@@ -140,6 +144,7 @@ const std::vector<Case>& cases()
          "\"1e999\" is beyond the range of the numbers read (-1e51 to 1e51). The column's default -1 is stored.\n"},
         {"A_AU_BLANK", Table::Assays, 3, "", true, ""},
         {"A_AU_BLANKS", Table::Assays, 3, "  ", true, ""},
+        {"A_AU_QUOTED_BLANKS", Table::Assays, 3, "\" \"", true, ""},
         // Rows with fewer fields than the title line: told, left out.
         {"C_CUT", Table::Collars, 7, kCut, false,
          "Error in the Collars table at hole C_CUT (record {record}, line {line}): the row is cut short, it lacks "
@@ -248,9 +253,9 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     loader.setAssaysSchema({"Au"}, {-1}, {0});
     loader.setMissingValue(-5);
     prompts.flatFiles = [&](FlatFileLoad& load) {
-        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 32);
-        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 42);
-        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 40);
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 34);
+        EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), 44);
+        EXPECT_EQ(files.import(load, Table::Assays, "assays.csv"), 42);
         EXPECT_TRUE(load.accept());
     };
     ASSERT_TRUE(loader.loadFromFlatFiles());
@@ -279,6 +284,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
     EXPECT_EQ(values.at("A_AU_RANGE"), -1);
     EXPECT_EQ(values.at("A_AU_BLANK"), -1);
     EXPECT_EQ(values.at("A_AU_BLANKS"), -1);
+    EXPECT_EQ(values.at("A_AU_QUOTED_BLANKS"), -1);
     EXPECT_EQ(values.at("GOOD"), 1.5);
 
     // The vertical hole runs straight down on the azimuth 0.
@@ -298,7 +304,7 @@ TEST(DamagedSource, EachDamagedValueIsToldAndItsRowOrHoleLeftOut)
 
     // The summary counts what was left out, and why.
     const std::string summary = summaryOf(prompts);
-    for (const char* line : {"A total of 28 holes are loaded.\n", "\nLeft out (the log names each):",
+    for (const char* line : {"A total of 30 holes are loaded.\n", "\nLeft out (the log names each):",
                              "\nCollars with a field that is not a number: 10.",
                              "\nCollars with a field beyond the range of the numbers read: 1.", "\nCollars without a hole name: 2.", "\nHoles of length 0 or less: 2.",
                              "\nHoles whose length is no finite number or is beyond 100 km: 1.",

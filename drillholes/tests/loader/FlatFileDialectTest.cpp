@@ -93,6 +93,21 @@ std::string exponents(const std::string& text)
     });
 }
 
+// Every empty field written as the blank given: blanks, or quotes around
+// blanks.
+std::function<std::string(const std::string&)> blanksFor(const std::string& blank)
+{
+    return [blank](const std::string& text) {
+        return eachLine(text, [&blank](const std::string& line) {
+            std::string out, field;
+            std::istringstream fields(line + ",");
+            for (bool first = true; std::getline(fields, field, ','); first = false)
+                out += (first ? "" : ",") + (field.empty() ? blank : field);
+            return out;
+        });
+    };
+}
+
 // The first two lines, then a blank line, then the rest.
 std::string blankThird(const std::string& text)
 {
@@ -193,6 +208,9 @@ TEST(FlatFileDialect, EveryDialectLoadsThePlainTablesOrTellsWhatWasNotRead)
         {"byte-order mark", [](const std::string& text) { return "\xEF\xBB\xBF" + text; }},
         {"all three", [](const std::string& text) { return "\xEF\xBB\xBF" + crlf(quoted(text)); }},
         {"numbers with e+", exponents},
+        {"blanks for empty fields", blanksFor("   ")},
+        {"quoted blanks for empty fields", blanksFor("\"  \"")},
+        {"quoted, quoted blanks for empty fields", [](const std::string& text) { return quoted(blanksFor(" ")(text)); }},
     };
     for (bool byTitles : {true, false}) {
         const Loaded reference = byTitles ? plain : load(kPlain, false);

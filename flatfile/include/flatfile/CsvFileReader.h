@@ -97,7 +97,7 @@ private:
         std::size_t after = 0;
         std::size_t begin = 0, end = 0; // the field's text
         bool number = false; // readsAsNumber
-        bool empty = false;
+        bool empty = false;  // blank, quoted or not
         bool parsed = false; // a leading number was read into value
         double value = 0.0;
     };

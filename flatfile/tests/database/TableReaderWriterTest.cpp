@@ -457,3 +457,56 @@ TEST(TableReaderWriterTest, textCellsWithAnExponentOrBlanksAreNumbers)
         }
     }
 }
+
+// A text cell that holds nothing as a number (blanks, two quotes around
+// nothing or blanks) is a blank, as an empty cell is: the caller's default,
+// told as blank, never as no number; in order and by name. A quoted text
+// stays no number.
+TEST(TableReaderWriterTest, aBlankTextCellIsBlankQuotedOrNot)
+{
+    using Field = FlatFileReader::NumberField;
+    ScratchDir dir("ado-blanks");
+    WorkbookTemplates templates(dir);
+    const std::string path = dir.file("blanks.xlsx").string();
+    const struct {
+        const char* text;
+        Field read;
+        double value; // getDouble(-99) and getLong(-99)
+    } cases[] = {
+        {"", Field::Empty, -99},         {"   ", Field::Empty, -99},    {"\t", Field::Empty, -99},
+        {"\"\"", Field::Empty, -99},     {"\"  \"", Field::Empty, -99}, {" \" \" ", Field::Empty, -99},
+        {"\"abc\"", Field::NotNumber, 0}, {"7", Field::Number, 7},
+    };
+    const std::string names[] = {"N", "After"};
+    const long types[] = {1, 1};
+    {
+        ExcelFileWriter writer(path, "Blanks", names, types, 2);
+        ASSERT_FALSE(writer.inError()) << writer.getError();
+        for (const auto& c : cases) {
+            writer.putString(c.text);
+            writer.putString("5");
+            writer.writeLine();
+        }
+        ASSERT_TRUE(writer.finish()) << writer.getError();
+    }
+    for (const bool byName : {false, true})
+        for (const bool asLong : {false, true}) {
+            auto reader = byName ? std::make_unique<ExcelFileReader>(path, "Blanks$", names, 2)
+                                 : std::make_unique<ExcelFileReader>(path, "Blanks$");
+            ASSERT_FALSE(reader->inError()) << reader->getError();
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(byName ? "by name" : "in order") + (asLong ? ", integer" : "") + ": ["
+                             + c.text + "]");
+                ASSERT_TRUE(reader->readLine());
+                EXPECT_EQ(reader->isDouble(), c.read != Field::NotNumber);
+                EXPECT_EQ(reader->isLong(), c.read != Field::NotNumber);
+                if (asLong)
+                    EXPECT_EQ(reader->getLong(-99), static_cast<long>(c.value));
+                else
+                    EXPECT_DOUBLE_EQ(reader->getDouble(-99), c.value);
+                EXPECT_EQ(reader->lastNumberField(), c.read);
+                EXPECT_EQ(reader->getLong(-99), 5);
+            }
+            EXPECT_FALSE(reader->readLine());
+        }
+}

@@ -43,15 +43,12 @@ struct RunsBack {
     ~RunsBack() { SetOverwriteInRuns(std::int64_t{1} << 20); }
 };
 
-// IX, IY, IZ, Au, Cu and the class ten characters wide from column 1.
+// IX, IY, IZ, Au, Cu and the class ten characters wide from column 1,
+// without titles.
 void TenWide(GeoUserFlatFile& f)
 {
-    f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+    DialectText::TenWideColumns(f);
     f.setHeader(false);
-    for (long i = 0; i < f.getColumnCount(); ++i) {
-        f.column(i)->position = 1 + 10 * i;
-        f.column(i)->length = 10;
-    }
 }
 
 // A row of those columns: block (ix, 1, 1), Au, Cu 2.

@@ -141,13 +141,7 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
         };
     };
     // Name, X, Y, Z, Au and Cu ten characters wide from column 1.
-    const auto fixed = [](GeoUserFlatFile& f) {
-        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-        for (long i = 0; i < f.getColumnCount(); ++i) {
-            f.column(i)->position = 1 + 10 * i;
-            f.column(i)->length = 10;
-        }
-    };
+    const auto fixed = DialectText::TenWideColumns;
     const struct {
         const char* what;
         std::function<void(GeoUserFlatFile&)> describe;
@@ -243,23 +237,7 @@ TEST_F(CompositeLoader, AValueBeyondWhatItsStoreHoldsIsToldWithItsLineAndField)
         {"fields in file order", inFileOrder, delimited("", "\n"), belowTitles, field},
         {"every field quoted", byTitle, delimited("\"", "\n"), belowTitles, field},
         {"CR LF, in file order", inFileOrder, delimited("", "\r\n"), belowTitles, field},
-        {"fixed columns",
-         [](GeoUserFlatFile& f) {
-             f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-             for (long i = 0; i < f.getColumnCount(); ++i) {
-                 f.column(i)->position = 1 + 10 * i;
-                 f.column(i)->length = 10;
-             }
-         },
-         [](const Rows& rows) {
-             std::string text;
-             for (const auto& row : rows) {
-                 for (const std::string& value : row)
-                     text += value + std::string(10 - value.size(), ' ');
-                 text += "\n";
-             }
-             return text;
-         },
+        {"fixed columns", DialectText::TenWideColumns, [](const Rows& rows) { return DialectText::TenWide(rows); },
          [](int r) { return r + 1L; },
          [](int f) { return "columns " + std::to_string(1 + 10 * f) + " to " + std::to_string(10 + 10 * f); }},
     };
@@ -323,22 +301,7 @@ TEST_F(CompositeLoader, ABlankGradeIsToldTheSameHoweverTheFileWritesIt)
     };
     const auto byTitle = [](GeoUserFlatFile&) {};
     const auto inFileOrder = [](GeoUserFlatFile& f) { f.setLoadType(0); };
-    const auto fixed = [](GeoUserFlatFile& f) {
-        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-        for (long i = 0; i < f.getColumnCount(); ++i) {
-            f.column(i)->position = 1 + 10 * i;
-            f.column(i)->length = 10;
-        }
-    };
-    const auto fixedText = [](const Rows& lines) {
-        std::string text;
-        for (const auto& row : lines) {
-            for (const std::string& value : row)
-                text += value + std::string(10 - value.size(), ' ');
-            text += "\n";
-        }
-        return text;
-    };
+    const auto fixed = DialectText::TenWideColumns;
     const std::string delimited = "Error Occured While Trying To Load From Specified File\n\n"
                                   "Line 3, field 5 (Au): the field is empty.";
     const std::string fixedWidth = "Error Occured While Trying To Load From Specified File\n\n"
@@ -357,7 +320,7 @@ TEST_F(CompositeLoader, ABlankGradeIsToldTheSameHoweverTheFileWritesIt)
         cases.push_back({shown + " in file order", inFileOrder, DialectText{lines}.Write(titles), delimited});
         cases.push_back({shown + " CR LF and a mark", inFileOrder, DialectText{lines, "", "\r\n", true}.Write(titles),
                          delimited});
-        cases.push_back({shown + " fixed width", fixed, fixedText(lines), fixedWidth});
+        cases.push_back({shown + " fixed width", fixed, DialectText::TenWide(lines), fixedWidth});
     }
     // Every field quoted, the blank too.
     for (const char* blank : {"", "   "})
@@ -485,22 +448,8 @@ TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
                             {"DH4", "1.2e+02", "4.0E+01", "8.0e+00", "2.5e-01", "1.5e+02"}};
     const auto delimited = [&titles](const DialectText& w) { return w.Write(titles); };
     // Every field ten characters wide, the name padded with blanks.
-    const auto fixedText = [](const Rows& rows, const char* end) {
-        std::string text;
-        for (const auto& row : rows) {
-            for (const std::string& value : row)
-                text += value + std::string(10 - value.size(), ' ');
-            text += end;
-        }
-        return text;
-    };
-    const auto fixed = [](GeoUserFlatFile& f) {
-        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-        for (long i = 0; i < f.getColumnCount(); ++i) {
-            f.column(i)->position = 1 + 10 * i;
-            f.column(i)->length = 10;
-        }
-    };
+    const auto fixedText = DialectText::TenWide;
+    const auto fixed = DialectText::TenWideColumns;
     const auto byTitle = [](GeoUserFlatFile&) {};
     const auto inFileOrder = [](GeoUserFlatFile& f) { f.setLoadType(0); };
     const std::string whole = "4 Composites Loaded";

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "flatfile/GeoUserFlatFile.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -34,5 +36,27 @@ struct DialectText {
         for (std::size_t b = 0; b < blanksAtEnd; ++b)
             text += end;
         return text;
+    }
+
+    // The rows with every field ten characters wide, a name padded with
+    // blanks, as a fixed-width file holds them.
+    static std::string TenWide(const Rows& rows, const char* end = "\n")
+    {
+        std::string text;
+        for (const auto& row : rows) {
+            for (const std::string& value : row)
+                text += value + std::string(10 - value.size(), ' ');
+            text += end;
+        }
+        return text;
+    }
+    // Its description: every column ten characters wide from column 1.
+    static void TenWideColumns(GeoUserFlatFile& f)
+    {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        for (long i = 0; i < f.getColumnCount(); ++i) {
+            f.column(i)->position = 1 + 10 * i;
+            f.column(i)->length = 10;
+        }
     }
 };

@@ -6,10 +6,13 @@
 #include "domain/framework/GeoDeque.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoValue.h"
+#include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
+#include "flatfile/TableEnd.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
@@ -445,20 +448,50 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
         return false;
     }
     bool failed = false;
+    // What the file holds that no row may be estimated from: a field that
+    // is not a number (read as its default, it would move or blank a
+    // block), or a blank line that ends the table before the file.
+    std::string refused;
+    const std::string name = std::filesystem::path(file.getFullPath()).filename().string();
+    const auto check = [&](const char* number) {
+        if (refused.empty() && file.lastNumberField() == FlatFileReader::NumberField::NotNumber)
+            refused = "Line " + std::to_string(file.lineOfRow()) + " of " + name + ": \"" + file.lastNumberText() +
+                      "\" is not " + number + ".";
+    };
+    const auto index = [&] {
+        const long value = file.getLong(-999);
+        check("a whole number");
+        return toIndex(value) - 1;
+    };
     try {
-        while (file.readLine()) {
+        while (refused.empty() && file.readLine()) {
             KrigingLocalMean row;
-            row.i = toIndex(file.getLong(-999)) - 1;
-            row.j = toIndex(file.getLong(-999)) - 1;
-            row.k = toIndex(file.getLong(-999)) - 1;
+            row.i = index();
+            row.j = index();
+            row.k = index();
             row.mean = file.getDouble(kMissingValue);
+            check("a number");
+            // A blank mean is a missing one, though the fixed-width reader
+            // takes it for 0.
+            if (file.lastNumberField() == FlatFileReader::NumberField::Empty)
+                row.mean = kMissingValue;
             rows->push_back(row);
+        }
+        if (refused.empty() && !file.inError()) {
+            const TableEnd end = TableEnd::after(file, name);
+            if (end.early())
+                refused = end.text();
         }
     } catch (const std::runtime_error&) {
         failed = true;
     }
     failed = failed || file.inError();
     file.close();
+    if (!refused.empty()) {
+        rows->clear();
+        FlatFilePrompts::current().showError("The local means cannot be read: no block was estimated.\n\n" + refused);
+        return false;
+    }
     return !failed;
 }
 

@@ -297,8 +297,10 @@ TEST(GeoKrigingThreaded, refusedThreadsLoseNoBlock)
 
 // Simple kriging with a fixed mean shares the benches; without one, a single
 // worker walks the blocks of the local-mean file with their means and
-// stores the mean after the other values. Rows cut short or damaged, or outside
-// the grid, are passed over.
+// stores the mean after the other values. Rows cut short, or outside the
+// grid, are passed over; a field that is not a number, or a blank line that
+// ends the table before the file, refuses the file with its line: no block
+// is kriged.
 TEST(GeoKrigingThreaded, localMeanFileWalk)
 {
     tabulix_test::RecordingPrompts prompts;
@@ -307,7 +309,6 @@ TEST(GeoKrigingThreaded, localMeanFileWalk)
                              "1,1,1,4.5\n"
                              "3,2,2,5\n"
                              "13,1,1,4\n"
-                             "x,2,1,3\n"
                              "2,2,1,3.5\n";
     const struct {
         const char* what;
@@ -342,6 +343,52 @@ TEST(GeoKrigingThreaded, localMeanFileWalk)
         EXPECT_FLOAT_EQ(result.stored.at({0, 0, 0})[3], 4.5);
         EXPECT_FLOAT_EQ(result.stored.at({2, 1, 1})[3], 5);
     }
+
+    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string told;
+    } damaged[] = {
+        {"a letter for an index", "ix,iy,iz,localMean\n1,1,1,4.5\nx,2,1,3\n",
+         "Line 3 of means.csv: \"x\" is not a whole number."},
+        {"a fraction for an index", "ix,iy,iz,localMean\n1,1,1,4.5\n2,1.5,1,3\n",
+         "Line 3 of means.csv: \"1.5\" is not a whole number."},
+        {"a letter for a mean", "ix,iy,iz,localMean\n1,1,1,4.5\n2,2,1,n/a\n",
+         "Line 3 of means.csv: \"n/a\" is not a number."},
+        {"a blank line in the middle", "ix,iy,iz,localMean\n1,1,1,4.5\n\n3,2,2,5\n2,2,1,3.5\n",
+         "The table ends at the blank line 3 of means.csv: the 2 lines after it were not read."},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.what);
+        prompts.errors.clear();
+        const std::string path = temp.file("means.csv");
+        tabulix_test::writeAll(path, c.text);
+        TestThreaded kriging;
+        spreadModel(kriging);
+        kriging.setUseSimpleKriging(true);
+        kriging.setUseFixedLocalMean(false);
+        kriging.getLocalMeanFile()->setFullPath(path);
+        kriging.getLocalMeanFile()->setFileType(GeoUserFlatFile::TypeDelimited);
+        kriging.getLocalMeanFile()->setHeader(true);
+        const RunResult result = krige(kriging);
+        EXPECT_FALSE(result.result);
+        EXPECT_TRUE(result.stored.empty());
+        EXPECT_EQ(kriging.made, 0);
+        EXPECT_EQ(prompts.errors, std::vector<std::string>{refused + c.told});
+    }
+    // Blank lines at the end leave nothing unread.
+    prompts.errors.clear();
+    tabulix_test::writeAll(temp.file("means.csv"), rows + "\n\n");
+    TestThreaded trailing;
+    spreadModel(trailing);
+    trailing.setUseSimpleKriging(true);
+    trailing.setUseFixedLocalMean(false);
+    trailing.getLocalMeanFile()->setFullPath(temp.file("means.csv"));
+    trailing.getLocalMeanFile()->setFileType(GeoUserFlatFile::TypeDelimited);
+    trailing.getLocalMeanFile()->setHeader(true);
+    EXPECT_EQ(krige(trailing).stored.size(), 3u);
+    EXPECT_TRUE(prompts.errors.empty());
 
     // With a fixed mean every worker takes benches.
     TestThreaded fixed;

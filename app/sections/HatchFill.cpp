@@ -7,6 +7,7 @@
 #include "sections/MapRunCache.h"
 #include "sections/SectionMapWriter.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/StoredPath.h"
 
 #include <unistd.h>
@@ -107,6 +108,9 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
     std::ifstream in(file);
     if (!in)
         return false;
+    // A pattern file saved by an editor may begin with a byte-order mark:
+    // the first header's columns count from after it.
+    platform::skipByteOrderMark(in);
     HatchPattern read;
     bool found = false;
     std::string line;
@@ -127,7 +131,9 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
             read.scale = realAt(line, 32, 10);
             if (read.scale <= 0.0)
                 read.scale = 1.0;
-        } else if (found && !line.empty() && read.strokes.size() < HatchPattern::kMaxStrokes) {
+        } else if (found && line.find_first_not_of(" \t") != std::string::npos &&
+                   read.strokes.size() < HatchPattern::kMaxStrokes) {
+            // A line of blanks is no stroke.
             read.strokes.push_back({realAt(line, 2, 10), realAt(line, 12, 10), column(line, 22, 1) == "D"});
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MapLayerFixture.h"
 
+#include "LineEnds.h"
 #include "objects/FigureCone.h"
 #include "objects/PolygonIntersection2D.h"
 #include "sections/HatchFill.h"
@@ -207,6 +208,39 @@ TEST_F(MapFigureLayersTest, aPatternKeepsItsFirstHundredStrokes)
     ASSERT_TRUE(quarrix::ReadHatchPattern(file, 1, pattern));
     EXPECT_EQ(pattern.strokes.size(), 100u);
     EXPECT_FALSE(quarrix::ReadHatchPattern(file, 2, pattern));
+}
+
+// A pattern file as an editor saves it reads the same strokes: a byte-order
+// mark, CR LF and lines of blanks among the strokes.
+TEST_F(MapFigureLayersTest, aPatternReadsAlikeInEveryDialect)
+{
+    const std::string plain = "1Two           2.0000    3.0000    1.0000    1    0\n"
+                              "     0.0000    1.0000U\n"
+                              "     1.5000    2.0000D\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"plain", plain},
+        {"a byte-order mark", "\xEF\xBB\xBF" + plain},
+        {"CR LF and a mark", "\xEF\xBB\xBF" + quarrix_test::withCrLf(plain)},
+        {"lines of blanks among the strokes",
+         plain.substr(0, plain.find('\n') + 1) + "   \n" + plain.substr(plain.find('\n') + 1) + " \t \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = m_folder.file("two.sty");
+        tabulix_test::writeAll(file, c.text);
+        quarrix::HatchPattern pattern;
+        ASSERT_TRUE(quarrix::ReadHatchPattern(file, 1, pattern));
+        EXPECT_DOUBLE_EQ(pattern.tileWidth, 2.0);
+        EXPECT_DOUBLE_EQ(pattern.tileHeight, 3.0);
+        ASSERT_EQ(pattern.strokes.size(), 2u);
+        EXPECT_DOUBLE_EQ(pattern.strokes[1].x, 1.5);
+        EXPECT_DOUBLE_EQ(pattern.strokes[1].y, 2.0);
+        EXPECT_TRUE(pattern.strokes[1].draw);
+        EXPECT_FALSE(pattern.strokes[0].draw);
+    }
 }
 
 TEST_F(MapFigureLayersTest, theShippedPatternsComeInTheFigurePagesOrder)

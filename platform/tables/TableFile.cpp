@@ -43,6 +43,17 @@ long Table::findField(const std::string& name) const
     for (std::size_t i = 0; i < fieldCount(); ++i)
         if (sameTableName(fieldName(i), name))
             return static_cast<long>(i);
+    // A title typed with blanks around it in a workbook's first row
+    // (" Au ") names the field as the title without them does.
+    const auto trimmed = [](const std::string& text) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        return first == std::string::npos ? std::string()
+                                          : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    };
+    const std::string wanted = trimmed(name);
+    for (std::size_t i = 0; i < fieldCount(); ++i)
+        if (sameTableName(trimmed(fieldName(i)), wanted))
+            return static_cast<long>(i);
     return -1;
 }
 

@@ -55,7 +55,8 @@ public:
     // Appends a row, converting each value to its field's type. Throws
     // TableError when the table cannot take rows or a value does not fit.
     virtual void appendRow(const std::vector<TableValue>& values);
-    // The field of that name, letter case ignored; -1 when there is none.
+    // The field of that name, letter case ignored, then blanks around
+    // either name ignored too; -1 when there is none.
     long findField(const std::string& name) const;
 };
 

@@ -47,6 +47,11 @@ bool ColFileReader::readLine()
     return false;
 }
 
+bool ColFileReader::rowIsBlank() const
+{
+    return m_line.find_first_not_of(" \t") == std::string::npos;
+}
+
 std::string_view ColFileReader::column(std::string& scratch) const
 {
     if (m_cursor < 0 || m_cursor >= m_count)

@@ -375,6 +375,14 @@ bool CsvFileReader::readLine()
     return true;
 }
 
+bool CsvFileReader::rowIsBlank() const
+{
+    for (const char c : m_line)
+        if (c != ' ' && c != '\t' && c != '"' && c != '\'' && c != m_delimiter)
+            return false;
+    return true;
+}
+
 bool CsvFileReader::isDouble()
 {
     if (m_error)

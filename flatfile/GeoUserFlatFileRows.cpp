@@ -571,6 +571,11 @@ FlatFileReader::FieldPlace GeoUserFlatFile::fieldPlace()
     return where;
 }
 
+bool GeoUserFlatFile::rowIsBlank() const
+{
+    return m_reader && m_reader->rowIsBlank();
+}
+
 long GeoUserFlatFile::lineOfRow()
 {
     return m_reader ? m_reader->lineOfRow() : 0;

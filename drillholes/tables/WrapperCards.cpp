@@ -111,6 +111,9 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                                    records::hole::azimuth, records::hole::dip,   records::hole::length};
     while (reader.readLine()) {
         ++m_row;
+        // A line of blanks, or of delimiters alone, holds no record.
+        if (reader.rowIsBlank())
+            continue;
         clearRecord();
         std::size_t field = 0;
         std::string message, why;
@@ -207,6 +210,9 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     bool ignoreAll = false;
     while (reader.readLine()) {
         ++m_row;
+        // A line of blanks, or of delimiters alone, holds no record.
+        if (reader.rowIsBlank())
+            continue;
         clearRecord();
         std::string message, why;
         try {
@@ -319,6 +325,9 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
     long taken = 0;
     while (reader.readLine()) {
         ++m_row;
+        // A line of blanks, or of delimiters alone, holds no record.
+        if (reader.rowIsBlank())
+            continue;
         clearRecord();
         storeName(reader.getString(), log);
         if (!accepts(holeName()))

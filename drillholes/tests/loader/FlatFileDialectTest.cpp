@@ -115,6 +115,14 @@ std::string blankThird(const std::string& text)
     return text.substr(0, second) + "\n" + text.substr(second);
 }
 
+// Lines of blanks and of delimiters alone after the second line and at the
+// end, as spreadsheets export rows left empty: they hold no record.
+std::string blankRows(const std::string& text)
+{
+    const std::size_t second = text.find('\n', text.find('\n') + 1) + 1;
+    return text.substr(0, second) + "   \n,,,,\n" + text.substr(second) + ",,\n   \n";
+}
+
 // The first two lines only: what a table cut at its third line holds.
 std::string firstTwoLines(const std::string& text)
 {
@@ -211,6 +219,7 @@ TEST(FlatFileDialect, EveryDialectLoadsThePlainTablesOrTellsWhatWasNotRead)
         {"blanks for empty fields", blanksFor("   ")},
         {"quoted blanks for empty fields", blanksFor("\"  \"")},
         {"quoted, quoted blanks for empty fields", [](const std::string& text) { return quoted(blanksFor(" ")(text)); }},
+        {"lines of blanks and of delimiters", blankRows},
     };
     for (bool byTitles : {true, false}) {
         const Loaded reference = byTitles ? plain : load(kPlain, false);
@@ -226,13 +235,15 @@ TEST(FlatFileDialect, EveryDialectLoadsThePlainTablesOrTellsWhatWasNotRead)
             const struct {
                 const char* name;
                 std::array<std::vector<long>, 3> widths;
+                Dialect dialect;
             } columns[] = {
-                {"fixed-width", {}},
-                {"fixed-width, name columns 6, 9 and 5 wide", {{{0, 6}, {0, 9}, {5}}}},
+                {"fixed-width", {}, kPlain},
+                {"fixed-width, name columns 6, 9 and 5 wide", {{{0, 6}, {0, 9}, {5}}}, kPlain},
+                {"fixed-width, lines of blanks in the middle and at the end", {}, blankRows},
             };
             for (const auto& c : columns) {
                 SCOPED_TRACE(c.name);
-                const Loaded loaded = load(kPlain, false, true, c.widths);
+                const Loaded loaded = load(c.dialect, false, true, c.widths);
                 expectSameTables(loaded, reference);
                 EXPECT_EQ(loaded.log, reference.log);
             }

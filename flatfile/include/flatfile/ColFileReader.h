@@ -27,6 +27,7 @@ public:
     ~ColFileReader() override;
 
     bool readLine() override;
+    bool rowIsBlank() const override;
     // True for blanks (they read as 0) and for a column that begins with a
     // number; false for text such as "abc", "-" or ".".
     bool isDouble() override;

@@ -36,6 +36,8 @@ public:
     static char getFileDelimiter(const char* path);
 
     bool readLine() override;
+    bool rowIsBlank() const override;
+
     bool isDouble() override;
     double getDouble(double defaultValue) override;
     bool isLong() override;

@@ -54,6 +54,11 @@ public:
     // order). A reader that cannot tell answers false.
     bool rowCutShort() const { return m_rowCutShort; }
     const char* getError() const { return m_errorText.c_str(); }
+    // Whether the row just read holds nothing: a fixed-width line of blanks,
+    // or a delimited line of blanks, quotes and delimiters alone, which the
+    // readers give as a row of blank fields. A reader that cannot tell
+    // answers false.
+    virtual bool rowIsBlank() const { return false; }
 
     // What the last getDouble or getLong took. Only a number is a value:
     // the other kinds answer a default (the caller's or the column's), which

@@ -85,6 +85,7 @@ public:
     // The reader's place of the column under the cursor, with its name.
     FieldPlace fieldPlace() override;
     long lineOfRow() override;
+    bool rowIsBlank() const override;
 
     // The description as a stream, with failures traced.
     virtual std::string getStream();

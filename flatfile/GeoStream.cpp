@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/GeoStream.h"
 
+#include "platform/ByteOrderMark.h"
 #include "platform/CArchive.h"
 #include "platform/SafeFileWriter.h"
 
@@ -381,6 +382,10 @@ bool GeoStream::loadFromFile(const char* path, std::int32_t skipLines, bool fram
     setSerialMode(GEO_SERIAL_BINARY);
     serialize(&saved, false, false);
     setSerialMode(mode);
+    // A text file saved again by an editor may begin with a byte-order mark,
+    // no part of its first number or tag; a binary file's bytes are data.
+    if (m_serialMode != GEO_SERIAL_BINARY)
+        platform::skipByteOrderMark(file);
     if (m_serialMode == GEO_SERIAL_TAGGED) {
         for (std::int32_t line = 0; line < skipLines; ++line)
             readLine(file, kMaxTagLine);

@@ -488,6 +488,24 @@ TEST(GeoStream, aFileCutShortLeavesTheObjectAsItWas)
     std::filesystem::remove(path);
 }
 
+// A text or tagged file an editor saved with a byte-order mark reads as the
+// file without it.
+TEST(GeoStream, aByteOrderMarkIsDroppedFromTextFiles)
+{
+    const auto path = tempPath("marked.txt");
+    for (int mode : {1, 2}) {
+        AllFields source;
+        source.fill('m');
+        source.setSerialMode(mode);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "\xEF\xBB\xBF" << source.getStream();
+        AllFields target;
+        target.setSerialMode(mode);
+        EXPECT_TRUE(target.loadFromFile(path.c_str())) << "mode " << mode;
+        EXPECT_EQ(target.getStream(), source.getStream()) << "mode " << mode;
+    }
+    std::filesystem::remove(path);
+}
+
 // A damaged tagged file without line feeds fails at the tag length limit,
 // not after its whole length has been read into memory.
 TEST(GeoStream, aTagLineStopsAtItsLimit)

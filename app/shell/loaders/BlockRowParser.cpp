@@ -19,14 +19,11 @@ namespace {
 
 // The next column as a whole number: false when it is not one (a reader
 // that looks fields up by title takes 1.5 for an integer, so the value is
-// read as a number and tested). The cursor moves on either way; blank tells
-// whether the field was blank.
-bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value, bool* blank = nullptr)
+// read as a number and tested). The cursor moves on either way.
+bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
 {
     const bool isNumber = file.isDouble();
     const double number = file.getDouble(0);
-    if (blank)
-        *blank = TookBlank(file);
     if (!isNumber || TookBlank(file) || !(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
         return false;
     value = static_cast<std::int64_t>(number);
@@ -102,16 +99,16 @@ void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
 {
     const BlockModel& model = theBlockModel();
     ParsedBlockRow& row = out.rows.emplace_back();
+    // A blank line of a fixed-width file, or a row of bare delimiters, holds
+    // no block.
+    if (file.rowIsBlank()) {
+        row.kind = ParsedBlockRow::Blank;
+        return;
+    }
     std::int64_t index[3] = {0, 0, 0};
     for (int axis = 0; axis < (m_twoD ? 2 : 3); ++axis) {
-        bool blank = false;
-        if (!ReadInteger(file, index[axis], &blank)) {
-            // A blank line of a fixed-width file, or a row of bare
-            // delimiters, holds no block; otherwise the index is bad.
-            if (axis == 0 && blank && RestOfRowIsBlank(file, 1))
-                row.kind = ParsedBlockRow::Blank;
+        if (!ReadInteger(file, index[axis]))
             return;
-        }
         --index[axis];
     }
     const std::int64_t ix = index[0], iy = index[1];

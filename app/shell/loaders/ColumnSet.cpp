@@ -83,10 +83,3 @@ bool TookBlank(const GeoUserFlatFile& file)
     return file.lastNumberField() == FlatFileReader::NumberField::Empty;
 }
 
-bool RestOfRowIsBlank(GeoUserFlatFile& file, long taken)
-{
-    for (long i = taken; i < file.getColumnCount(); ++i)
-        if (!TrimmedView(file.getString()).empty())
-            return false;
-    return true;
-}

@@ -45,9 +45,5 @@ std::string Trimmed(const std::string& text);
 // reader takes a blank for 0, a delimited one for the column's default; to
 // a loader a blank is no number.
 bool TookBlank(const GeoUserFlatFile& file);
-// Whether the columns of the row after the first `taken` are all blank: with
-// the blank ones taken, the row is a blank line of a fixed-width file or a
-// row of bare delimiters, which holds nothing. Reads them.
-bool RestOfRowIsBlank(GeoUserFlatFile& file, long taken);
 // The same, as a view into the text, for rows read by the million.
 std::string_view TrimmedView(std::string_view text);

@@ -113,11 +113,10 @@ std::string UnreadField(const FlatFileReader::FieldPlace& where, long row, doubl
 }
 
 // A field that could not be read: the line of the file (the row where the
-// source has no lines), the detail of the message, and whether it is blank.
+// source has no lines) and the detail of the message.
 struct Unread {
     long line = 0;
     std::string detail;
-    bool blank = false;
 };
 
 // The number under the cursor into value; what could not be read when the
@@ -136,7 +135,7 @@ std::optional<Unread> ReadNumber(GeoUserFlatFile& file, long row, double limit, 
     // A blank is no number, though the fixed-width reader takes it for 0.
     const bool blank = TookBlank(file);
     if (!number || blank)
-        return Unread{line, UnreadField(where, row, limit, blank), blank};
+        return Unread{line, UnreadField(where, row, limit, blank)};
     // A number the reader itself cannot take reads as the column's default.
     if (file.lastNumberField() == FlatFileReader::NumberField::NotNumber || !(std::fabs(value) <= limit))
         return Unread{line, UnreadField(where, row, limit, false, true)};
@@ -199,27 +198,22 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             ++row;
             if (row % 100 == 0)
                 ui.Progress(platform::formatClassic("%ld Composites Loaded", row));
+            // A blank line of a fixed-width file, or a row of bare
+            // delimiters, holds no composite.
+            if (file.rowIsBlank())
+                continue;
             Composite composite = fresh;
             // A fixed-width column pads the name with blanks: the name is the
             // same as in a delimited copy of the file.
             composite.name = Trimmed(file.getString());
             double xyz[3] = {0.0, 0.0, 0.0};
-            bool blankRow = false;
-            for (int axis = 0; axis < (twoD ? 2 : 3) && !blankRow; ++axis) {
-                const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]);
-                if (!unread)
-                    continue;
-                // A blank line of a fixed-width file, or a row of bare
-                // delimiters, holds no composite.
-                blankRow = axis == 0 && unread->blank && composite.name.empty() && RestOfRowIsBlank(file, 2);
+            for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
                 // The line as the user's editor counts it, not the row.
-                if (!blankRow)
+                if (const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]))
                     return fail(platform::formatClassic(
                                     "Error Occured At Line #%ld While Trying To Load From Specified File", unread->line)
                                 + unread->detail);
             }
-            if (blankRow)
-                continue;
             if (model.rotateInput == 1) {
                 DPoint3D turned;
                 model.importRotation.Transform(xyz[0], xyz[1], xyz[2], turned);

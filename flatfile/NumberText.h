@@ -88,22 +88,31 @@ inline bool readLeadingLong(std::string_view text, long& value)
     bool negative = false;
     if (!skipToNumber(text, negative) || text[0] == '.')
         return false;
-    constexpr auto low = static_cast<double>(std::numeric_limits<std::int32_t>::min());
-    constexpr auto high = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-    double number = 0;
-    const auto whole = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::general);
-    if (std::string_view(text.data(), static_cast<std::size_t>(whole.ptr - text.data())).find_first_of("eE") !=
-        std::string_view::npos) {
-        if (whole.ec != std::errc())
-            return false; // beyond what a double holds
-        const double cut = negative ? -std::trunc(number) : std::trunc(number);
-        if (cut < low || cut > high)
-            return false;
-        value = static_cast<long>(cut);
-        return true;
-    }
     std::int64_t v = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
+    // Only digits, a fraction and an exponent marker after them send the
+    // field to the floating-point reading: integers are read by the million.
+    const char* after = result.ptr;
+    const char* const end = text.data() + text.size();
+    if (after < end && *after == '.')
+        while (++after < end && *after >= '0' && *after <= '9') {
+        }
+    if (after < end && (*after == 'e' || *after == 'E')) {
+        double number = 0;
+        const auto whole = std::from_chars(text.data(), end, number, std::chars_format::general);
+        // An "e" that begins no exponent ("12east") is other text.
+        if (whole.ptr > after) {
+            if (whole.ec != std::errc())
+                return false; // beyond what a double holds
+            constexpr auto low = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+            constexpr auto high = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+            const double cut = negative ? -std::trunc(number) : std::trunc(number);
+            if (cut < low || cut > high)
+                return false;
+            value = static_cast<long>(cut);
+            return true;
+        }
+    }
     if (result.ec != std::errc())
         return false;
     if (negative)

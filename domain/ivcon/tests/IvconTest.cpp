@@ -418,9 +418,14 @@ TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
     const std::uint64_t size = std::filesystem::file_size(path("model.dae"));
     ASSERT_LT(size, 1u << 20);
     // A stand-in that writes the limit it runs under and its last argument,
-    // then answers no triangle.
+    // then answers no triangle. The limit set from the program reaches a
+    // helper just after it starts (the real one sets its own first): the
+    // stand-in waits for it, a while at most.
     const std::string program = path("limits.sh");
-    std::ofstream(program, std::ios::trunc) << "#!/bin/sh\nulimit -v > " << path("seen") << "\necho \"$3\" >> "
+    const char* const waitForLimit =
+        "i=0\nwhile [ \"$(ulimit -v)\" = unlimited ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n";
+    std::ofstream(program, std::ios::trunc) << "#!/bin/sh\n" << waitForLimit << "ulimit -v > " << path("seen")
+                                            << "\necho \"$3\" >> "
                                             << path("seen") << "\nprintf 'QMR1\\000\\000\\000\\000\\000\\000\\000\\000'\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     Ivcon::setMeshReader(program, 0);

@@ -37,7 +37,8 @@ struct DxfSet {
     // file's 3DFACE entities to a new object or merges them into the one of
     // that name. True when at least one face was read and drawn. The faces
     // passed over are told in a warning; a file refused (a read error, a
-    // line out of step, no 3DFACE at all) is told and changes no object.
+    // line out of step, a file cut short, no 3DFACE at all) is told and
+    // changes no object.
     // The project file names the metafile written after a merge that read
     // no face.
     bool ImportDxf(const std::string& projectFile, DxfLoadPrompts& prompts);
@@ -56,8 +57,8 @@ bool WriteDxfMetafile(const std::string& projectFile, std::string* reason = null
 
 // Reads the next complete face: twelve floats, corners 1 to 4, each x, y, z
 // less the project's local origin. An entity that does not give exactly
-// twelve coordinate numbers (one cut by the end of the file is none) is
-// passed over and counted in notRead; false at the end of the file, and
-// where a code line that is no number puts the pairs out of step
-// (faces.damageLine()).
+// twelve coordinate numbers is passed over and counted in notRead; false at
+// the end of the file, and where a code line that is no number puts the
+// pairs out of step (faces.damageLine()). Whether the file was whole, or
+// cut short, faces.refusal() tells once this is false.
 bool ReadDxfFace(DxfFaceTokenizer& faces, std::array<float, 12>& corners, std::int32_t* notRead = nullptr);

@@ -48,9 +48,6 @@ bool DxfFaceTokenizer::readLine(std::string& line)
     if (m_ended || !std::getline(m_in, line))
         return false;
     ++m_line;
-    // A line feed closed the line, or a carriage return that the end of the
-    // file cut from its line feed.
-    m_lineEnded = !m_in.eof() || (!line.empty() && line.back() == '\r');
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     // Codes and values alternate from the first line: a code line that is
@@ -74,6 +71,14 @@ std::string DxfFaceTokenizer::refusal(const std::string& file) const
         return "Line " + std::to_string(m_damageLine) + " of " + file +
                (trimmed(m_damageText).empty() ? std::string(" is blank") : " holds \"" + m_damageText + "\"") +
                " where a group code belongs: the codes and values after it are out of step.";
+    // Every DXF writer ends the file with "EOF"; the faces are whole once
+    // the ENTITIES section has ended, whatever sections a cut took after it.
+    // An empty file read no line to name.
+    if (m_line != 0 && (m_endedInFace || !(m_ended || m_entitiesEnded)))
+        return "Line " + std::to_string(m_line) + " of " + file + " is its last, " +
+               (m_endedInFace ? std::string("inside a 3DFACE entity")
+                              : std::string("before its entities end (0 ENDSEC) and before the file's end (0 EOF)")) +
+               ": the file is cut short.";
     if (m_faces == 0)
         return "no face in the file";
     return {};
@@ -83,6 +88,17 @@ bool DxfFaceTokenizer::nextFace()
 {
     std::string line;
     while (readLine(line)) {
+        int code = -1;
+        const bool number = leadingNumber(line, code);
+        // A section is named by the pair of group code 2 that follows its
+        // "SECTION".
+        if (m_sectionName == SectionName::Value) {
+            if (trimmed(line) == "ENTITIES")
+                m_inEntities = true;
+            m_sectionName = SectionName::None;
+        } else if (m_sectionName == SectionName::Code) {
+            m_sectionName = number && code == 2 ? SectionName::Value : SectionName::None;
+        }
         if (m_afterCodeZero) {
             const std::string_view name = trimmed(line);
             if (name == "3DFACE") {
@@ -95,9 +111,14 @@ bool DxfFaceTokenizer::nextFace()
                 m_ended = true;
                 return false;
             }
+            if (name == "SECTION")
+                m_sectionName = SectionName::Code;
+            if (name == "ENDSEC" && m_inEntities) {
+                m_inEntities = false;
+                m_entitiesEnded = true;
+            }
         }
-        int code = -1;
-        m_afterCodeZero = leadingNumber(line, code) && code == 0;
+        m_afterCodeZero = number && code == 0;
     }
     return false;
 }
@@ -124,9 +145,7 @@ DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
         if (code < 10 || code > 33 || corner > 3)
             continue;
         double value = 0.0;
-        // A value that the end of the file cut from its line end may be a
-        // number cut short.
-        if (!m_lineEnded || !leadingNumber(line, value)) {
+        if (!leadingNumber(line, value)) {
             ++entity.badValues;
             continue;
         }
@@ -135,5 +154,9 @@ DxfFaceTokenizer::Entity DxfFaceTokenizer::readEntity()
         ++entity.count;
     }
     m_afterCodeZero = entity.endedAtCodeZero;
+    // The end of the file, not a group code 0, ended the face: its last
+    // value may be a number cut short, its fourth corner cut off.
+    if (!entity.endedAtCodeZero)
+        m_endedInFace = true;
     return entity;
 }

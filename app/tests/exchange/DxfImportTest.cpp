@@ -271,8 +271,6 @@ TEST_F(DxfImport, FacesNotReadAreTold)
                " 3DFACE entities of faces.dxf were not read: a face is read with its four corners, twelve numbers.";
     };
     const auto refused = [&](const std::string& why) { return "Unable to read the file:\n" + path + "\n" + why; };
-    std::string lastCut = Quad(kSquare) + Quad(kTriangle);
-    lastCut.pop_back();
     const struct {
         const char* what;
         std::string text;
@@ -280,13 +278,8 @@ TEST_F(DxfImport, FacesNotReadAreTold)
         std::vector<std::string> warnings;
     } cases[] = {
         {"whole faces", Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n", true, {}},
-        // The end of the file cuts the last face after its corners.
-        {"a face ended by the file", Quad(kSquare) + Quad(kTriangle), true, {}},
         {"blank lines after EOF", Quad(kSquare) + "  0\nEOF\n\n\n", true, {}},
         {"three corners, a letter", Quad(kSquare) + Face(nine) + Face(letter) + "  0\nEOF\n", true, {told(2, 3)}},
-        {"cut inside the last face", Quad(kSquare) + Face({{10, "1"}, {20, "2"}}), true, {told(1, 2)}},
-        // "6", the last corner's z, may be cut from "6.5".
-        {"the last number without its line end", lastCut, true, {told(1, 2)}},
         {"no face read", Face(nine) + "  0\nEOF\n", false, {told(1, 1)}},
         {"a blank line where a group code belongs", Quad(kSquare) + blank + "  0\nEOF\n", false,
          {refused("Line 35 of " + path +
@@ -314,7 +307,7 @@ TEST_F(DxfImport, FacesNotReadAreTold)
     EXPECT_TRUE(theDxfSet().objects.empty());
 
     // A refused file merged into an object leaves it as it was.
-    ASSERT_TRUE(Import(Write("faces.dxf", Quad(kSquare)), "Pit"));
+    ASSERT_TRUE(Import(Write("faces.dxf", Quad(kSquare) + "  0\nEOF\n"), "Pit"));
     const std::size_t drawn = Shells("?Model/dxf_tree/dxf0").second.size();
     prompts.properties.red = 1;
     EXPECT_FALSE(Import(Write("faces.dxf", Quad(kTriangle) + blank), "Renamed", 0));
@@ -347,7 +340,9 @@ TEST_F(DxfImport, EveryDialectReadsTheSameFaces)
     } files[] = {
         {"whole faces", Quad(kSquare) + Quad(kTriangle) + "  0\nEOF\n", true, ""},
         {"a damaged face", Quad(kSquare) + damaged + Quad(kTriangle) + "  0\nEOF\n", true, notRead},
-        {"a cut last face", Quad(kSquare) + Quad(kTriangle) + "  0\n3DFACE\n8\n0\n10\n0.0\n20\n0.", true, notRead},
+        {"a cut last face", Quad(kSquare) + Quad(kTriangle) + "  0\n3DFACE\n8\n0\n10\n0.0\n20\n0.", false,
+         "Unable to read the file:\n" + path + "\nLine 64 of " + path +
+             " is its last, inside a 3DFACE entity: the file is cut short."},
         {"a blank line where a group code belongs", blank, false,
          "Unable to read the file:\n" + path + "\nLine 41 of " + path +
              " is blank where a group code belongs: the codes and values after it are out of step."},
@@ -379,6 +374,85 @@ TEST_F(DxfImport, EveryDialectReadsTheSameFaces)
             EXPECT_EQ(theDxfSet().objects[index].boxMax, (std::array<double, 3>{10, 10, 6}));
             // The square's two triangles and the triangle.
             EXPECT_EQ(Shells("?Model/dxf_tree/dxf" + std::to_string(index)).second.size(), 12u);
+        }
+}
+
+// A file that ends before both the end of its ENTITIES section and its
+// "EOF", or inside a face, was cut short: refused with its last line, in
+// each dialect, as a new object and merged, and the objects held and their
+// shells stay as they were.
+TEST_F(DxfImport, CutFilesAreRefused)
+{
+    theProjectSettings().m_ptOrigin = {0.0, 0.0, 0.0};
+    ASSERT_TRUE(Import(Write("held.dxf", Quad(kSquare) + "  0\nEOF\n"), "Pit"));
+    const DxfObject held = theDxfSet().objects[0];
+    const std::size_t drawn = Shells("?Model/dxf_tree/dxf0").second.size();
+    const std::string path = dir.filePath(QStringLiteral("cut.dxf")).toStdString();
+    // Lines 1 to 4, the triangle 5 to 32, the square 33 to 60; the square's
+    // fourth corner starts at line 55, "13".
+    const std::string head = "  0\nSECTION\n  2\nENTITIES\n";
+    const std::string faces = Quad(kTriangle) + Quad(kSquare);
+    const std::string untilFourthCorner = head + faces.substr(0, faces.rfind("13\n"));
+    const auto cut = [&](int line, bool inFace) {
+        return "Unable to read the file:\n" + path + "\nLine " + std::to_string(line) + " of " + path +
+               " is its last, " +
+               (inFace ? std::string("inside a 3DFACE entity")
+                       : std::string("before its entities end (0 ENDSEC) and before the file's end (0 EOF)")) +
+               ": the file is cut short.";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        // Why the file is refused; empty for the faces read.
+        std::string warning;
+    } files[] = {
+        {"whole", head + faces + "  0\nENDSEC\n  0\nEOF\n", ""},
+        {"the entities ended, no EOF", head + faces + "  0\nENDSEC\n", ""},
+        // No group code 0 has ended the last face: more of it may be lost.
+        {"cut after a whole face", head + Quad(kTriangle), cut(32, true)},
+        {"cut after the last face", head + faces, cut(60, true)},
+        {"cut inside the next entity's name", head + Quad(kTriangle) + "  0\n3DF", cut(34, false)},
+        {"cut inside the fourth corner's group code", untilFourthCorner + "1", cut(55, true)},
+        // "10.000000", the fourth corner's y, cut to "1".
+        {"cut inside the last number", untilFourthCorner + "13\n0.000000\n23\n1", cut(58, true)},
+        {"empty", "", "Unable to read the file:\n" + path + "\nno face in the file"},
+    };
+    const struct {
+        const char* what;
+        bool crlf, mark;
+    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
+                    {"byte-order mark and CR LF", true, true}};
+    prompts.properties.red = 1;
+    for (const auto& f : files)
+        for (const auto& d : dialects) {
+            SCOPED_TRACE(std::string(f.what) + ", " + d.what);
+            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
+            for (const char ch : f.text)
+                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
+            Write("cut.dxf", text);
+            const std::size_t objects = theDxfSet().objects.size();
+            if (f.warning.empty()) {
+                prompts.warnings.clear();
+                ASSERT_TRUE(Import(path, "Read " + std::string(f.what) + d.what));
+                EXPECT_TRUE(prompts.warnings.empty());
+                ASSERT_EQ(theDxfSet().objects.size(), objects + 1);
+                // The triangle and the square's two triangles.
+                EXPECT_EQ(Shells("?Model/dxf_tree/dxf" + std::to_string(objects)).second.size(), 12u);
+                continue;
+            }
+            for (const std::int32_t merge : {-1, 0}) {
+                SCOPED_TRACE(merge);
+                prompts.warnings.clear();
+                EXPECT_FALSE(Import(path, "Renamed", merge));
+                EXPECT_EQ(prompts.warnings, std::vector<std::string>{f.warning});
+                ASSERT_EQ(theDxfSet().objects.size(), objects);
+                const DxfObject& o = theDxfSet().objects[0];
+                EXPECT_EQ(o.name, held.name);
+                EXPECT_EQ(o.red, held.red);
+                EXPECT_EQ(o.boxMin, held.boxMin);
+                EXPECT_EQ(o.boxMax, held.boxMax);
+                EXPECT_EQ(Shells("?Model/dxf_tree/dxf0").second.size(), drawn);
+            }
         }
 }
 

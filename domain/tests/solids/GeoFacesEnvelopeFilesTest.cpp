@@ -265,8 +265,6 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
         {"second corner repeats the first", dxf(entity({p1, p1, p3, p4})), 3, 1, {{p1, p3, p4}}},
         {"quad", dxf(entity({p1, p2, p3, p4})), 4, 2, {{p1, p2, p3}, {p1, p3, p4}}},
         {"two faces sharing a corner", two, 4, 2, {{p1, p2, p3}, {p2, p5, p3}}},
-        // A face that the end of the file cuts after its corners is whole.
-        {"end of file inside an entity", "  0\nSECTION\n" + entity({p1, p2, p3}), 3, 1, {{p1, p2, p3}}},
         // A plane SOLID has four corners under the same codes: on a layer
         // named 3DFACE it must not be read as a face.
         {"a layer named 3DFACE starts nothing",
@@ -285,14 +283,6 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
         // are read.
         {"three corners and part of a fourth", dxf(entity({p1, p2, p3}) + " 13\n5\n" + entity({p1, p2, p4})), 3, 1,
          {{p1, p2, p4}}, told(1, 2)},
-        {"cut inside the last face", "  0\nSECTION\n" + entity({p1, p2, p3}) + "  0\n3DFACE\n 10\n0\n 20\n0\n 3", 3, 1,
-         {{p1, p2, p3}}, told(1, 2)},
-        // "10", the fourth corner's x, cut to "1": a number the end of the
-        // file cut from its line end may be cut short.
-        {"cut inside a value", two.substr(0, two.find(" 13\n10\n", second) + 5), 3, 1, {{p1, p2, p3}}, told(1, 2)},
-        {"the last number without its line end",
-         "  0\nSECTION\n" + entity({p1, p2, p3}) + entity({p2, p5, p4}).substr(0, entity({p2, p5, p4}).size() - 1), 3,
-         1, {{p1, p2, p3}}, told(1, 2)},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -401,8 +391,8 @@ TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
         {"a damaged face", lf, 3, dxfNotRead(1, 3, "pit.dxf"), ""},
         {"a damaged face within a section", dxf(lf.substr(0, lf.size() - 8)), 3, dxfNotRead(1, 3, "pit.dxf"), ""},
         // The last face cut inside its second corner.
-        {"a cut last face", whole + "  0\n3DFACE\n  8\nPIT\n 10\n0\n 20\n0\n 30\n0\n 11\n1", 3,
-         dxfNotRead(1, 3, "pit.dxf"), ""},
+        {"a cut last face", whole + "  0\n3DFACE\n  8\nPIT\n 10\n0\n 20\n0\n 30\n0\n 11\n1", 0, "",
+         "Line 62 of " + path + " is its last, inside a 3DFACE entity: the file is cut short."},
         {"a blank line where a group code belongs", blank, 0, "",
          "Line 13 of " + path + " is blank where a group code belongs: the codes and values after it are out of step."},
         {"no face", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", 0, "", "no face in the file"},
@@ -434,6 +424,81 @@ TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
             long v[3];
             e.getFace(0, &v[0], &v[1], &v[2], nullptr);
             EXPECT_EQ(pointOf(e, v[0]), p1);
+        }
+}
+
+// A file that ends before both the end of its ENTITIES section and its
+// "EOF", or inside a face, was cut short: refused with its last line, in
+// each dialect, the envelope held kept. Faces whose section has ended are
+// all there, whatever a cut took after it.
+TEST(GeoFacesEnvelopeFilesTest, DxfFilesCutShortAreRefused)
+{
+    using P = std::array<double, 3>;
+    const P p1{0, 0, 0}, p2{10, 0, 0}, p3{10, 10, 0}, p4{0, 10, 0}, p5{20, 0, 0};
+    // Lines 1 to 4, the triangle 5 to 26, the quad 27 to 54; its fourth
+    // corner starts at line 49, " 13".
+    const std::string head = "  0\nSECTION\n  2\nENTITIES\n";
+    const std::string faces = entity({p2, p5, p3}) + entity({p1, p2, p3, p4});
+    const std::string untilFourthCorner = head + faces.substr(0, faces.rfind(" 13\n"));
+    const std::string ended = head + faces + "  0\nENDSEC\n";
+    TempFolder folder;
+    const std::string path = folder.file("cut.dxf");
+    const auto cut = [&](int line, bool inFace) {
+        return "Line " + std::to_string(line) + " of " + path + " is its last, " +
+               (inFace ? std::string("inside a 3DFACE entity")
+                       : std::string("before its entities end (0 ENDSEC) and before the file's end (0 EOF)")) +
+               ": the file is cut short.";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        // Why the file is refused; empty for the three faces read.
+        std::string reason;
+    } files[] = {
+        {"whole", ended + "  0\nEOF\n", ""},
+        {"the entities ended, no EOF", ended, ""},
+        {"cut inside EOF", ended + "  0\nEO", ""},
+        {"cut in a section after the entities", ended + "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\nC", ""},
+        // No group code 0 has ended the last face: more of it may be lost.
+        {"cut after a whole face", head + entity({p2, p5, p3}), cut(26, true)},
+        {"cut after the last face", head + faces, cut(54, true)},
+        {"cut after the next entity's group code 0", head + entity({p2, p5, p3}) + "  0\n", cut(27, false)},
+        {"cut inside the next entity's name", head + entity({p2, p5, p3}) + "  0\n3DF", cut(28, false)},
+        // The first three corners whole would make a triangle.
+        {"cut inside the fourth corner's group code", untilFourthCorner + " 1", cut(49, true)},
+        // "10", the fourth corner's y, cut to "1".
+        {"cut inside the last number", untilFourthCorner + " 13\n0\n 23\n1", cut(52, true)},
+        {"the last number without its line end", head + faces.substr(0, faces.size() - 1), cut(54, true)},
+        {"cut inside ENDSEC", head + faces + "  0\nENDS", cut(56, false)},
+        // The faces of a block definition are not the drawing's.
+        {"only a section before the entities ended", "  0\nSECTION\n  2\nBLOCKS\n" + faces + "  0\nENDSEC\n",
+         cut(56, false)},
+        {"empty", "", "no face in the file"},
+    };
+    const struct {
+        const char* name;
+        bool crlf, mark;
+    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
+                    {"byte-order mark and CR LF", true, true}};
+    for (const auto& f : files)
+        for (const auto& d : dialects) {
+            SCOPED_TRACE(std::string(f.name) + ", " + d.name);
+            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
+            for (const char ch : f.text)
+                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
+            tabulix_test::writeAll(path, text);
+            GeoFacesEnvelope e;
+            addCube(e, 100, 100, 100);
+            std::string reason, notice = "stale";
+            EXPECT_EQ(e.loadDXF(path.c_str(), &reason, &notice), f.reason.empty());
+            EXPECT_EQ(reason, f.reason);
+            EXPECT_EQ(notice, "");
+            EXPECT_EQ(e.sizeFaces(), f.reason.empty() ? 3 : 12);
+            if (f.reason.empty())
+                continue;
+            EXPECT_FALSE(e.loadDXF(path.c_str()));
+            EXPECT_EQ(e.sizeFaces(), 12);
+            EXPECT_EQ(pointOf(e, 0), (P{100, 100, 100}));
         }
 }
 

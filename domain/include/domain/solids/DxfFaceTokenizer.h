@@ -9,7 +9,9 @@
 // byte-order mark before the first line dropped). An entity starts only at
 // the value "3DFACE" of a group code 0; a layer or a text holding the word
 // starts none. The group code 0 with the value "EOF" ends the file. Each
-// reader of faces decides for itself which entities it takes.
+// reader of faces decides for itself which entities it takes; a file that
+// ends before both its ENTITIES section and its "EOF" do, or inside a face,
+// was cut short, and refusal() says so.
 class DxfFaceTokenizer {
 public:
     using Corner = std::array<double, 3>;
@@ -23,9 +25,7 @@ public:
         unsigned found = 0;
         // Coordinate values read, a repeated code counted again.
         int count = 0;
-        // Coordinate values that were not a number, or that the end of the
-        // file cut from their line end (a number cut short reads as another):
-        // not counted.
+        // Coordinate values that were not a number: not counted.
         int badValues = 0;
         bool endedAtCodeZero = false;
 
@@ -47,8 +47,8 @@ public:
     long damageLine() const { return m_damageLine; }
     const std::string& damageText() const { return m_damageText; }
     // Why the file named is refused once its faces are read, for the user:
-    // a read error, a line out of step, or no 3DFACE entity at all; empty
-    // when none of these.
+    // a read error, a line out of step, a file cut short, or no 3DFACE
+    // entity at all; empty when none of these.
     std::string refusal(const std::string& file) const;
 
 private:
@@ -58,10 +58,18 @@ private:
 
     std::istream& m_in;
     bool m_afterCodeZero = false;
+    // The group code 0 with the value "EOF" was read.
     bool m_ended = false;
+    // Where the name of a section just begun stands: the group code 2,
+    // then its value.
+    enum class SectionName { None, Code, Value } m_sectionName = SectionName::None;
+    bool m_inEntities = false;
+    // The ENTITIES section ended with its "ENDSEC".
+    bool m_entitiesEnded = false;
+    // The file ended inside a 3DFACE entity.
+    bool m_endedInFace = false;
     long m_faces = 0;
     long m_line = 0;
-    bool m_lineEnded = true;
     bool m_codeNext = true;
     long m_damageLine = 0;
     std::string m_damageText;

@@ -146,12 +146,13 @@ public:
     // file; false, with the envelope unchanged, when it cannot be opened or
     // read to its end, and when it is refused: a blank line or a text where
     // a group code belongs (the codes and values after it out of step), a
-    // file of no face, a file none of whose faces could be read.
+    // file cut short (ending inside a face, or before both the end of its
+    // ENTITIES section and its "EOF"), a file of no face, a file none of
+    // whose faces could be read.
     virtual bool loadDXF(char const* path);
     // The same, with the reason of a refusal; notice says how many of the
     // file's 3DFACE entities were passed over (a corner missing, a
-    // coordinate that is not a number, a face cut by the end of the file),
-    // and is left empty when none was.
+    // coordinate that is not a number), and is left empty when none was.
     bool loadDXF(char const* path, std::string* reason, std::string* notice);
 
     // Rebuilds the mesh with points closer than kMergeDistance merged,

@@ -36,18 +36,21 @@ FixedLineCut FixedLineCut::of(const std::string& path, long line, long end, std:
     return result;
 }
 
-FixedLineCut FixedLineCut::after(GeoUserFlatFile& file, std::string source)
+FixedLineCut FixedLineCut::after(GeoUserFlatFile& file, std::string source, long line)
 {
     std::string path;
     bool titleLine = false;
     if (file.getFileType() != GeoUserFlatFile::TypeFixedWidth || !file.describesTextFile(path, titleLine))
         return FixedLineCut();
-    // Only the columns read take a field of the line.
+    // Only the columns read take a field of the line. A number cut short
+    // reads as another number; a text may be shorter than its column (a
+    // blank last name or class, its line ended by an editor), so its cut
+    // cannot be told.
     long end = 0;
     for (const GeoUserFlatFile::InputColumn& c : file.columns())
-        if (c.peer.find_first_not_of(" \t\r\n") != std::string::npos)
+        if (c.type != GeoUserFlatFile::ValueText && c.peer.find_first_not_of(" \t\r\n") != std::string::npos)
             end = std::max(end, c.position + c.length - 1);
-    return of(path, file.lineOfRow(), end, std::move(source));
+    return of(path, line > 0 ? line : file.lineOfRow(), end, std::move(source));
 }
 
 std::string FixedLineCut::text() const

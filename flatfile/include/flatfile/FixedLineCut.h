@@ -20,9 +20,11 @@ public:
     // when the file cannot be read.
     static FixedLineCut of(const std::string& path, long line, long end, std::string source);
     // A user flat file read to the end of its rows: for a fixed-width file,
-    // its last line (the last one read) against the columns read from it;
-    // never cut for the other kinds.
-    static FixedLineCut after(GeoUserFlatFile& file, std::string source);
+    // its last line against the number columns read from it (a text may be
+    // shorter than its column); never cut for the other kinds. line: the
+    // number of that line where other readers read the file in parts; 0:
+    // the last line this one read.
+    static FixedLineCut after(GeoUserFlatFile& file, std::string source, long line = 0);
 
     bool cut() const { return m_cut; }
     long line() const { return m_line; }

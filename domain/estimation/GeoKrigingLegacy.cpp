@@ -6,6 +6,7 @@
 #include "domain/framework/GeoDeque.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoValue.h"
+#include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
@@ -458,29 +459,64 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
             refused = "Line " + std::to_string(file.lineOfRow()) + " of " + name + ": \"" + file.lastNumberText() +
                       "\" is not " + number + ".";
     };
-    const auto index = [&] {
+    // Nor a row that lacks fields or whose index is blank (read as -999,
+    // its block would fall outside the grid and go unestimated without a
+    // word), a fixed-width last line cut inside its columns, or no row at
+    // all. The row's blank fields, and its first blank index:
+    int blanks = 0;
+    int blankIndex = -1;
+    const auto index = [&](int column) {
         const long value = file.getLong(-999);
         check("a whole number");
+        if (file.lastNumberField() == FlatFileReader::NumberField::Empty) {
+            ++blanks;
+            if (blankIndex < 0)
+                blankIndex = column;
+        }
         return toIndex(value) - 1;
     };
+    std::size_t held = 0;
     try {
         while (refused.empty() && file.readLine()) {
+            blanks = 0;
+            blankIndex = -1;
             KrigingLocalMean row;
-            row.i = index();
-            row.j = index();
-            row.k = index();
+            row.i = index(0);
+            row.j = index(1);
+            row.k = index(2);
             row.mean = file.getDouble(kMissingValue);
             check("a number");
             // A blank mean is a missing one, though the fixed-width reader
             // takes it for 0.
-            if (file.lastNumberField() == FlatFileReader::NumberField::Empty)
+            if (file.lastNumberField() == FlatFileReader::NumberField::Empty) {
                 row.mean = kMissingValue;
+                ++blanks;
+            }
+            // A line of blanks, or of delimiters alone, holds no row.
+            if (!refused.empty() || blanks == 4 || file.rowIsBlank())
+                continue;
+            if (file.rowCutShort() || blankIndex >= 0) {
+                const std::string line = "Line " + std::to_string(file.lineOfRow()) + " of " + name + ": ";
+                const auto column = static_cast<std::size_t>(blankIndex);
+                refused = file.rowCutShort() || column >= file.columns().size()
+                    ? line + "the row is cut short, it lacks fields."
+                    : line + "the field \"" + file.columns()[column].name + "\" is empty.";
+                continue;
+            }
             rows->push_back(row);
+            ++held;
         }
         if (refused.empty() && !file.inError()) {
             const TableEnd end = TableEnd::after(file, name);
             if (end.early())
                 refused = end.text();
+        }
+        if (refused.empty() && !file.inError()) {
+            const FixedLineCut cut = FixedLineCut::after(file, name);
+            if (cut.cut())
+                refused = cut.text();
+            else if (held == 0)
+                refused = name + ": no local mean in the file.";
         }
     } catch (const std::runtime_error&) {
         failed = true;

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/framework/NumberRows.h"
 
+#include "flatfile/FixedLineCut.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
-#include "platform/ByteOrderMark.h"
-#include "platform/UnendedLine.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <limits>
-#include <memory>
 #include <string_view>
 
 namespace {
@@ -74,21 +70,6 @@ Field parse(std::string_view text, bool whole, double* value)
         return Field::BeyondRange;
     *value = number;
     return Field::Number;
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The characters of the file's last line when no line end closes it and it
-// holds more than blanks (a byte-order mark before it not counted), else -1.
-long unendedLastLine(const std::string& path)
-{
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return -1;
-    const long start = platform::skipByteOrderMark(file.get()) ? 3 : 0;
-    return platform::unendedLastLine(file.get(), start);
 }
 
 } // namespace
@@ -191,14 +172,9 @@ void NumberRows::finish()
     // A fixed-width line cut inside its last column reads as a shorter
     // number: a last row without its line end must reach the end of its
     // columns.
-    if (!m_numbersSeen || m_file.getFileType() != GeoUserFlatFile::TypeFixedWidth)
+    if (!m_numbersSeen)
         return;
-    long end = 0;
-    for (const GeoUserFlatFile::InputColumn& c : m_file.columns())
-        if (c.peer.find_first_not_of(" \t") != std::string::npos)
-            end = std::max(end, c.position + c.length - 1);
-    const long length = unendedLastLine(m_path);
-    if (length >= 0 && length < end)
-        m_refusal = linePlace(m_file.fieldPlace().line) + " ends after column " + std::to_string(length) +
-                    ", before column " + std::to_string(end) + " where its fields end: the file is cut short.";
+    const FixedLineCut cut = FixedLineCut::after(m_file, m_path);
+    if (cut.cut())
+        m_refusal = cut.text();
 }

@@ -7,6 +7,7 @@
 #include "shell/loaders/FixedColumns.h"
 
 #include "domain/framework/GeoProgressBlock.h"
+#include "flatfile/FixedLineCut.h"
 #include "platform/ByteOrderMark.h"
 
 #include <algorithm>
@@ -203,6 +204,12 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
         error = readError(path);
         return Outcome::Failed;
     }
+    // A last line cut inside its last number would read as a shorter one.
+    const FixedLineCut cut = FixedLineCut::of(path.string(), count, columnsRead.back().last, path.string());
+    if (cut.cut()) {
+        error = cut.text();
+        return Outcome::Failed;
+    }
     if (records == 0) {
         error = "No valid pit shell blocks were found in the file " + path.string() + ".";
         return Outcome::Failed;
@@ -228,8 +235,9 @@ Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<s
     Block block(composites.loadedCount, composites.calculatedCount, m.seamEntryCount);
 
     // The whole file is read first: a cut or damaged line is refused with
-    // its number before any block has changed, never read as a block at 0
-    // and skipped. The fields are three and four characters wide.
+    // its number, and a file of no block is refused, before any block has
+    // changed; a line is never read as a block at 0 and skipped. The fields
+    // are three and four characters wide.
     struct Column {
         const char* name;
         int first, last;
@@ -263,6 +271,16 @@ Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<s
     }
     if (reader.Failed()) {
         error = readError(path);
+        return Outcome::Refused;
+    }
+    // A last line cut inside its year would read as another year.
+    const FixedLineCut cut = FixedLineCut::of(path.string(), count, kColumns[3].last, path.string());
+    if (cut.cut()) {
+        error = cut.text();
+        return Outcome::Refused;
+    }
+    if (dated.empty()) {
+        error = path.string() + ": no block in the file.";
         return Outcome::Refused;
     }
 

@@ -16,6 +16,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SurfaceSet.h"
 
+#include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFileTextParts.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
@@ -131,6 +132,8 @@ public:
     int Run();
     // Where a blank line ended the table, after Run.
     const TableEnd& End() const { return m_end; }
+    // A fixed-width last line that Run refused as cut.
+    const FixedLineCut& Cut() const { return m_cut; }
 
 private:
     enum class Read { Complete, Failed, Unsuited };
@@ -185,6 +188,7 @@ private:
     // row of bare delimiters, names none.
     std::int64_t m_blockRows = 0;
     TableEnd m_end;
+    FixedLineCut m_cut;
 };
 
 std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
@@ -865,9 +869,17 @@ int BlockFileRead::Run()
     std::int64_t row = 0;
     try {
         const bool complete = ReadRows(file, row);
+        // A fixed-width last line cut inside its columns would load a
+        // shorter number. Read in parts, the file's own reader has read no
+        // line: the rows taken count its lines.
+        const auto lines = static_cast<long>(std::min<std::int64_t>(row, 2147483647));
+        if (complete)
+            m_cut = FixedLineCut::after(file, FileName(file), lines);
         file.close();
         if (!complete)
             return -static_cast<int>(std::min<std::int64_t>(row, 2147483647));
+        if (m_cut.cut())
+            return -static_cast<int>(std::max(m_cut.line(), 1L));
     } catch (const std::exception&) {
         file.close();
         return -static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(row, 1), 2147483647));
@@ -937,12 +949,15 @@ void SetOverwriteInRuns(std::int64_t runBytes)
     g_runBytes = std::max<std::int64_t>(0, runBytes);
 }
 
-int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName, TableEnd* tableEnd)
+int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName, TableEnd* tableEnd,
+                  FixedLineCut* cut)
 {
     BlockFileRead read(loadMode, envelopeMode, tagName);
     const int result = read.Run();
     if (tableEnd)
         *tableEnd = read.End();
+    if (cut)
+        *cut = read.Cut();
     return result;
 }
 
@@ -964,7 +979,8 @@ LoadResult LoadBlocks()
             return LoadResult::Cancelled;
         ps.m_strBlockFile = file.getFullPath();
         TableEnd end;
-        const int result = ReadBlockFile(choice.loadMode, choice.envelopeMode, choice.tagName, &end);
+        FixedLineCut cut;
+        const int result = ReadBlockFile(choice.loadMode, choice.envelopeMode, choice.tagName, &end, &cut);
         if (result == kBlockLoadDeclined)
             return LoadResult::Cancelled;
         if (result == kBlockFileNotOpened) {
@@ -973,7 +989,8 @@ LoadResult LoadBlocks()
         }
         if (result < 0) {
             ui.Message(platform::formatClassic(
-                           "An Error Occured At Line #%d While Trying To Load From Specified File", -result),
+                           "An Error Occured At Line #%d While Trying To Load From Specified File", -result)
+                           + (cut.cut() ? "\n\n" + cut.text() : std::string()),
                        LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }

@@ -8,6 +8,7 @@
 #include <string>
 
 struct BlockLoadChoice;
+class FixedLineCut;
 class TableEnd;
 
 // The block loader: "Load Blocks", the flat-file dialogs on the block
@@ -24,12 +25,13 @@ inline constexpr int kBlockLoadDeclined = -2147483647 - 1;
 // in full joins the blocks (load mode 0 empties the store only then) and
 // creates the envelopes of the load. Returns the number of rows outside the
 // block model, kBlockFileNotOpened, or minus the number of the first row that
-// is not valid, in which case the project is left as it was. A table that a
-// blank line ended before its file did is told in tableEnd; in load mode 0
-// over stored blocks the user is asked first, and kBlockLoadDeclined answers
-// a No, the project left as it was.
+// is not valid, in which case the project is left as it was; a fixed-width
+// last line that ends before the columns read from it is not valid, and is
+// told in cut. A table that a blank line ended before its file did is told in
+// tableEnd; in load mode 0 over stored blocks the user is asked first, and
+// kBlockLoadDeclined answers a No, the project left as it was.
 int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName,
-                  TableEnd* tableEnd = nullptr);
+                  TableEnd* tableEnd = nullptr, FixedLineCut* cut = nullptr);
 
 // How a text file's rows are read: in parts of about this many bytes on up to
 // this many worker threads (the machine's cores when 0), or whole on the

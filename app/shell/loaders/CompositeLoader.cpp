@@ -14,6 +14,7 @@
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
 
+#include "flatfile/FixedLineCut.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
@@ -256,7 +257,13 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         if (file.inError())
             return fail(platform::formatClassic(
                 "Error Occured At Line #%ld While Trying To Load From Specified File", row + 1));
-        end = TableEnd::after(file, std::filesystem::path(file.getFullPath()).filename().string());
+        const std::string name = std::filesystem::path(file.getFullPath()).filename().string();
+        end = TableEnd::after(file, name);
+        // A fixed-width last line cut inside its columns would load a
+        // shorter number.
+        const FixedLineCut cut = FixedLineCut::after(file, name);
+        if (cut.cut())
+            return fail("Error Occured While Trying To Load From Specified File\n\n" + cut.text());
     } catch (const std::exception&) {
         return fail("Error Occured While Trying To Load From Specified File");
     }

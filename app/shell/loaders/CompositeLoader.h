@@ -17,7 +17,8 @@ LoadResult LoadComposites(std::int32_t how);
 // Reads every row of the composite model's import file first; only a file
 // read in full replaces (how 3) or joins the composites and adds the tags
 // of the load. Failed, with the error shown and the project as it was, when
-// the file cannot be read or a row is not valid. A table that a blank line
+// the file cannot be read, a row is not valid or a fixed-width last line
+// ends before the columns read from it. A table that a blank line
 // ended before its file did is told in tableEnd; replacing the project's
 // composites with it is asked first, and Cancelled when the user declines.
 LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how, TableEnd* tableEnd = nullptr);

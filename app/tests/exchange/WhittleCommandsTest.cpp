@@ -40,7 +40,8 @@ TEST_F(WhittleCommandsTest, SuccessMarksTheProjectAndLogs)
         {OnImportWhittle3DSurface, "WHITTLE 3D SURFACE LOAD", "pit.res", "         1                             1\n"},
         {OnImportWhittle4XSurface, "WHITTLE 4X SURFACE LOAD", "pit4x.res",
          "   1  1  1" + std::string(39, ' ') + "         1\n"},
-        {OnImportWhittle4XBlockData, "WHITTLE 4X BLOCK DATA LOAD", "years.msq", ""},
+        {OnImportWhittle4XBlockData, "WHITTLE 4X BLOCK DATA LOAD", "years.msq",
+         "   1  1  1" + std::string(39, ' ') + "2030\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -75,6 +76,9 @@ TEST_F(WhittleCommandsTest, CancelAndFailureLogNothing)
         {OnImportWhittle4XSurface, [this] { answers.surface = nullptr; }},
         {OnImportWhittle4XBlockData, [this] { answers.blockData = nullptr; }},
         {OnImportWhittle4XBlockData, [this] { answers.file = folder.file("missing.msq"); }},
+        // An empty sequence is told: nothing changed.
+        {OnImportWhittle4XBlockData,
+         [this] { answers.blockData = [](CWhittle4XBlockDataImportDialog&) { return true; }; }},
         {OnExportToWhittle, [this] { theWhittleExportSettings().unitPrice.clear(); }},
     };
     for (const Case& c : cases) {

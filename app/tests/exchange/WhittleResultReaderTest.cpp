@@ -207,7 +207,9 @@ TEST_F(WhittleResultReaderTest, SequenceKeepsLaterYears)
 }
 
 // The same mining sequence in every dialect dates the same blocks; a cut or
-// damaged line refuses the file with its line, and no block has changed.
+// damaged line refuses the file with its line, a file without a block is
+// told, and no block has changed. A file cut after a whole line is a shorter
+// file: it dates the blocks it holds.
 TEST_F(WhittleResultReaderTest, SequenceInEveryDialectOrRefusedWithItsLine)
 {
     answers.blockData = [](CWhittle4XBlockDataImportDialog&) { return true; };
@@ -216,19 +218,32 @@ TEST_F(WhittleResultReaderTest, SequenceInEveryDialectOrRefusedWithItsLine)
     const std::string second = line4X(2, 2, 2, 2040, 4);
     const auto crlf = [](std::string line) { return line.insert(line.size() - 1, "\r"); };
     const std::string refused = "Line 2 of " + answers.file + ": ";
+    // The second line ends at column 53, after the year.
+    const std::string cutYear = second.substr(0, 52);
+    const std::string cut = " ends after column 52, before column 53 where its fields end: the file is cut short.";
+    const std::string none = answers.file + ": no block in the file.";
     struct Case {
         const char* what;
         std::string content;
-        std::string warning; // empty: both blocks dated
+        std::string warning; // empty: the blocks held are dated
+        bool secondDated = true;
     };
     const Case cases[] = {
         {"plain", first + second, ""},
         {"CR LF", crlf(first) + crlf(second), ""},
         {"a byte-order mark", "\xEF\xBB\xBF" + first + second, ""},
         {"blank lines between", first + "\n   \n" + second, ""},
+        {"the last line without its line end", first + second.substr(0, 53), ""},
+        {"cut after a whole line", first, "", false},
         {"a row that is no number", first + "   2 xx  2" + second.substr(10),
          refused + "the row (columns 5 to 7) holds \"xx\", which is not a whole number."},
         {"a line cut before its year", first + second.substr(0, 45), refused + "the year (columns 50 to 53) is empty."},
+        {"a last line cut inside its year", first + cutYear, "Line 2 of " + answers.file + cut},
+        {"cut inside its year, CR LF", crlf(first) + cutYear, "Line 2 of " + answers.file + cut},
+        {"cut inside its year after a byte-order mark", "\xEF\xBB\xBF" + first + cutYear,
+         "Line 2 of " + answers.file + cut},
+        {"an empty file", "", none},
+        {"blank lines only", "\n   \r\n\n", none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,12 +251,13 @@ TEST_F(WhittleResultReaderTest, SequenceInEveryDialectOrRefusedWithItsLine)
         answers.warnings.clear();
         tabulix_test::writeAll(answers.file, c.content);
         std::string path;
-        EXPECT_EQ(theWhittleExportSettings().ImportMiningSequence(path), c.warning.empty() ? 1 : 0);
+        const bool read = c.warning.empty();
+        EXPECT_EQ(theWhittleExportSettings().ImportMiningSequence(path), read ? 1 : 0);
         Block b(1, 0, 1);
         ASSERT_TRUE(theBlockModel().GetBlock(0, b, false, false, false, false, 0));
-        EXPECT_EQ(b.values[0][0], c.warning.empty() ? 2030.0f : 0.5f);
-        EXPECT_EQ(theBlockModel().GetBlock(7, b, false, false, false, false, 0), c.warning.empty());
-        if (c.warning.empty())
+        EXPECT_EQ(b.values[0][0], read ? 2030.0f : 0.5f);
+        EXPECT_EQ(theBlockModel().GetBlock(7, b, false, false, false, false, 0), read && c.secondDated);
+        if (read)
             EXPECT_TRUE(answers.warnings.empty());
         else
             EXPECT_EQ(answers.warnings, std::vector<std::string>{c.warning + "\nNo block was changed."});
@@ -256,15 +272,26 @@ TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
         bool added;
         Grid expected;
         std::string warning;
+        bool fourX = false;
     };
     const std::string longLine = std::string(600, '9') + line3D(1, 1);
     // A line cut in a number or holding no numbers, and a file of no
     // record, add no surface and say which line; a line cut after its
-    // numbers, or blank, holds nothing lost.
+    // numbers, or blank, holds nothing lost. A last line cut inside its last
+    // number would read as a smaller shell: it ends before the number's last
+    // column.
     const std::string file = folder.file("result.res");
+    const std::string cut = " where its fields end: the file is cut short.";
     const Case cases[] = {
         {"cut in the phase", line3D(1, 1).substr(0, 32), false, {},
          "Line 1 of " + file + ": the phase number (columns 31 to 40) is empty."},
+        {"cut inside the last phase", line3D(1, 1) + line3D(2, 12).substr(0, 39), false, {},
+         "Line 2 of " + file + " ends after column 39, before column 40" + cut},
+        {"cut inside the last pit number", line4X(1, 1, 1, 1) + line4X(2, 2, 1, 12).substr(0, 58), false, {},
+         "Line 2 of " + file + " ends after column 58, before column 59" + cut, true},
+        {"4X, the last line without its line end", line4X(1, 1, 1, 1) + line4X(2, 2, 1, 2).substr(0, 59), true,
+         top({{0, 0, -5.0f}, {1, 1, -5.0f}}), "", true},
+        {"an empty 4X file", "", false, {}, "No valid pit shell blocks were found in the file " + file + ".", true},
         {"cut after a whole line", line3D(1, 1) + line3D(2, 1).substr(0, 5), true, top({{0, 0, -5.0f}}), ""},
         {"binary bytes", std::string("\x01\xff\x80\0\n\r\r\n\x7f\n", 10) + line3D(4, 1), false, {},
          "Line 1 of " + file + ": the block number (columns 1 to 10) holds \"\x01\xff\x80\", which is not a whole "
@@ -278,8 +305,10 @@ TEST_F(WhittleResultReaderTest, TruncatedDamagedAndUnreadableFiles)
         SCOPED_TRACE(c.what);
         Build(10, 0);
         answers.warnings.clear();
-        const std::optional<Grid> grid = Import(false, c.content);
-        ASSERT_EQ(grid.has_value(), c.added);
+        const std::optional<Grid> grid = Import(c.fourX, c.content);
+        EXPECT_EQ(grid.has_value(), c.added);
+        if (grid.has_value() != c.added)
+            continue;
         if (c.added) {
             EXPECT_EQ(*grid, c.expected);
             EXPECT_TRUE(answers.warnings.empty());

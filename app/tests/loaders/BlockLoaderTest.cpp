@@ -886,6 +886,14 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
         {"a quoted blank index, fully quoted", false,
          std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1, refused(1)},
         {"two quotes in a fixed value", true, TenWideRow("1", "5") + TenWideRow("2", "\"\""), -1, refused(2)},
+        {"a fixed last line without its line end", true,
+         TenWideRow("1", "5") + TenWideRow("2", "6").substr(0, 50), 2, loaded},
+        // The last line stops inside its last value: 2345 would load as 23.
+        {"a fixed last line cut inside its last value", true,
+         TenWideRow("1", "5") + platform::formatClassic("%10s%10s%10s%10s%10s", "2", "1", "1", "6", "2345").substr(0, 48),
+         -1,
+         refused(2) + "\n\nLine 2 of blanks.txt ends after column 48, before column 50 where its fields end: the file "
+                      "is cut short."},
     };
     for (const auto& c : cases)
         for (const bool inParts : {false, true}) {

@@ -185,6 +185,13 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
         {"a nameless fixed row with a blank coordinate", fixed, "          \n                    2.0\n",
          "Error Occured At Line #2 While Trying To Load From Specified File\n\n"
          "Line 2, columns 11 to 20 (X Coordinate): the field is empty."},
+        // A last line without its line end that stops inside its last
+        // column: 1500 would load as 15.
+        {"a fixed last line cut inside its last grade", fixed,
+         "a         1.0       2.0       3.0       1.0       1.0       \n"
+         "b         1.0       2.0       3.0       1.0" + std::string(13, ' ') + "15",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2 of told.txt ends after column 58, before column 60 where its fields end: the file is cut short."},
     };
     m_ui.composites = CompositeLoadChoice{};
     for (const auto& c : cases) {
@@ -472,6 +479,8 @@ TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
         {"fixed width", fixed, fixedText(plain, "\n"), 4, whole},
         {"fixed width after a mark", fixed, "\xEF\xBB\xBF" + fixedText(plain, "\n"), 4, whole},
         {"fixed width, CR LF, numbers with e+", fixed, fixedText(exponents, "\r\n"), 4, whole},
+        {"fixed width, the last line without its line end", fixed,
+         fixedText(plain, "\n").substr(0, fixedText(plain, "\n").size() - 1), 4, whole},
         // A blank line of a fixed-width file, or a row of bare delimiters,
         // holds no composite: it is passed over, never a composite at 0.
         {"fixed width, blank lines in the middle and at the end", fixed,

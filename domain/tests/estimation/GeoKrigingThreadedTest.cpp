@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -297,10 +299,9 @@ TEST(GeoKrigingThreaded, refusedThreadsLoseNoBlock)
 
 // Simple kriging with a fixed mean shares the benches; without one, a single
 // worker walks the blocks of the local-mean file with their means and
-// stores the mean after the other values. Rows cut short, or outside the
-// grid, are passed over; a field that is not a number, or a blank line that
-// ends the table before the file, refuses the file with its line: no block
-// is kriged.
+// stores the mean after the other values. Rows outside the grid are passed
+// over; a field that is not a number, or a blank line that ends the table
+// before the file, refuses the file with its line: no block is kriged.
 TEST(GeoKrigingThreaded, localMeanFileWalk)
 {
     tabulix_test::RecordingPrompts prompts;
@@ -316,7 +317,7 @@ TEST(GeoKrigingThreaded, localMeanFileWalk)
         std::set<std::array<std::int32_t, 3>> blocks;
     } cases[] = {
         {"whole", rows, {{0, 0, 0}, {2, 1, 1}, {1, 1, 0}}},
-        {"cut short", rows.substr(0, rows.size() - 6), {{0, 0, 0}, {2, 1, 1}}},
+        {"cut after a whole row", rows.substr(0, rows.size() - 10), {{0, 0, 0}, {2, 1, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,4 +412,224 @@ TEST(GeoKrigingThreaded, localMeanFileWalk)
     EXPECT_TRUE(none.stored.empty());
     EXPECT_EQ(missing.made, 0);
     EXPECT_FALSE(prompts.errors.empty());
+}
+
+namespace {
+
+// How a local-mean file is described: delimited with a title line, its
+// fields taken in order or by the names of the title; or fixed-width,
+// five columns for each index and ten for the mean.
+enum class MeanFile { InOrder, ByNames, FixedWidth };
+
+const char* meanFileName(MeanFile kind)
+{
+    return kind == MeanFile::FixedWidth ? "means.dat" : "means.csv";
+}
+
+// A row of the local-mean file; the mean as written.
+std::string meanRow(MeanFile kind, int i, int j, int k, const char* mean)
+{
+    char text[64];
+    if (kind == MeanFile::FixedWidth)
+        std::snprintf(text, sizeof text, "%5d%5d%5d%10s\n", i, j, k, mean);
+    else
+        std::snprintf(text, sizeof text, "%d,%d,%d,%s\n", i, j, k, mean);
+    return text;
+}
+
+std::string meanTitle(MeanFile kind)
+{
+    return kind == MeanFile::FixedWidth ? "" : "ix,iy,iz,localMean\n";
+}
+
+// Kriges the spread model from the local-mean file written with text: the
+// blocks stored, and the errors shown.
+struct MeanRun {
+    bool result = false;
+    StoredValues stored;
+    int workers = 0;
+    std::vector<std::string> errors;
+};
+
+template <typename Kriging>
+MeanRun krigeFromMeans(MeanFile kind, const std::string& text)
+{
+    tabulix_test::RecordingPrompts prompts;
+    tabulix_test::TempFolder temp;
+    const std::string path = temp.file(meanFileName(kind));
+    tabulix_test::writeAll(path, text);
+    Kriging kriging;
+    spreadModel(kriging);
+    kriging.setUseSimpleKriging(true);
+    kriging.setUseFixedLocalMean(false);
+    GeoUserFlatFile* file = kriging.getLocalMeanFile();
+    file->setFullPath(path);
+    if (kind == MeanFile::FixedWidth) {
+        file->setFileType(GeoUserFlatFile::TypeFixedWidth);
+        for (long column = 0; column < 4; ++column)
+            file->setFieldFormat(column, column < 3 ? 5 : 10, 3);
+    } else {
+        file->setFileType(GeoUserFlatFile::TypeDelimited);
+        file->setHeader(true);
+        file->setLoadType(kind == MeanFile::ByNames ? 1 : 0);
+    }
+    MeanRun out;
+    GeoGridValues store(kriging.getGrid());
+    out.result = kriging.run(&store);
+    out.stored = storedValues(store);
+    if constexpr (std::is_same_v<Kriging, TestThreaded>)
+        out.workers = kriging.made;
+    out.errors = prompts.errors;
+    return out;
+}
+
+const MeanFile kMeanFiles[] = {MeanFile::InOrder, MeanFile::ByNames, MeanFile::FixedWidth};
+
+const char* describe(MeanFile kind)
+{
+    return kind == MeanFile::InOrder ? "delimited, in order" : kind == MeanFile::ByNames ? "delimited, by names"
+                                                                                         : "fixed-width";
+}
+
+} // namespace
+
+// A local-mean file cut short, with a row that lacks a field, or without a
+// row refuses the run with its line, on one solver or on workers: no block
+// is kriged. A fixed-width last line that stops inside its mean is cut; a
+// fixed-width row is padded with blanks, so there a missing index is a blank
+// one.
+TEST(GeoKrigingThreaded, localMeanFileCutShortOrEmptyIsRefused)
+{
+    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    for (const MeanFile kind : kMeanFiles) {
+        SCOPED_TRACE(describe(kind));
+        const bool fixed = kind == MeanFile::FixedWidth;
+        const std::string name = meanFileName(kind);
+        const std::string title = meanTitle(kind);
+        const std::string a = meanRow(kind, 1, 1, 1, "4.5"), b = meanRow(kind, 3, 2, 2, "5");
+        const std::string last = meanRow(kind, 2, 2, 1, "2290000");
+        // The second row's line, and the third's, the last.
+        const std::string middleLine = "Line " + std::to_string(fixed ? 2 : 3) + " of " + name + ": ";
+        const std::string lastLine = "Line " + std::to_string(fixed ? 3 : 4) + " of " + name + ": ";
+        const std::string lacks = "the row is cut short, it lacks fields.";
+        const std::string noIz = "the field \"iz\" is empty.";
+        const std::string none = refused + name + ": no local mean in the file.";
+        struct Case {
+            const char* what;
+            std::string text;
+            std::string told; // the whole message
+        };
+        std::vector<Case> cases = {
+            {"a row with a missing field in the middle", a + (fixed ? "    2    1\n" : "2,1\n") + b,
+             refused + middleLine + (fixed ? noIz : lacks)},
+            {"cut inside an index of the last row", a + b + last.substr(0, fixed ? 12 : 3),
+             refused + lastLine + (fixed ? noIz : lacks)},
+            {"cut after the last index", a + b + last.substr(0, fixed ? 15 : 5),
+             refused + (fixed ? "Line 3 of means.dat ends after column 15, before column 25 where its fields end: "
+                                "the file is cut short."
+                              : lastLine + lacks)},
+            // A delimited table ends at its first empty line.
+            {"blank lines only", fixed ? "\n   \n\n" : "\n\n", none},
+        };
+        if (fixed) {
+            cases.push_back({"a blank index in the middle", a + "    2         1       3.5\n" + b,
+                             refused + middleLine + "the field \"iy\" is empty."});
+        } else {
+            cases.push_back({"a row without its mean in the middle", a + "2,2,1\n" + b, refused + middleLine + lacks});
+        }
+        for (Case& c : cases)
+            c.text = title + c.text;
+        // Without a title line no field is found by its name.
+        cases.push_back(
+            {"an empty file", "", kind == MeanFile::ByNames ? "Error : field name \"ix\" not found." : none});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const MeanRun threaded = krigeFromMeans<TestThreaded>(kind, c.text);
+            EXPECT_FALSE(threaded.result);
+            EXPECT_TRUE(threaded.stored.empty());
+            EXPECT_EQ(threaded.workers, 0);
+            EXPECT_EQ(threaded.errors, std::vector<std::string>{c.told});
+            const MeanRun single = krigeFromMeans<GeoKrigingLegacy>(kind, c.text);
+            EXPECT_FALSE(single.result);
+            EXPECT_TRUE(single.stored.empty());
+            EXPECT_EQ(single.errors, std::vector<std::string>{c.told});
+        }
+        // Cut inside the last mean: the fixed-width line stops before its
+        // columns end; a delimited line cannot be told from a whole one
+        // without its line end, and reads as it stands.
+        const std::string cutMean = title + a + b + last.substr(0, last.size() - 2);
+        const MeanRun run = krigeFromMeans<TestThreaded>(kind, cutMean);
+        if (fixed) {
+            EXPECT_FALSE(run.result);
+            EXPECT_TRUE(run.stored.empty());
+            EXPECT_EQ(run.errors, std::vector<std::string>{refused + "Line 3 of means.dat ends after column 24, before "
+                                                                     "column 25 where its fields end: the file is cut "
+                                                                     "short."});
+        } else {
+            EXPECT_TRUE(run.result);
+            EXPECT_TRUE(run.errors.empty());
+            ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
+            EXPECT_EQ(run.stored.at({1, 1, 0})[3], 229000);
+        }
+    }
+}
+
+// The whole local-mean file in every dialect kriges the blocks of the plain
+// file, with the same values: CR LF, a byte-order mark, quoted fields, its
+// last line without a line end, and blank lines where the kind takes them
+// (a delimited table ends at its first empty line, so only a line of
+// delimiters may stand between rows). A blank mean is a missing one.
+TEST(GeoKrigingThreaded, localMeanFileInEveryDialect)
+{
+    for (const MeanFile kind : kMeanFiles) {
+        SCOPED_TRACE(describe(kind));
+        const bool fixed = kind == MeanFile::FixedWidth;
+        const std::string title = meanTitle(kind);
+        const std::string a = meanRow(kind, 1, 1, 1, "4.5"), b = meanRow(kind, 3, 2, 2, "5"),
+                          outside = meanRow(kind, 13, 1, 1, "4"), c = meanRow(kind, 2, 2, 1, "3.5");
+        const std::string plain = title + a + b + outside + c;
+        const MeanRun reference = krigeFromMeans<TestThreaded>(kind, plain);
+        ASSERT_TRUE(reference.result);
+        ASSERT_TRUE(reference.errors.empty());
+        ASSERT_EQ(reference.stored.size(), 3u);
+        EXPECT_EQ(reference.stored.at({0, 0, 0})[3], 4.5);
+        EXPECT_EQ(reference.stored.at({2, 1, 1})[3], 5);
+        EXPECT_EQ(reference.stored.at({1, 1, 0})[3], 3.5);
+
+        const auto crlf = [](std::string text) {
+            std::string out;
+            for (const char ch : text)
+                out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+            return out;
+        };
+        const std::string quoted = title + "\"1\",\"1\",\"1\",\"4.5\"\n" + b + "\"13\", \"1\" ,1,4\n" + c;
+        const std::string blankLines =
+            fixed ? "\n" + a + "   \n" + b + "\n\n" + outside + c + "\n  \n" : title + a + ",,,\n" + b + outside + c + "\n\n";
+        const struct {
+            const char* what;
+            std::string text;
+        } dialects[] = {
+            {"CR LF", crlf(plain)},
+            {"a byte-order mark", "\xEF\xBB\xBF" + plain},
+            {"the last line without its line end", plain.substr(0, plain.size() - 1)},
+            {"quoted fields", fixed ? plain : quoted},
+            {"blank lines", blankLines},
+        };
+        for (const auto& d : dialects) {
+            SCOPED_TRACE(d.what);
+            const MeanRun run = krigeFromMeans<TestThreaded>(kind, d.text);
+            EXPECT_TRUE(run.result);
+            EXPECT_TRUE(run.errors.empty());
+            EXPECT_EQ(run.stored, reference.stored);
+        }
+
+        // A blank mean, the row's fields all there, kriges with the missing
+        // mean.
+        const std::string blankMean = title + a + (fixed ? "    2    2    1          \n" : "2,2,1,\n") + b;
+        const MeanRun run = krigeFromMeans<TestThreaded>(kind, blankMean);
+        EXPECT_TRUE(run.result);
+        EXPECT_TRUE(run.errors.empty());
+        ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
+        EXPECT_EQ(run.stored.at({1, 1, 0})[3], GeoKriging::kMissingValue);
+    }
 }

@@ -129,8 +129,12 @@ public:
     // Kriges the blocks of the local-mean file with their local means;
     // false when stopped or when the file cannot be read.
     bool estimateFromFile();
-    // Reads the rows of the local-mean file, the indices made 0-based
-    // (missing values read as -999); false when it cannot be read.
+    // Reads the rows of the local-mean file, the indices made 0-based (a
+    // blank mean read as -999); false when it cannot be read, and, told with
+    // its line and no row kept, when a field is not a number, a row lacks
+    // fields or has a blank index, a blank line ends the table before the
+    // file, a fixed-width last line ends inside its columns or no row is
+    // held.
     bool readLocalMeans(std::vector<KrigingLocalMean>* rows);
 
     // The C0 of the last initialize.

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+class GeoUserFlatFile;
+
+// A file of fixed columns cut inside its last line: no line end closes that
+// line, and it stops before the column where the fields read from it end.
+// The field it stops in would read as a shorter number ("229000" for
+// "2290000"), so every reader of fixed columns refuses such a file, in these
+// words. A line end, or a last line of blanks, closes the file whole.
+class FixedLineCut {
+public:
+    FixedLineCut() = default;
+
+    // The file at path, whose fields end at column end (1-based; a
+    // byte-order mark before the first line not counted); line: the number
+    // of its last line, and source the file's name, for the text. Not cut
+    // when the file cannot be read.
+    static FixedLineCut of(const std::string& path, long line, long end, std::string source);
+    // A user flat file read to the end of its rows: for a fixed-width file,
+    // its last line against the number columns read from it (a text may be
+    // shorter than its column); never cut for the other kinds. line: the
+    // number of that line where other readers read the file in parts; 0:
+    // the last line this one read.
+    static FixedLineCut after(GeoUserFlatFile& file, std::string source, long line = 0);
+
+    bool cut() const { return m_cut; }
+    long line() const { return m_line; }
+    // The columns the last line holds, and where its fields end.
+    long length() const { return m_length; }
+    long end() const { return m_end; }
+    // "Line 5 of means.dat ends after column 36, before column 40 where its
+    // fields end: the file is cut short."
+    std::string text() const;
+
+private:
+    bool m_cut = false;
+    long m_line = 0;
+    long m_length = 0;
+    long m_end = 0;
+    std::string m_source;
+};

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "flatfile/FixedLineCut.h"
+#include "flatfile/GeoUserFlatFile.h"
+
+#include "RecordingPrompts.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using tabulix_test::RecordingPrompts;
+using tabulix_test::TempFolder;
+using tabulix_test::writeAll;
+
+// A fixed-width file's last line is cut when no line end closes it and it
+// stops before the last number column read from it; a column that is not
+// read, or holds text, counts for nothing, and a delimited file is never
+// cut here (its last field has no end to reach).
+TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::string text;
+        long third; // the third column, 21 to 30: its type, 0 when not read
+        long type;
+        long line, length; // of the cut; line 0: not cut
+    } cases[] = {
+        {"whole, its line end", "         1       2.5\n         2       3.5\n", 0, GeoUserFlatFile::TypeFixedWidth,
+         0, 0},
+        {"whole, no line end", "         1       2.5\n         2       3.5", 0, GeoUserFlatFile::TypeFixedWidth, 0,
+         0},
+        {"cut inside the last number", "         1       2.5\n         2       3.", 0,
+         GeoUserFlatFile::TypeFixedWidth, 2, 19},
+        {"cut inside a column not read", "         1       2.5\n         2       3.5    4", 0,
+         GeoUserFlatFile::TypeFixedWidth, 0, 0},
+        {"cut inside the third column read", "         1       2.5    4\n         2       3.5    4", 3,
+         GeoUserFlatFile::TypeFixedWidth, 2, 25},
+        {"a byte-order mark, CR LF", "\xEF\xBB\xBF         1       2.5\r\n         2       3", 0,
+         GeoUserFlatFile::TypeFixedWidth, 2, 18},
+        {"a text column after the numbers", "         1       2.5  Ind\n         2       3.5  Ind", 1,
+         GeoUserFlatFile::TypeFixedWidth, 0, 0},
+        {"a last line of blanks", "         1       2.5\n     ", 0, GeoUserFlatFile::TypeFixedWidth, 0, 0},
+        {"delimited", "1,2.5\n2,3.", 0, GeoUserFlatFile::TypeDelimited, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("t.dat");
+        writeAll(path, c.text);
+        GeoUserFlatFile file;
+        const std::string names[] = {"Index", "Grade", "Other"};
+        const long types[] = {2, 3, c.third > 0 ? c.third : 3};
+        const double defaults[] = {-999, -999, -999};
+        file.setMembers(names, types, defaults, 3);
+        if (c.third == 0)
+            file.column(2)->peer.clear();
+        file.setFullPath(path);
+        file.setFileType(c.type);
+        ASSERT_TRUE(file.openForReading());
+        while (file.readLine()) {
+        }
+        const FixedLineCut cut = FixedLineCut::after(file, "t.dat");
+        file.close();
+        EXPECT_EQ(cut.cut(), c.line > 0);
+        if (!cut.cut())
+            continue;
+        EXPECT_EQ(cut.line(), c.line);
+        EXPECT_EQ(cut.length(), c.length);
+        const long end = c.third == 3 ? 30 : 20;
+        EXPECT_EQ(cut.end(), end);
+        EXPECT_EQ(cut.text(), "Line 2 of t.dat ends after column " + std::to_string(c.length) + ", before column " +
+                                  std::to_string(end) + " where its fields end: the file is cut short.");
+    }
+    // A file that cannot be opened is not cut.
+    EXPECT_FALSE(FixedLineCut::of(temp.file("none.dat"), 1, 20, "none.dat").cut());
+    EXPECT_TRUE(prompts.errors.empty());
+}

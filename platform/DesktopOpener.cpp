@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <mutex>
+#include <set>
+
 namespace platform {
 
 namespace {
@@ -24,6 +27,38 @@ QString argumentFor(const QUrl& url)
     return url.toString(QUrl::FullyEncoded);
 }
 
+// The openers still running past their wait. A QProcess destroyed while its
+// process runs kills that process, and the browser with it: each is held
+// here until its process ends, then deleted. Those still running when the
+// program ends stay held to the last, so the list itself is never destroyed.
+class RunningOpeners {
+public:
+    static void hold(QProcess* process)
+    {
+        {
+            const std::lock_guard lock(mutex());
+            held().insert(process);
+        }
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QObject::connect(process, &QObject::destroyed, [process] {
+            const std::lock_guard lock(mutex());
+            held().erase(process);
+        });
+    }
+
+private:
+    static std::set<QProcess*>& held()
+    {
+        static auto* const processes = new std::set<QProcess*>;
+        return *processes;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+};
+
 } // namespace
 
 DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
@@ -36,8 +71,8 @@ DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
         return Result::NotShown;
     // Without a parent: a QProcess destroyed with its parent kills its
     // process, and one still running when the program quits would take the
-    // program it started down with it. One that outlives the wait deletes
-    // itself when it ends; one still running at the quit is let go.
+    // program it started down with it. One that outlives the wait is held
+    // until it ends; one still running at the quit is let go.
     auto* process = new QProcess();
     process->setProgram(opener);
     process->setArguments({argument});
@@ -50,7 +85,7 @@ DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
     const bool finished = started && process->waitForFinished(static_cast<int>(deadline.remainingTime()));
     if (started && !finished) {
         // Never killed, for the same reason: it ends on its own.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        RunningOpeners::hold(process);
         return Result::HandedOn;
     }
     const bool shown = finished && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: the input as text or as parts, and a
-// scratch folder of the process for readers that take a file.
+// scratch folder of the process for readers that take a file. Each target
+// is one source file that includes this header.
 #pragma once
 
 #include <unistd.h>
@@ -14,6 +15,29 @@
 #include <vector>
 
 namespace fuzz {
+
+// The command line with its paths made absolute: the inputs and corpus
+// folders, and the files that libFuzzer's options name. The first input
+// moves the current folder to the scratch folder (below), where a relative
+// path given on the command line no longer leads to its file.
+inline std::vector<std::string> absoluteArguments(const std::vector<std::string>& arguments)
+{
+    static const char* const kPathOptions[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+    const auto absolute = [](const std::string& path) {
+        // A prefix keeps its last "/" (a folder) or its last part (the start of a name).
+        return path.empty() || path.front() == '/' ? path : (std::filesystem::current_path() / path).string();
+    };
+    std::vector<std::string> out{arguments.begin(), arguments.begin() + (arguments.empty() ? 0 : 1)};
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::string made = argument.empty() || argument.front() != '-' ? absolute(argument) : argument;
+        for (const std::string_view option : kPathOptions)
+            if (argument.starts_with(option))
+                made = std::string(option) + absolute(argument.substr(option.size()));
+        out.push_back(made);
+    }
+    return out;
+}
 
 inline std::string text(const std::uint8_t* data, std::size_t size)
 {
@@ -69,3 +93,16 @@ inline std::string file(const std::string& name, std::string_view bytes)
 }
 
 } // namespace fuzz
+
+// libFuzzer's hook before it reads its command line: the paths on it are
+// made absolute while the current folder is still the one they were given in.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<std::string> arguments = fuzz::absoluteArguments(std::vector<std::string>(*argv, *argv + *argc));
+    static std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+    return 0;
+}

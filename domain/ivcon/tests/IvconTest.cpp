@@ -420,10 +420,16 @@ TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
     // A stand-in that writes the limit it runs under and its last argument,
     // then answers no triangle. The limit set from the program reaches a
     // helper just after it starts (the real one sets its own first): the
-    // stand-in waits for it, a while at most.
+    // stand-in waits for it, a while at most, and well within the 5 s the
+    // helper may take. Under AddressSanitizer the program sets none, and
+    // there is nothing to wait for.
     const std::string program = path("limits.sh");
+#ifdef QUARRIX_ADDRESS_SANITIZER
+    const char* const waitForLimit = "";
+#else
     const char* const waitForLimit =
-        "i=0\nwhile [ \"$(ulimit -v)\" = unlimited ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n";
+        "i=0\nwhile [ \"$(ulimit -v)\" = unlimited ] && [ $i -lt 40 ]; do sleep 0.05; i=$((i+1)); done\n";
+#endif
     std::ofstream(program, std::ios::trunc) << "#!/bin/sh\n" << waitForLimit << "ulimit -v > " << path("seen")
                                             << "\necho \"$3\" >> "
                                             << path("seen") << "\nprintf 'QMR1\\000\\000\\000\\000\\000\\000\\000\\000'\n";
@@ -432,7 +438,9 @@ TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
     Ivcon converter;
     EXPECT_FALSE(converter.loadFrom(path("model.dae")));
     EXPECT_EQ(converter.lastError(), "the file holds no triangle");
-#ifndef QUARRIX_TEST_ADDRESS_SANITIZER
+#ifdef QUARRIX_ADDRESS_SANITIZER
+    EXPECT_EQ(read(path("seen")), "unlimited\n1073741824\n");
+#else
     EXPECT_EQ(read(path("seen")), "1048576\n1073741824\n");
 #endif
 

@@ -48,7 +48,7 @@ const std::vector<Case>& cases()
         // Beyond the range a reader takes: not "not a number".
         {"C_E_RANGE", Table::Collars, 2, "1e300", false,
          "Error in the collars table at hole C_E_RANGE (record {record}, line {line}) in the field \"Easting\": "
-         "\"1e+300\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
+         "\"1e300\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"C_E_BLANK", Table::Collars, 2, "", false,
          "Error in the collars table at hole C_E_BLANK (record {record}, line {line}) in the field \"Easting\": it is "
          "empty.\n"},
@@ -96,7 +96,7 @@ const std::vector<Case>& cases()
          "\"Azimuth\": \"nne\" is not a number. The azimuth is missing.\n"},
         {"S_AZ_RANGE", Table::Surveys, 2, "1e60", true,
          "Warning in the deviations table at hole S_AZ_RANGE (record {record}, line {line}) in the field "
-         "\"Azimuth\": \"1e+60\" is beyond the range of the numbers read (-1e51 to 1e51). The azimuth is missing.\n"},
+         "\"Azimuth\": \"1e60\" is beyond the range of the numbers read (-1e51 to 1e51). The azimuth is missing.\n"},
         {"S_AZ_BLANK", Table::Surveys, 2, "", true, ""},
         {"S_DIP_TEXT", Table::Surveys, 3, "steep", true,
          "Error in the deviations table at hole S_DIP_TEXT (record {record}, line {line}) in the field \"Dip\": "
@@ -104,7 +104,7 @@ const std::vector<Case>& cases()
         // Refused at the trace: told with the record and line read at first.
         {"S_DIP_RANGE", Table::Surveys, 3, "-1e60", true,
          "Error in the deviations table at hole S_DIP_RANGE (record {record}, line {line}) in the field \"Dip\": "
-         "\"-1e+60\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
+         "\"-1e60\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"S_DIP_BLANK", Table::Surveys, 3, "", true,
          "Warning, hole S_DIP_BLANK has no dip at the depth 15.00 (record {record}, line {line} of surveys.csv). This "
          "deviation is SKIPPED.\n"},
@@ -124,7 +124,7 @@ const std::vector<Case>& cases()
          "This row is dropped.\n"},
         {"A_FROM_RANGE", Table::Assays, 1, "1e99", true,
          "Error in the Assays table at hole A_FROM_RANGE (record {record}, line {line}) in the field \"From\": "
-         "\"1e+99\" is beyond the range of the numbers read (-1e51 to 1e51). This row is dropped.\n"},
+         "\"1e99\" is beyond the range of the numbers read (-1e51 to 1e51). This row is dropped.\n"},
         {"A_FROM_BLANK", Table::Assays, 1, "", true,
          "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line}) in the field \"From\": it is empty. This row "
          "is dropped.\n"},

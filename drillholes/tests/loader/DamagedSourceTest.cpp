@@ -471,3 +471,81 @@ TEST(DamagedSource, RecordsOfAHoleWithoutACollarAreTold)
                              "\nRecords of the Lithology table whose hole has no collar: 2."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }
+
+// A lithology level is a 32-bit integer: one beyond that range is told as
+// such with its record and line, the missing value stored and the value
+// counted under its own reason, and a text that is no one number ("1e+"
+// is not 1) as not a number; never stored as 0 or as a cut value. The same
+// in a delimited file, by its titles or in column order, and in a fixed-
+// width one.
+TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
+{
+    const struct {
+        const char* level;
+        int32_t stored;     // -5: the missing value
+        const char* why;    // the log's reason, "" when stored as read
+    } rows[] = {
+        {"3000000000", -5, "\"3000000000\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"1e+10", -5, "\"1e+10\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"-2147483649", -5, "\"-2147483649\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"99999999999999999999", -5,
+         "\"99999999999999999999\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"abc", -5, "\"abc\" is not a number"},
+        {"1e+", -5, "\"1e+\" is not a number"},
+        {"2147483647", 2147483647, ""},
+        {"-2147483648", -2147483647 - 1, ""},
+        {"1e+03", 1000, ""},
+    };
+    std::string lithologies;
+    for (std::size_t r = 0; r < std::size(rows); ++r)
+        lithologies += "DH1," + std::to_string(r) + "," + std::to_string(r + 1) + "," + rows[r].level + ",sand\n";
+    const std::string collars = ",DH1,100,200,50,0,-90,30\n";
+    enum Kind { ByTitles, InOrder, FixedWidth };
+    for (const Kind kind : {ByTitles, InOrder, FixedWidth}) {
+        SCOPED_TRACE(kind == ByTitles ? "by titles" : kind == InOrder ? "in order" : "fixed-width");
+        CsvFiles files;
+        files.byTitles = kind == ByTitles;
+        const std::string titles = kind == ByTitles ? "Hole Name,From,To,Level,Summary\n" : "";
+        files.write("collars.csv",
+                    (kind == ByTitles ? "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n" : "") + collars);
+        const char* name = kind == FixedWidth ? "lithologies.dat" : "lithologies.csv";
+        if (kind == FixedWidth)
+            files.writeFixedWidth(name, lithologies);
+        else
+            files.write(name, titles + lithologies);
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setMissingValue(-5);
+        const std::string log =
+            loadFiles(files, prompts, loader,
+                      {{Table::Collars, "collars.csv", 1}, {Table::Lithologies, name, static_cast<long>(std::size(rows))}});
+        long told = 0;
+        for (std::size_t r = 0; r < std::size(rows); ++r) {
+            if (!*rows[r].why)
+                continue;
+            ++told;
+            const std::string line = "Warning in the Lithology table at hole DH1 (record " + std::to_string(r + 1) +
+                                     ", line " + std::to_string(r + (kind == ByTitles ? 2 : 1)) +
+                                     ") in the field \"Level\": " + rows[r].why + ". The missing value is stored.\n";
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), told) << log;
+        const std::string summary = summaryOf(prompts);
+        for (const char* line :
+             {"\nValues of the Lithology table beyond the range of the numbers read (the missing value stored): 4.",
+              "\nValues of the Lithology table that are not a number (the missing value stored): 2."})
+            EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+
+        // The levels stored, in the file's order.
+        std::vector<int32_t> levels, expected;
+        for (const auto& row : rows)
+            expected.push_back(row.stored);
+        WrapperForTable& table = loader.finalTable(Table::Lithologies);
+        ASSERT_TRUE(table.openRecordFile(true));
+        table.readNext(); // the placeholder
+        while (const unsigned char* r = table.readNext())
+            levels.push_back(getInt32(r, 372));
+        table.closeRecordFile();
+        EXPECT_EQ(levels, expected);
+    }
+}

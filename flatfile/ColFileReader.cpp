@@ -74,26 +74,15 @@ std::string_view ColFileReader::column(std::string& scratch) const
 
 namespace {
 
-// A blank column (blanks, or quotes around nothing or blanks) is the number 0
-// for the double test and no integer for the long one; other text must begin
-// with a number of the type.
-template <typename T>
-bool columnIsNumber(std::string_view text, bool blanksPass)
-{
-    if (isBlankField(text))
-        return blanksPass;
-    T value{};
-    return flatfile_detail::readLeadingNumber(text, value);
-}
+using flatfile_detail::Reading;
 
-// A blank reads as 0; text that does not begin with a number as the default.
+// A column's number: blanks around it, and other text after it, as fixed-
+// width files have always been read ("12x" is 12), but no text that goes on
+// as a number would ("1.2.3", "1e+").
 template <typename T>
-T columnNumber(std::string_view text, T defaultValue)
+Reading columnNumber(std::string_view text, T& value)
 {
-    if (isBlankField(text))
-        return T{};
-    T value{};
-    return flatfile_detail::readLeadingNumber(text, value) ? value : defaultValue;
+    return flatfile_detail::readNumber(text, value, flatfile_detail::Rest::OtherText);
 }
 
 } // namespace
@@ -110,7 +99,9 @@ const ColFileReader::Tested& ColFileReader::testDouble()
     m_tested = Tested{m_lineSerial, m_cursor};
     const std::string_view text = column(m_scratch);
     m_tested.blank = isBlankField(text);
-    m_tested.parsed = !m_tested.blank && flatfile_detail::readLeadingDouble(text, m_tested.value);
+    const Reading read = m_tested.blank ? Reading::NotNumber : columnNumber(text, m_tested.value);
+    m_tested.parsed = read == Reading::Number;
+    m_tested.beyondRange = read == Reading::BeyondRange;
     return m_tested;
 }
 
@@ -124,16 +115,16 @@ bool ColFileReader::isDouble()
 
 double ColFileReader::getDouble(double defaultValue)
 {
-    // Blanks read as 0, text that does not begin with a number as the default.
+    // Blanks read as 0, a column that holds no number as the default.
     const Tested& tested = testDouble();
-    noteField(tested.blank, tested.parsed);
+    noteField(tested.blank, tested.parsed, tested.beyondRange);
     ++m_cursor;
     if (tested.blank)
         return 0.0;
     return tested.parsed ? tested.value : defaultValue;
 }
 
-void ColFileReader::noteField(bool blank, bool number)
+void ColFileReader::noteField(bool blank, bool number, bool beyondRange)
 {
     if (blank) {
         noteNumberField(NumberField::Empty);
@@ -142,23 +133,33 @@ void ColFileReader::noteField(bool blank, bool number)
     } else {
         std::string scratch;
         const std::string_view text = column(scratch);
-        const std::size_t first = text.find_first_not_of(' ');
-        noteNotNumber(text.substr(first, text.find_last_not_of(' ') - first + 1));
+        const std::size_t first = text.find_first_not_of(" \t");
+        noteNotNumber(text.substr(first, text.find_last_not_of(" \t") - first + 1), beyondRange);
     }
 }
 
 bool ColFileReader::isLong()
 {
-    return zeroWidth() || columnIsNumber<long>(column(m_scratch), false);
+    if (zeroWidth())
+        return true;
+    // Blanks are no integer to the test, as they never were.
+    const std::string_view text = column(m_scratch);
+    long value = 0;
+    return !isBlankField(text) && columnNumber(text, value) == Reading::Number;
 }
 
 long ColFileReader::getLong(long defaultValue)
 {
+    // Blanks read as 0, a column that holds no integer as the default.
     const std::string_view text = column(m_scratch);
+    const bool blank = isBlankField(text);
     long value = 0;
-    noteField(isBlankField(text), flatfile_detail::readLeadingNumber(text, value));
+    const Reading read = blank ? Reading::NotNumber : columnNumber(text, value);
+    noteField(blank, read == Reading::Number, read == Reading::BeyondRange);
     ++m_cursor;
-    return columnNumber(text, defaultValue);
+    if (blank)
+        return 0;
+    return read == Reading::Number ? value : defaultValue;
 }
 
 const char* ColFileReader::getString()

@@ -32,10 +32,11 @@ bool entryValue(double number, double& value)
 
 bool entryValue(double number, long& value)
 {
-    if (!std::isfinite(number) || number < static_cast<double>(std::numeric_limits<std::int32_t>::min())
-        || number > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    const double cut = std::trunc(number);
+    if (!std::isfinite(cut) || cut < static_cast<double>(std::numeric_limits<std::int32_t>::min())
+        || cut > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return false;
-    value = static_cast<long>(std::trunc(number));
+    value = static_cast<long>(cut);
     return true;
 }
 
@@ -320,13 +321,16 @@ std::string CsvFileReader::unQuote(std::string text)
     return replaceAll(std::move(text), "\"\"", "\"");
 }
 
-bool CsvFileReader::readsAsNumber(const std::string& field, double& value)
+bool CsvFileReader::readsAsNumber(std::string_view field, double& value, bool& beyondRange)
 {
-    if (!strIsDouble(field))
+    beyondRange = false;
+    if (!strIsDouble(std::string(field)))
         return false;
-    if (field.empty())
-        return true;
-    return flatfile_detail::readLeadingDouble(field, value);
+    // Not its leading part: "1e+", "1.2.3" and "1-2" pass the character
+    // test but are no one number.
+    const auto read = flatfile_detail::readNumber(field, value, flatfile_detail::Rest::Blanks);
+    beyondRange = read == flatfile_detail::Reading::BeyondRange;
+    return read == flatfile_detail::Reading::Number;
 }
 
 const CsvFileReader::Entry* CsvFileReader::currentEntry() const
@@ -352,11 +356,12 @@ bool CsvFileReader::readLine()
             continue; // fields beyond the titles are dropped
         Entry& entry = m_entries[k++];
         double value = 0.0;
+        entry.beyondRange = false;
         if (flatfile_detail::isBlankField(m_field)) {
             // Its text stays what getString gives, the blanks too.
             entry.kind = Kind::Empty;
             entry.text = unQuote(m_field);
-        } else if (readsAsNumber(m_field, value)) {
+        } else if (readsAsNumber(m_field, value, entry.beyondRange)) {
             entry.kind = Kind::Number;
             entry.value = value;
             entry.text = m_field;
@@ -417,10 +422,8 @@ const CsvFileReader::Tested& CsvFileReader::testField()
     m_tested.end = end;
     const std::string_view field(m_line.data() + begin, end - begin);
     m_tested.empty = flatfile_detail::isBlankField(field);
-    m_tested.number = m_tested.empty || strIsDouble(std::string(field));
-    m_tested.parsed = !field.empty() && flatfile_detail::readLeadingDouble(field, m_tested.value);
-    if (m_tested.number && !m_tested.empty && !m_tested.parsed)
-        m_tested.number = false;
+    m_tested.parsed = !m_tested.empty && readsAsNumber(field, m_tested.value, m_tested.beyondRange);
+    m_tested.number = m_tested.empty || m_tested.parsed;
     return m_tested;
 }
 
@@ -428,12 +431,18 @@ bool CsvFileReader::isLong()
 {
     if (m_error)
         return false;
-    if (m_namesMode)
-        return isDouble();
+    // And an integer within 32 bits: getLong tells a larger one as beyond
+    // the range.
+    long value = 0;
+    if (m_namesMode) {
+        const Entry* entry = currentEntry();
+        return isDouble() && (entry->kind != Kind::Number || entryValue(entry->value, value));
+    }
     std::string field;
-    if (!peek(field))
+    if (!peek(field) || !strIsLong(field))
         return false;
-    return strIsLong(field);
+    return flatfile_detail::isBlankField(field) ||
+           flatfile_detail::readNumber(field, value, flatfile_detail::Rest::Blanks) == flatfile_detail::Reading::Number;
 }
 
 template <typename T>
@@ -454,7 +463,10 @@ T CsvFileReader::takeNumber(T defaultValue)
         }
         if (entry->kind == Kind::Number && entryValue(entry->value, value))
             return value;
-        noteNotNumber(entry->kind == Kind::Text ? unQuote(entry->text) : entry->text);
+        // A number, but beyond what a double holds, or beyond 32 bits for
+        // an integer.
+        const bool beyondRange = entry->kind == Kind::Number || entry->beyondRange;
+        noteNotNumber(entry->kind == Kind::Text ? unQuote(entry->text) : entry->text, beyondRange);
         return defaultValue;
     }
     if constexpr (std::is_same_v<T, double>) {
@@ -471,7 +483,7 @@ T CsvFileReader::takeNumber(T defaultValue)
         if (tested.empty)
             noteNumberField(NumberField::Empty);
         else if (!tested.number)
-            noteNotNumber(std::string_view(m_line).substr(tested.begin, tested.end - tested.begin));
+            noteNotNumber(std::string_view(m_line).substr(tested.begin, tested.end - tested.begin), tested.beyondRange);
         return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
     if (!next()) {
@@ -483,10 +495,14 @@ T CsvFileReader::takeNumber(T defaultValue)
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
-    const bool read = flatfile_detail::readLeadingNumber(m_field, value);
-    if (!read || m_field.find('.') != std::string::npos || !strIsDouble(m_field))
-        noteNotNumber(m_field);
-    return read ? value : defaultValue;
+    // The whole field, as one integer: no decimal ("12.5" is no integer
+    // in a delimited file), and none beyond 32 bits.
+    const auto read = flatfile_detail::readNumber(m_field, value, flatfile_detail::Rest::Blanks);
+    const bool characters = strIsDouble(m_field);
+    if (read != flatfile_detail::Reading::Number || m_field.find('.') != std::string::npos || !characters)
+        noteNotNumber(m_field, characters && read == flatfile_detail::Reading::BeyondRange &&
+                                   m_field.find('.') == std::string::npos);
+    return read == flatfile_detail::Reading::Number ? value : defaultValue;
 }
 
 double CsvFileReader::getDouble(double defaultValue)

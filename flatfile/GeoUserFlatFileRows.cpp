@@ -484,7 +484,8 @@ double GeoUserFlatFile::getDouble(double unused)
         // The column's default, not a fixed -999, fills an empty field.
         const double value = m_reader->getDouble(c->defaultValue);
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
-        const bool accepted = number && !m_reader->inError() && value >= -kNumberLimit && value <= kNumberLimit;
+        const bool accepted = number && !m_reader->inError() && m_reader->lastNumberField() != NumberField::NotNumber &&
+                              value >= -kNumberLimit && value <= kNumberLimit;
         noteNumberOf(accepted, value);
         return accepted ? value : c->defaultValue;
     } catch (...) {
@@ -511,7 +512,9 @@ long GeoUserFlatFile::getLong(long unused)
         const bool number = m_reader->isLong();
         const long value = m_reader->getLong(defaultValue);
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
-        const bool accepted = number && !m_reader->inError();
+        // The test looks at the characters; the read tells a field that is
+        // not one number, or one beyond 32 bits, which read as the default.
+        const bool accepted = number && !m_reader->inError() && m_reader->lastNumberField() != NumberField::NotNumber;
         noteNumberOf(accepted, static_cast<double>(value));
         return accepted ? value : defaultValue;
     } catch (...) {
@@ -528,12 +531,12 @@ void GeoUserFlatFile::noteNumberOf(bool accepted, double value)
     } else if (accepted) {
         noteNumberField(NumberField::Number);
     } else if (read == NumberField::NotNumber) {
-        noteNotNumber(m_reader->lastNumberText());
+        noteNotNumber(m_reader->lastNumberText(), m_reader->lastNumberBeyondRange());
     } else {
-        // A number out of range.
+        // A number the test refused, out of range when beyond kNumberLimit.
         char text[32];
         std::snprintf(text, sizeof text, "%.15g", value);
-        noteNotNumber(text);
+        noteNotNumber(text, !(std::fabs(value) <= kNumberLimit));
     }
 }
 

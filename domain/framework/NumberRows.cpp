@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <string_view>
@@ -41,9 +42,17 @@ Field parse(std::string_view text, bool whole, double* value)
     if (*begin == '+' && text.size() > 1)
         ++begin;
     if (whole) {
-        long number = 0;
+        // A whole number is a 32-bit index: one beyond that range is told,
+        // never cut to another block's.
+        constexpr auto kLow = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+        constexpr auto kHigh = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+        long long number = 0;
         const auto [stop, error] = std::from_chars(begin, end, number);
+        if (stop == end && error == std::errc::result_out_of_range)
+            return Field::BeyondRange;
         if (error == std::errc() && stop == end) {
+            if (number < kLow || number > kHigh)
+                return Field::BeyondRange;
             *value = static_cast<double>(number);
             return Field::Number;
         }
@@ -54,8 +63,11 @@ Field parse(std::string_view text, bool whole, double* value)
             return Field::NotNumber;
         double written = 0;
         const auto [last, failed] = std::from_chars(begin, end, written);
-        constexpr double kLongEnd = -static_cast<double>(std::numeric_limits<long>::min());
-        if (failed != std::errc() || last != end || written != std::trunc(written) || !(std::fabs(written) < kLongEnd))
+        if (last != end || (failed != std::errc() && failed != std::errc::result_out_of_range))
+            return Field::NotNumber;
+        if (failed == std::errc::result_out_of_range || written < kLow || written > kHigh)
+            return Field::BeyondRange;
+        if (written != std::trunc(written))
             return Field::NotNumber;
         *value = written;
         return Field::Number;
@@ -149,7 +161,8 @@ std::string NumberRows::readRow(std::vector<double>& values, bool& skip)
     case Field::Empty:
         return where + ": the field is empty.";
     case Field::BeyondRange:
-        return where + ": \"" + text + "\" is beyond the range of the numbers read (-1e51 to 1e51).";
+        return where + ": \"" + text + "\" is beyond the range of the " +
+               (m_whole ? "whole numbers read (-2147483648 to 2147483647)." : "numbers read (-1e51 to 1e51).");
     default:
         return where + ": \"" + text + "\" is not " + (m_whole ? "a whole number." : "a number.");
     }

@@ -376,16 +376,17 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
 void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std::string& log)
 {
     unsigned char* record = m_record.data();
-    auto tellStored = [&](const std::string& name, const std::string& stored) {
+    // whole: a field read as an integer, whose range is 32 bits.
+    auto tellStored = [&](const std::string& name, const std::string& stored, bool whole = false) {
         log += "Warning in the " + displayName() + " table " + rowPlace(reader, taken) + " in the field \"" + name +
-               "\": " + whyNotANumber(reader) + ". " + stored + " is stored.\n";
+               "\": " + whyNotANumber(reader, whole) + ". " + stored + " is stored.\n";
     };
     // Beyond the range or not a number, each counted apart.
     auto notNumber = [&] {
         return beyondRange(reader) ? "beyond the range of the numbers read" : "that are not a number";
     };
-    auto tellMissing = [&](const std::string& name) {
-        tellStored(name, "The missing value");
+    auto tellMissing = [&](const std::string& name, bool whole = false) {
+        tellStored(name, "The missing value", whole);
         countDropped("Values of the " + displayName() + " table " + notNumber() + " (the missing value stored)");
     };
     // A value that cannot be read, or that is no number, is the missing
@@ -424,11 +425,12 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
     case Kind::Geology: {
         int32_t level = static_cast<int32_t>(m_missingValue);
         try {
+            // Not a number, or beyond 32 bits: the missing value, told.
             const long value = reader.getLong(-999);
             if (reader.lastNumberField() != Field::NotNumber)
                 level = static_cast<int32_t>(value);
             else
-                tellMissing("Level");
+                tellMissing("Level", true);
         } catch (const std::exception&) {
         }
         putInt32(record, 372, level);

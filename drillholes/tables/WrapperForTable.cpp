@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <unistd.h>
@@ -43,26 +41,6 @@ std::string withReason(const std::string& message, int error)
     return message + ": " + (error != 0 ? std::strerror(error) : "the data could not be written") + ".";
 }
 
-// A text that is a number as a whole, but one no reader takes: beyond
-// FlatFileReader::kNumberLimit, or beyond what a double holds ("1e999").
-bool beyondReadRange(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return false;
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    if (text.front() == '+')
-        text.remove_prefix(1);
-    // "inf" and "nan" are no numbers to a reader.
-    const std::size_t digit = text.front() == '-' ? 1 : 0;
-    if (digit >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[digit])) || text[digit] == '.'))
-        return false;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (end != text.data() + text.size())
-        return false;
-    return error == std::errc::result_out_of_range || (error == std::errc() && std::fabs(value) > FlatFileReader::kNumberLimit);
-}
 } // namespace
 
 WrapperForTable::WrapperForTable(std::filesystem::path folder, const std::string& baseName, Layout layout,
@@ -403,19 +381,20 @@ std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
            std::to_string(rowLine(reader)) + ")";
 }
 
-std::string WrapperForTable::whyNotANumber(FlatFileReader& reader)
+std::string WrapperForTable::whyNotANumber(FlatFileReader& reader, bool whole)
 {
     if (reader.lastNumberField() == Field::Empty)
         return "it is empty";
     const std::string& text = reader.lastNumberText();
-    if (beyondReadRange(text))
-        return "\"" + text + "\" is beyond the range of the numbers read (-1e51 to 1e51)";
+    if (beyondRange(reader))
+        return "\"" + text + "\" is beyond the range of the " +
+               (whole ? "whole numbers read (-2147483648 to 2147483647)" : "numbers read (-1e51 to 1e51)");
     return "\"" + text + "\" is not a number";
 }
 
 bool WrapperForTable::beyondRange(FlatFileReader& reader)
 {
-    return reader.lastNumberField() == Field::NotNumber && beyondReadRange(reader.lastNumberText());
+    return reader.lastNumberBeyondRange();
 }
 
 void WrapperForTable::countDropped(const std::string& why, long count)

@@ -9,6 +9,7 @@
 #include "platform/tables/TableStatement.h"
 
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -143,6 +144,20 @@ const char* ADOFileReader::getString()
     return m_value.c_str();
 }
 
+namespace {
+
+// A cell's text as one number: it passes the character test and reads
+// whole, not as its leading part ("1e+", "1.2.3" and "1-2" are no number).
+template <typename T>
+flatfile_detail::Reading cellNumber(const std::string& text, T& value)
+{
+    if (!FlatFileReader::strIsDouble(trimmed(text)))
+        return flatfile_detail::Reading::NotNumber;
+    return flatfile_detail::readNumber(text, value, flatfile_detail::Rest::Blanks);
+}
+
+} // namespace
+
 // The number tests look at the text getDouble and getLong read: without the
 // blanks around it, as a text cell may hold them. A blank passes, as an
 // empty cell does.
@@ -153,7 +168,8 @@ bool ADOFileReader::isDouble()
     std::string text;
     if (!readField(text))
         return false;
-    return flatfile_detail::isBlankField(text) || strIsDouble(trimmed(text));
+    double value = 0;
+    return flatfile_detail::isBlankField(text) || cellNumber(text, value) == flatfile_detail::Reading::Number;
 }
 
 bool ADOFileReader::isLong()
@@ -161,9 +177,12 @@ bool ADOFileReader::isLong()
     if (m_error)
         return false;
     std::string text;
-    if (!readField(text))
+    if (!readField(text) || !strIsLong(trimmed(text)))
         return false;
-    return strIsLong(trimmed(text));
+    // And an integer within 32 bits: getLong tells a larger one as beyond
+    // the range.
+    long value = 0;
+    return flatfile_detail::isBlankField(text) || cellNumber(text, value) == flatfile_detail::Reading::Number;
 }
 
 template <typename T>
@@ -179,12 +198,18 @@ T ADOFileReader::takeNumber(T defaultValue)
         return defaultValue;
     }
     T value = 0;
-    // A text that begins with no number reads as 0, and is told.
-    if (!flatfile_detail::readLeadingNumber(text, value)) {
-        noteNotNumber(text);
+    // A text that is no number reads as 0, and is told; so is one beyond
+    // the range of the type (a cell of 3000000000 read as an integer).
+    const flatfile_detail::Reading read = cellNumber(text, value);
+    if (read != flatfile_detail::Reading::Number) {
+        noteNotNumber(text, read == flatfile_detail::Reading::BeyondRange);
         return 0;
     }
     noteNumberField(NumberField::Number);
+    // An integer has no decimal, as the integer test says.
+    if constexpr (std::is_same_v<T, long>)
+        if (text.find('.') != std::string::npos)
+            noteNotNumber(text);
     return value;
 }
 

@@ -101,7 +101,8 @@ TEST(CsvFileReader, ANumberTestHoldsForItsOwnLineOnly)
     EXPECT_DOUBLE_EQ(reader.getDouble(-999), 2);
     ASSERT_TRUE(reader.readLine());
     EXPECT_FALSE(reader.isDouble());
-    EXPECT_DOUBLE_EQ(reader.getDouble(-999), 7); // read as its leading number
+    EXPECT_DOUBLE_EQ(reader.getDouble(-999), -999); // no number, not its leading one
+    EXPECT_EQ(reader.lastNumberField(), FlatFileReader::NumberField::NotNumber);
     EXPECT_TRUE(reader.isDouble());
     EXPECT_DOUBLE_EQ(reader.getDouble(-999), 3);
 }

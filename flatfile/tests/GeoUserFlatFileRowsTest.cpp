@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 using tabulix_test::readAll;
 using tabulix_test::RecordingPrompts;
 using tabulix_test::TempFolder;
@@ -205,7 +208,7 @@ TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
     } rows[] = {{1.25, Field::Number, "", 10, Field::Number, ""},
                 {-999, Field::Empty, "", -2, Field::Empty, ""},
                 {-999, Field::NotNumber, "x1", -2, Field::NotNumber, "abc"},
-                {-999, Field::NotNumber, "2e+51", 7, Field::Number, ""},
+                {-999, Field::NotNumber, "2e51", 7, Field::Number, ""}, // the text as the file writes it
                 {-999, Field::NotNumber, "-", -2, Field::NotNumber, "-"},
                 {-999, Field::Empty, "", -2, Field::Empty, ""}};
     for (const auto& f : files) {
@@ -242,6 +245,159 @@ TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
             EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
             EXPECT_EQ(file.lastNumberField(), Field::NotRead);
         }
+        EXPECT_FALSE(file.inError()) << file.getError();
+        file.close();
+    }
+}
+
+// One table of number texts, each read through getDouble and getLong in a
+// fixed-width file, a delimited one in column order and one by its titles:
+// the value, or what the field held (blank, not a number, a number beyond
+// the range) with the column's default, and where it stands. A field is one
+// number or none: not its leading part ("1e+" is not 1), and an integer
+// beyond 32 bits is beyond the range, never 0 or a cut value. A fixed-width
+// column may hold other text after its number ("12x"), as it always could,
+// and reads "12.5" as the integer 12, as a delimited file by titles does.
+TEST(GeoUserFlatFileRows, ANumberFieldIsOneNumberOrToldInEveryFileKind)
+{
+    using Field = FlatFileReader::NumberField;
+    enum Kind { Fixed, InOrder, ByTitles, Kinds };
+    // What a field reads as: a value, Empty or NotNumber (the default),
+    // beyond the range or not, with the text told.
+    struct Read {
+        Field field = Field::Number;
+        double value = 0;
+        bool beyond = false;
+        const char* text = nullptr; // the text told, when not the field's
+    };
+    const auto number = [](double value) { return Read{Field::Number, value}; };
+    const Read no{Field::NotNumber};
+    const Read beyond{Field::NotNumber, 0, true};
+    const Read blank{Field::Empty};
+    struct Case {
+        const char* text;
+        Read asDouble[Kinds];
+        Read asLong[Kinds];
+    };
+    const auto same = [](const Read& read) { return std::array<Read, Kinds>{read, read, read}; };
+    const auto allCases = [&] {
+        std::vector<Case> cases;
+        const auto add = [&](const char* text, std::array<Read, Kinds> d, std::array<Read, Kinds> l) {
+            cases.push_back({text, {d[0], d[1], d[2]}, {l[0], l[1], l[2]}});
+        };
+        // Not one number, though made of a number's characters.
+        for (const char* text : {"1e+", "1e", "1.5e+", "1e+0.5", "1e++3", "1.2.3", "1-2", "abc", "-"})
+            add(text, same(no), same(no));
+        add("2e+1x", {number(20), no, no}, {number(20), no, no});
+        add("12x", {number(12), no, no}, {number(12), no, no});
+        // Integers at and beyond 32 bits.
+        add("3000000000", same(number(3e9)), same(beyond));
+        add("1e+10", same(number(1e10)), same(beyond));
+        add("-2147483649", same(number(-2147483649.0)), same(beyond));
+        add("99999999999999999999", same(number(1e20)), same(beyond));
+        add("2147483647", same(number(2147483647)), same(number(2147483647)));
+        add("-2147483648", same(number(-2147483648.0)), same(number(-2147483648.0)));
+        add("1e+03", same(number(1000)), same(number(1000)));
+        add("12.5", same(number(12.5)), {number(12), no, number(12)});
+        add(" 7 ", same(number(7)), same(number(7)));
+        // Beyond the range of every number read.
+        add("1e999", same(beyond), same(beyond));
+        add("2e51", same(beyond), same(beyond));
+        add("-1e51", same(number(-1e51)), same(beyond));
+        // Blanks, quoted or not.
+        add("", same(blank), same(blank));
+        add("   ", same(blank), same(blank));
+        add("\"  \"", same(blank), same(blank));
+        return cases;
+    };
+    const std::vector<Case> cases = allCases();
+    const double doubleDefault = -1.5;
+    const long longDefault = -7;
+
+    // Hole, D (double), L (long) and After: D and L hold the same text.
+    std::string fixed, inOrder, byTitles = "HOLE,D,L,AFTER\n";
+    for (std::size_t r = 0; r < cases.size(); ++r) {
+        const std::string text = cases[r].text;
+        const std::string hole = "H" + std::to_string(r);
+        fixed += hole + std::string(5 - hole.size(), ' ') + text + std::string(24 - text.size(), ' ') + text +
+                 std::string(24 - text.size(), ' ') + "5\n";
+        inOrder += hole + "," + text + "," + text + ",5\n";
+    }
+    byTitles += inOrder;
+    const struct {
+        Kind kind;
+        const char* name;
+        const std::string& content;
+        const char* doublePlace;
+        const char* longPlace;
+    } files[] = {
+        {Fixed, "fixed.dat", fixed, "columns 6 to 29", "columns 30 to 53"},
+        {InOrder, "order.csv", inOrder, "field 2", "field 3"},
+        {ByTitles, "titles.csv", byTitles, "field 2", "field 3"},
+    };
+    TempFolder temp;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = temp.file(f.name);
+        writeAll(path, f.content);
+        GeoUserFlatFile file;
+        const std::string names[] = {"HOLE", "D", "L", "AFTER"};
+        const long types[] = {1, 3, 2, 2};
+        const double defaults[] = {0, doubleDefault, static_cast<double>(longDefault), 0};
+        file.setMembers(names, types, defaults, 4);
+        const long positions[] = {1, 6, 30, 54}, widths[] = {5, 24, 24, 1};
+        for (long c = 0; c < 4; ++c) {
+            file.column(c)->peer = names[c];
+            file.column(c)->position = positions[c];
+            file.column(c)->length = widths[c];
+        }
+        file.setFullPath(path);
+        file.setFileType(f.kind == Fixed ? GeoUserFlatFile::TypeFixedWidth : GeoUserFlatFile::TypeDelimited);
+        file.setHeader(f.kind == ByTitles);
+        file.setLoadType(f.kind == ByTitles ? 1 : 0);
+        ASSERT_TRUE(file.openForReading()) << file.getError();
+        const long firstLine = f.kind == ByTitles ? 2 : 1;
+        for (std::size_t r = 0; r < cases.size(); ++r) {
+            const Case& c = cases[r];
+            SCOPED_TRACE(std::string("[") + c.text + "]");
+            ASSERT_TRUE(file.readLine());
+            file.getString();
+            // Where the field stands, as a message tells it: the row's line
+            // and the field; then what it reads as.
+            // The number test, asked before, says whether it is a number.
+            const auto expect = [&](const char* place, const char* column, const Read& read, bool tested, auto get,
+                                    double defaultValue) {
+                const FlatFileReader::FieldPlace where = file.fieldPlace();
+                EXPECT_EQ(where.line, firstLine + static_cast<long>(r));
+                EXPECT_EQ(where.place, place);
+                EXPECT_EQ(where.column, column);
+                if (read.field != Field::Empty) {
+                    EXPECT_EQ(tested, read.field == Field::Number);
+                }
+                const double value = get();
+                EXPECT_EQ(file.lastNumberField(), read.field);
+                EXPECT_EQ(value, read.field == Field::Number ? read.value : defaultValue);
+                EXPECT_EQ(file.lastNumberBeyondRange(), read.beyond);
+                if (read.field == Field::NotNumber) {
+                    EXPECT_EQ(file.lastNumberText(), read.text ? read.text : c.text);
+                }
+            };
+            {
+                SCOPED_TRACE("getDouble");
+                // A blank double of a fixed-width file reads as 0, as it always did.
+                const bool zeroBlank = f.kind == Fixed && c.asDouble[f.kind].field == Field::Empty;
+                expect(f.doublePlace, "D", c.asDouble[f.kind], file.isDouble(), [&] { return file.getDouble(0); },
+                       zeroBlank ? 0 : doubleDefault);
+            }
+            {
+                SCOPED_TRACE("getLong");
+                expect(f.longPlace, "L", c.asLong[f.kind], file.isLong(),
+                       [&] { return static_cast<double>(file.getLong(0)); },
+                       static_cast<double>(longDefault));
+            }
+            EXPECT_EQ(file.getLong(0), 5); // the field after them
+        }
+        EXPECT_FALSE(file.readLine());
         EXPECT_FALSE(file.inError()) << file.getError();
         file.close();
     }

@@ -6,65 +6,141 @@
 #include <optional>
 #include <string>
 
-using flatfile_detail::readLeadingLong;
+using flatfile_detail::Reading;
+using flatfile_detail::readNumber;
+using flatfile_detail::Rest;
+
+namespace {
+
+// What a text reads as: a value, no number or a number beyond the range.
+struct Read {
+    Reading reading;
+    double value = 0;
+};
+const Read kNo{Reading::NotNumber};
+const Read kBeyond{Reading::BeyondRange};
+
+template <typename T>
+void expectRead(const char* text, Rest rest, const Read& expected)
+{
+    SCOPED_TRACE(std::string("[") + text + "]" + (rest == Rest::Blanks ? " whole" : " in a column"));
+    T value = -99;
+    EXPECT_EQ(readNumber(text, value, rest), expected.reading);
+    // The value is left as it was unless the text is a number.
+    EXPECT_EQ(value, expected.reading == Reading::Number ? static_cast<T>(expected.value) : -99);
+}
+
+} // namespace
 
 // An integer field is read as a double only when it holds an exponent
 // ("1e+03", as C's %e and spreadsheets write a whole number): its value, cut
 // toward zero. Any other text keeps to the integer's digits: a decimal is cut
 // at its dot, never rounded as a double would round it, and digits beyond a
-// double's precision are not read as one.
-TEST(NumberText, AnIntegerIsReadAsADoubleOnlyWithAnExponent)
+// double's precision are not read as one. A field is one number or none: a
+// delimited field (whole) holds nothing after it but blanks; a fixed-width
+// column may hold other text after it ("12x"), but nothing that goes on as a
+// number would. Beyond 32 bits is beyond the range, not no number.
+TEST(NumberText, AnIntegerIsOneNumberReadAsADoubleOnlyWithAnExponent)
 {
     const struct {
         const char* text;
-        std::optional<long> value; // none: no integer
+        Read whole;  // Rest::Blanks
+        Read column; // Rest::OtherText
     } cases[] = {
         // With an exponent: its value.
-        {"1e+03", 1000},
-        {"2.5E+02", 250},
-        {"-2E+02", -200},
-        {" 1.9e0 ", 1},
-        {"1e-3", 0},
-        {"2.147483647e9", 2147483647},
-        {"3e9", std::nullopt}, // beyond 32 bits
-        {"1e999", std::nullopt},
-        // No exponent: the digits, whatever follows them.
-        {"12", 12},
-        {"+5", 5},
-        {"  -7", -7},
-        {"12.5", 12},
-        {"12.99999999999999999", 12}, // 13 as a double
-        {"2147483647.99999999999", 2147483647},
-        {"-2147483648", -2147483648L},
-        {"2147483648", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-        // An "e" that begins no exponent is other text.
-        {"12e", 12},
-        {"5e+", 5},
-        {"7E-x", 7},
-        {"12east", 12},
-        {"12.99999999999999999east", 12},
-        {"3,5", 3},
-        {"0x1A", 0},
+        {"1e+03", {Reading::Number, 1000}, {Reading::Number, 1000}},
+        {"2.5E+02", {Reading::Number, 250}, {Reading::Number, 250}},
+        {"-2E+02", {Reading::Number, -200}, {Reading::Number, -200}},
+        {" 1.9e0 ", {Reading::Number, 1}, {Reading::Number, 1}},
+        {"1e-3", {Reading::Number, 0}, {Reading::Number, 0}},
+        {"2.147483647e9", {Reading::Number, 2147483647}, {Reading::Number, 2147483647}},
+        {"3e9", kBeyond, kBeyond},
+        {"1e+10", kBeyond, kBeyond},
+        {"1e999", kBeyond, kBeyond},
+        // No exponent: the digits.
+        {"12", {Reading::Number, 12}, {Reading::Number, 12}},
+        {"+5", {Reading::Number, 5}, {Reading::Number, 5}},
+        {"  -7\t", {Reading::Number, -7}, {Reading::Number, -7}},
+        {"12.5", {Reading::Number, 12}, {Reading::Number, 12}},
+        {"12.", {Reading::Number, 12}, {Reading::Number, 12}},
+        {"12.99999999999999999", {Reading::Number, 12}, {Reading::Number, 12}}, // 13 as a double
+        {"2147483647.99999999999", {Reading::Number, 2147483647}, {Reading::Number, 2147483647}},
+        {"2147483647", {Reading::Number, 2147483647}, {Reading::Number, 2147483647}},
+        {"-2147483648", {Reading::Number, -2147483648.0}, {Reading::Number, -2147483648.0}},
+        {"2147483648", kBeyond, kBeyond},
+        {"3000000000", kBeyond, kBeyond},
+        {"-2147483649", kBeyond, kBeyond},
+        {"99999999999999999999", kBeyond, kBeyond},
+        // Other text after the number: its number in a column only.
+        {"12east", kNo, kNo}, // an "e" that begins no exponent goes on as one would
+        {"12x", kNo, {Reading::Number, 12}},
+        {"12 5", kNo, {Reading::Number, 12}},
+        {"0x1A", kNo, {Reading::Number, 0}},
+        {"3000000000x", kNo, kBeyond},
+        // Text that goes on as a number would: no one number.
+        {"12e", kNo, kNo},
+        {"5e+", kNo, kNo},
+        {"7E-x", kNo, kNo},
+        {"1.5e+", kNo, kNo},
+        {"1e+0.5", kNo, kNo},
+        {"1e++3", kNo, kNo},
+        {"1.2.3", kNo, kNo},
+        {"1-2", kNo, kNo},
+        {"3,5", kNo, kNo},
+        {"1e999.5", kNo, kNo},
         // No leading digit: no integer.
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {".5", std::nullopt},
-        {"-", std::nullopt},
-        {"e5", std::nullopt},
-        {"abc", std::nullopt},
-        {"inf", std::nullopt},
+        {"", kNo, kNo},
+        {"   ", kNo, kNo},
+        {".5", kNo, kNo},
+        {"-", kNo, kNo},
+        {"--5", kNo, kNo},
+        {"e5", kNo, kNo},
+        {"abc", kNo, kNo},
+        {"inf", kNo, kNo},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("[") + c.text + "]");
-        long value = -99;
-        const bool read = readLeadingLong(c.text, value);
-        EXPECT_EQ(read, c.value.has_value());
-        if (c.value) {
-            EXPECT_EQ(value, *c.value);
-        } else {
-            EXPECT_EQ(value, -99); // left as it was
-        }
+        expectRead<long>(c.text, Rest::Blanks, c.whole);
+        expectRead<long>(c.text, Rest::OtherText, c.column);
+    }
+}
+
+// A double is the same: one number, or none; beyond the largest magnitude a
+// field may hold (FlatFileReader::kNumberLimit) is beyond the range.
+TEST(NumberText, ADoubleIsOneNumber)
+{
+    const struct {
+        const char* text;
+        Read whole;  // Rest::Blanks
+        Read column; // Rest::OtherText
+    } cases[] = {
+        {"12.5", {Reading::Number, 12.5}, {Reading::Number, 12.5}},
+        {" -2.29E+06 ", {Reading::Number, -2.29e6}, {Reading::Number, -2.29e6}},
+        {".5", {Reading::Number, 0.5}, {Reading::Number, 0.5}},
+        {"3000000000", {Reading::Number, 3e9}, {Reading::Number, 3e9}},
+        {"-1e51", {Reading::Number, -1e51}, {Reading::Number, -1e51}},
+        // Beyond the largest magnitude a field may hold, or a double.
+        {"2e51", kBeyond, kBeyond},
+        {"1e+300", kBeyond, kBeyond},
+        {"1e999", kBeyond, kBeyond},
+        {"-1e999", kBeyond, kBeyond},
+        {"12.5x", kNo, {Reading::Number, 12.5}},
+        {"2e+1x", kNo, {Reading::Number, 20}},
+        {"1e+", kNo, kNo},
+        {"1e", kNo, kNo},
+        {"1.5e+", kNo, kNo},
+        {"1e+0.5", kNo, kNo},
+        {"1e++3", kNo, kNo},
+        {"1.2.3", kNo, kNo},
+        {"1-2", kNo, kNo},
+        {"12,5", kNo, kNo},
+        {"-", kNo, kNo},
+        {".", kNo, kNo},
+        {"nan", kNo, kNo},
+        {"0x10", kNo, {Reading::Number, 0}},
+    };
+    for (const auto& c : cases) {
+        expectRead<double>(c.text, Rest::Blanks, c.whole);
+        expectRead<double>(c.text, Rest::OtherText, c.column);
     }
 }
 

@@ -915,6 +915,43 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
     SetBlockFileReading(0, 0);
 }
 
+// An index or value that is not one number ("1e+" is not 1, "1.2.3" not
+// 1.2), or a value beyond the range of the numbers read, is refused at its
+// line in a fixed-width file as in a delimited one, never stored as its
+// leading part or as the column's default.
+TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
+{
+    const auto refused = [](int line) {
+        return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
+    };
+    const struct {
+        const char* what;
+        bool fixedWidth;
+        std::string text;
+    } cases[] = {
+        {"a fixed value 1e+", true, TenWideRow("1", "5") + TenWideRow("2", "1e+")},
+        {"a fixed value 1.2.3", true, TenWideRow("1", "5") + TenWideRow("2", "1.2.3")},
+        {"a fixed value 1-2", true, TenWideRow("1", "5") + TenWideRow("2", "1-2")},
+        {"a fixed value beyond the range", true, TenWideRow("1", "5") + TenWideRow("2", "2e51")},
+        {"a fixed index 1e+", true, TenWideRow("1", "5") + TenWideRow("1e+", "6")},
+        {"a value 1e+", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,1e+,2,\n"},
+        {"a value 1-2", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,1-2,2,\n"},
+        {"an index 2e+", false, std::string(kHeader) + "1,1,1,5,2,\n2e+,1,1,6,2,\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theBlockModel().InitializeBlocks();
+        m_ui.messages.clear();
+        m_ui.describeFile = c.fixedWidth ? std::function<void(GeoUserFlatFile&)>(TenWide) : nullptr;
+        m_ui.importPath = File("numbers.txt", c.text);
+        m_ui.blocks = BlockLoadChoice{1, 2, ""};
+        EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+        EXPECT_EQ(theBlockModel().storedBlockCount, 0);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, refused(2));
+    }
+}
+
 // The duplicates message and the question before clearing the blocks count
 // the blocks of the file: a blank fixed-width line, or a row of bare
 // delimiters, holds none.

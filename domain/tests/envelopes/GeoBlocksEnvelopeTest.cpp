@@ -192,6 +192,14 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
          "Line 3 of " + path + ", column \"iy\": \"1e-3\" is not a whole number."},
         {"delimited, an exponent without its digits", 2, "2,3,4\n3,3e+,4\n9,1,12\n",
          "Line 2 of " + path + ", column \"iy\": \"3e+\" is not a whole number."},
+        // An index is 32 bits: one beyond is told, never cut to another
+        // block's (2^32 + 9 is not block 9).
+        {"delimited, an index beyond 32 bits", 2, "2,3,4\n3,3,4\n4294967305,1,12\n",
+         "Line 3 of " + path + ", column \"ix\": \"4294967305\" is beyond the range of the whole numbers read "
+                               "(-2147483648 to 2147483647)."},
+        {"delimited, an exponent beyond 32 bits", 2, "2,3,4\n3,3,4\n9,1,-1e+10\n",
+         "Line 3 of " + path + ", column \"iz\": \"-1e+10\" is beyond the range of the whole numbers read "
+                               "(-2147483648 to 2147483647)."},
         {"delimited, a title after the first row", 2, "2,3,4\nix,iy,iz\n9,1,12\n",
          "Line 2 of " + path + ", column \"ix\": \"ix\" is not a whole number."},
         {"fixed-width, a blank field", 1, blkRow(2, 3, 4) + "    3         4\n" + blkRow(9, 1, 12),

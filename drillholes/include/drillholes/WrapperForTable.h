@@ -205,10 +205,11 @@ protected:
         bool isEmpty() const { return field == Field::Empty; }
     };
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
-    // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty".
-    static std::string whyNotANumber(FlatFileReader& reader);
+    // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty";
+    // whole: the field was read as an integer, whose range is 32 bits.
+    static std::string whyNotANumber(FlatFileReader& reader, bool whole = false);
     // Whether the number field just read holds a number beyond the range
-    // the readers take, which the summary counts apart from texts.
+    // the reader takes, which the summary counts apart from texts.
     static bool beyondRange(FlatFileReader& reader);
     // The line of the source on which the row just read begins, as its
     // reader places it; the row's number (readTable counts them in m_row)

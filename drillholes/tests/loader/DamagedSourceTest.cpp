@@ -48,7 +48,7 @@ const std::vector<Case>& cases()
         // Beyond the range a reader takes: not "not a number".
         {"C_E_RANGE", Table::Collars, 2, "1e300", false,
          "Error in the collars table at hole C_E_RANGE (record {record}, line {line}) in the field \"Easting\": "
-         "\"1e+300\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
+         "\"1e300\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"C_E_BLANK", Table::Collars, 2, "", false,
          "Error in the collars table at hole C_E_BLANK (record {record}, line {line}) in the field \"Easting\": it is "
          "empty.\n"},
@@ -96,7 +96,7 @@ const std::vector<Case>& cases()
          "\"Azimuth\": \"nne\" is not a number. The azimuth is missing.\n"},
         {"S_AZ_RANGE", Table::Surveys, 2, "1e60", true,
          "Warning in the deviations table at hole S_AZ_RANGE (record {record}, line {line}) in the field "
-         "\"Azimuth\": \"1e+60\" is beyond the range of the numbers read (-1e51 to 1e51). The azimuth is missing.\n"},
+         "\"Azimuth\": \"1e60\" is beyond the range of the numbers read (-1e51 to 1e51). The azimuth is missing.\n"},
         {"S_AZ_BLANK", Table::Surveys, 2, "", true, ""},
         {"S_DIP_TEXT", Table::Surveys, 3, "steep", true,
          "Error in the deviations table at hole S_DIP_TEXT (record {record}, line {line}) in the field \"Dip\": "
@@ -104,7 +104,7 @@ const std::vector<Case>& cases()
         // Refused at the trace: told with the record and line read at first.
         {"S_DIP_RANGE", Table::Surveys, 3, "-1e60", true,
          "Error in the deviations table at hole S_DIP_RANGE (record {record}, line {line}) in the field \"Dip\": "
-         "\"-1e+60\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
+         "\"-1e60\" is beyond the range of the numbers read (-1e51 to 1e51).\n"},
         {"S_DIP_BLANK", Table::Surveys, 3, "", true,
          "Warning, hole S_DIP_BLANK has no dip at the depth 15.00 (record {record}, line {line} of surveys.csv). This "
          "deviation is SKIPPED.\n"},
@@ -124,7 +124,7 @@ const std::vector<Case>& cases()
          "This row is dropped.\n"},
         {"A_FROM_RANGE", Table::Assays, 1, "1e99", true,
          "Error in the Assays table at hole A_FROM_RANGE (record {record}, line {line}) in the field \"From\": "
-         "\"1e+99\" is beyond the range of the numbers read (-1e51 to 1e51). This row is dropped.\n"},
+         "\"1e99\" is beyond the range of the numbers read (-1e51 to 1e51). This row is dropped.\n"},
         {"A_FROM_BLANK", Table::Assays, 1, "", true,
          "Error in the Assays table at hole A_FROM_BLANK (record {record}, line {line}) in the field \"From\": it is empty. This row "
          "is dropped.\n"},
@@ -470,4 +470,82 @@ TEST(DamagedSource, RecordsOfAHoleWithoutACollarAreTold)
                              "\nRecords of the Assays table whose hole has no collar: 1.",
                              "\nRecords of the Lithology table whose hole has no collar: 2."})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+}
+
+// A lithology level is a 32-bit integer: one beyond that range is told as
+// such with its record and line, the missing value stored and the value
+// counted under its own reason, and a text that is no one number ("1e+"
+// is not 1) as not a number; never stored as 0 or as a cut value. The same
+// in a delimited file, by its titles or in column order, and in a fixed-
+// width one.
+TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
+{
+    const struct {
+        const char* level;
+        int32_t stored;     // -5: the missing value
+        const char* why;    // the log's reason, "" when stored as read
+    } rows[] = {
+        {"3000000000", -5, "\"3000000000\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"1e+10", -5, "\"1e+10\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"-2147483649", -5, "\"-2147483649\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"99999999999999999999", -5,
+         "\"99999999999999999999\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
+        {"abc", -5, "\"abc\" is not a number"},
+        {"1e+", -5, "\"1e+\" is not a number"},
+        {"2147483647", 2147483647, ""},
+        {"-2147483648", -2147483647 - 1, ""},
+        {"1e+03", 1000, ""},
+    };
+    std::string lithologies;
+    for (std::size_t r = 0; r < std::size(rows); ++r)
+        lithologies += "DH1," + std::to_string(r) + "," + std::to_string(r + 1) + "," + rows[r].level + ",sand\n";
+    const std::string collars = ",DH1,100,200,50,0,-90,30\n";
+    enum Kind { ByTitles, InOrder, FixedWidth };
+    for (const Kind kind : {ByTitles, InOrder, FixedWidth}) {
+        SCOPED_TRACE(kind == ByTitles ? "by titles" : kind == InOrder ? "in order" : "fixed-width");
+        CsvFiles files;
+        files.byTitles = kind == ByTitles;
+        const std::string titles = kind == ByTitles ? "Hole Name,From,To,Level,Summary\n" : "";
+        files.write("collars.csv",
+                    (kind == ByTitles ? "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n" : "") + collars);
+        const char* name = kind == FixedWidth ? "lithologies.dat" : "lithologies.csv";
+        if (kind == FixedWidth)
+            files.writeFixedWidth(name, lithologies);
+        else
+            files.write(name, titles + lithologies);
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setMissingValue(-5);
+        const std::string log =
+            loadFiles(files, prompts, loader,
+                      {{Table::Collars, "collars.csv", 1}, {Table::Lithologies, name, static_cast<long>(std::size(rows))}});
+        long told = 0;
+        for (std::size_t r = 0; r < std::size(rows); ++r) {
+            if (!*rows[r].why)
+                continue;
+            ++told;
+            const std::string line = "Warning in the Lithology table at hole DH1 (record " + std::to_string(r + 1) +
+                                     ", line " + std::to_string(r + (kind == ByTitles ? 2 : 1)) +
+                                     ") in the field \"Level\": " + rows[r].why + ". The missing value is stored.\n";
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), told) << log;
+        const std::string summary = summaryOf(prompts);
+        for (const char* line :
+             {"\nValues of the Lithology table beyond the range of the numbers read (the missing value stored): 4.",
+              "\nValues of the Lithology table that are not a number (the missing value stored): 2."})
+            EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+
+        // The levels stored, in the file's order.
+        std::vector<int32_t> levels, expected;
+        for (const auto& row : rows)
+            expected.push_back(row.stored);
+        WrapperForTable& table = loader.finalTable(Table::Lithologies);
+        ASSERT_TRUE(table.openRecordFile(true));
+        table.readNext(); // the placeholder
+        while (const unsigned char* r = table.readNext())
+            levels.push_back(getInt32(r, 372));
+        table.closeRecordFile();
+        EXPECT_EQ(levels, expected);
+    }
 }

@@ -28,12 +28,15 @@ public:
 
     bool readLine() override;
     bool rowIsBlank() const override;
-    // True for blanks (they read as 0) and for a column that begins with a
-    // number; false for text such as "abc", "-" or ".".
+    // True for blanks (they read as 0) and for a column that holds a
+    // number, blanks or other text after it ("12x"); false for text such as
+    // "abc", "-" or ".", and for a number followed by what goes on as a
+    // number would ("1.2.3", "1-2", "1e+"), which is no one number.
     bool isDouble() override;
     // A column that holds no number reads as defaultValue; blanks read as 0.
     double getDouble(double defaultValue) override;
-    // False for blanks and for text that does not begin with an integer.
+    // False for blanks and for a column that holds no integer, or one
+    // beyond 32 bits; "12.5" is 12.
     bool isLong() override;
     long getLong(long defaultValue) override;
     // The column's characters, blanks included.
@@ -50,17 +53,19 @@ private:
     bool zeroWidth() const;
 
     // The column under the cursor read as a double, once for the test and
-    // the read that follows it: blank, or a leading number and its value.
+    // the read that follows it: blank, or a number and its value.
     struct Tested {
         std::uint64_t line = 0;
         long cursor = -1;
         bool blank = false;
         bool parsed = false;
+        bool beyondRange = false; // a number a double cannot hold
         double value = 0.0;
     };
     const Tested& testDouble();
-    // What the number read under the cursor was, for lastNumberField.
-    void noteField(bool blank, bool number);
+    // What the number read under the cursor was, for lastNumberField: blank,
+    // a number, or no number (beyond the range, or not one at all).
+    void noteField(bool blank, bool number, bool beyondRange);
 
     std::unique_ptr<flatfile_detail::LineInput> m_input;
     std::uint64_t m_lineSerial = 0;

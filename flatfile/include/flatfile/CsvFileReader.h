@@ -53,6 +53,7 @@ private:
         Kind kind = Kind::Missing;
         std::string text;
         double value = 0.0;
+        bool beyondRange = false; // a Text that is a number a double cannot hold
     };
 
     bool readRawLine();
@@ -73,7 +74,9 @@ private:
     bool next();
     // The field under the cursor without moving; false past the last field.
     bool peek(std::string& field) const;
-    static bool readsAsNumber(const std::string& field, double& value);
+    // Whether the field passes the character test and reads whole as one
+    // number; beyondRange: it is one, but one a double cannot hold.
+    static bool readsAsNumber(std::string_view field, double& value, bool& beyondRange);
     static std::string unQuote(std::string text);
     static std::string replaceAll(std::string text, const std::string& from, const std::string& to);
     static void trim(std::string& text);
@@ -100,7 +103,8 @@ private:
         std::size_t begin = 0, end = 0; // the field's text
         bool number = false; // readsAsNumber
         bool empty = false;  // blank, quoted or not
-        bool parsed = false; // a leading number was read into value
+        bool parsed = false; // a number was read into value
+        bool beyondRange = false; // the field is a number a double cannot hold
         double value = 0.0;
     };
     // The field under the cursor through the cache.

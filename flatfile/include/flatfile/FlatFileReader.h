@@ -68,6 +68,11 @@ public:
     NumberField lastNumberField() const { return m_numberField; }
     // The field's text, when it was not a number.
     const std::string& lastNumberText() const { return m_numberText; }
+    // Whether the field that was not a number holds one, but beyond the
+    // range of the value asked for: beyond kNumberLimit (or what a double
+    // holds) for getDouble, beyond 32 bits for getLong. It reads as the
+    // default as any text that is not a number; a caller tells it apart.
+    bool lastNumberBeyondRange() const { return m_numberField == NumberField::NotNumber && m_beyondRange; }
 
     // The largest magnitude a number field may hold: a field beyond it is
     // not read as a number. Readers of other files keep to the same range.
@@ -82,11 +87,16 @@ protected:
     // No "." and the column under the cursor passes isDouble().
     bool strIsLong(const std::string& text);
     void setError(const std::string& text);
-    void noteNumberField(NumberField field) { m_numberField = field; }
-    void noteNotNumber(std::string_view text)
+    void noteNumberField(NumberField field)
+    {
+        m_numberField = field;
+        m_beyondRange = false;
+    }
+    void noteNotNumber(std::string_view text, bool beyondRange = false)
     {
         m_numberField = NumberField::NotNumber;
         m_numberText.assign(text.data(), text.size());
+        m_beyondRange = beyondRange;
     }
 
     bool m_error = false;
@@ -95,4 +105,5 @@ protected:
     bool m_rowCutShort = false;
     NumberField m_numberField = NumberField::Number;
     std::string m_numberText;
+    bool m_beyondRange = false;
 };

@@ -76,9 +76,12 @@ public:
     bool isDouble() override;
     // The argument is not used: a column not read, or whose field is not a
     // number within +/-kNumberLimit, gives the column's default value
-    // (lastNumberField tells which: NotRead, Empty or NotNumber).
+    // (lastNumberField tells which: NotRead, Empty or NotNumber, and
+    // lastNumberBeyondRange a number beyond the range).
     double getDouble(double unused) override;
     bool isLong() override;
+    // The same for an integer: a field that is no whole number, or one beyond
+    // 32 bits, gives the column's default, told as NotNumber.
     long getLong(long unused) override;
     const char* getString() override;
     int countColumns() override;

@@ -390,6 +390,83 @@ TEST(TableReaderWriterTest, aUserFlatFileReadsAndWritesWorkbooksAndReadsAccessBy
     EXPECT_NE(prompts.errors[0].find("(Access databases can only be read on Linux)"), std::string::npos);
 }
 
+// A workbook's cells read through a user flat file as the text files' fields
+// are: a number cell beyond 32 bits read as an integer is told as beyond the
+// range, never stored as 0; a text cell that is not one number ("1e+",
+// "1.2.3") is not a number, not its leading part.
+TEST(TableReaderWriterTest, aCellIsOneNumberOrToldThroughAUserFlatFile)
+{
+    using Field = FlatFileReader::NumberField;
+    tabulix_test::RecordingPrompts prompts;
+    ScratchDir dir("ado-range");
+    WorkbookTemplates templates(dir);
+    const std::string path = dir.file("range.xlsx").string();
+    struct Read {
+        Field field;
+        double value; // a number's
+        bool beyond;
+    };
+    const Read no{Field::NotNumber, 0, false}, beyond{Field::NotNumber, 0, true};
+    const struct {
+        double number; // a number cell, read as an integer
+        const char* text; // a text cell, read as an integer and as a double
+        Read numberAsLong, textAsLong, textAsDouble;
+    } cases[] = {
+        {3e9, "1e+", beyond, no, no},
+        {1e10, "1.2.3", beyond, no, no},
+        {-2147483649.0, "1-2", beyond, no, no},
+        {2147483647, "3000000000", {Field::Number, 2147483647, false}, beyond, {Field::Number, 3e9, false}},
+        {-2147483648.0, "-2147483649", {Field::Number, -2147483648.0, false}, beyond, {Field::Number, -2147483649.0, false}},
+        {1000, "1e+03", {Field::Number, 1000, false}, {Field::Number, 1000, false}, {Field::Number, 1000, false}},
+        {12.5, "1.5e+", no, no, no}, // a decimal is no integer here
+    };
+    const std::string names[] = {"N", "T", "U"};
+    {
+        const long types[] = {3, 1, 1};
+        ExcelFileWriter writer(path, "Range", names, types, 3);
+        ASSERT_FALSE(writer.inError()) << writer.getError();
+        for (const auto& c : cases) {
+            writer.putDouble(c.number);
+            writer.putString(c.text);
+            writer.putString(c.text);
+            writer.writeLine();
+        }
+        ASSERT_TRUE(writer.finish()) << writer.getError();
+    }
+    const long types[] = {2, 2, 3};
+    const double defaults[] = {-7, -7, -1.5};
+    GeoUserFlatFile in;
+    in.setMembers(names, types, defaults, 3);
+    in.setFullPath(path);
+    in.setFileType(GeoUserFlatFile::TypeExcel2007);
+    in.setTableName("Range");
+    in.setLoadType(1);
+    ASSERT_TRUE(in.openForReading()) << in.getError();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.text + "]");
+        ASSERT_TRUE(in.readLine());
+        // The number test, which callers ask before a read, says the same.
+        const auto expect = [&](const Read& read, bool tested, double value, double defaultValue) {
+            EXPECT_EQ(tested, read.field == Field::Number);
+            EXPECT_EQ(in.lastNumberField(), read.field);
+            EXPECT_EQ(value, read.field == Field::Number ? read.value : defaultValue);
+            EXPECT_EQ(in.lastNumberBeyondRange(), read.beyond);
+        };
+        bool tested = in.isLong();
+        expect(c.numberAsLong, tested, static_cast<double>(in.getLong(0)), -7);
+        tested = in.isLong();
+        expect(c.textAsLong, tested, static_cast<double>(in.getLong(0)), -7);
+        if (c.textAsLong.field == Field::NotNumber) {
+            EXPECT_EQ(in.lastNumberText(), c.text);
+        }
+        tested = in.isDouble();
+        expect(c.textAsDouble, tested, in.getDouble(0), -1.5);
+    }
+    EXPECT_FALSE(in.readLine());
+    EXPECT_FALSE(in.inError()) << in.getError();
+    in.close();
+}
+
 TEST(TableReaderWriterTest, aWorkbookThatCannotBeWrittenAtCloseFailsTheExport)
 {
     tabulix_test::RecordingPrompts prompts;

@@ -632,7 +632,7 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
     const std::string crlf = "\xEF\xBB\xBF" + text(ByName, rows, "\r\n");
     // A quoted field, which may hold a line end, late in the file.
     const std::string quoted = plain + "1,1,1,\"env 2\",7,7,\n";
-    const std::string lastUnended = plain + "3,3,3,env9,4.5,6";
+    const std::string lastUnended = plain + "3,3,3,env9,4.5,6,";
     const std::string fixed = text(Fixed, rows, "\n");
     const std::string loneCr = text(ByName, rows, "\r");
     const std::string outside = text(ByName, withRow(rows, 900, {0, "env1", "1"}), "\n") + "11,1,1,env1,1,1,\n";
@@ -912,6 +912,70 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
                 EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).values[0],
                           (std::vector<float>{6.0f, 2.0f}));
         }
+    SetBlockFileReading(0, 0);
+}
+
+// A delimited row that lacks its last fields (its class) is refused at its
+// line, read by titles or in file order, whole or in parts on several
+// threads, the project left as it was; a row that ends with the delimiter
+// has its last field, blank.
+TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
+{
+    const auto refused = [](int line) {
+        return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
+    };
+    // Rows enough for several parts, block (ix, 1, 1) of each, the class of
+    // the row given at r.
+    const auto rows = [](int count, int r, const std::string& row) {
+        std::string text = kHeader;
+        for (int i = 1; i <= count; ++i)
+            text += i == r ? row : std::to_string(i % 9 + 1) + ",1,1," + std::to_string(i) + ".5,2,Measured\n";
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message; // "": loaded
+    } cases[] = {
+        {"a row without its class", std::string(kHeader) + "1,1,1,5,2,Measured\n2,1,1,6,25\n3,1,1,7,3,Measured\n",
+         refused(2)},
+        {"a row without its class, late in a long file", rows(900, 700, "2,1,1,6,25\n"), refused(700)},
+        {"a row without its last value and class", rows(900, 20, "2,1,1,6\n"), refused(20)},
+        {"the last row without its class and line end", rows(900, 0, "") + "2,1,1,6,25", refused(901)},
+        {"a blank class after the delimiter", std::string(kHeader) + "1,1,1,5,2,\n2,1,1,6,25,\n", ""},
+        {"the last row whole without its line end", rows(900, 0, "") + "2,1,1,6,25,Measured", ""},
+    };
+    BlockClassification measured;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    for (const auto& c : cases)
+        for (const long loadType : {1L, 0L})
+            for (const bool inParts : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (loadType == 1 ? ", by titles" : ", in file order")
+                             + (inParts ? ", in parts" : ", whole"));
+                SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                model.InitializeBlocks();
+                ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+                m_ui.messages.clear();
+                m_ui.describeFile = [loadType](GeoUserFlatFile& f) { f.setLoadType(loadType); };
+                m_ui.importPath = File("cut.csv", c.text);
+                m_ui.blocks = BlockLoadChoice{2, 2, ""};
+                EXPECT_EQ(LoadBlocks(), c.message.empty() ? LoadResult::Loaded : LoadResult::Failed);
+                ASSERT_EQ(m_ui.messages.size(), 1u);
+                if (c.message.empty()) {
+                    EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Information);
+                    EXPECT_EQ(StoredBlock(model.GetBlockNumber(1, 0, 0)).values[0], (std::vector<float>{6.0f, 25.0f}));
+                    continue;
+                }
+                EXPECT_EQ(m_ui.messages[0].first, c.message);
+                // The stored block the file overwrites is as it was.
+                EXPECT_EQ(model.storedBlockCount, 1);
+                EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+            }
+    m_ui.describeFile = nullptr;
     SetBlockFileReading(0, 0);
 }
 

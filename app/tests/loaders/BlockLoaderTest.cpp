@@ -918,7 +918,8 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
 // A delimited row that lacks its last fields (its class) is refused at its
 // line, read by titles or in file order, whole or in parts on several
 // threads, the project left as it was; a row that ends with the delimiter
-// has its last field, blank.
+// has its last field, blank. A last row cut inside a quoted field is refused
+// too, with the file's line: it would read as if whole.
 TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
 {
     const auto refused = [](int line) {
@@ -944,6 +945,12 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
         {"the last row without its class and line end", rows(900, 0, "") + "2,1,1,6,25", refused(901)},
         {"a blank class after the delimiter", std::string(kHeader) + "1,1,1,5,2,\n2,1,1,6,25,\n", ""},
         {"the last row whole without its line end", rows(900, 0, "") + "2,1,1,6,25,Measured", ""},
+        {"fully quoted, the last row cut inside its class",
+         std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"Measured\"\n\"2\",\"1\",\"1\",\"6\",\"25\",\"Meas",
+         refused(2) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
+        {"fully quoted, the last row cut inside its last value",
+         std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"2\",\"1\",\"1\",\"6\",\"2",
+         refused(2)},
     };
     BlockClassification measured;
     measured.name = "m";

@@ -543,6 +543,9 @@ TEST(GeoKrigingThreaded, localMeanFileCutShortOrEmptyIsRefused)
                              refused + middleLine + "the field \"iy\" is empty."});
         } else {
             cases.push_back({"a row without its mean in the middle", a + "2,2,1\n" + b, refused + middleLine + lacks});
+            // Its closing quote cut off, the last field would read as whole.
+            cases.push_back({"cut inside the quotes of the last mean", a + b + "\"2\",\"2\",\"1\",\"22",
+                             refused + "Line 4 of means.csv ends inside a quoted field: the file is cut short."});
         }
         for (Case& c : cases)
             c.text = title + c.text;

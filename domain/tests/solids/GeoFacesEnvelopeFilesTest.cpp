@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/solids/GeoFacesEnvelope.h"
 
+#include "LineEnds.h"
 #include "envelopes/TestFacesEnvelopes.h"
 #include "tests/TestFiles.h"
 
@@ -377,7 +378,6 @@ TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
     const std::string lf = entity({p1, p2, p3, p4}) + damaged + entity({p2, p5, p3}) + "  0\nEOF\n";
     std::string blank = whole + "  0\nEOF\n";
     blank.insert(blank.find(" 21\n"), "\n");
-    const std::string mark = "\xEF\xBB\xBF";
     TempFolder folder;
     const std::string path = folder.file("pit.dxf");
     const struct {
@@ -397,18 +397,10 @@ TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
          "Line 13 of " + path + " is blank where a group code belongs: the codes and values after it are out of step."},
         {"no face", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", 0, "", "no face in the file"},
     };
-    const struct {
-        const char* name;
-        bool crlf, mark;
-    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
-                    {"byte-order mark and CR LF", true, true}};
     for (const auto& f : files)
-        for (const auto& d : dialects) {
+        for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
-            std::string text;
-            for (const char ch : f.text)
-                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
-            tabulix_test::writeAll(path, (d.mark ? mark : std::string()) + text);
+            tabulix_test::writeAll(path, quarrix_test::inDialect(f.text, d));
             GeoFacesEnvelope e;
             addCube(e, 100, 100, 100);
             std::string notice, reason;
@@ -475,18 +467,10 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFilesCutShortAreRefused)
          cut(56, false)},
         {"empty", "", "no face in the file"},
     };
-    const struct {
-        const char* name;
-        bool crlf, mark;
-    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
-                    {"byte-order mark and CR LF", true, true}};
     for (const auto& f : files)
-        for (const auto& d : dialects) {
+        for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
-            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
-            for (const char ch : f.text)
-                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
-            tabulix_test::writeAll(path, text);
+            tabulix_test::writeAll(path, quarrix_test::inDialect(f.text, d));
             GeoFacesEnvelope e;
             addCube(e, 100, 100, 100);
             std::string reason, notice = "stale";

@@ -7,6 +7,7 @@
 #include "sections/MapRunCache.h"
 #include "sections/SectionMapWriter.h"
 
+#include "flatfile/FixedLineCut.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/StoredPath.h"
 
@@ -22,6 +23,10 @@ namespace quarrix {
 namespace {
 
 constexpr std::size_t kLineLimit = 512;
+// Where the fields read from a pattern header (its number) and from a stroke
+// (its pen) end.
+constexpr long kHeaderEnd = 46;
+constexpr long kStrokeEnd = 22;
 
 // A fixed column of a line (1-based), blank when the line is shorter.
 std::string column(const std::string& line, std::size_t first, std::size_t width)
@@ -103,7 +108,7 @@ void clippedStroke(const float* ring, int n, float px, float py, float qx, float
 
 } // namespace
 
-bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern)
+bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern, std::string* cut)
 {
     std::ifstream in(file);
     if (!in)
@@ -114,12 +119,26 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
     HatchPattern read;
     bool found = false;
     std::string line;
+    long lineNumber = 0;
     while (std::getline(in, line)) {
+        ++lineNumber;
+        const bool header = !line.empty() && line[0] == '1';
+        // The file's last line without its line end: cut inside the columns
+        // it reads (a stroke's pen, a header's pattern number), it would read
+        // as another stroke or pattern ("D" lost draws nothing).
+        if (in.eof() && !(header && found)) {
+            const FixedLineCut lastLine =
+                FixedLineCut::of(file.string(), lineNumber, header ? kHeaderEnd : kStrokeEnd, file.string());
+            if (lastLine.cut()) {
+                if (cut)
+                    *cut = lastLine.text();
+                return false;
+            }
+        }
         if (line.size() > kLineLimit)
             line.resize(kLineLimit);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const bool header = !line.empty() && line[0] == '1';
         if (header) {
             if (found)
                 break;
@@ -175,6 +194,11 @@ std::string MissingPatternFileText(const std::string& stored)
           "are filled solid.";
 }
 
+std::string CutPatternFileText(const std::string& stored, const std::string& cut)
+{
+    return "The hatch pattern file \"" + stored + "\" was not read. " + cut + " Figures and cones are filled solid.";
+}
+
 void HatchFillPolygon(const float* points, int n, long colour)
 {
     if (n <= 0)
@@ -194,8 +218,17 @@ void HatchFillPolygon(const float* points, int n, long colour)
         if (sectionMapPrompts() && (!run || run->FirstTime("pattern file " + style.patternFile)))
             sectionMapPrompts()->Message(MissingPatternFileText(style.patternFile));
         solid = true;
+    } else if (std::string cut; !ReadHatchPattern(file, number, pattern, &cut)) {
+        if (cut.empty())
+            return;
+        // A file cut short is not read in part: told once a run, as a
+        // missing one is, and the fill drawn solid.
+        MapRunCache* run = MapRunCache::Active();
+        if (sectionMapPrompts() && (!run || run->FirstTime("cut pattern file " + file.string())))
+            sectionMapPrompts()->Message(CutPatternFileText(style.patternFile, cut));
+        solid = true;
     } else {
-        if (!ReadHatchPattern(file, number, pattern) || pattern.strokes.empty())
+        if (pattern.strokes.empty())
             return;
         f = pattern.scale * 0.25;
         tileW = pattern.tileWidth * f;

@@ -181,7 +181,7 @@ TEST_F(MapFigureLayersTest, aMissingOrCutPatternFileFillsSolidAndIsToldOnceARun)
     } cases[] = {
         {"missing", m_folder.file("none.sty"), quarrix::MissingPatternFileText(m_folder.file("none.sty"))},
         {"cut short", cut,
-         quarrix::CutPatternFileText(cut, "Line 3 of " + cut + " ends after column 21, before column 22 where its "
+         quarrix::RefusedPatternFileText(cut, "Line 3 of " + cut + " ends after column 21, before column 22 where its "
                                                                "fields end: the file is cut short.")},
     };
     for (const auto& c : cases) {
@@ -313,6 +313,55 @@ TEST_F(MapFigureLayersTest, aPatternFileCutInsideItsLastLineIsRefused)
             EXPECT_TRUE(pattern.strokes[1].draw);
             EXPECT_DOUBLE_EQ(pattern.strokes[1].y, 0.5);
         }
+    }
+}
+
+// A field of the pattern read, or of a header passed while seeking it, that
+// is not one number refuses the pattern with its line and field, where it
+// read as 0 or as its leading part; a blank field reads as 0, and a later
+// pattern's damage leaves the one asked for readable.
+TEST_F(MapFigureLayersTest, aPatternFieldThatIsNotANumberIsRefused)
+{
+    const std::string header = "1Brick         1.0000    1.0000    1.0000    1    0\n";
+    const std::string strokes = "     0.0000    0.0000M\n     1.0000    0.5000D\n";
+    const std::string next = "1Next          2.0000    2.0000    1.0000    2    0\n     0.0000    0.0000M\n";
+    const std::string file = m_folder.file("damaged.sty");
+    const auto refused = [&](int line, const char* field, int first, const char* text, const char* kind) {
+        return "Line " + std::to_string(line) + " of " + file + ": the field \"" + field + "\" (columns " +
+               std::to_string(first) + " to " + std::to_string(first + (first == 42 ? 4 : 9)) + ") holds \"" + text +
+               "\", which is not " + kind + ".";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        int number;
+        std::string refusal; // empty: read
+        std::size_t strokes;
+    } cases[] = {
+        {"whole", header + strokes + next, 1, "", 2},
+        {"a blank Y reads as 0", header + "     0.0000          M\n     1.0000    0.5000D\n", 1, "", 2},
+        {"a stroke's X of letters", header + "     0.0000    0.0000M\n       abc    0.5000D\n", 1,
+         refused(3, "X", 2, "abc", "a number"), 0},
+        {"a stroke's Y with its digits run on", header + "     0.0000  0.0.0000M\n     1.0000    0.5000D\n", 1,
+         refused(2, "Y", 12, "0.0.0000", "a number"), 0},
+        {"a tile width of letters", "1Brick           wide    1.0000    1.0000    1    0\n" + strokes, 1,
+         refused(1, "tile width", 12, "wide", "a number"), 0},
+        {"a scale run on", "1Brick         1.0000    1.0000    1.0x00    1    0\n" + strokes, 1,
+         refused(1, "scale", 32, "1.0x00", "a number"), 0},
+        {"a header sought past whose number is no number",
+         "1Brick         1.0000    1.0000    1.0000    x    0\n" + strokes + next, 2,
+         refused(1, "pattern number", 42, "x", "a whole number"), 0},
+        {"the next pattern damaged, pattern 1 read",
+         header + strokes + "1Next          2.0000    2.0000    1.0000    2    0\n     bad       0.0000M\n", 1, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tabulix_test::writeAll(file, c.text);
+        quarrix::HatchPattern pattern;
+        std::string refusal;
+        EXPECT_EQ(quarrix::ReadHatchPattern(file, c.number, pattern, &refusal), c.refusal.empty());
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(pattern.strokes.size(), c.strokes);
     }
 }
 

@@ -244,6 +244,24 @@ std::string dxfNotRead(int notRead, int entities, const std::string& file)
            " were not read: a face is read with three or four corners of three numbers each.";
 }
 
+// A DXF text written in a line dialect and loaded over an envelope that
+// holds the cube of side 100, as a user loads over a solid already drawn.
+struct DxfLoad {
+    bool loaded = false;
+    std::string reason;
+    std::string notice = "stale";
+};
+
+DxfLoad loadOverCube(GeoFacesEnvelope& e, const std::string& path, const std::string& text,
+                     const quarrix_test::LineDialect& dialect)
+{
+    tabulix_test::writeAll(path, quarrix_test::inDialect(text, dialect));
+    addCube(e, 100, 100, 100);
+    DxfLoad load;
+    load.loaded = e.loadDXF(path.c_str(), &load.reason, &load.notice);
+    return load;
+}
+
 } // namespace
 
 TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
@@ -400,13 +418,11 @@ TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
     for (const auto& f : files)
         for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
-            tabulix_test::writeAll(path, quarrix_test::inDialect(f.text, d));
             GeoFacesEnvelope e;
-            addCube(e, 100, 100, 100);
-            std::string notice, reason;
-            EXPECT_EQ(e.loadDXF(path.c_str(), &reason, &notice), f.reason.empty());
-            EXPECT_EQ(reason, f.reason);
-            EXPECT_EQ(notice, f.notice);
+            const DxfLoad load = loadOverCube(e, path, f.text, d);
+            EXPECT_EQ(load.loaded, f.reason.empty());
+            EXPECT_EQ(load.reason, f.reason);
+            EXPECT_EQ(load.notice, f.notice);
             if (!f.reason.empty()) {
                 EXPECT_EQ(e.sizeFaces(), 12);
                 continue;
@@ -470,13 +486,11 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFilesCutShortAreRefused)
     for (const auto& f : files)
         for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
-            tabulix_test::writeAll(path, quarrix_test::inDialect(f.text, d));
             GeoFacesEnvelope e;
-            addCube(e, 100, 100, 100);
-            std::string reason, notice = "stale";
-            EXPECT_EQ(e.loadDXF(path.c_str(), &reason, &notice), f.reason.empty());
-            EXPECT_EQ(reason, f.reason);
-            EXPECT_EQ(notice, "");
+            const DxfLoad load = loadOverCube(e, path, f.text, d);
+            EXPECT_EQ(load.loaded, f.reason.empty());
+            EXPECT_EQ(load.reason, f.reason);
+            EXPECT_EQ(load.notice, "");
             EXPECT_EQ(e.sizeFaces(), f.reason.empty() ? 3 : 12);
             if (f.reason.empty())
                 continue;

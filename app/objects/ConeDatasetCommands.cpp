@@ -145,6 +145,7 @@ LoadResult LoadConeDataset()
         return LoadResult::Failed;
     }
     working.levels = std::move(read.figures);
+    TellUnnamedOutlines(read, "contours");
     const std::int32_t removed = read.dropped;
     if (removed > 0)
         ui.Message(platform::formatClassic(

@@ -140,6 +140,15 @@ std::string DropOutlinesRead(FigureDatasetRead& read, const char* kind)
     return platform::formatClassic(": there were %d %s with less than 3 contour points", read.dropped, kind);
 }
 
+void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind)
+{
+    if (read.unnamed > 0)
+        LoaderUi::Current().Message(platform::formatClassic("There were %d %s in the outline file that the reserve "
+                                                            "file does not name.\nThese %s have been skipped.",
+                                                            read.unnamed, kind, kind),
+                                    LoaderUi::Icon::Exclamation);
+}
+
 LoadResult ExportFailed(const DatasetTexts& texts, const std::string& reason)
 {
     LoaderUi::Current().Message(std::string(texts.exportError) + "\n" + reason, LoaderUi::Icon::Error);

@@ -77,6 +77,11 @@ std::int32_t DropShortOutlines(std::vector<Figure>& figures);
 // points"; empty when a figure is left or none was read.
 std::string DropOutlinesRead(FigureDatasetRead& read, const char* kind);
 
+// Tells, when a reserve file left outlines of the outline file unread,
+// how many: "There were <n> <kind> in the outline file that the reserve
+// file does not name.\nThese <kind> have been skipped."
+void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind);
+
 // The save dialogs (the reserve file's with two files), each path into its
 // setting once every path is known, then the files written whole or not at
 // all. Cancelled, Failed (told after the export's error text) or Loaded.

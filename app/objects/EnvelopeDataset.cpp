@@ -5,6 +5,8 @@
 
 #include "project/CParamsRotation.h"
 
+#include <platform/ClassicFormat.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -105,8 +107,13 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
     EnvelopeDatasetRead result;
     EnvelopeContourRead current;
     const auto close = [&] {
-        if (!current.points.empty() && current.envelope >= 0)
+        if (result.headerSeen && current.points.empty())
+            ++result.emptyHeaders;
+        if (!current.points.empty() && current.envelope >= 0) {
+            if (current.points.size() < 3)
+                ++result.shortContours;
             result.contours.push_back(std::move(current));
+        }
         current.points.clear();
     };
     std::string line;
@@ -129,6 +136,21 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
 }
 
 #include "objects/EnvelopeSet.h"
+
+std::string ShortContoursText(const EnvelopeDatasetRead& read)
+{
+    std::string text;
+    if (read.emptyHeaders > 0)
+        text = platform::formatClassic("There were %d envelope headers without a contour point.\nThese headers "
+                                       "have made no contour.",
+                                       read.emptyHeaders);
+    if (read.shortContours > 0)
+        text += (text.empty() ? "" : "\n") +
+                platform::formatClassic("There were %d contours with less than 3 contour points.\nThese contours "
+                                        "have been kept.",
+                                        read.shortContours);
+    return text;
+}
 
 EnvelopeLoadPlan PlanEnvelopeLoad(const EnvelopeSet& set, bool overwriteAll, std::vector<Envelope> appended)
 {

@@ -47,6 +47,11 @@ struct EnvelopeContourRead {
 struct EnvelopeDatasetRead {
     bool headerSeen = false;
     std::vector<EnvelopeContourRead> contours;
+    // What a file cut after a whole line leaves, to be told: header lines
+    // with no point after them (no contour), and contours of 1 or 2 points
+    // (kept).
+    std::int32_t emptyHeaders = 0;
+    std::int32_t shortContours = 0;
 };
 
 // Reads the contours and chooses each one's envelope among envelopeNames
@@ -54,7 +59,8 @@ struct EnvelopeDatasetRead {
 // named like the tag (for a blank tag the last envelope), overridden by the
 // envelope named as chosen for the tag; a tag matching neither keeps the
 // previous envelope. Contours without points are not kept; point lines
-// before the first header are ignored. progress, when given, is called with
+// before the first header are ignored; both kinds of short contour are
+// counted. progress, when given, is called with
 // the number of contours read so far at every header. Throws
 // dataset::LineError for a point line that is not whole (a field that is
 // not a number, a coordinate beyond any model) and for a file cut inside a
@@ -87,6 +93,10 @@ void AddContoursRead(EnvelopeLoadPlan& plan, EnvelopeDatasetRead&& read);
 // count follows, duplicate points go, each contour envelope's plane is
 // computed and the bench limits are marked out of date.
 void CommitEnvelopeLoad(EnvelopeSet& set, EnvelopeLoadPlan&& plan);
+
+// What the envelope load tells of the short contours read; empty when
+// there were none.
+std::string ShortContoursText(const EnvelopeDatasetRead& read);
 
 // The envelope load: "Open Envelope Datafile", "Load Envelopes", the
 // rotation when asked for, "Envelope Properties" per tag, then the file.

@@ -190,6 +190,9 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
         return LoadResult::Failed;
     }
 
+    // A file cut after a whole line ends in a header without its points,
+    // or in a contour of a point or two: what was read is kept, and told.
+    const std::string shortContours = ShortContoursText(read);
     AddContoursRead(plan, std::move(read));
     CommitEnvelopeLoad(set, std::move(plan));
     const BlockModel& model = theBlockModel();
@@ -201,6 +204,8 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     // Drawn around the origin the load may have moved; an Overwrite All
     // leaves no drawing of the envelopes it removed.
     set.RedrawEnvelopes();
+    if (!shortContours.empty())
+        ui.Message(shortContours, LoaderUi::Icon::Exclamation);
     ui.Message(platform::formatClassic("%d Envelopes Loaded", set.count), LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

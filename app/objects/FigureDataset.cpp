@@ -185,6 +185,7 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         std::string header;
         long number = 0;
         std::vector<DPoint3D> points;
+        bool taken = false;
     };
     std::unordered_map<std::string, Outline> outlines;
     Outline* collecting = nullptr;
@@ -227,9 +228,14 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         const auto it = outlines.find(figure.name);
         if (it == outlines.end())
             continue;
+        it->second.taken = true;
         FillPlane(figure, it->second.header, it->second.number, layouts);
         for (const DPoint3D& p : it->second.points)
             AddPoint(figure, p);
     }
+    // A reserve file that lacks names (cut after a whole line, or not the
+    // outline file's) leaves outlines unread: they are counted, to be told.
+    result.unnamed = static_cast<std::int32_t>(
+        std::count_if(outlines.begin(), outlines.end(), [](const auto& o) { return !o.second.taken; }));
     return result;
 }

@@ -49,15 +49,19 @@ struct FigureDatasetRead {
     bool duplicated = false;
     // The outlines read that made no figure and were dropped.
     std::int32_t dropped = 0;
+    // Two files: the names of outline-file headers that no reserve line
+    // names, whose outlines are skipped.
+    std::int32_t unnamed = 0;
 };
 
 // Reads new figures. Single file (reserve null): every header line names a
 // figure, its point lines follow it. Two files: every reserve-file line
 // names a figure; its outline is the point lines after the first outline
-// header of its name. Names are taken whole, blanks removed; a name met
-// twice or in existingNames stops the read. Absent reserve fields read -1,
-// level and orientation -1, the zone flag 0. Point lines before the first
-// header are ignored. progress, when given, is called with the number of
+// header of its name, and an outline whose name the reserve file does not
+// hold is skipped and counted. Names are taken whole, blanks removed; a
+// name met twice or in existingNames stops the read. Absent reserve fields
+// read -1, level and orientation -1, the zone flag 0. Point lines before
+// the first header are ignored. progress, when given, is called with the number of
 // figures named so far at every header. Throws dataset::LineError for a
 // field that is not a number, a coordinate beyond any model, and a file cut
 // inside its last line: a header or point line of an outline file, or a

@@ -128,6 +128,7 @@ LoadResult LoadFigureDataset(std::int32_t mode)
     set.figureCount = static_cast<std::int32_t>(set.figures.size());
     set.currentFigure = set.figureCount > 0 ? set.figureCount - 1 : 0;
     ps.m_bFiguresLoaded = 1;
+    TellUnnamedOutlines(*read, "figures");
     if (removed > 0)
         ui.Message(platform::formatClassic(
                        "There were %d figures with less than 3 contour points.\nThese figures have been deleted.",

@@ -6,7 +6,9 @@
 #include "sections/MapProfileDef.h"
 #include "sections/MapRunCache.h"
 #include "sections/SectionMapWriter.h"
+#include "shell/loaders/FixedColumns.h"
 
+#include "flatfile/FixedLineCut.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/StoredPath.h"
 
@@ -16,12 +18,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <type_traits>
+#include <utility>
 
 namespace quarrix {
 
 namespace {
 
 constexpr std::size_t kLineLimit = 512;
+// Where the fields read from a pattern header (its number) and from a stroke
+// (its pen) end.
+constexpr long kHeaderEnd = 46;
+constexpr long kStrokeEnd = 22;
 
 // A fixed column of a line (1-based), blank when the line is shorter.
 std::string column(const std::string& line, std::size_t first, std::size_t width)
@@ -29,15 +37,45 @@ std::string column(const std::string& line, std::size_t first, std::size_t width
     return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
 }
 
-double realAt(const std::string& line, std::size_t first, std::size_t width)
-{
-    return std::strtod(column(line, first, width).c_str(), nullptr);
-}
+// The numbers of one line of a pattern file. A blank field reads as 0, as
+// the pattern files leave it; the first field that is not one number is
+// told, with its line, and refuses the pattern.
+class PatternFields {
+public:
+    PatternFields(const std::string& line, long number, std::string file)
+        : m_line(line), m_number(number), m_file(std::move(file))
+    {
+    }
 
-long longAt(const std::string& line, std::size_t first, std::size_t width)
-{
-    return std::strtol(column(line, first, width).c_str(), nullptr, 10);
-}
+    double real(int first, int width, const char* name) { return read<double>(first, width, name, "a number"); }
+    long whole(int first, int width, const char* name) { return read<long>(first, width, name, "a whole number"); }
+    const std::string& refusal() const { return m_refusal; }
+
+private:
+    template <typename T>
+    T read(int first, int width, const char* name, const char* kind)
+    {
+        T value = 0;
+        const std::string text = GetColumnText(m_line, first, width);
+        bool number = true;
+        if constexpr (std::is_same_v<T, double>)
+            number = GetColumnNumber(m_line, first, width, value);
+        else
+            number = GetColumnWhole(m_line, first, width, value);
+        if (text.empty() || number)
+            return value;
+        if (m_refusal.empty())
+            m_refusal = "Line " + std::to_string(m_number) + " of " + m_file + ": the field \"" + name + "\" (columns " +
+                        std::to_string(first) + " to " + std::to_string(first + width - 1) + ") holds \"" + text +
+                        "\", which is not " + kind + ".";
+        return 0;
+    }
+
+    const std::string& m_line;
+    long m_number;
+    std::string m_file;
+    std::string m_refusal;
+};
 
 std::filesystem::path programFolder()
 {
@@ -103,7 +141,7 @@ void clippedStroke(const float* ring, int n, float px, float py, float qx, float
 
 } // namespace
 
-bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern)
+bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern, std::string* refusal)
 {
     std::ifstream in(file);
     if (!in)
@@ -114,28 +152,54 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
     HatchPattern read;
     bool found = false;
     std::string line;
+    long lineNumber = 0;
+    const auto refuse = [&](const std::string& why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
     while (std::getline(in, line)) {
+        ++lineNumber;
+        const bool header = !line.empty() && line[0] == '1';
+        // The file's last line without its line end: cut inside the columns
+        // it reads (a stroke's pen, a header's pattern number), it would read
+        // as another stroke or pattern ("D" lost draws nothing).
+        if (in.eof() && !(header && found)) {
+            const FixedLineCut lastLine =
+                FixedLineCut::of(file.string(), lineNumber, header ? kHeaderEnd : kStrokeEnd, file.string());
+            if (lastLine.cut())
+                return refuse(lastLine.text());
+        }
         if (line.size() > kLineLimit)
             line.resize(kLineLimit);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const bool header = !line.empty() && line[0] == '1';
+        PatternFields fields(line, lineNumber, file.string());
         if (header) {
             if (found)
                 break;
-            if (longAt(line, 42, 5) != number)
+            // A header sought past whose number is not a number could be
+            // the pattern asked for.
+            if (fields.whole(42, 5, "pattern number") != number) {
+                if (!fields.refusal().empty())
+                    return refuse(fields.refusal());
                 continue;
+            }
             found = true;
-            read.tileWidth = realAt(line, 12, 10);
-            read.tileHeight = realAt(line, 22, 10);
-            read.scale = realAt(line, 32, 10);
+            read.tileWidth = fields.real(12, 10, "tile width");
+            read.tileHeight = fields.real(22, 10, "tile height");
+            read.scale = fields.real(32, 10, "scale");
             if (read.scale <= 0.0)
                 read.scale = 1.0;
         } else if (found && line.find_first_not_of(" \t") != std::string::npos &&
                    read.strokes.size() < HatchPattern::kMaxStrokes) {
             // A line of blanks is no stroke.
-            read.strokes.push_back({realAt(line, 2, 10), realAt(line, 12, 10), column(line, 22, 1) == "D"});
+            const double x = fields.real(2, 10, "X");
+            const double y = fields.real(12, 10, "Y");
+            read.strokes.push_back({x, y, column(line, 22, 1) == "D"});
         }
+        if (!fields.refusal().empty())
+            return refuse(fields.refusal());
     }
     if (!found)
         return false;
@@ -175,6 +239,11 @@ std::string MissingPatternFileText(const std::string& stored)
           "are filled solid.";
 }
 
+std::string RefusedPatternFileText(const std::string& stored, const std::string& refusal)
+{
+    return "The hatch pattern file \"" + stored + "\" was not read. " + refusal + " Figures and cones are filled solid.";
+}
+
 void HatchFillPolygon(const float* points, int n, long colour)
 {
     if (n <= 0)
@@ -194,8 +263,17 @@ void HatchFillPolygon(const float* points, int n, long colour)
         if (sectionMapPrompts() && (!run || run->FirstTime("pattern file " + style.patternFile)))
             sectionMapPrompts()->Message(MissingPatternFileText(style.patternFile));
         solid = true;
+    } else if (std::string refusal; !ReadHatchPattern(file, number, pattern, &refusal)) {
+        if (refusal.empty())
+            return;
+        // A file cut short or damaged is not read in part: told once a run,
+        // as a missing one is, and the fill drawn solid.
+        MapRunCache* run = MapRunCache::Active();
+        if (sectionMapPrompts() && (!run || run->FirstTime("refused pattern file " + file.string())))
+            sectionMapPrompts()->Message(RefusedPatternFileText(style.patternFile, refusal));
+        solid = true;
     } else {
-        if (!ReadHatchPattern(file, number, pattern) || pattern.strokes.empty())
+        if (pattern.strokes.empty())
             return;
         f = pattern.scale * 0.25;
         tileW = pattern.tileWidth * f;

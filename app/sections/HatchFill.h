@@ -27,9 +27,12 @@ struct HatchPattern {
 };
 
 // Reads pattern number (from 1) of a hatch pattern file; false when the
-// file cannot be opened or holds no such pattern. A pattern keeps its first
-// 100 strokes.
-bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern);
+// file cannot be opened or holds no such pattern, and when the lines read
+// end with the file's last line cut short inside its fields or hold a field
+// that is not a number (refusal, when given, then says where). A blank
+// field reads as 0. A pattern keeps its first 100 strokes.
+bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPattern& pattern,
+                      std::string* refusal = nullptr);
 
 // The folder of the open project (empty before its first save), where a
 // pattern file is sought after its stored path.
@@ -41,12 +44,15 @@ std::filesystem::path FindPatternFile(const std::string& stored);
 // Hatches a polygon of n paper points (x, y pairs) with the profile's
 // figure pattern in the colour; nothing when the pattern is not in its file,
 // has no strokes, or its tile is not above 0; solid when the tile is smaller
-// than a pen width. Without the pattern file the polygon is filled solid,
-// and the map run's prompts hear it once.
+// than a pen width. Without the pattern file, or with one refused (cut
+// short, or a field that is not a number), the polygon is filled solid, and
+// the map run's prompts hear it once.
 void HatchFillPolygon(const float* points, int n, long colour);
 
-// What the user hears when the pattern file of a stored name is missing.
+// What the user hears when the pattern file of a stored name is missing,
+// and when it is refused, cut short or damaged (refusal: where and why).
 std::string MissingPatternFileText(const std::string& stored);
+std::string RefusedPatternFileText(const std::string& stored, const std::string& refusal);
 
 // Hatches the part of an outline (paper points) that lies on the map
 // 0..W by 0..H, when the profile fills figures.

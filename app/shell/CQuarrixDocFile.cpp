@@ -216,10 +216,16 @@ void CQuarrixDoc::Serialize(platform::CArchive& ar)
     // The embedded items follow in the framework's own form; they are kept
     // as read and written back as they were (a new project has none).
     Record("embedded items");
-    if (storing)
+    if (storing) {
         ar.Write(m_strItemBytes.data(), m_strItemBytes.size());
-    else
-        m_strItemBytes = ar.ReadRest();
+    } else {
+        // Their count comes first, always: a file cut inside it is cut
+        // short, as inside any record before it, and is not read as items.
+        char count[4];
+        ar.Read(count, sizeof count);
+        m_strItemBytes.assign(count, sizeof count);
+        m_strItemBytes += ar.ReadRest();
+    }
 }
 
 void CQuarrixDoc::RefreshAfterObjects()

@@ -530,6 +530,37 @@ TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
     EXPECT_EQ(trustAsked, 1);
 }
 
+// A project saved by the program and cut inside the count of its embedded
+// items, its last 4 bytes, is cut short as a cut inside any record before
+// it is: refused, the project left as it was, where it opened as a project
+// of embedded items and a save wrote the cut count back.
+TEST_F(ProjectFileTest, aFileCutInsideItsItemCountIsRefused)
+{
+    fileOf(1095, "p.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("p.qrd")));
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("saved.qrd")));
+    const std::string good = savedContents(file("saved.qrd"));
+    ASSERT_EQ(good.substr(good.size() - 4), std::string(4, '\0'));
+    const std::string before = projectBytes(*doc);
+    for (std::size_t kept = 0; kept < 4; ++kept) {
+        SCOPED_TRACE(kept);
+        writeProject(file("cut.qrd"), good.substr(0, good.size() - 4 + kept));
+        ModalAnswerer answer;
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("cut.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_EQ(answer.messages.first().toStdString(),
+                  "Cannot open the project file cut.qrd.\n\nThe record \"embedded items\" is damaged or cut short: "
+                  "Attempted to read past the end of the archive at byte " +
+                      std::to_string(good.size() - 4) + "\n\nThe project was left as it was.");
+        EXPECT_EQ(projectBytes(*doc), before);
+        EXPECT_EQ(doc->ItemBytes(), std::string(4, '\0'));
+    }
+    // The whole file opens without a word of embedded items.
+    ModalAnswerer answer;
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("saved.qrd")));
+    EXPECT_TRUE(answer.messages.isEmpty());
+}
+
 TEST_F(ProjectFileTest, foreignFilesAreRefusedByName)
 {
     {

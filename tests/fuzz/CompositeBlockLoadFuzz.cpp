@@ -12,6 +12,7 @@
 // The rest is the file. Every input starts from the same project: its grid
 // with one block stored and one composite loaded.
 #include "FuzzApplication.h"
+#include "FuzzProject.h"
 #include "FuzzScene.h"
 #include "FuzzSupport.h"
 
@@ -87,19 +88,7 @@ public:
 // of 10 m from the origin, one composite loaded as the user loads one.
 void setUp(Answers& answers)
 {
-    CProjectSettings& project = theProjectSettings();
-    project.Reset();
-    project.m_bProjectInitialised = 1;
-    CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    composites.UpdateLoadedVariables({"Au", "Cu"});
-    composites.defaultValues = {0.0, 0.0};
-    composites.missingValues = {-1.0, -1.0};
-    BlockModel& model = theBlockModel();
-    model.RemoveVariableFields({"Au", "Cu"}, 0);
-    model.AddVariableFields({});
-    model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 9, 9, 4);
-    model.gridDefined = 1;
+    fuzz::auCuProject();
     answers.path = fuzz::file("first.csv", "Name,X Coordinate,Y Coordinate,Z Coordinate,Au,Cu\nDH1,15,25,35,1.5,0.5\n");
     LoadComposites(1);
 }

@@ -8,6 +8,7 @@
 // project is two-dimensional and whether the rotation is applied; the rest
 // is the file.
 #include "FuzzApplication.h"
+#include "FuzzProject.h"
 #include "FuzzSupport.h"
 
 #include "model/BlockModel.h"
@@ -113,19 +114,7 @@ public:
 // of 10 m from the origin, holding one figure and no cone.
 void setUp()
 {
-    CProjectSettings& project = theProjectSettings();
-    project.Reset();
-    project.m_bProjectInitialised = 1;
-    CompositeModel& composites = theCompositeModel();
-    composites.Reset();
-    composites.UpdateLoadedVariables({"Au", "Cu"});
-    composites.defaultValues = {0.0, 0.0};
-    composites.missingValues = {-1.0, -1.0};
-    BlockModel& model = theBlockModel();
-    model.RemoveVariableFields({"Au", "Cu"}, 0);
-    model.AddVariableFields({});
-    model.SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 9, 9, 4);
-    model.gridDefined = 1;
+    fuzz::auCuProject();
     theScene().setErrorHandler([](const std::string&) {});
     theScene().setWindowPixels(800, 600);
 }

@@ -15,4 +15,23 @@ inline std::string withCrLf(const std::string& lf)
     return crlf;
 }
 
+// The forms an editor saves a text in: LF or CR LF, with or without a UTF-8
+// byte-order mark. A reader of text reads each as it reads the LF form.
+struct LineDialect {
+    const char* name;
+    bool crlf;
+    bool mark;
+};
+
+inline constexpr LineDialect kLineDialects[] = {{"LF", false, false},
+                                                {"CR LF", true, false},
+                                                {"byte-order mark", false, true},
+                                                {"byte-order mark and CR LF", true, true}};
+
+// The LF text in the dialect.
+inline std::string inDialect(const std::string& lf, const LineDialect& dialect)
+{
+    return (dialect.mark ? std::string("\xEF\xBB\xBF") : std::string()) + (dialect.crlf ? withCrLf(lf) : lf);
+}
+
 } // namespace quarrix_test

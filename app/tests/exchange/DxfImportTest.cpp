@@ -349,20 +349,13 @@ TEST_F(DxfImport, EveryDialectReadsTheSameFaces)
         {"no face", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", false,
          "Unable to read the file:\n" + path + "\nno face in the file"},
     };
-    const struct {
-        const char* what;
-        bool crlf, mark;
-    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
-                    {"byte-order mark and CR LF", true, true}};
     for (const auto& f : files)
-        for (const auto& d : dialects) {
-            SCOPED_TRACE(std::string(f.what) + ", " + d.what);
-            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
-            for (const char ch : f.text)
-                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
+        for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(f.what) + ", " + d.name);
+            const std::string text = quarrix_test::inDialect(f.text, d);
             prompts.warnings.clear();
             const std::size_t index = theDxfSet().objects.size();
-            EXPECT_EQ(Import(Write("faces.dxf", text), std::string("Pit ") + f.what + d.what), f.added);
+            EXPECT_EQ(Import(Write("faces.dxf", text), std::string("Pit ") + f.what + d.name), f.added);
             EXPECT_EQ(prompts.warnings,
                       f.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.warning});
             if (!f.added) {
@@ -417,23 +410,16 @@ TEST_F(DxfImport, CutFilesAreRefused)
         {"cut inside the last number", untilFourthCorner + "13\n0.000000\n23\n1", cut(58, true)},
         {"empty", "", "Unable to read the file:\n" + path + "\nno face in the file"},
     };
-    const struct {
-        const char* what;
-        bool crlf, mark;
-    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
-                    {"byte-order mark and CR LF", true, true}};
     prompts.properties.red = 1;
     for (const auto& f : files)
-        for (const auto& d : dialects) {
-            SCOPED_TRACE(std::string(f.what) + ", " + d.what);
-            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
-            for (const char ch : f.text)
-                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
+        for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(f.what) + ", " + d.name);
+            const std::string text = quarrix_test::inDialect(f.text, d);
             Write("cut.dxf", text);
             const std::size_t objects = theDxfSet().objects.size();
             if (f.warning.empty()) {
                 prompts.warnings.clear();
-                ASSERT_TRUE(Import(path, "Read " + std::string(f.what) + d.what));
+                ASSERT_TRUE(Import(path, "Read " + std::string(f.what) + d.name));
                 EXPECT_TRUE(prompts.warnings.empty());
                 ASSERT_EQ(theDxfSet().objects.size(), objects + 1);
                 // The triangle and the square's two triangles.

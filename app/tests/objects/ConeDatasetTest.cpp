@@ -202,6 +202,39 @@ TEST_F(ConeDatasetTest, GoldenFilesAndTheConeReadBack)
     }
 }
 
+// A cone reserve file cut after a whole line names fewer levels than the
+// outline file holds: the levels it names load, and the load tells how many
+// outlines it skipped before the cone is named.
+TEST_F(ConeDatasetTest, LevelsTheReserveFileDoesNotNameAreTold)
+{
+    const std::string outline = std::string(kLevel0) + kPoints0 + kLevel1 + kPoints1 + kLevel2 + kPoints2;
+    const struct {
+        const char* what;
+        std::string reserve;
+        std::size_t levels;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"every level named", std::string(kLevel0) + kLevel1 + kLevel2, 3, {"Cone Loaded"}},
+        {"cut after the second line", std::string(kLevel0) + kLevel1, 2,
+         {"There were 1 contours in the outline file that the reserve file does not name.\nThese contours have "
+          "been skipped.",
+          "Cone Loaded"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theConeSet().cones.resize(1);
+        theConeSet().count = 1;
+        m_ui.messages.clear();
+        ASSERT_EQ(Load({File("pair.dig", outline), File("pair.rsv", c.reserve)}, 1), LoadResult::Loaded);
+        ASSERT_EQ(theConeSet().cones.size(), 2u);
+        EXPECT_EQ(theConeSet().cones[1].levels.size(), c.levels);
+        std::vector<std::string> told;
+        for (const auto& [text, icon] : m_ui.messages)
+            told.push_back(text);
+        EXPECT_EQ(told, c.told);
+    }
+}
+
 TEST_F(ConeDatasetTest, AVariableNewToTheFormatPageStartsFromItsOwnDecimals)
 {
     // The layout as the cone set had it before Au and Cu were defined; Au

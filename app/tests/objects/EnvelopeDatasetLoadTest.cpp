@@ -14,6 +14,8 @@
 
 #include "../view/SceneItems.h"
 #include "FileSizeLimit.h"
+#include "LineEnds.h"
+#include "TextDialects.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +289,59 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
             ASSERT_EQ(m_ui.messages.size(), 1u);
             EXPECT_EQ(m_ui.messages[0].first, c.message);
         }
+    }
+}
+
+// A file cut after a whole line (after the last header, or after the last
+// contour's first point) loads what it holds, as the file format keeps
+// contours of any number of points, and the load tells what it found short;
+// the whole file, in every dialect, loads without a word.
+TEST_F(EnvelopeDatasetLoadTest, AFileCutAfterAWholeLineIsTold)
+{
+    const std::string a = "1 0001   A\n"
+                          "2     10.00     10.00      5.00\n"
+                          "2     20.00     10.00      5.00\n"
+                          "2     20.00     20.00      5.00\n";
+    const std::string b = "1 0001   B\n"
+                          "2     30.00     10.00      5.00\n"
+                          "2     40.00     10.00      5.00\n"
+                          "2     40.00     20.00      5.00\n";
+    const std::string noPoint = "There were 1 envelope headers without a contour point.\nThese headers have made no "
+                                "contour.";
+    const std::string short3 = "There were 1 contours with less than 3 contour points.\nThese contours have been "
+                               "kept.";
+    struct Case {
+        std::string what;
+        std::string text;
+        std::int32_t contoursOfB;
+        std::vector<std::string> told;
+    };
+    std::vector<Case> cases;
+    for (const TextDialect& d : WholeDialects(a + b))
+        cases.push_back({std::string("whole, ") + d.name, d.text, 1, {"4 Envelopes Loaded"}});
+    cases.push_back({"cut after the last header", a + "1 0001   B\n", 0, {noPoint, "4 Envelopes Loaded"}});
+    cases.push_back({"cut after the last header, CR LF", quarrix_test::withCrLf(a) + "1 0001   B\r\n", 0,
+                     {noPoint, "4 Envelopes Loaded"}});
+    cases.push_back({"cut after the first point", a + b.substr(0, 43), 1, {short3, "4 Envelopes Loaded"}});
+    cases.push_back({"a header without points, then a cut after the first point",
+                     "1 0001   B\n" + a + b.substr(0, 43), 1, {noPoint + "\n" + short3, "4 Envelopes Loaded"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        m_ui.messages.clear();
+        m_ui.openPaths = {File("cut.dig", c.text)};
+        m_ui.datasetPages = {TaggedLayout()};
+        m_ui.envelopeChoices = {EnvelopeChoice{}, EnvelopeChoice{}};
+        ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+        const std::vector<std::string> names = Names();
+        ASSERT_EQ(names.size(), 4u);
+        const std::size_t ofB = names[2] == "B" ? 2 : 3;
+        EXPECT_EQ(names[ofB], "B");
+        EXPECT_EQ(theEnvelopeSet().envelopes[ofB].contourCount, c.contoursOfB);
+        std::vector<std::string> told;
+        for (const auto& [text, icon] : m_ui.messages)
+            told.push_back(text);
+        EXPECT_EQ(told, c.told);
     }
 }
 

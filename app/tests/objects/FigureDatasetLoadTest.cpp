@@ -303,3 +303,50 @@ TEST_F(FigureDatasetLoadTest, AFileLeftWithNoFigureReplacesNothing)
         }
     }
 }
+
+// A reserve file that names only some of the outline file's figures (cut
+// after a whole line, or another pair's) loads the figures it names, and
+// the load tells how many outlines it skipped; a reserve file naming every
+// figure, in any dialect, loads them all without a word. (A last line
+// without its line end reaches the end of its name's columns, as written.)
+TEST_F(FigureDatasetLoadTest, OutlinesTheReserveFileDoesNotNameAreTold)
+{
+    ColumnLayout reserve = theFigureSet().reserveColumns;
+    reserve.starts[0] = 2;
+    reserve.widths[0] = 8;
+    const std::string outline = "1A\n" + Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5) + "1B\n" +
+                                Point(1, 1, 6) + Point(9, 1, 6) + Point(9, 9, 6);
+    const std::string skipped = "There were 1 figures in the outline file that the reserve file does not "
+                                "name.\nThese figures have been skipped.";
+    const struct {
+        const char* what;
+        std::string reserve;
+        std::vector<std::string> names;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"both named", "1A\n1B\n", {"Old", "A", "B"}, {"3 Figures Loaded"}},
+        {"both named, CR LF, a mark, no last line end", "\xEF\xBB\xBF" "1A       \r\n1B       ", {"Old", "A", "B"},
+         {"3 Figures Loaded"}},
+        {"cut after the first line", "1A\n", {"Old", "A"}, {skipped, "2 Figures Loaded"}},
+        {"cut after the first line, CR LF", "1A\r\n", {"Old", "A"}, {skipped, "2 Figures Loaded"}},
+        {"cut after the first line, no line end", "1A       ", {"Old", "A"}, {skipped, "2 Figures Loaded"}},
+        {"another figure named", "1B\n1C\n", {"Old", "B"},
+         {skipped, "There were 1 figures with less than 3 contour points.\nThese figures have been deleted.",
+          "2 Figures Loaded"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theFigureSet().figures.resize(1);
+        theFigureSet().figureCount = 1;
+        m_ui.messages.clear();
+        m_ui.figureFileType = 1;
+        m_ui.datasetPages = {vertex, reserve};
+        m_ui.openPaths = {File("pair.dig", outline), File("pair.rsv", c.reserve)};
+        ASSERT_EQ(LoadFigureDataset(1), LoadResult::Loaded);
+        EXPECT_EQ(Names(), c.names);
+        std::vector<std::string> told;
+        for (const auto& [text, icon] : m_ui.messages)
+            told.push_back(text);
+        EXPECT_EQ(told, c.told);
+    }
+}

@@ -180,6 +180,8 @@ TEST(FigureDataset, TwoFilesTakeEachNamesFirstOutline)
     EXPECT_DOUBLE_EQ(read.figures[0].outline[0].z, 3.0);
     EXPECT_EQ(read.figures[1].name, "C");
     EXPECT_TRUE(read.figures[1].outline.empty());
+    // "Other" alone is not named; B's second outline is of a name read.
+    EXPECT_EQ(read.unnamed, 1);
 }
 
 // A whole file reads alike in every dialect, in one file and in two (a blank

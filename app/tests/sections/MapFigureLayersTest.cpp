@@ -160,40 +160,63 @@ TEST_F(MapFigureLayersTest, noFillWithoutItsPatternOrTile)
     }
 }
 
-TEST_F(MapFigureLayersTest, aMissingPatternFileFillsSolidAndIsToldOnceARun)
+// A pattern file that is missing, or cut short inside the pattern read, is
+// not read in part: the fill is drawn solid and the run is told once.
+TEST_F(MapFigureLayersTest, aMissingOrCutPatternFileFillsSolidAndIsToldOnceARun)
 {
     struct Recorder : quarrix::SectionMapPrompts {
         std::vector<std::string> said;
         void Message(const std::string& text) override { said.push_back(text); }
     } prompts;
     quarrix::sectionMapPrompts() = &prompts;
-    MapProfileDef& p = CurrentMapProfile();
-    p.style.figureFill = 1;
-    p.style.patternFile = m_folder.file("none.sty");
-    theFigureSet().figures = {planFigure("F1", {{5, 5, 25}, {25, 5, 25}, {5, 25, 25}})};
-    {
-        // Two maps of one run: told once.
-        quarrix::MapRunCache run;
-        for (int m = 0; m < 2; ++m) {
-            const auto strokes = fillStrokes(map(plan));
-            // Level rows a hundredth of an inch apart over the triangle's height.
-            EXPECT_NEAR(static_cast<double>(strokes.size()), 20 * k / quarrix::kPlotPenWidth, 3.0);
-            const float ring[8] = {static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
-                                   static_cast<float>(5 * k), static_cast<float>(5 * k), static_cast<float>(25 * k),
-                                   static_cast<float>(5 * k), static_cast<float>(5 * k)};
-            for (const auto& [from, to] : strokes) {
-                EXPECT_NEAR(from.reals[1], to.reals[1], 1e-4);
-                const auto mx = static_cast<float>((from.reals[0] + to.reals[0]) / 2);
-                const auto my = static_cast<float>((from.reals[1] + to.reals[1]) / 2);
-                EXPECT_GE(PointInPolygon2D(ring, 3, mx, my), 1) << mx << " " << my;
+    const std::string cut = m_folder.file("cut.sty");
+    // Pattern 1's last stroke without its pen: a draw read as a move.
+    tabulix_test::writeAll(cut, "1Lines         1.0000    1.0000    1.0000    1    0\n"
+                                "     0.0000    0.0000M\n"
+                                "     1.0000    0.0000");
+    const struct {
+        const char* what;
+        std::string file;
+        std::string told;
+    } cases[] = {
+        {"missing", m_folder.file("none.sty"), quarrix::MissingPatternFileText(m_folder.file("none.sty"))},
+        {"cut short", cut,
+         quarrix::RefusedPatternFileText(cut, "Line 3 of " + cut + " ends after column 21, before column 22 where its "
+                                                               "fields end: the file is cut short.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.said.clear();
+        MapProfileDef& p = CurrentMapProfile();
+        p.style.figureFill = 1;
+        p.style.figureHatchPattern = 0;
+        p.style.patternFile = c.file;
+        theFigureSet().figures = {planFigure("F1", {{5, 5, 25}, {25, 5, 25}, {5, 25, 25}})};
+        {
+            // Two maps of one run: told once.
+            quarrix::MapRunCache run;
+            for (int m = 0; m < 2; ++m) {
+                const auto strokes = fillStrokes(map(plan));
+                // Level rows a hundredth of an inch apart over the triangle's height.
+                EXPECT_NEAR(static_cast<double>(strokes.size()), 20 * k / quarrix::kPlotPenWidth, 3.0);
+                const float ring[8] = {static_cast<float>(5 * k),  static_cast<float>(5 * k),
+                                       static_cast<float>(25 * k), static_cast<float>(5 * k),
+                                       static_cast<float>(5 * k),  static_cast<float>(25 * k),
+                                       static_cast<float>(5 * k),  static_cast<float>(5 * k)};
+                for (const auto& [from, to] : strokes) {
+                    EXPECT_NEAR(from.reals[1], to.reals[1], 1e-4);
+                    const auto mx = static_cast<float>((from.reals[0] + to.reals[0]) / 2);
+                    const auto my = static_cast<float>((from.reals[1] + to.reals[1]) / 2);
+                    EXPECT_GE(PointInPolygon2D(ring, 3, mx, my), 1) << mx << " " << my;
+                }
             }
         }
+        ASSERT_EQ(prompts.said.size(), 1u);
+        EXPECT_EQ(prompts.said[0], c.told);
+        // A map on its own is a run of its own.
+        map(plan);
+        EXPECT_EQ(prompts.said.size(), 2u);
     }
-    ASSERT_EQ(prompts.said.size(), 1u);
-    EXPECT_EQ(prompts.said[0], quarrix::MissingPatternFileText(m_folder.file("none.sty")));
-    // A map on its own is a run of its own.
-    map(plan);
-    EXPECT_EQ(prompts.said.size(), 2u);
     quarrix::sectionMapPrompts() = nullptr;
 }
 
@@ -240,6 +263,105 @@ TEST_F(MapFigureLayersTest, aPatternReadsAlikeInEveryDialect)
         EXPECT_DOUBLE_EQ(pattern.strokes[1].y, 2.0);
         EXPECT_TRUE(pattern.strokes[1].draw);
         EXPECT_FALSE(pattern.strokes[0].draw);
+    }
+}
+
+// A file whose last line has no line end and stops inside the columns read
+// from it (a stroke's pen, a header's number) is cut short: refused, with
+// where, when that line is read for the pattern asked or in seeking it. A
+// whole last line without its line end, in any dialect, reads as before,
+// and so does a pattern before the cut.
+TEST_F(MapFigureLayersTest, aPatternFileCutInsideItsLastLineIsRefused)
+{
+    const std::string header = "1Brick         1.0000    1.0000    1.0000    1    0\n";
+    const std::string whole = header + "     0.0000    0.0000M\n     1.0000    0.5000D";
+    const std::string second = "1Next          2.0000    2.0000    1.0000    2    0\n";
+    const std::string file = m_folder.file("cut.sty");
+    const auto cutAt = [&](long line, long column, long end) {
+        return "Line " + std::to_string(line) + " of " + file + " ends after column " + std::to_string(column) +
+               ", before column " + std::to_string(end) + " where its fields end: the file is cut short.";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        int number;
+        std::string cut; // empty: read
+        std::size_t strokes;
+    } cases[] = {
+        {"whole", whole, 1, "", 2},
+        {"whole, CR LF and a byte-order mark", "\xEF\xBB\xBF" + quarrix_test::withCrLf(whole), 1, "", 2},
+        {"cut after a whole stroke line", whole.substr(0, whole.size() - 22), 1, "", 1},
+        {"cut inside the pen", whole.substr(0, whole.size() - 1), 1, cutAt(3, 21, 22), 0},
+        {"cut inside the last number", whole.substr(0, whole.size() - 4), 1, cutAt(3, 18, 22), 0},
+        {"cut inside the pen, CR LF and a mark", "\xEF\xBB\xBF" + quarrix_test::withCrLf(whole).substr(0, 98), 1,
+         cutAt(3, 21, 22), 0},
+        {"cut inside the header's number", header.substr(0, 44), 1, cutAt(1, 44, 46), 0},
+        {"cut inside the next header, pattern 2 sought", whole + "\n" + second.substr(0, 40), 2, cutAt(4, 40, 46), 0},
+        {"cut inside the next header, pattern 1 read", whole + "\n" + second.substr(0, 40), 1, "", 2},
+        {"empty", "", 1, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tabulix_test::writeAll(file, c.text);
+        quarrix::HatchPattern pattern;
+        std::string cut;
+        const bool read = quarrix::ReadHatchPattern(file, c.number, pattern, &cut);
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(read, c.cut.empty() && !c.text.empty());
+        EXPECT_EQ(pattern.strokes.size(), c.strokes);
+        if (c.strokes == 2) {
+            EXPECT_TRUE(pattern.strokes[1].draw);
+            EXPECT_DOUBLE_EQ(pattern.strokes[1].y, 0.5);
+        }
+    }
+}
+
+// A field of the pattern read, or of a header passed while seeking it, that
+// is not one number refuses the pattern with its line and field, where it
+// read as 0 or as its leading part; a blank field reads as 0, and a later
+// pattern's damage leaves the one asked for readable.
+TEST_F(MapFigureLayersTest, aPatternFieldThatIsNotANumberIsRefused)
+{
+    const std::string header = "1Brick         1.0000    1.0000    1.0000    1    0\n";
+    const std::string strokes = "     0.0000    0.0000M\n     1.0000    0.5000D\n";
+    const std::string next = "1Next          2.0000    2.0000    1.0000    2    0\n     0.0000    0.0000M\n";
+    const std::string file = m_folder.file("damaged.sty");
+    const auto refused = [&](int line, const char* field, int first, const char* text, const char* kind) {
+        return "Line " + std::to_string(line) + " of " + file + ": the field \"" + field + "\" (columns " +
+               std::to_string(first) + " to " + std::to_string(first + (first == 42 ? 4 : 9)) + ") holds \"" + text +
+               "\", which is not " + kind + ".";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        int number;
+        std::string refusal; // empty: read
+        std::size_t strokes;
+    } cases[] = {
+        {"whole", header + strokes + next, 1, "", 2},
+        {"a blank Y reads as 0", header + "     0.0000          M\n     1.0000    0.5000D\n", 1, "", 2},
+        {"a stroke's X of letters", header + "     0.0000    0.0000M\n       abc    0.5000D\n", 1,
+         refused(3, "X", 2, "abc", "a number"), 0},
+        {"a stroke's Y with its digits run on", header + "     0.0000  0.0.0000M\n     1.0000    0.5000D\n", 1,
+         refused(2, "Y", 12, "0.0.0000", "a number"), 0},
+        {"a tile width of letters", "1Brick           wide    1.0000    1.0000    1    0\n" + strokes, 1,
+         refused(1, "tile width", 12, "wide", "a number"), 0},
+        {"a scale run on", "1Brick         1.0000    1.0000    1.0x00    1    0\n" + strokes, 1,
+         refused(1, "scale", 32, "1.0x00", "a number"), 0},
+        {"a header sought past whose number is no number",
+         "1Brick         1.0000    1.0000    1.0000    x    0\n" + strokes + next, 2,
+         refused(1, "pattern number", 42, "x", "a whole number"), 0},
+        {"the next pattern damaged, pattern 1 read",
+         header + strokes + "1Next          2.0000    2.0000    1.0000    2    0\n     bad       0.0000M\n", 1, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tabulix_test::writeAll(file, c.text);
+        quarrix::HatchPattern pattern;
+        std::string refusal;
+        EXPECT_EQ(quarrix::ReadHatchPattern(file, c.number, pattern, &refusal), c.refusal.empty());
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(pattern.strokes.size(), c.strokes);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/solids/GeoFacesEnvelope.h"
 
+#include "LineEnds.h"
 #include "envelopes/TestFacesEnvelopes.h"
 #include "tests/TestFiles.h"
 
@@ -243,6 +244,24 @@ std::string dxfNotRead(int notRead, int entities, const std::string& file)
            " were not read: a face is read with three or four corners of three numbers each.";
 }
 
+// A DXF text written in a line dialect and loaded over an envelope that
+// holds the cube of side 100, as a user loads over a solid already drawn.
+struct DxfLoad {
+    bool loaded = false;
+    std::string reason;
+    std::string notice = "stale";
+};
+
+DxfLoad loadOverCube(GeoFacesEnvelope& e, const std::string& path, const std::string& text,
+                     const quarrix_test::LineDialect& dialect)
+{
+    tabulix_test::writeAll(path, quarrix_test::inDialect(text, dialect));
+    addCube(e, 100, 100, 100);
+    DxfLoad load;
+    load.loaded = e.loadDXF(path.c_str(), &load.reason, &load.notice);
+    return load;
+}
+
 } // namespace
 
 TEST(GeoFacesEnvelopeFilesTest, DxfFacesBecomeTriangles)
@@ -377,7 +396,6 @@ TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
     const std::string lf = entity({p1, p2, p3, p4}) + damaged + entity({p2, p5, p3}) + "  0\nEOF\n";
     std::string blank = whole + "  0\nEOF\n";
     blank.insert(blank.find(" 21\n"), "\n");
-    const std::string mark = "\xEF\xBB\xBF";
     TempFolder folder;
     const std::string path = folder.file("pit.dxf");
     const struct {
@@ -397,24 +415,14 @@ TEST(GeoFacesEnvelopeFilesTest, DxfDialectsReadTheSameFaces)
          "Line 13 of " + path + " is blank where a group code belongs: the codes and values after it are out of step."},
         {"no face", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", 0, "", "no face in the file"},
     };
-    const struct {
-        const char* name;
-        bool crlf, mark;
-    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
-                    {"byte-order mark and CR LF", true, true}};
     for (const auto& f : files)
-        for (const auto& d : dialects) {
+        for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
-            std::string text;
-            for (const char ch : f.text)
-                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
-            tabulix_test::writeAll(path, (d.mark ? mark : std::string()) + text);
             GeoFacesEnvelope e;
-            addCube(e, 100, 100, 100);
-            std::string notice, reason;
-            EXPECT_EQ(e.loadDXF(path.c_str(), &reason, &notice), f.reason.empty());
-            EXPECT_EQ(reason, f.reason);
-            EXPECT_EQ(notice, f.notice);
+            const DxfLoad load = loadOverCube(e, path, f.text, d);
+            EXPECT_EQ(load.loaded, f.reason.empty());
+            EXPECT_EQ(load.reason, f.reason);
+            EXPECT_EQ(load.notice, f.notice);
             if (!f.reason.empty()) {
                 EXPECT_EQ(e.sizeFaces(), 12);
                 continue;
@@ -475,24 +483,14 @@ TEST(GeoFacesEnvelopeFilesTest, DxfFilesCutShortAreRefused)
          cut(56, false)},
         {"empty", "", "no face in the file"},
     };
-    const struct {
-        const char* name;
-        bool crlf, mark;
-    } dialects[] = {{"LF", false, false}, {"CR LF", true, false}, {"byte-order mark", false, true},
-                    {"byte-order mark and CR LF", true, true}};
     for (const auto& f : files)
-        for (const auto& d : dialects) {
+        for (const quarrix_test::LineDialect& d : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
-            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
-            for (const char ch : f.text)
-                text += ch == '\n' && d.crlf ? std::string("\r\n") : std::string(1, ch);
-            tabulix_test::writeAll(path, text);
             GeoFacesEnvelope e;
-            addCube(e, 100, 100, 100);
-            std::string reason, notice = "stale";
-            EXPECT_EQ(e.loadDXF(path.c_str(), &reason, &notice), f.reason.empty());
-            EXPECT_EQ(reason, f.reason);
-            EXPECT_EQ(notice, "");
+            const DxfLoad load = loadOverCube(e, path, f.text, d);
+            EXPECT_EQ(load.loaded, f.reason.empty());
+            EXPECT_EQ(load.reason, f.reason);
+            EXPECT_EQ(load.notice, "");
             EXPECT_EQ(e.sizeFaces(), f.reason.empty() ? 3 : 12);
             if (f.reason.empty())
                 continue;

@@ -7,6 +7,7 @@
 #include "drillholes/RecordBytes.h"
 
 #include "CsvSources.h"
+#include "LineEnds.h"
 #include "TableFixtures.h"
 
 #include <gtest/gtest.h>
@@ -555,7 +556,7 @@ TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
 // column defaults) or a delimited one inside a quoted field, is told with
 // its record and line, dropped and counted as a row cut short, as a row
 // that lacks fields is; the same line whole, only without its line end, is
-// stored. Collars, deviations and intervals alike.
+// stored. Collars, deviations and intervals alike, in every line dialect.
 TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
 {
     const char* const kNames[3] = {"collars", "surveys", "assays"};
@@ -596,62 +597,67 @@ TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
     const char* const kSummary[3] = {"\nRows of the Collars table cut short: 1.",
                                      "\nRows of the Deviations table cut short: 1.",
                                      "\nRows of the Assays table cut short: 1."};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CsvFiles files;
-        files.byTitles = c.form == QuotedByTitles;
-        std::string names[3];
-        for (int t = 0; t < 3; ++t) {
-            const std::string text = (files.byTitles ? kTitles[t] : "") + kRows[t];
-            names[t] = std::string(kNames[t]) + (c.form == Fixed && t == c.table ? ".dat" : ".csv");
-            if (t != c.table) {
-                files.write(names[t], text);
-                continue;
+    for (const auto& c : cases)
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect.name);
+            CsvFiles files;
+            files.byTitles = c.form == QuotedByTitles;
+            std::string names[3];
+            for (int t = 0; t < 3; ++t) {
+                const std::string text = (files.byTitles ? kTitles[t] : "") + kRows[t];
+                names[t] = std::string(kNames[t]) + (c.form == Fixed && t == c.table ? ".dat" : ".csv");
+                if (t != c.table) {
+                    files.write(names[t], quarrix_test::inDialect(text, dialect));
+                    continue;
+                }
+                std::string written;
+                if (c.form == Fixed) {
+                    files.writeFixedWidth(names[t], text, std::vector<long>(8, 9));
+                    written = bindora_test::fileText(files.folder.path() / names[t]);
+                } else {
+                    // Every field quoted.
+                    for (const char ch : text)
+                        written += ch == ','    ? std::string("\",\"")
+                                   : ch == '\n' ? std::string("\"\n\"")
+                                                : std::string(1, ch);
+                    written = "\"" + written.substr(0, written.size() - 1); // no quote opens after the last line
+                }
+                // Cut as an LF file, then written in the dialect.
+                files.write(names[t], quarrix_test::inDialect(written.substr(0, written.size() - c.dropped), dialect));
             }
-            std::string written;
-            if (c.form == Fixed) {
-                files.writeFixedWidth(names[t], text, std::vector<long>(8, 9));
-                written = bindora_test::fileText(files.folder.path() / names[t]);
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au", "Cu"}, {-99, -1}, {0, 1});
+            const bool cut = *c.told != '\0';
+            prompts.flatFiles = [&](FlatFileLoad& load) {
+                const Table tables[3] = {Table::Collars, Table::Surveys, Table::Assays};
+                for (int t = 0; t < 3; ++t)
+                    EXPECT_EQ(files.import(load, tables[t], names[t]), cut && t == c.table ? 1 : 2) << names[t];
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            const std::string summary = summaryOf(prompts);
+            if (!cut) {
+                EXPECT_EQ(log, "");
+                EXPECT_EQ(summary.find("cut short"), std::string::npos) << summary;
             } else {
-                for (const char ch : text)
-                    written += ch == ',' ? std::string("\",\"") : ch == '\n' ? std::string("\"\n\"") : std::string(1, ch);
-                written = "\"" + written.substr(0, written.size() - 1); // no quote opens after the last line
+                EXPECT_EQ(log.rfind(c.told, 0), 0u) << log; // the first line of the log
+                EXPECT_NE(summary.find(kSummary[c.table]), std::string::npos) << summary;
             }
-            files.write(names[t], written.substr(0, written.size() - c.dropped));
+            // The grades stored, never a cut one or the column defaults.
+            std::map<std::string, std::pair<double, double>> grades;
+            WrapperForTable& assays = loader.finalTable(Table::Assays);
+            ASSERT_TRUE(assays.openRecordFile(true));
+            assays.readNext(); // the placeholder
+            while (const unsigned char* r = assays.readNext())
+                grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
+            assays.closeRecordFile();
+            std::map<std::string, std::pair<double, double>> expected{{"DH1", {1.5, 0.3}}};
+            if (!cut || c.table == 1)
+                expected["DH2"] = {2, 1.25};
+            EXPECT_EQ(grades, expected);
+            EXPECT_EQ(loader.holeNames(), cut && c.table == 0 ? std::vector<std::string>{"DH1"}
+                                                              : (std::vector<std::string>{"DH1", "DH2"}));
         }
-        ScriptedPrompts prompts;
-        LoaderGeoDatabase loader;
-        loader.setAssaysSchema({"Au", "Cu"}, {-99, -1}, {0, 1});
-        const bool cut = *c.told != '\0';
-        prompts.flatFiles = [&](FlatFileLoad& load) {
-            const Table tables[3] = {Table::Collars, Table::Surveys, Table::Assays};
-            for (int t = 0; t < 3; ++t)
-                EXPECT_EQ(files.import(load, tables[t], names[t]), cut && t == c.table ? 1 : 2) << names[t];
-            EXPECT_TRUE(load.accept());
-        };
-        ASSERT_TRUE(loader.loadFromFlatFiles());
-        const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
-        const std::string summary = summaryOf(prompts);
-        if (!cut) {
-            EXPECT_EQ(log, "");
-            EXPECT_EQ(summary.find("cut short"), std::string::npos) << summary;
-        } else {
-            EXPECT_EQ(log.rfind(c.told, 0), 0u) << log; // the first line of the log
-            EXPECT_NE(summary.find(kSummary[c.table]), std::string::npos) << summary;
-        }
-        // The grades stored, never a cut one or the column defaults.
-        std::map<std::string, std::pair<double, double>> grades;
-        WrapperForTable& assays = loader.finalTable(Table::Assays);
-        ASSERT_TRUE(assays.openRecordFile(true));
-        assays.readNext(); // the placeholder
-        while (const unsigned char* r = assays.readNext())
-            grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
-        assays.closeRecordFile();
-        std::map<std::string, std::pair<double, double>> expected{{"DH1", {1.5, 0.3}}};
-        if (!cut || c.table == 1)
-            expected["DH2"] = {2, 1.25};
-        EXPECT_EQ(grades, expected);
-        EXPECT_EQ(loader.holeNames(), cut && c.table == 0 ? std::vector<std::string>{"DH1"}
-                                                          : (std::vector<std::string>{"DH1", "DH2"}));
-    }
 }

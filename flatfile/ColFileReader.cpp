@@ -39,8 +39,10 @@ bool ColFileReader::readLine()
     m_cursor = 0;
     if (!m_input->isOpen())
         return false;
-    if (m_input->next(m_line))
+    if (m_input->next(m_line)) {
+        m_endedInsideLine = m_input->endedInsideLine();
         return true;
+    }
     // A read error is no end of the table.
     if (m_input->failed() && !m_error)
         setError("Error : unable to read this file.");

@@ -154,13 +154,18 @@ bool CsvFileReader::readRawLine()
     }
     m_rowLine = m_input->linesRead();
     // A quoted field may hold line ends: the row goes on on the next line.
+    // A file that ends before the closing quote is cut inside the field.
     std::string more;
-    while (endsInsideQuotes(m_line) && m_input->next(more)) {
+    bool insideQuotes = endsInsideQuotes(m_line);
+    while (insideQuotes && m_input->next(more)) {
         m_line += '\n';
         m_line += more;
+        insideQuotes = endsInsideQuotes(m_line);
     }
     if (failedRead())
         return false;
+    m_endedInsideLine = m_input->endedInsideLine();
+    m_endedInsideQuotes = insideQuotes;
     m_endedAtEmptyLine = m_line.empty();
     return !m_line.empty();
 }

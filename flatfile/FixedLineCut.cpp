@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/FixedLineCut.h"
 
+#include "flatfile/FlatFileReader.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "platform/ByteOrderMark.h"
 #include "platform/UnendedLine.h"
@@ -36,8 +37,21 @@ FixedLineCut FixedLineCut::of(const std::string& path, long line, long end, std:
     return result;
 }
 
+FixedLineCut FixedLineCut::insideQuotes(FlatFileReader& reader, std::string source)
+{
+    FixedLineCut result;
+    if (!reader.endedInsideQuotes())
+        return result;
+    result.m_cut = true;
+    result.m_line = reader.lineOfRow();
+    result.m_source = std::move(source);
+    return result;
+}
+
 FixedLineCut FixedLineCut::after(GeoUserFlatFile& file, std::string source, long line)
 {
+    if (file.getFileType() == GeoUserFlatFile::TypeDelimited)
+        return insideQuotes(file, std::move(source));
     std::string path;
     bool titleLine = false;
     if (file.getFileType() != GeoUserFlatFile::TypeFixedWidth || !file.describesTextFile(path, titleLine))
@@ -55,6 +69,9 @@ FixedLineCut FixedLineCut::after(GeoUserFlatFile& file, std::string source, long
 
 std::string FixedLineCut::text() const
 {
-    return "Line " + std::to_string(m_line) + " of " + m_source + " ends after column " + std::to_string(m_length) +
-           ", before column " + std::to_string(m_end) + " where its fields end: the file is cut short.";
+    const std::string line = "Line " + std::to_string(m_line) + (m_source.empty() ? "" : " of " + m_source);
+    if (m_end == 0)
+        return line + " ends inside a quoted field: the file is cut short.";
+    return line + " ends after column " + std::to_string(m_length) + ", before column " + std::to_string(m_end) +
+           " where its fields end: the file is cut short.";
 }

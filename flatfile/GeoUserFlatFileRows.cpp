@@ -251,6 +251,7 @@ bool GeoUserFlatFile::openForReading()
         const bool opened = openPart(
             m_reader, [this](std::string& refusal) { return createReader(refusal); },
             [this](const std::string& text) { failRead(text); });
+        noteInputEnd();
         if (opened)
             holdWaitCursor();
         return opened;
@@ -272,9 +273,11 @@ bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, boo
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
         m_cursor = 0;
-        return openPart(
+        const bool opened = openPart(
             m_reader, [this](std::string& refusal) { return createReader(refusal); },
             [this](const std::string& text) { failRead(text); }, false);
+        noteInputEnd();
+        return opened;
     } catch (...) {
         failRead(kUnableToOpen);
         return false;
@@ -411,10 +414,11 @@ bool GeoUserFlatFile::readLine()
             return false;
         }
         const bool read = m_reader->readLine();
-        // Where the table ended and whether the row lacks fields, for callers
-        // that hold this as any reader.
+        // Where the table ended, whether the row lacks fields and whether the
+        // input ended inside it, for callers that hold this as any reader.
         FlatFileReader::m_endedAtEmptyLine = m_reader->endedAtEmptyLine();
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
+        noteInputEnd();
         if (readerFailed())
             return false;
         return read;
@@ -422,6 +426,13 @@ bool GeoUserFlatFile::readLine()
         failRead("Unable to read line.");
         return false;
     }
+}
+
+void GeoUserFlatFile::noteInputEnd()
+{
+    // A title line read at the opening may be where the input ended.
+    FlatFileReader::m_endedInsideLine = m_reader && m_reader->endedInsideLine();
+    FlatFileReader::m_endedInsideQuotes = m_reader && m_reader->endedInsideQuotes();
 }
 
 GeoUserFlatFile::InputColumn* GeoUserFlatFile::takeColumn()

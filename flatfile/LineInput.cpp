@@ -61,6 +61,7 @@ bool LineInput::next(std::string& line)
     if (m_failed)
         return false;
     bool any = false;
+    bool ended = false;
     for (;;) {
         if (byteAt(0) < 0)
             break;
@@ -83,6 +84,7 @@ bool LineInput::next(std::string& line)
             else if (byteAt(0) == '\r' && byteAt(1) == '\n')
                 m_pos += 2;
         }
+        ended = true;
         break;
     }
     if (m_failed) {
@@ -95,8 +97,10 @@ bool LineInput::next(std::string& line)
         m_firstLine = false;
         platform::skipByteOrderMark(line);
     }
-    if (any)
+    if (any) {
         ++m_lines;
+        m_endedInsideLine = !ended;
+    }
     return any;
 }
 

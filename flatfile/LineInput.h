@@ -37,6 +37,9 @@ public:
     // The lines read so far: the number of the last one, as an editor
     // counts the lines of the text read.
     std::uint64_t linesRead() const { return m_lines; }
+    // Whether the input ended inside the last line read, no line end
+    // closing it: a file cut there, or saved without its last line end.
+    bool endedInsideLine() const { return m_endedInsideLine; }
 
 private:
     // The byte k places after the read position, reading on as needed; -1
@@ -52,6 +55,7 @@ private:
     bool m_eof = false;
     bool m_firstLine = true;
     bool m_failed = false;
+    bool m_endedInsideLine = false;
     std::uint64_t m_lines = 0;
 };
 

@@ -454,10 +454,16 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
     // block), or a blank line that ends the table before the file.
     std::string refused;
     const std::string name = std::filesystem::path(file.getFullPath()).filename().string();
-    const auto check = [&](const char* number) {
-        if (refused.empty() && file.lastNumberField() == FlatFileReader::NumberField::NotNumber)
-            refused = "Line " + std::to_string(file.lineOfRow()) + " of " + name + ": \"" + file.lastNumberText() +
-                      "\" is not " + number + ".";
+    // whole: an index, whose range is 32 bits.
+    const auto check = [&](bool whole) {
+        if (!refused.empty() || file.lastNumberField() != FlatFileReader::NumberField::NotNumber)
+            return;
+        refused = "Line " + std::to_string(file.lineOfRow()) + " of " + name + ": \"" + file.lastNumberText() + "\" ";
+        if (file.lastNumberBeyondRange())
+            refused += whole ? "is beyond the range of the whole numbers read (-2147483648 to 2147483647)."
+                             : "is beyond the range of the numbers read (-1e51 to 1e51).";
+        else
+            refused += whole ? "is not a whole number." : "is not a number.";
     };
     // Nor a row that lacks fields or whose index is blank (read as -999,
     // its block would fall outside the grid and go unestimated without a
@@ -467,7 +473,7 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
     int blankIndex = -1;
     const auto index = [&](int column) {
         const long value = file.getLong(-999);
-        check("a whole number");
+        check(true);
         if (file.lastNumberField() == FlatFileReader::NumberField::Empty) {
             ++blanks;
             if (blankIndex < 0)
@@ -485,7 +491,7 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
             row.j = index(1);
             row.k = index(2);
             row.mean = file.getDouble(kMissingValue);
-            check("a number");
+            check(false);
             // A blank mean is a missing one, though the fixed-width reader
             // takes it for 0.
             if (file.lastNumberField() == FlatFileReader::NumberField::Empty) {

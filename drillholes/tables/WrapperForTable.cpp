@@ -5,6 +5,7 @@
 #include "drillholes/LoaderPrompts.h"
 #include "drillholes/RecordBytes.h"
 
+#include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/FlatFileWriter.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -409,12 +410,33 @@ void WrapperForTable::countDropped(const std::string& why, long count)
 
 bool WrapperForTable::cutShort(FlatFileReader& reader, long record, std::string& log)
 {
-    if (!reader.rowCutShort() || reader.inError())
+    if (reader.inError())
         return false;
-    log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) +
-           ": the row is cut short, it lacks fields. This row is dropped.\n";
+    std::string why;
+    if (reader.rowCutShort()) {
+        why = ", it lacks fields.";
+    } else if (const FixedLineCut cut = lastLineCut(reader); cut.cut()) {
+        why = ". " + cut.text();
+    } else {
+        return false;
+    }
+    log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) + ": the row is cut short" + why +
+           " This row is dropped.\n";
     countDropped("Rows of the " + m_displayName + " table cut short");
     return true;
+}
+
+FixedLineCut WrapperForTable::lastLineCut(FlatFileReader& reader) const
+{
+    // Only the row the input ended in can be: the last, without its line
+    // end or inside a quoted field.
+    if (!reader.endedInsideLine() && !reader.endedInsideQuotes())
+        return {};
+    // A user flat file knows its columns: a fixed-width line must reach
+    // the end of the number columns read from it.
+    if (auto* file = dynamic_cast<GeoUserFlatFile*>(&reader))
+        return FixedLineCut::after(*file, m_sourceName);
+    return FixedLineCut::insideQuotes(reader, m_sourceName);
 }
 
 void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)

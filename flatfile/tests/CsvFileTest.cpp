@@ -444,3 +444,52 @@ TEST(CsvFileReader, TellsARowCutShort)
     EXPECT_TRUE(inOrder.rowCutShort());
     EXPECT_FALSE(inOrder.readLine());
 }
+
+// A file that ends inside a quoted field, its closing quote cut off, is told
+// at the row it ends in, the last; a quoted field over two lines is whole,
+// and a quote inside other text opens nothing. Whether the last line has its
+// line end is told too: a delimited reader cannot tell more of it.
+TEST(CsvFileReader, TellsAFileThatEndsInsideAQuotedField)
+{
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::string text;
+        long rows;         // after the title line
+        bool quotes, line; // endedInsideQuotes, endedInsideLine after the last row
+        long lastLine;     // the line the last row begins on
+    } cases[] = {
+        {"cut inside the last field", "N,V\n\"a\",\"1\"\n\"b\",\"200\",\"4", 2, true, true, 3},
+        {"cut right after the last field's quote", "N,V\n\"a\",\"1\"\n\"b\",\"", 2, true, true, 3},
+        {"cut after a line end inside the quotes", "N,V\n\"a\",\"1\"\n\"b\",\"sand\n", 2, true, false, 3},
+        {"CR LF and a byte-order mark, cut", "\xEF\xBB\xBFN,V\r\n\"a\",\"1\"\r\n\"b\",\"4", 2, true, true, 3},
+        {"whole", "N,V\n\"a\",\"1\"\n\"b\",\"4\"\n", 2, false, false, 3},
+        {"whole without its last line end", "N,V\n\"a\",\"1\"\n\"b\",\"4\"", 2, false, true, 3},
+        {"a quoted field over two lines", "N,V\n\"a\",\"sand,\ngrey\"\n\"b\",\"4\"\n", 2, false, false, 4},
+        {"a quoted field over two lines, last", "N,V\n\"a\",\"1\"\n\"b\",\"sand,\ngrey\"", 2, false, true, 3},
+        {"a quote inside other text", "N,V\na,5'11\"\nb,4\n", 2, false, false, 3},
+    };
+    const char* names[] = {"N", "V"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("q.csv");
+        writeAll(path, c.text);
+        CsvFileReader byName(path.c_str(), ',', names, 2);
+        CsvFileReader inOrder(path.c_str(), ',');
+        ASSERT_TRUE(inOrder.readLine()); // the titles
+        for (CsvFileReader* reader : {&byName, &inOrder}) {
+            for (long r = 1; r <= c.rows; ++r) {
+                ASSERT_TRUE(reader->readLine());
+                // Only the last row is where the input ended.
+                const bool last = r == c.rows;
+                EXPECT_EQ(reader->endedInsideQuotes(), last && c.quotes) << r;
+                EXPECT_EQ(reader->endedInsideLine(), last && c.line) << r;
+                EXPECT_FALSE(reader->rowCutShort());
+            }
+            EXPECT_EQ(reader->lineOfRow(), c.lastLine);
+            EXPECT_FALSE(reader->readLine());
+            EXPECT_FALSE(reader->inError());
+            EXPECT_EQ(reader->endedInsideQuotes(), c.quotes); // kept
+        }
+    }
+}

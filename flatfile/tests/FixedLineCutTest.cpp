@@ -75,3 +75,52 @@ TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
     EXPECT_FALSE(FixedLineCut::of(temp.file("none.dat"), 1, 20, "none.dat").cut());
     EXPECT_TRUE(prompts.errors.empty());
 }
+
+// A delimited file that ends inside a quoted field is cut at the row it
+// ends in, read in file order or by its titles, in every dialect; one whose
+// quoted fields all close (one over two lines among them) is whole, with or
+// without its last line end.
+TEST(FixedLineCut, ADelimitedFileThatEndsInsideAQuotedFieldIsCut)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::string text;
+        long line; // of the cut; 0: not cut
+    } cases[] = {
+        {"cut inside the last field", "Index,Grade\n\"1\",\"2.5\"\n\"2\",\"3.", 3},
+        {"cut inside a quoted text over two lines", "Index,Grade\n1,2.5\n2,\"3.5\n", 3},
+        {"CR LF, a byte-order mark, blank lines of delimiters", "\xEF\xBB\xBFIndex,Grade\r\n,\r\n1,2.5\r\n2,\"3.", 4},
+        {"whole", "Index,Grade\n\"1\",\"2.5\"\n\"2\",\"3.5\"\n", 0},
+        {"whole without its last line end", "Index,Grade\n\"1\",\"2.5\"\n\"2\",\"3.5\"", 0},
+        {"a quoted field over two lines", "Index,Grade\n\"1\",\"2.5\"\n\"2\n\",\"3.5\"", 0},
+    };
+    for (const auto& c : cases)
+        for (const long loadType : {0L, 1L}) {
+            SCOPED_TRACE(std::string(c.what) + (loadType == 0 ? ", in file order" : ", by titles"));
+            const std::string path = temp.file("t.csv");
+            writeAll(path, c.text);
+            GeoUserFlatFile file;
+            const std::string names[] = {"Index", "Grade"};
+            const long types[] = {2, 3};
+            const double defaults[] = {-999, -999};
+            file.setMembers(names, types, defaults, 2);
+            file.setFullPath(path);
+            file.setFileType(GeoUserFlatFile::TypeDelimited);
+            file.setHeader(true);
+            file.setLoadType(loadType);
+            ASSERT_TRUE(file.openForReading());
+            while (file.readLine()) {
+            }
+            const FixedLineCut cut = FixedLineCut::after(file, "t.csv");
+            file.close();
+            EXPECT_EQ(cut.cut(), c.line > 0);
+            if (!cut.cut())
+                continue;
+            EXPECT_EQ(cut.line(), c.line);
+            EXPECT_EQ(cut.text(), "Line " + std::to_string(c.line) + " of t.csv ends inside a quoted field: the file "
+                                                                      "is cut short.");
+        }
+    EXPECT_TRUE(prompts.errors.empty());
+}

@@ -870,8 +870,9 @@ int BlockFileRead::Run()
     try {
         const bool complete = ReadRows(file, row);
         // A fixed-width last line cut inside its columns would load a
-        // shorter number. Read in parts, the file's own reader has read no
-        // line: the rows taken count its lines.
+        // shorter number, a delimited one cut inside a quoted field a row as
+        // if whole. Read in parts, the file's own reader has read no line:
+        // the rows taken count its lines. The last row is refused.
         const auto lines = static_cast<long>(std::min<std::int64_t>(row, 2147483647));
         if (complete)
             m_cut = FixedLineCut::after(file, FileName(file), lines);
@@ -879,7 +880,7 @@ int BlockFileRead::Run()
         if (!complete)
             return -static_cast<int>(std::min<std::int64_t>(row, 2147483647));
         if (m_cut.cut())
-            return -static_cast<int>(std::max(m_cut.line(), 1L));
+            return -static_cast<int>(std::max(lines, 1L));
     } catch (const std::exception&) {
         file.close();
         return -static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(row, 1), 2147483647));

@@ -26,10 +26,11 @@ inline constexpr int kBlockLoadDeclined = -2147483647 - 1;
 // creates the envelopes of the load. Returns the number of rows outside the
 // block model, kBlockFileNotOpened, or minus the number of the first row that
 // is not valid, in which case the project is left as it was; a fixed-width
-// last line that ends before the columns read from it is not valid, and is
-// told in cut. A table that a blank line ended before its file did is told in
-// tableEnd; in load mode 0 over stored blocks the user is asked first, and
-// kBlockLoadDeclined answers a No, the project left as it was.
+// last line that ends before the columns read from it, or a delimited one
+// that ends inside a quoted field, is not valid, and is told in cut. A table
+// that a blank line ended before its file did is told in tableEnd; in load
+// mode 0 over stored blocks the user is asked first, and kBlockLoadDeclined
+// answers a No, the project left as it was.
 int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName,
                   TableEnd* tableEnd = nullptr, FixedLineCut* cut = nullptr);
 

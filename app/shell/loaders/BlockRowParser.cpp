@@ -156,5 +156,12 @@ void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
         return;
     }
     row.classIndex = ClassIndex(Trimmed(file.getString()));
+    // A delimited row without its last fields is refused as one whose value
+    // cannot be read: its block would lose the class it lacks.
+    if (file.rowCutShort()) {
+        out.values.resize(first);
+        out.counts.resize(firstCount);
+        return;
+    }
     row.kind = ParsedBlockRow::Good;
 }

@@ -16,7 +16,7 @@ struct ParsedBlockRow {
         BadIndex,  // a block index that is no whole number
         Outside,   // indices outside the model's grid
         Good,
-        BadValues, // an envelope, value, error or count that cannot be read
+        BadValues, // an envelope, value, error or count that cannot be read, or fields the row lacks
         Blank,     // every field blank: holds nothing
     };
     Kind kind = BadIndex;

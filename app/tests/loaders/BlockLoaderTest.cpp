@@ -51,6 +51,12 @@ void TenWide(GeoUserFlatFile& f)
     f.setHeader(false);
 }
 
+// What the load tells of a file refused at a row.
+std::string RefusedAt(int line)
+{
+    return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
+}
+
 // A row of those columns: block (ix, 1, 1), Au, Cu 2.
 std::string TenWideRow(const char* ix, const char* au)
 {
@@ -204,8 +210,7 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
     m_ui.blocks = BlockLoadChoice{2, 2, ""};
     EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
     ASSERT_EQ(m_ui.messages.size(), 1u);
-    EXPECT_EQ(m_ui.messages[0].first, "An Error Occured At Line #" + std::to_string(shuffled.size() + 1)
-                                          + " While Trying To Load From Specified File");
+    EXPECT_EQ(m_ui.messages[0].first, RefusedAt(static_cast<int>(shuffled.size() + 1)));
     for (std::int64_t n = 0; n < total; ++n) {
         Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
         ASSERT_EQ(model.GetBlock(n, b, false, false, false, false, 0), n % 3 == 0) << n;
@@ -537,8 +542,7 @@ TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
         m_ui.blocks = BlockLoadChoice{0, 0, ""};
         EXPECT_EQ(LoadBlocks(), LoadResult::Failed) << c.text;
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first, "An Error Occured At Line #" + std::to_string(c.line)
-                                              + " While Trying To Load From Specified File");
+        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(c.line));
         EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
         // Mode 0 has not emptied the store; no envelope was made.
         EXPECT_EQ(model.storedBlockCount, 1);
@@ -632,7 +636,7 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
     const std::string crlf = "\xEF\xBB\xBF" + text(ByName, rows, "\r\n");
     // A quoted field, which may hold a line end, late in the file.
     const std::string quoted = plain + "1,1,1,\"env 2\",7,7,\n";
-    const std::string lastUnended = plain + "3,3,3,env9,4.5,6";
+    const std::string lastUnended = plain + "3,3,3,env9,4.5,6,";
     const std::string fixed = text(Fixed, rows, "\n");
     const std::string loneCr = text(ByName, rows, "\r");
     const std::string outside = text(ByName, withRow(rows, 900, {0, "env1", "1"}), "\n") + "11,1,1,env1,1,1,\n";
@@ -860,9 +864,6 @@ TEST_F(BlockLoader, ClearAllWithAFileCutShortByABlankLineAsksFirst)
 TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
 {
     const std::string loaded = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
-    const auto refused = [](int line) {
-        return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
-    };
     const struct {
         const char* what;
         bool fixedWidth;
@@ -872,8 +873,8 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
     } cases[] = {
         {"fixed blank lines in the middle and at the end", true,
          TenWideRow("1", "5") + "\n" + std::string(50, ' ') + "\n" + TenWideRow("2", "6") + "\n\n", 2, loaded},
-        {"a blank fixed value", true, TenWideRow("1", "5") + TenWideRow("2", ""), -1, refused(2)},
-        {"a blank fixed index beside values", true, TenWideRow("", "5"), -1, refused(1)},
+        {"a blank fixed value", true, TenWideRow("1", "5") + TenWideRow("2", ""), -1, RefusedAt(2)},
+        {"a blank fixed index beside values", true, TenWideRow("", "5"), -1, RefusedAt(1)},
         {"bare delimiters", false, std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n2,1,1,6,2,\n", 2, loaded},
         {"a row of blanks and quoted blanks", false,
          std::string(kHeader) + "1,1,1,5,2,\n   ,\"\",\"  \",\t,\"\",\n2,1,1,6,2,\n", 2, loaded},
@@ -881,19 +882,19 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
          std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"\",\" \",\"\",\"  \",\"\",\"\"\n"
              + "\"2\",\"1\",\"1\",\"6\",\"2\",\"\"\n",
          2, loaded},
-        {"a value of blanks", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,   ,2,\n", -1, refused(2)},
-        {"a quoted blank value", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,\"  \",2,\n", -1, refused(2)},
+        {"a value of blanks", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,   ,2,\n", -1, RefusedAt(2)},
+        {"a quoted blank value", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,\"  \",2,\n", -1, RefusedAt(2)},
         {"a quoted blank index, fully quoted", false,
-         std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1, refused(1)},
-        {"two quotes in a fixed value", true, TenWideRow("1", "5") + TenWideRow("2", "\"\""), -1, refused(2)},
+         std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1, RefusedAt(1)},
+        {"two quotes in a fixed value", true, TenWideRow("1", "5") + TenWideRow("2", "\"\""), -1, RefusedAt(2)},
         {"a fixed last line without its line end", true,
          TenWideRow("1", "5") + TenWideRow("2", "6").substr(0, 50), 2, loaded},
         // The last line stops inside its last value: 2345 would load as 23.
         {"a fixed last line cut inside its last value", true,
          TenWideRow("1", "5") + platform::formatClassic("%10s%10s%10s%10s%10s", "2", "1", "1", "6", "2345").substr(0, 48),
          -1,
-         refused(2) + "\n\nLine 2 of blanks.txt ends after column 48, before column 50 where its fields end: the file "
-                      "is cut short."},
+         RefusedAt(2) + "\n\nLine 2 of blanks.txt ends after column 48, before column 50 where its fields end: the "
+                      "file is cut short."},
     };
     for (const auto& c : cases)
         for (const bool inParts : {false, true}) {
@@ -915,15 +916,80 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
     SetBlockFileReading(0, 0);
 }
 
+// A delimited row that lacks its last fields (its class) is refused at its
+// line, read by titles or in file order, whole or in parts on several
+// threads, the project left as it was; a row that ends with the delimiter
+// has its last field, blank. A last row cut inside a quoted field is refused
+// too, with the file's line: it would read as if whole.
+TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
+{
+    // Rows enough for several parts, block (ix, 1, 1) of each, the class of
+    // the row given at r.
+    const auto rows = [](int count, int r, const std::string& row) {
+        std::string text = kHeader;
+        for (int i = 1; i <= count; ++i)
+            text += i == r ? row : std::to_string(i % 9 + 1) + ",1,1," + std::to_string(i) + ".5,2,Measured\n";
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message; // "": loaded
+    } cases[] = {
+        {"a row without its class", std::string(kHeader) + "1,1,1,5,2,Measured\n2,1,1,6,25\n3,1,1,7,3,Measured\n",
+         RefusedAt(2)},
+        {"a row without its class, late in a long file", rows(900, 700, "2,1,1,6,25\n"), RefusedAt(700)},
+        {"a row without its last value and class", rows(900, 20, "2,1,1,6\n"), RefusedAt(20)},
+        {"the last row without its class and line end", rows(900, 0, "") + "2,1,1,6,25", RefusedAt(901)},
+        {"a blank class after the delimiter", std::string(kHeader) + "1,1,1,5,2,\n2,1,1,6,25,\n", ""},
+        {"the last row whole without its line end", rows(900, 0, "") + "2,1,1,6,25,Measured", ""},
+        {"fully quoted, the last row cut inside its class",
+         std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"Measured\"\n\"2\",\"1\",\"1\",\"6\",\"25\",\"Meas",
+         RefusedAt(2) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
+        {"fully quoted, the last row cut inside its last value",
+         std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"2\",\"1\",\"1\",\"6\",\"2",
+         RefusedAt(2)},
+    };
+    BlockClassification measured;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    for (const auto& c : cases)
+        for (const long loadType : {1L, 0L})
+            for (const bool inParts : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (loadType == 1 ? ", by titles" : ", in file order")
+                             + (inParts ? ", in parts" : ", whole"));
+                SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                model.InitializeBlocks();
+                ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+                m_ui.messages.clear();
+                m_ui.describeFile = [loadType](GeoUserFlatFile& f) { f.setLoadType(loadType); };
+                m_ui.importPath = File("cut.csv", c.text);
+                m_ui.blocks = BlockLoadChoice{2, 2, ""};
+                EXPECT_EQ(LoadBlocks(), c.message.empty() ? LoadResult::Loaded : LoadResult::Failed);
+                ASSERT_EQ(m_ui.messages.size(), 1u);
+                if (c.message.empty()) {
+                    EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Information);
+                    EXPECT_EQ(StoredBlock(model.GetBlockNumber(1, 0, 0)).values[0], (std::vector<float>{6.0f, 25.0f}));
+                    continue;
+                }
+                EXPECT_EQ(m_ui.messages[0].first, c.message);
+                // The stored block the file overwrites is as it was.
+                EXPECT_EQ(model.storedBlockCount, 1);
+                EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+            }
+    m_ui.describeFile = nullptr;
+    SetBlockFileReading(0, 0);
+}
+
 // An index or value that is not one number ("1e+" is not 1, "1.2.3" not
 // 1.2), or a value beyond the range of the numbers read, is refused at its
 // line in a fixed-width file as in a delimited one, never stored as its
 // leading part or as the column's default.
 TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
 {
-    const auto refused = [](int line) {
-        return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
-    };
     const struct {
         const char* what;
         bool fixedWidth;
@@ -948,7 +1014,7 @@ TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
         EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
         EXPECT_EQ(theBlockModel().storedBlockCount, 0);
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first, refused(2));
+        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(2));
     }
 }
 

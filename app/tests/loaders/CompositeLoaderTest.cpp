@@ -192,6 +192,15 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
          "b         1.0       2.0       3.0       1.0" + std::string(13, ' ') + "15",
          "Error Occured While Trying To Load From Specified File\n\n"
          "Line 2 of told.txt ends after column 58, before column 60 where its fields end: the file is cut short."},
+        // A last line cut inside a quoted field: 15 would load for 1500.
+        {"a quoted last grade cut inside its quotes, by title", delimited(true, 1),
+         std::string(kPlain) + "\"a\",\"1\",\"1\",\"1\",\"1\",\"1\"\n\"b\",\"1\",\"1\",\"1\",\"1\",\"15",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 3 of told.txt ends inside a quoted field: the file is cut short."},
+        {"a quoted last grade cut inside its quotes, in file order, CR LF", delimited(false, 0),
+         "a,1,1,1,1,1\r\n\"b\",\"1\",\"1\",\"1\",\"1\",\"15",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2 of told.txt ends inside a quoted field: the file is cut short."},
     };
     m_ui.composites = CompositeLoadChoice{};
     for (const auto& c : cases) {

@@ -182,6 +182,9 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
          "The table ends at the blank line 3 of " + path + ": the 1 line after it was not read."},
         {"delimited, a row cut short", 2, "2,3,4\n3,3,4\n9,1\n",
          "Line 3 of " + path + ", column \"iz\": the row is cut short, it lacks fields."},
+        // Its closing quote cut off, the last field would read as 1 for 12.
+        {"delimited, quoted, cut inside the last field", 2, "\"2\",\"3\",\"4\"\n\"3\",\"3\",\"4\"\n\"9\",\"1\",\"1",
+         "Line 3 of " + path + " ends inside a quoted field: the file is cut short."},
         {"delimited, a letter for a number", 2, "2,3,4\n3,x,4\n9,1,12\n",
          "Line 2 of " + path + ", column \"iy\": \"x\" is not a whole number."},
         {"delimited, a decimal", 2, "2,3,4\n3,3,4.5\n9,1,12\n",

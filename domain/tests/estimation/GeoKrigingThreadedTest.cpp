@@ -357,6 +357,13 @@ TEST(GeoKrigingThreaded, localMeanFileWalk)
          "Line 3 of means.csv: \"1.5\" is not a whole number."},
         {"a letter for a mean", "ix,iy,iz,localMean\n1,1,1,4.5\n2,2,1,n/a\n",
          "Line 3 of means.csv: \"n/a\" is not a number."},
+        // An index is 32 bits: one beyond is told as such, as a mean beyond
+        // the range of the numbers read is.
+        {"an index beyond 32 bits", "ix,iy,iz,localMean\n1,1,1,4.5\n4294967297,2,1,3\n",
+         "Line 3 of means.csv: \"4294967297\" is beyond the range of the whole numbers read (-2147483648 to "
+         "2147483647)."},
+        {"a mean beyond the range", "ix,iy,iz,localMean\n1,1,1,4.5\n2,2,1,1e60\n",
+         "Line 3 of means.csv: \"1e60\" is beyond the range of the numbers read (-1e51 to 1e51)."},
         {"a blank line in the middle", "ix,iy,iz,localMean\n1,1,1,4.5\n\n3,2,2,5\n2,2,1,3.5\n",
          "The table ends at the blank line 3 of means.csv: the 2 lines after it were not read."},
     };
@@ -536,6 +543,9 @@ TEST(GeoKrigingThreaded, localMeanFileCutShortOrEmptyIsRefused)
                              refused + middleLine + "the field \"iy\" is empty."});
         } else {
             cases.push_back({"a row without its mean in the middle", a + "2,2,1\n" + b, refused + middleLine + lacks});
+            // Its closing quote cut off, the last field would read as whole.
+            cases.push_back({"cut inside the quotes of the last mean", a + b + "\"2\",\"2\",\"1\",\"22",
+                             refused + "Line 4 of means.csv ends inside a quoted field: the file is cut short."});
         }
         for (Case& c : cases)
             c.text = title + c.text;

@@ -261,6 +261,8 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatW
         {"fixed-width, cut inside its last number", 1, fixed.substr(0, fixed.size() - 2),
          "Line 5 of " + path + " ends after column 23, before column 24 where its fields end: the file is cut "
          "short."},
+        {"delimited, quoted, cut inside its last number", 2, "\"0\",\"0\",\"10\"\n10,0,10\n10,10,11\n0,10,\"1",
+         "Line 4 of " + path + " ends inside a quoted field: the file is cut short."},
         {"delimited, a blank line in the middle", 2, "0,0,10\n\n10,0,10\n10,10,11\n0,10,12\n",
          "The table ends at the blank line 2 of " + path + ": the 3 lines after it were not read."},
         {"delimited, a number beyond the range", 2, csv + "5,5,1e300\n",

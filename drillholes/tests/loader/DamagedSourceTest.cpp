@@ -7,6 +7,7 @@
 #include "drillholes/RecordBytes.h"
 
 #include "CsvSources.h"
+#include "LineEnds.h"
 #include "TableFixtures.h"
 
 #include <gtest/gtest.h>
@@ -548,4 +549,115 @@ TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
         table.closeRecordFile();
         EXPECT_EQ(levels, expected);
     }
+}
+
+// The last row of a file cut inside it, a fixed-width line that ends inside
+// its number columns (a grade of 1.25 cut to 1.2, or the grades lost to the
+// column defaults) or a delimited one inside a quoted field, is told with
+// its record and line, dropped and counted as a row cut short, as a row
+// that lacks fields is; the same line whole, only without its line end, is
+// stored. Collars, deviations and intervals alike, in every line dialect.
+TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
+{
+    const char* const kNames[3] = {"collars", "surveys", "assays"};
+    const std::string kTitles[3] = {"Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n",
+                                    "State,Hole Name,Azimuth,Dip,Depth\n", "Hole Name,From,To,Au,Cu\n"};
+    const std::string kRows[3] = {",DH1,100,200,50,0,-90,30\n,DH2,110,200,50,0,-90,30\n",
+                                  "A,DH1,0,-90,15\nA,DH2,0,-90,15\n", "DH1,0,10,1.5,0.3\nDH2,0,10,2,1.25\n"};
+    enum Form { Fixed, QuotedByTitles, QuotedInOrder };
+    const struct {
+        const char* what;
+        Form form;
+        int table;          // the file cut: 0 collars, 1 surveys, 2 assays
+        std::size_t dropped; // characters taken from its end
+        const char* told;    // "" when every row is stored
+    } cases[] = {
+        // Ten-wide columns: the last grade from column 41 to 49.
+        {"fixed-width, cut inside the last grade", Fixed, 2, 8,
+         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "after column 43, before column 49 where its fields end: the file is cut short. This row is dropped.\n"},
+        {"fixed-width, cut before the grades", Fixed, 2, 29,
+         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "after column 22, before column 49 where its fields end: the file is cut short. This row is dropped.\n"},
+        {"fixed-width, whole without its last line end", Fixed, 2, 1, ""},
+        {"fixed-width, a collar cut inside its length", Fixed, 0, 10,
+         "Error in the Collars table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of collars.dat ends "
+         "after column 71, before column 79 where its fields end: the file is cut short. This row is dropped.\n"},
+        {"quoted, by titles, cut inside the last grade", QuotedByTitles, 2, 3,
+         "Error in the Assays table at hole DH2 (record 2, line 3): the row is cut short. Line 3 of assays.csv ends "
+         "inside a quoted field: the file is cut short. This row is dropped.\n"},
+        {"quoted, in order, cut inside the last grade", QuotedInOrder, 2, 3,
+         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.csv ends "
+         "inside a quoted field: the file is cut short. This row is dropped.\n"},
+        {"quoted, by titles, a deviation cut inside its depth", QuotedByTitles, 1, 3,
+         "Error in the Deviations table at hole DH2 (record 2, line 3): the row is cut short. Line 3 of surveys.csv "
+         "ends inside a quoted field: the file is cut short. This row is dropped.\n"},
+        {"quoted, by titles, whole without its last line end", QuotedByTitles, 2, 1, ""},
+    };
+    const char* const kSummary[3] = {"\nRows of the Collars table cut short: 1.",
+                                     "\nRows of the Deviations table cut short: 1.",
+                                     "\nRows of the Assays table cut short: 1."};
+    for (const auto& c : cases)
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect.name);
+            CsvFiles files;
+            files.byTitles = c.form == QuotedByTitles;
+            std::string names[3];
+            for (int t = 0; t < 3; ++t) {
+                const std::string text = (files.byTitles ? kTitles[t] : "") + kRows[t];
+                names[t] = std::string(kNames[t]) + (c.form == Fixed && t == c.table ? ".dat" : ".csv");
+                if (t != c.table) {
+                    files.write(names[t], quarrix_test::inDialect(text, dialect));
+                    continue;
+                }
+                std::string written;
+                if (c.form == Fixed) {
+                    files.writeFixedWidth(names[t], text, std::vector<long>(8, 9));
+                    written = bindora_test::fileText(files.folder.path() / names[t]);
+                } else {
+                    // Every field quoted.
+                    for (const char ch : text)
+                        written += ch == ','    ? std::string("\",\"")
+                                   : ch == '\n' ? std::string("\"\n\"")
+                                                : std::string(1, ch);
+                    written = "\"" + written.substr(0, written.size() - 1); // no quote opens after the last line
+                }
+                // Cut as an LF file, then written in the dialect.
+                files.write(names[t], quarrix_test::inDialect(written.substr(0, written.size() - c.dropped), dialect));
+            }
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au", "Cu"}, {-99, -1}, {0, 1});
+            const bool cut = *c.told != '\0';
+            prompts.flatFiles = [&](FlatFileLoad& load) {
+                const Table tables[3] = {Table::Collars, Table::Surveys, Table::Assays};
+                for (int t = 0; t < 3; ++t)
+                    EXPECT_EQ(files.import(load, tables[t], names[t]), cut && t == c.table ? 1 : 2) << names[t];
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            const std::string summary = summaryOf(prompts);
+            if (!cut) {
+                EXPECT_EQ(log, "");
+                EXPECT_EQ(summary.find("cut short"), std::string::npos) << summary;
+            } else {
+                EXPECT_EQ(log.rfind(c.told, 0), 0u) << log; // the first line of the log
+                EXPECT_NE(summary.find(kSummary[c.table]), std::string::npos) << summary;
+            }
+            // The grades stored, never a cut one or the column defaults.
+            std::map<std::string, std::pair<double, double>> grades;
+            WrapperForTable& assays = loader.finalTable(Table::Assays);
+            ASSERT_TRUE(assays.openRecordFile(true));
+            assays.readNext(); // the placeholder
+            while (const unsigned char* r = assays.readNext())
+                grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
+            assays.closeRecordFile();
+            std::map<std::string, std::pair<double, double>> expected{{"DH1", {1.5, 0.3}}};
+            if (!cut || c.table == 1)
+                expected["DH2"] = {2, 1.25};
+            EXPECT_EQ(grades, expected);
+            EXPECT_EQ(loader.holeNames(), cut && c.table == 0 ? std::vector<std::string>{"DH1"}
+                                                              : (std::vector<std::string>{"DH1", "DH2"}));
+        }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+class FlatFileReader;
 class GeoUserFlatFile;
 
 // A file of fixed columns cut inside its last line: no line end closes that
@@ -10,6 +11,11 @@ class GeoUserFlatFile;
 // The field it stops in would read as a shorter number ("229000" for
 // "2290000"), so every reader of fixed columns refuses such a file, in these
 // words. A line end, or a last line of blanks, closes the file whole.
+//
+// A delimited file is cut so when it ends inside a quoted field, before the
+// field's closing quote: its last row would read as if whole. (A delimited
+// last line cut inside a field without quotes cannot be told from a whole
+// one without its line end.)
 class FixedLineCut {
 public:
     FixedLineCut() = default;
@@ -19,20 +25,27 @@ public:
     // of its last line, and source the file's name, for the text. Not cut
     // when the file cannot be read.
     static FixedLineCut of(const std::string& path, long line, long end, std::string source);
+    // A reader whose input ended inside a quoted field (endedInsideQuotes),
+    // at the row it read last.
+    static FixedLineCut insideQuotes(FlatFileReader& reader, std::string source);
     // A user flat file read to the end of its rows: for a fixed-width file,
     // its last line against the number columns read from it (a text may be
-    // shorter than its column); never cut for the other kinds. line: the
-    // number of that line where other readers read the file in parts; 0:
-    // the last line this one read.
+    // shorter than its column); for a delimited file, whether it ended
+    // inside a quoted field; never cut for the other kinds. line: the number
+    // of the last line of a fixed-width file where other readers read it in
+    // parts; 0: the last line this one read.
     static FixedLineCut after(GeoUserFlatFile& file, std::string source, long line = 0);
 
     bool cut() const { return m_cut; }
     long line() const { return m_line; }
-    // The columns the last line holds, and where its fields end.
+    // The columns the last line holds, and where its fields end (0 for a
+    // delimited file).
     long length() const { return m_length; }
     long end() const { return m_end; }
     // "Line 5 of means.dat ends after column 36, before column 40 where its
-    // fields end: the file is cut short."
+    // fields end: the file is cut short."; "Line 5 of means.csv ends inside
+    // a quoted field: the file is cut short." ("Line 5 ends ..." without a
+    // source).
     std::string text() const;
 
 private:

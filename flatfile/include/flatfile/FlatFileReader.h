@@ -53,6 +53,15 @@ public:
     // delimited table read by names), or fewer than were taken from it (in
     // order). A reader that cannot tell answers false.
     bool rowCutShort() const { return m_rowCutShort; }
+    // Whether the input ended inside its last line, no line end closing it:
+    // a file cut there, or saved without its last line end. Known once that
+    // line is read (the row just read is then the last), and kept. A reader
+    // that cannot tell answers false.
+    bool endedInsideLine() const { return m_endedInsideLine; }
+    // Whether the input ended inside a quoted field of a delimited row,
+    // its closing quote never met: a file cut there. The row just read is
+    // then the last, its field as far as the file goes; kept.
+    bool endedInsideQuotes() const { return m_endedInsideQuotes; }
     const char* getError() const { return m_errorText.c_str(); }
     // Whether the row just read holds nothing: a fixed-width line of blanks,
     // or a delimited line of blanks, quotes and delimiters alone, which the
@@ -103,6 +112,8 @@ protected:
     std::string m_errorText;
     bool m_endedAtEmptyLine = false;
     bool m_rowCutShort = false;
+    bool m_endedInsideLine = false;
+    bool m_endedInsideQuotes = false;
     NumberField m_numberField = NumberField::Number;
     std::string m_numberText;
     bool m_beyondRange = false;

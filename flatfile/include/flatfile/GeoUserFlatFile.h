@@ -207,6 +207,9 @@ private:
     // writer face's error set when no writer is open or the row is full.
     long takeSlot();
     bool readerFailed();
+    // Whether the open reader's input ended inside its last line, or inside
+    // a quoted field, for endedInsideLine and endedInsideQuotes.
+    void noteInputEnd();
     // What the field just read was, for lastNumberField: the open reader's
     // empty field, a value accepted, else no number (its text, or the value
     // out of range).

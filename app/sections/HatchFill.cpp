@@ -31,12 +31,6 @@ constexpr std::size_t kLineLimit = 512;
 constexpr long kHeaderEnd = 46;
 constexpr long kStrokeEnd = 22;
 
-// A fixed column of a line (1-based), blank when the line is shorter.
-std::string column(const std::string& line, std::size_t first, std::size_t width)
-{
-    return first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
-}
-
 // The numbers of one line of a pattern file. A blank field reads as 0, as
 // the pattern files leave it; the first field that is not one number is
 // told, with its line, and refuses the pattern.
@@ -196,7 +190,7 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
             // A line of blanks is no stroke.
             const double x = fields.real(2, 10, "X");
             const double y = fields.real(12, 10, "Y");
-            read.strokes.push_back({x, y, column(line, 22, 1) == "D"});
+            read.strokes.push_back({x, y, GetColumnText(line, 22, 1) == "D"});
         }
         if (!fields.refusal().empty())
             return refuse(fields.refusal());

@@ -11,10 +11,29 @@ using tabulix_test::RecordingPrompts;
 using tabulix_test::TempFolder;
 using tabulix_test::writeAll;
 
+namespace {
+
+// The file read to the end of its rows, as a loader reads it, and how its
+// last line ended.
+FixedLineCut cutAfterReading(GeoUserFlatFile& file, const char* name)
+{
+    if (!file.openForReading()) {
+        ADD_FAILURE() << "not opened";
+        return {};
+    }
+    while (file.readLine()) {
+    }
+    const FixedLineCut cut = FixedLineCut::after(file, name);
+    file.close();
+    return cut;
+}
+
+} // namespace
+
 // A fixed-width file's last line is cut when no line end closes it and it
 // stops before the last number column read from it; a column that is not
-// read, or holds text, counts for nothing, and a delimited file is never
-// cut here (its last field has no end to reach).
+// read, or holds text, counts for nothing, and a delimited last line cut
+// outside quotes is not cut (its last field has no end to reach).
 TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
 {
     RecordingPrompts prompts;
@@ -56,11 +75,7 @@ TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
             file.column(2)->peer.clear();
         file.setFullPath(path);
         file.setFileType(c.type);
-        ASSERT_TRUE(file.openForReading());
-        while (file.readLine()) {
-        }
-        const FixedLineCut cut = FixedLineCut::after(file, "t.dat");
-        file.close();
+        const FixedLineCut cut = cutAfterReading(file, "t.dat");
         EXPECT_EQ(cut.cut(), c.line > 0);
         if (!cut.cut())
             continue;
@@ -110,11 +125,7 @@ TEST(FixedLineCut, ADelimitedFileThatEndsInsideAQuotedFieldIsCut)
             file.setFileType(GeoUserFlatFile::TypeDelimited);
             file.setHeader(true);
             file.setLoadType(loadType);
-            ASSERT_TRUE(file.openForReading());
-            while (file.readLine()) {
-            }
-            const FixedLineCut cut = FixedLineCut::after(file, "t.csv");
-            file.close();
+            const FixedLineCut cut = cutAfterReading(file, "t.csv");
             EXPECT_EQ(cut.cut(), c.line > 0);
             if (!cut.cut())
                 continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading delimited tables through the row reader interface: a table of
-// 8 columns (a text and seven numbers) of 100,000 and 1,000,000 rows. The
+// Reading delimited and fixed-width tables through the row reader
+// interface: a table of 8 columns (a text and seven numbers) of 100,000 and
+// 1,000,000 rows; the fixed-width table also with names in UTF-8 ("é"
+// before the number columns, which count characters then). The
 // figures show the time per table and the peak memory of the process, which
 // must not grow with the table, beside the floor of reading and parsing the
 // same file once (BenchFloors.h). As in the program, a prompts object is
@@ -43,6 +45,31 @@ std::string tableFor(long rows)
     return path;
 }
 
+// The same table in fixed columns: the name in 10 characters, each number
+// in 14; names of plain ASCII, or every tenth name in UTF-8 ("DHé12"), as
+// an editor pads them by characters.
+std::string fixedTableFor(long rows, bool utf8)
+{
+    static std::map<std::pair<long, bool>, std::string> made;
+    auto found = made.find({rows, utf8});
+    if (found != made.end())
+        return found->second;
+    const std::string path
+        = bench_folder::file("table-" + std::to_string(rows) + (utf8 ? "-utf8" : "") + ".dat").string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    for (long i = 0; i < rows; ++i) {
+        const bool accented = utf8 && i % 10 == 0;
+        const std::string name = (accented ? "DH\xC3\xA9" : "DH") + std::to_string(i % 5000);
+        std::fprintf(out, "%s%*s%14.3f%14.3f%14.2f%14.4f%14.3f%14.5f%14.2f\n", name.c_str(),
+                     static_cast<int>(10 - name.size() + (accented ? 1 : 0)), "", 500000.0 + i * 0.5,
+                     7000000.0 + i * 0.25, 1200.0 - (i % 400), (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011,
+                     2.5 + (i % 7) * 0.05);
+    }
+    std::fclose(out);
+    made[{rows, utf8}] = path;
+    return path;
+}
+
 // The program's prompts as the library sees them: the wait cursor is shown
 // by the outermost of nested waits only, the others are counted.
 class CountingPrompts : public FlatFilePrompts {
@@ -74,11 +101,13 @@ double peakMegabytes()
 
 // Reads the whole table once per iteration: a text and seven numbers a row.
 // open(path) gives the reader, positioned before the first data row.
+// A fixed-width table (fixedPath) has no title line.
 template <typename Open>
-void readTables(benchmark::State& state, Open open)
+void readTables(benchmark::State& state, Open open, std::string fixedPath = {})
 {
     const long rows = state.range(0);
-    const std::string path = tableFor(rows);
+    const bool fixedWidth = !fixedPath.empty();
+    const std::string path = fixedWidth ? fixedPath : tableFor(rows);
     g_prompts.calls = 0;
     g_prompts.cursorsShown = 0;
     double took = 0.0;
@@ -105,8 +134,9 @@ void readTables(benchmark::State& state, Open open)
     state.counters["cursorsShown/table"] = static_cast<double>(g_prompts.cursorsShown) / perTable;
     bench_floor::define("table", "the same file read once and every field parsed with from_chars, on one thread as "
                                  "the reader reads");
-    bench_floor::target(state, std::to_string(rows) + " rows read", took / perTable,
-                        bench_floor::readAndParse(path, 1, 1), 2.0,
+    const std::string figure = std::to_string(rows) + " rows read"
+        + (fixedWidth ? std::string(" fixed-width") + (state.range(1) == 1 ? ", UTF-8 names" : "") : "");
+    bench_floor::target(state, figure, took / perTable, bench_floor::readAndParse(path, 1, fixedWidth ? 0 : 1), 2.0,
                         "from a profile (perf, load about 12): each field is first tested as a number and then read again as one (the test three tenths of the read), and each line copied out of the file; the floor reads each field once in place");
 }
 
@@ -140,6 +170,31 @@ void BM_UserFlatFileDelimited(benchmark::State& state)
         file->openForReading();
         return file;
     });
+}
+
+// The user flat file over the fixed-width reader, names in ASCII (second
+// argument 0) or in UTF-8 (1).
+void BM_UserFlatFileFixedWidth(benchmark::State& state)
+{
+    const std::string path = fixedTableFor(state.range(0), state.range(1) == 1);
+    readTables(
+        state,
+        [](const std::string& file) {
+            const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
+            const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
+            const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
+            auto reader = std::make_unique<GeoUserFlatFile>();
+            reader->setMembers(names, types, defaults, 8);
+            reader->setFullPath(file);
+            reader->setFileType(GeoUserFlatFile::TypeFixedWidth);
+            for (long c = 0; c < 8; ++c) {
+                reader->column(c)->position = c == 0 ? 1 : 11 + (c - 1) * 14;
+                reader->column(c)->length = c == 0 ? 10 : 14;
+            }
+            reader->openForReading();
+            return reader;
+        },
+        path);
 }
 
 // A title line of 100,000 fields, every one of them asked for by name.
@@ -177,5 +232,11 @@ void BM_DelimitedReaderManyTitles(benchmark::State& state)
 
 BENCHMARK(BM_DelimitedReaderManyTitles)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserFlatFileFixedWidth)
+    ->ArgNames({"rows", "utf8"})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderByName)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserFlatFileDelimited)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "LineInput.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/Utf8Check.h"
 
 #include <cstring>
 
@@ -20,8 +21,8 @@ LineInput::LineInput(const std::string& path) : m_buffer(1 << 16), m_data(m_buff
     }
 }
 
-LineInput::LineInput(const char* text, std::size_t size, bool fileStart)
-    : m_data(text), m_inMemory(true)
+LineInput::LineInput(const char* text, std::size_t size, bool fileStart, bool utf8)
+    : m_data(text), m_inMemory(true), m_utf8(utf8 ? Utf8::Yes : Utf8::No)
 {
     m_end = size;
     m_eof = true;
@@ -95,13 +96,21 @@ bool LineInput::next(std::string& line)
     // not part of the first row.
     if (m_firstLine) {
         m_firstLine = false;
-        platform::skipByteOrderMark(line);
+        if (platform::skipByteOrderMark(line))
+            m_utf8 = Utf8::Yes;
     }
     if (any) {
         ++m_lines;
         m_endedInsideLine = !ended;
     }
     return any;
+}
+
+bool LineInput::utf8()
+{
+    if (m_utf8 == Utf8::Unknown)
+        m_utf8 = m_file && platform::Utf8Check::file(m_file) ? Utf8::Yes : Utf8::No;
+    return m_utf8 == Utf8::Yes;
 }
 
 } // namespace flatfile_detail

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Utf8Characters.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace platform {
+
+bool isAscii(std::string_view text)
+{
+    const char* p = text.data();
+    std::size_t left = text.size();
+    std::uint64_t high = 0;
+    for (; left >= 8; p += 8, left -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; left > 0; ++p, --left)
+        high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+std::size_t utf8CharacterBytes(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char b = p[0];
+    if (b < 0x80)
+        return 1;
+    std::size_t need = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2;
+        if (b == 0xE0)
+            low = 0xA0;
+        else if (b == 0xED)
+            high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 1;
+    }
+    if (text.size() <= need)
+        return 1;
+    for (std::size_t k = 1; k <= need; ++k) {
+        if (p[k] < low || p[k] > high)
+            return 1;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return need + 1;
+}
+
+std::size_t utf8Characters(std::string_view text)
+{
+    std::size_t count = 0;
+    while (!text.empty()) {
+        text.remove_prefix(utf8CharacterBytes(text));
+        ++count;
+    }
+    return count;
+}
+
+std::size_t utf8Offset(std::string_view text, std::size_t characters)
+{
+    std::size_t at = 0;
+    for (; characters > 0 && at < text.size(); --characters)
+        at += utf8CharacterBytes(text.substr(at));
+    return at;
+}
+
+} // namespace platform

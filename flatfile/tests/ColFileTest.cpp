@@ -336,6 +336,49 @@ TEST(ColFileWriter, WritesWidthsDecimalsAndPositions)
     EXPECT_EQ(readAll(gap), "  1      123\n  2       3\n");
 }
 
+// A text is padded and cut to its width in characters, never inside one:
+// the bytes against a hand-written file, and read back the same. A text
+// that is not UTF-8 counts each byte.
+TEST(ColFileWriter, ATextIsPaddedAndCutByCharacters)
+{
+    TempFolder temp;
+    const std::string path = temp.file("names.dat");
+    const long positions[] = {1, 7, 15};
+    const long widths[] = {6, 8, 3};
+    const long decimals[] = {0, 2, 0};
+    {
+        ColFileWriter writer(path.c_str(), positions, widths, decimals, 3);
+        writer.putString("F\xC3\xA9" "b\xC3\xA9-3");
+        writer.putDouble(1.5);
+        writer.putString("\xC3\x91u");
+        writer.writeLine();
+        writer.putString("S\xC3\x83O-1 long");
+        writer.putDouble(-65);
+        writer.putString("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+        writer.writeLine();
+        writer.putString("caf\xE9");
+        writer.putDouble(0);
+        writer.putString("");
+        writer.writeLine();
+        ASSERT_TRUE(writer.close());
+    }
+    EXPECT_EQ(readAll(path), readAll(dataFile("columns-utf8-expected.dat")));
+    // The last row's Latin-1 byte makes the file count bytes: read the
+    // first two rows from a copy without it.
+    const std::string text = readAll(path);
+    writeAll(path, text.substr(0, text.rfind("caf")));
+    ColFileReader reader(path.c_str(), positions, widths, 3);
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_STREQ(reader.getString(), "F\xC3\xA9" "b\xC3\xA9-3");
+    EXPECT_EQ(reader.getDouble(-999), 1.5);
+    EXPECT_STREQ(reader.getString(), "\xC3\x91u ");
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_STREQ(reader.getString(), "S\xC3\x83O-1 ");
+    EXPECT_EQ(reader.getDouble(-999), -65);
+    EXPECT_STREQ(reader.getString(), "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+    EXPECT_FALSE(reader.readLine());
+}
+
 TEST(ColFileWriter, UnpositionedColumnsFollowEachOther)
 {
     TempFolder temp;

@@ -48,7 +48,7 @@ public:
         if (path.empty())
             return false;
         file.setFullPath(path);
-        file.setFileType(GeoUserFlatFile::TypeDelimited);
+        file.setFileType(fileType);
         // Every column chosen, as the column selector gives them.
         std::vector<GeoUserFlatFile::OutputField> fields;
         for (const GeoUserFlatFile::InputColumn& c : file.columns())
@@ -92,6 +92,7 @@ public:
     std::function<void(BlockExportPages&)> editBlocks;
     std::function<void(CompositeExportPage&)> editComposites;
     std::string path;
+    long fileType = GeoUserFlatFile::TypeDelimited;
     bool rotate = false;
     bool rotationOk = true;
     std::function<void(CParamsRotation&)> editRotation;

@@ -297,12 +297,13 @@ void CDrawManager::RenderEffectPattern(int w, int h, int effect, int noise, int 
         break;
     case 14: {
         const int b = std::min(w / 6, 16);
-        const int quarter = (h * h) / 4;
+        // In 64 bits: a pattern as high as a tall table squares its height.
+        const long long quarter = (static_cast<long long>(h) * h) / 4;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x)
                 store(x, y, 128 + (cube(fy(y)) * (64 - a) * 2) / 128 + r() - a);
-            const int g = y - h / 2;
-            const int i = quarter > 0 ? ((g * b) * g) / quarter : 0;
+            const long long g = y - h / 2;
+            const int i = quarter > 0 ? static_cast<int>(((g * b) * g) / quarter) : 0;
             if (b > 0) {
                 for (int x = 0; x < w; ++x) {
                     if (x < b - i)

@@ -198,6 +198,10 @@ TEST(HtmlTable, HugeSizesAreHeldWhenRead)
     std::string thousandWidest;
     for (int i = 0; i < 1000; ++i)
         thousandWidest += "<td width=1400000000 height=10></td>";
+    // A cell with a background effect beside twelve of the highest rows.
+    std::string tallBump = "<td rowspan=12 width=10 bgeffect=hardbump></td><td width=10 height=1400000000></td>";
+    for (int i = 1; i < 12; ++i)
+        tallBump += "</tr><tr><td width=10 height=1400000000></td>";
     const struct Case {
         std::string text;
         QSize size; // as measured: one more than the table
@@ -226,6 +230,7 @@ TEST(HtmlTable, HugeSizesAreHeldWhenRead)
          QSize(11, 1 + 10 + 1)},
         // A thousand of the widest cells add up to the widest table.
         {table("cellpadding=0", thousandWidest), QSize(kExtent + 1, 11)},
+        {table("cellpadding=0", tallBump), QSize(1 + 20 + 1, 11 + 12 * kSize + 1)},
     };
     for (const Case& c : cases) {
         Laid laid(c.text);

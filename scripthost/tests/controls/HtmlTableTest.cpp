@@ -198,6 +198,13 @@ TEST(HtmlTable, HugeSizesAreHeldWhenRead)
     std::string thousandWidest;
     for (int i = 0; i < 1000; ++i)
         thousandWidest += "<td width=1400000000 height=10></td>";
+    // Ten by ten of the widest and highest cells under a patterned background.
+    std::string hundredLargest;
+    for (int r = 0; r < 10; ++r) {
+        hundredLargest += r == 0 ? "" : "</tr><tr>";
+        for (int c = 0; c < 10; ++c)
+            hundredLargest += "<td width=1400000000 height=1400000000></td>";
+    }
     // A cell with a background effect beside twelve of the highest rows.
     std::string tallBump = "<td rowspan=12 width=10 bgeffect=hardbump></td><td width=10 height=1400000000></td>";
     for (int i = 1; i < 12; ++i)
@@ -231,6 +238,8 @@ TEST(HtmlTable, HugeSizesAreHeldWhenRead)
         // A thousand of the widest cells add up to the widest table.
         {table("cellpadding=0", thousandWidest), QSize(kExtent + 1, 11)},
         {table("cellpadding=0", tallBump), QSize(1 + 20 + 1, 11 + 12 * kSize + 1)},
+        {table("cellpadding=0 bgeffect=noise bgmidcolor=#ff0000 bgendcolor=#ff0000", hundredLargest),
+         QSize(9 + 10 * kSize + 1, 9 + 10 * kSize + 1)},
     };
     for (const Case& c : cases) {
         Laid laid(c.text);

@@ -550,6 +550,7 @@ TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    EXPECT_EQ(statusLine(), QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated."));
     road->idw = storedBlocks();
     ASSERT_EQ(road->idw.size(), 1000u) << "every block has samples within 80 m";
     // A few blocks against the sum done here.
@@ -589,6 +590,7 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
         ASSERT_TRUE(Run(ID_KRIGE));
         EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
     }
+    EXPECT_EQ(statusLine(), QStringLiteral("Kriging ended: 180 blocks kriged, 0 not kriged."));
     const auto blocks = storedBlocks();
     ASSERT_EQ(blocks.size(), 1000u);
     int inside = 0;
@@ -1512,6 +1514,43 @@ TEST_F(FirstModelWalk, Mistake2_KrigingCancelledWithEscapeChangesNoBlock)
         ASSERT_FALSE(escape.windows.empty());
     }
     EXPECT_EQ(seenNow(*doc()), before);
+}
+
+// The search typed on "Major Axis" alone, the other two axes left at 1 as
+// a new sheet has them: no block finds samples, and the status bar says
+// that the blocks keep their inverse-distance grades.
+TEST_F(FirstModelWalk, Mistake2b_ASearchOnOneAxisKrigesNothingAndSaysSo)
+{
+    const auto search = [](const char* major, const char* others) {
+        using namespace first_model::typing;
+        ModalAnswerer typist([&](QWidget* w) {
+            if (w->windowTitle() != QStringLiteral("Kriging Parameters")) {
+                w->close();
+                return;
+            }
+            for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+                     [&] { return Tab(w, "Search"); },
+                     [&] { return Type(w, 1143, QString::fromLatin1(major)); },
+                     [&] { return Type(w, 1144, QString::fromLatin1(others)); },
+                     [&] { return Type(w, 1145, QString::fromLatin1(others)); },
+                     [&] { return Click(w, "OK"); },
+                 })
+                EXPECT_TRUE(step());
+        });
+        EXPECT_TRUE(Run(ID_KRIGE_SETTINGS));
+        EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
+    };
+    search("60", "1");
+    const Seen before = seenNow(*doc());
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_KRIGE));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(statusLine(), QStringLiteral("Kriging ended: 0 blocks kriged, 180 not kriged (earlier values kept)."));
+    EXPECT_EQ(seenNow(*doc()), before);
+    // Back to the road's search.
+    search("60", "60");
 }
 
 TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)

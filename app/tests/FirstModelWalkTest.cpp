@@ -616,10 +616,11 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
 TEST_F(FirstModelWalk, Step06_BlocksDrawnInTheColourTableWithItsLegend)
 {
     // "Display Properties", "Search Table": three bins of Au over the
-    // estimated grades, low to high, in blue, green and red.
+    // estimated grades, low to high, in blue, green and red: 0 to 1.5, 1.5
+    // to 2.5 and 2.5 to 10.
     const auto blocks = storedBlocks();
     ASSERT_FALSE(blocks.empty());
-    const std::array<double, 4> limits = first_model::BinLimits(blocks);
+    const std::array<double, 4> limits{0.0, 1.5, 2.5, 10.0};
     const std::array<QColor, 3>& colours = first_model::kBinColours;
     doc()->m_runDisplaySettings = [&](propsheet::CPropertySheet& sheet) {
         return first_model::ThreeBinsOfAu(sheet, limits, colours);
@@ -1171,7 +1172,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
                                                 {"Z Coordinate", 22, 10, 2},
                                                 {"Volume", 12, 14, 2},
                                                 {"Ore Tonnage", 26, 14, 2},
-                                                {"Au", 40, 10, 4}});
+                                                {"Au", 40, 10, 2}});
     ui.datasetPages = {withMeasures};
     ui.messages.clear();
     const fs::path figureFile = fs::path(road->dir.path().toStdString()) / "figures-out.dig";
@@ -1182,7 +1183,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     EXPECT_EQ(statusLine().toStdString(), "Figures exported to " + figureFile.string() + ": 2 figures, 8 points.");
     // The cone's page as it opens, the measures added to the header lines:
     // its vertex fields start where the load reads them back.
-    ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 4}})};
+    ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 2}})};
     const fs::path coneFile = fs::path(road->dir.path().toStdString()) / "cone.dig";
     ui.coneExport = std::make_pair(0, 1); // the first cone, one file
     ui.savePaths = {coneFile.string()};

@@ -58,7 +58,8 @@ std::string EstimationEndText(const EstimationRunStats& run)
     const std::string start = std::string("Estimation ") + ending(run.stopped);
     if (run.noAssay)
         return start + ": no block estimated, as no assay was chosen in \"Estimation Settings\".";
-    return start + format(": %lld blocks estimated, ", run.stored) + leftText(leftBy(run), "not estimated") + ".";
+    return start + ": " + CountOf(run.stored, "block", "blocks") + " estimated, "
+           + leftText(leftBy(run), "not estimated") + ".";
 }
 
 std::string EstimationCountLines(const EstimationRunStats& run)
@@ -86,7 +87,7 @@ std::string ClassificationCountLines(const ClassificationRunStats& run)
 
 std::string KrigingEndText(std::int64_t written, const BlocksLeft& left)
 {
-    return format("Kriging ended: %lld blocks kriged, ", written) + leftText(left, "not kriged") + ".";
+    return "Kriging ended: " + CountOf(written, "block", "blocks") + " kriged, " + leftText(left, "not kriged") + ".";
 }
 
 std::string ScriptEstimationEndText(std::int64_t written)

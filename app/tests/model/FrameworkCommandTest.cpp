@@ -18,6 +18,7 @@
 #include "domain/estimation/GeoEstimationByScript.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
 #include "estimation/KrigingFixtures.h"
+#include "flatfile/GeoUserFlatFile.h"
 
 #include <angelscript.h>
 
@@ -108,12 +109,21 @@ TEST_F(FrameworkCommandTest, KrigeTellsTheBlocksKrigedAndWhatBecameOfTheOthers)
             settings.m_lastZ = 2;
         };
     };
+    // A local-mean file of blocks (1-based) on the benches below, in and
+    // above the composites', the first twice.
+    const std::string means = (std::filesystem::path(dir.path().toStdString()) / "means.csv").string();
+    std::ofstream(means, std::ios::binary) << "ix,iy,iz,localMean\n1,1,1,1\n2,2,2,1\n3,3,3,1\n1,1,1,1\n";
+    GeoUserFlatFile& file = *theKrigingObject().getLocalMeanFile();
+    file.setFullPath(means);
+    file.setFileType(GeoUserFlatFile::TypeDelimited);
+    file.setHeader(true);
     struct Case {
         const char* name;
         std::function<void()> before;
         double radius;
         std::size_t stored;
         const char* told;
+        bool fromFile = false;
     } cases[] = {
         {"no block held a value", [] {}, 5.0, 25,
          "Kriging ended: 25 blocks kriged, 50 not kriged (still without a value)."},
@@ -123,6 +133,10 @@ TEST_F(FrameworkCommandTest, KrigeTellsTheBlocksKrigedAndWhatBecameOfTheOthers)
          "Kriging ended: 25 blocks kriged, 50 not kriged (25 with their earlier values kept, 25 still without a "
          "value)."},
         {"every block found samples", estimated(2, 2), 100.0, 75, "Kriging ended: 75 blocks kriged, 0 not kriged."},
+        {"the blocks of a local-mean file", estimated(0, 2), 5.0, 75,
+         "Kriging ended: 1 block kriged, 2 not kriged (earlier values kept).", true},
+        {"the blocks of a local-mean file, none held", [] {}, 5.0, 1,
+         "Kriging ended: 1 block kriged, 2 not kriged (still without a value).", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +145,8 @@ TEST_F(FrameworkCommandTest, KrigeTellsTheBlocksKrigedAndWhatBecameOfTheOthers)
         c.before();
         const auto before = storedBlocks();
         theKrigingObject().setEllipsoid(searchEllipsoid(c.radius, c.radius, c.radius));
+        theKrigingObject().setUseSimpleKriging(c.fromFile);
+        theKrigingObject().setUseFixedLocalMean(!c.fromFile);
         told.clear();
         ModalAnswerer answers;
         doc.OnKrige();

@@ -216,6 +216,24 @@ TEST(GeoKrigingThreaded, theBlocksSearchedThatGotNothingAreListed)
             EXPECT_EQ(kriging.getUnkrigedBlocks(), unkriged) << workers;
         }
     }
+
+    // From a local-mean file: its blocks in the file's order, one listed
+    // twice as often, one beyond the grid not searched.
+    tabulix_test::RecordingPrompts prompts;
+    tabulix_test::TempFolder temp;
+    tabulix_test::writeAll(temp.file("means.csv"), "ix,iy,iz,localMean\n3,2,2,5\n1,1,1,4.5\n13,1,1,4\n3,2,2,5\n");
+    GeoKrigingThreaded kriging;
+    spreadModel(kriging);
+    kriging.setMinGlobalSample(400); // more than the composites: no block finds enough
+    kriging.setUseSimpleKriging(true);
+    kriging.setUseFixedLocalMean(false);
+    kriging.getLocalMeanFile()->setFullPath(temp.file("means.csv"));
+    kriging.getLocalMeanFile()->setFileType(GeoUserFlatFile::TypeDelimited);
+    kriging.getLocalMeanFile()->setHeader(true);
+    EXPECT_TRUE(krige(kriging).stored.empty());
+    EXPECT_EQ(kriging.getUnkrigedBlocks(),
+              (std::vector<std::array<std::int32_t, 3>>{{2, 1, 1}, {0, 0, 0}, {2, 1, 1}}));
+    EXPECT_TRUE(prompts.errors.empty());
 }
 
 // The composites are screened once for all the workers: lognormal kriging

@@ -152,14 +152,9 @@ TEST_F(EstimationCommandTest, EstimationTellsWhatBecameOfTheBlocksItDidNotEstima
         // What the text says: the blocks of benches 1 and 3 as they were.
         const auto after = storedBlocks();
         EXPECT_EQ(after.size(), c.stored);
-        if (c.useDefaults)
-            continue;
-        for (const std::int32_t bench : {0, 2})
-            for (std::int32_t n = 25 * bench; n < 25 * bench + 25; ++n) {
-                ASSERT_EQ(after.count(n), before.count(n)) << n;
-                if (before.count(n))
-                    EXPECT_EQ(after.at(n), before.at(n)) << n;
-            }
+        if (c.useDefaults == 0) {
+            EXPECT_TRUE(outerBenchesAsBefore(before, after));
+        }
     }
 }
 

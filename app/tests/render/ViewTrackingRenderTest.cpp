@@ -57,12 +57,9 @@ QString paneAt(CMainFrame& frame, CQuarrixView& view, QPoint at)
 TEST(ViewTracking, TheCoordinatesFollowThePointerAlongTheFirstModel)
 {
     first_model::Program program;
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(first_model::Shown(program));
     CMainFrame& frame = *first_model::Program::frame();
     CQuarrixDoc& doc = *first_model::Program::doc();
-    frame.resize(1024, 768);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     doc.m_runWizard = first_model::ProjectSetup;
     doc.m_runGridSettings = first_model::BlockGrid;
@@ -112,12 +109,9 @@ TEST(ViewTracking, WithoutAFixedOriginTheCoordinatesStandStillFromTheGridToTheCo
     for (const bool fixed : {true, false}) {
         SCOPED_TRACE(fixed ? "fixed" : "not fixed");
         first_model::Program program;
-        ASSERT_TRUE(program.started);
+        ASSERT_TRUE(first_model::Shown(program));
         CMainFrame& frame = *first_model::Program::frame();
         CQuarrixDoc& doc = *first_model::Program::doc();
-        frame.resize(1024, 768);
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
         doc.m_runWizard = [fixed](CProjectSetupWizard& wizard) {
             const bool done = first_model::ProjectSetup(wizard);
             qobject_cast<CExtentsPage*>(wizard.page(2))->m_fixOrigin->setChecked(fixed);

@@ -4,9 +4,11 @@
 #include "LineInput.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -165,8 +167,10 @@ bool CsvFileReader::readRawLine()
     m_rowLine = m_input->linesRead();
     // A quoted field may hold line ends: the row goes on on the next line.
     // A file that ends before the closing quote is cut inside the field.
+    // Most lines quote nothing, which one pass over them tells.
+    m_lineQuotes = std::memchr(m_line.data(), '"', m_line.size()) != nullptr;
     std::string more;
-    bool insideQuotes = endsInsideQuotes(m_line);
+    bool insideQuotes = m_lineQuotes && endsInsideQuotes(m_line);
     while (insideQuotes && m_input->next(more)) {
         m_line += '\n';
         m_line += more;
@@ -285,19 +289,29 @@ void CsvFileReader::checkWidth()
     const std::size_t size = m_line.size();
     const char* const line = m_line.data();
     int delimiters = 0;
-    bool quoted = false;
     std::size_t i = 0;
-    for (; i < size; ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == m_delimiter && !quoted && ++delimiters == m_fieldLimit) {
-            ++i;
-            break;
+    if (!m_lineQuotes) {
+        // Without quotes every delimiter ends a field: a row of its room
+        // or fewer is told by their count.
+        if (std::count(line, line + size, m_delimiter) < m_fieldLimit)
+            return;
+        for (; delimiters < m_fieldLimit; ++i)
+            if (line[i] == m_delimiter)
+                ++delimiters;
+    } else {
+        bool quoted = false;
+        for (; i < size; ++i) {
+            const char c = line[i];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == m_delimiter && !quoted && ++delimiters == m_fieldLimit) {
+                ++i;
+                break;
+            }
         }
+        if (delimiters < m_fieldLimit)
+            return;
     }
-    if (delimiters < m_fieldLimit)
-        return;
     // The fields beyond the room: the first that holds text is told.
     int field = m_fieldLimit;
     std::size_t begin = 0;

@@ -126,6 +126,8 @@ private:
     int m_takenPastEnd = 0;
     Tested m_tested;
 
+    // Whether the line holds a double quote anywhere.
+    bool m_lineQuotes = false;
     int m_fieldLimit = 0;
     bool m_limitByTitles = false;
 

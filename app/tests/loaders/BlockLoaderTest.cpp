@@ -8,7 +8,6 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -57,6 +56,15 @@ void TenWide(GeoUserFlatFile& f)
 std::string RefusedAt(int line)
 {
     return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
+}
+
+// The one class of the block tests, labelled "Measured".
+void SelectMeasuredClass()
+{
+    BlockClassification measured;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
 }
 
 // A row of those columns: block (ix, 1, 1), Au, Cu 2.
@@ -952,10 +960,7 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
          std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"2\",\"1\",\"1\",\"6\",\"2",
          RefusedAt(2)},
     };
-    BlockClassification measured;
-    measured.name = "m";
-    measured.classLabel = "Measured";
-    theClassificationSettings().selectedClasses = {measured};
+    SelectMeasuredClass();
     BlockModel& model = theBlockModel();
     const std::int64_t n = model.GetBlockNumber(0, 0, 0);
     for (const auto& c : cases)
@@ -1077,23 +1082,16 @@ TEST_F(BlockLoader, BlankLinesAreNotCountedAsBlocks)
 TEST_F(BlockLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
 {
     // Rows enough for several parts, block (ix, 1, 1) of each, the row given
-    // at r (of block (2, 2, 1) where it loads); every field quoted when quote
-    // is, a byte-order mark first when mark.
-    const auto rows = [](bool titled, const char* quote, const char* end, bool mark, int count, int r,
-                         const std::vector<std::string>& row) {
-        std::string text = mark ? "\xEF\xBB\xBF" : "";
-        if (titled)
-            text += std::string(kHeader, std::strlen(kHeader) - 1) + end;
-        const auto line = [&](const std::vector<std::string>& fields) {
-            for (std::size_t f = 0; f < fields.size(); ++f)
-                text += (f ? "," : "") + std::string(quote) + fields[f] + quote;
-            text += end;
-        };
+    // at r (of block (2, 2, 1) where it loads).
+    const auto rows = [](int count, int r, const std::vector<std::string>& row) {
+        DialectText::Rows lines;
         for (int i = 1; i <= count; ++i)
-            line(i == r ? row : std::vector<std::string>{std::to_string(i % 9 + 1), "1", "1", std::to_string(i) + ".5",
-                                                         "2", "Measured"});
-        return text;
+            lines.push_back(i == r ? row
+                                   : std::vector<std::string>{std::to_string(i % 9 + 1), "1", "1",
+                                                              std::to_string(i) + ".5", "2", "Measured"});
+        return lines;
     };
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
     const struct {
         const char* what;
         int count, at;
@@ -1110,28 +1108,10 @@ TEST_F(BlockLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
         {"blanks after the class", 3, 2, {"2", "2", "1", "6", "25", "Measured", "  "}, 0, ""},
         {"a class holding the delimiter", 3, 2, {"2", "2", "1", "6", "25", "\"Meas,ured\""}, 0, ""},
     };
-    const struct {
-        const char* what;
-        long loadType; // -1: in file order without titles
-        const char* quote;
-        const char* end;
-        bool mark;
-    } dialects[] = {
-        {"by titles", 1, "", "\n", false},
-        {"by titles, CR LF and a mark", 1, "", "\r\n", true},
-        {"in file order", 0, "", "\n", false},
-        {"in file order, every field quoted", 0, "\"", "\n", false},
-        {"by titles, every field quoted, CR LF", 1, "\"", "\r\n", false},
-        {"without titles", -1, "", "\n", false},
-        {"without titles, every field quoted, CR LF and a mark", -1, "\"", "\r\n", true},
-    };
-    BlockClassification measured;
-    measured.name = "m";
-    measured.classLabel = "Measured";
-    theClassificationSettings().selectedClasses = {measured};
+    SelectMeasuredClass();
     BlockModel& model = theBlockModel();
     const std::int64_t n = model.GetBlockNumber(0, 0, 0);
-    for (const auto& d : dialects)
+    for (const DelimitedDialect& d : kDelimitedDialects)
         for (const auto& c : cases)
             for (const bool inParts : {false, true}) {
                 // A field already quoted is not quoted again.
@@ -1142,12 +1122,9 @@ TEST_F(BlockLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
                 model.InitializeBlocks();
                 ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
                 m_ui.messages.clear();
-                m_ui.describeFile = [&d](GeoUserFlatFile& f) {
-                    f.setHeader(d.loadType >= 0);
-                    f.setLoadType(std::max(0L, d.loadType));
-                };
-                const bool titled = d.loadType >= 0;
-                m_ui.importPath = File("wide.csv", rows(titled, d.quote, d.end, d.mark, c.count, c.at, c.row));
+                m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
+                const bool titled = d.Titled();
+                m_ui.importPath = File("wide.csv", d.Write(rows(c.count, c.at, c.row), titles));
                 m_ui.blocks = BlockLoadChoice{2, 2, ""};
                 EXPECT_EQ(LoadBlocks(), c.field == 0 ? LoadResult::Loaded : LoadResult::Failed);
                 ASSERT_EQ(m_ui.messages.size(), 1u);
@@ -1177,6 +1154,7 @@ TEST_F(BlockLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
 TEST_F(BlockLoader, AFileWithoutABlockIsRefused)
 {
     const std::string refused = "An Error Occured While Trying To Load From Specified File\n\n";
+    const std::string none = "none.txt: no block in the file.";
     const auto delimited = [](GeoUserFlatFile& f) { f.setLoadType(0); };
     const struct {
         const char* what;
@@ -1184,13 +1162,13 @@ TEST_F(BlockLoader, AFileWithoutABlockIsRefused)
         std::string text;
         std::string told;
     } cases[] = {
-        {"an empty fixed-width file", TenWide, "", "none.txt: no block in the file."},
-        {"fixed-width blank lines", TenWide, "\n" + std::string(50, ' ') + "\r\n\n", "none.txt: no block in the file."},
-        {"the title line alone, by titles", nullptr, kHeader, "none.txt: no block in the file."},
-        {"the title line alone, in file order", delimited, kHeader, "none.txt: no block in the file."},
-        {"cut after IX (Column), by titles", nullptr, "IX (Column)", "none.txt: no block in the file."},
-        {"cut after IX (Column), in file order", delimited, "IX (Column),", "none.txt: no block in the file."},
-        {"delimited blank lines", nullptr, std::string(kHeader) + "\n\n", "none.txt: no block in the file."},
+        {"an empty fixed-width file", TenWide, "", none},
+        {"fixed-width blank lines", TenWide, "\n" + std::string(50, ' ') + "\r\n\n", none},
+        {"the title line alone, by titles", nullptr, kHeader, none},
+        {"the title line alone, in file order", delimited, kHeader, none},
+        {"cut after IX (Column), by titles", nullptr, "IX (Column)", none},
+        {"cut after IX (Column), in file order", delimited, "IX (Column),", none},
+        {"delimited blank lines", nullptr, std::string(kHeader) + "\n\n", none},
         {"every row after a blank line", nullptr, std::string(kHeader) + "\n1,1,1,5,2,\n",
          "The table ends at the blank line 2 of none.txt: the 1 line after it was not read."},
     };

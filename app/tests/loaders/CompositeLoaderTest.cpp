@@ -540,7 +540,6 @@ TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
 // without the extra field load as before.
 TEST_F(CompositeLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
 {
-    using Rows = DialectText::Rows;
     const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
     const std::vector<std::string> first = {"RC01", "46", "17", "24", "1.5", "2"};
     const struct {
@@ -557,44 +556,17 @@ TEST_F(CompositeLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
         {"an empty field after the last title", {"RC02", "47", "18", "25", "14", "2.4", ""}, 0, ""},
         {"blanks after the last title", {"RC02", "47", "18", "25", "14", "2.4", "   "}, 0, ""},
     };
-    struct Dialect {
-        const char* what;
-        long loadType; // -1: in file order without titles
-        const char* quote;
-        const char* end;
-        bool mark;
-    };
-    const Dialect dialects[] = {
-        {"by titles", 1, "", "\n", false},
-        {"by titles, CR LF and a mark", 1, "", "\r\n", true},
-        {"by titles, every field quoted", 1, "\"", "\n", false},
-        {"in file order", 0, "", "\n", false},
-        {"in file order, every field quoted, CR LF", 0, "\"", "\r\n", false},
-        {"without titles", -1, "", "\n", false},
-        {"without titles, CR LF and a mark", -1, "", "\r\n", true},
-    };
     m_ui.composites = CompositeLoadChoice{};
-    for (const Dialect& d : dialects)
+    for (const DelimitedDialect& d : kDelimitedDialects)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(d.what) + ", " + c.what);
-            const bool titled = d.loadType >= 0;
-            Rows lines = {first, c.row, first};
-            if (titled)
-                lines.insert(lines.begin(), titles);
-            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
-            for (const auto& fields : lines) {
-                for (std::size_t f = 0; f < fields.size(); ++f)
-                    text += (f ? "," : "") + std::string(d.quote) + fields[f] + d.quote;
-                text += d.end;
-            }
+            const bool titled = d.Titled();
+            const std::string text = d.Write({first, c.row, first}, titles);
             theCompositeModel().composites.assign(1, Composite(2, 0));
             theCompositeModel().composites[0].name = "before";
             theCompositeModel().compositeCount = 1;
             m_ui.messages.clear();
-            m_ui.describeFile = [&d](GeoUserFlatFile& f) {
-                f.setHeader(d.loadType >= 0);
-                f.setLoadType(std::max(0L, d.loadType));
-            };
+            m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
             m_ui.importPath = File("wide.csv", text);
             if (c.field == 0) {
                 ASSERT_EQ(LoadComposites(1), LoadResult::Loaded);

@@ -207,6 +207,20 @@ std::string loadFiles(CsvFiles& files, ScriptedPrompts& prompts, LoaderGeoDataba
     return prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
 }
 
+// The Au and Cu of each hole's assays stored, the last of a hole's.
+using Grades = std::map<std::string, std::pair<double, double>>;
+Grades storedGrades(LoaderGeoDatabase& loader)
+{
+    Grades grades;
+    WrapperForTable& assays = loader.finalTable(Table::Assays);
+    EXPECT_TRUE(assays.openRecordFile(true));
+    assays.readNext(); // the placeholder
+    while (const unsigned char* r = assays.readNext())
+        grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
+    assays.closeRecordFile();
+    return grades;
+}
+
 // The load's closing summary.
 std::string summaryOf(const ScriptedPrompts& prompts)
 {
@@ -646,17 +660,10 @@ TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
                 EXPECT_NE(summary.find(kSummary[c.table]), std::string::npos) << summary;
             }
             // The grades stored, never a cut one or the column defaults.
-            std::map<std::string, std::pair<double, double>> grades;
-            WrapperForTable& assays = loader.finalTable(Table::Assays);
-            ASSERT_TRUE(assays.openRecordFile(true));
-            assays.readNext(); // the placeholder
-            while (const unsigned char* r = assays.readNext())
-                grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
-            assays.closeRecordFile();
-            std::map<std::string, std::pair<double, double>> expected{{"DH1", {1.5, 0.3}}};
+            Grades expected{{"DH1", {1.5, 0.3}}};
             if (!cut || c.table == 1)
                 expected["DH2"] = {2, 1.25};
-            EXPECT_EQ(grades, expected);
+            EXPECT_EQ(storedGrades(loader), expected);
             EXPECT_EQ(loader.holeNames(), cut && c.table == 0 ? std::vector<std::string>{"DH1"}
                                                               : (std::vector<std::string>{"DH1", "DH2"}));
         }
@@ -713,14 +720,7 @@ TEST(DamagedSource, ARowWiderThanItsTitlesIsToldAndDropped)
             for (const char* table : {"Collars", "Deviations", "Assays"})
                 EXPECT_NE(summary.find("\nRows of the " + std::string(table) + counted), std::string::npos)
                     << table << "\n" << summary;
-            std::map<std::string, std::pair<double, double>> grades;
-            WrapperForTable& assays = loader.finalTable(Table::Assays);
-            ASSERT_TRUE(assays.openRecordFile(true));
-            assays.readNext(); // the placeholder
-            while (const unsigned char* r = assays.readNext())
-                grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
-            assays.closeRecordFile();
-            EXPECT_EQ(grades, (std::map<std::string, std::pair<double, double>>{{"DH1", {1.5, 0.3}}}));
+            EXPECT_EQ(storedGrades(loader), (Grades{{"DH1", {1.5, 0.3}}}));
             EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH2"}));
         }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 
 namespace {
@@ -122,6 +124,7 @@ void expectSameForAnyWorkers(const std::function<void(GeoKriging&)>& model, std:
         EXPECT_EQ(kriging.getNbVisitedBlocks(), single.getNbVisitedBlocks());
         EXPECT_EQ(kriging.getNbKrigedBlocks(), single.getNbKrigedBlocks());
         EXPECT_EQ(kriging.getNbBlocksDefaultGrade(), single.getNbBlocksDefaultGrade());
+        EXPECT_EQ(kriging.getUnkrigedBlocks(), single.getUnkrigedBlocks());
         EXPECT_EQ(kriging.getNbMergedSamples(), single.getNbMergedSamples());
         EXPECT_EQ(kriging.getBlockGradeSum(), single.getBlockGradeSum());
         EXPECT_EQ(kriging.getBlockGradeSumSquared(), single.getBlockGradeSumSquared());
@@ -174,6 +177,66 @@ TEST(GeoKrigingThreaded, workersShareTheRowsOfFewBenches)
             },
             1000, false, 1);
     }
+}
+
+// The blocks searched that got nothing are listed, once each, in bench and
+// row order: with and without the default grade, alone and on several
+// workers; with it none is, as every block searched gets a value.
+TEST(GeoKrigingThreaded, theBlocksSearchedThatGotNothingAreListed)
+{
+    for (const bool defaults : {false, true}) {
+        SCOPED_TRACE(defaults);
+        const auto model = [defaults](GeoKriging& kriging) {
+            spreadModel(kriging);
+            kriging.setMinGlobalSample(12);
+            kriging.setAlgoPrefs(false, false, defaults);
+        };
+        GeoKrigingLegacy single;
+        model(single);
+        GeoGridValues reference(single.getGrid());
+        ASSERT_TRUE(single.run(&reference));
+        const StoredValues stored = storedValues(reference);
+        const std::vector<std::array<std::int32_t, 3>>& unkriged = single.getUnkrigedBlocks();
+        ASSERT_EQ(unkriged.empty(), defaults);
+        EXPECT_EQ(unkriged.size(), defaults ? 0u : 12u * 10u * 8u - stored.size());
+        EXPECT_EQ(static_cast<std::int32_t>(unkriged.size()),
+                  single.getNbVisitedBlocks() - single.getNbKrigedBlocks() - single.getNbBlocksDefaultGrade());
+        // Every block of the grid either in the results or listed.
+        std::set<std::array<std::int32_t, 3>> listed;
+        for (const auto& block : unkriged) {
+            EXPECT_FALSE(stored.count(block)) << block[0] << "," << block[1] << "," << block[2];
+            listed.insert(block);
+        }
+        EXPECT_EQ(listed.size(), unkriged.size());
+        EXPECT_TRUE(std::is_sorted(unkriged.begin(), unkriged.end(), [](const auto& a, const auto& b) {
+            return std::tie(a[2], a[1], a[0]) < std::tie(b[2], b[1], b[0]);
+        }));
+        for (std::int32_t workers : {1, 3}) {
+            GeoKrigingThreaded kriging;
+            model(kriging);
+            kriging.setWorkerCount(workers);
+            EXPECT_EQ(krige(kriging).stored, stored);
+            EXPECT_EQ(kriging.getUnkrigedBlocks(), unkriged) << workers;
+        }
+    }
+
+    // From a local-mean file: its blocks in the file's order, one listed
+    // twice as often, one beyond the grid not searched.
+    tabulix_test::RecordingPrompts prompts;
+    tabulix_test::TempFolder temp;
+    tabulix_test::writeAll(temp.file("means.csv"), "ix,iy,iz,localMean\n3,2,2,5\n1,1,1,4.5\n13,1,1,4\n3,2,2,5\n");
+    GeoKrigingThreaded kriging;
+    spreadModel(kriging);
+    kriging.setMinGlobalSample(400); // more than the composites: no block finds enough
+    kriging.setUseSimpleKriging(true);
+    kriging.setUseFixedLocalMean(false);
+    kriging.getLocalMeanFile()->setFullPath(temp.file("means.csv"));
+    kriging.getLocalMeanFile()->setFileType(GeoUserFlatFile::TypeDelimited);
+    kriging.getLocalMeanFile()->setHeader(true);
+    EXPECT_TRUE(krige(kriging).stored.empty());
+    EXPECT_EQ(kriging.getUnkrigedBlocks(),
+              (std::vector<std::array<std::int32_t, 3>>{{2, 1, 1}, {0, 0, 0}, {2, 1, 1}}));
+    EXPECT_TRUE(prompts.errors.empty());
 }
 
 // The composites are screened once for all the workers: lognormal kriging
@@ -461,10 +524,10 @@ struct MeanRun {
     std::vector<std::string> errors;
 };
 
-// offset: the characters before a fixed-width file's columns (a name not
-// read).
+// titled: a delimited file's first line holds its titles; offset: the
+// characters before a fixed-width file's columns (a name not read).
 template <typename Kriging>
-MeanRun krigeFromMeans(MeanFile kind, const std::string& text, long offset = 0)
+MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = true, long offset = 0)
 {
     tabulix_test::RecordingPrompts prompts;
     tabulix_test::TempFolder temp;
@@ -484,7 +547,7 @@ MeanRun krigeFromMeans(MeanFile kind, const std::string& text, long offset = 0)
             file->column(column)->position += offset;
     } else {
         file->setFileType(GeoUserFlatFile::TypeDelimited);
-        file->setHeader(true);
+        file->setHeader(titled);
         file->setLoadType(kind == MeanFile::ByNames ? 1 : 0);
     }
     MeanRun out;
@@ -609,7 +672,7 @@ TEST(GeoKrigingThreaded, localMeanFixedColumnsCountCharactersAndATrimmedLastLine
         for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
             SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name);
             const MeanRun run = krigeFromMeans<TestThreaded>(
-                fixed, quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(named) : named, dialect), 10);
+                fixed, quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(named) : named, dialect), true, 10);
             EXPECT_TRUE(run.result);
             EXPECT_TRUE(run.errors.empty());
             EXPECT_EQ(run.stored, reference.stored);
@@ -628,7 +691,7 @@ TEST(GeoKrigingThreaded, localMeanFixedColumnsCountCharactersAndATrimmedLastLine
 // file, with the same values: CR LF, a byte-order mark, quoted fields, its
 // last line without a line end, and blank lines where the kind takes them
 // (a delimited table ends at its first empty line, so only a line of
-// delimiters may stand between rows). A blank mean is a missing one.
+// delimiters may stand between rows).
 TEST(GeoKrigingThreaded, localMeanFileInEveryDialect)
 {
     for (const MeanFile kind : kMeanFiles) {
@@ -672,14 +735,104 @@ TEST(GeoKrigingThreaded, localMeanFileInEveryDialect)
             EXPECT_TRUE(run.errors.empty());
             EXPECT_EQ(run.stored, reference.stored);
         }
+    }
+}
 
-        // A blank mean, the row's fields all there, kriges with the missing
-        // mean.
-        const std::string blankMean = title + a + (fixed ? "    2    2    1          \n" : "2,2,1,\n") + b;
-        const MeanRun run = krigeFromMeans<TestThreaded>(kind, blankMean);
-        EXPECT_TRUE(run.result);
-        EXPECT_TRUE(run.errors.empty());
-        ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
-        EXPECT_EQ(run.stored.at({1, 1, 0})[3], GeoKriging::kMissingValue);
+// A row wider than its titles (in order without titles: than the four
+// fields read), or one whose mean is blank, refuses the run with its line in
+// every dialect: the mean 0 of "1,1,1,0,85" and a blank mean kriged as -999
+// would put (1 - W) times them into the estimate. Empty fields after the
+// last title, and the same files without the extra field, krige as before.
+TEST(GeoKrigingThreaded, localMeanRowWiderThanItsTitlesOrWithABlankMeanIsRefused)
+{
+    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    struct Dialect {
+        const char* what;
+        MeanFile kind;
+        bool titled;
+        const char* quote;
+        const char* end;
+        bool mark;
+    };
+    const Dialect dialects[] = {
+        {"by names", MeanFile::ByNames, true, "", "\n", false},
+        {"by names, CR LF and a mark", MeanFile::ByNames, true, "", "\r\n", true},
+        {"in order", MeanFile::InOrder, true, "", "\n", false},
+        {"in order, every field quoted", MeanFile::InOrder, true, "\"", "\n", false},
+        {"in order without titles", MeanFile::InOrder, false, "", "\n", false},
+        {"in order without titles, quoted, CR LF and a mark", MeanFile::InOrder, false, "\"", "\r\n", true},
+        {"fixed width", MeanFile::FixedWidth, false, "", "\n", false},
+        {"fixed width, CR LF and a mark", MeanFile::FixedWidth, false, "", "\r\n", true},
+    };
+    // The rows as the dialect writes them: fields quoted or in five and
+    // ten columns, a field "" left empty.
+    const auto write = [](const Dialect& d, const std::vector<std::vector<std::string>>& rows, bool lastEnd = true) {
+        std::string text = d.mark ? "\xEF\xBB\xBF" : "";
+        if (d.titled)
+            text += std::string("ix,iy,iz,localMean") + d.end;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t f = 0; f < rows[r].size(); ++f) {
+                if (d.kind == MeanFile::FixedWidth) {
+                    char field[16];
+                    std::snprintf(field, sizeof field, f < 3 ? "%5s" : "%10s", rows[r][f].c_str());
+                    text += field;
+                } else {
+                    text += (f ? "," : "") + std::string(d.quote) + rows[r][f] + d.quote;
+                }
+            }
+            if (lastEnd || r + 1 < rows.size())
+                text += d.end;
+        }
+        return text;
+    };
+    const std::vector<std::string> a{"1", "1", "1", "4.5"}, b{"3", "2", "2", "5"};
+    for (const Dialect& d : dialects) {
+        SCOPED_TRACE(d.what);
+        const bool fixed = d.kind == MeanFile::FixedWidth;
+        const std::string name = meanFileName(d.kind);
+        // The second row's line.
+        const std::string second = "Line " + std::to_string(d.titled ? 3 : 2) + " of " + name;
+        const std::string room = d.titled ? "its 4 titles" : "the 4 read from each row";
+        const struct {
+            const char* what;
+            std::string text;
+            std::string told; // empty: kriged, the second row's mean as given
+            double mean;
+        } cases[] = {
+            {"a mean of 0,85", write(d, {a, {"2", "2", "1", "0", "85"}, b}),
+             refused + second + " holds more fields than " + room + ": field 5 holds \"85\".", 0},
+            {"an index of 1,5", write(d, {a, {"2", "1", "5", "1", "3.5"}, b}),
+             refused + second + " holds more fields than " + room + ": field 5 holds \"3.5\".", 0},
+            {"text after an empty field", write(d, {a, {"2", "2", "1", "3.5", "", "x"}, b}),
+             refused + second + " holds more fields than " + room + ": field 6 holds \"x\".", 0},
+            {"a blank mean", write(d, {a, {"2", "2", "1", ""}, b}),
+             refused + second + ": the field \"localMean\" is empty.", 0},
+            {"a blank mean on the last line, without its line end", write(d, {a, b, {"2", "2", "1", ""}}, false),
+             refused + "Line " + std::to_string(d.titled ? 4 : 3) + " of " + name +
+                 ": the field \"localMean\" is empty.",
+             0},
+            {"the same row whole", write(d, {a, {"2", "2", "1", "3.5"}, b}), "", 3.5},
+            {"an empty field after the last title", write(d, {a, {"2", "2", "1", "3.5", ""}, b}), "", 3.5},
+            {"blanks after the last title", write(d, {a, {"2", "2", "1", "3.5", "   "}, b}), "", 3.5},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Fixed columns read what the columns hold: a field beyond them
+            // is no field of the row.
+            if (fixed && c.told.find("holds more fields") != std::string::npos)
+                continue;
+            const MeanRun run = krigeFromMeans<TestThreaded>(d.kind, c.text, d.titled);
+            if (c.told.empty()) {
+                EXPECT_TRUE(run.result);
+                EXPECT_TRUE(run.errors.empty());
+                ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
+                EXPECT_EQ(run.stored.at({1, 1, 0})[3], c.mean);
+                EXPECT_EQ(run.stored.size(), 3u);
+                continue;
+            }
+            EXPECT_FALSE(run.result);
+            EXPECT_TRUE(run.stored.empty());
+            EXPECT_EQ(run.errors, std::vector<std::string>{c.told});
+        }
     }
 }

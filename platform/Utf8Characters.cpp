@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Utf8Characters.h"
 
+#include "platform/Utf8Check.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -26,28 +28,11 @@ std::size_t utf8CharacterBytes(std::string_view text)
     if (text.empty())
         return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char b = p[0];
-    if (b < 0x80)
+    int following = 0;
+    unsigned char low = 0, high = 0;
+    if (!Utf8Check::lead(p[0], following, low, high))
         return 1;
-    std::size_t need = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        need = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        need = 2;
-        if (b == 0xE0)
-            low = 0xA0;
-        else if (b == 0xED)
-            high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 3;
-        if (b == 0xF0)
-            low = 0x90;
-        else if (b == 0xF4)
-            high = 0x8F;
-    } else {
-        return 1;
-    }
+    const auto need = static_cast<std::size_t>(following);
     if (text.size() <= need)
         return 1;
     for (std::size_t k = 1; k <= need; ++k) {

@@ -24,27 +24,8 @@ void Utf8Check::add(std::string_view bytes)
             if (p == end)
                 break;
             const unsigned char b = *p++;
-            if (b < 0x80)
-                continue;
-            m_low = 0x80;
-            m_high = 0xBF;
-            if (b >= 0xC2 && b <= 0xDF) {
-                m_need = 1;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                m_need = 2;
-                if (b == 0xE0)
-                    m_low = 0xA0; // no overlong form
-                else if (b == 0xED)
-                    m_high = 0x9F; // no surrogate
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                m_need = 3;
-                if (b == 0xF0)
-                    m_low = 0x90;
-                else if (b == 0xF4)
-                    m_high = 0x8F; // nothing past U+10FFFF
-            } else {
+            if (b >= 0x80 && !lead(b, m_need, m_low, m_high))
                 m_valid = false;
-            }
             continue;
         }
         const unsigned char b = *p++;
@@ -56,6 +37,31 @@ void Utf8Check::add(std::string_view bytes)
         m_high = 0xBF;
         --m_need;
     }
+}
+
+bool Utf8Check::lead(unsigned char byte, int& following, unsigned char& low, unsigned char& high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        following = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        following = 2;
+        if (byte == 0xE0)
+            low = 0xA0; // no overlong form
+        else if (byte == 0xED)
+            high = 0x9F; // no surrogate
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        following = 3;
+        if (byte == 0xF0)
+            low = 0x90;
+        else if (byte == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    } else {
+        following = 0;
+        return false;
+    }
+    return true;
 }
 
 bool Utf8Check::file(std::FILE* file)

@@ -20,6 +20,12 @@ public:
     // read whole.
     static bool file(std::FILE* file);
 
+    // A byte that begins a character of more than one byte: how many
+    // continuation bytes follow it, and the range of the first of them (the
+    // others are 0x80 to 0xBF). False for ASCII and for a byte that begins
+    // no character.
+    static bool lead(unsigned char byte, int& following, unsigned char& low, unsigned char& high);
+
 private:
     bool m_valid = true;
     int m_need = 0;             // continuation bytes still owed

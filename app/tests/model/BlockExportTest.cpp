@@ -499,20 +499,10 @@ TEST_F(BlockExportTest, AFixedWidthExportOfAnAccentedClassImportsBack)
         << FileBytes(Target("blocks.dat"));
 
     // Imported over the columns the export wrote, found by their names.
-    const std::vector<GeoUserFlatFile::OutputField> fields = model().exportFile->fields();
     ScriptedLoaderUi ui;
     ui.importPath = prompts.path;
     ui.blocks = BlockLoadChoice{0, 2, ""};
-    ui.describeFile = [&fields](GeoUserFlatFile& f) {
-        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-        f.setHeader(false);
-        for (long i = 0; i < f.getColumnCount(); ++i)
-            for (const GeoUserFlatFile::OutputField& field : fields)
-                if (field.name == f.column(i)->name) {
-                    f.column(i)->position = field.position;
-                    f.column(i)->length = field.length;
-                }
-    };
+    ui.describeFile = OverColumnsWritten(model().exportFile->fields());
     theProjectSettings().m_bProjectInitialised = 1;
     ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
     const CompositeModel& c = theCompositeModel();

@@ -206,20 +206,10 @@ TEST_F(CompositeExportTest, AFixedWidthExportOfAccentedNamesImportsBack)
     EXPECT_NE(written.find("\nS\xC3\x83O-1-\xC3\x89tage-no      4.00"), std::string::npos) << written;
 
     // Imported over the columns the export wrote, found by their names.
-    const std::vector<GeoUserFlatFile::OutputField> fields = m.exportFile->fields();
     ScriptedLoaderUi ui;
     ui.importPath = prompts.path;
     ui.composites = CompositeLoadChoice{};
-    ui.describeFile = [&fields](GeoUserFlatFile& f) {
-        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
-        f.setHeader(false);
-        for (long i = 0; i < f.getColumnCount(); ++i)
-            for (const GeoUserFlatFile::OutputField& field : fields)
-                if (field.name == f.column(i)->name) {
-                    f.column(i)->position = field.position;
-                    f.column(i)->length = field.length;
-                }
-    };
+    ui.describeFile = OverColumnsWritten(m.exportFile->fields());
     theProjectSettings().m_bProjectInitialised = 1;
     ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
     ASSERT_EQ(m.composites.size(), 2u);

@@ -134,6 +134,22 @@ public:
     std::vector<std::vector<std::string>> rows;
 };
 
+// An import's description over the columns an export wrote (its output
+// fields), each column found by its name: a fixed-width file without titles.
+inline std::function<void(GeoUserFlatFile&)> OverColumnsWritten(std::vector<GeoUserFlatFile::OutputField> fields)
+{
+    return [fields = std::move(fields)](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setHeader(false);
+        for (long i = 0; i < f.getColumnCount(); ++i)
+            for (const GeoUserFlatFile::OutputField& field : fields)
+                if (field.name == f.column(i)->name) {
+                    f.column(i)->position = field.position;
+                    f.column(i)->length = field.length;
+                }
+    };
+}
+
 inline std::string FileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

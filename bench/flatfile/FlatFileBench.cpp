@@ -155,17 +155,24 @@ void BM_DelimitedReaderByName(benchmark::State& state)
     readTables(state, [](const std::string& path) { return std::make_unique<CsvFileReader>(path.c_str(), ',', names, 8); });
 }
 
+// The table's description as an import gives it: a text and seven numbers.
+std::unique_ptr<GeoUserFlatFile> describedTable(const std::string& path, long type)
+{
+    const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
+    const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
+    const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
+    auto file = std::make_unique<GeoUserFlatFile>();
+    file->setMembers(names, types, defaults, 8);
+    file->setFullPath(path);
+    file->setFileType(type);
+    return file;
+}
+
 // The path every import takes: the user flat file over the delimited reader.
 void BM_UserFlatFileDelimited(benchmark::State& state)
 {
     readTables(state, [](const std::string& path) {
-        const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
-        const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
-        const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
-        auto file = std::make_unique<GeoUserFlatFile>();
-        file->setMembers(names, types, defaults, 8);
-        file->setFullPath(path);
-        file->setFileType(GeoUserFlatFile::TypeDelimited);
+        auto file = describedTable(path, GeoUserFlatFile::TypeDelimited);
         file->setHeader(true);
         file->openForReading();
         return file;
@@ -180,13 +187,7 @@ void BM_UserFlatFileFixedWidth(benchmark::State& state)
     readTables(
         state,
         [](const std::string& file) {
-            const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
-            const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
-            const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
-            auto reader = std::make_unique<GeoUserFlatFile>();
-            reader->setMembers(names, types, defaults, 8);
-            reader->setFullPath(file);
-            reader->setFileType(GeoUserFlatFile::TypeFixedWidth);
+            auto reader = describedTable(file, GeoUserFlatFile::TypeFixedWidth);
             for (long c = 0; c < 8; ++c) {
                 reader->column(c)->position = c == 0 ? 1 : 11 + (c - 1) * 14;
                 reader->column(c)->length = c == 0 ? 10 : 14;

@@ -31,6 +31,7 @@ ColFileReader::ColFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     }
     if (!m_input->isOpen())
         setError("Error : unable to open this file.");
+    m_input->watchHighBytes();
 }
 
 ColFileReader::~ColFileReader() = default;
@@ -45,9 +46,11 @@ bool ColFileReader::readLine()
     // Columns count characters in a UTF-8 file ("é" is one, as an editor
     // pads it), bytes in any other (one a character in Latin-1); in an
     // ASCII line both are one.
-    m_utf8Line = read && !platform::isAscii(m_line) && m_input->utf8();
-    m_lineLength = m_utf8Line ? platform::utf8Characters(m_line) : m_line.size();
-    m_walkCharacter = m_walkByte = 0;
+    m_utf8Line = read && !m_input->lineIsAscii(m_line) && m_input->utf8();
+    if (m_utf8Line) {
+        m_lineLength = platform::utf8Characters(m_line);
+        m_walkCharacter = m_walkByte = 0;
+    }
     if (read) {
         m_endedInsideLine = m_input->endedInsideLine();
         return true;
@@ -74,7 +77,9 @@ std::size_t ColFileReader::byteOf(std::size_t character) const
     }
     const std::string_view line(m_line);
     while (m_walkCharacter < character && m_walkByte < line.size()) {
-        m_walkByte += platform::utf8CharacterBytes(line.substr(m_walkByte));
+        m_walkByte += static_cast<unsigned char>(line[m_walkByte]) < 0x80
+                          ? 1
+                          : platform::utf8CharacterBytes(line.substr(m_walkByte));
         ++m_walkCharacter;
     }
     return m_walkByte;
@@ -91,8 +96,10 @@ std::string_view ColFileReader::column(std::string& scratch) const
     // Start, width and the line's length in characters.
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t start = position > 1 ? static_cast<std::size_t>(position - 1) : 0;
-    const std::size_t length = m_lineLength;
+    const std::size_t length = m_utf8Line ? m_lineLength : m_line.size();
     if (start + w <= length) {
+        if (!m_utf8Line)
+            return std::string_view(m_line).substr(start, w);
         const std::size_t first = byteOf(start);
         return std::string_view(m_line).substr(first, byteOf(start + w) - first);
     }

@@ -2,6 +2,7 @@
 #include "LineInput.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/Utf8Characters.h"
 #include "platform/Utf8Check.h"
 
 #include <cstring>
@@ -51,6 +52,8 @@ int LineInput::byteAt(std::size_t k)
                 m_failed = true;
             return -1;
         }
+        if (m_watching && !m_highByteRead)
+            m_highByteRead = !platform::isAscii(std::string_view(m_buffer.data() + m_end, n));
         m_end += n;
     }
     return static_cast<unsigned char>(m_data[m_pos + k]);
@@ -104,6 +107,12 @@ bool LineInput::next(std::string& line)
         m_endedInsideLine = !ended;
     }
     return any;
+}
+
+bool LineInput::lineIsAscii(const std::string& line) const
+{
+    // Text in memory is not read a block at a time: each line is looked at.
+    return (m_watching && !m_highByteRead && !m_inMemory) || platform::isAscii(line);
 }
 
 bool LineInput::utf8()

@@ -41,6 +41,11 @@ public:
     // Whether the input ended inside the last line read, no line end
     // closing it: a file cut there, or saved without its last line end.
     bool endedInsideLine() const { return m_endedInsideLine; }
+    // Whether a line read holds only ASCII: at once while every byte read
+    // so far did, once the input watches them (a reader of fixed columns,
+    // before its first line), else by looking at the line.
+    void watchHighBytes() { m_watching = true; }
+    bool lineIsAscii(const std::string& line) const;
     // Whether the whole file is UTF-8, so that fixed columns count its
     // characters rather than its bytes: a byte-order mark says so; else the
     // whole file is checked, once, the first time this is asked (a reader
@@ -62,6 +67,8 @@ private:
     bool m_firstLine = true;
     bool m_failed = false;
     bool m_endedInsideLine = false;
+    bool m_watching = false;
+    bool m_highByteRead = false; // a byte above 0x7F among those read while watching
     enum class Utf8 { Unknown, Yes, No } m_utf8 = Utf8::Unknown;
     std::uint64_t m_lines = 0;
 };

@@ -47,10 +47,8 @@ std::size_t utf8CharacterBytes(std::string_view text)
 std::size_t utf8Characters(std::string_view text)
 {
     std::size_t count = 0;
-    while (!text.empty()) {
-        text.remove_prefix(utf8CharacterBytes(text));
-        ++count;
-    }
+    for (std::size_t at = 0; at < text.size(); ++count)
+        at += static_cast<unsigned char>(text[at]) < 0x80 ? 1 : utf8CharacterBytes(text.substr(at));
     return count;
 }
 
@@ -58,7 +56,7 @@ std::size_t utf8Offset(std::string_view text, std::size_t characters)
 {
     std::size_t at = 0;
     for (; characters > 0 && at < text.size(); --characters)
-        at += utf8CharacterBytes(text.substr(at));
+        at += static_cast<unsigned char>(text[at]) < 0x80 ? 1 : utf8CharacterBytes(text.substr(at));
     return at;
 }
 

@@ -78,7 +78,8 @@ private:
     Tested m_tested;
     std::string m_line;
     // A line that is not ASCII in a UTF-8 file, its length in characters,
-    // and the character last found in it.
+    // and the character last found in it (the three unused for any other
+    // line).
     bool m_utf8Line = false;
     std::size_t m_lineLength = 0;
     mutable std::size_t m_walkCharacter = 0;

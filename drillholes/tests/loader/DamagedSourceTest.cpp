@@ -475,11 +475,12 @@ TEST(DamagedSource, RecordsOfAHoleWithoutACollarAreTold)
 
 // A lithology level is a 32-bit integer: one beyond that range is told as
 // such with its record and line, the missing value stored and the value
-// counted under its own reason, and a text that is no one number ("1e+"
-// is not 1) as not a number; never stored as 0 or as a cut value. The same
-// in a delimited file, by its titles or in column order, and in a fixed-
-// width one.
-TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
+// counted under its own reason, and a text that is no one whole number
+// ("1e+" is not 1, "2.5" not 2, "0    1" not 0, "1.5D+02" not 1) as not a
+// whole number; never stored as 0 or as a cut value. A whole level written
+// with a dot ("5.", "12.000") is that level. The same in a delimited file,
+// by its titles or in column order, and in a fixed-width one.
+TEST(DamagedSource, ALevelThatIsNotOneWholeNumberIsToldInEveryFileKind)
 {
     const struct {
         const char* level;
@@ -491,11 +492,19 @@ TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
         {"-2147483649", -5, "\"-2147483649\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
         {"99999999999999999999", -5,
          "\"99999999999999999999\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
-        {"abc", -5, "\"abc\" is not a number"},
-        {"1e+", -5, "\"1e+\" is not a number"},
+        {"abc", -5, "\"abc\" is not a whole number"},
+        {"1e+", -5, "\"1e+\" is not a whole number"},
+        {"2.5", -5, "\"2.5\" is not a whole number"},
+        {".5", -5, "\".5\" is not a whole number"},
+        {"0001.5", -5, "\"0001.5\" is not a whole number"},
+        {"0    1", -5, "\"0    1\" is not a whole number"},
+        {"1.5D+02", -5, "\"1.5D+02\" is not a whole number"},
         {"2147483647", 2147483647, ""},
         {"-2147483648", -2147483647 - 1, ""},
         {"1e+03", 1000, ""},
+        {"5.", 5, ""},
+        {"12.000", 12, ""},
+        {"1.2e+01", 12, ""},
     };
     std::string lithologies;
     for (std::size_t r = 0; r < std::size(rows); ++r)
@@ -534,7 +543,7 @@ TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
         const std::string summary = summaryOf(prompts);
         for (const char* line :
              {"\nValues of the Lithology table beyond the range of the numbers read (the missing value stored): 4.",
-              "\nValues of the Lithology table that are not a number (the missing value stored): 2."})
+              "\nValues of the Lithology table that are not a whole number (the missing value stored): 7."})
             EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 
         // The levels stored, in the file's order.

@@ -560,6 +560,34 @@ TEST(DamagedSource, ALevelThatIsNotOneWholeNumberIsToldInEveryFileKind)
     }
 }
 
+// A fixed-width column that holds two numbers (an Easting whose digits are
+// grouped by blanks, a grade "1.5 2.5") or a Fortran exponent (a dip of
+// "-8.5D+01") is told as not a number, its collar left out or its grade the
+// column's default, never read as its leading part (an Easting of 2, a dip
+// of -8.5).
+TEST(DamagedSource, AFixedWidthFieldHoldingTwoNumbersIsTold)
+{
+    CsvFiles files;
+    files.writeFixedWidth("collars.dat", ",DH1,100,200,50,0,-90,30\n"
+                                         ",DH2,2 296 021.09,200,50,0,-90,30\n"
+                                         ",DH3,120,200,50,0,-8.5D+01,30\n");
+    files.writeFixedWidth("assays.dat", "DH1,0,10,1.5 2.5\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    const std::string log = loadFiles(files, prompts, loader,
+                                      {{Table::Collars, "collars.dat", 1}, {Table::Assays, "assays.dat", 1}});
+    for (const char* line :
+         {"Error in the collars table at hole DH2 (record 2, line 2) in the field \"Easting\": \"2 296 021.09\" is not "
+          "a number.\n",
+          "Error in the collars table at hole DH3 (record 3, line 3) in the field \"Dip\": \"-8.5D+01\" is not a "
+          "number.\n",
+          "Warning in the Assays table at hole DH1 (record 1, line 1) in the field \"Au\": \"1.5 2.5\" is not a "
+          "number. The column's default -1 is stored.\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH1"});
+    EXPECT_EQ(storedAssays(loader), (std::map<std::string, double>{{"DH1", -1}}));
+}
+
 // The last row of a file cut inside it, a fixed-width line that ends inside
 // its number columns (a grade of 1.25 cut to 1.2, or the grades lost to the
 // column defaults) or a delimited one inside a quoted field, is told with

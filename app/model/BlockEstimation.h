@@ -50,6 +50,10 @@ struct EstimationRunStats {
     std::int64_t visited = 0;   // blocks visited
     std::int64_t estimated = 0; // blocks searched and weighted
     std::int64_t stored = 0;    // blocks written to the store
+    // Of the blocks searched and weighted but not written (left as they
+    // were), those the store held before: their earlier values stay.
+    std::int64_t kept = 0;
+    bool noAssay = false;       // no assay was chosen: nothing to estimate
     bool stopped = false;       // ended by the user
     std::string refusal;        // why the run did not start, when it did not
 

@@ -428,9 +428,12 @@ void EstimationRun::Apply(Block& block, std::int64_t number, std::int32_t flags,
             wrote = true;
         }
     }
-    // A block whose every assay fell back to its missing value stays as it was.
+    // A block whose every assay fell back to its missing value stays as it
+    // was: with its earlier values when the store held it, else without.
     if (wrote && flags != 0 && m_blocks.PutBlock(number, block))
         ++m_stats.stored;
+    else if (m_blocks.BlockExists(number))
+        ++m_stats.kept;
 }
 
 void EstimationRun::CommitRow(RowSlot& slot)
@@ -490,6 +493,7 @@ int EstimationRun::Run()
         if (!g_lastRun.refusal.empty())
             return 0;
     }
+    m_stats.noAssay = m_settings.m_assays.empty();
     CPersistentWaitCursor wait;
     bool touched = true;
     {

@@ -12,6 +12,7 @@
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoProgressBlock.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -115,4 +116,19 @@ std::int64_t WriteBackResults(const GeoBlocksGrid& grid, GeoGridValues& results,
     window->Close();
     model.ProcessBlocks();
     return written;
+}
+
+BlocksLeft BlocksLeftAsTheyWere(GeoGridValues& results, std::vector<std::array<std::int32_t, 3>> blocks)
+{
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    BlockModel& model = theBlockModel();
+    BlocksLeft left;
+    for (const auto& [ix, iy, iz] : blocks) {
+        if (ix < model.minIndexX || ix > model.maxIndexX || iy < model.minIndexY || iy > model.maxIndexY
+            || iz < model.minIndexZ || iz > model.maxIndexZ || results.getBlock(ix, iy, iz))
+            continue;
+        ++(model.BlockExists(model.GetBlockNumber(ix, iy, iz)) ? left.kept : left.without);
+    }
+    return left;
 }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/RunEndTexts.h"
+
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class GeoBlocksGrid;
 class GeoGridValues;
@@ -32,3 +36,10 @@ enum class FrameworkResult {
 // Returns the number of blocks written.
 std::int64_t WriteBackResults(const GeoBlocksGrid& grid, GeoGridValues& results, FrameworkResult kind,
                               std::int32_t assay);
+
+// What became of the blocks a run searched but gave nothing (0-based
+// column, row and bench, as the estimators list them): left as they were,
+// the blocks the store holds keeping their earlier values. Each block counts
+// once; one the results hold (a local-mean file may list a block twice) or
+// outside the model does not count.
+BlocksLeft BlocksLeftAsTheyWere(GeoGridValues& results, std::vector<std::array<std::int32_t, 3>> blocks);

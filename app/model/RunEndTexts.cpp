@@ -27,19 +27,47 @@ const char* ending(bool stopped)
     return stopped ? "stopped by the user" : "ended";
 }
 
+// The blocks of an estimation run searched and weighted but not written.
+BlocksLeft leftBy(const EstimationRunStats& run)
+{
+    const long long notWritten = without(run.estimated, run.stored);
+    const long long kept = std::min<long long>(std::max<std::int64_t>(run.kept, 0), notWritten);
+    return {kept, notWritten - kept};
+}
+
+// What became of the blocks left as they were, after their count:
+// " (earlier values kept)", " (still without a value)" or both counts.
+std::string leftAs(const BlocksLeft& left)
+{
+    if (left.without == 0)
+        return left.kept == 0 ? "" : " (earlier values kept)";
+    if (left.kept == 0)
+        return " (still without a value)";
+    return format(" (%lld with their earlier values kept, %lld still without a value)", left.kept, left.without);
+}
+
+std::string leftText(const BlocksLeft& left, const char* notDone)
+{
+    return format("%lld ", left.kept + left.without) + notDone + leftAs(left);
+}
+
 } // namespace
 
 std::string EstimationEndText(const EstimationRunStats& run)
 {
-    return std::string("Estimation ") + ending(run.stopped)
-           + format(": %lld blocks estimated, %lld left without a value.", run.stored,
-                    without(run.estimated, run.stored));
+    const std::string start = std::string("Estimation ") + ending(run.stopped);
+    if (run.noAssay)
+        return start + ": no block estimated, as no assay was chosen in \"Estimation Settings\".";
+    return start + ": " + CountOf(run.stored, "block", "blocks") + " estimated, "
+           + leftText(leftBy(run), "not estimated") + ".";
 }
 
 std::string EstimationCountLines(const EstimationRunStats& run)
 {
-    return format("\n    Blocks Estimated      : %lld\n    Blocks Without Value  : %lld", run.stored,
-                  without(run.estimated, run.stored))
+    const BlocksLeft left = leftBy(run);
+    return format("\n    Blocks Estimated      : %lld\n    Blocks Not Estimated  : %lld", run.stored,
+                  left.kept + left.without)
+           + leftAs(left) + (run.noAssay ? "\n    No assay chosen" : "")
            + (run.stopped ? "\n    Stopped by the user" : "");
 }
 
@@ -57,10 +85,9 @@ std::string ClassificationCountLines(const ClassificationRunStats& run)
            + (run.stopped ? "\n    Stopped by the user" : "");
 }
 
-std::string KrigingEndText(std::int64_t written, std::int64_t searched)
+std::string KrigingEndText(std::int64_t written, const BlocksLeft& left)
 {
-    return format("Kriging ended: %lld blocks kriged, %lld left without a value.", written,
-                  without(searched, written));
+    return "Kriging ended: " + CountOf(written, "block", "blocks") + " kriged, " + leftText(left, "not kriged") + ".";
 }
 
 std::string ScriptEstimationEndText(std::int64_t written)

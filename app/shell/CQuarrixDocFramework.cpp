@@ -336,7 +336,7 @@ void CQuarrixDoc::OnKrige()
         if (!resultsUsable(m_pMessageParent, run, finished, texts))
             return;
         const std::int64_t written = writeBack(*this, run, FrameworkResult::Estimate, assay);
-        tell(*this, KrigingEndText(written, kriging.getNbVisitedBlocks()));
+        tell(*this, KrigingEndText(written, BlocksLeftAsTheyWere(run.results(), kriging.getUnkrigedBlocks())));
     } catch (const std::exception& error) {
         message(m_pMessageParent, QMessageBox::Critical, texts.errorCaption, std::string(error.what()));
     }

@@ -187,7 +187,7 @@ TEST_F(CFloatingLegendTest, aProjectClosedByNewLeavesNothingOfItOnTheScreen)
     frame.action(CommandIds::ID_FLOATING_LEGEND)->trigger();
     ASSERT_TRUE(frame.floatingLegend()->isVisible());
     frame.infoEdit()->setPlainText(QStringLiteral("Composite: \"DH01\"  Envelope: \"No Envelope\""));
-    frame.messagePane()->setText(QStringLiteral("Estimation ended: 1000 blocks estimated, 0 left without a value."));
+    frame.messagePane()->setText(QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated."));
     doc.SetModifiedFlag(true);
     doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
     {

@@ -111,6 +111,20 @@ public:
     std::unique_ptr<ScriptedLoaderUi> loader;
 };
 
+// The program started and its main window on the screen at 1024 x 768, for
+// the tests that draw it.
+inline ::testing::AssertionResult Shown(const Program& program)
+{
+    if (!program.started)
+        return ::testing::AssertionFailure() << "the program did not start";
+    CMainFrame& frame = *Program::frame();
+    frame.resize(1024, 768);
+    frame.show();
+    if (!QTest::qWaitForWindowExposed(&frame))
+        return ::testing::AssertionFailure() << "the main window is not on the screen";
+    return ::testing::AssertionSuccess();
+}
+
 // The command as the user reaches it: enabled, then chosen.
 inline ::testing::AssertionResult Run(CMainFrame& frame, int id)
 {

@@ -550,6 +550,7 @@ TEST_F(FirstModelWalk, Step04_InverseDistanceEstimate)
     ModalAnswerer unexpected;
     ASSERT_TRUE(Run(ID_ESTIMATE_BLOCKS));
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    EXPECT_EQ(statusLine(), QStringLiteral("Estimation ended: 1000 blocks estimated, 0 not estimated."));
     road->idw = storedBlocks();
     ASSERT_EQ(road->idw.size(), 1000u) << "every block has samples within 80 m";
     // A few blocks against the sum done here.
@@ -589,6 +590,7 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
         ASSERT_TRUE(Run(ID_KRIGE));
         EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
     }
+    EXPECT_EQ(statusLine(), QStringLiteral("Kriging ended: 180 blocks kriged, 0 not kriged."));
     const auto blocks = storedBlocks();
     ASSERT_EQ(blocks.size(), 1000u);
     int inside = 0;
@@ -614,10 +616,11 @@ TEST_F(FirstModelWalk, Step05_KrigedInsideTheOreBody)
 TEST_F(FirstModelWalk, Step06_BlocksDrawnInTheColourTableWithItsLegend)
 {
     // "Display Properties", "Search Table": three bins of Au over the
-    // estimated grades, low to high, in blue, green and red.
+    // estimated grades, low to high, in blue, green and red: 0 to 1.5, 1.5
+    // to 2.5 and 2.5 to 10.
     const auto blocks = storedBlocks();
     ASSERT_FALSE(blocks.empty());
-    const std::array<double, 4> limits = first_model::BinLimits(blocks);
+    const std::array<double, 4> limits{0.0, 1.5, 2.5, 10.0};
     const std::array<QColor, 3>& colours = first_model::kBinColours;
     doc()->m_runDisplaySettings = [&](propsheet::CPropertySheet& sheet) {
         return first_model::ThreeBinsOfAu(sheet, limits, colours);
@@ -1169,7 +1172,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
                                                 {"Z Coordinate", 22, 10, 2},
                                                 {"Volume", 12, 14, 2},
                                                 {"Ore Tonnage", 26, 14, 2},
-                                                {"Au", 40, 10, 4}});
+                                                {"Au", 40, 10, 2}});
     ui.datasetPages = {withMeasures};
     ui.messages.clear();
     const fs::path figureFile = fs::path(road->dir.path().toStdString()) / "figures-out.dig";
@@ -1180,7 +1183,7 @@ TEST_F(FirstModelWalk, Step10_FiguresAndAConeFromTheFiguresMenu)
     EXPECT_EQ(statusLine().toStdString(), "Figures exported to " + figureFile.string() + ": 2 figures, 8 points.");
     // The cone's page as it opens, the measures added to the header lines:
     // its vertex fields start where the load reads them back.
-    ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 4}})};
+    ui.datasetPages = {layoutOf({{"Volume", 12, 14, 2}, {"Ore Tonnage", 26, 14, 2}, {"Au", 40, 10, 2}})};
     const fs::path coneFile = fs::path(road->dir.path().toStdString()) / "cone.dig";
     ui.coneExport = std::make_pair(0, 1); // the first cone, one file
     ui.savePaths = {coneFile.string()};
@@ -1512,6 +1515,43 @@ TEST_F(FirstModelWalk, Mistake2_KrigingCancelledWithEscapeChangesNoBlock)
         ASSERT_FALSE(escape.windows.empty());
     }
     EXPECT_EQ(seenNow(*doc()), before);
+}
+
+// The search typed on "Major Axis" alone, the other two axes left at 1 as
+// a new sheet has them: no block finds samples, and the status bar says
+// that the blocks keep their inverse-distance grades.
+TEST_F(FirstModelWalk, Mistake2b_ASearchOnOneAxisKrigesNothingAndSaysSo)
+{
+    const auto search = [](const char* major, const char* others) {
+        using namespace first_model::typing;
+        ModalAnswerer typist([&](QWidget* w) {
+            if (w->windowTitle() != QStringLiteral("Kriging Parameters")) {
+                w->close();
+                return;
+            }
+            for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+                     [&] { return Tab(w, "Search"); },
+                     [&] { return Type(w, 1143, QString::fromLatin1(major)); },
+                     [&] { return Type(w, 1144, QString::fromLatin1(others)); },
+                     [&] { return Type(w, 1145, QString::fromLatin1(others)); },
+                     [&] { return Click(w, "OK"); },
+                 })
+                EXPECT_TRUE(step());
+        });
+        EXPECT_TRUE(Run(ID_KRIGE_SETTINGS));
+        EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
+    };
+    search("60", "1");
+    const Seen before = seenNow(*doc());
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_KRIGE));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
+    EXPECT_EQ(statusLine(), QStringLiteral("Kriging ended: 0 blocks kriged, 180 not kriged (earlier values kept)."));
+    EXPECT_EQ(seenNow(*doc()), before);
+    // Back to the road's search.
+    search("60", "60");
 }
 
 TEST_F(FirstModelWalk, Mistake3_ASaveToAFullDiskKeepsTheOldFile)

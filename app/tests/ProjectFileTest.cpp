@@ -1010,7 +1010,7 @@ TEST_F(ProjectFileTest, NewAndOpenLeaveNothingOfTheProjectBeforeInTheWindowsPane
         // A prompt and an end message the old project left in the panes.
         frame.ShowPrompt(QStringLiteral("Select A Figure to use for the Cone base"));
         theProjectSettings().m_bPickPromptShown = 0;
-        frame.messagePane()->setText(QStringLiteral("Kriging ended: 180 blocks kriged, 0 left without a value."));
+        frame.messagePane()->setText(QStringLiteral("Kriging ended: 180 blocks kriged, 0 not kriged."));
         way();
         frame.OnIdleUpdatePanes();
         EXPECT_TRUE(frame.infoEdit()->toPlainText().isEmpty()) << frame.infoEdit()->toPlainText().toStdString();

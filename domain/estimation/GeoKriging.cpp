@@ -103,6 +103,7 @@ void GeoKriging::copyKrigingFields(const GeoKriging& other)
     NbVisitedBlocks = other.NbVisitedBlocks;
     NbKrigedBlocks = other.NbKrigedBlocks;
     NbBlocksDefaultGrade = other.NbBlocksDefaultGrade;
+    UnkrigedBlocks = other.UnkrigedBlocks;
     VARPBL = other.VARPBL;
     BlockGradeSum = other.BlockGradeSum;
     BlockGradeSumSquared = other.BlockGradeSumSquared;
@@ -172,6 +173,7 @@ void GeoKriging::resetStatistics()
     nbEquationErrors = nbNegativeVarianceErrors = nbNegativeGradeErrors = nbMergedSamples = 0;
     logText.clear();
     NbVisitedBlocks = NbKrigedBlocks = NbBlocksDefaultGrade = 0;
+    UnkrigedBlocks.clear();
     BlockGradeSum = BlockGradeSumSquared = 0.0;
     BlockMinimum = 1e38;
     BlockMaximum = -1e38;
@@ -181,6 +183,7 @@ void GeoKriging::takeStatistics(const std::vector<KrigingBlockStatistics>& recor
 {
     KrigingBlockStatistics total;
     for (const KrigingBlockStatistics& record : records) {
+        total.unkriged.insert(total.unkriged.end(), record.unkriged.begin(), record.unkriged.end());
         total.visited += record.visited;
         total.kriged += record.kriged;
         total.defaults += record.defaults;
@@ -192,6 +195,7 @@ void GeoKriging::takeStatistics(const std::vector<KrigingBlockStatistics>& recor
     NbVisitedBlocks = total.visited;
     NbKrigedBlocks = total.kriged;
     NbBlocksDefaultGrade = total.defaults;
+    UnkrigedBlocks = std::move(total.unkriged);
     BlockGradeSum = total.sum;
     BlockGradeSumSquared = total.sumSquared;
     BlockMinimum = total.minimum;

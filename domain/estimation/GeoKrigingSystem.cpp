@@ -271,9 +271,17 @@ void GeoKrigingLegacy::krigeSearched(std::int32_t i, std::int32_t j, std::int32_
                                      double blockMean)
 {
     ++(m_blockStatistics ? *m_blockStatistics : m_looseStatistics).visited;
+    // A block the results do not get stays as the caller held it, which the
+    // caller tells; a block searched outside a run is not listed.
+    const auto unkriged = [&] {
+        if (m_blockStatistics)
+            m_blockStatistics->unkriged.push_back({i, j, k});
+    };
     if (found < std::max(nMinNbGlobalSamples, 1) || m_capacity < 1) {
         if (fullGrid)
             addBlock(i, j, k, true);
+        else
+            unkriged();
         return;
     }
     m_estimate.fill(0.0);
@@ -290,6 +298,7 @@ void GeoKrigingLegacy::krigeSearched(std::int32_t i, std::int32_t j, std::int32_
     m_systemSize = m_bUseSimpleKriging ? n : n + 1;
     if (!buildAndSolve(n)) {
         LogError(GEO_KRIGING_ERROR_SINGULAR, m_solveStatus, *this);
+        unkriged();
         return;
     }
     bool store = false;
@@ -307,6 +316,8 @@ void GeoKrigingLegacy::krigeSearched(std::int32_t i, std::int32_t j, std::int32_
     }
     if (store)
         addBlock(i, j, k, false);
+    else
+        unkriged();
 }
 
 bool GeoKrigingLegacy::takesPart(std::int32_t i) const

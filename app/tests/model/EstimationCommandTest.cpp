@@ -12,6 +12,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -56,7 +57,7 @@ protected:
 
     // How the runs ended, after the entry's settings.
     static constexpr const char* kEstimationCounts = "\n    Blocks Estimated      : 75"
-                                                     "\n    Blocks Without Value  : 0";
+                                                     "\n    Blocks Not Estimated  : 0";
 
     CQuarrixDoc doc;
     int updates = 0;
@@ -71,44 +72,89 @@ TEST_F(EstimationCommandTest, EstimateBlocksRunsAndLogs)
     EXPECT_EQ(body(logText(), "MODEL ESTIMATION"), std::string(kEstimationBody) + kEstimationCounts);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(told, QStringList{"Estimation ended: 75 blocks estimated, 0 left without a value."});
+    EXPECT_EQ(told, QStringList{"Estimation ended: 75 blocks estimated, 0 not estimated."});
     // A second entry is appended.
     doc.OnEstimateBlocks();
     EXPECT_EQ(logText().size(), 2 * (28 + std::string("MODEL ESTIMATION").size() + std::string(kEstimationBody).size()
                                      + std::string(kEstimationCounts).size()));
 }
 
-TEST_F(EstimationCommandTest, EstimationTellsTheBlocksLeftWithoutAValue)
+TEST_F(EstimationCommandTest, EstimationTellsWhatBecameOfTheBlocksItDidNotEstimate)
 {
     // Composites on the middle bench only and a search 5 m round: the
-    // blocks of the benches above and below, 10 m away, find nothing. With
-    // defaults for too few samples they get the default grade, which is a
-    // value; without, nothing.
+    // blocks of the benches above and below, 10 m away, find nothing and
+    // stay as they were: with the values an earlier run gave them (the
+    // sphere of 10.5 m reaches them), or without a value where none did.
+    // With defaults for too few samples they get the default grade, which
+    // is a value; with no assay chosen nothing is estimated.
     RecordingProgress progress;
     // The main window shows the line in its status bar.
     CMainFrame frame(&doc);
-    Ellipsoid& e = theEstimationSettings().m_ellipsoids.at(0);
-    e.majorAxis = e.medianAxis = e.minorAxis = 5.0;
+    CEstimationSettings& settings = theEstimationSettings();
+    Ellipsoid& e = settings.m_ellipsoids.at(0);
+    // An earlier run over benches first to last with the sphere of 10.5 m.
+    const auto earlierRun = [&](std::int32_t first, std::int32_t last) {
+        return [&, first, last] {
+            settings.m_firstZ = first;
+            settings.m_lastZ = last;
+            doc.OnEstimateBlocks();
+            settings.m_firstZ = 0;
+            settings.m_lastZ = 2;
+        };
+    };
     struct Case {
+        const char* name;
+        std::function<void()> before;
         std::int32_t useDefaults;
+        std::vector<std::int32_t> assays;
         const char* told;
         const char* counts;
+        std::size_t stored;
     } cases[] = {
-        {0, "Estimation ended: 25 blocks estimated, 50 left without a value.",
-         "\n    Blocks Estimated      : 25\n    Blocks Without Value  : 50"},
-        {1, "Estimation ended: 75 blocks estimated, 0 left without a value.",
-         "\n    Blocks Estimated      : 75\n    Blocks Without Value  : 0"},
+        {"no block held a value", [] {}, 0, {0},
+         "Estimation ended: 25 blocks estimated, 50 not estimated (still without a value).",
+         "\n    Blocks Estimated      : 25\n    Blocks Not Estimated  : 50 (still without a value)", 25},
+        {"every block held one", earlierRun(0, 2), 0, {0},
+         "Estimation ended: 25 blocks estimated, 50 not estimated (earlier values kept).",
+         "\n    Blocks Estimated      : 25\n    Blocks Not Estimated  : 50 (earlier values kept)", 75},
+        {"the top bench held them", earlierRun(2, 2), 0, {0},
+         "Estimation ended: 25 blocks estimated, 50 not estimated (25 with their earlier values kept, 25 still "
+         "without a value).",
+         "\n    Blocks Estimated      : 25\n    Blocks Not Estimated  : 50 (25 with their earlier values kept, 25 "
+         "still without a value)",
+         50},
+        {"defaults", [] {}, 1, {0}, "Estimation ended: 75 blocks estimated, 0 not estimated.",
+         "\n    Blocks Estimated      : 75\n    Blocks Not Estimated  : 0", 75},
+        {"no assay chosen", earlierRun(0, 2), 0, {},
+         "Estimation ended: no block estimated, as no assay was chosen in \"Estimation Settings\".",
+         "\n    Blocks Estimated      : 0\n    Blocks Not Estimated  : 75 (earlier values kept)\n    No assay chosen",
+         75},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.useDefaults);
-        theEstimationSettings().m_useDefaults = c.useDefaults;
+        SCOPED_TRACE(c.name);
+        // "Setup Block Model" again: an empty store.
+        ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 4, 4, 2));
+        e.majorAxis = e.medianAxis = e.minorAxis = 10.5;
+        settings.m_useDefaults = 0;
+        settings.m_assays = {0};
+        c.before();
+        const auto before = storedBlocks();
+        e.majorAxis = e.medianAxis = e.minorAxis = 5.0;
+        settings.m_useDefaults = c.useDefaults;
+        settings.m_assays = c.assays;
         told.clear();
         std::filesystem::remove(theProjectSettings().m_strLogFile);
         doc.OnEstimateBlocks();
         EXPECT_EQ(told, QStringList{QString::fromLatin1(c.told)});
         EXPECT_EQ(frame.messagePane()->text(), QString::fromLatin1(c.told));
         const std::string entry = logText();
-        EXPECT_EQ(entry.substr(entry.size() - std::string(c.counts).size()), c.counts);
+        EXPECT_EQ(entry.substr(entry.size() - std::min(entry.size(), std::string(c.counts).size())), c.counts);
+        // What the text says: the blocks of benches 1 and 3 as they were.
+        const auto after = storedBlocks();
+        EXPECT_EQ(after.size(), c.stored);
+        if (c.useDefaults == 0) {
+            EXPECT_TRUE(outerBenchesAsBefore(before, after));
+        }
     }
 }
 
@@ -242,7 +288,7 @@ TEST_F(EstimationCommandTest, ACompositeFileWithAGradeBeyondSinglePrecisionLeave
     EXPECT_EQ(blocks.size(), 75u);
     for (const auto& [number, block] : blocks)
         EXPECT_TRUE(std::isfinite(block.values.at(0).at(0))) << number;
-    EXPECT_EQ(told, QStringList{"Estimation ended: 75 blocks estimated, 0 left without a value."});
+    EXPECT_EQ(told, QStringList{"Estimation ended: 75 blocks estimated, 0 not estimated."});
 }
 
 // What the weights read of a composite: its grade where no cutoff keeps it

@@ -182,6 +182,21 @@ protected:
         return out;
     }
 
+    // Whether the blocks of the benches above and below the middle one are
+    // stored as they were before, or absent as they were.
+    static ::testing::AssertionResult outerBenchesAsBefore(const std::map<std::int64_t, StoredBlock>& before,
+                                                          const std::map<std::int64_t, StoredBlock>& after)
+    {
+        for (const std::int32_t bench : {0, 2})
+            for (std::int64_t n = 25 * bench; n < 25 * bench + 25; ++n) {
+                if (after.count(n) != before.count(n))
+                    return ::testing::AssertionFailure() << "block " << n << (after.count(n) ? " stored" : " gone");
+                if (before.count(n) && !(after.at(n) == before.at(n)))
+                    return ::testing::AssertionFailure() << "block " << n << " changed";
+            }
+        return ::testing::AssertionSuccess();
+    }
+
     static float gradeAt(std::int32_t ix, std::int32_t iy, std::int32_t iz, std::size_t seam = 0)
     {
         const auto blocks = storedBlocks();

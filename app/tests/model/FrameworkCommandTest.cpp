@@ -18,6 +18,7 @@
 #include "domain/estimation/GeoEstimationByScript.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
 #include "estimation/KrigingFixtures.h"
+#include "flatfile/GeoUserFlatFile.h"
 
 #include <angelscript.h>
 
@@ -89,28 +90,74 @@ protected:
     QStringList told; // the status bar's lines
 };
 
-TEST_F(FrameworkCommandTest, KrigeTellsTheBlocksKrigedAndThoseLeftWithoutAValue)
+TEST_F(FrameworkCommandTest, KrigeTellsTheBlocksKrigedAndWhatBecameOfTheOthers)
 {
     // Composites on the middle bench: a search 5 m round finds none for the
-    // benches above and below it; one 100 m round finds them for all.
+    // benches above and below it, which stay as they were: with the grades
+    // an inverse-distance run gave them (its sphere of 10.5 m reaches them),
+    // or without a value where none did. One 100 m round finds them for all.
     theKrigingObject().setAssayToEstimate("Au");
+    CEstimationSettings& settings = theEstimationSettings();
+    // "Estimate Blocks" over benches first to last.
+    const auto estimated = [&](std::int32_t first, std::int32_t last) {
+        return [&, first, last] {
+            RecordingProgress progress;
+            settings.m_firstZ = first;
+            settings.m_lastZ = last;
+            doc.OnEstimateBlocks();
+            settings.m_firstZ = 0;
+            settings.m_lastZ = 2;
+        };
+    };
+    // A local-mean file of blocks (1-based) on the benches below, in and
+    // above the composites', the first twice.
+    const std::string means = (std::filesystem::path(dir.path().toStdString()) / "means.csv").string();
+    std::ofstream(means, std::ios::binary) << "ix,iy,iz,localMean\n1,1,1,1\n2,2,2,1\n3,3,3,1\n1,1,1,1\n";
+    GeoUserFlatFile& file = *theKrigingObject().getLocalMeanFile();
+    file.setFullPath(means);
+    file.setFileType(GeoUserFlatFile::TypeDelimited);
+    file.setHeader(true);
     struct Case {
+        const char* name;
+        std::function<void()> before;
         double radius;
         std::size_t stored;
         const char* told;
+        bool fromFile = false;
     } cases[] = {
-        {5.0, 25, "Kriging ended: 25 blocks kriged, 50 left without a value."},
-        {100.0, 75, "Kriging ended: 75 blocks kriged, 0 left without a value."},
+        {"no block held a value", [] {}, 5.0, 25,
+         "Kriging ended: 25 blocks kriged, 50 not kriged (still without a value)."},
+        {"every block held one", estimated(0, 2), 5.0, 75,
+         "Kriging ended: 25 blocks kriged, 50 not kriged (earlier values kept)."},
+        {"the top bench held them", estimated(2, 2), 5.0, 50,
+         "Kriging ended: 25 blocks kriged, 50 not kriged (25 with their earlier values kept, 25 still without a "
+         "value)."},
+        {"every block found samples", estimated(2, 2), 100.0, 75, "Kriging ended: 75 blocks kriged, 0 not kriged."},
+        {"the blocks of a local-mean file", estimated(0, 2), 5.0, 75,
+         "Kriging ended: 1 block kriged, 2 not kriged (earlier values kept).", true},
+        {"the blocks of a local-mean file, none held", [] {}, 5.0, 1,
+         "Kriging ended: 1 block kriged, 2 not kriged (still without a value).", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.radius);
+        SCOPED_TRACE(c.name);
+        // "Setup Block Model" again: an empty store.
+        ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 4, 4, 2));
+        c.before();
+        const auto before = storedBlocks();
         theKrigingObject().setEllipsoid(searchEllipsoid(c.radius, c.radius, c.radius));
+        theKrigingObject().setUseSimpleKriging(c.fromFile);
+        theKrigingObject().setUseFixedLocalMean(!c.fromFile);
         told.clear();
         ModalAnswerer answers;
         doc.OnKrige();
         EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
-        EXPECT_EQ(storedBlocks().size(), c.stored);
         EXPECT_EQ(told, QStringList{QString::fromLatin1(c.told)});
+        // What the text says: the blocks not kriged as they were.
+        const auto after = storedBlocks();
+        EXPECT_EQ(after.size(), c.stored);
+        if (c.radius < 10.0) {
+            EXPECT_TRUE(outerBenchesAsBefore(before, after));
+        }
     }
 }
 
@@ -221,7 +268,7 @@ TEST_F(FrameworkCommandTest, KrigeWritesIntoTheVariableOfTheChosenName)
     EXPECT_EQ(theProjectSettings().m_bBlocksEstimated, 1);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(told, QStringList{"Kriging ended: 75 blocks kriged, 0 left without a value."});
+    EXPECT_EQ(told, QStringList{"Kriging ended: 75 blocks kriged, 0 not kriged."});
 
     // A name no longer loaded cannot be kriged.
     defineVariables(theBlockModel(), {{"Zn"}, {0}, {-99}, {}, {}});

@@ -70,12 +70,9 @@ std::string counted(const QImage& image)
 TEST(FirstModelViewPixels, TheEstimatedBlocksShowInTheBinsColoursAndFollowARecolouredBin)
 {
     first_model::Program program;
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(first_model::Shown(program));
     CMainFrame& frame = *first_model::Program::frame();
     CQuarrixDoc& doc = *first_model::Program::doc();
-    frame.resize(1024, 768);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     // New with its set-up and grid, the composites, inverse distance.
     ASSERT_TRUE(first_model::NewModelWithComposites(program));

@@ -35,32 +35,32 @@ QString paneAt(CMainFrame& frame, CQuarrixView& view, QPoint at)
     return frame.coordinatePane()->text();
 }
 
+// Whether the pane follows the pointer to two places of the view.
+::testing::AssertionResult tracks(CMainFrame& frame, const char* step)
+{
+    SCOPED_TRACE(step);
+    auto* view = dynamic_cast<CQuarrixView*>(frame.centralWidget());
+    if (!view)
+        return ::testing::AssertionFailure() << "no view";
+    const QPoint centre = view->rect().center();
+    const QString first = paneAt(frame, *view, centre);
+    const QString second = paneAt(frame, *view, centre + QPoint(120, -80));
+    if (first.isEmpty() || first == second)
+        return ::testing::AssertionFailure() << "the pane shows \"" << first.toStdString() << "\" then \""
+                                             << second.toStdString() << "\"";
+    return ::testing::AssertionSuccess() << "the pane shows \"" << first.toStdString() << "\" then \""
+                                         << second.toStdString() << "\"";
+}
+
 } // namespace
 
 TEST(ViewTracking, TheCoordinatesFollowThePointerAlongTheFirstModel)
 {
     first_model::Program program;
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(first_model::Shown(program));
     CMainFrame& frame = *first_model::Program::frame();
     CQuarrixDoc& doc = *first_model::Program::doc();
-    frame.resize(1024, 768);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
-    // Each step of the road's beginning, then the pointer at two places.
-    auto tracks = [&frame](const char* step) {
-        SCOPED_TRACE(step);
-        auto* view = dynamic_cast<CQuarrixView*>(frame.centralWidget());
-        if (!view)
-            return ::testing::AssertionFailure() << "no view";
-        const QPoint centre = view->rect().center();
-        const QString first = paneAt(frame, *view, centre);
-        const QString second = paneAt(frame, *view, centre + QPoint(120, -80));
-        if (first.isEmpty() || first == second)
-            return ::testing::AssertionFailure() << "the pane shows \"" << first.toStdString() << "\" then \""
-                                                 << second.toStdString() << "\"";
-        return ::testing::AssertionSuccess();
-    };
     doc.m_runWizard = first_model::ProjectSetup;
     doc.m_runGridSettings = first_model::BlockGrid;
     {
@@ -68,10 +68,10 @@ TEST(ViewTracking, TheCoordinatesFollowThePointerAlongTheFirstModel)
         ASSERT_TRUE(first_model::Run(frame, ID_FILE_NEW));
         ASSERT_TRUE(first_model::Run(frame, ID_SETUP_BLOCK_MODEL));
     }
-    EXPECT_TRUE(tracks("a block model set up"));
+    EXPECT_TRUE(tracks(frame, "a block model set up"));
     first_model::Composites(*program.loader, first_model::Examples() / "composites.csv");
     ASSERT_TRUE(first_model::Run(frame, ID_LOAD_COMPOSITES));
-    EXPECT_TRUE(tracks("composites loaded"));
+    EXPECT_TRUE(tracks(frame, "composites loaded"));
 
     // Blocks estimated and made the selectable kind: a double-click on one
     // picks it, and the information bar describes it.
@@ -81,7 +81,7 @@ TEST(ViewTracking, TheCoordinatesFollowThePointerAlongTheFirstModel)
     ASSERT_TRUE(first_model::Run(frame, ID_ESTIMATION_SETTINGS));
     ASSERT_TRUE(first_model::Run(frame, ID_ESTIMATE_BLOCKS));
     ASSERT_TRUE(first_model::Run(frame, ID_SELECT_BLOCKS));
-    EXPECT_TRUE(tracks("blocks estimated"));
+    EXPECT_TRUE(tracks(frame, "blocks estimated"));
     auto* view = dynamic_cast<CQuarrixView*>(frame.centralWidget());
     ASSERT_NE(view, nullptr);
     // The pixel of a block of the top bench, where the user sees its marker.
@@ -98,4 +98,34 @@ TEST(ViewTracking, TheCoordinatesFollowThePointerAlongTheFirstModel)
     EXPECT_TRUE(frame.infoEdit()->toPlainText().startsWith(QStringLiteral("Block  X:")))
         << frame.infoEdit()->toPlainText().toStdString();
     EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+}
+
+// "Fix Local Origin At Centre Of These Extents" left unticked: the block
+// grid set up with nothing loaded drops the project's origin, and the
+// coordinates stand still until the composites give it one again; ticked,
+// they follow the pointer from the grid on.
+TEST(ViewTracking, WithoutAFixedOriginTheCoordinatesStandStillFromTheGridToTheComposites)
+{
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "not fixed");
+        first_model::Program program;
+        ASSERT_TRUE(first_model::Shown(program));
+        CMainFrame& frame = *first_model::Program::frame();
+        CQuarrixDoc& doc = *first_model::Program::doc();
+        doc.m_runWizard = [fixed](CProjectSetupWizard& wizard) {
+            const bool done = first_model::ProjectSetup(wizard);
+            qobject_cast<CExtentsPage*>(wizard.page(2))->m_fixOrigin->setChecked(fixed);
+            return done;
+        };
+        doc.m_runGridSettings = first_model::BlockGrid;
+        {
+            ModalAnswerer answers;
+            ASSERT_TRUE(first_model::Run(frame, ID_FILE_NEW));
+            ASSERT_TRUE(first_model::Run(frame, ID_SETUP_BLOCK_MODEL));
+        }
+        EXPECT_EQ(static_cast<bool>(tracks(frame, "a block model set up")), fixed);
+        first_model::Composites(*program.loader, first_model::Examples() / "composites.csv");
+        ASSERT_TRUE(first_model::Run(frame, ID_LOAD_COMPOSITES));
+        EXPECT_TRUE(tracks(frame, "composites loaded"));
+    }
 }

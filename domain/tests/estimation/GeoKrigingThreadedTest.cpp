@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 
 namespace {
@@ -119,6 +121,7 @@ void expectSameForAnyWorkers(const std::function<void(GeoKriging&)>& model, std:
         EXPECT_EQ(kriging.getNbVisitedBlocks(), single.getNbVisitedBlocks());
         EXPECT_EQ(kriging.getNbKrigedBlocks(), single.getNbKrigedBlocks());
         EXPECT_EQ(kriging.getNbBlocksDefaultGrade(), single.getNbBlocksDefaultGrade());
+        EXPECT_EQ(kriging.getUnkrigedBlocks(), single.getUnkrigedBlocks());
         EXPECT_EQ(kriging.getNbMergedSamples(), single.getNbMergedSamples());
         EXPECT_EQ(kriging.getBlockGradeSum(), single.getBlockGradeSum());
         EXPECT_EQ(kriging.getBlockGradeSumSquared(), single.getBlockGradeSumSquared());
@@ -171,6 +174,66 @@ TEST(GeoKrigingThreaded, workersShareTheRowsOfFewBenches)
             },
             1000, false, 1);
     }
+}
+
+// The blocks searched that got nothing are listed, once each, in bench and
+// row order: with and without the default grade, alone and on several
+// workers; with it none is, as every block searched gets a value.
+TEST(GeoKrigingThreaded, theBlocksSearchedThatGotNothingAreListed)
+{
+    for (const bool defaults : {false, true}) {
+        SCOPED_TRACE(defaults);
+        const auto model = [defaults](GeoKriging& kriging) {
+            spreadModel(kriging);
+            kriging.setMinGlobalSample(12);
+            kriging.setAlgoPrefs(false, false, defaults);
+        };
+        GeoKrigingLegacy single;
+        model(single);
+        GeoGridValues reference(single.getGrid());
+        ASSERT_TRUE(single.run(&reference));
+        const StoredValues stored = storedValues(reference);
+        const std::vector<std::array<std::int32_t, 3>>& unkriged = single.getUnkrigedBlocks();
+        ASSERT_EQ(unkriged.empty(), defaults);
+        EXPECT_EQ(unkriged.size(), defaults ? 0u : 12u * 10u * 8u - stored.size());
+        EXPECT_EQ(static_cast<std::int32_t>(unkriged.size()),
+                  single.getNbVisitedBlocks() - single.getNbKrigedBlocks() - single.getNbBlocksDefaultGrade());
+        // Every block of the grid either in the results or listed.
+        std::set<std::array<std::int32_t, 3>> listed;
+        for (const auto& block : unkriged) {
+            EXPECT_FALSE(stored.count(block)) << block[0] << "," << block[1] << "," << block[2];
+            listed.insert(block);
+        }
+        EXPECT_EQ(listed.size(), unkriged.size());
+        EXPECT_TRUE(std::is_sorted(unkriged.begin(), unkriged.end(), [](const auto& a, const auto& b) {
+            return std::tie(a[2], a[1], a[0]) < std::tie(b[2], b[1], b[0]);
+        }));
+        for (std::int32_t workers : {1, 3}) {
+            GeoKrigingThreaded kriging;
+            model(kriging);
+            kriging.setWorkerCount(workers);
+            EXPECT_EQ(krige(kriging).stored, stored);
+            EXPECT_EQ(kriging.getUnkrigedBlocks(), unkriged) << workers;
+        }
+    }
+
+    // From a local-mean file: its blocks in the file's order, one listed
+    // twice as often, one beyond the grid not searched.
+    tabulix_test::RecordingPrompts prompts;
+    tabulix_test::TempFolder temp;
+    tabulix_test::writeAll(temp.file("means.csv"), "ix,iy,iz,localMean\n3,2,2,5\n1,1,1,4.5\n13,1,1,4\n3,2,2,5\n");
+    GeoKrigingThreaded kriging;
+    spreadModel(kriging);
+    kriging.setMinGlobalSample(400); // more than the composites: no block finds enough
+    kriging.setUseSimpleKriging(true);
+    kriging.setUseFixedLocalMean(false);
+    kriging.getLocalMeanFile()->setFullPath(temp.file("means.csv"));
+    kriging.getLocalMeanFile()->setFileType(GeoUserFlatFile::TypeDelimited);
+    kriging.getLocalMeanFile()->setHeader(true);
+    EXPECT_TRUE(krige(kriging).stored.empty());
+    EXPECT_EQ(kriging.getUnkrigedBlocks(),
+              (std::vector<std::array<std::int32_t, 3>>{{2, 1, 1}, {0, 0, 0}, {2, 1, 1}}));
+    EXPECT_TRUE(prompts.errors.empty());
 }
 
 // The composites are screened once for all the workers: lognormal kriging

@@ -26,7 +26,7 @@ inline constexpr std::int32_t GEO_KRIGING_ERROR_NEGATIVE_VARIANCE = 2;
 inline constexpr std::int32_t GEO_KRIGING_ERROR_NEGATIVE_LOG_VARIANCE = 3;
 inline constexpr std::int32_t GEO_KRIGING_ERROR_NEGATIVE_GRADE = 4;
 
-// The statistics of the blocks a run stored, for one bench or one walk.
+// The statistics of the blocks a run searched, for one bench or one walk.
 // A run keeps one record per bench and adds them up in bench order, so that
 // its totals do not depend on how the benches were shared out.
 struct KrigingBlockStatistics {
@@ -37,6 +37,11 @@ struct KrigingBlockStatistics {
     double sumSquared = 0.0;
     double minimum = 1e38;
     double maximum = -1e38;
+    // The blocks searched that got nothing in the results (too few samples
+    // without the default grade, or a system that gave no estimate), by
+    // their 0-based column, row and bench: the caller tells what became of
+    // them.
+    std::vector<std::array<std::int32_t, 3>> unkriged;
 
     void addBlock(double value, bool defaultGrade);
 };
@@ -123,10 +128,14 @@ public:
 
     // ---- statistics of the last run ----
     // The blocks the run searched: those kriged, those given the default
-    // grade and those left without a value.
+    // grade and those that got nothing in the results.
     std::int32_t getNbVisitedBlocks() const { return NbVisitedBlocks; }
     std::int32_t getNbKrigedBlocks() const { return NbKrigedBlocks; }
     std::int32_t getNbBlocksDefaultGrade() const { return NbBlocksDefaultGrade; }
+    // The blocks searched that got nothing in the results, in bench and row
+    // order (0-based column, row, bench; a local-mean file's block as often
+    // as the file lists it).
+    const std::vector<std::array<std::int32_t, 3>>& getUnkrigedBlocks() const { return UnkrigedBlocks; }
     double getVARPBL() const { return VARPBL; }
     double getBlockGradeSum() const { return BlockGradeSum; }
     double getBlockGradeSumSquared() const { return BlockGradeSumSquared; }
@@ -195,6 +204,7 @@ protected:
     std::int32_t NbVisitedBlocks = 0;
     std::int32_t NbKrigedBlocks = 0;
     std::int32_t NbBlocksDefaultGrade = 0;
+    std::vector<std::array<std::int32_t, 3>> UnkrigedBlocks;
     double VARPBL = 0.0;
     double BlockGradeSum = 0.0;
     double BlockGradeSumSquared = 0.0;

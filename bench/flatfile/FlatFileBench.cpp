@@ -30,45 +30,35 @@
 
 namespace {
 
-std::string tableFor(long rows)
-{
-    static std::map<long, std::string> made;
-    auto found = made.find(rows);
-    if (found != made.end())
-        return found->second;
-    const std::string path = bench_folder::file("table-" + std::to_string(rows) + ".csv").string();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
-    for (long i = 0; i < rows; ++i)
-        std::fprintf(out, "DH%ld,%.3f,%.3f,%.2f,%.4f,%.3f,%.5f,%.2f\n", i % 5000, 500000.0 + i * 0.5, 7000000.0 + i * 0.25,
-                     1200.0 - (i % 400), (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011, 2.5 + (i % 7) * 0.05);
-    std::fclose(out);
-    made[rows] = path;
-    return path;
-}
-
-// The same rows in fixed columns: the name in 10 characters, then seven
-// numbers of 14, the first four aligned right, the last three left.
+// The fixed columns of the fixed-width table: the name in 10 characters,
+// then seven numbers of 14, the first four aligned right, the last three
+// left.
 const long kFixedPositions[] = {1, 11, 25, 39, 53, 67, 81, 95};
 const long kFixedWidths[] = {10, 14, 14, 14, 14, 14, 14, 14};
 
-std::string fixedTableFor(long rows)
+// The table of that many rows, written once: delimited with its title line,
+// or the same rows in fixed columns.
+std::string tableFor(long rows, bool fixedWidth = false)
 {
-    static std::map<long, std::string> made;
-    auto found = made.find(rows);
+    static std::map<std::pair<long, bool>, std::string> made;
+    auto found = made.find({rows, fixedWidth});
     if (found != made.end())
         return found->second;
-    const std::string path = bench_folder::file("table-" + std::to_string(rows) + ".dat").string();
+    const std::string path =
+        bench_folder::file("table-" + std::to_string(rows) + (fixedWidth ? ".dat" : ".csv")).string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!fixedWidth)
+        std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
+    const char* format = fixedWidth ? "%-10s%14.3f%14.3f%14.2f%14.4f%-14.3f%-14.5f%-14.2f\n"
+                                    : "%s,%.3f,%.3f,%.2f,%.4f,%.3f,%.5f,%.2f\n";
     for (long i = 0; i < rows; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "DH%ld", i % 5000);
-        std::fprintf(out, "%-10s%14.3f%14.3f%14.2f%14.4f%-14.3f%-14.5f%-14.2f\n", name, 500000.0 + i * 0.5,
-                     7000000.0 + i * 0.25, 1200.0 - (i % 400), (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011,
-                     2.5 + (i % 7) * 0.05);
+        std::fprintf(out, format, name, 500000.0 + i * 0.5, 7000000.0 + i * 0.25, 1200.0 - (i % 400),
+                     (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011, 2.5 + (i % 7) * 0.05);
     }
     std::fclose(out);
-    made[rows] = path;
+    made[{rows, fixedWidth}] = path;
     return path;
 }
 
@@ -107,7 +97,7 @@ template <typename Open>
 void readTables(benchmark::State& state, Open open, bool fixedWidth = false)
 {
     const long rows = state.range(0);
-    const std::string path = fixedWidth ? fixedTableFor(rows) : tableFor(rows);
+    const std::string path = tableFor(rows, fixedWidth);
     g_prompts.calls = 0;
     g_prompts.cursorsShown = 0;
     double took = 0.0;

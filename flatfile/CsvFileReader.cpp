@@ -4,9 +4,11 @@
 #include "LineInput.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -85,10 +87,18 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     }
     m_wanted = mapped;
     m_entries.resize(static_cast<std::size_t>(titleCount));
+    m_fieldLimit = titleCount;
+    m_limitByTitles = true;
     m_namesMode = true;
 }
 
 CsvFileReader::~CsvFileReader() = default;
+
+void CsvFileReader::setFieldLimit(int fields, bool titles)
+{
+    m_fieldLimit = fields > 0 ? fields : 0;
+    m_limitByTitles = titles;
+}
 
 char CsvFileReader::getFileDelimiter(const char* path)
 {
@@ -143,6 +153,8 @@ bool CsvFileReader::readRawLine()
     m_line.clear();
     m_endedAtEmptyLine = false;
     m_rowCutShort = false;
+    if (m_wideRow.wide())
+        m_wideRow = RowTooWide();
     m_takenPastEnd = 0;
     if (!m_input->isOpen() || !m_input->next(m_line)) {
         failedRead();
@@ -151,8 +163,10 @@ bool CsvFileReader::readRawLine()
     m_rowLine = m_input->linesRead();
     // A quoted field may hold line ends: the row goes on on the next line.
     // A file that ends before the closing quote is cut inside the field.
+    // Most lines quote nothing, which one pass over them tells.
+    m_lineQuotes = std::memchr(m_line.data(), '"', m_line.size()) != nullptr;
     std::string more;
-    bool insideQuotes = endsInsideQuotes(m_line);
+    bool insideQuotes = m_lineQuotes && endsInsideQuotes(m_line);
     while (insideQuotes && m_input->next(more)) {
         m_line += '\n';
         m_line += more;
@@ -256,6 +270,60 @@ void CsvFileReader::takePastEnd()
         m_rowCutShort = true;
 }
 
+bool CsvFileReader::holdsNothing(std::string_view field)
+{
+    for (const char c : field)
+        if (!isTrimChar(c))
+            return false;
+    return true;
+}
+
+void CsvFileReader::checkWidth()
+{
+    // The hot path of every row read in order: the fields are cut lazily, so
+    // only the delimiters are counted here, and only up to the room.
+    const std::size_t size = m_line.size();
+    const char* const line = m_line.data();
+    int delimiters = 0;
+    std::size_t i = 0;
+    if (!m_lineQuotes) {
+        // Without quotes every delimiter ends a field: a row of its room
+        // or fewer is told by their count.
+        if (std::count(line, line + size, m_delimiter) < m_fieldLimit)
+            return;
+        for (; delimiters < m_fieldLimit; ++i)
+            if (line[i] == m_delimiter)
+                ++delimiters;
+    } else {
+        bool quoted = false;
+        for (; i < size; ++i) {
+            const char c = line[i];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == m_delimiter && !quoted && ++delimiters == m_fieldLimit) {
+                ++i;
+                break;
+            }
+        }
+        if (delimiters < m_fieldLimit)
+            return;
+    }
+    // The fields beyond the room: the first that holds text is told.
+    int field = m_fieldLimit;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    for (std::size_t pos = i; pos < size;) {
+        ++field;
+        cut(pos, begin, end);
+        const std::string_view text(line + begin, end - begin);
+        if (!holdsNothing(text)) {
+            m_wideRow = RowTooWide(static_cast<long>(m_rowLine), m_fieldLimit, m_limitByTitles, field,
+                                   unQuote(std::string(text)));
+            return;
+        }
+    }
+}
+
 bool CsvFileReader::quotesNothing(std::size_t begin, std::size_t end) const
 {
     while (begin < end && (m_line[begin] == ' ' || m_line[begin] == '\t'))
@@ -348,13 +416,22 @@ bool CsvFileReader::readLine()
     m_haveField = false;
     if (!readRawLine())
         return false;
-    if (!m_namesMode)
+    if (!m_namesMode) {
+        if (m_fieldLimit > 0)
+            checkWidth();
         return true;
+    }
     m_cursor = 0;
     std::size_t k = 0;
+    int field = 0;
     while (next()) {
-        if (k >= m_entries.size())
-            continue; // fields beyond the titles are dropped
+        ++field;
+        if (k >= m_entries.size()) {
+            // A field beyond the titles holds nothing, or the row is told.
+            if (!m_wideRow.wide() && !holdsNothing(m_field))
+                m_wideRow = RowTooWide(static_cast<long>(m_rowLine), m_fieldLimit, true, field, unQuote(m_field));
+            continue;
+        }
         Entry& entry = m_entries[k++];
         double value = 0.0;
         entry.beyondRange = false;

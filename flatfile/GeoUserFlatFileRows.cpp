@@ -15,6 +15,7 @@
 
 #include "LineInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -129,8 +130,17 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                                                        static_cast<int>(names.size()));
             }
             auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter);
-            if (m_header && m_loadType == 0 && !reader->inError())
+            // A row has room for the fields read from it, and under a title
+            // line for its titles: text beyond them would be dropped.
+            const auto read = static_cast<int>(
+                std::count_if(m_columns.begin(), m_columns.end(), [](const InputColumn& c) { return isReadColumn(c); }));
+            if (m_header && m_loadType == 0 && !reader->inError()) {
                 reader->readLine(); // the title line
+                const int titles = reader->countColumns();
+                reader->setFieldLimit(std::max(titles, read), titles >= read);
+            } else {
+                reader->setFieldLimit(read, false);
+            }
             return reader;
         }
         case TypeAccess:
@@ -247,6 +257,7 @@ bool GeoUserFlatFile::openForReading()
     try {
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
+        FlatFileReader::m_wideRow = RowTooWide();
         m_cursor = 0;
         const bool opened = openPart(
             m_reader, [this](std::string& refusal) { return createReader(refusal); },
@@ -272,6 +283,7 @@ bool GeoUserFlatFile::openForReadingText(const char* text, std::size_t size, boo
         m_partFileStart = fileStart;
         FlatFileReader::m_error = false;
         FlatFileReader::m_errorText.clear();
+        FlatFileReader::m_wideRow = RowTooWide();
         m_cursor = 0;
         const bool opened = openPart(
             m_reader, [this](std::string& refusal) { return createReader(refusal); },
@@ -418,6 +430,8 @@ bool GeoUserFlatFile::readLine()
         // input ended inside it, for callers that hold this as any reader.
         FlatFileReader::m_endedAtEmptyLine = m_reader->endedAtEmptyLine();
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
+        if (m_reader->rowTooWide() || FlatFileReader::m_wideRow.wide())
+            FlatFileReader::m_wideRow = m_reader->wideRow();
         noteInputEnd();
         if (readerFailed())
             return false;

@@ -6,6 +6,8 @@
 // itself: milliseconds a frame and GPU bytes a box while the model spins and
 // after one block is replaced. The frames need a display: run the program
 // under xvfb-run -a (software OpenGL) for comparable figures.
+#include "view/DisplayBench.h"
+
 #include "scene/Scene.h"
 #include "scene/view/SceneView.h"
 
@@ -232,8 +234,6 @@ QApplication* application()
     return app;
 }
 
-bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
-
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
 
@@ -277,10 +277,8 @@ struct Frame {
 // The spin tool turns "?Univers/model" a little between frames.
 void BM_FrameSpinning(benchmark::State& state)
 {
-    if (!haveDisplay()) {
-        state.SkipWithError("frames need a display: run under xvfb-run -a");
+    if (skipWithoutDisplay(state))
         return;
-    }
     Frame f(static_cast<int>(state.range(0)));
     const Point3 c = f.blocks.centre();
     for (auto _ : state) {
@@ -297,10 +295,8 @@ BENCHMARK(BM_FrameSpinning)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 // One block replaced between frames: only that block travels again.
 void BM_FrameAfterReplacingABlock(benchmark::State& state)
 {
-    if (!haveDisplay()) {
-        state.SkipWithError("frames need a display: run under xvfb-run -a");
+    if (skipWithoutDisplay(state))
         return;
-    }
     Frame f(static_cast<int>(state.range(0)));
     std::mt19937 random(3);
     int full = 0, patched = 0;

@@ -8,6 +8,7 @@
 // to a one-page PDF file.
 // The frames need a display: run under xvfb-run -a.
 #include "BlockViewProject.h"
+#include "DisplayBench.h"
 
 #include "view/GeoEnvelopesSetDisplayPeer.h"
 #include "view/ProcessScene.h"
@@ -54,13 +55,11 @@ QApplication* application()
     static int argc = 1;
     static char name[] = "ViewBench";
     static char* argv[] = {name, nullptr};
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!haveDisplay())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }
-
-bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 void setUpProject()
 {
@@ -158,10 +157,8 @@ struct Window {
 
 void BM_FrameStill(benchmark::State& state)
 {
-    if (!haveDisplay()) {
-        state.SkipWithError("frames need a display: run under xvfb-run -a");
+    if (skipWithoutDisplay(state))
         return;
-    }
     Window w;
     for (auto _ : state)
         w.draw();
@@ -172,10 +169,8 @@ BENCHMARK(BM_FrameStill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The spin tool turns the model a little between frames.
 void BM_FrameSpinning(benchmark::State& state)
 {
-    if (!haveDisplay()) {
-        state.SkipWithError("frames need a display: run under xvfb-run -a");
+    if (skipWithoutDisplay(state))
         return;
-    }
     Window w;
     scene::Point3 previous{400, 300, 0};
     SpinRotate(previous, {401, 300, 0}, {0, 0, 0});
@@ -203,10 +198,8 @@ void fullHd(Window& w)
 
 void BM_CopyToClipboard(benchmark::State& state)
 {
-    if (!haveDisplay()) {
-        state.SkipWithError("frames need a display: run under xvfb-run -a");
+    if (skipWithoutDisplay(state))
         return;
-    }
     Window w;
     fullHd(w);
     for (auto _ : state)
@@ -219,10 +212,8 @@ BENCHMARK(BM_CopyToClipboard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // in place.
 void BM_PrintPdfPage(benchmark::State& state)
 {
-    if (!haveDisplay()) {
-        state.SkipWithError("frames need a display: run under xvfb-run -a");
+    if (skipWithoutDisplay(state))
         return;
-    }
     Window w;
     fullHd(w);
     QTemporaryDir dir;

@@ -35,6 +35,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -994,4 +995,61 @@ TEST_F(EnvelopeFiles, aCancelledColumnChoiceIsSilentAndARefusedPointFileIsTold)
     std::vector<std::string> names;
     EXPECT_TRUE(peer.importEnvelope(&names));
     EXPECT_EQ(&FlatFileDialogs::current(), &columns);
+}
+
+// A triangle file that holds no face (an OBJ cut inside its vertex list, an
+// OFF or PLY whose face count is 0, a text STL of an empty solid) is
+// refused as "no face in the file", as a DXF file is, where an OBJ loaded an
+// envelope of no point and no face, reported as read; nothing is added, and
+// a reimport keeps the envelope held.
+TEST_F(EnvelopeFiles, aTriangleFileWithoutAFaceIsRefused)
+{
+    const std::string cube = cubeFile("cube.obj");
+    std::ifstream in(cube);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t faces = whole.find("\nf ");
+    ASSERT_NE(faces, std::string::npos);
+    // Cut after a whole line of its vertices.
+    const std::string cut = whole.substr(0, whole.rfind('\n', faces / 2) + 1);
+    ASSERT_LT(cut.size(), faces);
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"cut.obj", cut},
+        {"vertices.obj", whole.substr(0, faces + 1)},
+        {"none.off", "OFF\n3 0 0\n0 0 0\n1 0 0\n0 1 0\n"},
+        {"none.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                     "element face 0\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n"},
+        {"empty.stl", "solid s\nendsolid s\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (folder / c.file).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        prompts.messages.clear();
+        answerFile(path, triangleChoice(fs::path(path).extension().string().substr(1)));
+        std::vector<std::string> names;
+        EXPECT_FALSE(peer.importEnvelope(&names));
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(set.size(), 0);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path + "\nno face in the file");
+    }
+
+    // Read whole once, then cut inside its vertices in its place: the
+    // reimport is refused, the envelope held kept.
+    prompts.messages.clear();
+    answerFile(cube, triangleChoice("obj"));
+    std::vector<std::string> names;
+    ASSERT_TRUE(peer.importEnvelope(&names));
+    const std::string name = names.at(0);
+    const GeoEnvelope* kept = set.getEnvelope(name);
+    std::ofstream(cube, std::ios::binary | std::ios::trunc) << cut;
+    EXPECT_FALSE(peer.reimportFile(name));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "Unable to load envelope \"" + name + "\". Unable to read the file:\n" + cube + "\nno face in the file");
+    EXPECT_EQ(set.getEnvelope(name), kept);
+    EXPECT_EQ(static_cast<const GeoFacesEnvelope*>(kept)->sizeFaces(), 12);
 }

@@ -465,45 +465,61 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
         else
             refused += whole ? "is not a whole number." : "is not a number.";
     };
-    // Nor a row that lacks fields or whose index is blank (read as -999,
-    // its block would fall outside the grid and go unestimated without a
-    // word), a fixed-width last line cut inside its columns, or no row at
-    // all. The row's blank fields, and its first blank index:
+    // Nor a row that lacks fields or whose index or mean is blank (an index
+    // read as -999 would put its block outside the grid, unestimated
+    // without a word), a fixed-width last line cut inside its columns, or
+    // no row at all. The row's blank fields, and its first blank one:
     int blanks = 0;
-    int blankIndex = -1;
+    int blankField = -1;
     const auto index = [&](int column) {
         const long value = file.getLong(-999);
         check(true);
         if (file.lastNumberField() == FlatFileReader::NumberField::Empty) {
             ++blanks;
-            if (blankIndex < 0)
-                blankIndex = column;
+            if (blankField < 0)
+                blankField = column;
         }
         return toIndex(value) - 1;
     };
     std::size_t held = 0;
     try {
         while (refused.empty() && file.readLine()) {
+            // Nor a row wider than its titles, whose fields would be read
+            // moved (the mean 0 of "1,1,1,0,85").
+            if (file.rowTooWide()) {
+                refused = file.wideRow().text(name);
+                continue;
+            }
             blanks = 0;
-            blankIndex = -1;
+            blankField = -1;
             KrigingLocalMean row;
             row.i = index(0);
             row.j = index(1);
             row.k = index(2);
             row.mean = file.getDouble(kMissingValue);
             check(false);
-            // A blank mean is a missing one, though the fixed-width reader
-            // takes it for 0.
+            // A blank mean is refused as a blank index is: kriged with the
+            // missing value for its mean, its block would take -999 times
+            // what the weights leave.
             if (file.lastNumberField() == FlatFileReader::NumberField::Empty) {
-                row.mean = kMissingValue;
                 ++blanks;
+                if (blankField < 0)
+                    blankField = 3;
             }
             // A line of blanks, or of delimiters alone, holds no row.
             if (!refused.empty() || blanks == 4 || file.rowIsBlank())
                 continue;
-            if (file.rowCutShort() || blankIndex >= 0) {
+            // A fixed-width last line that stops before its mean is cut
+            // short rather than blank.
+            if (blankField == 3 && file.endedInsideLine()) {
+                if (const FixedLineCut cut = FixedLineCut::after(file, name); cut.cut()) {
+                    refused = cut.text();
+                    continue;
+                }
+            }
+            if (file.rowCutShort() || blankField >= 0) {
                 const std::string line = "Line " + std::to_string(file.lineOfRow()) + " of " + name + ": ";
-                const auto column = static_cast<std::size_t>(blankIndex);
+                const auto column = static_cast<std::size_t>(blankField);
                 refused = file.rowCutShort() || column >= file.columns().size()
                     ? line + "the row is cut short, it lacks fields."
                     : line + "the field \"" + file.columns()[column].name + "\" is empty.";

@@ -110,13 +110,18 @@ std::string NumberRows::readRow(std::vector<double>& values, bool& skip)
             text = std::string(field);
         }
     }
+    // A title line names the columns above the first row, maybe more of them
+    // than are read; a row wider than its titles would be read with its
+    // numbers moved.
+    const bool title = numbers == 0 && empty != m_count && !m_numbersSeen && !m_titleSeen;
+    if (m_file.rowTooWide() && !title)
+        return m_file.wideRow().text(m_path);
     if (numbers == m_count) {
         m_numbersSeen = true;
         return std::string();
     }
-    // A blank row holds nothing; a title line names the columns above the
-    // first row.
-    if (empty == m_count || (numbers == 0 && !m_numbersSeen && !m_titleSeen)) {
+    // A blank row holds nothing.
+    if (empty == m_count || title) {
         m_titleSeen = m_titleSeen || empty != m_count;
         skip = true;
         return std::string();

@@ -25,6 +25,9 @@
 
 namespace {
 
+// As the DXF readers say it.
+const char* const kNoFace = "no face in the file";
+
 std::string extensionOf(const std::string& path)
 {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -194,17 +197,28 @@ bool Ivcon::loadFrom(const std::string& path)
         if (!(ext == "stlb" || textmesh::isBinaryStl(bytes)))
             platform::skipByteOrderMark(bytes);
     }
+    // A file of no face holds no envelope: one cut inside its vertex list,
+    // or whose face count is 0, is refused, the list kept.
+    const auto faced = [this](std::vector<std::array<double, 9>>& read) {
+        if (read.empty()) {
+            m_error = kNoFace;
+            return false;
+        }
+        m_faces = std::move(read);
+        return true;
+    };
     // The text formats are read here in double precision.
+    std::vector<std::array<double, 9>> read;
     if (ext == "off")
-        return textmesh::readOff(bytes, m_faces);
+        return textmesh::readOff(bytes, read) && faced(read);
     if (ext == "obj")
-        return textmesh::readObj(bytes, m_faces);
+        return textmesh::readObj(bytes, read) && faced(read);
     if (ext == "ply")
-        return textmesh::readPly(bytes, m_faces);
+        return textmesh::readPly(bytes, read) && faced(read);
     if (ext == "stl" && !textmesh::isBinaryStl(bytes)) {
         const std::size_t first = bytes.find_first_not_of(" \t\r\n");
         if (first != std::string::npos && bytes.compare(first, 5, "solid") == 0)
-            return textmesh::readAsciiStl(bytes, m_faces);
+            return textmesh::readAsciiStl(bytes, read) && faced(read);
     }
 
     // The mesh library runs in a helper process: a damaged file that crashes
@@ -215,13 +229,7 @@ bool Ivcon::loadFrom(const std::string& path)
         m_error = reason;
         return false;
     }
-    // A file of no face holds no envelope.
-    if (faces.empty()) {
-        m_error = "the file holds no triangle";
-        return false;
-    }
-    m_faces = std::move(faces);
-    return true;
+    return faced(faces);
 }
 
 void Ivcon::setMeshReader(const std::string& program, int seconds, std::uint64_t addressSpace)

@@ -265,9 +265,6 @@ bool readPly(std::string_view bytes, std::vector<Face>& faces)
                 return false;
         addFan(points, polygon, read);
     }
-    // A file of no face holds no envelope, whatever its header says.
-    if (read.empty())
-        return false;
     faces = std::move(read);
     return true;
 }

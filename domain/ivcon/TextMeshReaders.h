@@ -10,7 +10,8 @@
 // coordinates of several million need more digits than the single
 // precision of assimp's readers keeps. Polygons are cut into fans of
 // triangles. Each reader answers false for a truncated or damaged text,
-// leaving the faces it was given untouched.
+// leaving the faces it was given untouched. A whole text of no face reads
+// as no face: the converter refuses it.
 namespace textmesh {
 
 using Face = std::array<double, 9>;
@@ -28,8 +29,7 @@ bool readAsciiStl(std::string_view text, std::vector<Face>& faces);
 
 // ".ply", ASCII or binary of either byte order: the "vertex" element's x, y
 // and z and the "face" element's "vertex_indices" (or "vertex_index") list;
-// other elements and properties are passed over. A file that yields no face
-// is refused.
+// other elements and properties are passed over.
 bool readPly(std::string_view bytes, std::vector<Face>& faces);
 
 // Shared by the readers: the blank-separated words of a line, and the fan

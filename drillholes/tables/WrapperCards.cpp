@@ -150,7 +150,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                       std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name + "\".\n";
             why = "Collars that could not be read";
         }
-        if (cutShort(reader, recordNumber + 1, log)) {
+        if (unfitRow(reader, recordNumber + 1, log)) {
             ++recordNumber;
             continue;
         }
@@ -270,7 +270,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                       std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
             why = "Deviations that could not be read";
         }
-        if (cutShort(reader, recordNumber + 1, log)) {
+        if (unfitRow(reader, recordNumber + 1, log)) {
             ++recordNumber;
             continue;
         }
@@ -353,7 +353,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         } catch (const std::exception&) {
             refused = "a depth that cannot be read";
         }
-        if (cutShort(reader, taken, log))
+        if (unfitRow(reader, taken, log))
             continue;
         if (!refused.empty()) {
             log += "Error in the " + displayName() + " table " + rowPlace(reader, taken) + " " + refused +
@@ -363,7 +363,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             continue;
         }
         readRemaining(reader, taken, log);
-        if (cutShort(reader, taken, log))
+        if (unfitRow(reader, taken, log))
             continue;
         if (!appendRecord(file, taken, reader))
             return 0;

@@ -408,10 +408,19 @@ void WrapperForTable::countDropped(const std::string& why, long count)
     m_dropped.emplace_back(why, count);
 }
 
-bool WrapperForTable::cutShort(FlatFileReader& reader, long record, std::string& log)
+bool WrapperForTable::unfitRow(FlatFileReader& reader, long record, std::string& log)
 {
     if (reader.inError())
         return false;
+    // Its fields would be read moved: CU as NI.
+    if (reader.rowTooWide()) {
+        const RowTooWide& wide = reader.wideRow();
+        log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) + ": the row holds " +
+               wide.what() + ". This row is dropped.\n";
+        countDropped("Rows of the " + m_displayName + " table with more fields than " +
+                     (wide.titles() ? "their titles" : "are read from each row"));
+        return true;
+    }
     std::string why;
     if (reader.rowCutShort()) {
         why = ", it lacks fields.";

@@ -357,6 +357,129 @@ TEST(GeoUserFlatFileRows, ANumberFieldIsOneNumberOrToldInEveryFileKind)
     }
 }
 
+// A delimited row with text beyond the fields it has room for is told,
+// with its line, the field and its text: by names and in order under a
+// title line, room for the titles; in order without one, for the columns
+// read. Empty fields there (the delimiter that ends a spreadsheet's row,
+// two quotes, blanks) hold nothing, and a quoted field holding the
+// delimiter is one field. Each line dialect alike.
+TEST(GeoUserFlatFileRows, TellsARowWiderThanItsTitles)
+{
+    TempFolder temp;
+    using Fields = std::vector<std::string>;
+    const struct {
+        Fields fields;
+        int field; // the first beyond the room that holds text, 0: none
+        const char* text;
+    } rows[] = {
+        {{"RC01", "46", "17", "24", "1.5", "2"}, 0, ""},
+        {{"RC02", "47", "18", "25", "14", "2", "4"}, 7, "4"},
+        {{"RC03", "47", "18", "25", "14", "2.4", ""}, 0, ""},
+        {{"RC04", "47", "18", "25", "14", "2.4", "   "}, 0, ""},
+        {{"RC05", "47", "18", "25", "\"2,4\"", "3"}, 0, ""},
+        {{"RC06", "47", "18", "25", "14", "2.4", "", "x y"}, 8, "x y"},
+        {{"RC07", "47", "18", "25", "14", "2.4", "", ""}, 0, ""},
+        {{"RC08", "47", "18", "25", "14"}, 0, ""},
+    };
+    const struct {
+        const char* what;
+        const char* quote;
+        const char* end;
+        bool mark;
+    } dialects[] = {
+        {"plain", "", "\n", false},
+        {"CR LF and a mark", "", "\r\n", true},
+        {"every field quoted", "\"", "\n", false},
+    };
+    const struct {
+        const char* what;
+        bool header;
+        long loadType;
+        int room;
+        bool titles;
+    } modes[] = {
+        {"by names", true, 1, 6, true},
+        {"in order under titles", true, 0, 6, true},
+        {"in order without titles", false, 0, 6, false},
+    };
+    const std::string names[] = {"Name", "X", "Y", "Z", "Au", "Cu"};
+    const long types[] = {1, 3, 3, 3, 3, 3};
+    const double defaults[] = {-999, -999, -999, -999, -999, -999};
+    for (const auto& d : dialects)
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(d.what) + ", " + m.what);
+            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
+            const auto line = [&](const Fields& fields) {
+                for (std::size_t f = 0; f < fields.size(); ++f) {
+                    const bool quoted = !fields[f].empty() && fields[f].front() == '"';
+                    text += (f ? "," : "") + (quoted ? fields[f] : d.quote + fields[f] + d.quote);
+                }
+                text += d.end;
+            };
+            if (m.header)
+                line(Fields(std::begin(names), std::end(names)));
+            for (const auto& r : rows)
+                line(r.fields);
+            const std::string path = temp.file("wide.csv");
+            writeAll(path, text);
+            GeoUserFlatFile file;
+            file.setMembers(names, types, defaults, 6);
+            file.setFullPath(path);
+            file.setFileType(GeoUserFlatFile::TypeDelimited);
+            file.setHeader(m.header);
+            file.setLoadType(m.loadType);
+            ASSERT_TRUE(file.openForReading()) << file.getError();
+            long lineNumber = m.header ? 1 : 0;
+            for (const auto& r : rows) {
+                SCOPED_TRACE(r.fields.front());
+                ++lineNumber;
+                ASSERT_TRUE(file.readLine());
+                EXPECT_EQ(file.rowTooWide(), r.field != 0);
+                if (r.field == 0)
+                    continue;
+                const RowTooWide& wide = file.wideRow();
+                EXPECT_EQ(wide.line(), lineNumber);
+                EXPECT_EQ(wide.field(), r.field);
+                EXPECT_EQ(wide.fieldText(), r.text);
+                EXPECT_EQ(wide.fields(), m.room);
+                EXPECT_EQ(wide.titles(), m.titles);
+                // The fields within the room read as they stand.
+                EXPECT_STREQ(file.getString(), r.fields[0].c_str());
+                EXPECT_EQ(file.getDouble(0), 47);
+            }
+            EXPECT_FALSE(file.readLine());
+            EXPECT_FALSE(file.rowTooWide());
+            EXPECT_TRUE(file.close());
+        }
+
+    // In order, the room is that of the columns read when they are more
+    // than the titles, and a column not read takes no field of the row.
+    writeAll(temp.file("room.csv"), "Name,X\nRC01,46,17,24,1.5,2\nRC02,46,17,24,1.5,2,9\n");
+    GeoUserFlatFile file;
+    file.setMembers(names, types, defaults, 6);
+    file.setFullPath(temp.file("room.csv"));
+    file.setFileType(GeoUserFlatFile::TypeDelimited);
+    file.setHeader(true);
+    ASSERT_TRUE(file.openForReading());
+    ASSERT_TRUE(file.readLine());
+    EXPECT_FALSE(file.rowTooWide());
+    ASSERT_TRUE(file.readLine());
+    ASSERT_TRUE(file.rowTooWide());
+    EXPECT_EQ(file.wideRow().text("room.csv"),
+              "Line 3 of room.csv holds more fields than the 6 read from each row: field 7 holds \"9\".");
+    file.close();
+    file.setHeader(false);
+    file.column(5)->peer.clear();
+    writeAll(temp.file("room.csv"), "RC01,46,17,24,1.5\nRC02,46,17,24,1.5,2\n");
+    ASSERT_TRUE(file.openForReading());
+    ASSERT_TRUE(file.readLine());
+    EXPECT_FALSE(file.rowTooWide());
+    ASSERT_TRUE(file.readLine());
+    ASSERT_TRUE(file.rowTooWide());
+    EXPECT_EQ(file.wideRow().text(), "Line 2 holds more fields than the 5 read from each row: field 6 holds \"2\".");
+    file.close();
+}
+
 TEST(GeoUserFlatFileRows, WritesOutputFieldsInTheirOrder)
 {
     TempFolder temp;

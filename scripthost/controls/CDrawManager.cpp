@@ -85,6 +85,19 @@ QImage toRgb32(const QImage& original)
     return out;
 }
 
+// The part of the painter's space its device shows (within its clip): what
+// lies beyond is never seen, however large a rectangle the caller paints.
+QRect shownArea(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return {};
+    QRect shown = painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        shown &= painter.clipBoundingRect().toAlignedRect();
+    return shown;
+}
+
 } // namespace
 
 CDrawManager::CDrawManager()
@@ -210,10 +223,16 @@ void CDrawManager::PaintBackground(QPainter& painter, int effect, const QRect& r
         PaintGradientBand(painter, upper, begin, middle, false);
         PaintGradientBand(painter, lower, middle, end, false);
         break;
-    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
-        RenderEffectPattern(rect.width(), rect.height(), effect, noise, tint, begin, middle, end);
-        m_dib.BlitTo(painter, rect.x(), rect.y());
+    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: {
+        // Rendered for the part the device shows: a table far larger than
+        // its window would otherwise ask for gigabytes of pattern.
+        const QRect part = rect.intersected(shownArea(painter));
+        if (part.isEmpty())
+            break;
+        RenderEffectPattern(part.width(), part.height(), effect, noise, tint, begin, middle, end);
+        m_dib.BlitTo(painter, part.x(), part.y());
         break;
+    }
     default:
         painter.fillRect(rect, toQColor(begin));
         break;
@@ -297,12 +316,13 @@ void CDrawManager::RenderEffectPattern(int w, int h, int effect, int noise, int 
         break;
     case 14: {
         const int b = std::min(w / 6, 16);
-        const int quarter = (h * h) / 4;
+        // In 64 bits: a pattern as high as a tall table squares its height.
+        const long long quarter = (static_cast<long long>(h) * h) / 4;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x)
                 store(x, y, 128 + (cube(fy(y)) * (64 - a) * 2) / 128 + r() - a);
-            const int g = y - h / 2;
-            const int i = quarter > 0 ? ((g * b) * g) / quarter : 0;
+            const long long g = y - h / 2;
+            const int i = quarter > 0 ? static_cast<int>(((g * b) * g) / quarter) : 0;
             if (b > 0) {
                 for (int x = 0; x < w; ++x) {
                     if (x < b - i)
@@ -350,10 +370,19 @@ void CDrawManager::RepeatCopy(QPainter& painter, const QRect& destination, const
 {
     if (tileWidth <= 0 || tileHeight <= 0 || source.isNull())
         return;
-    for (int y = destination.y(); y < destination.y() + destination.height(); y += tileHeight) {
-        const int h = std::min(tileHeight, destination.y() + destination.height() - y);
-        for (int x = destination.x(); x < destination.x() + destination.width(); x += tileWidth) {
-            const int w = std::min(tileWidth, destination.x() + destination.width() - x);
+    // Only the tiles the device shows are copied, each where the tiling
+    // from the destination's corner puts it.
+    const QRect part = destination.intersected(shownArea(painter));
+    if (part.isEmpty())
+        return;
+    const int right = destination.x() + destination.width();
+    const int bottom = destination.y() + destination.height();
+    const int firstX = destination.x() + (part.x() - destination.x()) / tileWidth * tileWidth;
+    const int firstY = destination.y() + (part.y() - destination.y()) / tileHeight * tileHeight;
+    for (int y = firstY; y < bottom && y <= part.bottom(); y += tileHeight) {
+        const int h = std::min(tileHeight, bottom - y);
+        for (int x = firstX; x < right && x <= part.right(); x += tileWidth) {
+            const int w = std::min(tileWidth, right - x);
             painter.drawImage(QPoint(x, y), source, QRect(sourcePos, QSize(w, h)));
         }
     }

@@ -142,13 +142,8 @@ int imageEffects(const std::string& letters, bool shadowPossible, bool gradient)
     return effects;
 }
 
-// Counts of breaks and tabs come from the text: positions stay far from
-// the limits of int whatever they say.
-int saturated(long long value)
-{
-    constexpr long long kLimit = 1LL << 28;
-    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
-}
+// Positions and sizes of the layout, held within its limits.
+using htmlvalues::Extent;
 
 constexpr int kShadowEffects = CDrawManager::EffectHardShadow | CDrawManager::EffectSoftShadow;
 
@@ -222,7 +217,9 @@ void CHtmlDrawer::Draw(QPainter& painter, const QRect& rect)
     m_measuring = false;
     int width = 0;
     int height = 0;
-    outputPass(Box{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()}, width, height);
+    outputPass(Box{Extent(rect.x()), Extent(rect.y()), Extent(static_cast<long long>(rect.x()) + rect.width()),
+                   Extent(static_cast<long long>(rect.y()) + rect.height())},
+               width, height);
     m_painter = nullptr;
 }
 
@@ -267,7 +264,7 @@ void CHtmlDrawer::layoutRuns(const std::string& text, const Box& rect, int& widt
             layoutInline(text.substr(pos, inlineEnd - pos), Box{rect.left, y, rect.right, rect.bottom}, pieceWidth,
                          pieceHeight);
             width = std::max(width, pieceWidth);
-            y += pieceHeight;
+            y = Extent(static_cast<long long>(y) + pieceHeight);
         }
         if (table == std::string::npos)
             break;
@@ -275,7 +272,7 @@ void CHtmlDrawer::layoutRuns(const std::string& text, const Box& rect, int& widt
         layoutTable(text.substr(table, end - table), Box{rect.left, y, rect.right, rect.bottom}, pieceWidth,
                     pieceHeight);
         width = std::max(width, pieceWidth);
-        y += pieceHeight;
+        y = Extent(static_cast<long long>(y) + pieceHeight);
         pos = std::max(end, table + 6);
     }
     height = y - rect.top;
@@ -374,8 +371,8 @@ void CHtmlDrawer::layoutInline(const std::string& run, const Box& rect, int& wid
         const int base = width;
         for (int i = state.firstLine; i < m_lineIndex && i < static_cast<int>(m_lines.size()); ++i) {
             if (m_lines[static_cast<std::size_t>(i)].percent > 0)
-                width = std::max(width, m_lines[static_cast<std::size_t>(i)].width +
-                                            MulDiv(base, m_lines[static_cast<std::size_t>(i)].percent, 100));
+                width = std::max(width, Extent(static_cast<long long>(m_lines[static_cast<std::size_t>(i)].width) +
+                                               MulDiv(base, m_lines[static_cast<std::size_t>(i)].percent, 100)));
         }
     }
     height = state.y - rect.top;
@@ -423,7 +420,8 @@ void CHtmlDrawer::startLine(Inline& state)
                          ? m_lines[static_cast<std::size_t>(m_lineIndex)]
                          : HtmlLine();
         const int rectWidth = state.rect.Width();
-        state.line.width += MulDiv(rectWidth, state.line.percent, 100);
+        state.line.width =
+            Extent(static_cast<long long>(state.line.width) + MulDiv(rectWidth, state.line.percent, 100));
         if (state.line.align == HtmlStyle::AlignCentre)
             state.x = state.rect.left + (rectWidth - state.line.width) / 2;
         else if (state.line.align == HtmlStyle::AlignRight)
@@ -452,7 +450,7 @@ void CHtmlDrawer::endLine(Inline& state, int count, bool justify)
         lineHeight = state.line.height;
         state.width = std::max(state.width, state.x - state.rect.left);
     }
-    state.y = saturated(static_cast<long long>(state.y) + static_cast<long long>(lineHeight) * std::max(1, count));
+    state.y = Extent(static_cast<long long>(state.y) + static_cast<long long>(lineHeight) * std::max(1, count));
     ++m_lineIndex;
 }
 
@@ -529,7 +527,7 @@ void CHtmlDrawer::placePart(Inline& state, const std::string& original)
         line.align = m_style.align;
         line.ascent = std::max(line.ascent, m_ascent);
         line.descent = std::max(line.descent, m_descent);
-        state.x += advance(original);
+        state.x = Extent(static_cast<long long>(state.x) + advance(original));
         return;
     }
     std::string part = original;
@@ -550,14 +548,14 @@ void CHtmlDrawer::drawPart(Inline& state, const std::string& part, int top)
         m_painter->fillRect(QRect(state.x, top, extent, m_fontHeight), toQColor(m_style.backColour));
     if (!justifying) {
         m_painter->drawText(QPoint(state.x, top + m_ascent), text);
-        state.x += extent;
+        state.x = Extent(static_cast<long long>(state.x) + extent);
     } else {
         // Each blank takes its share of the room still left on the line.
         const QStringList words = text.split(QLatin1Char(' '));
         for (qsizetype w = 0; w < words.size(); ++w) {
             if (!words[w].isEmpty()) {
                 m_painter->drawText(QPoint(state.x, top + m_ascent), words[w]);
-                state.x += m_metrics->horizontalAdvance(words[w]);
+                state.x = Extent(static_cast<long long>(state.x) + m_metrics->horizontalAdvance(words[w]));
             }
             if (w + 1 < words.size()) {
                 int extra = 0;
@@ -566,7 +564,8 @@ void CHtmlDrawer::drawPart(Inline& state, const std::string& part, int top)
                     state.extraLeft -= extra;
                     --state.spacesLeft;
                 }
-                state.x += m_metrics->horizontalAdvance(QLatin1Char(' ')) + extra;
+                state.x = Extent(static_cast<long long>(state.x) + m_metrics->horizontalAdvance(QLatin1Char(' ')) +
+                                 extra);
             }
         }
     }
@@ -599,7 +598,7 @@ void CHtmlDrawer::handleTag(Inline& state, const std::string& inner)
     const auto readCount = [&]() {
         if (tag.attributes.empty() || tag.attributes[0] != '=')
             return 1;
-        return std::max(0, htmlvalues::Length(tag.attributes.substr(1), 1, context));
+        return std::max(0, htmlvalues::Size(tag.attributes.substr(1), 1, context));
     };
     switch (info.code) {
     case TagBold: m_style.fontWeight = std::min(900, m_style.fontWeight * 2); break;
@@ -612,7 +611,7 @@ void CHtmlDrawer::handleTag(Inline& state, const std::string& inner)
                 if (!value.empty())
                     m_style.faceName = value;
             } else if (name == "size") {
-                m_style.fontHeight = htmlvalues::Length(value, m_style.fontHeight, context, true);
+                m_style.fontHeight = htmlvalues::Size(value, m_style.fontHeight, context, true);
             } else if (name == "color") {
                 m_style.textColour =
                     enabled ? htmlvalues::Colour(value, m_style.textColour, context) : disabledColour;
@@ -659,8 +658,8 @@ void CHtmlDrawer::handleTag(Inline& state, const std::string& inner)
         const int count = readCount();
         if (tabStep > 0) {
             const int left = state.rect.left;
-            state.x = saturated(static_cast<long long>(left) + ((state.x - left) / tabStep + 1) * tabStep +
-                                static_cast<long long>(tabStep) * std::max(0, count - 1));
+            state.x = Extent(static_cast<long long>(left) + ((state.x - left) / tabStep + 1) * tabStep +
+                             static_cast<long long>(tabStep) * std::max(0, count - 1));
             state.placed = true;
         }
         break;
@@ -727,10 +726,10 @@ void CHtmlDrawer::placeRule(Inline& state, const std::string& attributes)
     uint32_t colour = enabled ? rule.textColour : disabledColour;
     for (const auto& [name, value] : ParseAttributes(attributes)) {
         if (name == "width") {
-            width = htmlvalues::Length(value, 100, context);
+            width = htmlvalues::Size(value, 100, context);
             percent = endsWith(value, '%');
         } else if (name == "size") {
-            thickness = htmlvalues::Length(value, rule.borderWidth, context);
+            thickness = htmlvalues::Size(value, rule.borderWidth, context);
         } else if (name == "color") {
             colour = enabled ? htmlvalues::Colour(value, rule.textColour, context) : disabledColour;
         }
@@ -739,10 +738,10 @@ void CHtmlDrawer::placeRule(Inline& state, const std::string& attributes)
     if (m_measuring) {
         HtmlLine& line = m_lines[static_cast<std::size_t>(m_lineIndex)];
         if (percent) {
-            line.percent += width;
-            state.x += 1;
+            line.percent = Extent(static_cast<long long>(line.percent) + width);
+            state.x = Extent(state.x + 1LL);
         } else {
-            state.x += width;
+            state.x = Extent(static_cast<long long>(state.x) + width);
         }
         line.other = std::max(line.other, thickness + 8);
         return;
@@ -752,7 +751,7 @@ void CHtmlDrawer::placeRule(Inline& state, const std::string& attributes)
     if (length > 0 && thickness > 0)
         CDrawManager::PaintStraightLine(*m_painter, QPoint(state.x, middle), QPoint(state.x + length - 1, middle),
                                         colour, CDrawManager::PenSolid, thickness);
-    state.x += length;
+    state.x = Extent(static_cast<long long>(state.x) + length);
 }
 
 void CHtmlDrawer::placeImage(Inline& state, int code, const std::string& attributes)
@@ -781,8 +780,8 @@ void CHtmlDrawer::placeImage(Inline& state, int code, const std::string& attribu
         else if (name == "idres") idres = htmlvalues::Length(value, idres, context);
         else if (name == "iddll") iddll = htmlvalues::Length(value, iddll, context);
         else if (name == "handle") handle = static_cast<uint32_t>(htmlvalues::Length(value, 0, context));
-        else if (name == "cx") cx = htmlvalues::Length(value, cx, context);
-        else if (name == "cy") cy = htmlvalues::Length(value, cy, context);
+        else if (name == "cx") cx = htmlvalues::Size(value, cx, context);
+        else if (name == "cy") cy = htmlvalues::Size(value, cy, context);
         else if (name == "speed") speed = htmlvalues::Length(value, speed, context);
         else if (name == "file") { if (!value.empty()) file = value; }
         else if (name == "srcdll") { if (!value.empty()) srcdll = value; }
@@ -794,10 +793,10 @@ void CHtmlDrawer::placeImage(Inline& state, int code, const std::string& attribu
         } else if (name == "hotstyle") {
             hotStyle = imageEffects(value, shadowPossible, shadowGradient);
         } else if (name == "width") {
-            width = htmlvalues::Length(value, 100, context);
+            width = htmlvalues::Size(value, 100, context);
             widthPercent = endsWith(value, '%') || value.empty();
         } else if (name == "height") {
-            height = htmlvalues::Length(value, 100, context);
+            height = htmlvalues::Size(value, 100, context);
             heightPercent = endsWith(value, '%') || value.empty();
         }
     }
@@ -872,6 +871,9 @@ void CHtmlDrawer::placeImage(Inline& state, int code, const std::string& attribu
     }
     if (drawWidth <= 0 || drawHeight <= 0)
         return;
+    // A percentage of a large bitmap is held as a size given in pixels is.
+    drawWidth = std::min(drawWidth, htmlvalues::kMaxSize);
+    drawHeight = std::min(drawHeight, htmlvalues::kMaxSize);
 
     const bool shadowBox = ((style | hotStyle) & kShadowEffects) != 0;
     const int boxWidth = drawWidth + (shadowBox ? shadowOffset.x() : 0);
@@ -885,7 +887,7 @@ void CHtmlDrawer::placeImage(Inline& state, int code, const std::string& attribu
     if (m_measuring) {
         HtmlLine& line = m_lines[static_cast<std::size_t>(m_lineIndex)];
         line.other = std::max(line.other, boxHeight);
-        state.x += boxWidth;
+        state.x = Extent(static_cast<long long>(state.x) + boxWidth);
         return;
     }
     int top = state.y;
@@ -920,7 +922,7 @@ void CHtmlDrawer::placeImage(Inline& state, int code, const std::string& attribu
                                     cellHeight, useMask, maskColour, effects, shadowBox, shadowOffset, windowWidth,
                                     windowHeight, colour);
     }
-    state.x += boxWidth;
+    state.x = Extent(static_cast<long long>(state.x) + boxWidth);
 }
 
 // Links and animation -----------------------------------------------------

@@ -44,9 +44,9 @@ int spanOf(const std::string& text, std::size_t tagPos, const char* name, const 
     int span = 1;
     for (const auto& [attribute, value] : ParseAttributes(attributes)) {
         if (attribute == name)
-            span = htmlvalues::Length(value, 1, context);
+            span = htmlvalues::Span(value, context);
     }
-    return std::max(1, span);
+    return span;
 }
 
 } // namespace
@@ -54,7 +54,8 @@ int spanOf(const std::string& text, std::size_t tagPos, const char* name, const 
 void CHtmlDrawer::CountTableGrid(const std::string& text, int& columns, int& rows)
 {
     // Cells are placed as the layout places them: a row pushed right by a
-    // row span from above gets the columns it runs into.
+    // row span from above gets the columns it runs into, up to the most a
+    // table holds; the cells beyond are not laid out.
     const HtmlValueContext context;
     columns = rows = 0;
     std::vector<int> coveredRows; // per column: rows still covered from above
@@ -73,6 +74,8 @@ void CHtmlDrawer::CountTableGrid(const std::string& text, int& columns, int& row
                 break;
             while (column < static_cast<int>(coveredRows.size()) && coveredRows[static_cast<std::size_t>(column)] > 0)
                 ++column;
+            if (column >= htmlvalues::kMaxSpan)
+                break;
             const int colSpan = spanOf(text, cell, "colspan", context);
             const int rowSpan = spanOf(text, cell, "rowspan", context);
             if (static_cast<int>(coveredRows.size()) < column + colSpan)
@@ -84,7 +87,7 @@ void CHtmlDrawer::CountTableGrid(const std::string& text, int& columns, int& row
             if (cellPos <= cell)
                 cellPos = cell + 3;
         }
-        columns = std::max(columns, column);
+        columns = std::min(htmlvalues::kMaxSpan, std::max(columns, column));
         for (int& covered : coveredRows)
             covered = std::max(0, covered - 1);
         pos = std::max(rowEnd, row + 3);
@@ -103,19 +106,19 @@ void CHtmlDrawer::readTableAttributes(const std::string& attributes, TableTag ta
     for (const auto& [name, value] : ParseAttributes(attributes)) {
         if (name == "cellpadding") {
             if (tag == TableTag::Table)
-                m_style.cellPadding = htmlvalues::Length(value, m_style.cellPadding, context);
+                m_style.cellPadding = htmlvalues::Size(value, m_style.cellPadding, context);
         } else if (name == "cellspacing") {
             if (tag == TableTag::Table)
-                m_style.cellSpacing = htmlvalues::Length(value, m_style.cellSpacing, context);
+                m_style.cellSpacing = htmlvalues::Size(value, m_style.cellSpacing, context);
         } else if (name == "background") {
             if (tag == TableTag::Table)
                 m_style.backImage = value;
         } else if (name == "rowspan") {
-            rowSpan = std::max(1, htmlvalues::Length(value, 1, context));
+            rowSpan = htmlvalues::Span(value, context);
         } else if (name == "colspan") {
-            colSpan = std::max(1, htmlvalues::Length(value, 1, context));
+            colSpan = htmlvalues::Span(value, context);
         } else if (name == "border") {
-            htmlvalues::SetBorderWidth(m_style, htmlvalues::Length(value, m_style.borderWidth, context));
+            htmlvalues::SetBorderWidth(m_style, htmlvalues::Size(value, m_style.borderWidth, context));
         } else if (name == "borderstyle") {
             htmlvalues::BorderStyleKeyword(value, m_style);
         } else if (name == "bordercolor") {
@@ -145,10 +148,10 @@ void CHtmlDrawer::readTableAttributes(const std::string& attributes, TableTag ta
             htmlvalues::VAlignKeyword(value, m_style.valign);
         } else if (name == "width") {
             if (tag == TableTag::Cell)
-                m_style.width = htmlvalues::Length(value, m_style.width, context);
+                m_style.width = htmlvalues::Size(value, m_style.width, context);
         } else if (name == "height") {
             if (tag == TableTag::Cell)
-                m_style.height = htmlvalues::Length(value, m_style.height, context);
+                m_style.height = htmlvalues::Size(value, m_style.height, context);
         }
     }
     // Borders are normalised: none has width 0, a style other than solid
@@ -187,19 +190,21 @@ void CHtmlDrawer::layoutTable(const std::string& text, const Box& area, int& wid
 
     const int spacing = m_style.cellSpacing;
     const bool doubleBorder = m_style.borderStyle == HtmlStyle::BorderDouble;
-    const auto sizeOf = [&](const std::vector<int>& sizes) {
-        int total = std::max(0, static_cast<int>(sizes.size()) - 1) + spacing;
+    // The table's width (height) with its border: its columns (rows) and
+    // the spacing between them.
+    const auto sizeOf = [&](const std::vector<int>& sizes, int border) {
+        long long total = std::max(0, static_cast<int>(sizes.size()) - 1) + static_cast<long long>(spacing) + border;
         for (int size : sizes)
-            total += size + spacing;
-        return total;
+            total += static_cast<long long>(size) + spacing;
+        return htmlvalues::Extent(total);
     };
 
     Box inner = area;
     Box tableRect;
     if (!m_measuring) {
         const int border = doubleBorder ? 6 : 2 * m_style.borderWidth;
-        int tableWidth = sizeOf(work.columnWidths) + border;
-        const int tableHeight = sizeOf(work.rowHeights) + border;
+        int tableWidth = sizeOf(work.columnWidths, border);
+        const int tableHeight = sizeOf(work.rowHeights, border);
         int left = area.left;
         const int areaWidth = area.Width();
         if (tableWidth < areaWidth) {
@@ -221,7 +226,8 @@ void CHtmlDrawer::layoutTable(const std::string& text, const Box& area, int& wid
                 left = area.right - tableWidth;
             }
         }
-        tableRect = Box{left, area.top, left + tableWidth, area.top + tableHeight};
+        tableRect = Box{left, area.top, htmlvalues::Extent(static_cast<long long>(left) + tableWidth),
+                        htmlvalues::Extent(static_cast<long long>(area.top) + tableHeight)};
         const QRect rect = toQRect(tableRect.left, tableRect.top, tableRect.right, tableRect.bottom);
         if (m_style.backEffect == -1) {
             const std::string& image = m_style.backImage;
@@ -269,41 +275,53 @@ void CHtmlDrawer::layoutTable(const std::string& text, const Box& area, int& wid
         const auto fit = [&](bool acrossColumns) {
             const int count = acrossColumns ? columns : rows;
             std::vector<int>& sizes = acrossColumns ? work.columnWidths : work.rowHeights;
-            for (int span = 1; span <= count; ++span) {
-                for (int r = 0; r < rows; ++r) {
-                    for (int c = 0; c < columns; ++c) {
-                        const HtmlCell& cell = work.At(r, c);
-                        if ((acrossColumns ? cell.colSpan : cell.rowSpan) != span)
-                            continue;
-                        const int first = acrossColumns ? c : r;
-                        const int last = std::min(count, first + span);
-                        const int need = acrossColumns ? cell.width : cell.height;
-                        int total = 0;
-                        for (int k = first; k < last; ++k) {
-                            total += sizes[static_cast<std::size_t>(k)];
-                            if (acrossColumns && cell.fixed)
-                                work.fixedColumns[static_cast<std::size_t>(k)] = true;
-                        }
-                        if (total >= need)
-                            continue;
-                        const int difference = need - total;
-                        if (span == 1) {
-                            sizes[static_cast<std::size_t>(first)] = need;
-                            continue;
-                        }
-                        for (int k = first; k < last; ++k)
-                            sizes[static_cast<std::size_t>(k)] += difference / (last - first);
-                        sizes[static_cast<std::size_t>(acrossColumns ? last - 1 : first)] +=
-                            difference % (last - first);
-                    }
+            // The cells in the order of their spans, each span row by row:
+            // one pass over the grid, however wide the spans.
+            struct Placed {
+                int span;
+                int row;
+                int column;
+            };
+            std::vector<Placed> order;
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const HtmlCell& cell = work.At(r, c);
+                    const int span = acrossColumns ? cell.colSpan : cell.rowSpan;
+                    if (span >= 1 && span <= count)
+                        order.push_back(Placed{span, r, c});
                 }
+            }
+            std::stable_sort(order.begin(), order.end(),
+                             [](const Placed& a, const Placed& b) { return a.span < b.span; });
+            for (const Placed& placed : order) {
+                const HtmlCell& cell = work.At(placed.row, placed.column);
+                const int span = placed.span;
+                const int first = acrossColumns ? placed.column : placed.row;
+                const int last = std::min(count, first + span);
+                const int need = acrossColumns ? cell.width : cell.height;
+                long long total = 0;
+                for (int k = first; k < last; ++k) {
+                    total += sizes[static_cast<std::size_t>(k)];
+                    if (acrossColumns && cell.fixed)
+                        work.fixedColumns[static_cast<std::size_t>(k)] = true;
+                }
+                if (total >= need)
+                    continue;
+                const int difference = static_cast<int>(need - total);
+                if (span == 1) {
+                    sizes[static_cast<std::size_t>(first)] = need;
+                    continue;
+                }
+                for (int k = first; k < last; ++k)
+                    sizes[static_cast<std::size_t>(k)] += difference / (last - first);
+                sizes[static_cast<std::size_t>(acrossColumns ? last - 1 : first)] += difference % (last - first);
             }
         };
         fit(true);
         fit(false);
         const int border = doubleBorder ? 6 * m_style.borderWidth : 2 * m_style.borderWidth;
-        width = sizeOf(work.columnWidths) + border;
-        height = sizeOf(work.rowHeights) + border;
+        width = sizeOf(work.columnWidths, border);
+        height = sizeOf(work.rowHeights, border);
         m_tables[static_cast<std::size_t>(index)] = std::move(work);
     } else {
         width = tableRect.Width();
@@ -340,19 +358,20 @@ void CHtmlDrawer::layoutRow(const std::string& text, const Box& inner, HtmlTable
         if (!m_measuring) {
             const int spanColumns = std::clamp(cell.colSpan, 1, table.columns - column);
             const int spanRows = std::clamp(cell.rowSpan, 1, table.rows - row);
-            int left = inner.left + spacing;
+            long long left = static_cast<long long>(inner.left) + spacing;
             for (int c = 0; c < column; ++c)
-                left += table.columnWidths[static_cast<std::size_t>(c)] + spacing + 1;
-            int right = left + (spanColumns - 1) * (spacing + 1);
+                left += table.columnWidths[static_cast<std::size_t>(c)] + spacing + 1LL;
+            long long right = left + (spanColumns - 1) * (spacing + 1LL);
             for (int c = column; c < column + spanColumns; ++c)
                 right += table.columnWidths[static_cast<std::size_t>(c)];
-            int top = inner.top + spacing;
+            long long top = static_cast<long long>(inner.top) + spacing;
             for (int r = 0; r < row; ++r)
-                top += table.rowHeights[static_cast<std::size_t>(r)] + spacing + 1;
-            int bottom = top + (spanRows - 1) * (spacing + 1);
+                top += table.rowHeights[static_cast<std::size_t>(r)] + spacing + 1LL;
+            long long bottom = top + (spanRows - 1) * (spacing + 1LL);
             for (int r = row; r < row + spanRows; ++r)
                 bottom += table.rowHeights[static_cast<std::size_t>(r)];
-            cellRect = Box{left, top, right, bottom};
+            cellRect = Box{htmlvalues::Extent(left), htmlvalues::Extent(top), htmlvalues::Extent(right),
+                           htmlvalues::Extent(bottom)};
         }
         layoutCell(text.substr(cellStart, cellEnd - cellStart), cellRect, cell);
         const int spanColumns = std::max(1, cell.colSpan);
@@ -421,8 +440,8 @@ void CHtmlDrawer::layoutCell(const std::string& text, const Box& cellRect, HtmlC
 
     if (m_measuring) {
         const int frame = 2 * m_style.borderWidth + 2 * m_style.cellPadding;
-        cell.width = std::max(cell.contentWidth, m_style.width) + frame;
-        cell.height = std::max(cell.contentHeight, m_style.height) + frame;
+        cell.width = htmlvalues::Extent(static_cast<long long>(std::max(cell.contentWidth, m_style.width)) + frame);
+        cell.height = htmlvalues::Extent(static_cast<long long>(std::max(cell.contentHeight, m_style.height)) + frame);
     }
     popStyle("td");
     renewFont();

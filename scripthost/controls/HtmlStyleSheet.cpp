@@ -38,7 +38,7 @@ void applyProperty(const std::string& property, const std::string& value, HtmlSt
         return context.enabled ? Colour(value, current, context) : context.disabledColour;
     };
     if (property == "font-size") {
-        style.fontHeight = Length(value, style.fontHeight, context, true);
+        style.fontHeight = Size(value, style.fontHeight, context, true);
     } else if (property == "font-family") {
         if (!value.empty())
             style.faceName = value;
@@ -101,15 +101,15 @@ void applyProperty(const std::string& property, const std::string& value, HtmlSt
         else if (value == "thick")
             width = MulDiv(width, 125, 100);
         else if (value != "medium")
-            width = Length(value, width, context);
+            width = Size(value, width, context);
         SetBorderWidth(style, width);
     } else if (property == "border-style") {
         BorderStyleKeyword(value, style);
     } else if (property == "margin") {
         // The markup has always read these two the other way round.
-        style.cellPadding = Length(value, style.cellPadding, context);
+        style.cellPadding = Size(value, style.cellPadding, context);
     } else if (property == "padding") {
-        style.cellSpacing = Length(value, style.cellSpacing, context);
+        style.cellSpacing = Size(value, style.cellSpacing, context);
     }
 }
 

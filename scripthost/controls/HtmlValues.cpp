@@ -131,9 +131,11 @@ bool endsWith(const std::string& text, const char* suffix)
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-long leadingInteger(const std::string& text)
+// The leading decimal integer, held inside int whatever its digits.
+int leadingInteger(const std::string& text)
 {
-    return std::strtol(text.c_str(), nullptr, 10);
+    const long number = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int hexPair(const std::string& text, std::size_t at)
@@ -153,6 +155,9 @@ int MulDiv(int a, int b, int c)
     const long long absProduct = product < 0 ? -product : product;
     const long long absDivisor = c < 0 ? -static_cast<long long>(c) : c;
     const long long result = (absProduct + absDivisor / 2) / absDivisor;
+    // As Windows has it: a result beyond int is -1.
+    if (result > std::numeric_limits<int>::max())
+        return -1;
     return static_cast<int>(negative ? -result : result);
 }
 
@@ -161,7 +166,7 @@ int Length(const std::string& value, int defaultValue, const HtmlValueContext& c
     if (value.empty())
         return defaultValue;
     if (value.back() == '%')
-        return MulDiv(defaultValue, static_cast<int>(leadingInteger(value)), 100);
+        return MulDiv(defaultValue, leadingInteger(value), 100);
     std::string text = value;
     if (text[0] == '+' || text[0] == '-')
         text.erase(0, 1);
@@ -188,12 +193,28 @@ int Length(const std::string& value, int defaultValue, const HtmlValueContext& c
         return length(number * context.dpiY / 72);
     if (endsWith(text, "pc"))
         return length(number * context.dpiY / 6);
-    const int result = static_cast<int>(std::strtoul(text.c_str(), nullptr, 0));
+    const int result = static_cast<int>(
+        std::min<unsigned long>(std::strtoul(text.c_str(), nullptr, 0), std::numeric_limits<int>::max()));
     if (htmlScale && result >= 1 && result <= 7) {
         static constexpr int kScale[] = {8, 10, 12, 14, 18, 24, 36};
         return kScale[result - 1];
     }
     return result;
+}
+
+int Size(const std::string& value, int defaultValue, const HtmlValueContext& context, bool htmlScale)
+{
+    return std::clamp(Length(value, defaultValue, context, htmlScale), -kMaxSize, kMaxSize);
+}
+
+int Span(const std::string& value, const HtmlValueContext& context)
+{
+    return std::clamp(Length(value, 1, context), 1, kMaxSpan);
+}
+
+int Extent(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, -kMaxExtent, kMaxExtent));
 }
 
 int Weight(const std::string& value)
@@ -206,7 +227,8 @@ int Weight(const std::string& value)
         return 900;
     if (value == "lighter")
         return 100;
-    return static_cast<int>(leadingInteger(value));
+    // Held to the weights a font has, so that "b" can double it.
+    return std::clamp(leadingInteger(value), 1, 1000);
 }
 
 uint32_t Colour(const std::string& value, uint32_t defaultValue, const HtmlValueContext& context)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +18,33 @@
 namespace fuzz {
 
 // The command line with its paths made absolute: the inputs and corpus
-// folders, and the files that libFuzzer's options name. The first input
-// moves the current folder to the scratch folder (below), where a relative
-// path given on the command line no longer leads to its file.
+// folders, and the files that libFuzzer's options name, the seed inputs'
+// list among them (-seed_inputs=a,b or =@file, a file holding that list).
+// The first input moves the current folder to the scratch folder (below),
+// where a relative path given on the command line no longer leads to its
+// file.
 inline std::vector<std::string> absoluteArguments(const std::vector<std::string>& arguments)
 {
-    static const char* const kPathOptions[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
+    static const char* const kPathOptions[] = {
+        "-artifact_prefix=",     "-exact_artifact_path=", "-dict=",           "-features_dir=",
+        "-stop_file=",           "-mutation_graph_file=", "-merge_control_file=", "-data_flow_trace=",
+        "-collect_data_flow="};
+    static const std::string kSeedInputs = "-seed_inputs=";
     const auto absolute = [](const std::string& path) {
         // A prefix keeps its last "/" (a folder) or its last part (the start of a name).
         return path.empty() || path.front() == '/' ? path : (std::filesystem::current_path() / path).string();
+    };
+    // Each name of a comma-separated list, as libFuzzer splits it.
+    const auto absoluteList = [&](const std::string& list) {
+        std::string out;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = list.find(',', start);
+            out += absolute(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                return out;
+            out += ',';
+            start = comma + 1;
+        }
     };
     std::vector<std::string> out{arguments.begin(), arguments.begin() + (arguments.empty() ? 0 : 1)};
     for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -34,6 +53,21 @@ inline std::vector<std::string> absoluteArguments(const std::vector<std::string>
         for (const std::string_view option : kPathOptions)
             if (argument.starts_with(option))
                 made = std::string(option) + absolute(argument.substr(option.size()));
+        if (argument.starts_with(kSeedInputs)) {
+            std::string list = argument.substr(kSeedInputs.size());
+            if (list.starts_with('@')) {
+                // The list is read now and given in its place, its names made
+                // absolute; a file that cannot be read is left to libFuzzer
+                // to tell.
+                const std::string listFile = absolute(list.substr(1));
+                std::ifstream in(listFile, std::ios::binary);
+                if (in)
+                    list.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                made = in ? kSeedInputs + absoluteList(list) : kSeedInputs + "@" + listFile;
+            } else {
+                made = kSeedInputs + absoluteList(list);
+            }
+        }
         out.push_back(made);
     }
     return out;

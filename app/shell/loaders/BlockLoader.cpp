@@ -116,6 +116,15 @@ void SortByNumber(std::vector<std::uint64_t>& words)
     }
 }
 
+// A row refused is answered as minus its number, within the answers that
+// are no row's.
+constexpr std::int64_t kLastRowAnswered = 2147483646;
+
+int RefusedRow(std::int64_t row)
+{
+    return -static_cast<int>(std::min(row, kLastRowAnswered));
+}
+
 // The file's name, as a load's message names it.
 std::string FileName(GeoUserFlatFile& file)
 {
@@ -130,10 +139,8 @@ public:
     }
 
     int Run();
-    // Where a blank line ended the table, after Run.
-    const TableEnd& End() const { return m_end; }
-    // A fixed-width last line that Run refused as cut.
-    const FixedLineCut& Cut() const { return m_cut; }
+    // What Run tells beside its answer.
+    BlockFileTold Told() const { return {m_end, m_why, m_notOpened}; }
 
 private:
     enum class Read { Complete, Failed, Unsuited };
@@ -188,7 +195,13 @@ private:
     // row of bare delimiters, names none.
     std::int64_t m_blockRows = 0;
     TableEnd m_end;
-    FixedLineCut m_cut;
+    // Why the file was refused, where the row's number does not say it.
+    std::string m_why;
+    bool m_notOpened = false;
+    // The row refused as wider than its titles, on its line of the file:
+    // a part's lines follow the lines before it.
+    RowTooWide m_wide;
+    long m_partLines = 0;
 };
 
 std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
@@ -255,6 +268,8 @@ void BlockFileRead::ForgetRows()
     m_outside = 0;
     m_duplicates = 0;
     m_blockRows = 0;
+    m_wide = RowTooWide();
+    m_partLines = 0;
 }
 
 void BlockFileRead::ShowProgress(std::int64_t row)
@@ -472,10 +487,11 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                 return Read::Unsuited;
             notRead += static_cast<long>(job->parsed.rows.size()) + job->rowsAfterEnd;
         } else {
-            taken = TakeRows(job->parsed, stride, row);
             // The title line put before a later part is not a line of the
             // file there.
             const long title = !firstPart && job->fileStart ? 1 : 0;
+            m_partLines = linesBefore - title;
+            taken = TakeRows(job->parsed, stride, row);
             if (taken == Taken::Ended) {
                 if (job->countFailed)
                     return Read::Unsuited;
@@ -528,6 +544,9 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
 {
     switch (row.kind) {
     case ParsedBlockRow::BadIndex:
+        return false;
+    case ParsedBlockRow::TooWide:
+        m_wide = parsed.wide.onLine(parsed.wide.line() + m_partLines);
         return false;
     case ParsedBlockRow::Outside:
         ++m_outside;
@@ -864,6 +883,7 @@ int BlockFileRead::Run()
     GeoUserFlatFile& file = *theBlockModel().importFile;
     if (!file.openForReading()) {
         file.close();
+        m_notOpened = true;
         return kBlockFileNotOpened;
     }
     std::int64_t row = 0;
@@ -873,17 +893,29 @@ int BlockFileRead::Run()
         // shorter number, a delimited one cut inside a quoted field a row as
         // if whole. Read in parts, the file's own reader has read no line:
         // the rows taken count its lines. The last row is refused.
-        const auto lines = static_cast<long>(std::min<std::int64_t>(row, 2147483647));
+        const auto lines = static_cast<long>(std::min<std::int64_t>(row, kLastRowAnswered));
+        FixedLineCut cut;
         if (complete)
-            m_cut = FixedLineCut::after(file, FileName(file), lines);
+            cut = FixedLineCut::after(file, FileName(file), lines);
         file.close();
-        if (!complete)
-            return -static_cast<int>(std::min<std::int64_t>(row, 2147483647));
-        if (m_cut.cut())
-            return -static_cast<int>(std::max(lines, 1L));
+        if (!complete) {
+            if (m_wide.wide())
+                m_why = m_wide.text(FileName(file));
+            return RefusedRow(row);
+        }
+        if (cut.cut()) {
+            m_why = cut.text();
+            return RefusedRow(std::max(lines, 1L));
+        }
     } catch (const std::exception&) {
         file.close();
-        return -static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(row, 1), 2147483647));
+        return RefusedRow(std::max<std::int64_t>(row, 1));
+    }
+    // A file that names no block is no load of none, which "Clear All"
+    // would put in place of the project's blocks.
+    if (m_blockRows == 0) {
+        m_why = m_end.early() ? m_end.text() : FileName(file) + ": no block in the file.";
+        return kBlockFileWithoutBlock;
     }
 
     // Clearing all blocks for a file cut short by a blank line would put
@@ -950,15 +982,12 @@ void SetOverwriteInRuns(std::int64_t runBytes)
     g_runBytes = std::max<std::int64_t>(0, runBytes);
 }
 
-int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName, TableEnd* tableEnd,
-                  FixedLineCut* cut)
+int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName, BlockFileTold* told)
 {
     BlockFileRead read(loadMode, envelopeMode, tagName);
     const int result = read.Run();
-    if (tableEnd)
-        *tableEnd = read.End();
-    if (cut)
-        *cut = read.Cut();
+    if (told)
+        *told = read.Told();
     return result;
 }
 
@@ -979,19 +1008,24 @@ LoadResult LoadBlocks()
         if (!ui.ImportFile(file, "blk", "Blocks File"))
             return LoadResult::Cancelled;
         ps.m_strBlockFile = file.getFullPath();
-        TableEnd end;
-        FixedLineCut cut;
-        const int result = ReadBlockFile(choice.loadMode, choice.envelopeMode, choice.tagName, &end, &cut);
+        BlockFileTold told;
+        const int result = ReadBlockFile(choice.loadMode, choice.envelopeMode, choice.tagName, &told);
+        const TableEnd& end = told.end;
         if (result == kBlockLoadDeclined)
             return LoadResult::Cancelled;
-        if (result == kBlockFileNotOpened) {
+        if (told.notOpened) {
             ui.Message("Unable To Open The Specified File", LoaderUi::Icon::Error);
+            return LoadResult::Failed;
+        }
+        if (result == kBlockFileWithoutBlock) {
+            ui.Message("An Error Occured While Trying To Load From Specified File\n\n" + told.why,
+                       LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }
         if (result < 0) {
             ui.Message(platform::formatClassic(
                            "An Error Occured At Line #%d While Trying To Load From Specified File", -result)
-                           + (cut.cut() ? "\n\n" + cut.text() : std::string()),
+                           + (told.why.empty() ? std::string() : "\n\n" + told.why),
                        LoaderUi::Icon::Error);
             return LoadResult::Failed;
         }

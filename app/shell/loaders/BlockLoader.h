@@ -3,36 +3,50 @@
 
 #include "shell/loaders/LoadResult.h"
 
+#include "flatfile/TableEnd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct BlockLoadChoice;
-class FixedLineCut;
-class TableEnd;
 
 // The block loader: "Load Blocks", the flat-file dialogs on the block
 // model's import description, then the rows.
 LoadResult LoadBlocks();
 
-// ReadBlockFile's answer when the file cannot be opened.
+// ReadBlockFile's answer when the file cannot be opened (BlockFileTold
+// tells it apart from a row of that number).
 inline constexpr int kBlockFileNotOpened = -999;
 // ReadBlockFile's answer when the user would not clear the blocks for a file
 // that a blank line cut short.
 inline constexpr int kBlockLoadDeclined = -2147483647 - 1;
+// ReadBlockFile's answer for a file that names no block: empty, a title line
+// alone, blank lines alone.
+inline constexpr int kBlockFileWithoutBlock = -2147483647;
+
+// What ReadBlockFile tells beside its answer.
+struct BlockFileTold {
+    // A table that a blank line ended before its file did.
+    TableEnd end;
+    // Why the file was refused, where the row's number alone does not say
+    // it: a fixed-width last line that ends before the columns read from it,
+    // a delimited one that ends inside a quoted field, a row wider than its
+    // titles; and for kBlockFileWithoutBlock that the file names no block.
+    std::string why;
+    bool notOpened = false;
+};
 
 // Reads every row of the block model's import file first; only a file read
 // in full joins the blocks (load mode 0 empties the store only then) and
 // creates the envelopes of the load. Returns the number of rows outside the
-// block model, kBlockFileNotOpened, or minus the number of the first row that
-// is not valid, in which case the project is left as it was; a fixed-width
-// last line that ends before the columns read from it, or a delimited one
-// that ends inside a quoted field, is not valid, and is told in cut. A table
-// that a blank line ended before its file did is told in tableEnd; in load
-// mode 0 over stored blocks the user is asked first, and kBlockLoadDeclined
-// answers a No, the project left as it was.
+// block model, kBlockFileNotOpened, kBlockFileWithoutBlock, or minus the
+// number of the first row that is not valid, in which case the project is
+// left as it was. A table that a blank line ended before its file did is
+// told in told->end; in load mode 0 over stored blocks the user is asked
+// first, and kBlockLoadDeclined answers a No, the project left as it was.
 int ReadBlockFile(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName,
-                  TableEnd* tableEnd = nullptr, FixedLineCut* cut = nullptr);
+                  BlockFileTold* told = nullptr);
 
 // How a text file's rows are read: in parts of about this many bytes on up to
 // this many worker threads (the machine's cores when 0), or whole on the

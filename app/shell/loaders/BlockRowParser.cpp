@@ -51,6 +51,7 @@ void ParsedBlockRows::clearRows()
     rows.clear();
     values.clear();
     counts.clear();
+    wide = RowTooWide();
 }
 
 BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std::size_t>& errorVars,
@@ -103,6 +104,13 @@ void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
     // no block.
     if (file.rowIsBlank()) {
         row.kind = ParsedBlockRow::Blank;
+        return;
+    }
+    // A row wider than its titles would be read with its values moved.
+    if (file.rowTooWide()) {
+        row.kind = ParsedBlockRow::TooWide;
+        if (!out.wide.wide())
+            out.wide = file.wideRow();
         return;
     }
     std::int64_t index[3] = {0, 0, 0};

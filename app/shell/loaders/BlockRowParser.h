@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "flatfile/RowTooWide.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ struct ParsedBlockRow {
         Good,
         BadValues, // an envelope, value, error or count that cannot be read, or fields the row lacks
         Blank,     // every field blank: holds nothing
+        TooWide,   // text in a field beyond the row's room (ParsedBlockRows::wide)
     };
     Kind kind = BadIndex;
     std::int32_t ix = 0;
@@ -33,6 +36,7 @@ struct ParsedBlockRows {
     std::vector<float> values;        // per Good row: the values, then the errors read
     std::vector<std::int32_t> counts; // per Good row: the sample counts read
     std::vector<std::string> envelopeNames;
+    RowTooWide wide;         // the first TooWide row, its line counted in the part
     bool endedTable = false; // an empty line ended the table within the part
     bool readFailed = false; // the reader failed after the rows
     bool threw = false;      // reading failed by an exception after the rows

@@ -194,6 +194,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         return LoadResult::Failed;
     };
     TableEnd end;
+    const std::string name = std::filesystem::path(file.getFullPath()).filename().string();
     try {
         while (file.readLine()) {
             ++row;
@@ -203,6 +204,12 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             // delimiters, holds no composite.
             if (file.rowIsBlank())
                 continue;
+            // A row wider than its titles would be read with its values
+            // moved (a decimal comma splits a grade in two).
+            if (file.rowTooWide())
+                return fail(platform::formatClassic("Error Occured At Line #%ld While Trying To Load From Specified File",
+                                                    file.wideRow().line())
+                            + "\n\n" + file.wideRow().text(name));
             Composite composite = fresh;
             // A fixed-width column pads the name with blanks: the name is the
             // same as in a delimited copy of the file.
@@ -257,13 +264,17 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         if (file.inError())
             return fail(platform::formatClassic(
                 "Error Occured At Line #%ld While Trying To Load From Specified File", row + 1));
-        const std::string name = std::filesystem::path(file.getFullPath()).filename().string();
         end = TableEnd::after(file, name);
         // A fixed-width last line cut inside its columns would load a
         // shorter number.
         const FixedLineCut cut = FixedLineCut::after(file, name);
         if (cut.cut())
             return fail("Error Occured While Trying To Load From Specified File\n\n" + cut.text());
+        // Nor is a file without a composite a load of none, which "Overwrite
+        // All" would put in place of the project's composites.
+        if (read.empty())
+            return fail("Error Occured While Trying To Load From Specified File\n\n"
+                        + (end.early() ? end.text() : name + ": no composite in the file."));
     } catch (const std::exception&) {
         return fail("Error Occured While Trying To Load From Specified File");
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -55,6 +56,15 @@ void TenWide(GeoUserFlatFile& f)
 std::string RefusedAt(int line)
 {
     return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
+}
+
+// The one class of the block tests, labelled "Measured".
+void SelectMeasuredClass()
+{
+    BlockClassification measured;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    theClassificationSettings().selectedClasses = {measured};
 }
 
 // A row of those columns: block (ix, 1, 1), Au, Cu 2.
@@ -950,10 +960,7 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
          std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"2\",\"1\",\"1\",\"6\",\"2",
          RefusedAt(2)},
     };
-    BlockClassification measured;
-    measured.name = "m";
-    measured.classLabel = "Measured";
-    theClassificationSettings().selectedClasses = {measured};
+    SelectMeasuredClass();
     BlockModel& model = theBlockModel();
     const std::int64_t n = model.GetBlockNumber(0, 0, 0);
     for (const auto& c : cases)
@@ -1068,4 +1075,147 @@ TEST_F(BlockLoader, BlankLinesAreNotCountedAsBlocks)
             EXPECT_EQ(messages, c.messages);
         }
     SetBlockFileReading(0, 0);
+}
+
+// A delimited row with text beyond its titles (in file order without
+// titles: beyond the six fields read) is refused at its line, told with the
+// field, by titles or in file order, whole or in parts on several threads,
+// in every dialect, the project left as it was: "4,1,2,2,4,310,I" stored Au
+// 2 and Cu 4. Empty fields after the last title, a quoted field holding the
+// delimiter, and the same rows without the extra field load as before.
+TEST_F(BlockLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
+{
+    // Rows enough for several parts, block (ix, 1, 1) of each, the row given
+    // at r (of block (2, 2, 1) where it loads).
+    const auto rows = [](int count, int r, const std::vector<std::string>& row) {
+        DialectText::Rows lines;
+        for (int i = 1; i <= count; ++i)
+            lines.push_back(i == r ? row
+                                   : std::vector<std::string>{std::to_string(i % 9 + 1), "1", "1",
+                                                              std::to_string(i) + ".5", "2", "Measured"});
+        return lines;
+    };
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
+    const struct {
+        const char* what;
+        int count, at;
+        std::vector<std::string> row;
+        int field;        // the field told, 0: loaded
+        const char* text; // what it holds
+    } cases[] = {
+        {"a grade with a decimal comma", 3, 2, {"4", "1", "2", "2", "4", "310", "I"}, 7, "I"},
+        {"text after an empty field, late in a long file", 900, 700, {"2", "2", "1", "6", "25", "Measured", "", "x"},
+         8, "x"},
+        {"the last row", 900, 900, {"2", "2", "1", "6", "25", "Measured", "0"}, 7, "0"},
+        {"the same row without the extra field", 3, 2, {"2", "2", "1", "6", "25", "Measured"}, 0, ""},
+        {"an empty field after the class", 900, 700, {"2", "2", "1", "6", "25", "Measured", ""}, 0, ""},
+        {"blanks after the class", 3, 2, {"2", "2", "1", "6", "25", "Measured", "  "}, 0, ""},
+        {"a class holding the delimiter", 3, 2, {"2", "2", "1", "6", "25", "\"Meas,ured\""}, 0, ""},
+    };
+    SelectMeasuredClass();
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    for (const DelimitedDialect& d : kDelimitedDialects)
+        for (const auto& c : cases)
+            for (const bool inParts : {false, true}) {
+                // A field already quoted is not quoted again.
+                if (*d.quote && c.row.back().front() == '"')
+                    continue;
+                SCOPED_TRACE(std::string(d.what) + ", " + c.what + (inParts ? ", in parts" : ", whole"));
+                SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                model.InitializeBlocks();
+                ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+                m_ui.messages.clear();
+                m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
+                const bool titled = d.Titled();
+                m_ui.importPath = File("wide.csv", d.Write(rows(c.count, c.at, c.row), titles));
+                m_ui.blocks = BlockLoadChoice{2, 2, ""};
+                EXPECT_EQ(LoadBlocks(), c.field == 0 ? LoadResult::Loaded : LoadResult::Failed);
+                ASSERT_EQ(m_ui.messages.size(), 1u);
+                if (c.field == 0) {
+                    EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Information);
+                    EXPECT_EQ(StoredBlock(model.GetBlockNumber(1, 1, 0)).values[0], (std::vector<float>{6.0f, 25.0f}));
+                    continue;
+                }
+                const std::string room = titled ? "its 6 titles" : "the 6 read from each row";
+                EXPECT_EQ(m_ui.messages[0].first,
+                          RefusedAt(c.at) + "\n\nLine " + std::to_string(c.at + (titled ? 1 : 0))
+                              + " of wide.csv holds more fields than " + room + ": field " + std::to_string(c.field)
+                              + " holds \"" + c.text + "\".");
+                // The stored block the file overwrites is as it was.
+                EXPECT_EQ(model.storedBlockCount, 1);
+                EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+            }
+    m_ui.describeFile = nullptr;
+    SetBlockFileReading(0, 0);
+}
+
+// A file that names no block (an empty fixed-width file; a delimited one of
+// its title line alone, or cut inside it; blank lines alone; a table whose
+// rows all follow a blank line) is refused with the file's name in every load
+// mode, where "Clear All" emptied the blocks and reported a block set loaded;
+// the blocks held stay.
+TEST_F(BlockLoader, AFileWithoutABlockIsRefused)
+{
+    const std::string refused = "An Error Occured While Trying To Load From Specified File\n\n";
+    const std::string none = "none.txt: no block in the file.";
+    const auto delimited = [](GeoUserFlatFile& f) { f.setLoadType(0); };
+    const struct {
+        const char* what;
+        std::function<void(GeoUserFlatFile&)> describe;
+        std::string text;
+        std::string told;
+    } cases[] = {
+        {"an empty fixed-width file", TenWide, "", none},
+        {"fixed-width blank lines", TenWide, "\n" + std::string(50, ' ') + "\r\n\n", none},
+        {"the title line alone, by titles", nullptr, kHeader, none},
+        {"the title line alone, in file order", delimited, kHeader, none},
+        {"cut after IX (Column), by titles", nullptr, "IX (Column)", none},
+        {"cut after IX (Column), in file order", delimited, "IX (Column),", none},
+        {"delimited blank lines", nullptr, std::string(kHeader) + "\n\n", none},
+        {"every row after a blank line", nullptr, std::string(kHeader) + "\n1,1,1,5,2,\n",
+         "The table ends at the blank line 2 of none.txt: the 1 line after it was not read."},
+    };
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    for (const auto& c : cases)
+        for (const std::int32_t mode : {0, 1, 2})
+            for (const bool inParts : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", load mode " + std::to_string(mode)
+                             + (inParts ? ", in parts" : ", whole"));
+                SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                model.InitializeBlocks();
+                ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+                theProjectSettings().m_bBlocksLoaded = 1;
+                m_ui.messages.clear();
+                m_ui.questions.clear();
+                m_ui.describeFile = c.describe;
+                m_ui.importPath = File("none.txt", c.text);
+                m_ui.blocks = BlockLoadChoice{mode, 2, ""};
+                EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+                EXPECT_TRUE(m_ui.questions.empty());
+                ASSERT_EQ(m_ui.messages.size(), 1u);
+                EXPECT_EQ(m_ui.messages[0].first, refused + c.told);
+                EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
+                EXPECT_EQ(model.storedBlockCount, 1);
+                EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+                EXPECT_EQ(theProjectSettings().m_bBlocksLoaded, 1);
+            }
+    m_ui.describeFile = nullptr;
+    SetBlockFileReading(0, 0);
+}
+
+// A row refused far into a file is told at its number, whatever the number:
+// the 999th was told as a file that could not be opened.
+TEST_F(BlockLoader, ARowRefusedIsToldAtItsNumberWhateverItIs)
+{
+    std::string text = kHeader;
+    for (int i = 1; i <= 1000; ++i)
+        text += i == 999 ? "9,9,4,x,2,\n" : std::to_string(i % 9 + 1) + ",1,1,5,2,\n";
+    m_ui.importPath = File("late.csv", text);
+    m_ui.blocks = BlockLoadChoice{0, 2, ""};
+    EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first, RefusedAt(999));
+    EXPECT_EQ(theBlockModel().storedBlockCount, 0);
 }

@@ -548,3 +548,115 @@ TEST_F(CompositeLoader, EveryDialectLoadsTheSameCompositesOrTellsWhatWasNotRead)
         EXPECT_EQ(m_ui.messages[0].second, c.composites == 4 ? LoaderUi::Icon::Information : LoaderUi::Icon::Exclamation);
     }
 }
+
+// A delimited row with text beyond its titles (in file order without
+// titles: beyond the six fields read) is refused at its line, told with the
+// field, in every dialect, the composites held kept: an unquoted decimal
+// comma stored Y 18, Z 25, Au 14 and Cu 2.4 for RC02. Empty fields after the
+// last title, a quoted field holding the delimiter, and the same rows
+// without the extra field load as before.
+TEST_F(CompositeLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
+{
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const std::vector<std::string> first = {"RC01", "46", "17", "24", "1.5", "2"};
+    const struct {
+        const char* what;
+        std::vector<std::string> row;
+        int field;        // the field told, 0: loaded
+        const char* text; // what it holds
+    } cases[] = {
+        {"a decimal comma", {"RC02", "47", "18", "25", "14", "2.4", "310"}, 7, "310"},
+        // 18.5 written 18,5.
+        {"a dot flipped to a comma", {"RC02", "47", "18", "5", "25", "14", "2.4"}, 7, "2.4"},
+        {"text after an empty field", {"RC02", "47", "18", "25", "14", "2.4", "", "x"}, 8, "x"},
+        {"the same row without the extra field", {"RC02", "47", "18", "25", "14", "2.4"}, 0, ""},
+        {"an empty field after the last title", {"RC02", "47", "18", "25", "14", "2.4", ""}, 0, ""},
+        {"blanks after the last title", {"RC02", "47", "18", "25", "14", "2.4", "   "}, 0, ""},
+    };
+    m_ui.composites = CompositeLoadChoice{};
+    for (const DelimitedDialect& d : kDelimitedDialects)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(d.what) + ", " + c.what);
+            const bool titled = d.Titled();
+            const std::string text = d.Write({first, c.row, first}, titles);
+            theCompositeModel().composites.assign(1, Composite(2, 0));
+            theCompositeModel().composites[0].name = "before";
+            theCompositeModel().compositeCount = 1;
+            m_ui.messages.clear();
+            m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
+            m_ui.importPath = File("wide.csv", text);
+            if (c.field == 0) {
+                ASSERT_EQ(LoadComposites(1), LoadResult::Loaded);
+                ASSERT_EQ(theCompositeModel().composites.size(), 4u);
+                const Composite& read = theCompositeModel().composites[2];
+                EXPECT_EQ(read.name, "RC02");
+                EXPECT_EQ(read.y, 18);
+                EXPECT_EQ(read.values, (std::vector<float>{14.0f, 2.4f}));
+                continue;
+            }
+            EXPECT_EQ(LoadComposites(3), LoadResult::Failed);
+            const std::string line = std::to_string(titled ? 3 : 2);
+            const std::string room = titled ? "its 6 titles" : "the 6 read from each row";
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, "Error Occured At Line #" + line
+                                                  + " While Trying To Load From Specified File\n\nLine " + line
+                                                  + " of wide.csv holds more fields than " + room + ": field "
+                                                  + std::to_string(c.field) + " holds \"" + c.text + "\".");
+            ASSERT_EQ(theCompositeModel().composites.size(), 1u);
+            EXPECT_EQ(theCompositeModel().composites[0].name, "before");
+        }
+}
+
+// A file that holds no composite (an empty fixed-width file; a delimited one
+// of its title line alone, or cut inside it; blank lines alone; a table whose
+// rows all follow a blank line) is refused with the file's name, with
+// "Overwrite All" as with the other choices, where it emptied the project's
+// composites and reported "0 Composites Loaded"; the composites held stay.
+TEST_F(CompositeLoader, AFileWithoutACompositeIsRefused)
+{
+    const std::string refused = "Error Occured While Trying To Load From Specified File\n\n";
+    const std::string none = "none.txt: no composite in the file.";
+    const auto fixed = DialectText::TenWideColumns;
+    const auto inFileOrder = [](GeoUserFlatFile& f) { f.setLoadType(0); };
+    const struct {
+        const char* what;
+        std::function<void(GeoUserFlatFile&)> describe;
+        std::string text;
+        std::string told;
+    } cases[] = {
+        {"an empty fixed-width file", fixed, "", none},
+        {"fixed-width blank lines", fixed, "\n" + std::string(60, ' ') + "\r\n\n", none},
+        {"the title line alone, by titles", nullptr, kPlain, none},
+        {"the title line alone, in file order", inFileOrder, kPlain, none},
+        {"cut after Name, by titles", nullptr, "Name", none},
+        {"cut after Name, in file order", inFileOrder, "Name,X Coord", none},
+        {"a mark and the title line, CR LF", nullptr, "\xEF\xBB\xBFName,X Coordinate,Y Coordinate,Z Coordinate,Au,Cu\r\n",
+         none},
+        {"delimited blank lines", nullptr, std::string(kPlain) + "\n\n", none},
+        {"every row after a blank line", nullptr, std::string(kPlain) + "\na,1,1,1,1,1\n",
+         "The table ends at the blank line 2 of none.txt: the 1 line after it was not read."},
+    };
+    for (const auto& c : cases)
+        for (const std::int32_t how : {3, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (how == 3 ? ", overwrite all" : ", append"));
+            theCompositeModel().composites.assign(1, Composite(2, 0));
+            theCompositeModel().composites[0].name = "before";
+            theCompositeModel().compositeCount = 1;
+            theProjectSettings().m_bCompositesLoaded = 1;
+            m_ui.messages.clear();
+            m_ui.questions.clear();
+            m_ui.describeFile = c.describe;
+            m_ui.composites = CompositeLoadChoice{};
+            m_ui.importPath = File("none.txt", c.text);
+            EXPECT_EQ(LoadComposites(how), LoadResult::Failed);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, refused + c.told);
+            EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
+            ASSERT_EQ(theCompositeModel().composites.size(), 1u);
+            EXPECT_EQ(theCompositeModel().composites[0].name, "before");
+            EXPECT_EQ(theCompositeModel().compositeCount, 1);
+            EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 1);
+            // Only the rotation question is asked.
+            EXPECT_EQ(m_ui.questions, (std::vector<std::string>{"Rotate the input coordinates?"}));
+        }
+}

@@ -20,14 +20,17 @@ struct DialectText {
     std::size_t blankAfter = 0; // a blank line after this many rows, or none
     std::size_t blanksAtEnd = 0;
 
-    // The title line, then the rows.
+    // The title line, then the rows; no title line without titles.
     std::string Write(const std::vector<std::string>& titles) const
     {
         std::string text = mark ? "\xEF\xBB\xBF" : "";
-        Rows lines{titles};
+        Rows lines;
+        if (!titles.empty())
+            lines.push_back(titles);
         lines.insert(lines.end(), rows.begin(), rows.end());
+        const std::size_t first = titles.empty() ? 0 : 1;
         for (std::size_t r = 0; r < lines.size(); ++r) {
-            if (blankAfter > 0 && r == blankAfter + 1)
+            if (blankAfter > 0 && r == blankAfter + first)
                 text += end;
             for (std::size_t f = 0; f < lines[r].size(); ++f)
                 text += (f ? "," : "") + std::string(quote) + lines[r][f] + quote;
@@ -59,4 +62,38 @@ struct DialectText {
             f.column(i)->length = 10;
         }
     }
+};
+
+// How a delimited file is written and read: its fields by their titles
+// (load type 1), in file order under a title line (0) or without one (-1),
+// quoted or not, with its line ends and a byte-order mark or none.
+struct DelimitedDialect {
+    const char* what;
+    long loadType;
+    const char* quote;
+    const char* end;
+    bool mark;
+
+    bool Titled() const { return loadType >= 0; }
+    void Describe(GeoUserFlatFile& f) const
+    {
+        f.setHeader(Titled());
+        f.setLoadType(loadType > 0 ? loadType : 0);
+    }
+    // The rows, under the titles when the file has them.
+    std::string Write(const DialectText::Rows& rows, const std::vector<std::string>& titles) const
+    {
+        return DialectText{rows, quote, end, mark}.Write(Titled() ? titles : std::vector<std::string>{});
+    }
+};
+
+// Those the loaders' tests of rows wider than their titles read.
+inline const DelimitedDialect kDelimitedDialects[] = {
+    {"by titles", 1, "", "\n", false},
+    {"by titles, CR LF and a mark", 1, "", "\r\n", true},
+    {"by titles, every field quoted", 1, "\"", "\n", false},
+    {"in file order", 0, "", "\n", false},
+    {"in file order, every field quoted, CR LF", 0, "\"", "\r\n", false},
+    {"without titles", -1, "", "\n", false},
+    {"without titles, every field quoted, CR LF and a mark", -1, "\"", "\r\n", true},
 };

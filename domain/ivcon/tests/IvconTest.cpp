@@ -126,6 +126,33 @@ TEST_F(IvconTest, failuresLeaveTheListAlone)
     EXPECT_FALSE(converter.saveTo((m_folder / "no-such-folder" / "a.off").string()));
 }
 
+// A file of no face holds no mesh, in every format read here: an OBJ of
+// vertices alone (cut inside its vertex list), an OFF or PLY whose face
+// count is 0, a text STL of an empty solid. Each is refused as "no face in
+// the file", the list kept, where the OBJ, OFF and STL read as no triangle.
+TEST_F(IvconTest, aFileOfNoFaceIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"vertices.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"},
+        {"none.off", "OFF\n3 0 0\n0 0 0\n1 0 0\n0 1 0\n"},
+        {"none.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                     "property float z\nelement face 0\nproperty list uchar int vertex_indices\nend_header\n"
+                     "0 0 0\n1 0 0\n0 1 0\n"},
+        {"empty.stl", "solid s\nendsolid s\n"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        std::ofstream(path(file.name), std::ios::binary) << file.text;
+        Ivcon converter = filled();
+        EXPECT_FALSE(converter.loadFrom(path(file.name)));
+        EXPECT_EQ(converter.lastError(), "no face in the file");
+        EXPECT_EQ(converter.size(), 2);
+    }
+}
+
 TEST_F(IvconTest, updateDropsFlatTriangles)
 {
     Ivcon converter = filled();
@@ -437,7 +464,7 @@ TEST_F(IvconTest, theHelperRunsUnderLimitsScaledToTheFile)
     Ivcon::setMeshReader(program, 0);
     Ivcon converter;
     EXPECT_FALSE(converter.loadFrom(path("model.dae")));
-    EXPECT_EQ(converter.lastError(), "the file holds no triangle");
+    EXPECT_EQ(converter.lastError(), "no face in the file");
 #ifdef QUARRIX_ADDRESS_SANITIZER
     EXPECT_EQ(read(path("seen")), "unlimited\n1073741824\n");
 #else

@@ -207,6 +207,13 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
         {"delimited, an exponent beyond 32 bits", 2, "2,3,4\n3,3,4\n9,1,-1e+10\n",
          "Line 3 of " + path + ", column \"iz\": \"-1e+10\" is beyond the range of the whole numbers read "
                                "(-2147483648 to 2147483647)."},
+        // A row wider than the three indices read: "3,3,4,1" is no block
+        // (3, 3, 4) with a stray 1. Empty fields after them hold nothing, and
+        // a title line may name more columns than are read.
+        {"delimited, a row wider than its indices", 2, "2,3,4\n3,3,4,1\n9,1,12\n",
+         "Line 2 of " + path + " holds more fields than the 3 read from each row: field 4 holds \"1\"."},
+        {"delimited, empty fields after the indices", 2, "2,3,4,\n3,3,4, ,\n9,1,12\n", ""},
+        {"delimited, a title naming more columns", 2, "ix,iy,iz,pit\n2,3,4\n3,3,4\n9,1,12\n", ""},
         {"delimited, a title after the first row", 2, "2,3,4\nix,iy,iz\n9,1,12\n",
          "Line 2 of " + path + ", column \"ix\": \"ix\" is not a whole number."},
         {"fixed-width, a blank field", 1, blkRow(2, 3, 4) + "    3         4\n" + blkRow(9, 1, 12),

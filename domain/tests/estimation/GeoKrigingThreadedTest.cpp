@@ -522,7 +522,7 @@ struct MeanRun {
 };
 
 template <typename Kriging>
-MeanRun krigeFromMeans(MeanFile kind, const std::string& text)
+MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = true)
 {
     tabulix_test::RecordingPrompts prompts;
     tabulix_test::TempFolder temp;
@@ -540,7 +540,7 @@ MeanRun krigeFromMeans(MeanFile kind, const std::string& text)
             file->setFieldFormat(column, column < 3 ? 5 : 10, 3);
     } else {
         file->setFileType(GeoUserFlatFile::TypeDelimited);
-        file->setHeader(true);
+        file->setHeader(titled);
         file->setLoadType(kind == MeanFile::ByNames ? 1 : 0);
     }
     MeanRun out;
@@ -700,7 +700,7 @@ TEST(GeoKrigingThreaded, localMeanFieldThatIsNotOneNumberIsRefused)
 // file, with the same values: CR LF, a byte-order mark, quoted fields, its
 // last line without a line end, and blank lines where the kind takes them
 // (a delimited table ends at its first empty line, so only a line of
-// delimiters may stand between rows). A blank mean is a missing one.
+// delimiters may stand between rows).
 TEST(GeoKrigingThreaded, localMeanFileInEveryDialect)
 {
     for (const MeanFile kind : kMeanFiles) {
@@ -744,14 +744,104 @@ TEST(GeoKrigingThreaded, localMeanFileInEveryDialect)
             EXPECT_TRUE(run.errors.empty());
             EXPECT_EQ(run.stored, reference.stored);
         }
+    }
+}
 
-        // A blank mean, the row's fields all there, kriges with the missing
-        // mean.
-        const std::string blankMean = title + a + (fixed ? "    2    2    1          \n" : "2,2,1,\n") + b;
-        const MeanRun run = krigeFromMeans<TestThreaded>(kind, blankMean);
-        EXPECT_TRUE(run.result);
-        EXPECT_TRUE(run.errors.empty());
-        ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
-        EXPECT_EQ(run.stored.at({1, 1, 0})[3], GeoKriging::kMissingValue);
+// A row wider than its titles (in order without titles: than the four
+// fields read), or one whose mean is blank, refuses the run with its line in
+// every dialect: the mean 0 of "1,1,1,0,85" and a blank mean kriged as -999
+// would put (1 - W) times them into the estimate. Empty fields after the
+// last title, and the same files without the extra field, krige as before.
+TEST(GeoKrigingThreaded, localMeanRowWiderThanItsTitlesOrWithABlankMeanIsRefused)
+{
+    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    struct Dialect {
+        const char* what;
+        MeanFile kind;
+        bool titled;
+        const char* quote;
+        const char* end;
+        bool mark;
+    };
+    const Dialect dialects[] = {
+        {"by names", MeanFile::ByNames, true, "", "\n", false},
+        {"by names, CR LF and a mark", MeanFile::ByNames, true, "", "\r\n", true},
+        {"in order", MeanFile::InOrder, true, "", "\n", false},
+        {"in order, every field quoted", MeanFile::InOrder, true, "\"", "\n", false},
+        {"in order without titles", MeanFile::InOrder, false, "", "\n", false},
+        {"in order without titles, quoted, CR LF and a mark", MeanFile::InOrder, false, "\"", "\r\n", true},
+        {"fixed width", MeanFile::FixedWidth, false, "", "\n", false},
+        {"fixed width, CR LF and a mark", MeanFile::FixedWidth, false, "", "\r\n", true},
+    };
+    // The rows as the dialect writes them: fields quoted or in five and
+    // ten columns, a field "" left empty.
+    const auto write = [](const Dialect& d, const std::vector<std::vector<std::string>>& rows, bool lastEnd = true) {
+        std::string text = d.mark ? "\xEF\xBB\xBF" : "";
+        if (d.titled)
+            text += std::string("ix,iy,iz,localMean") + d.end;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t f = 0; f < rows[r].size(); ++f) {
+                if (d.kind == MeanFile::FixedWidth) {
+                    char field[16];
+                    std::snprintf(field, sizeof field, f < 3 ? "%5s" : "%10s", rows[r][f].c_str());
+                    text += field;
+                } else {
+                    text += (f ? "," : "") + std::string(d.quote) + rows[r][f] + d.quote;
+                }
+            }
+            if (lastEnd || r + 1 < rows.size())
+                text += d.end;
+        }
+        return text;
+    };
+    const std::vector<std::string> a{"1", "1", "1", "4.5"}, b{"3", "2", "2", "5"};
+    for (const Dialect& d : dialects) {
+        SCOPED_TRACE(d.what);
+        const bool fixed = d.kind == MeanFile::FixedWidth;
+        const std::string name = meanFileName(d.kind);
+        // The second row's line.
+        const std::string second = "Line " + std::to_string(d.titled ? 3 : 2) + " of " + name;
+        const std::string room = d.titled ? "its 4 titles" : "the 4 read from each row";
+        const struct {
+            const char* what;
+            std::string text;
+            std::string told; // empty: kriged, the second row's mean as given
+            double mean;
+        } cases[] = {
+            {"a mean of 0,85", write(d, {a, {"2", "2", "1", "0", "85"}, b}),
+             refused + second + " holds more fields than " + room + ": field 5 holds \"85\".", 0},
+            {"an index of 1,5", write(d, {a, {"2", "1", "5", "1", "3.5"}, b}),
+             refused + second + " holds more fields than " + room + ": field 5 holds \"3.5\".", 0},
+            {"text after an empty field", write(d, {a, {"2", "2", "1", "3.5", "", "x"}, b}),
+             refused + second + " holds more fields than " + room + ": field 6 holds \"x\".", 0},
+            {"a blank mean", write(d, {a, {"2", "2", "1", ""}, b}),
+             refused + second + ": the field \"localMean\" is empty.", 0},
+            {"a blank mean on the last line, without its line end", write(d, {a, b, {"2", "2", "1", ""}}, false),
+             refused + "Line " + std::to_string(d.titled ? 4 : 3) + " of " + name +
+                 ": the field \"localMean\" is empty.",
+             0},
+            {"the same row whole", write(d, {a, {"2", "2", "1", "3.5"}, b}), "", 3.5},
+            {"an empty field after the last title", write(d, {a, {"2", "2", "1", "3.5", ""}, b}), "", 3.5},
+            {"blanks after the last title", write(d, {a, {"2", "2", "1", "3.5", "   "}, b}), "", 3.5},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Fixed columns read what the columns hold: a field beyond them
+            // is no field of the row.
+            if (fixed && c.told.find("holds more fields") != std::string::npos)
+                continue;
+            const MeanRun run = krigeFromMeans<TestThreaded>(d.kind, c.text, d.titled);
+            if (c.told.empty()) {
+                EXPECT_TRUE(run.result);
+                EXPECT_TRUE(run.errors.empty());
+                ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
+                EXPECT_EQ(run.stored.at({1, 1, 0})[3], c.mean);
+                EXPECT_EQ(run.stored.size(), 3u);
+                continue;
+            }
+            EXPECT_FALSE(run.result);
+            EXPECT_TRUE(run.stored.empty());
+            EXPECT_EQ(run.errors, std::vector<std::string>{c.told});
+        }
     }
 }

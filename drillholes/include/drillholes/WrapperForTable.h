@@ -221,12 +221,13 @@ protected:
     // among the rows the table takes.
     std::string rowPlace(FlatFileReader& reader, long record) const;
     void countDropped(const std::string& why, long count = 1);
-    // A row that lacks fields, or the last row of a file cut inside it (a
-    // fixed-width line that ends inside its number columns, a delimited
-    // one inside a quoted field), is cut short: told with its record and
+    // A row that does not fit its table: one that lacks fields, or the last
+    // row of a file cut inside it (a fixed-width line that ends inside its
+    // number columns, a delimited one inside a quoted field), is cut short;
+    // one with text beyond its titles is too wide. Told with its record and
     // line and counted; true when the caller is to drop it. A reader in
     // error is left to the caller.
-    bool cutShort(FlatFileReader& reader, long record, std::string& log);
+    bool unfitRow(FlatFileReader& reader, long record, std::string& log);
     // Whether the row just read is the last of a file cut inside it.
     FixedLineCut lastLineCut(FlatFileReader& reader) const;
     // After readTable's last row: a delimited table ends at a blank line

@@ -207,6 +207,20 @@ std::string loadFiles(CsvFiles& files, ScriptedPrompts& prompts, LoaderGeoDataba
     return prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
 }
 
+// The Au and Cu of each hole's assays stored, the last of a hole's.
+using Grades = std::map<std::string, std::pair<double, double>>;
+Grades storedGrades(LoaderGeoDatabase& loader)
+{
+    Grades grades;
+    WrapperForTable& assays = loader.finalTable(Table::Assays);
+    EXPECT_TRUE(assays.openRecordFile(true));
+    assays.readNext(); // the placeholder
+    while (const unsigned char* r = assays.readNext())
+        grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
+    assays.closeRecordFile();
+    return grades;
+}
+
 // The load's closing summary.
 std::string summaryOf(const ScriptedPrompts& prompts)
 {
@@ -683,18 +697,67 @@ TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
                 EXPECT_NE(summary.find(kSummary[c.table]), std::string::npos) << summary;
             }
             // The grades stored, never a cut one or the column defaults.
-            std::map<std::string, std::pair<double, double>> grades;
-            WrapperForTable& assays = loader.finalTable(Table::Assays);
-            ASSERT_TRUE(assays.openRecordFile(true));
-            assays.readNext(); // the placeholder
-            while (const unsigned char* r = assays.readNext())
-                grades[assays.holeName()] = {getDouble(r, 120), getDouble(r, 128)};
-            assays.closeRecordFile();
-            std::map<std::string, std::pair<double, double>> expected{{"DH1", {1.5, 0.3}}};
+            Grades expected{{"DH1", {1.5, 0.3}}};
             if (!cut || c.table == 1)
                 expected["DH2"] = {2, 1.25};
-            EXPECT_EQ(grades, expected);
+            EXPECT_EQ(storedGrades(loader), expected);
             EXPECT_EQ(loader.holeNames(), cut && c.table == 0 ? std::vector<std::string>{"DH1"}
                                                               : (std::vector<std::string>{"DH1", "DH2"}));
+        }
+}
+
+// A row with text beyond its titles (read in column order without titles:
+// beyond the fields read) is told with its record, line and field, dropped
+// and counted, as the other damaged rows are: an assay row's Cu of 1,25
+// would have put 1 in Cu and 25 beyond it. Collars, deviations and
+// intervals alike, in every line dialect; an empty field after the last
+// title holds nothing, and the other rows are stored.
+TEST(DamagedSource, ARowWiderThanItsTitlesIsToldAndDropped)
+{
+    const char* const kNames[3] = {"collars.csv", "surveys.csv", "assays.csv"};
+    const std::string kTitles[3] = {"Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n",
+                                    "State,Hole Name,Azimuth,Dip,Depth\n", "Hole Name,From,To,Au,Cu\n"};
+    const std::string kRows[3] = {",DH1,100,200,50,0,-90,30\n,DH2,110,200,50,0,-90,30\n,DH3,120,200,50,0,-90,30,5\n",
+                                  "A,DH1,0,-90,15\nA,DH2,0,-90,15\nA,DH2,0,-90,20,1\n",
+                                  "DH1,0,10,1.5,0.3,\nDH2,0,10,2,1,25\n"};
+    for (const bool byTitles : {true, false})
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(byTitles ? "by titles, " : "in column order, ") + dialect.name);
+            CsvFiles files;
+            files.byTitles = byTitles;
+            for (int t = 0; t < 3; ++t)
+                files.write(kNames[t], quarrix_test::inDialect((byTitles ? kTitles[t] : "") + kRows[t], dialect));
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au", "Cu"}, {-99, -1}, {0, 1});
+            prompts.flatFiles = [&](FlatFileLoad& load) {
+                EXPECT_EQ(files.import(load, Table::Collars, kNames[0]), 2);
+                EXPECT_EQ(files.import(load, Table::Surveys, kNames[1]), 2);
+                EXPECT_EQ(files.import(load, Table::Assays, kNames[2]), 1);
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            const int title = byTitles ? 1 : 0;
+            const auto room = [byTitles](int fields) {
+                return byTitles ? "its " + std::to_string(fields) + " titles"
+                                : "the " + std::to_string(fields) + " read from each row";
+            };
+            for (const std::string& line :
+                 {"Error in the Collars table at hole DH3 (record 3, line " + std::to_string(3 + title) +
+                      "): the row holds more fields than " + room(8) + ": field 9 holds \"5\". This row is dropped.\n",
+                  "Error in the Deviations table at hole DH2 (record 3, line " + std::to_string(3 + title) +
+                      "): the row holds more fields than " + room(5) + ": field 6 holds \"1\". This row is dropped.\n",
+                  "Error in the Assays table at hole DH2 (record 2, line " + std::to_string(2 + title) +
+                      "): the row holds more fields than " + room(5) + ": field 6 holds \"25\". This row is dropped.\n"})
+                EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+            const std::string summary = summaryOf(prompts);
+            const std::string counted = byTitles ? " table with more fields than their titles: 1."
+                                                 : " table with more fields than are read from each row: 1.";
+            for (const char* table : {"Collars", "Deviations", "Assays"})
+                EXPECT_NE(summary.find("\nRows of the " + std::string(table) + counted), std::string::npos)
+                    << table << "\n" << summary;
+            EXPECT_EQ(storedGrades(loader), (Grades{{"DH1", {1.5, 0.3}}}));
+            EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH2"}));
         }
 }

@@ -35,6 +35,11 @@ public:
     // when no guess holds or the file does not open.
     static char getFileDelimiter(const char* path);
 
+    // Read in order: a row has room for this many fields (the title line's
+    // when titles); text in a field beyond them is told by rowTooWide. 0,
+    // as at first: any number. By names the title line gives the room.
+    void setFieldLimit(int fields, bool titles);
+
     bool readLine() override;
     bool rowIsBlank() const override;
 
@@ -68,6 +73,11 @@ private:
     // with nothing between them (blanks and tabs around them aside).
     bool quotesNothing(std::size_t begin, std::size_t end) const;
     bool endsWithDelimiter() const;
+    // Whether a cut field holds nothing: blanks, tabs and quotes alone.
+    static bool holdsNothing(std::string_view field);
+    // In order: notes the first field beyond the room of a row that holds
+    // text, the delimiters outside quotes counted up to the room once.
+    void checkWidth();
     // A field taken past the line's end: the row is cut short unless it is
     // the empty one after a delimiter that ends the line.
     void takePastEnd();
@@ -115,6 +125,11 @@ private:
     // Fields taken past the line's end, in order.
     int m_takenPastEnd = 0;
     Tested m_tested;
+
+    // Whether the line holds a double quote anywhere.
+    bool m_lineQuotes = false;
+    int m_fieldLimit = 0;
+    bool m_limitByTitles = false;
 
     bool m_namesMode = false;
     int m_cursor = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "flatfile/Package_Application.h"
+#include "flatfile/RowTooWide.h"
 
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ public:
     // delimited table read by names), or fewer than were taken from it (in
     // order). A reader that cannot tell answers false.
     bool rowCutShort() const { return m_rowCutShort; }
+    // Whether the row just read holds text beyond the fields it has room
+    // for: a delimited row wider than its title line or, read in order
+    // without one, than the fields read from each row. wideRow() says where.
+    // A reader that cannot tell answers false.
+    bool rowTooWide() const { return m_wideRow.wide(); }
+    const RowTooWide& wideRow() const { return m_wideRow; }
     // Whether the input ended inside its last line, no line end closing it:
     // a file cut there, or saved without its last line end. Known once that
     // line is read (the row just read is then the last), and kept. A reader
@@ -123,6 +130,7 @@ protected:
     std::string m_errorText;
     bool m_endedAtEmptyLine = false;
     bool m_rowCutShort = false;
+    RowTooWide m_wideRow;
     bool m_endedInsideLine = false;
     bool m_endedInsideQuotes = false;
     NumberField m_numberField = NumberField::Number;

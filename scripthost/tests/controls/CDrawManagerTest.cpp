@@ -167,6 +167,26 @@ TEST(CDrawManager, PatternsStayInRangeAndRepeatWithASeed)
     EXPECT_NE(other.Dib().Buffer(), noise.Dib().Buffer());
 }
 
+// A pattern over a rectangle far larger than the canvas is rendered for
+// the part the canvas shows, not the whole.
+TEST(CDrawManager, PatternsAreRenderedWhereTheDeviceShowsThem)
+{
+    Canvas canvas(40, 30);
+    CDrawManager manager;
+    manager.PaintBackground(*canvas.painter, 7, QRect(-100, -200, 3000, 2000), rgb(255, 0, 0), rgb(255, 0, 0),
+                            rgb(255, 0, 0), 5, 0);
+    EXPECT_EQ(manager.Dib().Width(), 40);
+    EXPECT_EQ(manager.Dib().Height(), 30);
+    const QImage& painted = canvas.Done();
+    EXPECT_EQ(count(painted, painted.rect(), htmltest::reddish), 40 * 30);
+    // One within the canvas keeps its own size.
+    Canvas inside(40, 30);
+    manager.PaintBackground(*inside.painter, 7, QRect(5, 5, 20, 10), rgb(255, 0, 0), rgb(255, 0, 0),
+                            rgb(255, 0, 0), 5, 0);
+    EXPECT_EQ(manager.Dib().Width(), 20);
+    EXPECT_EQ(count(inside.Done(), QRect(0, 0, 40, 30), htmltest::reddish), 20 * 10);
+}
+
 TEST(CDrawManager, FramesAndLines)
 {
     // Width 3: lines centred one pixel inside the rectangle.
@@ -275,6 +295,16 @@ TEST(CDrawManager, BlendingAndTiling)
     EXPECT_EQ(count(t, t.rect(), htmltest::reddish), 9);
     EXPECT_TRUE(htmltest::reddish(htmltest::at(t, 7, 7)));
     EXPECT_FALSE(htmltest::reddish(htmltest::at(t, 10 - 1, 10 - 1)));
+
+    // Tiles over a rectangle far larger than the canvas: only those the
+    // canvas shows, in the tiling from the rectangle's corner.
+    Canvas shown(10, 10);
+    CDrawManager::RepeatCopy(*shown.painter, QRect(-5, -4, 2000, 2000), tile, QPoint(0, 0), 3, 3);
+    const QImage& s = shown.Done();
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(htmltest::reddish(htmltest::at(s, x, y)), (x + 5) % 3 == 0 && (y + 4) % 3 == 0)
+                << x << "," << y;
 
     // A scaled icon has the new size.
     QPixmap pixmap(8, 8);

@@ -7,6 +7,7 @@
 
 #include "scripthost/controls/CHtmlDrawer.h"
 #include "scripthost/controls/HtmlImageHandles.h"
+#include "scripthost/controls/HtmlValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -408,6 +409,55 @@ TEST(HtmlDrawer, ImagesFromHandlesAndFiles)
     EXPECT_EQ(count(iconDrawn, QRect(0, 0, 16, 16), htmltest::greenish), 256);
     HtmlImageHandles::Remove(icon);
     HtmlImageHandles::Remove(maskedHandle);
+}
+
+// Sizes of rules, images and fonts far beyond any screen are held when read
+// (HtmlValues.h), where two of them side by side added up past int; each
+// line is measured at the held sizes and drawn.
+TEST(HtmlDrawer, HugeSizesOfRulesImagesAndFontsAreHeld)
+{
+    constexpr int kSize = scriptel::htmlvalues::kMaxSize;
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const uint32_t handle = HtmlImageHandles::Register(red);
+    const auto images = [&](const char* attributes) {
+        char text[160];
+        std::snprintf(text, sizeof text, "<bmp handle=0x%X %s><bmp handle=0x%X %s>", handle, attributes, handle,
+                      attributes);
+        return std::string(text);
+    };
+    const struct Case {
+        std::string text;
+        int width; // as measured
+        bool (*drawn)(QColor);
+    } cases[] = {
+        {"<hr width=1400000000 size=1400000000><hr width=-1400000000px>", 2 * kSize + 1, htmltest::inked},
+        // Two rules of the largest percentage of a line two pixels wide.
+        {"<hr width=1400000000%><hr width=4000000000%>", 2 + scriptel::htmlvalues::MulDiv(2, 2 * kSize, 100) + 1,
+         htmltest::inked},
+        {images("width=1400000000 height=10"), 2 * kSize + 1, htmltest::reddish},
+        {images("width=-1400000000px height=10"), 2 * kSize + 1, htmltest::reddish},
+        // The largest percentage of a bitmap 10 pixels wide.
+        {images("width=1400000000% height=10"), 2 * scriptel::htmlvalues::MulDiv(10, kSize, 100) + 1,
+         htmltest::reddish},
+    };
+    for (const Case& c : cases) {
+        CHtmlDrawer drawer;
+        Canvas canvas(400, kSize + 16);
+        const QSize size = drawer.Measure(*canvas.painter, c.text);
+        drawer.Draw(*canvas.painter, QRect(QPoint(0, 0), size));
+        const QImage& drawn = canvas.Done();
+        EXPECT_EQ(size.width(), c.width) << c.text;
+        EXPECT_GT(count(drawn, drawn.rect(), c.drawn), 0) << c.text;
+    }
+    HtmlImageHandles::Remove(handle);
+
+    // A font of the largest size, however its size is given.
+    for (const char* text : {"<font size=1400000000>x", "<font size=1400000000%>x", "<font size=-99999999999pt>x"}) {
+        const QSize size = measure(text);
+        EXPECT_GT(size.height(), kSize * 9 / 10) << text;
+        EXPECT_LT(size.height(), kSize * 11 / 10) << text;
+    }
 }
 
 TEST(HtmlDrawer, AnimatedStripAdvancesItsFrames)

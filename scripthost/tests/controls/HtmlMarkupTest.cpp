@@ -72,6 +72,9 @@ TEST(HtmlMarkup, TagsAndAttributesChangeTheStyle)
          [](const HtmlStyle& s) { return s.fontWeight == 700 && s.italic && !s.underline && s.strikeout; }},
         {"<font style=o>", [](const HtmlStyle& s) { return s.overline; }},
         {"<font weight=bolder>", [](const HtmlStyle& s) { return s.fontWeight == 900; }},
+        // A weight is one a font has, so that "b" doubles it inside int.
+        {"<font weight=2000000000><b>", [](const HtmlStyle& s) { return s.fontWeight == 900; }},
+        {"<font size=1400000000>", [](const HtmlStyle& s) { return s.fontHeight == scriptel::htmlvalues::kMaxSize; }},
         {"<font face=Arial>", [](const HtmlStyle& s) { return s.faceName == "Arial"; }},
         // The body rule's face, lower-cased as every declaration is.
         {"<font face=''>", [](const HtmlStyle& s) { return s.faceName == "verdana"; }},
@@ -171,6 +174,8 @@ TEST(HtmlMarkup, ValuesAndColours)
     EXPECT_EQ(Weight("600x"), 600);
     EXPECT_EQ(MulDiv(255, 50, 100), 128);
     EXPECT_EQ(MulDiv(-255, 50, 100), -128);
+    // As Windows has it: a result beyond int is -1.
+    EXPECT_EQ(MulDiv(2147483647, 2147483647, 100), -1);
 
     const uint32_t keep = rgb(1, 2, 3);
     EXPECT_EQ(Colour("#ff9900", keep, context), rgb(255, 0x99, 0));

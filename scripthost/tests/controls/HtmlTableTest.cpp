@@ -4,6 +4,7 @@
 #include "HtmlTestSupport.h"
 
 #include "scripthost/controls/CHtmlDrawer.h"
+#include "scripthost/controls/HtmlValues.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,70 @@ TEST(HtmlTable, TablesAmongTextAndNested)
     EXPECT_EQ(drawer.Tables()[1].columnWidths, std::vector<int>({50}));
     EXPECT_GE(drawer.Tables()[0].columnWidths[0], 50);
     EXPECT_GT(nested.height(), 20 + line);
+}
+
+// Sizes far beyond any screen, in pixels and percent, of either sign, are
+// held when read (HtmlValues.h): the table is measured and drawn at the
+// sizes the bounds give, where a border of 1400000000 doubled past int.
+TEST(HtmlTable, HugeSizesAreHeldWhenRead)
+{
+    constexpr int kSize = scriptel::htmlvalues::kMaxSize;
+    constexpr int kExtent = scriptel::htmlvalues::kMaxExtent;
+    const std::string cell = "<td width=10 height=10></td>";
+    const auto table = [&](const std::string& attributes, const std::string& cells) {
+        return "<table bgcolor=#ff0000 " + attributes + "><tr>" + cells + "</tr></table>";
+    };
+    std::string thousandWidest;
+    for (int i = 0; i < 1000; ++i)
+        thousandWidest += "<td width=1400000000 height=10></td>";
+    // Ten by ten of the widest and highest cells under a patterned background.
+    std::string hundredLargest;
+    for (int r = 0; r < 10; ++r) {
+        hundredLargest += r == 0 ? "" : "</tr><tr>";
+        for (int c = 0; c < 10; ++c)
+            hundredLargest += "<td width=1400000000 height=1400000000></td>";
+    }
+    // A cell with a background effect beside twelve of the highest rows.
+    std::string tallBump = "<td rowspan=12 width=10 bgeffect=hardbump></td><td width=10 height=1400000000></td>";
+    for (int i = 1; i < 12; ++i)
+        tallBump += "</tr><tr><td width=10 height=1400000000></td>";
+    const struct Case {
+        std::string text;
+        QSize size; // as measured: one more than the table
+    } cases[] = {
+        // A solid table border of its width, each cell's of one pixel.
+        {table("cellpadding=0 border=1400000000", cell), QSize(2 * kSize + 13, 2 * kSize + 13)},
+        {table("cellpadding=0 border=-1400000000", cell), QSize(2 * kSize + 13, 2 * kSize + 13)},
+        {table("cellpadding=0 border=4000000000", cell), QSize(2 * kSize + 13, 2 * kSize + 13)},
+        {table("cellpadding=0 border=1400000000px", cell), QSize(2 * kSize + 13, 2 * kSize + 13)},
+        // A percentage of no border is none.
+        {table("cellpadding=0 border=1400000000%", cell), QSize(11, 11)},
+        {table("cellpadding=1400000000", cell), QSize(2 * kSize + 11, 2 * kSize + 11)},
+        {table("cellpadding=1400000000%", cell), QSize(2 * kSize + 11, 2 * kSize + 11)},
+        {table("cellpadding=-1400000000", cell), QSize(2 * kSize + 11, 2 * kSize + 11)},
+        {table("cellspacing=1400000000 cellpadding=0", cell), QSize(2 * kSize + 11, 2 * kSize + 11)},
+        {table("cellspacing=-1400000000em cellpadding=0", cell), QSize(2 * kSize + 11, 2 * kSize + 11)},
+        {table("cellpadding=0", "<td width=1400000000 height=1400000000></td>"), QSize(kSize + 1, kSize + 1)},
+        {table("cellpadding=0", "<td width=-1400000000in height=-99999999999px></td>"), QSize(kSize + 1, kSize + 1)},
+        // A percentage of a cell's width is of none.
+        {table("cellpadding=0", "<td width=1400000000% height=10></td>"), QSize(1, 11)},
+        // A span reaches a thousand columns; its width goes to the last.
+        {table("cellpadding=0", "<td colspan=1400000000 width=10 height=10></td>"), QSize(999 + 10 + 1, 11)},
+        {table("cellpadding=0", "<td colspan=-1400000000 width=10 height=10></td>"), QSize(999 + 10 + 1, 11)},
+        // A row span beyond the rows marks only those there are.
+        {table("cellpadding=0", cell + "</tr><tr><td rowspan=99999999999 width=10 height=10></td>"),
+         QSize(11, 1 + 10 + 1)},
+        // A thousand of the widest cells add up to the widest table.
+        {table("cellpadding=0", thousandWidest), QSize(kExtent + 1, 11)},
+        {table("cellpadding=0", tallBump), QSize(1 + 20 + 1, 11 + 12 * kSize + 1)},
+        {table("cellpadding=0 bgeffect=noise bgmidcolor=#ff0000 bgendcolor=#ff0000", hundredLargest),
+         QSize(9 + 10 * kSize + 1, 9 + 10 * kSize + 1)},
+    };
+    for (const Case& c : cases) {
+        Laid laid(c.text);
+        EXPECT_EQ(laid.size, c.size) << c.text.substr(0, 120);
+        EXPECT_GT(count(laid.canvas.image, laid.canvas.image.rect(), htmltest::reddish), 0) << c.text.substr(0, 120);
+    }
 }
 
 } // namespace

@@ -43,7 +43,7 @@ public:
 
     // True when the file was read; the triangles read replace the list.
     // False, with the list unchanged, otherwise; lastError() then says why
-    // when the helper program refused the file.
+    // when the helper program refused the file or it holds no face.
     bool loadFrom(const std::string& path);
     const std::string& lastError() const { return m_error; }
     // True when the file was written (through a temporary file renamed over

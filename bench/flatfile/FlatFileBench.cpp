@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading delimited tables through the row reader interface: a table of
-// 8 columns (a text and seven numbers) of 100,000 and 1,000,000 rows. The
+// Reading delimited and fixed-width tables through the row reader
+// interface: a table of 8 columns (a text and seven numbers) of 100,000 and
+// 1,000,000 rows; the fixed-width one holds numbers aligned right and left,
+// as programs and editors write them, so that a column read with blanks
+// after its number is measured too. The
 // figures show the time per table and the peak memory of the process, which
 // must not grow with the table, beside the floor of reading and parsing the
 // same file once (BenchFloors.h). As in the program, a prompts object is
@@ -9,6 +12,7 @@
 #include "BenchFolder.h"
 #include "BenchFloors.h"
 
+#include "flatfile/ColFileReader.h"
 #include "flatfile/CsvFileReader.h"
 #include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -26,20 +30,35 @@
 
 namespace {
 
-std::string tableFor(long rows)
+// The fixed columns of the fixed-width table: the name in 10 characters,
+// then seven numbers of 14, the first four aligned right, the last three
+// left.
+const long kFixedPositions[] = {1, 11, 25, 39, 53, 67, 81, 95};
+const long kFixedWidths[] = {10, 14, 14, 14, 14, 14, 14, 14};
+
+// The table of that many rows, written once: delimited with its title line,
+// or the same rows in fixed columns.
+std::string tableFor(long rows, bool fixedWidth = false)
 {
-    static std::map<long, std::string> made;
-    auto found = made.find(rows);
+    static std::map<std::pair<long, bool>, std::string> made;
+    auto found = made.find({rows, fixedWidth});
     if (found != made.end())
         return found->second;
-    const std::string path = bench_folder::file("table-" + std::to_string(rows) + ".csv").string();
+    const std::string path =
+        bench_folder::file("table-" + std::to_string(rows) + (fixedWidth ? ".dat" : ".csv")).string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
-    for (long i = 0; i < rows; ++i)
-        std::fprintf(out, "DH%ld,%.3f,%.3f,%.2f,%.4f,%.3f,%.5f,%.2f\n", i % 5000, 500000.0 + i * 0.5, 7000000.0 + i * 0.25,
-                     1200.0 - (i % 400), (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011, 2.5 + (i % 7) * 0.05);
+    if (!fixedWidth)
+        std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
+    const char* format = fixedWidth ? "%-10s%14.3f%14.3f%14.2f%14.4f%-14.3f%-14.5f%-14.2f\n"
+                                    : "%s,%.3f,%.3f,%.2f,%.4f,%.3f,%.5f,%.2f\n";
+    for (long i = 0; i < rows; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "DH%ld", i % 5000);
+        std::fprintf(out, format, name, 500000.0 + i * 0.5, 7000000.0 + i * 0.25, 1200.0 - (i % 400),
+                     (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011, 2.5 + (i % 7) * 0.05);
+    }
     std::fclose(out);
-    made[rows] = path;
+    made[{rows, fixedWidth}] = path;
     return path;
 }
 
@@ -75,10 +94,10 @@ double peakMegabytes()
 // Reads the whole table once per iteration: a text and seven numbers a row.
 // open(path) gives the reader, positioned before the first data row.
 template <typename Open>
-void readTables(benchmark::State& state, Open open)
+void readTables(benchmark::State& state, Open open, bool fixedWidth = false)
 {
     const long rows = state.range(0);
-    const std::string path = tableFor(rows);
+    const std::string path = tableFor(rows, fixedWidth);
     g_prompts.calls = 0;
     g_prompts.cursorsShown = 0;
     double took = 0.0;
@@ -106,7 +125,7 @@ void readTables(benchmark::State& state, Open open)
     bench_floor::define("table", "the same file read once and every field parsed with from_chars, on one thread as "
                                  "the reader reads");
     bench_floor::target(state, std::to_string(rows) + " rows read", took / perTable,
-                        bench_floor::readAndParse(path, 1, 1), 2.0,
+                        bench_floor::readAndParse(path, 1, fixedWidth ? 0 : 1), 2.0,
                         "from a profile (perf, load about 12): each field is first tested as a number and then read again as one (the test three tenths of the read), and each line copied out of the file; the floor reads each field once in place");
 }
 
@@ -140,6 +159,40 @@ void BM_UserFlatFileDelimited(benchmark::State& state)
         file->openForReading();
         return file;
     });
+}
+
+void BM_FixedWidthReader(benchmark::State& state)
+{
+    readTables(
+        state,
+        [](const std::string& path) {
+            return std::make_unique<ColFileReader>(path.c_str(), kFixedPositions, kFixedWidths, 8);
+        },
+        true);
+}
+
+// The path every fixed-width import takes: the user flat file over the
+// fixed-width reader.
+void BM_UserFlatFileFixedWidth(benchmark::State& state)
+{
+    readTables(
+        state,
+        [](const std::string& path) {
+            const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
+            const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
+            const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
+            auto file = std::make_unique<GeoUserFlatFile>();
+            file->setMembers(names, types, defaults, 8);
+            for (long c = 0; c < 8; ++c) {
+                file->column(c)->position = kFixedPositions[c];
+                file->column(c)->length = kFixedWidths[c];
+            }
+            file->setFullPath(path);
+            file->setFileType(GeoUserFlatFile::TypeFixedWidth);
+            file->openForReading();
+            return file;
+        },
+        true);
 }
 
 // A title line of 100,000 fields, every one of them asked for by name.
@@ -179,3 +232,5 @@ BENCHMARK(BM_DelimitedReaderManyTitles)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_DelimitedReaderInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderByName)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserFlatFileDelimited)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedWidthReader)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserFlatFileFixedWidth)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

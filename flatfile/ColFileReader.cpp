@@ -118,9 +118,9 @@ namespace {
 
 using flatfile_detail::Reading;
 
-// A column's number: blanks around it, and other text after it, as fixed-
-// width files have always been read ("12x" is 12), but no text that goes on
-// as a number would ("1.2.3", "1e+").
+// A column's number: blanks around it, and a word after it, as fixed-width
+// files have always been read ("12x" is 12), but nothing that goes on as a
+// number would ("1.2.3", "1e+", "1.5D+02") nor a second number ("1.5 2.5").
 template <typename T>
 Reading columnNumber(std::string_view text, T& value)
 {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -24,22 +23,19 @@ bool isTrimChar(char c)
     return c == ' ' || c == '\t' || c == '"' || c == '\'';
 }
 
-// A number read by name as the type asked for: a long is the value
-// truncated toward zero, when it fits.
-bool entryValue(double number, double& value)
+// A field read by name as the type asked for, from what readLine made of
+// it: a double is its value; an integer is read from its text by the rule
+// every reader keeps (a whole value, "5." and "1.2e+01" too, within 32
+// bits), never the value cut toward zero.
+flatfile_detail::Reading entryValue(double number, const std::string&, double& value)
 {
     value = number;
-    return true;
+    return flatfile_detail::Reading::Number;
 }
 
-bool entryValue(double number, long& value)
+flatfile_detail::Reading entryValue(double, const std::string& text, long& value)
 {
-    const double cut = std::trunc(number);
-    if (!std::isfinite(cut) || cut < static_cast<double>(std::numeric_limits<std::int32_t>::min())
-        || cut > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return false;
-    value = static_cast<long>(cut);
-    return true;
+    return flatfile_detail::readNumber(text, value, flatfile_detail::Rest::Blanks);
 }
 
 } // namespace
@@ -518,13 +514,17 @@ bool CsvFileReader::isLong()
     long value = 0;
     if (m_namesMode) {
         const Entry* entry = currentEntry();
-        return isDouble() && (entry->kind != Kind::Number || entryValue(entry->value, value));
+        return isDouble() && (entry->kind != Kind::Number ||
+                              entryValue(entry->value, entry->text, value) == flatfile_detail::Reading::Number);
     }
+    // A blank passes, as it does the double test; a dot is no refusal: "5."
+    // is the whole number 5, "2.5" no whole number.
     std::string field;
-    if (!peek(field) || !strIsLong(field))
+    if (!peek(field))
         return false;
     return flatfile_detail::isBlankField(field) ||
-           flatfile_detail::readNumber(field, value, flatfile_detail::Rest::Blanks) == flatfile_detail::Reading::Number;
+           (strIsDouble(field) &&
+            flatfile_detail::readNumber(field, value, flatfile_detail::Rest::Blanks) == flatfile_detail::Reading::Number);
 }
 
 template <typename T>
@@ -543,11 +543,14 @@ T CsvFileReader::takeNumber(T defaultValue)
             noteNumberField(NumberField::Empty);
             return defaultValue;
         }
-        if (entry->kind == Kind::Number && entryValue(entry->value, value))
+        const flatfile_detail::Reading read = entry->kind == Kind::Number
+            ? entryValue(entry->value, entry->text, value)
+            : flatfile_detail::Reading::NotNumber;
+        if (read == flatfile_detail::Reading::Number)
             return value;
         // A number, but beyond what a double holds, or beyond 32 bits for
-        // an integer.
-        const bool beyondRange = entry->kind == Kind::Number || entry->beyondRange;
+        // an integer; a fraction read as an integer is no number.
+        const bool beyondRange = read == flatfile_detail::Reading::BeyondRange || entry->beyondRange;
         noteNotNumber(entry->kind == Kind::Text ? unQuote(entry->text) : entry->text, beyondRange);
         return defaultValue;
     }
@@ -577,14 +580,14 @@ T CsvFileReader::takeNumber(T defaultValue)
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
-    // The whole field, as one integer: no decimal ("12.5" is no integer
-    // in a delimited file), and none beyond 32 bits.
+    // The whole field, as one whole number within 32 bits: "5." is 5,
+    // "12.5" no integer, as in every reader.
     const auto read = flatfile_detail::readNumber(m_field, value, flatfile_detail::Rest::Blanks);
     const bool characters = strIsDouble(m_field);
-    if (read != flatfile_detail::Reading::Number || m_field.find('.') != std::string::npos || !characters)
-        noteNotNumber(m_field, characters && read == flatfile_detail::Reading::BeyondRange &&
-                                   m_field.find('.') == std::string::npos);
-    return read == flatfile_detail::Reading::Number ? value : defaultValue;
+    if (read == flatfile_detail::Reading::Number && characters)
+        return value;
+    noteNotNumber(m_field, characters && read == flatfile_detail::Reading::BeyondRange);
+    return defaultValue;
 }
 
 double CsvFileReader::getDouble(double defaultValue)

@@ -1,6 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/FlatFileReader.h"
 
+#include "NumberText.h"
+
+namespace {
+
+template <typename T>
+FlatFileReader::TextNumber readText(std::string_view text, T& value)
+{
+    switch (flatfile_detail::readNumber(text, value, flatfile_detail::Rest::Blanks)) {
+    case flatfile_detail::Reading::Number: return FlatFileReader::TextNumber::Number;
+    case flatfile_detail::Reading::BeyondRange: return FlatFileReader::TextNumber::BeyondRange;
+    default: return FlatFileReader::TextNumber::NotNumber;
+    }
+}
+
+} // namespace
+
+FlatFileReader::TextNumber FlatFileReader::numberOfText(std::string_view text, double& value)
+{
+    return readText(text, value);
+}
+
+FlatFileReader::TextNumber FlatFileReader::numberOfText(std::string_view text, long& value)
+{
+    return readText(text, value);
+}
+
 bool FlatFileReader::strIsDouble(const std::string& text)
 {
     int dots = 0;

@@ -75,12 +75,26 @@ enum class Reading {
 
 // What may follow the number in its field. Blanks: nothing else, as in a
 // delimited field or a cell, so that "1e+", "1.2.3" and "1-2" are no
-// number rather than their leading part. OtherText: other text too, as a
-// fixed-width column has always been read ("12x" is 12), but not text
-// that goes on as a number would (a digit, a dot, a comma, a sign or an
-// exponent marker): "1.2.3", "1-2", "3,5" and "1.5e+" are no one number,
-// and a column cut inside an exponent is not read as its mantissa.
+// number rather than their leading part. OtherText: a word too, as a
+// fixed-width column has always been read ("12x" and "5 m" are 12 and 5),
+// but nothing that goes on as a number would: right after the number a
+// digit, a dot, a comma, a sign or an exponent marker, C's "e" or
+// Fortran's "D" ("1.2.3", "1-2", "3,5", "1.5e+", "1.5D+02"), and after
+// blanks another number ("1.5 2.5", digits grouped by blanks as in
+// "2 296 021.09", or the head of the next column when the columns are set
+// off). Such a column is no one number, not its leading part.
 enum class Rest { Blanks, OtherText };
+
+// Whether the text begins as a number would: a sign, a dot, a digit.
+inline bool beginsNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
 
 inline bool endsThere(std::string_view rest, Rest allowed)
 {
@@ -89,7 +103,13 @@ inline bool endsThere(std::string_view rest, Rest allowed)
     if (allowed == Rest::Blanks)
         return isBlank(rest);
     const char c = rest.front();
-    return !((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-' || c == 'e' || c == 'E');
+    if ((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '+' || c == '-' || c == 'e' || c == 'E' || c == 'd' ||
+        c == 'D')
+        return false;
+    std::size_t i = 0;
+    while (i < rest.size() && isBlankChar(rest[i]))
+        ++i;
+    return i == 0 || !beginsNumber(rest.substr(i));
 }
 
 // The number of the field as a double, within FlatFileReader::kNumberLimit:
@@ -112,53 +132,85 @@ inline Reading readNumber(std::string_view text, double& value, Rest rest)
     return Reading::Number;
 }
 
-// The number of the field as a 32-bit integer: its digits, a decimal cut at
-// its dot ("12.5" is 12, where the reader takes one). A number written with
-// an exponent ("1e+03", "2.5E+02", as C's %e and spreadsheets write it) is
-// its value, cut toward zero as "12.5" is, not the digits before its
-// exponent.
+// The number of the field as a 32-bit integer: a whole value, however it
+// is written: its digits ("12"), with a dot and no fraction ("5.",
+// "12.000", as programs that write every number with decimals write a whole
+// one) or with an exponent ("1e+03", "1.2E+01", as C's %e and spreadsheets
+// write it). A fraction ("2.5", ".5", "0001.5", "1e-3") is no whole number:
+// it is told, never cut to one. Whether the value is whole is read from its
+// digits, not from a double, which would take "12.99999999999999999" for 13.
 inline Reading readNumber(std::string_view text, long& value, Rest rest)
 {
     bool negative = false;
-    if (!skipToNumber(text, negative) || text[0] == '.')
+    if (!skipToNumber(text, negative))
         return Reading::NotNumber;
     constexpr auto low = std::numeric_limits<std::int32_t>::min();
     constexpr auto high = std::numeric_limits<std::int32_t>::max();
-    const char* const end = text.data() + text.size();
-    std::int64_t v = 0;
-    const auto digits = std::from_chars(text.data(), end, v);
-    // Only digits, a fraction and an exponent marker after them send the
-    // field to the floating-point reading: integers are read by the million.
-    const char* after = digits.ptr;
-    if (after < end && *after == '.')
-        while (++after < end && *after >= '0' && *after <= '9') {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // The number's extent: digits, a fraction, an exponent.
+    const char* p = begin;
+    while (p < end && isDigit(*p))
+        ++p;
+    const char* const integerEnd = p;
+    const char* fractionEnd = p;
+    if (p < end && *p == '.') {
+        while (++p < end && isDigit(*p)) {
         }
-    if (after < end && (*after == 'e' || *after == 'E')) {
-        double number = 0;
-        const auto whole = std::from_chars(text.data(), end, number, std::chars_format::general);
-        // An "e" that begins no exponent ("12east", "5e+") is what follows
-        // the digits, told below.
-        if (whole.ptr > after) {
-            if (!endsThere(std::string_view(whole.ptr, end - whole.ptr), rest))
-                return Reading::NotNumber;
-            if (whole.ec != std::errc())
-                return Reading::BeyondRange; // beyond what a double holds
-            const double cut = negative ? -std::trunc(number) : std::trunc(number);
-            if (cut < static_cast<double>(low) || cut > static_cast<double>(high))
-                return Reading::BeyondRange;
-            value = static_cast<long>(cut);
-            return Reading::Number;
+        fractionEnd = p;
+    }
+    // An "e" that begins no exponent ("12east", "5e+") is what follows the
+    // number, told below. The exponent is held within a bound that no field
+    // reaches, beyond which the value is beyond the range anyway.
+    std::int64_t exponent = 0;
+    const char* numberEnd = p;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        const bool down = q < end && *q == '-';
+        if (q < end && (*q == '+' || *q == '-'))
+            ++q;
+        if (q < end && isDigit(*q)) {
+            for (; q < end && isDigit(*q); ++q)
+                if (exponent < 1000000000000)
+                    exponent = exponent * 10 + (*q - '0');
+            exponent = down ? -exponent : exponent;
+            numberEnd = q;
         }
     }
-    if (!endsThere(std::string_view(after, end - after), rest))
+    if (!endsThere(std::string_view(numberEnd, static_cast<std::size_t>(end - numberEnd)), rest))
         return Reading::NotNumber;
-    if (digits.ec != std::errc())
-        return Reading::BeyondRange; // beyond 64 bits
+    // The digits that fall after the point, once the exponent has moved it,
+    // are all 0 in a whole value.
+    const std::int64_t integerDigits = integerEnd - begin;
+    const std::int64_t point = integerDigits + exponent;
+    const char* const fraction = integerEnd < fractionEnd ? integerEnd + 1 : integerEnd;
+    const std::int64_t digits = integerDigits + (fractionEnd - fraction);
+    for (std::int64_t k = point < 0 ? 0 : point; k < digits; ++k)
+        if ((k < integerDigits ? begin[k] : fraction[k - integerDigits]) != '0')
+            return Reading::NotNumber;
+    if (numberEnd == integerEnd) {
+        // Digits alone: integers are read by the million.
+        std::int64_t v = 0;
+        if (std::from_chars(begin, integerEnd, v).ec != std::errc())
+            return Reading::BeyondRange; // beyond 64 bits
+        if (negative)
+            v = -v;
+        if (v < low || v > high)
+            return Reading::BeyondRange;
+        value = static_cast<long>(v);
+        return Reading::Number;
+    }
+    // A whole value: its double is exact within 32 bits.
+    double number = 0;
+    const auto whole = std::from_chars(begin, numberEnd, number, std::chars_format::general);
+    if (whole.ec != std::errc())
+        return Reading::BeyondRange; // beyond what a double holds
     if (negative)
-        v = -v;
-    if (v < low || v > high)
+        number = -number;
+    if (number < static_cast<double>(low) || number > static_cast<double>(high))
         return Reading::BeyondRange;
-    value = static_cast<long>(v);
+    value = static_cast<long>(number);
     return Reading::Number;
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading delimited and fixed-width tables through the row reader
 // interface: a table of 8 columns (a text and seven numbers) of 100,000 and
-// 1,000,000 rows; the fixed-width table also with names in UTF-8 ("é"
-// before the number columns, which count characters then). The
+// 1,000,000 rows; the fixed-width one holds numbers aligned right and left,
+// as programs and editors write them, so that a column read with blanks
+// after its number is measured too, and is read again with every tenth name
+// in UTF-8 ("DHé12", its columns then counted in characters). The
 // figures show the time per table and the peak memory of the process, which
 // must not grow with the table, beside the floor of reading and parsing the
 // same file once (BenchFloors.h). As in the program, a prompts object is
@@ -11,6 +13,7 @@
 #include "BenchFolder.h"
 #include "BenchFloors.h"
 
+#include "flatfile/ColFileReader.h"
 #include "flatfile/CsvFileReader.h"
 #include "flatfile/FlatFilePrompts.h"
 #include "flatfile/GeoUserFlatFile.h"
@@ -22,51 +25,47 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/resource.h>
 
 namespace {
 
-std::string tableFor(long rows)
-{
-    static std::map<long, std::string> made;
-    auto found = made.find(rows);
-    if (found != made.end())
-        return found->second;
-    const std::string path = bench_folder::file("table-" + std::to_string(rows) + ".csv").string();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
-    for (long i = 0; i < rows; ++i)
-        std::fprintf(out, "DH%ld,%.3f,%.3f,%.2f,%.4f,%.3f,%.5f,%.2f\n", i % 5000, 500000.0 + i * 0.5, 7000000.0 + i * 0.25,
-                     1200.0 - (i % 400), (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011, 2.5 + (i % 7) * 0.05);
-    std::fclose(out);
-    made[rows] = path;
-    return path;
-}
+// The fixed columns of the fixed-width table: the name in 10 characters,
+// then seven numbers of 14, the first four aligned right, the last three
+// left.
+const long kFixedPositions[] = {1, 11, 25, 39, 53, 67, 81, 95};
+const long kFixedWidths[] = {10, 14, 14, 14, 14, 14, 14, 14};
 
-// The same table in fixed columns: the name in 10 characters, each number
-// in 14; names of plain ASCII, or every tenth name in UTF-8 ("DHé12"), as
-// an editor pads them by characters.
-std::string fixedTableFor(long rows, bool utf8)
+// The table of that many rows, written once: delimited with its title line,
+// or the same rows in fixed columns; there, with utf8Names, every tenth name
+// holds an "é", padded by characters as an editor pads it.
+std::string tableFor(long rows, bool fixedWidth = false, bool utf8Names = false)
 {
-    static std::map<std::pair<long, bool>, std::string> made;
-    auto found = made.find({rows, utf8});
+    static std::map<std::tuple<long, bool, bool>, std::string> made;
+    auto found = made.find({rows, fixedWidth, utf8Names});
     if (found != made.end())
         return found->second;
-    const std::string path
-        = bench_folder::file("table-" + std::to_string(rows) + (utf8 ? "-utf8" : "") + ".dat").string();
+    const std::string path = bench_folder::file("table-" + std::to_string(rows) + (utf8Names ? "-utf8" : "") +
+                                                (fixedWidth ? ".dat" : ".csv"))
+                                 .string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!fixedWidth)
+        std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
+    const char* format = fixedWidth ? "%s%14.3f%14.3f%14.2f%14.4f%-14.3f%-14.5f%-14.2f\n"
+                                    : "%s,%.3f,%.3f,%.2f,%.4f,%.3f,%.5f,%.2f\n";
     for (long i = 0; i < rows; ++i) {
-        const bool accented = utf8 && i % 10 == 0;
-        const std::string name = (accented ? "DH\xC3\xA9" : "DH") + std::to_string(i % 5000);
-        std::fprintf(out, "%s%*s%14.3f%14.3f%14.2f%14.4f%14.3f%14.5f%14.2f\n", name.c_str(),
-                     static_cast<int>(10 - name.size() + (accented ? 1 : 0)), "", 500000.0 + i * 0.5,
-                     7000000.0 + i * 0.25, 1200.0 - (i % 400), (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011,
-                     2.5 + (i % 7) * 0.05);
+        const bool accented = utf8Names && i % 10 == 0;
+        std::string name = (accented ? "DH\xC3\xA9" : "DH") + std::to_string(i % 5000);
+        // Ten characters, "é" one of them in two bytes.
+        if (fixedWidth)
+            name.resize(accented ? 11 : 10, ' ');
+        std::fprintf(out, format, name.c_str(), 500000.0 + i * 0.5, 7000000.0 + i * 0.25, 1200.0 - (i % 400),
+                     (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011, 2.5 + (i % 7) * 0.05);
     }
     std::fclose(out);
-    made[{rows, utf8}] = path;
+    made[{rows, fixedWidth, utf8Names}] = path;
     return path;
 }
 
@@ -101,13 +100,11 @@ double peakMegabytes()
 
 // Reads the whole table once per iteration: a text and seven numbers a row.
 // open(path) gives the reader, positioned before the first data row.
-// A fixed-width table (fixedPath) has no title line.
 template <typename Open>
-void readTables(benchmark::State& state, Open open, std::string fixedPath = {})
+void readTables(benchmark::State& state, Open open, bool fixedWidth = false, bool utf8Names = false)
 {
     const long rows = state.range(0);
-    const bool fixedWidth = !fixedPath.empty();
-    const std::string path = fixedWidth ? fixedPath : tableFor(rows);
+    const std::string path = tableFor(rows, fixedWidth, utf8Names);
     g_prompts.calls = 0;
     g_prompts.cursorsShown = 0;
     double took = 0.0;
@@ -134,8 +131,8 @@ void readTables(benchmark::State& state, Open open, std::string fixedPath = {})
     state.counters["cursorsShown/table"] = static_cast<double>(g_prompts.cursorsShown) / perTable;
     bench_floor::define("table", "the same file read once and every field parsed with from_chars, on one thread as "
                                  "the reader reads");
-    const std::string figure = std::to_string(rows) + " rows read"
-        + (fixedWidth ? std::string(" fixed-width") + (state.range(1) == 1 ? ", UTF-8 names" : "") : "");
+    const std::string figure = std::to_string(rows) + " rows read" +
+                               (fixedWidth ? std::string(" fixed-width") + (utf8Names ? ", UTF-8 names" : "") : "");
     bench_floor::target(state, figure, took / perTable, bench_floor::readAndParse(path, 1, fixedWidth ? 0 : 1), 2.0,
                         "from a profile (perf, load about 12): each field is first tested as a number and then read again as one (the test three tenths of the read), and each line copied out of the file; the floor reads each field once in place");
 }
@@ -155,47 +152,56 @@ void BM_DelimitedReaderByName(benchmark::State& state)
     readTables(state, [](const std::string& path) { return std::make_unique<CsvFileReader>(path.c_str(), ',', names, 8); });
 }
 
-// The table's description as an import gives it: a text and seven numbers.
-std::unique_ptr<GeoUserFlatFile> describedTable(const std::string& path, long type)
-{
-    const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
-    const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
-    const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
-    auto file = std::make_unique<GeoUserFlatFile>();
-    file->setMembers(names, types, defaults, 8);
-    file->setFullPath(path);
-    file->setFileType(type);
-    return file;
-}
-
 // The path every import takes: the user flat file over the delimited reader.
 void BM_UserFlatFileDelimited(benchmark::State& state)
 {
     readTables(state, [](const std::string& path) {
-        auto file = describedTable(path, GeoUserFlatFile::TypeDelimited);
+        const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
+        const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
+        const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
+        auto file = std::make_unique<GeoUserFlatFile>();
+        file->setMembers(names, types, defaults, 8);
+        file->setFullPath(path);
+        file->setFileType(GeoUserFlatFile::TypeDelimited);
         file->setHeader(true);
         file->openForReading();
         return file;
     });
 }
 
-// The user flat file over the fixed-width reader, names in ASCII (second
-// argument 0) or in UTF-8 (1).
-void BM_UserFlatFileFixedWidth(benchmark::State& state)
+void BM_FixedWidthReader(benchmark::State& state)
 {
-    const std::string path = fixedTableFor(state.range(0), state.range(1) == 1);
     readTables(
         state,
-        [](const std::string& file) {
-            auto reader = describedTable(file, GeoUserFlatFile::TypeFixedWidth);
-            for (long c = 0; c < 8; ++c) {
-                reader->column(c)->position = c == 0 ? 1 : 11 + (c - 1) * 14;
-                reader->column(c)->length = c == 0 ? 10 : 14;
-            }
-            reader->openForReading();
-            return reader;
+        [](const std::string& path) {
+            return std::make_unique<ColFileReader>(path.c_str(), kFixedPositions, kFixedWidths, 8);
         },
-        path);
+        true);
+}
+
+// The path every fixed-width import takes: the user flat file over the
+// fixed-width reader; names in ASCII, or every tenth in UTF-8.
+template <bool utf8Names>
+void BM_UserFlatFileFixedWidth(benchmark::State& state)
+{
+    readTables(
+        state,
+        [](const std::string& path) {
+            const std::string names[] = {"HOLE", "X", "Y", "Z", "AU", "AG", "CU", "DENSITY"};
+            const long types[] = {1, 3, 3, 3, 3, 3, 3, 3};
+            const double defaults[] = {0, -999, -999, -999, -999, -999, -999, -999};
+            auto file = std::make_unique<GeoUserFlatFile>();
+            file->setMembers(names, types, defaults, 8);
+            for (long c = 0; c < 8; ++c) {
+                file->column(c)->position = kFixedPositions[c];
+                file->column(c)->length = kFixedWidths[c];
+            }
+            file->setFullPath(path);
+            file->setFileType(GeoUserFlatFile::TypeFixedWidth);
+            file->openForReading();
+            return file;
+        },
+        true, utf8Names);
 }
 
 // A title line of 100,000 fields, every one of them asked for by name.
@@ -233,11 +239,8 @@ void BM_DelimitedReaderManyTitles(benchmark::State& state)
 
 BENCHMARK(BM_DelimitedReaderManyTitles)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserFlatFileFixedWidth)
-    ->ArgNames({"rows", "utf8"})
-    ->Args({100000, 0})
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderByName)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserFlatFileDelimited)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedWidthReader)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_UserFlatFileFixedWidth, false)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_UserFlatFileFixedWidth, true)->Arg(1000000)->Unit(benchmark::kMillisecond);

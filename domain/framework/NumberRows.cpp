@@ -5,11 +5,7 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <exception>
-#include <limits>
 #include <string_view>
 
 namespace {
@@ -33,55 +29,28 @@ std::string_view nextField(GeoUserFlatFile& file)
 
 enum class Field { Number, Empty, NotNumber, BeyondRange };
 
+// The field as one number, by the flat-file readers' rule: a whole number
+// is a 32-bit index, however it is written ("12", "12.000", "1.2e+01"); a
+// fraction is none, and one beyond that range is told, never cut to another
+// block's.
 Field parse(std::string_view text, bool whole, double* value)
 {
     if (text.empty())
         return Field::Empty;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (*begin == '+' && text.size() > 1)
-        ++begin;
+    FlatFileReader::TextNumber read = FlatFileReader::TextNumber::NotNumber;
     if (whole) {
-        // A whole number is a 32-bit index: one beyond that range is told,
-        // never cut to another block's.
-        constexpr auto kLow = static_cast<double>(std::numeric_limits<std::int32_t>::min());
-        constexpr auto kHigh = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-        long long number = 0;
-        const auto [stop, error] = std::from_chars(begin, end, number);
-        if (stop == end && error == std::errc::result_out_of_range)
-            return Field::BeyondRange;
-        if (error == std::errc() && stop == end) {
-            if (number < kLow || number > kHigh)
-                return Field::BeyondRange;
+        long number = 0;
+        read = FlatFileReader::numberOfText(text, number);
+        if (read == FlatFileReader::TextNumber::Number)
             *value = static_cast<double>(number);
-            return Field::Number;
-        }
-        // A whole number written with an exponent ("1e+03", "2.5E+02", as
-        // C's %e and spreadsheets write it) is its value, as the flat-file
-        // readers take it; a value that is not whole stays refused.
-        if (text.find_first_of("eE") == std::string_view::npos)
-            return Field::NotNumber;
-        double written = 0;
-        const auto [last, failed] = std::from_chars(begin, end, written);
-        if (last != end || (failed != std::errc() && failed != std::errc::result_out_of_range))
-            return Field::NotNumber;
-        if (failed == std::errc::result_out_of_range || written < kLow || written > kHigh)
-            return Field::BeyondRange;
-        if (written != std::trunc(written))
-            return Field::NotNumber;
-        *value = written;
-        return Field::Number;
+    } else {
+        read = FlatFileReader::numberOfText(text, *value);
     }
-    double number = 0;
-    const auto [stop, error] = std::from_chars(begin, end, number);
-    if (error == std::errc::result_out_of_range)
-        return Field::BeyondRange;
-    if (error != std::errc() || stop != end || !std::isfinite(number))
-        return Field::NotNumber;
-    if (std::fabs(number) > FlatFileReader::kNumberLimit)
-        return Field::BeyondRange;
-    *value = number;
-    return Field::Number;
+    switch (read) {
+    case FlatFileReader::TextNumber::Number: return Field::Number;
+    case FlatFileReader::TextNumber::BeyondRange: return Field::BeyondRange;
+    default: return Field::NotNumber;
+    }
 }
 
 } // namespace

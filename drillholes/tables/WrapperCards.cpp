@@ -381,13 +381,15 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
         log += "Warning in the " + displayName() + " table " + rowPlace(reader, taken) + " in the field \"" + name +
                "\": " + whyNotANumber(reader, whole) + ". " + stored + " is stored.\n";
     };
-    // Beyond the range or not a number, each counted apart.
-    auto notNumber = [&] {
-        return beyondRange(reader) ? "beyond the range of the numbers read" : "that are not a number";
+    // Beyond the range or not a number (a whole number, where one is read),
+    // each counted apart.
+    auto notNumber = [&](bool whole = false) {
+        return beyondRange(reader) ? "beyond the range of the numbers read"
+                                   : whole ? "that are not a whole number" : "that are not a number";
     };
     auto tellMissing = [&](const std::string& name, bool whole = false) {
         tellStored(name, "The missing value", whole);
-        countDropped("Values of the " + displayName() + " table " + notNumber() + " (the missing value stored)");
+        countDropped("Values of the " + displayName() + " table " + notNumber(whole) + " (the missing value stored)");
     };
     // A value that cannot be read, or that is no number, is the missing
     // value; the row stays, and a text is told.
@@ -425,7 +427,8 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
     case Kind::Geology: {
         int32_t level = static_cast<int32_t>(m_missingValue);
         try {
-            // Not a number, or beyond 32 bits: the missing value, told.
+            // Not a whole number ("2.5" is none), or beyond 32 bits: the
+            // missing value, told.
             const long value = reader.getLong(-999);
             if (reader.lastNumberField() != Field::NotNumber)
                 level = static_cast<int32_t>(value);

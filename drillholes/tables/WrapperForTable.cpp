@@ -390,7 +390,7 @@ std::string WrapperForTable::whyNotANumber(FlatFileReader& reader, bool whole)
     if (beyondRange(reader))
         return "\"" + text + "\" is beyond the range of the " +
                (whole ? "whole numbers read (-2147483648 to 2147483647)" : "numbers read (-1e51 to 1e51)");
-    return "\"" + text + "\" is not a number";
+    return "\"" + text + "\" is not " + (whole ? "a whole number" : "a number");
 }
 
 bool WrapperForTable::beyondRange(FlatFileReader& reader)

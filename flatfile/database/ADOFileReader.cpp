@@ -9,7 +9,6 @@
 #include "platform/tables/TableStatement.h"
 
 #include <exception>
-#include <type_traits>
 
 namespace {
 
@@ -177,10 +176,10 @@ bool ADOFileReader::isLong()
     if (m_error)
         return false;
     std::string text;
-    if (!readField(text) || !strIsLong(trimmed(text)))
+    if (!readField(text))
         return false;
-    // And an integer within 32 bits: getLong tells a larger one as beyond
-    // the range.
+    // A whole number within 32 bits, "5." too: getLong tells a fraction as
+    // no number and a larger one as beyond the range.
     long value = 0;
     return flatfile_detail::isBlankField(text) || cellNumber(text, value) == flatfile_detail::Reading::Number;
 }
@@ -206,10 +205,6 @@ T ADOFileReader::takeNumber(T defaultValue)
         return 0;
     }
     noteNumberField(NumberField::Number);
-    // An integer has no decimal, as the integer test says.
-    if constexpr (std::is_same_v<T, long>)
-        if (text.find('.') != std::string::npos)
-            noteNotNumber(text);
     return value;
 }
 

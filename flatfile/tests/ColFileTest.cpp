@@ -52,9 +52,10 @@ void expectRow(ColFileReader& reader, const std::vector<Cell>& cells, int row)
 
 TEST(ColFileReader, ReadsColumnsAsTextAndNumbers)
 {
-    // Every row is read three times, once per way of taking its columns.
+    // Every row is read three times, once per way of taking its columns. A
+    // fraction is no integer: "12.5" is not read as 12.
     const std::vector<std::vector<Cell>> rows = {
-        {{"HOLE", false, -999, false, -999}, {"  12.5", true, 12.5, true, 12}, {" abc ", false, -999, false, -999}},
+        {{"HOLE", false, -999, false, -999}, {"  12.5", true, 12.5, false, -999}, {" abc ", false, -999, false, -999}},
         {{"DH-2", false, -999, false, -999}, {"    -3", true, -3, true, -3}, {"   - ", false, -999, false, -999}},
         // An empty line is a row of blanks: numbers 0, not integers.
         {{"    ", true, 0, false, 0}, {"      ", true, 0, false, 0}, {"     ", true, 0, false, 0}},

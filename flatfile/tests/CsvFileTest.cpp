@@ -77,8 +77,8 @@ TEST(CsvFileReader, SequentialFields)
     ASSERT_TRUE(reader.readLine());
     // Trimming takes the outer quotes; the doubled ones inside stay.
     EXPECT_STREQ(reader.getString(), "x\"\"y");
-    EXPECT_FALSE(reader.isLong()); // 12.5 holds a dot
-    EXPECT_EQ(reader.getLong(-999), 12);
+    EXPECT_FALSE(reader.isLong()); // 12.5 is a fraction, never cut to 12
+    EXPECT_EQ(reader.getLong(-999), -999);
     EXPECT_TRUE(reader.isDouble());
     EXPECT_DOUBLE_EQ(reader.getDouble(-999), 700);
 

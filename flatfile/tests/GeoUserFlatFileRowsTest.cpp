@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "NumberCases.h"
 #include "RecordingPrompts.h"
 #include "TestFiles.h"
 
@@ -108,14 +109,14 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
         EXPECT_EQ(file.countColumns(), 4);
 
         if (m.loadType == 1) {
-            // Hole, Depth (long), Au by title.
+            // Hole, Depth (long), Au by title; 12.5 is no whole depth, not 12.
             const struct {
                 const char* hole;
                 long depth;
                 double au;
                 bool cut; // fewer fields than the title line
             } rows[] = {{"DH1", 10, 1.25, false}, {"DH2", -2, -999, false}, {"DH3", -2, 1e51, true},
-                        {"DH4", 12, -999, false}};
+                        {"DH4", -2, -999, false}};
             for (const auto& r : rows) {
                 ASSERT_TRUE(file.readLine());
                 EXPECT_STREQ(file.getString(), r.hole);
@@ -250,67 +251,20 @@ TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
     }
 }
 
-// One table of number texts, each read through getDouble and getLong in a
-// fixed-width file, a delimited one in column order and one by its titles:
-// the value, or what the field held (blank, not a number, a number beyond
-// the range) with the column's default, and where it stands. A field is one
-// number or none: not its leading part ("1e+" is not 1), and an integer
-// beyond 32 bits is beyond the range, never 0 or a cut value. A fixed-width
-// column may hold other text after its number ("12x"), as it always could,
-// and reads "12.5" as the integer 12, as a delimited file by titles does.
+// The table of number fields (NumberCases.h), each read through getDouble
+// and getLong in a fixed-width file, a delimited one in column order and one
+// by its titles: the value, or what the field held (blank, not a number, a
+// number beyond the range) with the column's default, and where it stands.
 TEST(GeoUserFlatFileRows, ANumberFieldIsOneNumberOrToldInEveryFileKind)
 {
     using Field = FlatFileReader::NumberField;
-    enum Kind { Fixed, InOrder, ByTitles, Kinds };
-    // What a field reads as: a value, Empty or NotNumber (the default),
-    // beyond the range or not, with the text told.
-    struct Read {
-        Field field = Field::Number;
-        double value = 0;
-        bool beyond = false;
-        const char* text = nullptr; // the text told, when not the field's
-    };
-    const auto number = [](double value) { return Read{Field::Number, value}; };
-    const Read no{Field::NotNumber};
-    const Read beyond{Field::NotNumber, 0, true};
-    const Read blank{Field::Empty};
-    struct Case {
-        const char* text;
-        Read asDouble[Kinds];
-        Read asLong[Kinds];
-    };
-    const auto same = [](const Read& read) { return std::array<Read, Kinds>{read, read, read}; };
-    const auto allCases = [&] {
-        std::vector<Case> cases;
-        const auto add = [&](const char* text, std::array<Read, Kinds> d, std::array<Read, Kinds> l) {
-            cases.push_back({text, {d[0], d[1], d[2]}, {l[0], l[1], l[2]}});
-        };
-        // Not one number, though made of a number's characters.
-        for (const char* text : {"1e+", "1e", "1.5e+", "1e+0.5", "1e++3", "1.2.3", "1-2", "abc", "-"})
-            add(text, same(no), same(no));
-        add("2e+1x", {number(20), no, no}, {number(20), no, no});
-        add("12x", {number(12), no, no}, {number(12), no, no});
-        // Integers at and beyond 32 bits.
-        add("3000000000", same(number(3e9)), same(beyond));
-        add("1e+10", same(number(1e10)), same(beyond));
-        add("-2147483649", same(number(-2147483649.0)), same(beyond));
-        add("99999999999999999999", same(number(1e20)), same(beyond));
-        add("2147483647", same(number(2147483647)), same(number(2147483647)));
-        add("-2147483648", same(number(-2147483648.0)), same(number(-2147483648.0)));
-        add("1e+03", same(number(1000)), same(number(1000)));
-        add("12.5", same(number(12.5)), {number(12), no, number(12)});
-        add(" 7 ", same(number(7)), same(number(7)));
-        // Beyond the range of every number read.
-        add("1e999", same(beyond), same(beyond));
-        add("2e51", same(beyond), same(beyond));
-        add("-1e51", same(number(-1e51)), same(beyond));
-        // Blanks, quoted or not.
-        add("", same(blank), same(blank));
-        add("   ", same(blank), same(blank));
-        add("\"  \"", same(blank), same(blank));
-        return cases;
-    };
-    const std::vector<Case> cases = allCases();
+    using number_fields::Fixed;
+    using number_fields::InOrder;
+    using number_fields::ByTitles;
+    using Kind = number_fields::Kind;
+    using Read = number_fields::Read;
+    using Case = number_fields::Case;
+    const std::vector<Case> cases = number_fields::cases();
     const double doubleDefault = -1.5;
     const long longDefault = -7;
 
@@ -379,7 +333,7 @@ TEST(GeoUserFlatFileRows, ANumberFieldIsOneNumberOrToldInEveryFileKind)
                 EXPECT_EQ(value, read.field == Field::Number ? read.value : defaultValue);
                 EXPECT_EQ(file.lastNumberBeyondRange(), read.beyond);
                 if (read.field == Field::NotNumber) {
-                    EXPECT_EQ(file.lastNumberText(), read.text ? read.text : c.text);
+                    EXPECT_EQ(file.lastNumberText(), c.text);
                 }
             };
             {

@@ -1104,9 +1104,10 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
 }
 
 // An index or value that is not one number ("1e+" is not 1, "1.2.3" not
-// 1.2), or a value beyond the range of the numbers read, is refused at its
-// line in a fixed-width file as in a delimited one, never stored as its
-// leading part or as the column's default.
+// 1.2, "1.5 2.5" and "1.5D+02" not 1.5, "2    1" not block 2), or a value
+// beyond the range of the numbers read, is refused at its line in a
+// fixed-width file as in a delimited one, never stored as its leading part
+// or as the column's default.
 TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
 {
     const struct {
@@ -1114,6 +1115,9 @@ TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
         bool fixedWidth;
         std::string text;
     } cases[] = {
+        {"a fixed value holding two numbers", true, TenWideRow("1", "5") + TenWideRow("2", "1.5 2.5")},
+        {"a fixed value with a Fortran exponent", true, TenWideRow("1", "5") + TenWideRow("2", "1.5D+02")},
+        {"a fixed index holding two numbers", true, TenWideRow("1", "5") + TenWideRow("2    1", "6")},
         {"a fixed value 1e+", true, TenWideRow("1", "5") + TenWideRow("2", "1e+")},
         {"a fixed value 1.2.3", true, TenWideRow("1", "5") + TenWideRow("2", "1.2.3")},
         {"a fixed value 1-2", true, TenWideRow("1", "5") + TenWideRow("2", "1-2")},

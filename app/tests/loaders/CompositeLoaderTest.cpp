@@ -174,6 +174,23 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
         {"a fixed coordinate", fixed, "a                1.0       2.0       zz        1.0       1.0\n",
          "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
          "Line 1, columns 31 to 40 (Z Coordinate): \"zz\" is not a number."},
+        // A fixed column that holds more than one number, or a Fortran
+        // exponent, is no number: not read as its leading part (an Easting
+        // of 2 for 2 296 021, a grade of 1.5 for 150).
+        {"a fixed coordinate with its digits grouped by blanks", fixed,
+         "a         2 296 021 7 414 095 3.0       1.0       1.0\n",
+         "Error Occured At Line #1 While Trying To Load From Specified File\n\n"
+         "Line 1, columns 11 to 20 (X Coordinate): \"2 296 021\" is not a number."},
+        {"a fixed grade holding two numbers", fixed,
+         "a         1.0       2.0       3.0       1.0       1.0\n"
+         "b         1.0       2.0       3.0       1.5 2.5   1.0\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2, columns 41 to 50 (Au): \"1.5 2.5\" is not a number."},
+        {"a fixed grade with a Fortran exponent, CR LF", fixed,
+         "a         1.0       2.0       3.0       1.0       1.0\r\n"
+         "b         1.0       2.0       3.0       1.0       1.5D+02\r\n",
+         "Error Occured While Trying To Load From Specified File\n\n"
+         "Line 2, columns 51 to 60 (Cu): \"1.5D+02\" is not a number."},
         // The fixed-width reader takes blanks for 0: a blank is told as in a
         // delimited file, never stored as 0.
         {"a blank fixed coordinate", fixed, "a         1.0                 3.0       1.0       1.0\n",

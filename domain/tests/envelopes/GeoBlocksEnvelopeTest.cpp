@@ -178,6 +178,10 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
         {"delimited, quoted exponents, CR LF", 2,
          withCrLf("\"2.0e+00\",\"3\",\"4\"\n\"3\",\"3\",\"4e0\"\n\"9\",\"1\",\"1.2E+01\"\n"), ""},
         {"fixed-width, exponents", 1, "2e+00    3    4\n    3  3e0    4\n    91e+0012e+0\n", ""},
+        // Whole indices written with a dot, as programs that write every
+        // number with decimals write them.
+        {"fixed-width, whole numbers with a dot", 1, "   2.  3.0 4.00\n    3    3    4\n    9    1  12.\n", ""},
+        {"delimited, whole numbers with a dot", 2, "2.,3.000,4\n3,3,4.0\n9,1,12.\n", ""},
         {"delimited, a title", 2, "ix,iy,iz\n" + csv, ""},
         {"delimited, a blank line at the end", 2, csv + "\n", ""},
         {"delimited without its last line end", 2, csv.substr(0, csv.size() - 1), ""},

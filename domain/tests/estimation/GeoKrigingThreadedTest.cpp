@@ -687,6 +687,55 @@ TEST(GeoKrigingThreaded, localMeanFixedColumnsCountCharactersAndATrimmedLastLine
     }
 }
 
+// A field that is not one number, read as its leading part, would krige
+// another block or with another mean: two numbers in a column ("1  2", a
+// mean "1.5 2.5"), a Fortran exponent ("1.5D+02"), a fraction for an index
+// (1.5 is not block 1). Each refuses the run with its line in every kind of
+// file; a whole index written with a dot ("2.", "1.000") is that index.
+TEST(GeoKrigingThreaded, localMeanFieldThatIsNotOneNumberIsRefused)
+{
+    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const auto row = [](MeanFile kind, const char* i, const char* j, const char* k, const char* mean) {
+        char text[64];
+        std::snprintf(text, sizeof text, kind == MeanFile::FixedWidth ? "%5s%5s%5s%10s\n" : "%s,%s,%s,%s\n", i, j, k,
+                      mean);
+        return std::string(text);
+    };
+    const struct {
+        const char* what;
+        const char* iy;
+        const char* mean;
+        const char* told; // after the line
+    } cases[] = {
+        {"two numbers in an index", "1  2", "3", "\"1  2\" is not a whole number."},
+        {"a fraction for an index", "1.5", "3", "\"1.5\" is not a whole number."},
+        {"a fraction without its leading digit", ".5", "3", "\".5\" is not a whole number."},
+        {"two numbers in a mean", "2", "1.5 2.5", "\"1.5 2.5\" is not a number."},
+        {"a Fortran exponent in a mean", "2", "1.5D+02", "\"1.5D+02\" is not a number."},
+    };
+    for (const MeanFile kind : kMeanFiles) {
+        SCOPED_TRACE(describe(kind));
+        const std::string title = meanTitle(kind);
+        const std::string name = meanFileName(kind);
+        const std::string first = row(kind, "1", "1", "1", "4.5");
+        const std::string second = "Line " + std::to_string(kind == MeanFile::FixedWidth ? 2 : 3) + " of " + name + ": ";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const MeanRun run = krigeFromMeans<TestThreaded>(kind, title + first + row(kind, "2", c.iy, "1", c.mean));
+            EXPECT_FALSE(run.result);
+            EXPECT_TRUE(run.stored.empty());
+            EXPECT_EQ(run.errors, std::vector<std::string>{refused + second + c.told});
+        }
+        const MeanRun whole =
+            krigeFromMeans<TestThreaded>(kind, title + first + row(kind, "2.", "1.000", "1", "3.5"));
+        EXPECT_TRUE(whole.result);
+        EXPECT_TRUE(whole.errors.empty());
+        EXPECT_EQ(whole.stored.count({1, 0, 0}), 1u);
+        if (whole.stored.count({1, 0, 0}) == 1)
+            EXPECT_EQ(whole.stored.at({1, 0, 0})[3], 3.5);
+    }
+}
+
 // The whole local-mean file in every dialect kriges the blocks of the plain
 // file, with the same values: CR LF, a byte-order mark, quoted fields, its
 // last line without a line end, and blank lines where the kind takes them

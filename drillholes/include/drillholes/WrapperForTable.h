@@ -207,7 +207,8 @@ protected:
     };
     static NumberRead readNumber(FlatFileReader& reader, double defaultValue);
     // "\"abc\" is not a number", "\"1e300\" is beyond ..." or "it is empty";
-    // whole: the field was read as an integer, whose range is 32 bits.
+    // whole: the field was read as an integer, whose range is 32 bits
+    // ("\"2.5\" is not a whole number").
     static std::string whyNotANumber(FlatFileReader& reader, bool whole = false);
     // Whether the number field just read holds a number beyond the range
     // the reader takes, which the summary counts apart from texts.

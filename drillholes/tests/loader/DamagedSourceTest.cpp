@@ -489,11 +489,12 @@ TEST(DamagedSource, RecordsOfAHoleWithoutACollarAreTold)
 
 // A lithology level is a 32-bit integer: one beyond that range is told as
 // such with its record and line, the missing value stored and the value
-// counted under its own reason, and a text that is no one number ("1e+"
-// is not 1) as not a number; never stored as 0 or as a cut value. The same
-// in a delimited file, by its titles or in column order, and in a fixed-
-// width one.
-TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
+// counted under its own reason, and a text that is no one whole number
+// ("1e+" is not 1, "2.5" not 2, "0    1" not 0, "1.5D+02" not 1) as not a
+// whole number; never stored as 0 or as a cut value. A whole level written
+// with a dot ("5.", "12.000") is that level. The same in a delimited file,
+// by its titles or in column order, and in a fixed-width one.
+TEST(DamagedSource, ALevelThatIsNotOneWholeNumberIsToldInEveryFileKind)
 {
     const struct {
         const char* level;
@@ -505,11 +506,19 @@ TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
         {"-2147483649", -5, "\"-2147483649\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
         {"99999999999999999999", -5,
          "\"99999999999999999999\" is beyond the range of the whole numbers read (-2147483648 to 2147483647)"},
-        {"abc", -5, "\"abc\" is not a number"},
-        {"1e+", -5, "\"1e+\" is not a number"},
+        {"abc", -5, "\"abc\" is not a whole number"},
+        {"1e+", -5, "\"1e+\" is not a whole number"},
+        {"2.5", -5, "\"2.5\" is not a whole number"},
+        {".5", -5, "\".5\" is not a whole number"},
+        {"0001.5", -5, "\"0001.5\" is not a whole number"},
+        {"0    1", -5, "\"0    1\" is not a whole number"},
+        {"1.5D+02", -5, "\"1.5D+02\" is not a whole number"},
         {"2147483647", 2147483647, ""},
         {"-2147483648", -2147483647 - 1, ""},
         {"1e+03", 1000, ""},
+        {"5.", 5, ""},
+        {"12.000", 12, ""},
+        {"1.2e+01", 12, ""},
     };
     std::string lithologies;
     for (std::size_t r = 0; r < std::size(rows); ++r)
@@ -548,7 +557,7 @@ TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
         const std::string summary = summaryOf(prompts);
         for (const char* line :
              {"\nValues of the Lithology table beyond the range of the numbers read (the missing value stored): 4.",
-              "\nValues of the Lithology table that are not a number (the missing value stored): 2."})
+              "\nValues of the Lithology table that are not a whole number (the missing value stored): 7."})
             EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 
         // The levels stored, in the file's order.
@@ -563,6 +572,34 @@ TEST(DamagedSource, ALevelBeyondThirtyTwoBitsIsToldInEveryFileKind)
         table.closeRecordFile();
         EXPECT_EQ(levels, expected);
     }
+}
+
+// A fixed-width column that holds two numbers (an Easting whose digits are
+// grouped by blanks, a grade "1.5 2.5") or a Fortran exponent (a dip of
+// "-8.5D+01") is told as not a number, its collar left out or its grade the
+// column's default, never read as its leading part (an Easting of 2, a dip
+// of -8.5).
+TEST(DamagedSource, AFixedWidthFieldHoldingTwoNumbersIsTold)
+{
+    CsvFiles files;
+    files.writeFixedWidth("collars.dat", ",DH1,100,200,50,0,-90,30\n"
+                                         ",DH2,2 296 021.09,200,50,0,-90,30\n"
+                                         ",DH3,120,200,50,0,-8.5D+01,30\n");
+    files.writeFixedWidth("assays.dat", "DH1,0,10,1.5 2.5\n");
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    const std::string log = loadFiles(files, prompts, loader,
+                                      {{Table::Collars, "collars.dat", 1}, {Table::Assays, "assays.dat", 1}});
+    for (const char* line :
+         {"Error in the collars table at hole DH2 (record 2, line 2) in the field \"Easting\": \"2 296 021.09\" is not "
+          "a number.\n",
+          "Error in the collars table at hole DH3 (record 3, line 3) in the field \"Dip\": \"-8.5D+01\" is not a "
+          "number.\n",
+          "Warning in the Assays table at hole DH1 (record 1, line 1) in the field \"Au\": \"1.5 2.5\" is not a "
+          "number. The column's default -1 is stored.\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"DH1"});
+    EXPECT_EQ(storedAssays(loader), (std::map<std::string, double>{{"DH1", -1}}));
 }
 
 // The last row of a file cut inside it, a fixed-width line that ends inside

@@ -32,14 +32,15 @@ public:
     bool readLine() override;
     bool rowIsBlank() const override;
     // True for blanks (they read as 0) and for a column that holds a
-    // number, blanks or other text after it ("12x"); false for text such as
-    // "abc", "-" or ".", and for a number followed by what goes on as a
-    // number would ("1.2.3", "1-2", "1e+"), which is no one number.
+    // number, blanks or a word after it ("12x", "5 m"); false for text such
+    // as "abc", "-" or ".", and for a number followed by what goes on as a
+    // number would ("1.2.3", "1-2", "1e+", "1.5D+02", "1.5 2.5"), which is
+    // no one number.
     bool isDouble() override;
     // A column that holds no number reads as defaultValue; blanks read as 0.
     double getDouble(double defaultValue) override;
-    // False for blanks and for a column that holds no integer, or one
-    // beyond 32 bits; "12.5" is 12.
+    // False for blanks and for a column that holds no whole number, or one
+    // beyond 32 bits: "12.000" is 12, "12.5" no integer.
     bool isLong() override;
     long getLong(long defaultValue) override;
     // The column's characters, blanks included.

@@ -94,6 +94,17 @@ public:
     // not read as a number. Readers of other files keep to the same range.
     static constexpr double kNumberLimit = 1e51;
 
+    // A text that holds one number and nothing else (blanks around it
+    // aside), read by the rule of the readers: one number of the type asked
+    // for, none ("1e+", "1.5 2.5", "1.5D+02"), or one beyond the range
+    // (beyond kNumberLimit for a double, beyond 32 bits for an integer).
+    // An integer is a whole value however it is written ("12", "5.",
+    // "1.2e+01"); a fraction ("2.5") is none. value is set for a number
+    // only. Readers of other files take their numbers by it.
+    enum class TextNumber { Number, NotNumber, BeyondRange };
+    static TextNumber numberOfText(std::string_view text, double& value);
+    static TextNumber numberOfText(std::string_view text, long& value);
+
     // The character test for numbers: only "-0123456789.eE", at most one
     // ".", one "e" and one "E", and "+" only right after an "e" or "E"
     // ("2.29E+06"). The empty text passes.

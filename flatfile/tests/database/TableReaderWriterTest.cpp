@@ -467,6 +467,68 @@ TEST(TableReaderWriterTest, aCellIsOneNumberOrToldThroughAUserFlatFile)
     in.close();
 }
 
+// The table of number fields (NumberCases.h) as a workbook's text cells,
+// read through a user flat file in order and by name: each one number of
+// the type or told, as in a delimited file.
+TEST(TableReaderWriterTest, aTextCellReadsAsTheSameFieldOfATextFile)
+{
+    using Field = FlatFileReader::NumberField;
+    tabulix_test::RecordingPrompts prompts;
+    ScratchDir dir("ado-fields");
+    WorkbookTemplates templates(dir);
+    const std::string path = dir.file("fields.xlsx").string();
+    const std::vector<number_fields::Case> cases = number_fields::cases();
+    const std::string names[] = {"D", "L", "After"};
+    {
+        const long types[] = {1, 1, 1};
+        ExcelFileWriter writer(path, "Fields", names, types, 3);
+        ASSERT_FALSE(writer.inError()) << writer.getError();
+        for (const auto& c : cases) {
+            writer.putString(c.text);
+            writer.putString(c.text);
+            writer.putString("5");
+            writer.writeLine();
+        }
+        ASSERT_TRUE(writer.finish()) << writer.getError();
+    }
+    const long types[] = {3, 2, 2};
+    const double defaults[] = {-1.5, -7, 0};
+    for (const long loadType : {0L, 1L}) {
+        SCOPED_TRACE(loadType ? "by name" : "in order");
+        GeoUserFlatFile in;
+        in.setMembers(names, types, defaults, 3);
+        in.setFullPath(path);
+        in.setFileType(GeoUserFlatFile::TypeExcel2007);
+        in.setTableName("Fields");
+        in.setLoadType(loadType);
+        ASSERT_TRUE(in.openForReading()) << in.getError();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("[") + c.text + "]");
+            ASSERT_TRUE(in.readLine());
+            // The number test, which callers ask before a read, says the same.
+            const auto expect = [&](const number_fields::Read& read, bool tested, double value, double defaultValue) {
+                if (read.field != Field::Empty) {
+                    EXPECT_EQ(tested, read.field == Field::Number);
+                }
+                EXPECT_EQ(in.lastNumberField(), read.field);
+                EXPECT_EQ(value, read.field == Field::Number ? read.value : defaultValue);
+                EXPECT_EQ(in.lastNumberBeyondRange(), read.beyond);
+                if (read.field == Field::NotNumber) {
+                    EXPECT_EQ(in.lastNumberText(), c.text);
+                }
+            };
+            bool tested = in.isDouble();
+            expect(c.asDouble[number_fields::Workbook], tested, in.getDouble(0), -1.5);
+            tested = in.isLong();
+            expect(c.asLong[number_fields::Workbook], tested, static_cast<double>(in.getLong(0)), -7);
+            EXPECT_EQ(in.getLong(0), 5);
+        }
+        EXPECT_FALSE(in.readLine());
+        EXPECT_FALSE(in.inError()) << in.getError();
+        in.close();
+    }
+}
+
 TEST(TableReaderWriterTest, aWorkbookThatCannotBeWrittenAtCloseFailsTheExport)
 {
     tabulix_test::RecordingPrompts prompts;

@@ -4,6 +4,8 @@
 #include "LineInput.h"
 #include "NumberText.h"
 
+#include "platform/Utf8Characters.h"
+
 #include <algorithm>
 
 using flatfile_detail::isBlankField;
@@ -29,6 +31,7 @@ ColFileReader::ColFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     }
     if (!m_input->isOpen())
         setError("Error : unable to open this file.");
+    m_input->watchHighBytes();
 }
 
 ColFileReader::~ColFileReader() = default;
@@ -39,7 +42,16 @@ bool ColFileReader::readLine()
     m_cursor = 0;
     if (!m_input->isOpen())
         return false;
-    if (m_input->next(m_line)) {
+    const bool read = m_input->next(m_line);
+    // Columns count characters in a UTF-8 file ("é" is one, as an editor
+    // pads it), bytes in any other (one a character in Latin-1); in an
+    // ASCII line both are one.
+    m_utf8Line = read && !m_input->lineIsAscii(m_line) && m_input->utf8();
+    if (m_utf8Line) {
+        m_lineLength = platform::utf8Characters(m_line);
+        m_walkCharacter = m_walkByte = 0;
+    }
+    if (read) {
         m_endedInsideLine = m_input->endedInsideLine();
         return true;
     }
@@ -54,6 +66,25 @@ bool ColFileReader::rowIsBlank() const
     return m_line.find_first_not_of(" \t") == std::string::npos;
 }
 
+std::size_t ColFileReader::byteOf(std::size_t character) const
+{
+    if (!m_utf8Line)
+        return character;
+    // Columns are mostly read left to right: walk on from the last one.
+    if (character < m_walkCharacter) {
+        m_walkCharacter = 0;
+        m_walkByte = 0;
+    }
+    const std::string_view line(m_line);
+    while (m_walkCharacter < character && m_walkByte < line.size()) {
+        m_walkByte += static_cast<unsigned char>(line[m_walkByte]) < 0x80
+                          ? 1
+                          : platform::utf8CharacterBytes(line.substr(m_walkByte));
+        ++m_walkCharacter;
+    }
+    return m_walkByte;
+}
+
 std::string_view ColFileReader::column(std::string& scratch) const
 {
     if (m_cursor < 0 || m_cursor >= m_count)
@@ -62,14 +93,23 @@ std::string_view ColFileReader::column(std::string& scratch) const
     const long position = m_positions[static_cast<std::size_t>(m_cursor)];
     if (width <= 0)
         return {};
+    // Start, width and the line's length in characters.
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t start = position > 1 ? static_cast<std::size_t>(position - 1) : 0;
-    if (start + w <= m_line.size())
-        return std::string_view(m_line).substr(start, w);
+    const std::size_t length = m_utf8Line ? m_lineLength : m_line.size();
+    if (start + w <= length) {
+        if (!m_utf8Line)
+            return std::string_view(m_line).substr(start, w);
+        const std::size_t first = byteOf(start);
+        return std::string_view(m_line).substr(first, byteOf(start + w) - first);
+    }
     // A short line is padded with blanks; a column far past the line's end
     // is cut to a sane width rather than allocated whole.
-    const std::size_t tail = start < m_line.size() ? m_line.size() - start : 0;
-    scratch.assign(m_line, start < m_line.size() ? start : 0, tail);
+    const std::size_t tail = start < length ? length - start : 0;
+    if (tail > 0)
+        scratch.assign(m_line, byteOf(start), std::string::npos);
+    else
+        scratch.clear();
     scratch.append(std::min<std::size_t>(w - tail, kMaxPadding), ' ');
     return scratch;
 }

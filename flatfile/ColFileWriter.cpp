@@ -3,6 +3,8 @@
 
 #include "TextOutput.h"
 
+#include "platform/Utf8Characters.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -127,10 +129,19 @@ void ColFileWriter::putString(const char* text)
     if (!beginColumn(width, decimals))
         return;
     std::string_view value = text && *text ? std::string_view(text) : std::string_view("-");
-    if (static_cast<long>(value.size()) > width)
-        value = value.substr(0, static_cast<std::size_t>(width));
+    // The program's texts are UTF-8: a column holds `width` characters, as
+    // the readers count them, and a character is never split.
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::size_t characters = value.size();
+    if (!platform::isAscii(value)) {
+        value = value.substr(0, platform::utf8Offset(value, w));
+        characters = platform::utf8Characters(value);
+    } else if (characters > w) {
+        value = value.substr(0, w);
+        characters = w;
+    }
     m_output->write(value);
-    m_output->blanks(static_cast<std::size_t>(width) - value.size());
+    m_output->blanks(w - characters);
     endColumn(width);
 }
 

@@ -2,6 +2,8 @@
 #include "LineInput.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/Utf8Characters.h"
+#include "platform/Utf8Check.h"
 
 #include <cstring>
 
@@ -20,8 +22,8 @@ LineInput::LineInput(const std::string& path) : m_buffer(1 << 16), m_data(m_buff
     }
 }
 
-LineInput::LineInput(const char* text, std::size_t size, bool fileStart)
-    : m_data(text), m_inMemory(true)
+LineInput::LineInput(const char* text, std::size_t size, bool fileStart, bool utf8)
+    : m_data(text), m_inMemory(true), m_utf8(utf8 ? Utf8::Yes : Utf8::No)
 {
     m_end = size;
     m_eof = true;
@@ -50,6 +52,8 @@ int LineInput::byteAt(std::size_t k)
                 m_failed = true;
             return -1;
         }
+        if (m_watching && !m_highByteRead)
+            m_highByteRead = !platform::isAscii(std::string_view(m_buffer.data() + m_end, n));
         m_end += n;
     }
     return static_cast<unsigned char>(m_data[m_pos + k]);
@@ -95,13 +99,27 @@ bool LineInput::next(std::string& line)
     // not part of the first row.
     if (m_firstLine) {
         m_firstLine = false;
-        platform::skipByteOrderMark(line);
+        if (platform::skipByteOrderMark(line))
+            m_utf8 = Utf8::Yes;
     }
     if (any) {
         ++m_lines;
         m_endedInsideLine = !ended;
     }
     return any;
+}
+
+bool LineInput::lineIsAscii(const std::string& line) const
+{
+    // Text in memory is not read a block at a time: each line is looked at.
+    return (m_watching && !m_highByteRead && !m_inMemory) || platform::isAscii(line);
+}
+
+bool LineInput::utf8()
+{
+    if (m_utf8 == Utf8::Unknown)
+        m_utf8 = m_file && platform::Utf8Check::file(m_file) ? Utf8::Yes : Utf8::No;
+    return m_utf8 == Utf8::Yes;
 }
 
 } // namespace flatfile_detail

@@ -21,8 +21,9 @@ public:
     explicit LineInput(const std::string& path);
     // Lines of text in memory, which must outlive the input: a part of a
     // file cut after a line feed reads as those lines read in the whole
-    // file. Only at the file's start is a byte-order mark dropped.
-    LineInput(const char* text, std::size_t size, bool fileStart);
+    // file. Only at the file's start is a byte-order mark dropped. utf8:
+    // what utf8() answers for the whole file the part comes from.
+    LineInput(const char* text, std::size_t size, bool fileStart, bool utf8);
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
     ~LineInput();
@@ -40,6 +41,16 @@ public:
     // Whether the input ended inside the last line read, no line end
     // closing it: a file cut there, or saved without its last line end.
     bool endedInsideLine() const { return m_endedInsideLine; }
+    // Whether a line read holds only ASCII: at once while every byte read
+    // so far did, once the input watches them (a reader of fixed columns,
+    // before its first line), else by looking at the line.
+    void watchHighBytes() { m_watching = true; }
+    bool lineIsAscii(const std::string& line) const;
+    // Whether the whole file is UTF-8, so that fixed columns count its
+    // characters rather than its bytes: a byte-order mark says so; else the
+    // whole file is checked, once, the first time this is asked (a reader
+    // asks only for a line that is not ASCII).
+    bool utf8();
 
 private:
     // The byte k places after the read position, reading on as needed; -1
@@ -56,6 +67,9 @@ private:
     bool m_firstLine = true;
     bool m_failed = false;
     bool m_endedInsideLine = false;
+    bool m_watching = false;
+    bool m_highByteRead = false; // a byte above 0x7F among those read while watching
+    enum class Utf8 { Unknown, Yes, No } m_utf8 = Utf8::Unknown;
     std::uint64_t m_lines = 0;
 };
 

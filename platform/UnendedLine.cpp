@@ -3,7 +3,7 @@
 
 namespace platform {
 
-long unendedLastLine(std::FILE* file, long start)
+long unendedLastLine(std::FILE* file, long start, std::string* text)
 {
     if (std::fseek(file, 0, SEEK_END) != 0)
         return -1;
@@ -21,8 +21,15 @@ long unendedLastLine(std::FILE* file, long start)
                 break;
             blank = blank && (c == ' ' || c == '\t');
         }
-        if (at < size && !blank)
+        if (at < size && !blank) {
             length = size - at;
+            if (text) {
+                text->resize(static_cast<std::size_t>(length));
+                std::fseek(file, at, SEEK_SET);
+                if (std::fread(text->data(), 1, text->size(), file) != text->size())
+                    length = -1;
+            }
+        }
     }
     std::fseek(file, start, SEEK_SET);
     return length;

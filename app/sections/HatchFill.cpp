@@ -20,16 +20,17 @@
 #include <fstream>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace quarrix {
 
 namespace {
 
 constexpr std::size_t kLineLimit = 512;
-// Where the fields read from a pattern header (its number) and from a stroke
-// (its pen) end.
-constexpr long kHeaderEnd = 46;
-constexpr long kStrokeEnd = 22;
+// The fields read from a pattern header (tile, scale and its number) and
+// from a stroke (coordinates and its pen), for a last line cut short.
+const std::vector<FixedLineCut::Column> kHeaderColumns = {{12, 21}, {22, 31}, {32, 41}, {42, 46}};
+const std::vector<FixedLineCut::Column> kStrokeColumns = {{2, 11}, {12, 21}, {22, 22}};
 
 // The numbers of one line of a pattern file. A blank field reads as 0, as
 // the pattern files leave it; the first field that is not one number is
@@ -160,7 +161,7 @@ bool ReadHatchPattern(const std::filesystem::path& file, int number, HatchPatter
         // as another stroke or pattern ("D" lost draws nothing).
         if (in.eof() && !(header && found)) {
             const FixedLineCut lastLine =
-                FixedLineCut::of(file.string(), lineNumber, header ? kHeaderEnd : kStrokeEnd, file.string());
+                FixedLineCut::of(file.string(), lineNumber, header ? kHeaderColumns : kStrokeColumns, file.string());
             if (lastLine.cut())
                 return refuse(lastLine.text());
         }

@@ -3,7 +3,8 @@
 // interface: a table of 8 columns (a text and seven numbers) of 100,000 and
 // 1,000,000 rows; the fixed-width one holds numbers aligned right and left,
 // as programs and editors write them, so that a column read with blanks
-// after its number is measured too. The
+// after its number is measured too, and is read again with every tenth name
+// in UTF-8 ("DHé12", its columns then counted in characters). The
 // figures show the time per table and the peak memory of the process, which
 // must not grow with the table, beside the floor of reading and parsing the
 // same file once (BenchFloors.h). As in the program, a prompts object is
@@ -24,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/resource.h>
@@ -37,28 +39,33 @@ const long kFixedPositions[] = {1, 11, 25, 39, 53, 67, 81, 95};
 const long kFixedWidths[] = {10, 14, 14, 14, 14, 14, 14, 14};
 
 // The table of that many rows, written once: delimited with its title line,
-// or the same rows in fixed columns.
-std::string tableFor(long rows, bool fixedWidth = false)
+// or the same rows in fixed columns; there, with utf8Names, every tenth name
+// holds an "é", padded by characters as an editor pads it.
+std::string tableFor(long rows, bool fixedWidth = false, bool utf8Names = false)
 {
-    static std::map<std::pair<long, bool>, std::string> made;
-    auto found = made.find({rows, fixedWidth});
+    static std::map<std::tuple<long, bool, bool>, std::string> made;
+    auto found = made.find({rows, fixedWidth, utf8Names});
     if (found != made.end())
         return found->second;
-    const std::string path =
-        bench_folder::file("table-" + std::to_string(rows) + (fixedWidth ? ".dat" : ".csv")).string();
+    const std::string path = bench_folder::file("table-" + std::to_string(rows) + (utf8Names ? "-utf8" : "") +
+                                                (fixedWidth ? ".dat" : ".csv"))
+                                 .string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!fixedWidth)
         std::fprintf(out, "HOLE,X,Y,Z,AU,AG,CU,DENSITY\n");
-    const char* format = fixedWidth ? "%-10s%14.3f%14.3f%14.2f%14.4f%-14.3f%-14.5f%-14.2f\n"
+    const char* format = fixedWidth ? "%s%14.3f%14.3f%14.2f%14.4f%-14.3f%-14.5f%-14.2f\n"
                                     : "%s,%.3f,%.3f,%.2f,%.4f,%.3f,%.5f,%.2f\n";
     for (long i = 0; i < rows; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "DH%ld", i % 5000);
-        std::fprintf(out, format, name, 500000.0 + i * 0.5, 7000000.0 + i * 0.25, 1200.0 - (i % 400),
+        const bool accented = utf8Names && i % 10 == 0;
+        std::string name = (accented ? "DH\xC3\xA9" : "DH") + std::to_string(i % 5000);
+        // Ten characters, "é" one of them in two bytes.
+        if (fixedWidth)
+            name.resize(accented ? 11 : 10, ' ');
+        std::fprintf(out, format, name.c_str(), 500000.0 + i * 0.5, 7000000.0 + i * 0.25, 1200.0 - (i % 400),
                      (i % 997) * 0.013, (i % 313) * 0.7, (i % 89) * 0.0011, 2.5 + (i % 7) * 0.05);
     }
     std::fclose(out);
-    made[{rows, fixedWidth}] = path;
+    made[{rows, fixedWidth, utf8Names}] = path;
     return path;
 }
 
@@ -94,10 +101,10 @@ double peakMegabytes()
 // Reads the whole table once per iteration: a text and seven numbers a row.
 // open(path) gives the reader, positioned before the first data row.
 template <typename Open>
-void readTables(benchmark::State& state, Open open, bool fixedWidth = false)
+void readTables(benchmark::State& state, Open open, bool fixedWidth = false, bool utf8Names = false)
 {
     const long rows = state.range(0);
-    const std::string path = tableFor(rows, fixedWidth);
+    const std::string path = tableFor(rows, fixedWidth, utf8Names);
     g_prompts.calls = 0;
     g_prompts.cursorsShown = 0;
     double took = 0.0;
@@ -124,8 +131,9 @@ void readTables(benchmark::State& state, Open open, bool fixedWidth = false)
     state.counters["cursorsShown/table"] = static_cast<double>(g_prompts.cursorsShown) / perTable;
     bench_floor::define("table", "the same file read once and every field parsed with from_chars, on one thread as "
                                  "the reader reads");
-    bench_floor::target(state, std::to_string(rows) + " rows read", took / perTable,
-                        bench_floor::readAndParse(path, 1, fixedWidth ? 0 : 1), 2.0,
+    const std::string figure = std::to_string(rows) + " rows read" +
+                               (fixedWidth ? std::string(" fixed-width") + (utf8Names ? ", UTF-8 names" : "") : "");
+    bench_floor::target(state, figure, took / perTable, bench_floor::readAndParse(path, 1, fixedWidth ? 0 : 1), 2.0,
                         "from a profile (perf, load about 12): each field is first tested as a number and then read again as one (the test three tenths of the read), and each line copied out of the file; the floor reads each field once in place");
 }
 
@@ -172,7 +180,8 @@ void BM_FixedWidthReader(benchmark::State& state)
 }
 
 // The path every fixed-width import takes: the user flat file over the
-// fixed-width reader.
+// fixed-width reader; names in ASCII, or every tenth in UTF-8.
+template <bool utf8Names>
 void BM_UserFlatFileFixedWidth(benchmark::State& state)
 {
     readTables(
@@ -192,7 +201,7 @@ void BM_UserFlatFileFixedWidth(benchmark::State& state)
             file->openForReading();
             return file;
         },
-        true);
+        true, utf8Names);
 }
 
 // A title line of 100,000 fields, every one of them asked for by name.
@@ -233,4 +242,5 @@ BENCHMARK(BM_DelimitedReaderInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark:
 BENCHMARK(BM_DelimitedReaderByName)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserFlatFileDelimited)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixedWidthReader)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserFlatFileFixedWidth)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_UserFlatFileFixedWidth, false)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_UserFlatFileFixedWidth, true)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace flatfile_dialogs {
 
 ImportColWindow::ImportColWindow(DialogImportCol& state, QWidget* parent) : QDialog(parent), m_state(state)
@@ -66,12 +68,19 @@ ImportColWindow::ImportColWindow(DialogImportCol& state, QWidget* parent) : QDia
     connect(position, &QSpinBox::editingFinished, this, [this] { storeEdits(); });
     connect(width, &QSpinBox::editingFinished, this, [this] { storeEdits(); });
     connect(preview, &QPlainTextEdit::selectionChanged, this, [this, preview] {
-        // Columns count from the start of each end's own line.
+        // Columns count from the start of each end's own line, in the
+        // file's characters: one a character shown, where Qt counts two for
+        // a character beyond its 16 bits.
         const QTextCursor cursor = preview->textCursor();
         QTextDocument* document = preview->document();
-        const int start = cursor.selectionStart() - document->findBlock(cursor.selectionStart()).position();
-        const int end = cursor.selectionEnd() - document->findBlock(cursor.selectionEnd()).position();
-        m_state.leavePreview(start, end);
+        const auto column = [document](int at) {
+            const QTextBlock block = document->findBlock(at);
+            const QString before = block.text().left(at - block.position());
+            return static_cast<int>(before.size() - std::count_if(before.begin(), before.end(), [](QChar c) {
+                                        return c.isLowSurrogate();
+                                    }));
+        };
+        m_state.leavePreview(column(cursor.selectionStart()), column(cursor.selectionEnd()));
     });
     connect(select, &QPushButton::clicked, this, [this, fields] {
         m_state.onSelect();

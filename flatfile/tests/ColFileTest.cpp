@@ -5,6 +5,8 @@
 #include "LineEnds.h"
 #include "TestFiles.h"
 
+#include "platform/CodePage1252.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -194,6 +196,91 @@ TEST(ColFileReader, ByteOrderMarkDoesNotShiftColumns)
     }
 }
 
+// One table of holes, names with "é", "ñ" and "Ã" before the number
+// columns, padded by characters as an editor pads them: written in UTF-8 or
+// in Latin-1 (code page 1252), in each line dialect, it reads the same
+// values. Columns: hole 1-10, northing 11-22, elevation 23-30, dip 31-36,
+// length 37-44.
+TEST(ColFileReader, ColumnsCountCharactersInAUtf8FileAndBytesInALatin1One)
+{
+    TempFolder temp;
+    const long positions[] = {1, 11, 23, 31, 37};
+    const long widths[] = {10, 12, 8, 6, 8};
+    const struct {
+        std::string hole; // in UTF-8
+        double north, elevation, dip, length;
+    } holes[] = {
+        {"S\xC3\x83O-1", 414095.85, 1590, -65, 250.5},
+        {"Pe\xC3\xB1" "asco", 414120.5, 1602.5, -70, 180},
+        {"F\xC3\xA9" "b\xC3\xA9-3", 414133, 1588, -90, 95.25},
+        {"DH-4", 414140, 1590, -60, 120},
+    };
+    const std::string utf8 = "S\xC3\x83O-1        414095.85    1590   -65   250.5\n"
+                             "Pe\xC3\xB1" "asco       414120.5  1602.5   -70     180\n"
+                             "F\xC3\xA9" "b\xC3\xA9-3          414133    1588   -90   95.25\n"
+                             "DH-4            414140    1590   -60     120\n";
+    for (const bool latin1 : {false, true})
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name);
+            const std::string path = temp.file("holes.dat");
+            writeAll(path, quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(utf8) : utf8, dialect));
+            ColFileReader reader(path.c_str(), positions, widths, 5);
+            for (const auto& hole : holes) {
+                ASSERT_TRUE(reader.readLine());
+                const std::string name = latin1 ? platform::utf8ToCp1252(hole.hole) : hole.hole;
+                // Padded to 10 characters, which code page 1252 holds in one
+                // byte each.
+                const std::size_t characters = platform::utf8ToCp1252(hole.hole).size();
+                EXPECT_EQ(reader.getString(), name + std::string(10 - characters, ' '));
+                EXPECT_EQ(reader.getDouble(-999), hole.north) << hole.hole;
+                EXPECT_EQ(reader.getDouble(-999), hole.elevation) << hole.hole;
+                EXPECT_EQ(reader.getDouble(-999), hole.dip) << hole.hole;
+                EXPECT_EQ(reader.getDouble(-999), hole.length) << hole.hole;
+            }
+            EXPECT_FALSE(reader.readLine());
+        }
+}
+
+// The count is the whole file's: one byte that is not UTF-8, however far
+// below, makes every line count bytes, as in the Latin-1 file it then is; a
+// byte-order mark says UTF-8, where a stray Latin-1 byte is one character.
+// Columns: name 1-6, code 7-9.
+TEST(ColFileReader, AFileCountsCharactersWholeOrNotAtAll)
+{
+    TempFolder temp;
+    const long positions[] = {1, 7};
+    const long widths[] = {6, 3};
+    std::string filler;
+    while (filler.size() < 200000)
+        filler += "DH    XYZ\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> rows; // the first and last row: name, code
+    } cases[] = {
+        {"UTF-8", "F\xC3\xA9    ABC\n" + filler + "Z\xC3\xA9    DEF\n",
+         {{"F\xC3\xA9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}},
+        {"UTF-8 and a Latin-1 byte far below", "F\xC3\xA9    ABC\n" + filler + "Z\xE9    DEF\n",
+         {{"F\xC3\xA9   ", " AB"}, {"Z\xE9    ", "DEF"}}},
+        {"Latin-1 after a byte-order mark", "\xEF\xBB\xBF" "F\xE9    ABC\n" + filler + "Z\xC3\xA9    DEF\n",
+         {{"F\xE9    ", "ABC"}, {"Z\xC3\xA9    ", "DEF"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("names.dat");
+        writeAll(path, c.text);
+        ColFileReader reader(path.c_str(), positions, widths, 2);
+        std::vector<std::pair<std::string, std::string>> rows;
+        while (reader.readLine()) {
+            std::string name = reader.getString();
+            rows.emplace_back(name, reader.getString());
+        }
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows.front(), c.rows[0]);
+        EXPECT_EQ(rows.back(), c.rows[1]);
+    }
+}
+
 TEST(ColFileReader, MissingFileSetsError)
 {
     ColFileReader reader("/nonexistent/folder/file.dat", kPositions, kWidths, 3);
@@ -248,6 +335,49 @@ TEST(ColFileWriter, WritesWidthsDecimalsAndPositions)
         EXPECT_TRUE(writer.inError());
     }
     EXPECT_EQ(readAll(gap), "  1      123\n  2       3\n");
+}
+
+// A text is padded and cut to its width in characters, never inside one:
+// the bytes against a hand-written file, and read back the same. A text
+// that is not UTF-8 counts each byte.
+TEST(ColFileWriter, ATextIsPaddedAndCutByCharacters)
+{
+    TempFolder temp;
+    const std::string path = temp.file("names.dat");
+    const long positions[] = {1, 7, 15};
+    const long widths[] = {6, 8, 3};
+    const long decimals[] = {0, 2, 0};
+    {
+        ColFileWriter writer(path.c_str(), positions, widths, decimals, 3);
+        writer.putString("F\xC3\xA9" "b\xC3\xA9-3");
+        writer.putDouble(1.5);
+        writer.putString("\xC3\x91u");
+        writer.writeLine();
+        writer.putString("S\xC3\x83O-1 long");
+        writer.putDouble(-65);
+        writer.putString("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+        writer.writeLine();
+        writer.putString("caf\xE9");
+        writer.putDouble(0);
+        writer.putString("");
+        writer.writeLine();
+        ASSERT_TRUE(writer.close());
+    }
+    EXPECT_EQ(readAll(path), readAll(dataFile("columns-utf8-expected.dat")));
+    // The last row's Latin-1 byte makes the file count bytes: read the
+    // first two rows from a copy without it.
+    const std::string text = readAll(path);
+    writeAll(path, text.substr(0, text.rfind("caf")));
+    ColFileReader reader(path.c_str(), positions, widths, 3);
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_STREQ(reader.getString(), "F\xC3\xA9" "b\xC3\xA9-3");
+    EXPECT_EQ(reader.getDouble(-999), 1.5);
+    EXPECT_STREQ(reader.getString(), "\xC3\x91u ");
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_STREQ(reader.getString(), "S\xC3\x83O-1 ");
+    EXPECT_EQ(reader.getDouble(-999), -65);
+    EXPECT_STREQ(reader.getString(), "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+    EXPECT_FALSE(reader.readLine());
 }
 
 TEST(ColFileWriter, UnpositionedColumnsFollowEachOther)

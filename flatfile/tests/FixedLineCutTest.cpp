@@ -2,8 +2,11 @@
 #include "flatfile/FixedLineCut.h"
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "LineEnds.h"
 #include "RecordingPrompts.h"
 #include "TestFiles.h"
+
+#include "platform/CodePage1252.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +56,7 @@ TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
          GeoUserFlatFile::TypeFixedWidth, 2, 19},
         {"cut inside a column not read", "         1       2.5\n         2       3.5    4", 0,
          GeoUserFlatFile::TypeFixedWidth, 0, 0},
-        {"cut inside the third column read", "         1       2.5    4\n         2       3.5    4", 3,
+        {"cut inside the third column read", "         1       2.5    4     \n         2       3.5    4", 3,
          GeoUserFlatFile::TypeFixedWidth, 2, 25},
         {"a byte-order mark, CR LF", "\xEF\xBB\xBF         1       2.5\r\n         2       3", 0,
          GeoUserFlatFile::TypeFixedWidth, 2, 18},
@@ -87,7 +90,75 @@ TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
                                   std::to_string(end) + " where its fields end: the file is cut short.");
     }
     // A file that cannot be opened is not cut.
-    EXPECT_FALSE(FixedLineCut::of(temp.file("none.dat"), 1, 20, "none.dat").cut());
+    EXPECT_FALSE(FixedLineCut::of(temp.file("none.dat"), 1, {{11, 20}}, "none.dat").cut());
+    EXPECT_TRUE(prompts.errors.empty());
+}
+
+// A last line without its line end that stops short is whole when another
+// line stops in the same stretch (inside the same number column, or before
+// it when it leaves that column blank) unless the others, all of one length,
+// are longer; cut when every other line reaches past that column, or when it
+// is the only line; in characters in a UTF-8 file, in bytes in a Latin-1
+// one, in every line dialect. Columns: hole
+// 1-8 (text), from 9-16, to 17-24, grade 25-34 (as described: 25-44 where
+// the last column is described wider than the lines).
+TEST(FixedLineCut, OtherLinesTellAWholeLastLineFromACutOne)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const std::string padded = "DH1            0      10      1.25\n"
+                               "DH1           10      20       0.5\n";
+    const std::string trimmed = "DH1     0       10      1.25\n"
+                                "DH1     10      20      0.5\n";
+    const struct {
+        const char* what;
+        std::string text; // UTF-8, LF
+        long gradeEnd;
+        long length; // of the cut, in characters; 0: whole
+    } cases[] = {
+        {"left-aligned grades trimmed, the last one too", trimmed + "DH2     0       10      12.5", 34, 0},
+        {"the last column described wider than every line", padded + "DH2            0      10      12.5", 44, 0},
+        {"others padded, the last grade cut", padded + "DH2            0      10      1.2", 34, 33},
+        // Padded alike, the lines show where a whole one ends.
+        {"the last column described wider, others padded alike, the last grade cut",
+         padded + "DH2            0      10      1.2", 44, 33},
+        {"left-aligned grades trimmed to one length, the last one shorter", trimmed.substr(0, 29) +
+         "DH1     10      20      0.52\nDH2     0       10      2.5", 34, 27},
+        {"others trimmed in the grade, the last line cut in its to", trimmed + "DH2     0       1", 34, 17},
+        {"others without a grade, the last one too",
+         "DH1            0      10\nDH1           10      20\nDH2            0      10", 34, 0},
+        {"blank lines do not count", "\n   \n" + padded.substr(0, 35) + "DH2            0      10      1.2", 34, 33},
+        {"the only line, short", "DH2            0      10      1.2", 34, 33},
+        {"a name with an accent, whole", padded + "F\xC3\xA9\x62\xC3\xA9-3         0      10      12.5", 34, 0},
+        // One character short, one byte long enough in UTF-8.
+        {"a name with an accent, the last grade cut", padded + "F\xC3\xA9\x62\xC3\xA9-3         0      10      12.",
+         34, 33},
+    };
+    for (const auto& c : cases)
+        for (const bool latin1 : {false, true})
+            for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+                SCOPED_TRACE(std::string(c.what) + (latin1 ? ", Latin-1, " : ", UTF-8, ") + dialect.name);
+                const std::string path = temp.file("assays.dat");
+                writeAll(path, quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(c.text) : c.text, dialect));
+                GeoUserFlatFile file;
+                const std::string names[] = {"Hole", "From", "To", "Au"};
+                const long types[] = {1, 3, 3, 3};
+                const double defaults[] = {-999, -999, -999, -999};
+                file.setMembers(names, types, defaults, 4);
+                const long starts[] = {1, 9, 17, 25};
+                for (long i = 0; i < 4; ++i) {
+                    file.column(i)->position = starts[i];
+                    file.column(i)->length = i < 3 ? 8 : c.gradeEnd - 24;
+                }
+                file.setFullPath(path);
+                file.setFileType(GeoUserFlatFile::TypeFixedWidth);
+                const FixedLineCut cut = cutAfterReading(file, "assays.dat");
+                EXPECT_EQ(cut.cut(), c.length > 0);
+                if (!cut.cut())
+                    continue;
+                EXPECT_EQ(cut.length(), c.length);
+                EXPECT_EQ(cut.end(), c.gradeEnd);
+            }
     EXPECT_TRUE(prompts.errors.empty());
 }
 

@@ -60,7 +60,7 @@ std::string readInParts(GeoUserFlatFile& file, std::size_t partBytes, int& partC
             return rows;
         ++partCount;
         GeoUserFlatFile part(file);
-        if (!part.openForReadingText(text.data(), text.size(), fileStart))
+        if (!part.openForReadingText(text.data(), text.size(), fileStart, parts.utf8()))
             return "part not opened";
         while (part.readLine()) {
             rows += part.getString();
@@ -125,6 +125,47 @@ TEST(FlatFileTextParts, PartsGiveTheRowsOfTheWholeFile)
     EXPECT_EQ(prompts.waits, 0);
 }
 
+// The parts of a fixed-width file count its columns as the whole file's
+// reader does, in characters for a UTF-8 file, in bytes for any other,
+// however late the first name that is not ASCII comes: the hole "DHé" of
+// the last part reads 17.25, as in the whole file, and 17.2 where the file's
+// one Latin-1 byte at its end makes its columns count bytes.
+TEST(FlatFileTextParts, PartsCountColumnsAsTheWholeFile)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    std::string ascii;
+    for (int i = 0; i < 2000; ++i)
+        ascii += "DH" + std::to_string(i % 10) + "        " + std::to_string(i % 100) + ".25\n";
+    const std::string accented = "DH\xC3\xA9        17.25\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string last; // the last row as read
+    } cases[] = {
+        {"UTF-8 names late", ascii + accented, "DH\xC3\xA9     =17.250000;"},
+        {"UTF-8 names late, one Latin-1 byte at the end", ascii + accented + "DH\xE9        8.25\n",
+         "DH\xE9     =8.250000;"},
+        {"a byte-order mark, Latin-1 names late", "\xEF\xBB\xBF" + ascii + "DH\xE9        8.25\n",
+         "DH\xE9     =8.250000;"},
+    };
+    for (const auto& kase : cases) {
+        SCOPED_TRACE(kase.name);
+        const std::string path = temp.file("parts.dat");
+        writeAll(path, kase.text);
+        GeoUserFlatFile file;
+        describe(file, path, GeoUserFlatFile::TypeFixedWidth, 0);
+        int partCount = 0;
+        const std::string parts = readInParts(file, 4096, partCount);
+        EXPECT_GT(partCount, 5);
+        EXPECT_EQ(parts, readWhole(file));
+        EXPECT_EQ(parts.substr(parts.size() - kase.last.size()), kase.last);
+        if (std::string(kase.name).find("Latin-1 byte") != std::string::npos) {
+            EXPECT_NE(parts.find("DH\xC3\xA9    =17.200000;"), std::string::npos);
+        }
+    }
+}
+
 TEST(FlatFileTextParts, FilesThatCannotBeCutAreLeftToTheWholeReader)
 {
     RecordingPrompts prompts;
@@ -154,7 +195,7 @@ TEST(FlatFileTextParts, FilesThatCannotBeCutAreLeftToTheWholeReader)
         // A part of another kind of file is not opened either.
         GeoUserFlatFile part(file);
         if (kase.type == GeoUserFlatFile::TypeExcel2007) {
-            EXPECT_FALSE(part.openForReadingText(kase.text.data(), kase.text.size(), true)) << kase.name;
+            EXPECT_FALSE(part.openForReadingText(kase.text.data(), kase.text.size(), true, false)) << kase.name;
         }
     }
     EXPECT_TRUE(prompts.errors.empty());

@@ -10,10 +10,16 @@
 #include "flatfile/GeoUserFlatFile.h"
 
 #include "platform/ByteOrderMark.h"
+#include "platform/CodePage1252.h"
 #include "platform/StoredPath.h"
+#include "platform/Utf8Characters.h"
+#include "platform/Utf8Check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -21,6 +27,28 @@ const char* const kRulerTens =
     "         1         2         3         4         5         6         7         8         9          ";
 const char* const kRulerUnits =
     "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890";
+
+// A read of the preview: at most 511 characters of a line, as a read of 511
+// bytes would take in a file of one byte a character.
+constexpr std::size_t kPreviewRead = 511;
+
+// The read for the preview's UTF-8 text, one character of the file one
+// character shown: a UTF-8 file's characters as they are (a byte that is
+// not UTF-8 after all as code page 1252 has it), any other file's bytes as
+// code page 1252 has them.
+std::string shown(std::string_view read, bool utf8)
+{
+    if (!utf8)
+        return platform::cp1252ToUtf8(read);
+    std::string text;
+    while (!read.empty()) {
+        const std::size_t bytes = platform::utf8CharacterBytes(read);
+        const bool foreign = bytes == 1 && static_cast<unsigned char>(read.front()) >= 0x80;
+        text += foreign ? platform::cp1252ToUtf8(read.substr(0, 1)) : std::string(read.substr(0, bytes));
+        read.remove_prefix(bytes);
+    }
+    return text;
+}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
@@ -84,24 +112,41 @@ bool FlatFileImport::previewText(const std::string& path, bool ruler, std::strin
         return false;
     // The readers count a line's columns from after a byte-order mark: so
     // does the preview that columns are chosen on.
-    platform::skipByteOrderMark(in);
-    std::vector<std::string> lines;
-    char buffer[512];
-    for (int i = 0; i < 10; ++i) {
-        std::string line;
-        if (std::fgets(buffer, sizeof buffer, in)) {
-            line = buffer;
-            if (!line.empty() && line.back() == '\n')
-                line.pop_back();
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-        }
-        lines.push_back(std::move(line));
-    }
+    const bool mark = platform::skipByteOrderMark(in);
+    // The bytes the ten reads can take, four a character at most.
+    std::string head(10 * (kPreviewRead * 4 + 2), '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), in));
+    // Characters as the fixed-width reader counts them: those of a UTF-8
+    // file, else its bytes (the file's ASCII counts the same either way).
+    const bool utf8 = !platform::isAscii(head) && (mark || platform::Utf8Check::file(in));
     std::fclose(in);
+    std::string_view rest(head);
+    std::vector<std::string> lines;
+    std::size_t firstLength = 0;
+    for (int i = 0; i < 10; ++i) {
+        // One read: to its line end, or 511 characters of a longer line.
+        std::size_t bytes = 0, characters = 0;
+        bool ended = false;
+        while (bytes < rest.size() && characters < kPreviewRead) {
+            if (rest[bytes] == '\n') {
+                ended = true;
+                break;
+            }
+            bytes += utf8 ? platform::utf8CharacterBytes(rest.substr(bytes)) : 1;
+            ++characters;
+        }
+        std::string_view read = rest.substr(0, bytes);
+        rest.remove_prefix(std::min(rest.size(), bytes + (ended ? 1 : 0)));
+        if (!read.empty() && read.back() == '\r') {
+            read.remove_suffix(1);
+            --characters;
+        }
+        if (i == 0)
+            firstLength = characters;
+        lines.push_back(shown(read, utf8));
+    }
     if (ruler) {
-        const std::size_t first = lines.front().size();
-        const std::size_t width = first < 50 ? 50 : first > 100 ? 100 : first;
+        const std::size_t width = firstLength < 50 ? 50 : firstLength > 100 ? 100 : firstLength;
         text += std::string(kRulerTens).substr(0, width) + "\r\n";
         text += std::string(kRulerUnits).substr(0, width) + "\r\n";
     }

@@ -19,8 +19,9 @@ struct FileCloser {
 } // namespace
 
 // A last line that no line end closes is measured from the start given (after
-// a byte-order mark); a closed file, a blank tail and an empty one are not
-// cut, and the file is left at the start either way.
+// a byte-order mark), and its bytes given when asked; a closed file, a blank
+// tail and an empty one are not cut, and the file is left at the start
+// either way.
 TEST(UnendedLineTest, measuresTheLastLineOnlyWhenNoLineEndClosesIt)
 {
     platform_test::TestFolder dir;
@@ -39,6 +40,7 @@ TEST(UnendedLineTest, measuresTheLastLineOnlyWhenNoLineEndClosesIt)
         {"blanks after the last line end", "1 2 3\n  \t ", 0, -1},
         {"empty", "", 0, -1},
         {"a mark alone", "\xEF\xBB\xBF", 3, -1},
+        {"UTF-8 in the last line, counted in bytes", "1 2\nS\xC3\x83O-1", 0, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -47,6 +49,10 @@ TEST(UnendedLineTest, measuresTheLastLineOnlyWhenNoLineEndClosesIt)
         std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
         ASSERT_TRUE(file);
         EXPECT_EQ(platform::unendedLastLine(file.get(), c.start), c.length);
+        EXPECT_EQ(std::ftell(file.get()), c.start);
+        std::string text = "before";
+        EXPECT_EQ(platform::unendedLastLine(file.get(), c.start, &text), c.length);
+        EXPECT_EQ(text, c.length < 0 ? "before" : c.bytes.substr(c.bytes.size() - static_cast<std::size_t>(c.length)));
         EXPECT_EQ(std::ftell(file.get()), c.start);
     }
 }

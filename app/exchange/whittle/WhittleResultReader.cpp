@@ -205,7 +205,10 @@ Outcome ReadPitShell(Kind kind, const std::filesystem::path& path, const std::ar
         return Outcome::Failed;
     }
     // A last line cut inside its last number would read as a shorter one.
-    const FixedLineCut cut = FixedLineCut::of(path.string(), count, columnsRead.back().last, path.string());
+    std::vector<FixedLineCut::Column> numbers;
+    for (const Column& column : columnsRead)
+        numbers.push_back({column.first, column.last});
+    const FixedLineCut cut = FixedLineCut::of(path.string(), count, numbers, path.string());
     if (cut.cut()) {
         error = cut.text();
         return Outcome::Failed;
@@ -274,7 +277,10 @@ Outcome ReadMiningSequence(const std::filesystem::path& path, const std::array<s
         return Outcome::Refused;
     }
     // A last line cut inside its year would read as another year.
-    const FixedLineCut cut = FixedLineCut::of(path.string(), count, kColumns[3].last, path.string());
+    std::vector<FixedLineCut::Column> numbers;
+    for (const Column& column : kColumns)
+        numbers.push_back({column.first, column.last});
+    const FixedLineCut cut = FixedLineCut::of(path.string(), count, numbers, path.string());
     if (cut.cut()) {
         error = cut.text();
         return Outcome::Refused;

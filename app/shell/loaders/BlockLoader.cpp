@@ -312,6 +312,7 @@ namespace {
 struct PartJob {
     std::string text;
     bool fileStart = false;
+    bool utf8 = false; // the file's columns count UTF-8 characters
     std::unique_ptr<GeoUserFlatFile> reader; // a copy of the file's description
     ParsedBlockRows parsed;
     // A part that begins after the blank line that ended the table is not
@@ -335,7 +336,7 @@ void ParsePart(PartJob& job, BlockRowParser& parser)
     ParsedBlockRows& parsed = job.parsed;
     try {
         GeoUserFlatFile& file = *job.reader;
-        if (!file.openForReadingText(job.text.data(), job.text.size(), job.fileStart)) {
+        if (!file.openForReadingText(job.text.data(), job.text.size(), job.fileStart, job.utf8)) {
             parsed.readFailed = true;
             return;
         }
@@ -416,6 +417,7 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                     }
                     taken->countOnly = tableEnded;
                     next = parts.next(taken->text, taken->fileStart);
+                    taken->utf8 = parts.utf8();
                     if (next == FlatFileTextParts::Next::Part)
                         taken->reader = std::make_unique<GeoUserFlatFile>(file);
                 } catch (...) {

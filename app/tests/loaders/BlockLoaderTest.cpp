@@ -3,9 +3,11 @@
 #include "shell/loaders/ColumnSet.h"
 
 #include "DialectText.h"
+#include "LineEnds.h"
 #include "LoaderFixture.h"
 
 #include "platform/ClassicFormat.h"
+#include "platform/CodePage1252.h"
 
 #include <algorithm>
 #include <fstream>
@@ -924,6 +926,116 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
                           (std::vector<float>{6.0f, 2.0f}));
         }
     SetBlockFileReading(0, 0);
+}
+
+// One fixed-width block file whose envelope names hold "ñ", "Ã" and "é"
+// before the right-aligned grades, padded by characters as an editor pads
+// them: in UTF-8 and in Latin-1 (code page 1252), in each line dialect,
+// whole or in parts on several threads, it stores the same grades in the
+// same envelopes, named as the file names them. IX, IY, IZ, envelope, Au,
+// Cu and the class ten characters wide; more rows than one part holds, the
+// first name that is not ASCII late in the file.
+TEST_F(BlockLoader, AFixedWidthFileWithAccentedNamesLoadsTheSameInUtf8AndLatin1)
+{
+    const char* const names[] = {"waste", "Pe\xC3\xB1" "a", "S\xC3\x83O", "F\xC3\xA9" "b\xC3\xA9"};
+    DialectText::Rows rows;
+    for (int iz = 1; iz <= 2; ++iz)
+        for (int ix = 1; ix <= 10; ++ix)
+            for (int iy = 1; iy <= 10; ++iy)
+                rows.push_back({std::to_string(ix), std::to_string(iy), std::to_string(iz),
+                                names[ix < 8 ? 0 : ix - 7],
+                                platform::formatClassic("%10d.25", ix).substr(3),
+                                platform::formatClassic("%10d.5", iy + iz).substr(2), ""});
+    const std::string utf8 = DialectText::TenWide(rows);
+    m_ui.describeFile = DialectText::TenWideColumns;
+    m_ui.blocks = BlockLoadChoice{0, 0, ""};
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    for (const bool latin1 : {false, true})
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects)
+            for (const bool inParts : {false, true}) {
+                SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name +
+                             (inParts ? ", in parts" : ", whole"));
+                SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                theEnvelopeSet().Reset();
+                m_ui.messages.clear();
+                m_ui.importPath = File("blocks.dat",
+                                       quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(utf8) : utf8, dialect));
+                ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+                std::vector<std::string> stored;
+                for (const Envelope& e : theEnvelopeSet().envelopes)
+                    stored.push_back(e.name);
+                std::vector<std::string> expected;
+                for (const char* name : names)
+                    expected.push_back(latin1 ? platform::utf8ToCp1252(name) : name);
+                EXPECT_EQ(stored, expected);
+                for (int iz = 1; iz <= 2; ++iz)
+                    for (int ix = 1; ix <= 10; ++ix)
+                        for (int iy = 1; iy <= 10; ++iy) {
+                            const Block b = StoredBlock(theBlockModel().GetBlockNumber(ix - 1, iy - 1, iz - 1));
+                            EXPECT_EQ(b.values[0], (std::vector<float>{ix + 0.25f, iy + iz + 0.5f}))
+                                << ix << "," << iy << "," << iz;
+                            EXPECT_EQ(b.envelope, ix < 8 ? 0 : ix - 7) << ix << "," << iy << "," << iz;
+                        }
+            }
+}
+
+// A fixed-width last line without its line end that stops before the end
+// of its columns is read whole where the file's other lines stop in the
+// same column (left-aligned values whose blanks an editor trimmed, a last
+// column described wider than the lines), and refused as cut where they
+// reach past it, whole or in parts, in every line dialect. IX, IY, IZ, Au
+// and Cu ten characters wide from column 1, no class.
+TEST_F(BlockLoader, AWholeLastLineIsReadWholeAndACutOneRefused)
+{
+    const std::string padded = TenWideRow("1", "5");
+    const std::string trimmed = "1         1         1         5         2.25\n"
+                                "3         1         1         5         2\n";
+    const struct {
+        const char* what;
+        std::string text; // LF
+        long cuLength;
+        std::string message; // "" when loaded
+    } cases[] = {
+        {"left-aligned values trimmed, the last one too", trimmed + "2         1         1         6         2.5", 10,
+         ""},
+        {"the last column described wider than every line", padded + platform::formatClassic("%10s%10s%10s%10s%10s", "2", "1", "1", "6", "2.5"), 20, ""},
+        {"others padded, the last value cut", padded + platform::formatClassic("%10s%10s%10s%10s%10s", "2", "1", "1", "6", "2.5").substr(0, 49), 10,
+         RefusedAt(2) + "\n\nLine 2 of blocks.dat ends after column 49, before column 50 where its fields end: the "
+                        "file is cut short."},
+        // Its Cu blank, the row is refused for it first.
+        {"others trimmed in their last value, the last line cut in Au", trimmed + "2         1         1         6", 10,
+         RefusedAt(3)},
+    };
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    for (const auto& c : cases)
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects)
+            for (const bool inParts : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + dialect.name + (inParts ? ", in parts" : ", whole"));
+                SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                theBlockModel().InitializeBlocks();
+                m_ui.messages.clear();
+                const long cuLength = c.cuLength;
+                m_ui.describeFile = [cuLength](GeoUserFlatFile& f) {
+                    TenWide(f);
+                    f.column(4)->length = cuLength;
+                };
+                m_ui.importPath = File("blocks.dat", quarrix_test::inDialect(c.text, dialect));
+                m_ui.blocks = BlockLoadChoice{1, 2, ""};
+                const bool loaded = c.message.empty();
+                EXPECT_EQ(LoadBlocks(), loaded ? LoadResult::Loaded : LoadResult::Failed);
+                ASSERT_EQ(m_ui.messages.size(), 1u);
+                if (!loaded) {
+                    EXPECT_EQ(m_ui.messages[0].first, c.message);
+                    EXPECT_EQ(theBlockModel().storedBlockCount, 0);
+                    continue;
+                }
+                EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).values[0],
+                          (std::vector<float>{6.0f, 2.5f}));
+            }
 }
 
 // A delimited row that lacks its last fields (its class) is refused at its

@@ -3,10 +3,12 @@
 #include "shell/loaders/CompositeLoader.h"
 
 #include "DialectText.h"
+#include "LineEnds.h"
 #include "LoaderFixture.h"
 
 #include "flatfile/ExcelFileWriter.h"
 #include "platform/ClassicFormat.h"
+#include "platform/CodePage1252.h"
 #include "platform/tables/TableFile.h"
 
 #include <filesystem>
@@ -230,6 +232,99 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
         EXPECT_EQ(m_ui.messages[0].first, c.message);
         EXPECT_TRUE(theCompositeModel().composites.empty());
     }
+}
+
+// One fixed-width table of composites whose names hold "Ã", "ñ" and "é"
+// before the right-aligned number columns, padded by characters as an
+// editor pads them: in UTF-8 and in Latin-1 (code page 1252), in each line
+// dialect, it loads the same coordinates and grades, and each name as the
+// file holds it.
+TEST_F(CompositeLoader, AFixedWidthTableWithAccentedNamesLoadsTheSameInUtf8AndLatin1)
+{
+    const DialectText::Rows rows = {{"S\xC3\x83O-1", "414095.85", "9000.5", "1590", "1.25", "0.5"},
+                                    {"Pe\xC3\xB1" "asco", "414120.5", "9010", "1602.5", "2", "0.75"},
+                                    {"F\xC3\xA9" "b\xC3\xA9-3", "414133", "9020", "1588", "0.5", "1"},
+                                    {"DH-4", "414140", "9030", "1590", "3", "1.5"}};
+    // The numbers right-aligned, as most programs write them.
+    DialectText::Rows aligned = rows;
+    for (auto& row : aligned)
+        for (std::size_t f = 1; f < row.size(); ++f)
+            row[f] = platform::formatClassic("%10s", row[f].c_str());
+    const std::string utf8 = DialectText::TenWide(aligned);
+    m_ui.composites = CompositeLoadChoice{};
+    m_ui.describeFile = DialectText::TenWideColumns;
+    for (const bool latin1 : {false, true})
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name);
+            m_ui.messages.clear();
+            m_ui.importPath =
+                File("holes.dat", quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(utf8) : utf8, dialect));
+            ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+            const auto& list = theCompositeModel().composites;
+            ASSERT_EQ(list.size(), rows.size());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                SCOPED_TRACE(rows[r][0]);
+                EXPECT_EQ(list[r].name, latin1 ? platform::utf8ToCp1252(rows[r][0]) : rows[r][0]);
+                EXPECT_EQ(list[r].x, std::stod(rows[r][1]));
+                EXPECT_EQ(list[r].y, std::stod(rows[r][2]));
+                EXPECT_EQ(list[r].z, std::stod(rows[r][3]));
+                EXPECT_EQ(list[r].values, (std::vector<float>{std::stof(rows[r][4]), std::stof(rows[r][5])}));
+            }
+        }
+}
+
+// A fixed-width last line without its line end that stops before the end
+// of its columns is read whole where the file's other lines stop in the
+// same column (left-aligned grades whose blanks an editor trimmed, a last
+// column described wider than the lines), and refused as cut where they
+// reach past it, in every line dialect. Name, X, Y, Z, Au and Cu ten
+// characters wide from column 1.
+TEST_F(CompositeLoader, AWholeLastLineIsReadWholeAndACutOneRefused)
+{
+    const std::string padded = "a         1.0       2.0       3.0       1.0       1.25      \n";
+    const std::string trimmed = "a         1.0       2.0       3.0       1.0       1.25\n"
+                                "c         1.0       2.0       3.0       1.0       0.5\n";
+    const struct {
+        const char* what;
+        std::string text; // LF
+        long cuLength;
+        float lastCu;         // loaded
+        const char* message;  // "" when loaded
+    } cases[] = {
+        {"left-aligned grades trimmed, the last one too", trimmed + "b         1.0       2.0       3.0       1.0       1.5",
+         10, 1.5f, ""},
+        {"the last column described wider than every line",
+         padded + "b         1.0       2.0       3.0       1.0       1.5       ", 20, 1.5f, ""},
+        {"others padded, the last grade cut", padded + "b         1.0       2.0       3.0       1.0       1.2", 10, 0,
+         "Line 2 of holes.dat ends after column 53, before column 60 where its fields end: the file is cut short."},
+        // Its Cu blank, the row is refused for it first.
+        {"others trimmed in their last grade, the last line cut in Au",
+         trimmed + "b         1.0       2.0       3.0       1.", 10, 0, "Line 3, columns 51 to 60 (Cu): the field is empty."},
+    };
+    m_ui.composites = CompositeLoadChoice{};
+    for (const auto& c : cases)
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect.name);
+            m_ui.messages.clear();
+            const long cuLength = c.cuLength;
+            m_ui.describeFile = [cuLength](GeoUserFlatFile& f) {
+                DialectText::TenWideColumns(f);
+                f.column(5)->length = cuLength;
+            };
+            m_ui.importPath = File("holes.dat", quarrix_test::inDialect(c.text, dialect));
+            const bool loaded = *c.message == '\0';
+            ASSERT_EQ(LoadComposites(3), loaded ? LoadResult::Loaded : LoadResult::Failed);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            if (!loaded) {
+                EXPECT_EQ(m_ui.messages[0].first,
+                          std::string("Error Occured While Trying To Load From Specified File\n\n") + c.message);
+                continue;
+            }
+            const auto& list = theCompositeModel().composites;
+            ASSERT_FALSE(list.empty());
+            EXPECT_EQ(list.back().name, "b");
+            EXPECT_EQ(list.back().values.at(1), c.lastCu);
+        }
 }
 
 // A grade is kept in single precision, so a grade beyond it would be

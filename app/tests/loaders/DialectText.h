@@ -2,6 +2,7 @@
 #pragma once
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "platform/Utf8Characters.h"
 
 #include <cstddef>
 #include <string>
@@ -42,13 +43,14 @@ struct DialectText {
     }
 
     // The rows with every field ten characters wide, a name padded with
-    // blanks, as a fixed-width file holds them.
+    // blanks, as a fixed-width file holds them (a UTF-8 name padded by its
+    // characters, as an editor pads it).
     static std::string TenWide(const Rows& rows, const char* end = "\n")
     {
         std::string text;
         for (const auto& row : rows) {
             for (const std::string& value : row)
-                text += value + std::string(10 - value.size(), ' ');
+                text += value + std::string(10 - platform::utf8Characters(value), ' ');
             text += end;
         }
         return text;

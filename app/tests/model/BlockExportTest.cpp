@@ -2,12 +2,15 @@
 #include "BlockFixture.h"
 #include "ExportFixture.h"
 
+#include "model/BlockClassification.h"
 #include "model/ColumnExport.h"
 #include "model/ModelSources.h"
+#include "shell/loaders/BlockLoader.h"
 #include "shell/CQuarrixDoc.h"
 #include "exchange/export/CExportBlocksPage.h"
 
 #include "../ModalHelper.h"
+#include "../loaders/ScriptedLoaderUi.h"
 
 #include "FileSizeLimit.h"
 
@@ -474,4 +477,40 @@ TEST_F(BlockExportTest, TheWizardShowsAndReturnsItsPages)
     ModalAnswerer cancel([](QWidget* w) { w->close(); });
     EXPECT_FALSE(windows.BlockWizard(untouched));
     EXPECT_TRUE(untouched.exported.empty());
+}
+
+// A block class labelled with "é" that fills its column of 14 characters,
+// exported in fixed columns, is written whole (cut by bytes it lost its
+// last characters), and the block import over the columns written gives
+// the blocks their grades and their class back.
+TEST_F(BlockExportTest, AFixedWidthExportOfAnAccentedClassImportsBack)
+{
+    BlockClassification rule;
+    rule.name = "m";
+    rule.classLabel = "Indiqu\xC3\xA9-Mesur\xC3\xA9";
+    theClassificationSettings().selectedClasses = {rule};
+    ASSERT_TRUE(model().PutBlock(3, numberedBlock(model(), 1.75f, Block::kEstimated, 0)));
+    prompts.path = Target("blocks.dat").string();
+    prompts.fileType = GeoUserFlatFile::TypeFixedWidth;
+    bool cancelled = true;
+    ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
+    ASSERT_FALSE(cancelled);
+    EXPECT_NE(FileBytes(Target("blocks.dat")).find("Indiqu\xC3\xA9-Mesur\xC3\xA9\n"), std::string::npos)
+        << FileBytes(Target("blocks.dat"));
+
+    // Imported over the columns the export wrote, found by their names.
+    ScriptedLoaderUi ui;
+    ui.importPath = prompts.path;
+    ui.blocks = BlockLoadChoice{0, 2, ""};
+    ui.describeFile = OverColumnsWritten(model().exportFile->fields());
+    theProjectSettings().m_bProjectInitialised = 1;
+    ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
+    const CompositeModel& c = theCompositeModel();
+    for (const auto& [number, au, classIndex] :
+         {std::tuple{std::int64_t{0}, 1.0f, -1}, std::tuple{std::int64_t{3}, 1.75f, 0}}) {
+        Block b(c.loadedCount, c.calculatedCount, model().seamEntryCount);
+        ASSERT_TRUE(model().GetBlock(number, b, false, false, false, false, 0)) << number;
+        EXPECT_EQ(b.values[0][0], au) << number;
+        EXPECT_EQ(b.classIndex, classIndex) << number;
+    }
 }

@@ -4,6 +4,9 @@
 
 #include "model/ModelSources.h"
 #include "project/CompositeTagSet.h"
+#include "shell/loaders/CompositeLoader.h"
+
+#include "../loaders/ScriptedLoaderUi.h"
 
 #include "tests/RecordingPrompts.h"
 
@@ -180,4 +183,40 @@ TEST_F(CompositeExportTest, CancelsWriteNothingAndKeepTheSettings)
         EXPECT_EQ(theCompositeModel().ViewComposites(), 1);
         EXPECT_EQ(prompts.tablesShown, 0);
     }
+}
+
+// Composites named with "é", "Ã" and "É", exported in fixed columns, have
+// their names padded and cut by characters (the Name column holds 14: the
+// longer name loses its last characters, never a part of one), and the
+// composite import over the columns written reads back the names and the
+// values.
+TEST_F(CompositeExportTest, AFixedWidthExportOfAccentedNamesImportsBack)
+{
+    CompositeModel& m = theCompositeModel();
+    m.composites[0].name = "F\xC3\xA9" "b\xC3\xA9-3";
+    m.composites[1].name = "S\xC3\x83O-1-\xC3\x89tage-nord";
+    prompts.path = (fs::path(dir.path().toStdString()) / "composites.dat").string();
+    prompts.fileType = GeoUserFlatFile::TypeFixedWidth;
+    bool cancelled = true;
+    ASSERT_EQ(m.ExportCompositesFile(&cancelled), 1);
+    ASSERT_FALSE(cancelled);
+    const std::string written = FileBytes(prompts.path);
+    const std::string first = "F\xC3\xA9" "b\xC3\xA9-3" + std::string(8, ' ') + "      1.00";
+    EXPECT_EQ(written.substr(0, first.size()), first);
+    EXPECT_NE(written.find("\nS\xC3\x83O-1-\xC3\x89tage-no      4.00"), std::string::npos) << written;
+
+    // Imported over the columns the export wrote, found by their names.
+    ScriptedLoaderUi ui;
+    ui.importPath = prompts.path;
+    ui.composites = CompositeLoadChoice{};
+    ui.describeFile = OverColumnsWritten(m.exportFile->fields());
+    theProjectSettings().m_bProjectInitialised = 1;
+    ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
+    ASSERT_EQ(m.composites.size(), 2u);
+    EXPECT_EQ(m.composites[0].name, "F\xC3\xA9" "b\xC3\xA9-3");
+    EXPECT_EQ(m.composites[1].name, "S\xC3\x83O-1-\xC3\x89tage-no");
+    EXPECT_EQ((std::vector<double>{m.composites[1].x, m.composites[1].y, m.composites[1].z}),
+              (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(m.composites[0].values, std::vector<float>{1.5f});
+    EXPECT_EQ(m.composites[1].values, std::vector<float>{2.25f});
 }

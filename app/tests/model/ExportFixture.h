@@ -48,7 +48,7 @@ public:
         if (path.empty())
             return false;
         file.setFullPath(path);
-        file.setFileType(GeoUserFlatFile::TypeDelimited);
+        file.setFileType(fileType);
         // Every column chosen, as the column selector gives them.
         std::vector<GeoUserFlatFile::OutputField> fields;
         for (const GeoUserFlatFile::InputColumn& c : file.columns())
@@ -92,6 +92,7 @@ public:
     std::function<void(BlockExportPages&)> editBlocks;
     std::function<void(CompositeExportPage&)> editComposites;
     std::string path;
+    long fileType = GeoUserFlatFile::TypeDelimited;
     bool rotate = false;
     bool rotationOk = true;
     std::function<void(CParamsRotation&)> editRotation;
@@ -132,6 +133,22 @@ public:
     std::vector<std::string> current;
     std::vector<std::vector<std::string>> rows;
 };
+
+// An import's description over the columns an export wrote (its output
+// fields), each column found by its name: a fixed-width file without titles.
+inline std::function<void(GeoUserFlatFile&)> OverColumnsWritten(std::vector<GeoUserFlatFile::OutputField> fields)
+{
+    return [fields = std::move(fields)](GeoUserFlatFile& f) {
+        f.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        f.setHeader(false);
+        for (long i = 0; i < f.getColumnCount(); ++i)
+            for (const GeoUserFlatFile::OutputField& field : fields)
+                if (field.name == f.column(i)->name) {
+                    f.column(i)->position = field.position;
+                    f.column(i)->length = field.length;
+                }
+    };
+}
 
 inline std::string FileBytes(const std::filesystem::path& path)
 {

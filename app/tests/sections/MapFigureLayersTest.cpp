@@ -270,7 +270,8 @@ TEST_F(MapFigureLayersTest, aPatternReadsAlikeInEveryDialect)
 // from it (a stroke's pen, a header's number) is cut short: refused, with
 // where, when that line is read for the pattern asked or in seeking it. A
 // whole last line without its line end, in any dialect, reads as before,
-// and so does a pattern before the cut.
+// and so does a pattern before the cut, and a last move whose blank pen an
+// editor trimmed as it trimmed the other moves'.
 TEST_F(MapFigureLayersTest, aPatternFileCutInsideItsLastLineIsRefused)
 {
     const std::string header = "1Brick         1.0000    1.0000    1.0000    1    0\n";
@@ -287,6 +288,7 @@ TEST_F(MapFigureLayersTest, aPatternFileCutInsideItsLastLineIsRefused)
         int number;
         std::string cut; // empty: read
         std::size_t strokes;
+        bool lastDraws = true;
     } cases[] = {
         {"whole", whole, 1, "", 2},
         {"whole, CR LF and a byte-order mark", "\xEF\xBB\xBF" + quarrix_test::withCrLf(whole), 1, "", 2},
@@ -299,6 +301,8 @@ TEST_F(MapFigureLayersTest, aPatternFileCutInsideItsLastLineIsRefused)
         {"cut inside the next header, pattern 2 sought", whole + "\n" + second.substr(0, 40), 2, cutAt(4, 40, 46), 0},
         {"cut inside the next header, pattern 1 read", whole + "\n" + second.substr(0, 40), 1, "", 2},
         {"empty", "", 1, "", 0},
+        {"moves without their pens, the last one too", header + "     0.0000    0.0000\n     1.0000    0.5000", 1, "",
+         2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,7 +314,7 @@ TEST_F(MapFigureLayersTest, aPatternFileCutInsideItsLastLineIsRefused)
         EXPECT_EQ(read, c.cut.empty() && !c.text.empty());
         EXPECT_EQ(pattern.strokes.size(), c.strokes);
         if (c.strokes == 2) {
-            EXPECT_TRUE(pattern.strokes[1].draw);
+            EXPECT_EQ(pattern.strokes[1].draw, c.lastDraws);
             EXPECT_DOUBLE_EQ(pattern.strokes[1].y, 0.5);
         }
     }

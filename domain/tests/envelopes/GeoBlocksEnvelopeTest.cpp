@@ -166,6 +166,9 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
         {"fixed-width, a title and blank lines", 1,
          "   ix   iy   iz\n\n" + blkRow(2, 3, 4) + "     \n" + blkRow(3, 3, 4) + blkRow(9, 1, 12) + "\n  ", ""},
         {"fixed-width without its last line end", 1, fixed.substr(0, fixed.size() - 1), ""},
+        // Its last line stops inside its last index as every line does.
+        {"fixed-width, left-aligned indices trimmed, without its last line end", 1, "2    3    4\n3    3    4\n9    1    12",
+         ""},
         {"delimited", 2, csv, ""},
         {"delimited, CR LF and a byte-order mark", 2, "\xEF\xBB\xBF" + withCrLf(csv), ""},
         {"delimited, quoted", 2, "\"2\",\"3\",\"4\"\n\"3\",\"3\",\"4\"\n\"9\",\"1\",\"12\"\n", ""},

@@ -7,6 +7,9 @@
 #include "tests/RecordingPrompts.h"
 #include "tests/TestFiles.h"
 
+#include "LineEnds.h"
+#include "platform/CodePage1252.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -521,8 +524,10 @@ struct MeanRun {
     std::vector<std::string> errors;
 };
 
+// titled: a delimited file's first line holds its titles; offset: the
+// characters before a fixed-width file's columns (a name not read).
 template <typename Kriging>
-MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = true)
+MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = true, long offset = 0)
 {
     tabulix_test::RecordingPrompts prompts;
     tabulix_test::TempFolder temp;
@@ -538,6 +543,8 @@ MeanRun krigeFromMeans(MeanFile kind, const std::string& text, bool titled = tru
         file->setFileType(GeoUserFlatFile::TypeFixedWidth);
         for (long column = 0; column < 4; ++column)
             file->setFieldFormat(column, column < 3 ? 5 : 10, 3);
+        for (long column = 0; column < 4; ++column)
+            file->column(column)->position += offset;
     } else {
         file->setFileType(GeoUserFlatFile::TypeDelimited);
         file->setHeader(titled);
@@ -644,6 +651,39 @@ TEST(GeoKrigingThreaded, localMeanFileCutShortOrEmptyIsRefused)
             ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
             EXPECT_EQ(run.stored.at({1, 1, 0})[3], 229000);
         }
+    }
+}
+
+// A fixed-width local-mean file whose lines begin with a block name that is
+// not read ("Bloque-ñ", "SÃO"), padded by characters, in UTF-8 or in Latin-1
+// (code page 1252), in each line dialect, kriges the blocks of the plain
+// file; so does one whose left-aligned means an editor trimmed, its last
+// line without its line end stopping inside its mean as the others do.
+TEST(GeoKrigingThreaded, localMeanFixedColumnsCountCharactersAndATrimmedLastLineIsWhole)
+{
+    const MeanFile fixed = MeanFile::FixedWidth;
+    const std::string a = meanRow(fixed, 1, 1, 1, "4.5"), b = meanRow(fixed, 3, 2, 2, "5"),
+                      c = meanRow(fixed, 2, 2, 1, "3.5");
+    const MeanRun reference = krigeFromMeans<TestThreaded>(fixed, a + b + c);
+    ASSERT_TRUE(reference.result);
+    ASSERT_EQ(reference.stored.size(), 3u);
+    const std::string named = "Bloque-\xC3\xB1  " + a + "S\xC3\x83O       " + b + "F\xC3\xA9" "b\xC3\xA9      " + c;
+    for (const bool latin1 : {false, true})
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name);
+            const MeanRun run = krigeFromMeans<TestThreaded>(
+                fixed, quarrix_test::inDialect(latin1 ? platform::utf8ToCp1252(named) : named, dialect), true, 10);
+            EXPECT_TRUE(run.result);
+            EXPECT_TRUE(run.errors.empty());
+            EXPECT_EQ(run.stored, reference.stored);
+        }
+    const std::string trimmed = "    1    1    14.5\n    3    2    25\n    2    2    13.5";
+    for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+        SCOPED_TRACE(std::string("trimmed, ") + dialect.name);
+        const MeanRun run = krigeFromMeans<TestThreaded>(fixed, quarrix_test::inDialect(trimmed, dialect));
+        EXPECT_TRUE(run.result);
+        EXPECT_TRUE(run.errors.empty());
+        EXPECT_EQ(run.stored, reference.stored);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/ScriptedDialogs.h"
 #include "tests/TestFiles.h"
 #include "LineEnds.h"
+#include "platform/CodePage1252.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,59 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatW
         double x = 0, y = 0, z = 0;
         surface.getPoint(1, &x, &y, &z);
         EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({10, 0, 10}));
+    }
+}
+
+// A fixed-width point file whose lines begin with a point name that is not
+// read ("Pé-1", "SÃO-2"), padded by characters, gives the same points in
+// UTF-8 and in Latin-1 (code page 1252), in each line dialect; so does one
+// whose left-aligned numbers an editor trimmed, its last line without its
+// line end stopping inside its last number as every line does.
+TEST(GeoSurfaceEnvelopeTest, pointFilesCountColumnsInCharactersAndReadATrimmedLastLineWhole)
+{
+    TempFolder folder;
+    ScriptedDialogs dialogs;
+    long first = 9; // x, y and z eight characters wide from here
+    dialogs.col = [&first](DialogImportCol& d) {
+        for (int i = 0; i < 3; ++i) {
+            d.selectField(i);
+            d.leaveEdits(first + 8 * i, 8);
+        }
+        std::string message;
+        return d.onOk(message);
+    };
+    const std::string named = "P\xC3\xA9-1           0       0      10\n"
+                              "S\xC3\x83O-2         10       0      10\n"
+                              "\xC3\x91u-3          10      10      11\n"
+                              "DH-4           0      10      12\n";
+    const std::string trimmed = "0       0       10\n10      0       10\n10      10      11\n0       10      12";
+    const std::string path = folder.file("topo.xyz");
+    struct Case {
+        std::string what;
+        std::string bytes;
+        long first;
+    };
+    std::vector<Case> cases;
+    for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+        cases.push_back({std::string("UTF-8, ") + dialect.name, quarrix_test::inDialect(named, dialect), 9});
+        cases.push_back({std::string("Latin-1, ") + dialect.name,
+                         quarrix_test::inDialect(platform::utf8ToCp1252(named), dialect), 9});
+        cases.push_back({std::string("trimmed, ") + dialect.name, quarrix_test::inDialect(trimmed, dialect), 1});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, c.bytes);
+        first = c.first;
+        GeoSurfaceEnvelope surface;
+        std::string error;
+        ASSERT_TRUE(surface.loadXYZ(path, true, 1, &error)) << error;
+        EXPECT_EQ(surface.sizePoints(), 4);
+        EXPECT_EQ(surface.sizeFaces(), 2);
+        double x = 0, y = 0, z = 0;
+        surface.getPoint(1, &x, &y, &z);
+        EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({10, 0, 10}));
+        surface.getPoint(3, &x, &y, &z);
+        EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({0, 10, 12}));
     }
 }
 

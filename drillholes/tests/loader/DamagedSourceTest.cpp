@@ -607,7 +607,10 @@ TEST(DamagedSource, AFixedWidthFieldHoldingTwoNumbersIsTold)
 // column defaults) or a delimited one inside a quoted field, is told with
 // its record and line, dropped and counted as a row cut short, as a row
 // that lacks fields is; the same line whole, only without its line end, is
-// stored. Collars, deviations and intervals alike, in every line dialect.
+// stored, also where it stops short as the file's other lines do (left-
+// aligned grades whose blanks an editor trimmed, a last column described
+// wider than the lines). Collars, deviations and intervals alike, in every
+// line dialect.
 TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
 {
     const char* const kNames[3] = {"collars", "surveys", "assays"};
@@ -615,7 +618,9 @@ TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
                                     "State,Hole Name,Azimuth,Dip,Depth\n", "Hole Name,From,To,Au,Cu\n"};
     const std::string kRows[3] = {",DH1,100,200,50,0,-90,30\n,DH2,110,200,50,0,-90,30\n",
                                   "A,DH1,0,-90,15\nA,DH2,0,-90,15\n", "DH1,0,10,1.5,0.3\nDH2,0,10,2,1.25\n"};
-    enum Form { Fixed, QuotedByTitles, QuotedInOrder };
+    // Fixed-width: padded, or each line's trailing blanks trimmed, or the
+    // last column described 10 wider than the lines.
+    enum Form { Fixed, FixedTrimmed, FixedWider, QuotedByTitles, QuotedInOrder };
     const struct {
         const char* what;
         Form form;
@@ -644,6 +649,15 @@ TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
          "Error in the Deviations table at hole DH2 (record 2, line 3): the row is cut short. Line 3 of surveys.csv "
          "ends inside a quoted field: the file is cut short. This row is dropped.\n"},
         {"quoted, by titles, whole without its last line end", QuotedByTitles, 2, 1, ""},
+        {"fixed-width, trimmed, whole without its last line end", FixedTrimmed, 2, 1, ""},
+        {"fixed-width, the last column described wider, whole without its last line end", FixedWider, 2, 1, ""},
+        {"fixed-width, trimmed, cut before the last grade", FixedTrimmed, 2, 14,
+         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "after column 31, before column 49 where its fields end: the file is cut short. This row is dropped.\n"},
+        // The other line padded to column 50: the last one, shorter, is cut.
+        {"fixed-width, the last column described wider, the last grade cut", FixedWider, 2, 8,
+         "Error in the Assays table at hole DH2 (record 2, line 2): the row is cut short. Line 2 of assays.dat ends "
+         "after column 43, before column 59 where its fields end: the file is cut short. This row is dropped.\n"},
     };
     const char* const kSummary[3] = {"\nRows of the Collars table cut short: 1.",
                                      "\nRows of the Deviations table cut short: 1.",
@@ -656,15 +670,27 @@ TEST(DamagedSource, ALastRowCutInsideItIsToldAndDropped)
             std::string names[3];
             for (int t = 0; t < 3; ++t) {
                 const std::string text = (files.byTitles ? kTitles[t] : "") + kRows[t];
-                names[t] = std::string(kNames[t]) + (c.form == Fixed && t == c.table ? ".dat" : ".csv");
+                const bool fixed = c.form == Fixed || c.form == FixedTrimmed || c.form == FixedWider;
+                names[t] = std::string(kNames[t]) + (fixed && t == c.table ? ".dat" : ".csv");
                 if (t != c.table) {
                     files.write(names[t], quarrix_test::inDialect(text, dialect));
                     continue;
                 }
                 std::string written;
-                if (c.form == Fixed) {
+                if (fixed) {
                     files.writeFixedWidth(names[t], text, std::vector<long>(8, 9));
                     written = bindora_test::fileText(files.folder.path() / names[t]);
+                    if (c.form == FixedTrimmed) {
+                        std::string trimmed;
+                        std::size_t from = 0;
+                        for (std::size_t end; (end = written.find('\n', from)) != std::string::npos; from = end + 1) {
+                            const std::string line = written.substr(from, end - from);
+                            trimmed += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+                        }
+                        written = trimmed;
+                    } else if (c.form == FixedWider) {
+                        files.columns[names[t]].second[4] += 10; // the last column read, Cu
+                    }
                 } else {
                     // Every field quoted.
                     for (const char ch : text)

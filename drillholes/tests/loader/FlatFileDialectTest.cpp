@@ -8,10 +8,14 @@
 #include "drillholes/RecordBytes.h"
 
 #include "CsvSources.h"
+#include "LineEnds.h"
 #include "TableFixtures.h"
+
+#include "platform/CodePage1252.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -143,9 +147,9 @@ const Dialect kPlain = [](const std::string& text) { return text; };
 
 // The three files loaded through Tabulix's import, every hole chosen; a
 // fixed-width copy has no title line, and its columns are at least as wide
-// as asked (one list a file).
+// as asked (one list a file), its lines then written in the dialect given.
 Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
-            const std::array<std::vector<long>, 3>& widths = {})
+            const std::array<std::vector<long>, 3>& widths = {}, const quarrix_test::LineDialect* lines = nullptr)
 {
     CsvFiles files;
     files.byTitles = byTitles;
@@ -156,6 +160,8 @@ Loaded load(const Dialect& dialect, bool byTitles, bool fixedWidth = false,
             files.writeFixedWidth(kFiles[f], source, widths[f]);
         else
             files.write(kFiles[f], source);
+        if (fixedWidth && lines)
+            files.write(kFiles[f], quarrix_test::inDialect(fileText(files.folder.path() / kFiles[f]), *lines));
     }
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
@@ -263,6 +269,37 @@ TEST(FlatFileDialect, EveryDialectLoadsThePlainTablesOrTellsWhatWasNotRead)
                                      kFiles[f] + ": the " + std::to_string(notRead) +
                                      (notRead == 1 ? " line after it was" : " lines after it were") + " not read.\n";
             EXPECT_NE(blank.log.find(told), std::string::npos) << told << blank.log;
+        }
+    }
+}
+
+// Hole names with "Ã", "ñ" and "é" before the number columns, in fixed
+// columns padded by characters as an editor pads them: in UTF-8 and in
+// Latin-1 (code page 1252), in each line dialect, they load the tables of
+// the same files delimited (columns counted in bytes moved every column
+// after a UTF-8 name by a byte for each accent).
+TEST(FlatFileDialect, AccentedHoleNamesInFixedColumnsLoadAsInTheDelimitedFiles)
+{
+    for (const bool latin1 : {false, true}) {
+        const Dialect accented = [latin1](const std::string& text) {
+            std::string out = text;
+            const std::pair<const char*, const char*> names[] = {
+                {"DH1", "S\xC3\x83O-1"}, {"DH2", "Pe\xC3\xB1" "asco"}, {"DH3", "F\xC3\xA9" "b\xC3\xA9-3"}};
+            for (const auto& [from, to] : names)
+                for (std::size_t at; (at = out.find(from)) != std::string::npos;)
+                    out.replace(at, 3, to);
+            return latin1 ? platform::utf8ToCp1252(out) : out;
+        };
+        const Loaded reference = load(accented, false);
+        ASSERT_EQ(reference.holes.size(), 3u);
+        EXPECT_NE(std::find(reference.holes.begin(), reference.holes.end(),
+                            latin1 ? platform::utf8ToCp1252("S\xC3\x83O-1") : std::string("S\xC3\x83O-1")),
+                  reference.holes.end());
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + dialect.name);
+            const Loaded loaded = load(accented, false, true, {}, &dialect);
+            expectSameTables(loaded, reference);
+            EXPECT_EQ(loaded.log, reference.log);
         }
     }
 }

@@ -246,3 +246,74 @@ TEST(HoleTableView, ChosenHolesExportedToADelimitedFile)
     EXPECT_NE(tabulix.errors[0].find("(Access databases can only be read on Linux)"), std::string::npos);
     EXPECT_NE(tabulix.errors[1].find("can only be read on Linux"), std::string::npos);
 }
+
+// Holes named with "Ã", "É" and "ñ", their collars exported in fixed
+// columns (names padded and cut by characters: the first fills its column
+// of 10), import back through the fixed-width import over the columns
+// written as the same holes with the same collars.
+TEST(HoleTableView, AccentedHolesExportedInFixedColumnsImportBack)
+{
+    CsvFiles files;
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    RowsReader collars({{"", "S\xC3\x83O-1-\xC3\x89tag", "414095.85", "9000", "1590", "45", "-65", "250.5"},
+                        {"", "Pe\xC3\xB1" "asco", "414120.5", "9010", "1602.5", "0", "-90", "180"}});
+    RowsReader surveys({});
+    RowsReader assays({});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr}));
+    const std::vector<std::string> holes = loader.holeNames();
+    ASSERT_EQ(holes.size(), 2u);
+
+    const auto path = files.folder.path() / "collars.dat";
+    files.dialogs.save = [&path](CFileExportDialog& d) {
+        d.OnTypeChange(0, "");
+        d.chosenPath = path.string();
+        return true;
+    };
+    std::vector<DialogColumnsSelector::Column> written;
+    files.dialogs.selector = [&written](DialogColumnsSelector& d) {
+        std::string warning;
+        const bool ok = d.onOk(warning);
+        written = d.columns();
+        return ok;
+    };
+    loader.viewExportHoleData(holes, HoleTableView::Collars, true);
+    const std::string text = fileText(path);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0].name, "Hole Name");
+    EXPECT_EQ(written[0].width, 10);
+    ASSERT_NE(text.find(holes[0]), std::string::npos) << text;
+
+    // The import's columns where the export wrote them.
+    const std::pair<const char*, const char*> names[] = {
+        {"Zone", ""},           {"Hole Name", "Hole Name"}, {"Easting", "Easting (X)"}, {"Northing", "Northing (Y)"},
+        {"Elevation", "Elevation (Z)"}, {"Azimuth", "Azimuth"}, {"Dip", "Dip"},          {"Length", "Length"}};
+    std::vector<long> starts, widths;
+    for (const auto& [column, field] : names) {
+        starts.push_back(1);
+        widths.push_back(0);
+        for (const DialogColumnsSelector::Column& c : written)
+            if (c.name == field) {
+                starts.back() = c.start;
+                widths.back() = c.width;
+            }
+    }
+    files.columns["collars.dat"] = {starts, widths};
+    LoaderGeoDatabase back;
+    withSchema(back);
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.dat"), 2);
+        EXPECT_TRUE(load.accept());
+    };
+    ASSERT_TRUE(back.loadFromFlatFiles());
+    EXPECT_EQ(back.holeNames(), holes);
+    prompts.tables.clear();
+    loader.viewExportHoleData(holes, HoleTableView::Collars, false);
+    back.viewExportHoleData(holes, HoleTableView::Collars, false);
+    ASSERT_EQ(prompts.tables.size(), 2u);
+    EXPECT_EQ(prompts.tables[1], prompts.tables[0]);
+    EXPECT_NE(prompts.tables[0].find("|414095.850000|9000.000000|1590.000000"), std::string::npos)
+        << prompts.tables[0];
+}

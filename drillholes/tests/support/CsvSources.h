@@ -10,6 +10,8 @@
 #include "ScriptedDialogs.h"
 #include "TableFixtures.h"
 
+#include "platform/Utf8Characters.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -56,7 +58,8 @@ public:
     void write(const std::string& name, const std::string& text) { std::ofstream(folder.path() / name) << text; }
     // The comma-separated lines as a fixed-width file: each column as wide
     // as its longest field (or wider, as asked), left-aligned, one blank
-    // between columns.
+    // between columns; a field's width is counted in characters, a UTF-8
+    // name padded as an editor pads it.
     void writeFixedWidth(const std::string& name, const std::string& csv, std::vector<long> widths = {})
     {
         std::vector<std::vector<std::string>> rows;
@@ -67,7 +70,8 @@ public:
             for (std::istringstream fields(line + ","); std::getline(fields, field, ',');) {
                 if (widths.size() < rows.back().size() + 1)
                     widths.push_back(1);
-                widths[rows.back().size()] = std::max<long>(widths[rows.back().size()], static_cast<long>(field.size()));
+                widths[rows.back().size()] =
+                    std::max<long>(widths[rows.back().size()], static_cast<long>(platform::utf8Characters(field)));
                 rows.back().push_back(field);
             }
         }
@@ -77,7 +81,7 @@ public:
         std::string text;
         for (const auto& row : rows) {
             for (std::size_t i = 0; i < row.size(); ++i)
-                text += row[i] + std::string(static_cast<std::size_t>(widths[i]) - row[i].size() + 1, ' ');
+                text += row[i] + std::string(static_cast<std::size_t>(widths[i]) - platform::utf8Characters(row[i]) + 1, ' ');
             text += "\n";
         }
         write(name, text);

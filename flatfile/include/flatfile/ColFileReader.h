@@ -15,7 +15,10 @@ class LineInput;
 
 // Reads a fixed-width text table: every row is one line and every column a
 // fixed range of characters (1-based start and width). A column past the end
-// of a short line reads as blanks.
+// of a short line reads as blanks. In a file that is UTF-8 throughout (or
+// says so by a byte-order mark) a character is a UTF-8 character, as the
+// editor that padded the columns counts it; in any other file (Latin-1 or
+// code page 1252) it is a byte.
 class ColFileReader : public FlatFileReader {
 public:
     ColFileReader(const char* path, const long* positions, const long* widths, long count);
@@ -50,6 +53,9 @@ public:
 private:
     // The column under the cursor; empty past the column count.
     std::string_view column(std::string& scratch) const;
+    // The byte where a character of the line begins (its end past the
+    // last): the same number but in a line of UTF-8 characters.
+    std::size_t byteOf(std::size_t character) const;
     // A column of width 0 under the cursor passes both number tests.
     bool zeroWidth() const;
 
@@ -72,6 +78,13 @@ private:
     std::uint64_t m_lineSerial = 0;
     Tested m_tested;
     std::string m_line;
+    // A line that is not ASCII in a UTF-8 file, its length in characters,
+    // and the character last found in it (the three unused for any other
+    // line).
+    bool m_utf8Line = false;
+    std::size_t m_lineLength = 0;
+    mutable std::size_t m_walkCharacter = 0;
+    mutable std::size_t m_walkByte = 0;
     std::vector<long> m_positions;
     std::vector<long> m_widths;
     long m_count = 0;

@@ -12,8 +12,9 @@ class TextOutput;
 }
 
 // Writes a fixed-width text table. Numbers are right-aligned in their width,
-// texts left-aligned and cut to it; in positioned mode each column starts at
-// its 1-based position. The file replaces the target when the writer closes.
+// texts left-aligned and cut to it, their width counted in UTF-8 characters
+// as the reader counts them; in positioned mode each column starts at its
+// 1-based position. The file replaces the target when the writer closes.
 class ColFileWriter : public FlatFileWriter {
 public:
     // Every column must end within this many characters of its row; a

@@ -2,15 +2,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class FlatFileReader;
 class GeoUserFlatFile;
 
 // A file of fixed columns cut inside its last line: no line end closes that
-// line, and it stops before the column where the fields read from it end.
-// The field it stops in would read as a shorter number ("229000" for
+// line, and it stops before the end of a number column read from it. The
+// field it stops in would read as a shorter number ("229000" for
 // "2290000"), so every reader of fixed columns refuses such a file, in these
 // words. A line end, or a last line of blanks, closes the file whole.
+//
+// A last line may also stop short whole: its left-aligned numbers' trailing
+// blanks trimmed by an editor, or a last column described wider than the
+// lines. The file's other lines (those not blank) tell which it is: the last
+// line is whole when another line stops in the same stretch of the line as
+// it does, inside the same number column (the first whose end it does not
+// reach) or, when it stops before that column begins, before it too, unless
+// the other lines are all of one length, longer than the last: padded
+// alike, they show where a whole line ends. It is cut when every other line
+// reaches past that column's end, and when it is the file's only line.
+// Lengths count characters in a UTF-8 file, bytes in any other, as the
+// readers count columns.
 //
 // A delimited file is cut so when it ends inside a quoted field, before the
 // field's closing quote: its last row would read as if whole. (A delimited
@@ -18,13 +31,19 @@ class GeoUserFlatFile;
 // one without its line end.)
 class FixedLineCut {
 public:
+    // A number column read from every line: its first and last character
+    // (1-based; a byte-order mark before the first line not counted).
+    struct Column {
+        long first = 0;
+        long last = 0;
+    };
+
     FixedLineCut() = default;
 
-    // The file at path, whose fields end at column end (1-based; a
-    // byte-order mark before the first line not counted); line: the number
-    // of its last line, and source the file's name, for the text. Not cut
-    // when the file cannot be read.
-    static FixedLineCut of(const std::string& path, long line, long end, std::string source);
+    // The file at path, whose lines are read for the number columns given;
+    // line: the number of its last line, and source the file's name, for the
+    // text. Not cut when the file cannot be read.
+    static FixedLineCut of(const std::string& path, long line, std::vector<Column> columns, std::string source);
     // A reader whose input ended inside a quoted field (endedInsideQuotes),
     // at the row it read last.
     static FixedLineCut insideQuotes(FlatFileReader& reader, std::string source);

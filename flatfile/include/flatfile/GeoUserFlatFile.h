@@ -124,8 +124,10 @@ public:
     // must outlive it, read as the described file's lines would be. Such a
     // reader shows nothing (no wait cursor, no message): its caller reports
     // what went wrong. False for the other kinds and when the text cannot be
-    // read as described (a title named by no column).
-    bool openForReadingText(const char* text, std::size_t size, bool fileStart);
+    // read as described (a title named by no column). utf8: the whole
+    // file is UTF-8, so that fixed columns count characters (as
+    // FlatFileTextParts::utf8 tells).
+    bool openForReadingText(const char* text, std::size_t size, bool fileStart, bool utf8);
     // For cutting such parts: true for a fixed-width or delimited file, with
     // its local path and whether its first line is a title line, which every
     // part then begins with.
@@ -248,5 +250,6 @@ private:
     const char* m_partText = nullptr;
     std::size_t m_partSize = 0;
     bool m_partFileStart = false;
+    bool m_partUtf8 = false;
     bool m_quiet = false;
 };

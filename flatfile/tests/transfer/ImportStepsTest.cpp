@@ -114,6 +114,41 @@ TEST(ImportStepsTest, thePreviewHasTenLinesAndARulerAsWideAsTheFirstLine)
     EXPECT_EQ(lines(text)[3], "   13  0.600");
 }
 
+// The preview counts a line as the fixed-width reader counts its columns,
+// in the characters of a UTF-8 file and the bytes of any other, and shows
+// either as UTF-8: the ruler as wide as the first line's characters, a read
+// of at most 511 of them.
+TEST(ImportStepsTest, thePreviewCountsTheCharactersTheReaderCounts)
+{
+    TempFolder temp;
+    std::string e511, e89, x68(68, 'x');
+    for (int i = 0; i < 511; ++i)
+        e511 += "\xC3\xA9";
+    for (int i = 0; i < 89; ++i)
+        e89 += "\xC3\xA9";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", "F\xC3\xA9" "b\xC3\xA9" + x68 + "\n" + e511 + e89 + "\n"},
+        {"Latin-1", "F\xE9" "b\xE9" + x68 + "\r\n" + std::string(600, '\xE9') + "\r\n"},
+    };
+    // Below the two ruler lines, in UTF-8.
+    const std::vector<std::string> shown = {"F\xC3\xA9" "b\xC3\xA9" + x68, e511, e89, ""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("p.dat");
+        writeAll(path, c.bytes);
+        std::string text;
+        ASSERT_TRUE(FlatFileImport::previewText(path, true, text));
+        const auto got = lines(text);
+        ASSERT_EQ(got.size(), 12u);
+        EXPECT_EQ(got[0].size(), 72u);
+        for (std::size_t l = 0; l < shown.size(); ++l)
+            EXPECT_EQ(got[l + 2], shown[l]) << l;
+    }
+}
+
 TEST(ImportStepsTest, theFixedWidthDialogTakesASelectionAndNeedsWidths)
 {
     TempFolder temp;

@@ -11,7 +11,9 @@
 #include "flatfile/DialogImportExcel.h"
 #include "flatfile/FlatFileDialogs.h"
 #include "flatfile/FlatFileExport.h"
+#include "flatfile/ColFileReader.h"
 #include "flatfile/FlatFileImport.h"
+#include "platform/CodePage1252.h"
 
 #include "../TestFiles.h"
 
@@ -101,6 +103,57 @@ TEST(FlatFileWindowsTest, fixedWidthWindowTakesTheSelectedColumnsOfThePreview)
     window.accept();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(state.widths(), (std::vector<long>{4, 8, 7}));
+}
+
+// The preview shows each character of the file as one, in a UTF-8 file and
+// in a Latin-1 one alike ("SÃO-1", not two characters for "Ã", nor a mark
+// for a byte that is not UTF-8), a character beyond 16 bits as one too, so
+// that the columns selected there are those the fixed-width reader reads:
+// the northing selected in a line reads whole, in either file.
+TEST(FlatFileWindowsTest, fixedWidthPreviewCountsTheCharactersTheReaderCounts)
+{
+    TempFolder temp;
+    const std::string path = temp.file("holes.dat");
+    const std::string lines[] = {"S\xC3\x83O-1     414095.85", "Pe\xC3\xB1" "asco   414120.50",
+                                 "\xF0\x9F\x98\x80-3       414133.00"};
+    const double northings[] = {414095.85, 414120.5, 414133};
+    for (const bool latin1 : {false, true}) {
+        SCOPED_TRACE(latin1 ? "Latin-1" : "UTF-8");
+        // Code page 1252 has no laughing face: Latin-1 has the first two lines.
+        const std::size_t count = latin1 ? 2 : 3;
+        std::string text;
+        for (std::size_t l = 0; l < count; ++l)
+            text += lines[l] + "\n";
+        writeAll(path, latin1 ? platform::utf8ToCp1252(text) : text);
+        DialogImportCol state(path, {"Name", "Northing"}, {1, 1}, {10, 0});
+        ImportColWindow window(state);
+        auto* preview = child<QPlainTextEdit>(window, "preview");
+        auto* fields = child<QComboBox>(window, "fieldList");
+        fields->setCurrentIndex(1);
+        emit fields->activated(1);
+        for (std::size_t l = 0; l < count; ++l) {
+            SCOPED_TRACE(lines[l]);
+            // Below the two ruler lines.
+            const QTextBlock block = preview->document()->findBlockByNumber(static_cast<int>(l) + 2);
+            EXPECT_EQ(block.text(), QString::fromStdString(lines[l]));
+            // Characters 11 to 19.
+            QTextCursor cursor(block);
+            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 10);
+            cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 9);
+            preview->setTextCursor(cursor);
+            child<QPushButton>(window, "select")->click();
+            EXPECT_EQ(child<QSpinBox>(window, "position")->value(), 11);
+            EXPECT_EQ(child<QSpinBox>(window, "width")->value(), 9);
+        }
+        window.accept();
+        ASSERT_EQ(window.result(), QDialog::Accepted);
+        ColFileReader reader(path.c_str(), state.positions().data(), state.widths().data(), 2);
+        for (std::size_t l = 0; l < count; ++l) {
+            ASSERT_TRUE(reader.readLine());
+            reader.getString();
+            EXPECT_EQ(reader.getDouble(-999), northings[l]) << lines[l];
+        }
+    }
 }
 
 TEST(FlatFileWindowsTest, delimitedWindowOffersTheTitlesOfTheFile)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -10,6 +11,7 @@ namespace platform {
 // than blanks: a file cut inside that line, which a reader must not take for
 // a shorter line. -1 when a line end closes the file, nothing but blanks
 // follows the last one, or the file cannot seek. The file is left at start.
-long unendedLastLine(std::FILE* file, long start);
+// text, when given, receives the line's bytes.
+long unendedLastLine(std::FILE* file, long start, std::string* text = nullptr);
 
 } // namespace platform

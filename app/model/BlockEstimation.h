@@ -54,6 +54,9 @@ struct EstimationRunStats {
     // were), those the store held before: their earlier values stay.
     std::int64_t kept = 0;
     bool noAssay = false;       // no assay was chosen: nothing to estimate
+    // Kriging is the settings' method (a project from an earlier version):
+    // these runs estimate by inverse power distance only, so none is.
+    bool otherMethod = false;
     bool stopped = false;       // ended by the user
     std::string refusal;        // why the run did not start, when it did not
 

@@ -494,6 +494,7 @@ int EstimationRun::Run()
             return 0;
     }
     m_stats.noAssay = m_settings.m_assays.empty();
+    m_stats.otherMethod = m_settings.m_method != 0;
     CPersistentWaitCursor wait;
     bool touched = true;
     {

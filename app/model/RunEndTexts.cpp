@@ -58,12 +58,18 @@ std::string EstimationEndText(const EstimationRunStats& run)
     const std::string start = std::string("Estimation ") + ending(run.stopped);
     if (run.noAssay)
         return start + ": no block estimated, as no assay was chosen in \"Estimation Settings\".";
+    if (run.otherMethod)
+        return start + ": no block estimated, as \"Kriging\" is the method chosen in \"Estimation Settings\".";
     return start + ": " + CountOf(run.stored, "block", "blocks") + " estimated, "
            + leftText(leftBy(run), "not estimated") + ".";
 }
 
 std::string EstimationCountLines(const EstimationRunStats& run)
 {
+    // No block was looked at: there are none to count as not estimated.
+    if (run.otherMethod)
+        return std::string("\n    Blocks Estimated      : 0\n    Kriging chosen as the method")
+               + (run.stopped ? "\n    Stopped by the user" : "");
     const BlocksLeft left = leftBy(run);
     return format("\n    Blocks Estimated      : %lld\n    Blocks Not Estimated  : %lld", run.stored,
                   left.kept + left.without)

@@ -110,6 +110,7 @@ TEST_F(EstimationCommandTest, EstimationTellsWhatBecameOfTheBlocksItDidNotEstima
         const char* told;
         const char* counts;
         std::size_t stored;
+        std::int32_t method = 0;
     } cases[] = {
         {"no block held a value", [] {}, 0, {0},
          "Estimation ended: 25 blocks estimated, 50 not estimated (still without a value).",
@@ -129,6 +130,11 @@ TEST_F(EstimationCommandTest, EstimationTellsWhatBecameOfTheBlocksItDidNotEstima
          "Estimation ended: no block estimated, as no assay was chosen in \"Estimation Settings\".",
          "\n    Blocks Estimated      : 0\n    Blocks Not Estimated  : 75 (earlier values kept)\n    No assay chosen",
          75},
+        // A project of an earlier version may hold kriging as the method,
+        // which these runs do not do.
+        {"kriging the method", earlierRun(0, 2), 0, {0},
+         "Estimation ended: no block estimated, as \"Kriging\" is the method chosen in \"Estimation Settings\".",
+         "\n    Blocks Estimated      : 0\n    Kriging chosen as the method", 75, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +148,7 @@ TEST_F(EstimationCommandTest, EstimationTellsWhatBecameOfTheBlocksItDidNotEstima
         e.majorAxis = e.medianAxis = e.minorAxis = 5.0;
         settings.m_useDefaults = c.useDefaults;
         settings.m_assays = c.assays;
+        settings.m_method = c.method;
         told.clear();
         std::filesystem::remove(theProjectSettings().m_strLogFile);
         doc.OnEstimateBlocks();

@@ -219,6 +219,13 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
         {"delimited, a title naming more columns", 2, "ix,iy,iz,pit\n2,3,4\n3,3,4\n9,1,12\n", ""},
         {"delimited, a title after the first row", 2, "2,3,4\nix,iy,iz\n9,1,12\n",
          "Line 2 of " + path + ", column \"ix\": \"ix\" is not a whole number."},
+        // A fixed field holds one number: never its leading part.
+        {"fixed-width, two numbers in a field", 1, blkRow(2, 3, 4) + "  3 1    3    4\n" + blkRow(9, 1, 12),
+         "Line 2 of " + path + ", column \"ix\": \"3 1\" is not a whole number."},
+        {"fixed-width, a Fortran exponent", 1, blkRow(2, 3, 4) + blkRow(3, 3, 4) + "    9    1 12D0\n",
+         "Line 3 of " + path + ", column \"iz\": \"12D0\" is not a whole number."},
+        {"fixed-width, a fraction", 1, blkRow(2, 3, 4) + "    3  3.5    4\n" + blkRow(9, 1, 12),
+         "Line 2 of " + path + ", column \"iy\": \"3.5\" is not a whole number."},
         {"fixed-width, a blank field", 1, blkRow(2, 3, 4) + "    3         4\n" + blkRow(9, 1, 12),
          "Line 2 of " + path + ", column \"iy\": the field is empty."},
         {"fixed-width, cut inside its last number", 1, fixed.substr(0, fixed.size() - 2),

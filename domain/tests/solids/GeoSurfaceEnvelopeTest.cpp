@@ -266,6 +266,18 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatW
          "Line 4 of " + path + " ends inside a quoted field: the file is cut short."},
         {"delimited, a blank line in the middle", 2, "0,0,10\n\n10,0,10\n10,10,11\n0,10,12\n",
          "The table ends at the blank line 2 of " + path + ": the 3 lines after it were not read."},
+        // A fixed field holds one number: never its leading part.
+        {"fixed-width, two numbers in a field", 1, fixed + "   5   5       5       5\n",
+         "Line 6 of " + path + ", column \"x\": \"5   5\" is not a number."},
+        {"fixed-width, digits grouped by blanks", 1, fixed + "       5 414 095       5\n",
+         "Line 6 of " + path + ", column \"y\": \"414 095\" is not a number."},
+        {"fixed-width, a Fortran exponent", 1, fixed + "       5       5  1.5D+2\n",
+         "Line 6 of " + path + ", column \"z\": \"1.5D+2\" is not a number."},
+        // "5,5,1,7" is no point (5, 5, 1) with a stray 7; empty fields after
+        // the three read hold nothing.
+        {"delimited, a row wider than its fields", 2, csv + "5,5,1,7\n",
+         "Line 5 of " + path + " holds more fields than the 3 read from each row: field 4 holds \"7\"."},
+        {"delimited, empty fields after its fields", 2, "0,0,10,\n10,0,1e+01,,\n10,10,11\n0,10,12\n", ""},
         {"delimited, a number beyond the range", 2, csv + "5,5,1e300\n",
          "Line 5 of " + path + ", column \"z\": \"1e300\" is beyond the range of the numbers read (-1e51 to 1e51)."},
         {"delimited, not a finite number", 2, csv + "5,nan,1\n",

@@ -21,45 +21,11 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Where a line of `length` characters stops among the number columns
-// (sorted by their ends): the first column whose end it does not reach,
-// and whether it holds that column's first character.
-struct Stop {
-    std::size_t column = 0;
-    bool inside = false;
-    bool operator==(const Stop&) const = default;
-};
-
-Stop stopOf(long length, const std::vector<FixedLineCut::Column>& columns)
+// The file's other lines, against its last line counted both ways; whether
+// the whole file is UTF-8.
+bool readOtherLines(const std::string& path, bool mark, FixedLineCut::LastLine& inBytes,
+                          FixedLineCut::LastLine& inCharacters)
 {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (length < columns[i].last)
-            return {i, length >= columns[i].first};
-    return {columns.size(), false};
-}
-
-// The file's other lines, against its last line counted both ways: whether
-// a line that is not blank stops where the last line stops, and whether the
-// whole file is UTF-8.
-struct OtherLines {
-    bool alikeInBytes = false;
-    bool alikeInCharacters = false;
-    bool utf8 = false;
-    // The shortest and the longest of them, both ways (-1: none).
-    long shortestInBytes = -1, longestInBytes = -1;
-    long shortestInCharacters = -1, longestInCharacters = -1;
-};
-
-void measure(long length, long& shortest, long& longest)
-{
-    shortest = shortest < 0 ? length : std::min(shortest, length);
-    longest = std::max(longest, length);
-}
-
-OtherLines readOtherLines(const std::string& path, bool mark, Stop lastInBytes, Stop lastInCharacters,
-                          const std::vector<FixedLineCut::Column>& columns)
-{
-    OtherLines others;
     flatfile_detail::LineInput input(path);
     platform::Utf8Check check;
     std::string line, before;
@@ -71,34 +37,59 @@ OtherLines readOtherLines(const std::string& path, bool mark, Stop lastInBytes, 
         check.add("\n");
         if (held && before.find_first_not_of(" \t") != std::string::npos) {
             const long bytes = static_cast<long>(before.size());
-            const long characters =
-                platform::isAscii(before) ? bytes : static_cast<long>(platform::utf8Characters(before));
-            others.alikeInBytes = others.alikeInBytes || stopOf(bytes, columns) == lastInBytes;
-            others.alikeInCharacters = others.alikeInCharacters || stopOf(characters, columns) == lastInCharacters;
-            measure(bytes, others.shortestInBytes, others.longestInBytes);
-            measure(characters, others.shortestInCharacters, others.longestInCharacters);
+            inBytes.other(bytes);
+            inCharacters.other(platform::isAscii(before) ? bytes : static_cast<long>(platform::utf8Characters(before)));
         }
         before.swap(line);
         held = true;
     }
     // As the readers decide (LineInput::utf8): a byte-order mark, or the
     // whole file UTF-8.
-    others.utf8 = mark || (!input.failed() && check.valid());
-    return others;
+    return mark || (!input.failed() && check.valid());
 }
 
 } // namespace
 
+FixedLineCut::LastLine::LastLine(long length, std::vector<Column> columns)
+    : m_length(length), m_columns(std::move(columns))
+{
+    std::erase_if(m_columns, [](const Column& c) { return c.first < 1 || c.last < c.first; });
+    std::sort(m_columns.begin(), m_columns.end(), [](const Column& a, const Column& b) {
+        return a.last != b.last ? a.last < b.last : a.first > b.first;
+    });
+    m_end = m_columns.empty() ? 0 : m_columns.back().last;
+    m_stop = stopOf(m_length);
+}
+
+std::pair<std::size_t, bool> FixedLineCut::LastLine::stopOf(long length) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (length < m_columns[i].last)
+            return {i, length >= m_columns[i].first};
+    return {m_columns.size(), false};
+}
+
+void FixedLineCut::LastLine::other(long length)
+{
+    // Another line stops in the same stretch of the line as the last one.
+    m_alike = m_alike || stopOf(length) == m_stop;
+    m_shortest = m_shortest < 0 ? length : std::min(m_shortest, length);
+    m_longest = std::max(m_longest, length);
+}
+
+bool FixedLineCut::LastLine::cut() const
+{
+    if (!shortOfEnd())
+        return false;
+    // Lines all padded to one length show where a whole line ends: a last
+    // line shorter than they are is cut, even inside their column.
+    const bool paddedAlike = m_shortest == m_longest && m_longest > m_length;
+    return !m_alike || paddedAlike;
+}
+
 FixedLineCut FixedLineCut::of(const std::string& path, long line, std::vector<Column> columns, std::string source)
 {
     FixedLineCut result;
-    std::erase_if(columns, [](const Column& c) { return c.first < 1 || c.last < c.first; });
-    if (columns.empty())
-        return result;
-    std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
-        return a.last != b.last ? a.last < b.last : a.first > b.first;
-    });
-    const long end = columns.back().last;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return result;
@@ -109,27 +100,20 @@ FixedLineCut FixedLineCut::of(const std::string& path, long line, std::vector<Co
     if (bytes < 0)
         return result;
     const long characters = platform::isAscii(last) ? bytes : static_cast<long>(platform::utf8Characters(last));
+    LastLine inBytes(bytes, columns), inCharacters(characters, std::move(columns));
     // Counted either way, it reaches the end: whole.
-    if (characters >= end)
+    if (!inCharacters.shortOfEnd())
         return result;
     // The rare case, a last line without its line end that stops short:
     // only now are the other lines read.
     file.reset();
-    const OtherLines others =
-        readOtherLines(path, mark, stopOf(bytes, columns), stopOf(characters, columns), columns);
-    const long length = others.utf8 ? characters : bytes;
-    const bool alike = others.utf8 ? others.alikeInCharacters : others.alikeInBytes;
-    const long shortest = others.utf8 ? others.shortestInCharacters : others.shortestInBytes;
-    const long longest = others.utf8 ? others.longestInCharacters : others.longestInBytes;
-    // Lines all padded to one length show where a whole line ends: a last
-    // line shorter than they are is cut, even inside their column.
-    const bool paddedAlike = shortest == longest && longest > length;
-    if (length >= end || (alike && !paddedAlike))
+    const LastLine& counted = readOtherLines(path, mark, inBytes, inCharacters) ? inCharacters : inBytes;
+    if (!counted.cut())
         return result;
     result.m_cut = true;
     result.m_line = line;
-    result.m_length = length;
-    result.m_end = end;
+    result.m_length = counted.length();
+    result.m_end = counted.end();
     result.m_source = std::move(source);
     return result;
 }

@@ -5,10 +5,9 @@
 
 namespace {
 
-template <typename T>
-FlatFileReader::TextNumber readText(std::string_view text, T& value)
+FlatFileReader::TextNumber textNumber(flatfile_detail::Reading reading)
 {
-    switch (flatfile_detail::readNumber(text, value, flatfile_detail::Rest::Blanks)) {
+    switch (reading) {
     case flatfile_detail::Reading::Number: return FlatFileReader::TextNumber::Number;
     case flatfile_detail::Reading::BeyondRange: return FlatFileReader::TextNumber::BeyondRange;
     default: return FlatFileReader::TextNumber::NotNumber;
@@ -19,12 +18,19 @@ FlatFileReader::TextNumber readText(std::string_view text, T& value)
 
 FlatFileReader::TextNumber FlatFileReader::numberOfText(std::string_view text, double& value)
 {
-    return readText(text, value);
+    return textNumber(flatfile_detail::readNumber(text, value, flatfile_detail::Rest::Blanks));
 }
 
 FlatFileReader::TextNumber FlatFileReader::numberOfText(std::string_view text, long& value)
 {
-    return readText(text, value);
+    return textNumber(flatfile_detail::readNumber(text, value, flatfile_detail::Rest::Blanks));
+}
+
+FlatFileReader::TextNumber FlatFileReader::wholeNumberOfText(std::string_view text, std::int64_t& value)
+{
+    return textNumber(flatfile_detail::readWhole(text, value, flatfile_detail::Rest::Blanks,
+                                                 std::numeric_limits<std::int64_t>::min(),
+                                                 std::numeric_limits<std::int64_t>::max()));
 }
 
 bool FlatFileReader::strIsDouble(const std::string& text)

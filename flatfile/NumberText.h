@@ -132,20 +132,19 @@ inline Reading readNumber(std::string_view text, double& value, Rest rest)
     return Reading::Number;
 }
 
-// The number of the field as a 32-bit integer: a whole value, however it
-// is written: its digits ("12"), with a dot and no fraction ("5.",
-// "12.000", as programs that write every number with decimals write a whole
-// one) or with an exponent ("1e+03", "1.2E+01", as C's %e and spreadsheets
-// write it). A fraction ("2.5", ".5", "0001.5", "1e-3") is no whole number:
-// it is told, never cut to one. Whether the value is whole is read from its
-// digits, not from a double, which would take "12.99999999999999999" for 13.
-inline Reading readNumber(std::string_view text, long& value, Rest rest)
+// The number of the field as a whole number within low .. high: a whole
+// value, however it is written: its digits ("12"), with a dot and no
+// fraction ("5.", "12.000", as programs that write every number with
+// decimals write a whole one) or with an exponent ("1e+03", "1.2E+01", as
+// C's %e and spreadsheets write it). A fraction ("2.5", ".5", "0001.5",
+// "1e-3") is no whole number: it is told, never cut to one. The value is
+// read from its digits, not from a double, which would take
+// "12.99999999999999999" for 13 and holds no 64-bit value exactly.
+inline Reading readWhole(std::string_view text, std::int64_t& value, Rest rest, std::int64_t low, std::int64_t high)
 {
     bool negative = false;
     if (!skipToNumber(text, negative))
         return Reading::NotNumber;
-    constexpr auto low = std::numeric_limits<std::int32_t>::min();
-    constexpr auto high = std::numeric_limits<std::int32_t>::max();
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -186,32 +185,40 @@ inline Reading readNumber(std::string_view text, long& value, Rest rest)
     const std::int64_t point = integerDigits + exponent;
     const char* const fraction = integerEnd < fractionEnd ? integerEnd + 1 : integerEnd;
     const std::int64_t digits = integerDigits + (fractionEnd - fraction);
+    const auto digit = [&](std::int64_t k) {
+        return k >= digits ? 0 : (k < integerDigits ? begin[k] : fraction[k - integerDigits]) - '0';
+    };
     for (std::int64_t k = point < 0 ? 0 : point; k < digits; ++k)
-        if ((k < integerDigits ? begin[k] : fraction[k - integerDigits]) != '0')
+        if (digit(k) != 0)
             return Reading::NotNumber;
-    if (numberEnd == integerEnd) {
-        // Digits alone: integers are read by the million.
-        std::int64_t v = 0;
-        if (std::from_chars(begin, integerEnd, v).ec != std::errc())
-            return Reading::BeyondRange; // beyond 64 bits
-        if (negative)
-            v = -v;
-        if (v < low || v > high)
+    // The digits before the point, from the first that is not 0 (none: the
+    // value is 0): each one more multiplies the value by ten, so that the
+    // bound ends the walk within twenty digits.
+    std::int64_t first = 0;
+    while (first < digits && first < point && digit(first) == 0)
+        ++first;
+    const std::uint64_t bound = negative ? static_cast<std::uint64_t>(-(low + 1)) + 1 : static_cast<std::uint64_t>(high);
+    std::uint64_t magnitude = 0;
+    for (std::int64_t k = first; first < digits && k < point; ++k) {
+        const auto d = static_cast<std::uint64_t>(digit(k));
+        if (magnitude > (bound - d) / 10)
             return Reading::BeyondRange;
-        value = static_cast<long>(v);
-        return Reading::Number;
+        magnitude = magnitude * 10 + d;
     }
-    // A whole value: its double is exact within 32 bits.
-    double number = 0;
-    const auto whole = std::from_chars(begin, numberEnd, number, std::chars_format::general);
-    if (whole.ec != std::errc())
-        return Reading::BeyondRange; // beyond what a double holds
-    if (negative)
-        number = -number;
-    if (number < static_cast<double>(low) || number > static_cast<double>(high))
-        return Reading::BeyondRange;
-    value = static_cast<long>(number);
+    value = negative && magnitude > 0 ? -static_cast<std::int64_t>(magnitude - 1) - 1
+                                      : static_cast<std::int64_t>(magnitude);
     return Reading::Number;
+}
+
+// The number of the field as a 32-bit integer, by readWhole's rule.
+inline Reading readNumber(std::string_view text, long& value, Rest rest)
+{
+    std::int64_t whole = 0;
+    const Reading reading = readWhole(text, whole, rest, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max());
+    if (reading == Reading::Number)
+        value = static_cast<long>(whole);
+    return reading;
 }
 
 } // namespace flatfile_detail

@@ -16,6 +16,7 @@
 #include "shell/loaders/LoaderUi.h"
 
 #include <platform/ClassicFormat.h>
+#include <platform/Utf8Characters.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,8 @@ void PlaceVertexFields(ConeSet& set)
     if (vertex.widths[0] < 1) {
         std::size_t longest = kNameWidth;
         for (const FigureCone& cone : set.cones)
-            longest = std::max(longest, cone.name.size() + 1 + std::to_string(cone.levels.size()).size());
+            longest = std::max(longest, platform::utf8Characters(cone.name) + 1 +
+                                            std::to_string(cone.levels.size()).size());
         auto width = static_cast<std::int32_t>(std::min<std::size_t>(longest, 63));
         const ColumnLayout& reserve = set.reserveColumns;
         for (std::size_t i = 1; i < reserve.size(); ++i)

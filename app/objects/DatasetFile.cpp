@@ -4,8 +4,12 @@
 #include "project/CParamsRotation.h"
 #include "shell/loaders/FixedColumns.h"
 
+#include "flatfile/FixedLineCut.h"
+
 #include <platform/ClassicFormat.h>
 #include <platform/ByteOrderMark.h>
+#include <platform/Utf8Characters.h>
+#include <platform/Utf8Check.h>
 
 #include <algorithm>
 #include <charconv>
@@ -125,25 +129,59 @@ void LineBuilder::Text(const ColumnLayout& layout, std::size_t field, std::strin
 {
     if (!Place(layout, field))
         return;
-    std::string text(value.substr(0, static_cast<std::size_t>(layout.widths[field])));
-    text.resize(static_cast<std::size_t>(layout.widths[field]), ' ');
-    Copy(layout, field, text);
+    const int first = layout.starts[field] - 1, width = layout.widths[field];
+    Blank(first + width);
+    // A cell a character: one of more bytes is kept aside, whole.
+    std::size_t at = 0;
+    for (int column = first; column < first + width; ++column) {
+        char& cell = m_buffer[static_cast<std::size_t>(column)];
+        if (at >= value.size()) {
+            cell = ' ';
+            continue;
+        }
+        const std::size_t bytes =
+            static_cast<unsigned char>(value[at]) < 0x80 ? 1 : platform::utf8CharacterBytes(value.substr(at));
+        if (bytes == 1) {
+            cell = value[at];
+        } else {
+            cell = kWide;
+            m_wide.emplace_back(column, std::string(value.substr(at, bytes)));
+        }
+        at += bytes;
+    }
 }
 
 void LineBuilder::AppendTo(std::string& out, char tag)
 {
-    const std::size_t end = static_cast<std::size_t>(std::clamp(m_end, 1, m_limit));
-    Blank(static_cast<int>(end));
+    const int end = std::clamp(m_end, 1, m_limit);
+    Blank(end);
     m_buffer[0] = tag;
-    out.append(m_buffer.data(), end);
-    out.push_back('\n');
+    Append(out, end);
 }
 
 void LineBuilder::AppendTo(std::string& out)
 {
     const int end = std::clamp(m_end, 0, m_limit);
     Blank(end);
-    out.append(m_buffer.data(), static_cast<std::size_t>(end));
+    Append(out, end);
+}
+
+void LineBuilder::Append(std::string& out, int end) const
+{
+    if (m_wide.empty()) {
+        out.append(m_buffer.data(), static_cast<std::size_t>(end));
+    } else {
+        for (int column = 0; column < end; ++column) {
+            const char cell = m_buffer[static_cast<std::size_t>(column)];
+            const auto wide = cell == kWide ? std::find_if(m_wide.rbegin(), m_wide.rend(),
+                                                           [column](const auto& w) { return w.first == column; })
+                                            : m_wide.rend();
+            if (wide != m_wide.rend())
+                out += wide->second;
+            else
+                out.push_back(cell);
+        }
+    }
     out.push_back('\n');
 }
 
@@ -152,7 +190,7 @@ void AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view
     // A bench below the model is written 0000: its unsigned value would
     // push the name out of the tag columns.
     out += platform::formatClassic("1 %04d   ", std::max<std::int32_t>(bench, 0));
-    out += name;
+    out += name.substr(0, platform::utf8Offset(name, static_cast<std::size_t>(kLongLine - 9)));
     out.push_back('\n');
 }
 
@@ -161,11 +199,24 @@ bool Present(const ColumnLayout& layout, std::size_t field)
     return field < layout.size() && layout.widths[field] >= 1;
 }
 
-std::string TextField(std::string_view line, const ColumnLayout& layout, std::size_t field)
+std::string_view LineText::Field(int column, int width) const
+{
+    const std::size_t first = static_cast<std::size_t>(std::max(column, 1) - 1);
+    const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
+    if (!utf8 || platform::isAscii(text)) {
+        if (first >= text.size())
+            return {};
+        return text.substr(first, columns);
+    }
+    const std::size_t begin = platform::utf8Offset(text, first);
+    return text.substr(begin, platform::utf8Offset(text.substr(begin), columns));
+}
+
+std::string TextField(LineText line, const ColumnLayout& layout, std::size_t field)
 {
     if (!Present(layout, field))
         return {};
-    return Trimmed(GetColumnString(line, layout.starts[field], layout.widths[field]));
+    return Trimmed(line.Field(layout.starts[field], layout.widths[field]));
 }
 
 LineError::LineError(long line, const std::string& reason)
@@ -175,38 +226,39 @@ LineError::LineError(long line, const std::string& reason)
 
 namespace {
 
-[[noreturn]] void NotANumber(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
+[[noreturn]] void NotANumber(std::string_view text, long lineNumber, const ColumnLayout& layout, std::size_t field,
                              const char* kind)
 {
-    const std::string text = GetColumnText(line, layout.starts[field], layout.widths[field]);
     throw LineError(lineNumber,
                     platform::formatClassic("the field \"%s\" (columns %d to %d) %s.", layout.names[field].c_str(),
                                             layout.starts[field], layout.starts[field] + layout.widths[field] - 1,
                                             text.empty() ? "is empty"
-                                                         : ("holds \"" + text + "\", which is not " + kind).c_str()));
+                                                         : ("holds \"" + std::string(text) + "\", which is not " +
+                                                            kind)
+                                                               .c_str()));
 }
 
 } // namespace
 
-double CheckedDecimal(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
-                      double fallback)
+double CheckedDecimal(LineText line, long lineNumber, const ColumnLayout& layout, std::size_t field, double fallback)
 {
     if (!Present(layout, field))
         return fallback;
+    const std::string text = Trimmed(line.Field(layout.starts[field], layout.widths[field]));
     double value = 0.0;
-    if (!GetColumnNumber(line, layout.starts[field], layout.widths[field], value))
-        NotANumber(line, lineNumber, layout, field, "a number");
+    if (!GetColumnNumber(text, 1, static_cast<int>(text.size()), value))
+        NotANumber(text, lineNumber, layout, field, "a number");
     return value;
 }
 
-long CheckedWhole(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
-                  long fallback)
+long CheckedWhole(LineText line, long lineNumber, const ColumnLayout& layout, std::size_t field, long fallback)
 {
     if (!Present(layout, field))
         return fallback;
+    const std::string text = Trimmed(line.Field(layout.starts[field], layout.widths[field]));
     long value = 0;
-    if (!GetColumnWhole(line, layout.starts[field], layout.widths[field], value))
-        NotANumber(line, lineNumber, layout, field, "a whole number");
+    if (!GetColumnWhole(text, 1, static_cast<int>(text.size()), value))
+        NotANumber(text, lineNumber, layout, field, "a whole number");
     return value;
 }
 
@@ -218,7 +270,7 @@ void CheckReach(double value, long lineNumber, const std::string& what)
                                                             what.c_str(), value));
 }
 
-DPoint3D CheckedPoint(std::string_view line, long lineNumber, const ColumnLayout& layout, CParamsRotation* rotation)
+DPoint3D CheckedPoint(LineText line, long lineNumber, const ColumnLayout& layout, CParamsRotation* rotation)
 {
     DPoint3D p;
     double* const coordinates[3] = {&p.x, &p.y, &p.z};
@@ -235,33 +287,116 @@ DPoint3D CheckedPoint(std::string_view line, long lineNumber, const ColumnLayout
     return p;
 }
 
-bool LineReader::Next(std::string& line)
+namespace {
+
+// Columns a line holds: those past are blanks.
+constexpr std::size_t kColumns = kFixedLineWidth - 1;
+// A read of 511 characters of four bytes at most.
+constexpr int kReadWidth = static_cast<int>(kColumns) * 4 + 1;
+
+} // namespace
+
+LineReader::LineReader(std::istream& in)
+    : m_in(in), m_start(in.rdbuf() ? in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in)
+                                   : std::streambuf::pos_type(std::streambuf::off_type(-1)))
+{
+}
+
+bool LineReader::Utf8File() const
+{
+    if (m_utf8 != Utf8::Unknown)
+        return m_utf8 == Utf8::Yes;
+    m_utf8 = Utf8::No;
+    if (m_mark) {
+        m_utf8 = Utf8::Yes;
+        return true;
+    }
+    // The whole stream, from its start to its end, and back to where the
+    // read has come: a stream that cannot seek is read as bytes.
+    std::streambuf* buffer = m_in.rdbuf();
+    const auto failed = std::streambuf::pos_type(std::streambuf::off_type(-1));
+    const auto here = buffer ? buffer->pubseekoff(0, std::ios::cur, std::ios::in) : failed;
+    if (here == failed || m_start == failed || buffer->pubseekpos(m_start, std::ios::in) == failed)
+        return false;
+    platform::Utf8Check check;
+    char chunk[1 << 16];
+    for (std::streamsize got; (got = buffer->sgetn(chunk, sizeof chunk)) > 0;)
+        check.add(std::string_view(chunk, static_cast<std::size_t>(got)));
+    buffer->pubseekpos(here, std::ios::in);
+    m_utf8 = check.valid() ? Utf8::Yes : Utf8::No;
+    return m_utf8 == Utf8::Yes;
+}
+
+bool LineReader::Read(std::string& line, bool first, std::size_t& length, bool& ended) const
 {
     FixedLineEnd end;
-    if (!ReadFixedLine(line, kFixedLineWidth, m_in, &end))
+    if (!ReadFixedLine(line, kReadWidth, m_in, &end, false))
         return false;
     // A byte-order mark that editors put before UTF-8 text is not part of
-    // the first line: the columns count from after it.
-    if (m_number == 0 && platform::skipByteOrderMark(line)) {
-        line.resize(static_cast<std::size_t>(kFixedLineWidth - 1), ' ');
-        end.length -= 3;
-        // A file of the mark alone holds no line.
-        if (end.length == 0 && !end.ended)
+    // the first line: the columns count from after it. A file of the mark
+    // alone holds no line.
+    if (first && platform::skipByteOrderMark(line)) {
+        m_mark = true;
+        if (line.empty() && !end.ended)
             return false;
     }
-    ++m_number;
-    m_length = end.length;
-    m_ended = end.ended;
+    ended = end.ended;
+    // 511 columns: characters of a UTF-8 file, else bytes.
+    std::size_t bytes = std::min(line.size(), kColumns);
+    length = bytes;
+    if (!platform::isAscii(line) && Utf8File()) {
+        bytes = platform::utf8Offset(line, kColumns);
+        length = platform::utf8Characters(std::string_view(line).substr(0, bytes));
+    }
+    line.resize(bytes);
+    line.append(kColumns - length, ' ');
     return true;
 }
 
-void LineReader::RequireColumns(int end) const
+bool LineReader::Next(std::string& line)
 {
-    if (m_ended || static_cast<long>(m_length) >= end)
+    if (!Read(line, m_number == 0, m_length, m_ended))
+        return false;
+    ++m_number;
+    return true;
+}
+
+void LineReader::RequireColumns(const ColumnLayout& layout, std::size_t first, std::size_t last, char tag) const
+{
+    // A line end closes the file whole. A last line of blanks that stops
+    // short may be cut among the blanks before its numbers: it is told as
+    // any other.
+    if (m_ended)
         return;
-    throw LineError(m_number, platform::formatClassic("the file ends inside this line, after column %d, before "
-                                                      "column %d where its fields end: the file was cut short.",
-                                                      static_cast<int>(m_length), end));
+    std::vector<FixedLineCut::Column> columns;
+    for (std::size_t i = first; i <= last && i < layout.size(); ++i)
+        if (Present(layout, i))
+            columns.push_back({layout.starts[i], layout.starts[i] + layout.widths[i] - 1});
+    FixedLineCut::LastLine lastLine(static_cast<long>(m_length), std::move(columns));
+    if (!lastLine.shortOfEnd())
+        return;
+    // The rare case, a last line that stops short: the file's other lines
+    // are read again, and the stream put back at its end.
+    std::streambuf* buffer = m_in.rdbuf();
+    const auto failed = std::streambuf::pos_type(std::streambuf::off_type(-1));
+    const auto here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here != failed && m_start != failed && buffer->pubseekpos(m_start, std::ios::in) != failed) {
+        const std::ios::iostate state = m_in.rdstate();
+        m_in.clear();
+        std::string line;
+        std::size_t length = 0;
+        bool ended = false;
+        for (long number = 1; number < m_number && Read(line, number == 1, length, ended); ++number)
+            if (line.find_first_not_of(" \t") != std::string::npos && (tag == '\0' || line[0] == tag))
+                lastLine.other(static_cast<long>(length));
+        buffer->pubseekpos(here, std::ios::in);
+        m_in.clear(state);
+    }
+    if (!lastLine.cut())
+        return;
+    throw LineError(m_number, platform::formatClassic("the file ends inside this line, after column %ld, before "
+                                                      "column %ld where its fields end: the file was cut short.",
+                                                      lastLine.length(), lastLine.end()));
 }
 
 void LineReader::RequireLineEnd() const
@@ -271,21 +406,12 @@ void LineReader::RequireLineEnd() const
                                   "header: the file was cut short.");
 }
 
-int FieldsEnd(const ColumnLayout& layout, std::size_t first, std::size_t last)
-{
-    int end = 0;
-    for (std::size_t i = first; i <= last && i < layout.size(); ++i)
-        if (Present(layout, i))
-            end = std::max(end, layout.starts[i] + layout.widths[i] - 1);
-    return end;
-}
-
 void RequireWholeRecord(const LineReader& reader, std::string_view line, const ColumnLayout& pointLayout)
 {
     if (line[0] == '1')
         reader.RequireLineEnd();
     else if (line[0] == '2')
-        reader.RequireColumns(FieldsEnd(pointLayout, 1, 3));
+        reader.RequireColumns(pointLayout, 1, 3, '2');
 }
 
 } // namespace dataset

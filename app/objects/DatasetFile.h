@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class CParamsRotation;
 
@@ -19,6 +21,9 @@ class CParamsRotation;
 // column layout puts it.
 namespace dataset {
 
+// Columns count characters in a file that is UTF-8 throughout (or begins
+// with a byte-order mark), as an editor pads them, and bytes in any other
+// (Latin-1 and code page 1252 files from Windows, one byte a character).
 // Header lines and envelope point lines end at or before column 511; the
 // point lines of figures and cones at or before column 254.
 inline constexpr int kLongLine = 511;
@@ -54,7 +59,8 @@ inline constexpr double kModelReach = 1e9;
 
 // One line under construction: fields are copied in the order given, a later
 // one overwriting an earlier one where they overlap. A field of width below
-// 1 is not written but still counts towards the line's length.
+// 1 is not written but still counts towards the line's length. Texts are
+// UTF-8, a column a character.
 class LineBuilder {
 public:
     explicit LineBuilder(int limit);
@@ -64,7 +70,7 @@ public:
     void Decimal(const ColumnLayout& layout, std::size_t field, double value);
     // "%*ld": nothing may be cut.
     void Whole(const ColumnLayout& layout, std::size_t field, long value);
-    // "%-*.*s": cut to the width.
+    // "%-*.*s": padded and cut to the width in characters, never inside one.
     void Text(const ColumnLayout& layout, std::size_t field, std::string_view value);
 
     // The line up to its last field, column 1 holding the tag, and "\n".
@@ -80,9 +86,15 @@ private:
     void Copy(const ColumnLayout& layout, std::size_t field, std::string_view text);
     // Blanks the columns not yet blanked up to column end.
     void Blank(int end);
+    // Columns 1 .. end, blanked, and "\n".
+    void Append(std::string& out, int end) const;
 
     int m_limit;
     int m_end = 0;
+    // The characters of more than one byte, by the column (from 0) whose
+    // cell holds kWide; a later one for a column replaces an earlier one.
+    static constexpr char kWide = '\0';
+    std::vector<std::pair<int, std::string>> m_wide;
     // Columns 1 .. m_blanked hold blanks or fields; the rest is not yet
     // written (a line is built per point: most columns are never used).
     int m_blanked = 0;
@@ -90,57 +102,86 @@ private:
 };
 
 // The envelope header line: "1 %04u   %s" with a bench below 0 written
-// "0000", so the name always starts in column 10.
+// "0000", so the name always starts in column 10; a name is cut, never
+// inside a character, where the line ends at column 511.
 void AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
+
+// A line read, as its columns count: a UTF-8 file's characters, any other
+// file's bytes. A text given alone counts bytes.
+struct LineText {
+    LineText(std::string_view text, bool utf8 = false) : text(text), utf8(utf8) {}
+    LineText(const std::string& text, bool utf8 = false) : text(text), utf8(utf8) {}
+    LineText(const char* text) : text(text) {}
+
+    // The bytes of `width` columns from `column` (1-based, below 1 taken as
+    // 1): fewer past the line's end.
+    std::string_view Field(int column, int width) const;
+
+    std::string_view text;
+    bool utf8 = false;
+};
 
 // Reading: a text field at any width, blanks removed at both ends. A field
 // of width below 1 is absent and reads empty.
-std::string TextField(std::string_view line, const ColumnLayout& layout, std::size_t field);
+std::string TextField(LineText line, const ColumnLayout& layout, std::size_t field);
 bool Present(const ColumnLayout& layout, std::size_t field);
 
 // Numbers are read for line number lineNumber of a file, checked: a present
 // field that is blank or not all one number throws LineError naming the
 // line and the field, and so does a coordinate beyond kModelReach (checked
-// as read, before any rotation). An absent field gives the fallback.
-double CheckedDecimal(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
+// as read, before any rotation). An absent field gives the fallback. A
+// whole number may be written with a dot or an exponent ("5.", "12.000",
+// "1.2e+01"); a fraction is not one.
+double CheckedDecimal(LineText line, long lineNumber, const ColumnLayout& layout, std::size_t field,
                       double fallback = 0.0);
-long CheckedWhole(std::string_view line, long lineNumber, const ColumnLayout& layout, std::size_t field,
-                  long fallback = 0);
-DPoint3D CheckedPoint(std::string_view line, long lineNumber, const ColumnLayout& layout,
-                      CParamsRotation* rotation);
+long CheckedWhole(LineText line, long lineNumber, const ColumnLayout& layout, std::size_t field, long fallback = 0);
+DPoint3D CheckedPoint(LineText line, long lineNumber, const ColumnLayout& layout, CParamsRotation* rotation);
 // A coordinate value read from line lineNumber; throws LineError beyond
 // kModelReach.
 void CheckReach(double value, long lineNumber, const std::string& what);
 
 // The lines of a dataset file, each read as 511 columns (CR LF read as LF,
-// a byte-order mark before the first line dropped) and counted.
+// a byte-order mark before the first line dropped) and counted. Whether the
+// file is UTF-8 is decided once, for the whole file, at its first line that
+// is not ASCII: the stream is read to its end then and put back (a stream
+// that cannot seek counts bytes).
 class LineReader {
 public:
-    explicit LineReader(std::istream& in) : m_in(in) {}
+    explicit LineReader(std::istream& in);
 
     // The next line; false at the end of the file.
     bool Next(std::string& line);
     // The number of the line last read, counted from 1.
     long Number() const { return m_number; }
+    // A line read, with how its columns count.
+    LineText Text(const std::string& line) const { return {line, m_utf8 == Utf8::Yes}; }
 
     // A file cut inside its last line leaves that line without its line
     // end. These refuse such a line, throwing LineError with its number:
-    // the first one when it stops before column end, where the last field
-    // that its record reads ends; the second one whatever it holds (a header
-    // line, whose outline is lost with the rest of the file).
-    void RequireColumns(int end) const;
+    // the first one when it stops before the end of the fields first ..
+    // last of the layout that its record reads, unless the file's other
+    // lines (those of the same tag in column 1, when a tag is given) show it
+    // whole, as FixedLineCut tells a flat file's last line; the second one
+    // whatever it holds (a header line, whose outline is lost with the rest
+    // of the file).
+    void RequireColumns(const ColumnLayout& layout, std::size_t first, std::size_t last, char tag = '\0') const;
     void RequireLineEnd() const;
 
 private:
+    enum class Utf8 { Unknown, Yes, No };
+    // One line from the stream as 511 columns, its length in columns and
+    // whether a line end closed it; false at the end of the stream.
+    bool Read(std::string& line, bool first, std::size_t& length, bool& ended) const;
+    bool Utf8File() const;
+
     std::istream& m_in;
+    std::streambuf::pos_type m_start;
     long m_number = 0;
     std::size_t m_length = 0;
     bool m_ended = true;
+    mutable bool m_mark = false;
+    mutable Utf8 m_utf8 = Utf8::Unknown;
 };
-
-// The last column of the present fields first .. last of the layout (0
-// when none is present).
-int FieldsEnd(const ColumnLayout& layout, std::size_t first, std::size_t last);
 
 // The line just read from a file of header lines ("1") and point lines
 // ("2") whose coordinates are the point layout's fields 1 to 3: a header

@@ -46,10 +46,10 @@ ColumnLayout JoinedFields(const ColumnLayout& a, const ColumnLayout& b)
 
 std::optional<std::string> FilePreview(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string preview;
+    if (!BuildColumnPreview(path, preview))
         return std::nullopt;
-    return BuildColumnPreview(in);
+    return preview;
 }
 
 std::string CannotOpenText(const std::string& path)

@@ -62,7 +62,7 @@ std::vector<std::string> CollectEnvelopeTags(std::istream& in, const ColumnLayou
         dataset::RequireWholeRecord(reader, line, layout);
         if (line[0] != '1')
             continue;
-        std::string tag = dataset::TextField(line, layout, 0);
+        std::string tag = dataset::TextField(reader.Text(line), layout, 0);
         if (std::find(tags.begin(), tags.end(), tag) == tags.end())
             tags.push_back(std::move(tag));
     }
@@ -123,12 +123,12 @@ EnvelopeDatasetRead ReadEnvelopeContours(std::istream& in, const ColumnLayout& l
         if (line[0] == '1') {
             close();
             result.headerSeen = true;
-            current.envelope = Target(dataset::TextField(line, layout, 0), current.envelope, envelopeNames, tags,
+            current.envelope = Target(dataset::TextField(reader.Text(line), layout, 0), current.envelope, envelopeNames, tags,
                                       chosenNames);
             if (progress)
                 progress(static_cast<std::int32_t>(result.contours.size()) + 1);
         } else if (line[0] == '2' && result.headerSeen) {
-            current.points.push_back(dataset::CheckedPoint(line, reader.Number(), layout, turn ? &*turn : nullptr));
+            current.points.push_back(dataset::CheckedPoint(reader.Text(line), reader.Number(), layout, turn ? &*turn : nullptr));
         }
     }
     close();

@@ -97,13 +97,9 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
         return LoadResult::Cancelled;
     ps.m_strEnvelopeFile = path;
     std::vector<DatasetFormatPage> pages(1);
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
-            return LoadResult::Failed;
-        }
-        pages[0].preview = BuildColumnPreview(in);
+    if (!BuildColumnPreview(path, pages[0].preview)) {
+        ui.Message(CannotOpenText(path), LoaderUi::Icon::Error);
+        return LoadResult::Failed;
     }
     if (TwoDProject())
         set.digColumns.widths[3] = 0;

@@ -18,7 +18,7 @@ constexpr std::size_t kGroup = 1, kArea = 2, kThickness = 3, kVolume = 4, kOreTo
 // Cone levels: their totals in reserve fields 1 to 4, the grades from 5.
 constexpr std::size_t kLevelVolume = 1, kLevelOre = 2, kLevelWaste = 3, kLevelCoverage = 4, kLevelGrade = 5;
 
-void FillReserves(Figure& figure, std::string_view line, long number, const ColumnLayout& reserve,
+void FillReserves(Figure& figure, dataset::LineText line, long number, const ColumnLayout& reserve,
                   std::size_t loadedCount)
 {
     using namespace dataset;
@@ -36,7 +36,7 @@ void FillReserves(Figure& figure, std::string_view line, long number, const Colu
 }
 
 // A cone level's reserves: the "Ore Tonnage" column goes into the total.
-void FillLevelReserves(Figure& figure, std::string_view line, long number, const ColumnLayout& reserve,
+void FillLevelReserves(Figure& figure, dataset::LineText line, long number, const ColumnLayout& reserve,
                        std::size_t loadedCount)
 {
     using namespace dataset;
@@ -49,7 +49,7 @@ void FillLevelReserves(Figure& figure, std::string_view line, long number, const
         figure.grades[i] = CheckedDecimal(line, number, reserve, kLevelGrade + i);
 }
 
-void FillHeader(Figure& figure, std::string_view line, long number, const FigureLayouts& layouts,
+void FillHeader(Figure& figure, dataset::LineText line, long number, const FigureLayouts& layouts,
                 std::size_t loadedCount)
 {
     if (layouts.coneLevels)
@@ -58,7 +58,7 @@ void FillHeader(Figure& figure, std::string_view line, long number, const Figure
         FillReserves(figure, line, number, layouts.reserve, loadedCount);
 }
 
-void FillPlane(Figure& figure, std::string_view line, long number, const FigureLayouts& layouts)
+void FillPlane(Figure& figure, dataset::LineText line, long number, const FigureLayouts& layouts)
 {
     if (layouts.coneLevels)
         return;
@@ -167,13 +167,13 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
             const long number = outlineLines.Number();
             dataset::RequireWholeRecord(outlineLines, line, layouts.vertex);
             if (line[0] == '1') {
-                if (!named(dataset::TextField(line, layouts.vertex, kName)))
+                if (!named(dataset::TextField(outlineLines.Text(line), layouts.vertex, kName)))
                     return result;
                 current = &result.figures.back();
-                FillHeader(*current, line, number, layouts, loadedCount);
-                FillPlane(*current, line, number, layouts);
+                FillHeader(*current, outlineLines.Text(line), number, layouts, loadedCount);
+                FillPlane(*current, outlineLines.Text(line), number, layouts);
             } else if (line[0] == '2' && current) {
-                AddPoint(*current, dataset::CheckedPoint(line, number, layouts.vertex, turning));
+                AddPoint(*current, dataset::CheckedPoint(outlineLines.Text(line), number, layouts.vertex, turning));
             }
         }
         return result;
@@ -183,6 +183,7 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
     // points after it.
     struct Outline {
         std::string header;
+        bool utf8 = false;
         long number = 0;
         std::vector<DPoint3D> points;
         bool taken = false;
@@ -193,34 +194,34 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         const long number = outlineLines.Number();
         dataset::RequireWholeRecord(outlineLines, line, layouts.vertex);
         if (line[0] == '1') {
-            auto [it, fresh] = outlines.try_emplace(dataset::TextField(line, layouts.vertex, kName));
+            auto [it, fresh] = outlines.try_emplace(dataset::TextField(outlineLines.Text(line), layouts.vertex, kName));
             collecting = fresh ? &it->second : nullptr;
             if (collecting) {
                 collecting->header = line;
+                collecting->utf8 = outlineLines.Text(line).utf8;
                 collecting->number = number;
             }
         } else if (line[0] == '2' && collecting) {
-            collecting->points.push_back(dataset::CheckedPoint(line, number, layouts.vertex, turning));
+            collecting->points.push_back(dataset::CheckedPoint(outlineLines.Text(line), number, layouts.vertex, turning));
         }
     }
     // Every line of the reserve file is a record; the last one must reach
     // the last field read from it.
     const std::size_t lastField = (layouts.coneLevels ? kLevelGrade : kFirstGrade) + loadedCount - 1;
-    const int reserveEnd = dataset::FieldsEnd(layouts.reserve, kName, lastField);
     dataset::LineReader reserveLines(*reserve);
     while (reserveLines.Next(line)) {
         const long number = reserveLines.Number();
         try {
-            reserveLines.RequireColumns(reserveEnd);
+            reserveLines.RequireColumns(layouts.reserve, kName, lastField);
         } catch (dataset::LineError& e) {
             e.setReserveFile();
             throw;
         }
-        if (!named(dataset::TextField(line, layouts.reserve, kName)))
+        if (!named(dataset::TextField(reserveLines.Text(line), layouts.reserve, kName)))
             return result;
         Figure& figure = result.figures.back();
         try {
-            FillHeader(figure, line, number, layouts, loadedCount);
+            FillHeader(figure, reserveLines.Text(line), number, layouts, loadedCount);
         } catch (dataset::LineError& e) {
             e.setReserveFile();
             throw;
@@ -229,7 +230,7 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
         if (it == outlines.end())
             continue;
         it->second.taken = true;
-        FillPlane(figure, it->second.header, it->second.number, layouts);
+        FillPlane(figure, dataset::LineText(it->second.header, it->second.utf8), it->second.number, layouts);
         for (const DPoint3D& p : it->second.points)
             AddPoint(figure, p);
     }

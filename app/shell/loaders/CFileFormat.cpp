@@ -116,9 +116,18 @@ void CFileFormat::RememberSelection()
     QTextCursor cursor = m_preview->textCursor();
     if (!cursor.hasSelection())
         return;
-    const QTextBlock block = m_preview->document()->findBlock(cursor.selectionStart());
-    m_selectionStart = cursor.selectionStart() - block.position();
-    m_selectionEnd = cursor.selectionEnd() - block.position();
+    // Columns count from the start of each end's own line, in the file's
+    // characters: one a character shown, where Qt counts two for a
+    // character beyond its 16 bits.
+    QTextDocument* document = m_preview->document();
+    const auto column = [document](int at) {
+        const QTextBlock block = document->findBlock(at);
+        const QString before = block.text().left(at - block.position());
+        return static_cast<int>(before.size() -
+                                std::count_if(before.begin(), before.end(), [](QChar c) { return c.isLowSurrogate(); }));
+    };
+    m_selectionStart = column(cursor.selectionStart());
+    m_selectionEnd = column(cursor.selectionEnd());
 }
 
 void CFileFormat::OnSelect()

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/FixedColumns.h"
 
+#include "flatfile/FlatFileImport.h"
+#include "flatfile/FlatFileReader.h"
 #include "platform/ClassicFormat.h"
-#include "platform/ByteOrderMark.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,31 +128,22 @@ bool GetColumnNumber(std::string_view line, int column, int width, double& value
     return true;
 }
 
+// Whole numbers are read by the flat-file readers' rule: a whole value
+// written with a dot or an exponent ("5.", "12.000", "1.2e+01") is that
+// number; a fraction, two numbers ("20 3") or a Fortran exponent are none.
 bool GetColumnWhole64(std::string_view line, int column, int width, std::int64_t& value)
 {
-    std::string text;
-    std::string_view digits;
-    if (!NumberText(line, column, width, text, digits))
-        return false;
-    std::int64_t parsed = 0;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
-        return false;
-    value = parsed;
-    return true;
+    return FlatFileReader::wholeNumberOfText(GetColumnText(line, column, width), value) ==
+           FlatFileReader::TextNumber::Number;
 }
 
 bool GetColumnWhole(std::string_view line, int column, int width, long& value)
 {
-    std::int64_t parsed = 0;
-    if (!GetColumnWhole64(line, column, width, parsed) || parsed < std::numeric_limits<std::int32_t>::min() ||
-        parsed > std::numeric_limits<std::int32_t>::max())
-        return false;
-    value = static_cast<long>(parsed);
-    return true;
+    return FlatFileReader::numberOfText(GetColumnText(line, column, width), value) ==
+           FlatFileReader::TextNumber::Number;
 }
 
-int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* end)
+int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* end, bool pad)
 {
     const std::size_t keep = static_cast<std::size_t>(std::max(width, 1) - 1);
     line.clear();
@@ -181,38 +173,14 @@ int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* 
         end->length = line.size();
         end->ended = ended || last == '\r';
     }
-    line.resize(keep, ' ');
+    if (pad)
+        line.resize(keep, ' ');
     if (!any)
         return 0;
     return in.bad() ? 0 : 1;
 }
 
-std::string BuildColumnPreview(std::istream& in)
+bool BuildColumnPreview(const std::string& path, std::string& preview)
 {
-    static const std::string tens =
-        "         1         2         3         4         5         6         7         8         9          ";
-    static const std::string units = [] {
-        std::string s;
-        for (int i = 0; i < 10; ++i)
-            s += "1234567890";
-        return s;
-    }();
-    std::string lines[10];
-    for (std::string& text : lines) {
-        if (!std::getline(in, text))
-            text.clear();
-        // The readers drop a byte-order mark before the first line; the
-        // columns placed on the preview are theirs.
-        if (&text == &lines[0])
-            platform::skipByteOrderMark(text);
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        if (text.size() > 511)
-            text.resize(511);
-    }
-    const std::size_t ruler = std::clamp<std::size_t>(lines[0].size(), 50, tens.size());
-    std::string preview = tens.substr(0, ruler) + "\r\n" + units.substr(0, ruler) + "\r\n";
-    for (const std::string& text : lines)
-        preview += text + "\r\n";
-    return preview;
+    return FlatFileImport::previewText(path, true, preview);
 }

@@ -26,8 +26,9 @@ int GetColumnInt(std::string_view line, int column, int width);
 long GetColumnLong(std::string_view line, int column, int width);
 // The field as one number and nothing else, blanks around it allowed:
 // false for a blank field, for text that is not all one number ("12x",
-// "1 2"), and for an infinity or NaN. The whole form takes digits only
-// (with a sign) and refuses a value beyond 32 bits.
+// "1 2"), and for an infinity or NaN. The whole form takes a whole value
+// however it is written ("12", "5.", "12.000", "1.2e+01"), refuses a
+// fraction ("2.5", ".5", "1e-3") and a value beyond 32 bits.
 bool GetColumnNumber(std::string_view line, int column, int width, double& value);
 bool GetColumnWhole(std::string_view line, int column, int width, long& value);
 // The whole form without the 32-bit bound (block numbers of other programs).
@@ -54,10 +55,15 @@ struct FixedLineEnd {
 // return before the line feed is dropped, so CR LF files read as LF ones.
 // Returns 0 at the end of the file when no character was read, else 1 (0
 // also when the stream fails). The width is at least 1. end, when given,
-// tells what the line held before the padding.
-int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* end = nullptr);
+// tells what the line held before the padding; without pad, the line is
+// left as read (end->length long).
+int ReadFixedLine(std::string& line, int width, std::istream& in, FixedLineEnd* end = nullptr, bool pad = true);
 
-// The preview of a file's first lines for the column dialogs: two rulers
-// cut to the first line's length (at least 50 characters), then 10 lines of
-// at most 511 characters (a missing line is empty), each ended by "\r\n".
-std::string BuildColumnPreview(std::istream& in);
+// The preview of a file's first lines for the column dialogs, as the
+// fixed-width import shows it: two rulers cut to the first line's length
+// (at least 50 characters), then 10 lines of at most 511 characters (a
+// missing line is empty), each ended by "\r\n". A character is one as the
+// dataset readers count columns: a UTF-8 file's characters, any other
+// file's bytes as code page 1252 has them; the text is UTF-8. False when the
+// file cannot be opened.
+bool BuildColumnPreview(const std::string& path, std::string& preview);

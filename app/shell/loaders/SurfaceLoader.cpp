@@ -67,7 +67,6 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
         if (!dataset::Present(named, i))
             return refuse("the field \"" + named.names[i] + "\" has no columns.");
     constexpr std::size_t kElevation = 2;
-    const int lineEnd = dataset::FieldsEnd(named, 0, kElevation);
     std::string line;
     long count = 0;
     dataset::LineReader reader(in);
@@ -76,7 +75,7 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
             const long number = reader.Number();
             // A file cut inside its last line is refused, before that line
             // is taken for a blank one or a shorter number.
-            reader.RequireColumns(lineEnd);
+            reader.RequireColumns(named, 0, kElevation);
             // A blank line holds no point.
             if (line.find_first_not_of(" \t") == std::string::npos)
                 continue;
@@ -85,13 +84,13 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
                 ui.Progress(platform::formatClassic("%ld Points Loaded", count));
             // A field that is not one number stops the read: a cut or damaged
             // line is never a point at 0.
-            const double elevation = dataset::CheckedDecimal(line, number, named, kElevation);
+            const double elevation = dataset::CheckedDecimal(reader.Text(line), number, named, kElevation);
             dataset::CheckReach(elevation, number, named.names[kElevation]);
             const auto z = static_cast<float>(elevation);
             double x = 0.0, y = 0.0;
             if (gridded) {
-                const long column = dataset::CheckedWhole(line, number, named, 0) - 1;
-                const long row = dataset::CheckedWhole(line, number, named, 1) - 1;
+                const long column = dataset::CheckedWhole(reader.Text(line), number, named, 0) - 1;
+                const long row = dataset::CheckedWhole(reader.Text(line), number, named, 1) - 1;
                 if (column < model.minIndexX || column > model.maxIndexX || row < model.minIndexY
                     || row > model.maxIndexY)
                     continue;
@@ -101,7 +100,7 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
                 y = static_cast<double>(row) * model.blockSizeY + model.originY;
             } else {
                 for (std::size_t i = 0; i < 2; ++i) {
-                    const double value = dataset::CheckedDecimal(line, number, named, i);
+                    const double value = dataset::CheckedDecimal(reader.Text(line), number, named, i);
                     dataset::CheckReach(value, number, named.names[i]);
                     (i == 0 ? x : y) = static_cast<float>(value);
                 }
@@ -142,13 +141,9 @@ LoadResult LoadSurface(std::int32_t how)
         return LoadResult::Cancelled;
     ps.m_strSurfaceFile = path;
     std::string preview;
-    {
-        std::ifstream in(std::filesystem::path(path), std::ios::binary);
-        if (!in) {
-            ui.Message("Unable To Open The Specified File", LoaderUi::Icon::Error);
-            return LoadResult::Failed;
-        }
-        preview = BuildColumnPreview(in);
+    if (!BuildColumnPreview(path, preview)) {
+        ui.Message("Unable To Open The Specified File", LoaderUi::Icon::Error);
+        return LoadResult::Failed;
     }
 
     SurfaceLoadChoice choice;

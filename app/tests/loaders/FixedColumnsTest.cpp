@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/loaders/FixedColumns.h"
 
+#include "tests/TestFiles.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 TEST(FixedColumns, ReadFixedLinePadsCutsAndSkips)
@@ -75,6 +80,55 @@ TEST(FixedColumns, FieldsParseLikeTheirFormats)
     EXPECT_EQ(GetColumnString(line, 17, 4), "e2  ");
 }
 
+// A whole-number field reads a whole value however it is written and tells
+// a fraction, two numbers, a Fortran exponent and a word after the number;
+// the 64-bit form reads what the 32-bit one holds beyond its range.
+TEST(FixedColumns, WholeFieldsReadWholeValuesWrittenWithADot)
+{
+    const struct {
+        const char* field;
+        std::optional<long> whole;
+        std::optional<std::int64_t> whole64;
+    } cases[] = {
+        {"  17", 17, 17},
+        {"  5.", 5, 5},
+        {"12.000", 12, 12},
+        {"1.2e+01", 12, 12},
+        {" +7", 7, 7},
+        {" -3.0", -3, -3},
+        {"1200e-2", 12, 12},
+        {"0e999999", 0, 0},
+        {"2.5", std::nullopt, std::nullopt},
+        {" .5", std::nullopt, std::nullopt},
+        {"0001.5", std::nullopt, std::nullopt},
+        {"1e-3", std::nullopt, std::nullopt},
+        {"20 3", std::nullopt, std::nullopt},
+        {"1.5 2.5", std::nullopt, std::nullopt},
+        {"1.5D+02", std::nullopt, std::nullopt},
+        {"12x", std::nullopt, std::nullopt},
+        {"    ", std::nullopt, std::nullopt},
+        {"3000000000", std::nullopt, 3000000000},
+        {"3.0e9", std::nullopt, 3000000000},
+        {"-9223372036854775808", std::nullopt, std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775807.000", std::nullopt, std::numeric_limits<std::int64_t>::max()},
+        {"9223372036854775808", std::nullopt, std::nullopt},
+        {"1e19", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string line = std::string("x") + c.field + "x";
+        const int width = static_cast<int>(line.size()) - 2;
+        long whole = -99;
+        EXPECT_EQ(GetColumnWhole(line, 2, width, whole), c.whole.has_value());
+        if (c.whole)
+            EXPECT_EQ(whole, *c.whole);
+        std::int64_t whole64 = -99;
+        EXPECT_EQ(GetColumnWhole64(line, 2, width, whole64), c.whole64.has_value());
+        if (c.whole64)
+            EXPECT_EQ(whole64, *c.whole64);
+    }
+}
+
 TEST(FixedColumns, PreviewRulersFollowTheFirstLine)
 {
     const std::string tens =
@@ -82,24 +136,37 @@ TEST(FixedColumns, PreviewRulersFollowTheFirstLine)
     std::string units;
     for (int i = 0; i < 10; ++i)
         units += "1234567890";
+    tabulix_test::TempFolder temp;
+    const auto preview = [&](const std::string& bytes) {
+        const std::string path = temp.file("preview.dat");
+        tabulix_test::writeAll(path, bytes);
+        std::string text;
+        EXPECT_TRUE(BuildColumnPreview(path, text));
+        return text;
+    };
 
-    std::istringstream shortFile("123456789012\r\nsecond\n");
     std::string expected = tens.substr(0, 50) + "\r\n" + units.substr(0, 50) + "\r\n" + "123456789012\r\nsecond\r\n";
     for (int i = 0; i < 8; ++i)
         expected += "\r\n";
-    EXPECT_EQ(BuildColumnPreview(shortFile), expected);
+    EXPECT_EQ(preview("123456789012\r\nsecond\n"), expected);
 
-    std::istringstream longFile(std::string(70, 'x') + "\n" + std::string(600, 'y'));
-    const std::string preview = BuildColumnPreview(longFile);
-    EXPECT_EQ(preview.substr(0, 72), tens.substr(0, 70) + "\r\n");
-    EXPECT_NE(preview.find(std::string(511, 'y') + "\r\n"), std::string::npos);
-    EXPECT_EQ(preview.find(std::string(512, 'y')), std::string::npos);
+    const std::string longFile = preview(std::string(70, 'x') + "\n" + std::string(600, 'y'));
+    EXPECT_EQ(longFile.substr(0, 72), tens.substr(0, 70) + "\r\n");
+    EXPECT_NE(longFile.find(std::string(511, 'y') + "\r\n"), std::string::npos);
+    EXPECT_EQ(longFile.find(std::string(512, 'y')), std::string::npos);
 
-    std::istringstream wideFile(std::string(300, 'z'));
-    EXPECT_EQ(BuildColumnPreview(wideFile).substr(0, 102), tens + "\r\n");
+    EXPECT_EQ(preview(std::string(300, 'z')).substr(0, 102), tens + "\r\n");
 
     // The readers drop a byte-order mark before the first line: so does the
     // preview on which the columns are placed.
-    std::istringstream marked("\xEF\xBB\xBF" + std::string(70, 'x') + "\n" + std::string(600, 'y'));
-    EXPECT_EQ(BuildColumnPreview(marked), preview);
+    EXPECT_EQ(preview("\xEF\xBB\xBF" + std::string(70, 'x') + "\n" + std::string(600, 'y')), longFile);
+
+    // A character shown for each column the dataset readers count: a UTF-8
+    // file's characters, a Latin-1 file's bytes, shown alike.
+    const std::string utf8 = "Pe\xC3\xB1" "a  12.5\nS\xC3\x83O-1 7.25\n";
+    const std::string shown = preview(utf8);
+    EXPECT_NE(shown.find("\r\nPe\xC3\xB1" "a  12.5\r\nS\xC3\x83O-1 7.25\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(preview("Pe\xF1" "a  12.5\nS\xC3O-1 7.25\n"), shown);
+    std::string text;
+    EXPECT_FALSE(BuildColumnPreview(temp.file("none.dat"), text));
 }

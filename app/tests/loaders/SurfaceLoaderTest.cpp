@@ -4,6 +4,8 @@
 #include "LoaderFixture.h"
 #include "../objects/TextDialects.h"
 
+#include "platform/CodePage1252.h"
+
 namespace {
 
 class SurfaceLoader : public LoaderTest {
@@ -286,4 +288,57 @@ TEST_F(SurfaceLoader, PointsThatMakeNoTriangleAreRefusedByName)
             EXPECT_EQ(theSurfaceSet().surfaces[0].name, "old");
             EXPECT_EQ(theProjectSettings().m_bSurfacesLoaded, 1);
         }
+}
+
+// Labels with accents before the number columns: a UTF-8 file's columns
+// count characters and a Latin-1 file's bytes, so both load the same
+// points in every dialect, and the wizard's preview shows both alike, a
+// character a column. Left-aligned elevations whose trailing blanks were
+// trimmed, the last line without its line end, are whole; a grid index
+// written with a dot is that index.
+TEST_F(SurfaceLoader, AccentedLabelsTrimmedLinesAndIndicesWithADotLoadAlike)
+{
+    BlockModel& model = theBlockModel();
+    ASSERT_TRUE(model.SetUpGrid(10, 20, 10, 1000, 2000, 0, 0, 0, 0, 9, 9, 4));
+    model.gridDefined = 1;
+    // A label in columns 1 to 7, X in 8 to 17, Y in 18 to 27, Z in 28 to 37.
+    const std::string utf8 = "Pe\xC3\xB1" "a       100.0      50.0      10.0\n"
+                             "S\xC3\x83O-1       200.0      70.0      30.0\n"
+                             "Zo\xC3\xAB        150.0       0.0     135.0\n";
+    const std::string shownFirst = "Pe\xC3\xB1" "a       100.0      50.0      10.0\r\n";
+    const std::vector<CPoint3D> points = {{100, 50, 10}, {200, 70, 30}, {150, 0, 135}};
+    for (const bool latin1 : {false, true}) {
+        for (const TextDialect& d : WholeDialects(latin1 ? platform::utf8ToCp1252(utf8) : utf8)) {
+            SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + d.name);
+            setSurfaces({});
+            m_ui.messages.clear();
+            m_ui.surfacePath = File("labels.xyz", d.text);
+            m_ui.surface = Layout(false, {8, 18, 28}, {10, 10, 10});
+            ASSERT_EQ(LoadSurface(3), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+            EXPECT_EQ(theSurfaceSet().surfaces.at(0).points, points);
+            EXPECT_NE(m_ui.preview.find(shownFirst), std::string::npos) << m_ui.preview;
+        }
+    }
+
+    const struct {
+        const char* what;
+        bool gridded;
+        std::string text;
+        std::size_t points;
+    } files[] = {
+        {"left-aligned elevations trimmed", false,
+         "     100.0      50.0 10.0\n     200.0      70.0 30.25\n     150.0       0.0 135", 3},
+        {"indices written with a dot", true, "  1. 1  55.5\n  3  2.0  60\n 2.0  4 135.0\n", 3},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        setSurfaces({});
+        m_ui.messages.clear();
+        m_ui.surfacePath = File("d.xyz", f.text);
+        m_ui.surface = f.gridded ? Layout(true, {1, 5, 9}, {4, 4, 6}) : Layout(false, {1, 11, 21}, {10, 10, 10});
+        ASSERT_EQ(LoadSurface(3), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+        const std::vector<CPoint3D>& read = theSurfaceSet().surfaces.at(0).points;
+        ASSERT_EQ(read.size(), f.points);
+        EXPECT_FLOAT_EQ(read[2].z, 135.0f);
+    }
 }

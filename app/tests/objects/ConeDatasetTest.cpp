@@ -270,6 +270,8 @@ TEST_F(ConeDatasetTest, AFileWrittenAsThePagesOpenLoadsBackAsTheSameCone)
     } cases[] = {
         {"a new project", "pit", 0, 8},
         {"a long cone name", "North wall pushback", 0, 21},
+        // Ten characters, "-0" after them: a column a character.
+        {"a cone name with accents", "Pe\xC3\xB1" "a \xC3\x91" "and\xC3\xBA", 0, 12},
         {"the volume written from column 8", "pit", 8, 6},
     };
     for (const Case& c : cases) {

@@ -8,10 +8,14 @@
 #include "project/CParamsRotation.h"
 
 #include "FileSizeLimit.h"
+#include "LineEnds.h"
 #include "TextDialects.h"
 
 #include <gtest/gtest.h>
 
+#include <platform/ClassicFormat.h>
+#include <platform/CodePage1252.h>
+#include <platform/Utf8Characters.h>
 #include <platform/SafeFileWriter.h>
 
 #include <filesystem>
@@ -366,5 +370,206 @@ TEST(EnvelopeDataset, OverwriteAllKeepsContourlessEnvelopesAndRenumbersThePriori
         EXPECT_EQ(fresh.contourCount, 1);
         EXPECT_DOUBLE_EQ(fresh.minX, 5.0);
         EXPECT_DOUBLE_EQ(fresh.maxY, 9.0);
+    }
+}
+
+namespace {
+
+// Name in columns 2 to 11, a value in 12 to 21, a whole number in 22 to 25.
+ColumnLayout NamedValues()
+{
+    ColumnLayout layout({"Name", "Value", "Whole"}, 0, 0, 2);
+    layout.starts = {2, 12, 22};
+    layout.widths = {10, 10, 4};
+    return layout;
+}
+
+struct NamedRow {
+    std::string name; // UTF-8
+    double value;
+    long whole;
+    std::string line; // as an editor pads it, a character a column
+};
+
+const NamedRow kNamedRows[] = {
+    {"Pe\xC3\xB1" "asco", 12.5, 3, "2Pe\xC3\xB1" "asco        12.50   3"},
+    {"S\xC3\x83O-1", 414095.85, 5, "2S\xC3\x83O-1     414095.85   5"},
+    {"Zo\xC3\xA9", -7.25, 12, "2Zo\xC3\xA9           -7.25  12"},
+    {"Plain", 1.0, -1, "2Plain          1.00  -1"},
+};
+
+} // namespace
+
+// Columns count characters in a UTF-8 file (with or without a byte-order
+// mark) and bytes in a Latin-1 one: names with accents before the number
+// columns read the same values either way, in every line dialect, and a
+// field past byte 511 of a UTF-8 line is still within its 511 columns.
+TEST(DatasetFile, ColumnsCountCharactersInAUtf8FileAndBytesInAnyOther)
+{
+    std::string utf8;
+    for (const NamedRow& row : kNamedRows)
+        utf8 += row.line + "\n";
+    for (const bool latin1 : {false, true}) {
+        const std::string file = latin1 ? platform::utf8ToCp1252(utf8) : utf8;
+        for (const TextDialect& d : WholeDialects(file)) {
+            SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + d.name);
+            std::istringstream in(d.text);
+            dataset::LineReader reader(in);
+            std::string line;
+            std::size_t row = 0;
+            while (reader.Next(line)) {
+                if (line.find_first_not_of(' ') == std::string::npos)
+                    continue;
+                ASSERT_LT(row, std::size(kNamedRows));
+                const NamedRow& want = kNamedRows[row++];
+                const dataset::LineText text = reader.Text(line);
+                const ColumnLayout layout = NamedValues();
+                EXPECT_EQ(dataset::TextField(text, layout, 0),
+                          latin1 ? platform::utf8ToCp1252(want.name) : want.name);
+                EXPECT_DOUBLE_EQ(dataset::CheckedDecimal(text, reader.Number(), layout, 1), want.value);
+                EXPECT_EQ(dataset::CheckedWhole(text, reader.Number(), layout, 2), want.whole);
+            }
+            EXPECT_EQ(row, std::size(kNamedRows));
+        }
+    }
+
+    // 500 characters of two bytes, then a value in columns 502 to 511.
+    std::string accents;
+    for (int i = 0; i < 500; ++i)
+        accents += "\xC3\xA9";
+    const ColumnLayout far = OneField(502, 10, 2);
+    for (const bool latin1 : {false, true}) {
+        SCOPED_TRACE(latin1 ? "Latin-1" : "UTF-8");
+        const std::string line = "2" + accents + "     12.50\n";
+        std::istringstream in(latin1 ? platform::utf8ToCp1252(line) : line);
+        dataset::LineReader reader(in);
+        std::string read;
+        ASSERT_TRUE(reader.Next(read));
+        EXPECT_DOUBLE_EQ(dataset::CheckedDecimal(reader.Text(read), 1, far, 0), 12.5);
+    }
+}
+
+// The writer pads and cuts a text to its width in characters, never inside
+// one; the envelope header cuts its name where the line ends at column 511.
+// An envelope named with accents is read back, tag and points, through its
+// import.
+TEST(DatasetFile, TextsArePaddedAndCutInCharacters)
+{
+    ColumnLayout layout({"Name", "Value"}, 0, 0, 2);
+    layout.starts = {2, 7};
+    layout.widths = {5, 6};
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"Pe\xC3\xB1" "a", "2Pe\xC3\xB1" "a  12.50\n"},
+        {"\xC3\x91" "and\xC3\xBA" "es", "2\xC3\x91" "and\xC3\xBA" " 12.50\n"},
+        {"\xF0\x9F\x98\x80" "\xC3\xA9", "2\xF0\x9F\x98\x80" "\xC3\xA9" "    12.50\n"},
+        {"Plain text", "2Plain 12.50\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        dataset::LineBuilder line(dataset::kShortLine);
+        line.Text(layout, 0, c.name);
+        line.Decimal(layout, 1, 12.5);
+        EXPECT_EQ(Line(line), c.line);
+    }
+    // A later field over a character of more bytes replaces it.
+    dataset::LineBuilder over(dataset::kShortLine);
+    over.Text(layout, 0, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+    layout.starts[1] = 4;
+    layout.widths[1] = 2;
+    over.Text(layout, 1, "ab");
+    EXPECT_EQ(Line(over), "2\xC3\xA9\xC3\xA9" "ab\xC3\xA9\n");
+
+    std::string header;
+    std::string name;
+    for (int i = 0; i < 600; ++i)
+        name += "\xC3\xA9";
+    dataset::AppendEnvelopeHeader(header, 3, name);
+    EXPECT_EQ(header, "1 0003   " + name.substr(0, 2 * 502) + "\n");
+
+    EnvelopeSet set;
+    set.digColumns.starts[0] = 10;
+    set.digColumns.widths[0] = 8;
+    BenchGrid grid;
+    grid.blockHeight = 10.0;
+    const std::string zone = "Zon\xC3\xA9 \xC3\x91" "u\xC3\xB1" "oa";
+    const std::string text =
+        EnvelopeDatasetText({Exported(zone, {{{100.0, 200.0, 5.0}, {110.5, 200.25, 5.0}}})}, set.digColumns, grid,
+                            nullptr);
+    std::istringstream tagsIn(text), in(text);
+    const std::vector<std::string> tags = CollectEnvelopeTags(tagsIn, set.digColumns);
+    // The tag field's eight characters.
+    const std::string tag = "Zon\xC3\xA9 \xC3\x91" "u\xC3\xB1";
+    ASSERT_EQ(tags, std::vector<std::string>{tag});
+    const EnvelopeDatasetRead read = ReadEnvelopeContours(in, set.digColumns, {tag}, tags, {}, nullptr);
+    ASSERT_EQ(read.contours.size(), 1u);
+    EXPECT_EQ(read.contours[0].envelope, 0);
+    EXPECT_EQ(read.contours[0].points,
+              (std::vector<DPoint3D>{DPoint3D(100.0, 200.0, 5.0), DPoint3D(110.5, 200.25, 5.0)}));
+}
+
+// A last line without its line end that stops short of where its fields
+// end is whole where the file's other lines stop short alike, and cut where
+// they reach further or are all padded to one length longer than it;
+// lengths count characters in a UTF-8 file. A last line of blanks that
+// stops short is cut, as before.
+TEST(DatasetFile, AWholeLastLineWithoutItsLineEndIsReadWhole)
+{
+    // Name 2-11, a value 12-30.
+    ColumnLayout layout({"Name", "Value"}, 0, 0, 2);
+    layout.starts = {2, 12};
+    layout.widths = {10, 19};
+    // A point line: the name padded to ten characters, the value, blanks
+    // up to `length` characters.
+    const auto point = [](const std::string& name, const std::string& value, std::size_t length = 0) {
+        std::string line = "2" + name + std::string(10 - platform::utf8Characters(name), ' ') + value;
+        const std::size_t characters = platform::utf8Characters(line);
+        return line + std::string(length > characters ? length - characters : 0, ' ');
+    };
+    const std::string wide(19, '9');
+    const std::string padded25 = point("Pe\xC3\xB1" "a", "12.5", 25) + "\n" + point("Zo\xC3\xAB", "7.25", 25) + "\n" +
+                                 point("Plain", "1.5", 25);
+    const struct {
+        const char* what;
+        std::string text;
+        long cutAt; // 0: whole
+    } cases[] = {
+        {"left-aligned numbers trimmed",
+         point("North", "12.5") + "\n" + point("South", "100.75") + "\n" + point("East", "1.5"), 0},
+        {"the value described wider than the lines",
+         point("North", "     12.50") + "\n" + point("South", "      7.25") + "\n" + point("East", "      1.50"), 0},
+        {"cut inside the value where the others reach its end",
+         point("North", wide) + "\n" + point("South", wide) + "\n" + point("East", "1.5"), 14},
+        {"all padded to one length longer than the last",
+         point("North", "12.5", 19) + "\n" + point("South", "7.25", 19) + "\n" + point("East", "1.5"), 14},
+        {"the only line", point("East", "1.5"), 14},
+        {"padded alike in characters, a UTF-8 file", padded25, 0},
+        {"padded alike in bytes, a Latin-1 file", platform::utf8ToCp1252(padded25), 0},
+        // Blanks cut a line as they may cut a number: no blank line.
+        {"a last line of blanks", point("North", wide) + "\n   ", 3},
+    };
+    for (const auto& c : cases) {
+        for (const bool crlf : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (crlf ? ", CR LF" : ""));
+            std::istringstream in(crlf ? quarrix_test::withCrLf(c.text) : c.text);
+            dataset::LineReader reader(in);
+            std::string line;
+            long lines = 0;
+            try {
+                while (reader.Next(line)) {
+                    reader.RequireColumns(layout, 0, 1);
+                    ++lines;
+                }
+                EXPECT_EQ(c.cutAt, 0) << "not refused";
+            } catch (const dataset::LineError& e) {
+                EXPECT_EQ(e.what(), platform::formatClassic("Line %ld: the file ends inside this line, after column "
+                                                            "%ld, before column 30 where its fields end: the file "
+                                                            "was cut short.",
+                                                            reader.Number(), c.cutAt));
+                EXPECT_EQ(lines + 1, reader.Number());
+            }
+        }
     }
 }

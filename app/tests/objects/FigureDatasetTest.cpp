@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/CodePage1252.h>
+
 #include <sstream>
 
 namespace {
@@ -263,6 +265,84 @@ TEST(FigureDataset, EveryDialectReadsAlikeAndACutLastLineIsRefused)
         } catch (const dataset::LineError& e) {
             EXPECT_EQ(e.what(), c.message);
             EXPECT_EQ(e.inReserveFile(), c.inReserve);
+        }
+    }
+}
+
+// Figures named with accents are written a character a column and read back
+// through the import, in one file and in two; the same files in Latin-1
+// read to the same values, in every dialect.
+TEST(FigureDataset, AccentedNamesReadBackInUtf8AndInLatin1)
+{
+    const Layouts l;
+    Figure first = North();
+    first.name = "Se\xC3\xB1or\xC3\xAD" "a";
+    Figure second = North();
+    second.name = "S\xC3\x83O-1";
+    second.level = 7;
+    second.grades = {3.5};
+    std::string outline, reserve;
+    AppendFigureRecords(first, l.Get(), nullptr, outline, &reserve);
+    AppendFigureRecords(second, l.Get(), nullptr, outline, &reserve);
+    // The name's eight columns, then the level's four.
+    EXPECT_EQ(outline.substr(0, 15), "1Se\xC3\xB1or\xC3\xAD" "a    3");
+    for (const bool latin1 : {false, true}) {
+        const std::string outlineFile = latin1 ? platform::utf8ToCp1252(outline) : outline;
+        const std::string reserveFile = latin1 ? platform::utf8ToCp1252(reserve) : reserve;
+        for (const TextDialect& d : WholeDialects(outlineFile)) {
+            for (const bool twoFiles : {false, true}) {
+                SCOPED_TRACE(std::string(latin1 ? "Latin-1, " : "UTF-8, ") + d.name + (twoFiles ? ", two files" : ""));
+                std::istringstream in(d.text), rsv(reserveFile);
+                const FigureDatasetRead read =
+                    ReadFigureDataset(in, twoFiles ? &rsv : nullptr, l.Get(), 1, {}, nullptr);
+                ASSERT_EQ(read.figures.size(), 2u);
+                const Figure* written[] = {&first, &second};
+                for (std::size_t i = 0; i < 2; ++i) {
+                    const Figure& f = read.figures[i];
+                    EXPECT_EQ(f.name, latin1 ? platform::utf8ToCp1252(written[i]->name) : written[i]->name);
+                    EXPECT_EQ(f.level, written[i]->level);
+                    EXPECT_EQ(f.zoneFlag, 1);
+                    EXPECT_DOUBLE_EQ(f.area, 1234.5);
+                    EXPECT_EQ(f.grades, written[i]->grades);
+                    EXPECT_EQ(f.outline, written[i]->outline);
+                }
+            }
+        }
+    }
+}
+
+// A whole-number field reads a whole value written with a dot or an
+// exponent as that number, and tells a fraction, two numbers and a Fortran
+// exponent with its line and field.
+TEST(FigureDataset, AWholeLevelWrittenWithADotIsThatLevel)
+{
+    Layouts l;
+    l.Bare(true);
+    const struct {
+        const char* level; // columns 10 to 13
+        std::int32_t read;
+        const char* told;
+    } cases[] = {
+        {"  5.", 5, nullptr},
+        {"12.0", 12, nullptr},
+        {"2e+1", 20, nullptr},
+        {" 2.5", 0, "2.5"},
+        {" 0.5", 0, "0.5"},
+        {"20 3", 0, "20 3"},
+        {"1D+1", 0, "1D+1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::istringstream in(std::string("1North   ") + c.level + " 0\n2     10.00     20.00     35.00\n");
+        try {
+            const FigureDatasetRead read = ReadFigureDataset(in, nullptr, l.Get(), 1, {}, nullptr);
+            ASSERT_EQ(read.figures.size(), 1u);
+            EXPECT_EQ(c.told, nullptr);
+            EXPECT_EQ(read.figures[0].level, c.read);
+        } catch (const dataset::LineError& e) {
+            ASSERT_NE(c.told, nullptr) << e.what();
+            EXPECT_EQ(e.what(), "Line 1: the field \"Level\" (columns 10 to 13) holds \"" + std::string(c.told) +
+                                    "\", which is not a whole number.");
         }
     }
 }

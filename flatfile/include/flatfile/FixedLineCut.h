@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class FlatFileReader;
@@ -36,6 +37,36 @@ public:
     struct Column {
         long first = 0;
         long last = 0;
+    };
+
+    // The rule alone, for a reader that reads its lines itself: a last line
+    // of `length` columns without its line end, against the columns read
+    // from it and the file's other lines that are not blank (their lengths
+    // counted as the last line's: characters in a UTF-8 file, else bytes),
+    // given one by one.
+    class LastLine {
+    public:
+        LastLine(long length, std::vector<Column> columns);
+        // Whether it stops before the end of its columns: only then do the
+        // other lines tell.
+        bool shortOfEnd() const { return m_length < m_end; }
+        void other(long length);
+        bool cut() const;
+        long length() const { return m_length; }
+        // Where its columns end (0 without a column).
+        long end() const { return m_end; }
+
+    private:
+        // The first column whose end a length does not reach, and whether
+        // it holds that column's first character.
+        std::pair<std::size_t, bool> stopOf(long length) const;
+
+        long m_length;
+        std::vector<Column> m_columns; // sorted by their ends
+        long m_end = 0;
+        std::pair<std::size_t, bool> m_stop; // the last line's
+        bool m_alike = false;
+        long m_shortest = -1, m_longest = -1;
     };
 
     FixedLineCut() = default;

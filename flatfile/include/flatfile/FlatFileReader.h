@@ -4,6 +4,7 @@
 #include "flatfile/Package_Application.h"
 #include "flatfile/RowTooWide.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,9 @@ public:
     enum class TextNumber { Number, NotNumber, BeyondRange };
     static TextNumber numberOfText(std::string_view text, double& value);
     static TextNumber numberOfText(std::string_view text, long& value);
+    // The same whole number without the 32-bit bound, within 64 bits (the
+    // block numbers of other programs).
+    static TextNumber wholeNumberOfText(std::string_view text, std::int64_t& value);
 
     // The character test for numbers: only "-0123456789.eE", at most one
     // ".", one "e" and one "E", and "+" only right after an "e" or "E"

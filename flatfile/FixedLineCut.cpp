@@ -4,6 +4,7 @@
 #include "flatfile/FlatFileReader.h"
 #include "flatfile/GeoUserFlatFile.h"
 #include "LineInput.h"
+#include "NumberText.h"
 
 #include "platform/ByteOrderMark.h"
 #include "platform/UnendedLine.h"
@@ -24,7 +25,7 @@ struct FileCloser {
 // The file's other lines, against its last line counted both ways; whether
 // the whole file is UTF-8.
 bool readOtherLines(const std::string& path, bool mark, FixedLineCut::LastLine& inBytes,
-                          FixedLineCut::LastLine& inCharacters)
+                    FixedLineCut::LastLine& inCharacters)
 {
     flatfile_detail::LineInput input(path);
     platform::Utf8Check check;
@@ -37,8 +38,11 @@ bool readOtherLines(const std::string& path, bool mark, FixedLineCut::LastLine& 
         check.add("\n");
         if (held && before.find_first_not_of(" \t") != std::string::npos) {
             const long bytes = static_cast<long>(before.size());
-            inBytes.other(bytes);
-            inCharacters.other(platform::isAscii(before) ? bytes : static_cast<long>(platform::utf8Characters(before)));
+            const bool ascii = platform::isAscii(before);
+            if (!inBytes.titles(before, false))
+                inBytes.other(bytes);
+            if (!inCharacters.titles(before, !ascii))
+                inCharacters.other(ascii ? bytes : static_cast<long>(platform::utf8Characters(before)));
         }
         before.swap(line);
         held = true;
@@ -75,6 +79,19 @@ void FixedLineCut::LastLine::other(long length)
     m_alike = m_alike || stopOf(length) == m_stop;
     m_shortest = m_shortest < 0 ? length : std::min(m_shortest, length);
     m_longest = std::max(m_longest, length);
+}
+
+bool FixedLineCut::LastLine::titles(std::string_view line, bool characters) const
+{
+    for (const Column& column : m_columns) {
+        const std::string_view field =
+            platform::columnText(line, static_cast<std::size_t>(column.first - 1),
+                                 static_cast<std::size_t>(column.last - column.first + 1), characters);
+        const std::size_t text = field.find_first_not_of(" \t");
+        if (text != std::string_view::npos && !flatfile_detail::beginsNumber(field.substr(text)))
+            return true;
+    }
+    return false;
 }
 
 bool FixedLineCut::LastLine::cut() const

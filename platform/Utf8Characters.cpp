@@ -60,4 +60,15 @@ std::size_t utf8Offset(std::string_view text, std::size_t characters)
     return at;
 }
 
+std::string_view columnText(std::string_view line, std::size_t first, std::size_t count, bool characters)
+{
+    if (!characters) {
+        if (first >= line.size())
+            return {};
+        return line.substr(first, count);
+    }
+    const std::string_view from = line.substr(utf8Offset(line, first));
+    return from.substr(0, utf8Offset(from, count));
+}
+
 } // namespace platform

@@ -128,6 +128,12 @@ TEST(FixedLineCut, OtherLinesTellAWholeLastLineFromACutOne)
         {"others without a grade, the last one too",
          "DH1            0      10\nDH1           10      20\nDH2            0      10", 34, 0},
         {"blank lines do not count", "\n   \n" + padded.substr(0, 35) + "DH2            0      10      1.2", 34, 33},
+        // A title line is no record: that its titles stop inside the grade
+        // column tells nothing of where a record ends.
+        {"a title line, others padded, the last grade cut",
+         "Hole    From    To      Au\n" + padded + "DH2            0      10      1.2", 34, 33},
+        {"a title line, left-aligned grades trimmed, the last one too",
+         "Hole    From    To      Au\n" + trimmed + "DH2     0       10      12.5", 34, 0},
         {"the only line, short", "DH2            0      10      1.2", 34, 33},
         {"a name with an accent, whole", padded + "F\xC3\xA9\x62\xC3\xA9-3         0      10      12.5", 34, 0},
         // One character short, one byte long enough in UTF-8.

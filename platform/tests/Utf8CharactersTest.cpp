@@ -35,3 +35,28 @@ TEST(Utf8CharactersTest, countsCharactersAndFindsWhereEachBegins)
         EXPECT_EQ(platform::utf8Offset(c.text, c.characters + 5), c.text.size());
     }
 }
+
+// A fixed column of a line: characters in a UTF-8 line, bytes otherwise;
+// what lies past the line's end is not there.
+TEST(Utf8CharactersTest, aColumnIsCountedInCharactersOrInBytes)
+{
+    const std::string line = "S\xC3\x83O-1   414095.85";
+    const struct {
+        const char* what;
+        std::size_t first, count;
+        bool characters;
+        std::string field;
+    } cases[] = {
+        {"characters, after the name", 8, 9, true, "414095.85"},
+        {"bytes, after the name", 8, 9, false, " 414095.8"},
+        {"characters, the name", 0, 5, true, "S\xC3\x83O-1"},
+        {"bytes, the name cut inside a character", 0, 2, false, "S\xC3"},
+        {"characters, past the end", 16, 4, true, "5"},
+        {"characters, beyond the end", 30, 4, true, ""},
+        {"bytes, beyond the end", 30, 4, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::columnText(line, c.first, c.count, c.characters), c.field);
+    }
+}

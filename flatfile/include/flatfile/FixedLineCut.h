@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
         // other lines tell.
         bool shortOfEnd() const { return m_length < m_end; }
         void other(long length);
+        // Whether another line is a title line, a word where one of the
+        // number columns stands, counted in characters or in bytes: its
+        // length tells nothing of where a record ends.
+        bool titles(std::string_view line, bool characters) const;
         bool cut() const;
         long length() const { return m_length; }
         // Where its columns end (0 without a column).

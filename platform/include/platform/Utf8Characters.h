@@ -18,5 +18,8 @@ std::size_t utf8Characters(std::string_view text);
 // The byte offset at which the character numbered `characters` (from 0)
 // begins; the text's size when it has no more.
 std::size_t utf8Offset(std::string_view text, std::size_t characters);
+// The `count` columns from column `first` (from 0) of a line: characters
+// when `characters`, else bytes; fewer past the line's end.
+std::string_view columnText(std::string_view line, std::size_t first, std::size_t count, bool characters);
 
 } // namespace platform

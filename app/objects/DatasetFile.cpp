@@ -201,15 +201,8 @@ bool Present(const ColumnLayout& layout, std::size_t field)
 
 std::string_view LineText::Field(int column, int width) const
 {
-    const std::size_t first = static_cast<std::size_t>(std::max(column, 1) - 1);
-    const std::size_t columns = static_cast<std::size_t>(std::max(width, 0));
-    if (!utf8 || platform::isAscii(text)) {
-        if (first >= text.size())
-            return {};
-        return text.substr(first, columns);
-    }
-    const std::size_t begin = platform::utf8Offset(text, first);
-    return text.substr(begin, platform::utf8Offset(text.substr(begin), columns));
+    return platform::columnText(text, static_cast<std::size_t>(std::max(column, 1) - 1),
+                                static_cast<std::size_t>(std::max(width, 0)), utf8 && !platform::isAscii(text));
 }
 
 std::string TextField(LineText line, const ColumnLayout& layout, std::size_t field)

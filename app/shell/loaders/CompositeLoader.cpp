@@ -165,6 +165,9 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     CompositeModel& model = theCompositeModel();
     CompositeTagSet& tagSet = theCompositeTags();
     GeoUserFlatFile& file = *model.importFile;
+    // No field of a composite holds a line end: a quote left open is told
+    // on its row, not read on into the rows after it.
+    file.setOneLineRows(true);
     if (!file.openForReading()) {
         file.close();
         return LoadResult::Failed;
@@ -205,11 +208,12 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             if (file.rowIsBlank())
                 continue;
             // A row wider than its titles would be read with its values
-            // moved (a decimal comma splits a grade in two).
-            if (file.rowTooWide())
+            // moved (a decimal comma splits a grade in two); one that opens
+            // a quote its line does not close would take in the rows after.
+            if (file.rowUnfit())
                 return fail(platform::formatClassic("Error Occured At Line #%ld While Trying To Load From Specified File",
-                                                    file.wideRow().line())
-                            + "\n\n" + file.wideRow().text(name));
+                                                    file.unfitRowLine())
+                            + "\n\n" + file.unfitRowText(name));
             Composite composite = fresh;
             // A fixed-width column pads the name with blanks: the name is the
             // same as in a delimited copy of the file.

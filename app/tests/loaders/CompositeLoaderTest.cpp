@@ -162,10 +162,13 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
         {"a missing grade, fields by title", delimited(true, 1), std::string(kPlain) + "a,1,1,1,1\n",
          "Error Occured While Trying To Load From Specified File\n\n"
          "Line 2, field 6 (Cu): the field is empty."},
-        {"a quoted row over two lines before it", delimited(true, 1),
+        // No composite's field holds a line end: a name quoted over two
+        // lines is a quote its line leaves open.
+        {"a name quoted over two lines", delimited(true, 1),
          std::string(kPlain) + "\"a\nb\",1,1,1,1,1\nc,1,1,1,1,x\n",
-         "Error Occured While Trying To Load From Specified File\n\n"
-         "Line 4, field 6 (Cu): \"x\" is not a number."},
+         "Error Occured At Line #2 While Trying To Load From Specified File\n\n"
+         "Line 2 of told.txt: field 1 opens a quote that its line does not close (\"a): read on, it would take in "
+         "line 3 as its text."},
         {"fixed columns with CR LF", fixed,
          "a                1.0       2.0       3.0       1.0       1.0\r\n"
          "b                1.0       2.0       3.0       abc       1.0\r\n",
@@ -753,5 +756,76 @@ TEST_F(CompositeLoader, AFileWithoutACompositeIsRefused)
             EXPECT_EQ(theProjectSettings().m_bCompositesLoaded, 1);
             // Only the rotation question is asked.
             EXPECT_EQ(m_ui.questions, (std::vector<std::string>{"Rotate the input coordinates?"}));
+        }
+}
+
+// A field that opens a quote its line does not close is refused on its line,
+// in every delimited dialect, the composites held kept: read on over the line
+// ends it took RC03's row into RC02's name, and "3 Composites Loaded" lost
+// RC02. A quote inside a name that does not begin with one is a character of
+// the name.
+TEST_F(CompositeLoader, AQuoteLeftOpenIsRefusedOnItsLine)
+{
+    const std::vector<std::string> titles = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const DialectText::Rows rows = {{"RC01", "10", "20", "30", "1.5", "0.2"},
+                                    {"RC02", "11", "21", "31", "1.6", "0.3"},
+                                    {"RC03", "12", "22", "32", "1.7", "0.4"},
+                                    {"RC04", "13", "23", "33", "1.8", "0.5"}};
+    const struct {
+        const char* what;
+        bool quoted; // for the dialects whose every field is quoted, else for the others
+        std::vector<std::pair<std::string, std::string>> damage; // replaced in the written text
+        int field;                                               // 0: loaded
+        std::string fieldText;
+        std::string lines; // those it would take in
+    } cases[] = {
+        {"a name opened and closed a line further", false, {{"RC02,", "\"RC02,"}, {"RC03,", "RC03\","}}, 1,
+         "RC02,11,21,31,1.6,0.3", "line +1 as its text"},
+        {"a quote opened and never closed", false, {{"RC02,", "\"RC02,"}}, 1, "RC02,11,21,31,1.6,0.3",
+         "lines +1 to +2, to the end of the file, where no quote closes it"},
+        {"a closing quote lost", true, {{"\"0.3\"", "\"0.3"}}, 6, "0.3", "line +1 as its text"},
+        {"a quote inside a name", false, {{"RC02,", "RC02 2\" A,"}}, 0, "", ""},
+    };
+    m_ui.composites = CompositeLoadChoice{};
+    for (const DelimitedDialect& d : kDelimitedDialects)
+        for (const auto& c : cases) {
+            if (c.quoted != (std::string(d.quote) == "\""))
+                continue;
+            SCOPED_TRACE(std::string(d.what) + ", " + c.what);
+            std::string text = d.Write(rows, titles);
+            for (const auto& [from, to] : c.damage) {
+                const std::size_t at = text.find(from);
+                ASSERT_NE(at, std::string::npos) << from;
+                text.replace(at, from.size(), to);
+            }
+            theCompositeModel().composites.assign(1, Composite(2, 0));
+            theCompositeModel().composites[0].name = "before";
+            theCompositeModel().compositeCount = 1;
+            m_ui.messages.clear();
+            m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
+            m_ui.importPath = File("open.csv", text);
+            if (c.field == 0) {
+                ASSERT_EQ(LoadComposites(1), LoadResult::Loaded);
+                ASSERT_EQ(theCompositeModel().composites.size(), 5u);
+                EXPECT_EQ(theCompositeModel().composites[2].name, "RC02 2\" A");
+                EXPECT_EQ(theCompositeModel().composites[2].y, 21);
+                EXPECT_EQ(theCompositeModel().composites[3].name, "RC03");
+                continue;
+            }
+            EXPECT_EQ(LoadComposites(3), LoadResult::Failed);
+            const long line = d.Titled() ? 3 : 2;
+            std::string lines = c.lines;
+            for (const auto& [mark, k] : {std::pair<std::string, long>{"+1", 1}, {"+2", 2}})
+                if (const std::size_t at = lines.find(mark); at != std::string::npos)
+                    lines.replace(at, mark.size(), std::to_string(line + k));
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first,
+                      "Error Occured At Line #" + std::to_string(line) +
+                          " While Trying To Load From Specified File\n\nLine " + std::to_string(line) +
+                          " of open.csv: field " + std::to_string(c.field) +
+                          " opens a quote that its line does not close (\"" + c.fieldText +
+                          "): read on, it would take in " + lines + ".");
+            ASSERT_EQ(theCompositeModel().composites.size(), 1u);
+            EXPECT_EQ(theCompositeModel().composites[0].name, "before");
         }
 }

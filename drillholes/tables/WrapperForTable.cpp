@@ -11,6 +11,8 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 
+#include "platform/Utf8Check.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -35,6 +37,23 @@ std::string captionKey(const std::string& text)
 }
 
 constexpr int kMaxExtraFields = 30;
+
+// How many bytes of text fit in a field of width bytes with its NUL. A cut
+// inside a UTF-8 character would leave a byte that is no character, and an
+// export that is no longer UTF-8: UTF-8 text is cut before that character.
+// Text that is not UTF-8 (Latin-1, one byte a character) is cut by bytes.
+std::size_t fittingBytes(std::string_view text, std::size_t width)
+{
+    if (text.size() < width)
+        return text.size();
+    std::size_t length = width - 1;
+    platform::Utf8Check check;
+    check.add(text);
+    if (check.valid())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    return length;
+}
 
 // The system's reason, after the message, as every writer tells a failure.
 std::string withReason(const std::string& message, int error)
@@ -348,18 +367,30 @@ std::string WrapperForTable::unpadded(const char* text)
     return std::string(view.substr(first, view.find_last_not_of(" \t") - first + 1));
 }
 
+std::size_t WrapperForTable::storeCut(std::size_t offset, std::size_t width, std::string_view text)
+{
+    const std::size_t kept = fittingBytes(text, width);
+    putText(m_record.data(), offset, width, text.substr(0, kept));
+    return kept;
+}
+
 void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& given, std::string& log,
                                 const char* what)
 {
     const std::string text = unpadded(given.c_str());
-    if (!putText(m_record.data(), offset, width, text))
+    if (storeCut(offset, width, text) < text.size())
         log += std::string("Warning, the ") + what + " \"" + text + "\" of the " + m_displayName +
-               " table is longer than " + std::to_string(width - 1) + " characters and was cut.\n";
+               " table is longer than the " + std::to_string(width - 1) + " bytes it is stored in and was cut.\n";
 }
 
-void WrapperForTable::storeName(const std::string& text, std::string& log)
+void WrapperForTable::storeName(const std::string& given, std::string& log)
 {
-    storeText(0, records::kNameWidth, upperCase(text), log, "hole name");
+    const std::string name = unpadded(upperCase(given).c_str());
+    if (storeCut(0, records::kNameWidth, name) == name.size())
+        return;
+    log += "Warning, the hole name \"" + name + "\" of the " + m_displayName + " table is longer than the " +
+           std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"" + holeName() +
+           "\".\n";
 }
 
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -185,7 +186,8 @@ protected:
     // trims it, so that the same hole has one name in every file.
     static std::string unpadded(const char* text);
     // Unpadded and cut to its field, with a log line when cut; a name is
-    // upper-cased too.
+    // upper-cased too. UTF-8 text is cut before the character that does
+    // not fit, other text (Latin-1) by bytes.
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
     void storeName(const std::string& text, std::string& log);
@@ -265,6 +267,8 @@ private:
     std::vector<PlaceRun> m_places;
     std::deque<std::string> m_sources;
     long m_nextIndex = 0; // the index of the next record readTable appends
+    // Stores the part of text that fits in the field; how many bytes.
+    std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);
 
     std::vector<char> m_fileBuffer;
     std::vector<char> m_tableBuffer;

@@ -184,7 +184,17 @@ SourcePlace WrapperForTable::placeOf(long index) const
     return {run.record + k, run.line + k, run.file};
 }
 
-void WrapperForTable::clearRecord() { std::fill(m_record.begin(), m_record.end(), 0); }
+const std::string* WrapperForTable::fullNameOf(long index) const
+{
+    const auto found = m_fullNames.find(index);
+    return found == m_fullNames.end() ? nullptr : &found->second;
+}
+
+void WrapperForTable::clearRecord()
+{
+    std::fill(m_record.begin(), m_record.end(), 0);
+    m_cutName.reset();
+}
 
 std::string WrapperForTable::holeName() const { return getText(m_record.data(), 0, records::kNameWidth); }
 
@@ -317,6 +327,7 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_nextIndex = create ? 0 : recordCount();
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
+    m_fullNames.erase(m_fullNames.lower_bound(m_nextIndex), m_fullNames.end());
     m_sources.push_back(m_sourceName);
     return file;
 }
@@ -332,6 +343,9 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
         if (m_places.empty() || m_places.back().file != source || record != m_places.back().record + k ||
             line != m_places.back().line + k)
             m_places.push_back({m_nextIndex, record, line, source});
+        if (m_cutName)
+            m_fullNames.emplace(m_nextIndex, std::move(*m_cutName));
+        m_cutName.reset();
         ++m_nextIndex;
         return true;
     }
@@ -385,12 +399,14 @@ void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std
 
 void WrapperForTable::storeName(const std::string& given, std::string& log)
 {
-    const std::string name = unpadded(upperCase(given).c_str());
+    std::string name = unpadded(upperCase(given).c_str());
+    m_cutName.reset();
     if (storeCut(0, records::kNameWidth, name) == name.size())
         return;
     log += "Warning, the hole name \"" + name + "\" of the " + m_displayName + " table is longer than the " +
            std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"" + holeName() +
            "\".\n";
+    m_cutName = std::move(name);
 }
 
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)

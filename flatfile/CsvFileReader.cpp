@@ -40,26 +40,26 @@ flatfile_detail::Reading entryValue(double, const std::string& text, long& value
 
 } // namespace
 
-CsvFileReader::CsvFileReader(const char* path, char delimiter)
-    : CsvFileReader(std::make_unique<flatfile_detail::LineInput>(path ? path : ""), delimiter)
+CsvFileReader::CsvFileReader(const char* path, char delimiter, Rows rows)
+    : CsvFileReader(std::make_unique<flatfile_detail::LineInput>(path ? path : ""), delimiter, rows)
 {
 }
 
-CsvFileReader::CsvFileReader(const char* path, char delimiter, const char** names, int count)
-    : CsvFileReader(std::make_unique<flatfile_detail::LineInput>(path ? path : ""), delimiter, names, count)
+CsvFileReader::CsvFileReader(const char* path, char delimiter, const char** names, int count, Rows rows)
+    : CsvFileReader(std::make_unique<flatfile_detail::LineInput>(path ? path : ""), delimiter, names, count, rows)
 {
 }
 
-CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter)
-    : m_input(std::move(input)), m_delimiter(delimiter)
+CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, Rows rows)
+    : m_input(std::move(input)), m_delimiter(delimiter), m_rows(rows)
 {
     if (!m_input->isOpen())
         setError("Error : unable to open this file.");
 }
 
 CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, const char** names,
-                             int count)
-    : CsvFileReader(std::move(input), delimiter)
+                             int count, Rows rows)
+    : CsvFileReader(std::move(input), delimiter, rows)
 {
     if (m_error)
         return;
@@ -155,29 +155,88 @@ bool CsvFileReader::readRawLine()
     m_rowCutShort = false;
     if (m_wideRow.wide())
         m_wideRow = RowTooWide();
+    if (m_openQuote.open())
+        m_openQuote = OpenQuote();
     m_takenPastEnd = 0;
-    if (!m_input->isOpen() || !m_input->next(m_line)) {
+    if (!m_input->isOpen() || !takeLine(m_line, m_rowLine)) {
         failedRead();
         return false;
     }
-    m_rowLine = m_input->linesRead();
     // A quoted field may hold line ends: the row goes on on the next line.
     // A file that ends before the closing quote is cut inside the field.
     // Most lines quote nothing, which one pass over them tells.
     m_lineQuotes = std::memchr(m_line.data(), '"', m_line.size()) != nullptr;
-    std::string more;
-    bool insideQuotes = m_lineQuotes && endsInsideQuotes(m_line);
-    while (insideQuotes && m_input->next(more)) {
-        m_line += '\n';
-        m_line += more;
-        insideQuotes = endsInsideQuotes(m_line);
+    int openField = 0;
+    std::size_t open = 0;
+    bool insideQuotes = m_lineQuotes && endsInsideQuotes(m_line, false, &openField, &open);
+    if (insideQuotes && m_rows == Rows::OneLine) {
+        // The row is its line: told, with the lines a row of lines would
+        // take in, which are read as rows after it. With no line after it
+        // the file is cut inside the field, as a row of lines tells it.
+        if (lookPastOpenQuote(openField, open))
+            insideQuotes = false;
+    } else {
+        std::string more;
+        std::uint64_t number = 0;
+        while (insideQuotes && takeLine(more, number)) {
+            m_line += '\n';
+            m_line += more;
+            insideQuotes = endsInsideQuotes(more, true);
+        }
     }
     if (failedRead())
         return false;
-    m_endedInsideLine = m_input->endedInsideLine();
+    // Only the last line of the input can end inside it.
+    m_endedInsideLine = m_ahead.empty() && m_input->endedInsideLine();
     m_endedInsideQuotes = insideQuotes;
     m_endedAtEmptyLine = m_line.empty();
     return !m_line.empty();
+}
+
+bool CsvFileReader::takeLine(std::string& line, std::uint64_t& number)
+{
+    if (!m_ahead.empty()) {
+        line = std::move(m_ahead.front().text);
+        number = m_ahead.front().number;
+        m_ahead.pop_front();
+        return true;
+    }
+    if (!m_input->next(line))
+        return false;
+    number = m_input->linesRead();
+    return true;
+}
+
+bool CsvFileReader::lookPastOpenQuote(int field, std::size_t open)
+{
+    // The lines already read ahead come first: this row may be one of them.
+    std::size_t k = 0;
+    std::uint64_t last = 0;
+    bool closed = false;
+    for (;;) {
+        const AheadLine* line = nullptr;
+        if (k < m_ahead.size()) {
+            line = &m_ahead[k];
+        } else {
+            AheadLine more;
+            if (!m_input->next(more.text))
+                break;
+            more.number = m_input->linesRead();
+            m_ahead.push_back(std::move(more));
+            line = &m_ahead.back();
+        }
+        ++k;
+        last = line->number;
+        if (!endsInsideQuotes(line->text, true)) {
+            closed = true;
+            break;
+        }
+    }
+    if (k == 0)
+        return false;
+    m_openQuote = OpenQuote(static_cast<long>(m_rowLine), field, m_line.substr(open + 1), static_cast<long>(last),
+                            closed);
+    return true;
 }
 
 bool CsvFileReader::failedRead()
@@ -190,37 +249,58 @@ bool CsvFileReader::failedRead()
     return true;
 }
 
-bool CsvFileReader::endsInsideQuotes(const std::string& line) const
+std::size_t CsvFileReader::fieldEnd(std::string_view line, std::size_t pos, bool& inside) const
 {
     // Only a field that begins with a quote is a quoted field; a quote inside
-    // other text (5'11") opens nothing.
-    std::size_t i = 0;
+    // other text (5'11") opens nothing. Two quotes inside it are one.
     const std::size_t size = line.size();
-    while (i < size) {
+    std::size_t i = pos;
+    if (!inside) {
         while (i < size && (line[i] == ' ' || line[i] == '\t'))
             ++i;
         if (i < size && line[i] == '"') {
+            inside = true;
             ++i;
-            for (;;) {
-                if (i >= size)
-                    return true;
-                if (line[i] == '"') {
-                    if (i + 1 < size && line[i + 1] == '"') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
         }
-        while (i < size && line[i] != m_delimiter)
-            ++i;
-        if (i < size)
-            ++i; // the delimiter
     }
-    return false;
+    while (inside && i < size) {
+        if (line[i] == '"') {
+            if (i + 1 < size && line[i + 1] == '"') {
+                i += 2;
+                continue;
+            }
+            inside = false;
+        }
+        ++i;
+    }
+    if (inside)
+        return size;
+    const void* delimiter = i < size ? std::memchr(line.data() + i, m_delimiter, size - i) : nullptr;
+    return delimiter ? static_cast<std::size_t>(static_cast<const char*>(delimiter) - line.data()) : size;
+}
+
+bool CsvFileReader::endsInsideQuotes(std::string_view line, bool inside, int* field, std::size_t* open) const
+{
+    std::size_t pos = 0;
+    int fields = 1;
+    for (;;) {
+        const bool outside = !inside;
+        const std::size_t end = fieldEnd(line, pos, inside);
+        if (inside) {
+            if (outside) {
+                // The field opened on this line: its quote is its first mark.
+                if (field)
+                    *field = fields;
+                if (open)
+                    *open = line.find('"', pos);
+            }
+            return true;
+        }
+        if (end >= line.size())
+            return false;
+        pos = end + 1;
+        ++fields;
+    }
 }
 
 bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const
@@ -228,17 +308,8 @@ bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) 
     const std::size_t size = m_line.size();
     if (pos >= size)
         return false;
-    bool quoted = false;
-    std::size_t stop = size;
-    for (std::size_t i = pos; i < size; ++i) {
-        const char c = m_line[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == m_delimiter && !quoted) {
-            stop = i;
-            break;
-        }
-    }
+    bool inside = false;
+    const std::size_t stop = fieldEnd(m_line, pos, inside);
     begin = pos;
     end = stop;
     pos = stop < size ? stop + 1 : size;
@@ -295,18 +366,14 @@ void CsvFileReader::checkWidth()
             if (line[i] == m_delimiter)
                 ++delimiters;
     } else {
-        bool quoted = false;
-        for (; i < size; ++i) {
-            const char c = line[i];
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (c == m_delimiter && !quoted && ++delimiters == m_fieldLimit) {
-                ++i;
-                break;
-            }
+        while (delimiters < m_fieldLimit) {
+            bool inside = false;
+            const std::size_t end = fieldEnd(m_line, i, inside);
+            if (end >= size)
+                return;
+            i = end + 1;
+            ++delimiters;
         }
-        if (delimiters < m_fieldLimit)
-            return;
     }
     // The fields beyond the room: the first that holds text is told.
     int field = m_fieldLimit;
@@ -626,15 +693,13 @@ int CsvFileReader::countColumns()
     if (m_namesMode)
         return m_wanted;
     int count = 1;
-    bool quoted = false;
-    for (std::size_t i = m_pos; i < m_line.size(); ++i) {
-        const char c = m_line[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == m_delimiter && !quoted)
-            ++count;
+    for (std::size_t pos = m_pos;; ++count) {
+        bool inside = false;
+        const std::size_t end = fieldEnd(m_line, pos, inside);
+        if (end >= m_line.size())
+            return count;
+        pos = end + 1;
     }
-    return count;
 }
 
 long CsvFileReader::lineOfRow()

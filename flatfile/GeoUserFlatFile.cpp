@@ -53,6 +53,7 @@ void GeoUserFlatFile::copyDescription(const GeoUserFlatFile& other)
     m_loadType = other.m_loadType;
     m_header = other.m_header;
     m_delimiter = other.m_delimiter;
+    m_oneLineRows = other.m_oneLineRows;
     m_tableName = other.m_tableName;
     m_tableType = other.m_tableType;
     m_columns = other.m_columns;

@@ -119,6 +119,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                                                    static_cast<long>(positions.size()));
         }
         case TypeDelimited: {
+            const auto rows = m_oneLineRows ? CsvFileReader::Rows::OneLine : CsvFileReader::Rows::SpanLines;
             if (m_header && m_loadType == 1) {
                 std::vector<std::string> peers;
                 for (const InputColumn& c : m_columns)
@@ -128,9 +129,9 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 for (const std::string& p : peers)
                     names.push_back(p.c_str());
                 return std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
-                                                       static_cast<int>(names.size()));
+                                                       static_cast<int>(names.size()), rows);
             }
-            auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter);
+            auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, rows);
             // A row has room for the fields read from it, and under a title
             // line for its titles: text beyond them would be dropped.
             const auto read = static_cast<int>(
@@ -434,6 +435,8 @@ bool GeoUserFlatFile::readLine()
         FlatFileReader::m_rowCutShort = m_reader->rowCutShort();
         if (m_reader->rowTooWide() || FlatFileReader::m_wideRow.wide())
             FlatFileReader::m_wideRow = m_reader->wideRow();
+        if (m_reader->rowOpensQuote() || FlatFileReader::m_openQuote.open())
+            FlatFileReader::m_openQuote = m_reader->openQuote();
         noteInputEnd();
         if (readerFailed())
             return false;

@@ -280,6 +280,8 @@ bool GeoBlocksEnvelope::loadBlk(char const* path, long fileType, std::string* er
     bool read = false;
     std::string refusal;
     GeoUserFlatFile* description = m_blockFile.get();
+    // No field of the rows holds a line end: a quote left open is told.
+    m_blockFile->setOneLineRows(true);
     if (UserFlatFileImportSelect(&description, path ? path : "", fileType) && m_blockFile->openForReading()) {
         // Every row is read before a block is added: a file refused at its
         // last line adds none.

@@ -444,6 +444,9 @@ std::int32_t GeoKrigingLegacy::searchBlock()
 bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
 {
     GeoUserFlatFile& file = *guff;
+    // No field of the table holds a line end: a quote left open is told on
+    // its row, not read on into the rows after it.
+    file.setOneLineRows(true);
     if (!file.openForReading()) {
         file.close();
         return false;
@@ -485,9 +488,10 @@ bool GeoKrigingLegacy::readLocalMeans(std::vector<KrigingLocalMean>* rows)
     try {
         while (refused.empty() && file.readLine()) {
             // Nor a row wider than its titles, whose fields would be read
-            // moved (the mean 0 of "1,1,1,0,85").
-            if (file.rowTooWide()) {
-                refused = file.wideRow().text(name);
+            // moved (the mean 0 of "1,1,1,0,85"), or one that opens a quote
+            // its line does not close.
+            if (file.rowUnfit()) {
+                refused = file.unfitRowText(name);
                 continue;
             }
             blanks = 0;

@@ -114,8 +114,8 @@ std::string NumberRows::readRow(std::vector<double>& values, bool& skip)
     // than are read; a row wider than its titles would be read with its
     // numbers moved.
     const bool title = numbers == 0 && empty != m_count && !m_numbersSeen && !m_titleSeen;
-    if (m_file.rowTooWide() && !title)
-        return m_file.wideRow().text(m_path);
+    if (m_file.rowOpensQuote() || (m_file.rowTooWide() && !title))
+        return m_file.unfitRowText(m_path);
     if (numbers == m_count) {
         m_numbersSeen = true;
         return std::string();

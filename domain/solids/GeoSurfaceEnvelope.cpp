@@ -549,6 +549,8 @@ bool GeoSurfaceEnvelope::loadXYZ(std::string path, bool askColumns, long fileTyp
         description->setFullPath(path);
         description->setFileType(fileType);
     }
+    // No field of the rows holds a line end: a quote left open is told.
+    description->setOneLineRows(true);
     if (description->openForReading()) {
         // Every row is read before a point is added: a file refused at its
         // last line adds none.

@@ -298,7 +298,7 @@ TEST(CsvFileWriter, LineEndsInATextStayInItsRow)
         const char* hole;
         const char* note;
         long value;
-    } rows[] = {{"DH1", "first line\nsecond line", 3}, {"DH2", "cr\n", 4}, {"DH3", "5'11\" core,5", -999}, {"DH4", "x", 6}};
+    } rows[] = {{"DH1", "first line\nsecond line", 3}, {"DH2", "cr\n", 4}, {"DH3", "5'11\" core", 5}, {"DH4", "x", 6}};
     for (const auto& row : rows) {
         ASSERT_TRUE(reader.readLine());
         EXPECT_STREQ(reader.getString(), row.hole);
@@ -491,5 +491,145 @@ TEST(CsvFileReader, TellsAFileThatEndsInsideAQuotedField)
             EXPECT_FALSE(reader->inError());
             EXPECT_EQ(reader->endedInsideQuotes(), c.quotes); // kept
         }
+    }
+}
+
+// Read one line a row, a field that opens a quote its line does not close is
+// told on its row, with the lines a row of lines would take in, and every
+// line after it is read as its row; read as rows of lines, as at first, the
+// field takes them in. A quote inside other text opens nothing either way.
+TEST(CsvFileReader, OneLineRowsTellAQuoteLeftOpen)
+{
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::string text; // LF, after the title line "N,A,B"
+        // One line a row: the first field of each row, and the open quote's
+        // line, field, text and last line taken in (0: none).
+        std::vector<std::string> names;
+        long quoteLine;
+        int quoteField;
+        const char* quoteText;
+        long lastLine;
+        bool closed;
+        // Rows of lines: how many rows.
+        long spanRows;
+    } cases[] = {
+        {"closed on the next line", "RC01,1,2\n\"RC02,1,2\nRC03\",3,4\nRC04,5,6\n",
+         {"RC01", "RC02,1,2", "RC03", "RC04"}, 3, 1, "RC02,1,2", 4, true, 3},
+        {"a quoted row that loses its closing quote", "\"H1\",\"1\",\"SAND\"\n\"H2\",\"2\",\"SCHIST\n\"H3\",\"3\",\"BASALT\"\n",
+         {"H1", "H2", "H3"}, 3, 3, "SCHIST", 4, true, 2},
+        {"opened in an unquoted file, no quote after it", "H1,1,SAND\nH2,2,\"SCHIST\nH3,3,BASALT\nH4,4,GRANITE\n",
+         {"H1", "H2", "H3", "H4"}, 3, 3, "SCHIST", 5, false, 2},
+        {"a quote inside other text", "H1,1,QUARTZ 2\" VEIN\nH2,2,SAND\n", {"H1", "H2"}, 0, 0, "", 0, false, 2},
+        {"a quoted field over two lines", "H1,1,\"SAND\nGREY\"\nH2,2,SAND\n", {"H1", "GREY", "H2"}, 2, 3, "SAND", 3,
+         true, 2},
+    };
+    for (const auto& dialect : quarrix_test::kLineDialects)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect.name);
+            const std::string path = temp.file("open.csv");
+            writeAll(path, quarrix_test::inDialect("N,A,B\n" + c.text, dialect));
+            const char* names[] = {"N"};
+            CsvFileReader byName(path.c_str(), ',', names, 1, CsvFileReader::Rows::OneLine);
+            CsvFileReader inOrder(path.c_str(), ',', CsvFileReader::Rows::OneLine);
+            ASSERT_TRUE(inOrder.readLine()); // the titles
+            for (CsvFileReader* reader : {&byName, &inOrder}) {
+                for (std::size_t r = 0; r < c.names.size(); ++r) {
+                    ASSERT_TRUE(reader->readLine()) << r;
+                    EXPECT_EQ(reader->lineOfRow(), static_cast<long>(r) + 2);
+                    EXPECT_EQ(reader->getString(), c.names[r]);
+                    const bool open = reader->lineOfRow() == c.quoteLine;
+                    ASSERT_EQ(reader->rowOpensQuote(), open) << r;
+                    EXPECT_EQ(reader->rowUnfit(), open);
+                    EXPECT_FALSE(reader->endedInsideQuotes());
+                    if (!open)
+                        continue;
+                    const OpenQuote& quote = reader->openQuote();
+                    EXPECT_EQ(quote.line(), c.quoteLine);
+                    EXPECT_EQ(quote.field(), c.quoteField);
+                    EXPECT_EQ(quote.fieldText(), c.quoteText);
+                    EXPECT_EQ(quote.lastLine(), c.lastLine);
+                    EXPECT_EQ(quote.closed(), c.closed);
+                    EXPECT_EQ(reader->unfitRowLine(), c.quoteLine);
+                }
+                EXPECT_FALSE(reader->readLine());
+                EXPECT_FALSE(reader->inError());
+            }
+            // Rows of lines: the field takes the lines in.
+            CsvFileReader spanning(path.c_str(), ',');
+            ASSERT_TRUE(spanning.readLine());
+            long rows = 0;
+            while (spanning.readLine()) {
+                ++rows;
+                EXPECT_FALSE(spanning.rowOpensQuote());
+            }
+            EXPECT_EQ(rows, c.spanRows);
+        }
+}
+
+// The words of the telling, for a field closed on the next line, further
+// on, and never.
+TEST(CsvFileReader, AQuoteLeftOpenIsToldWithTheLinesItWouldTakeIn)
+{
+    const struct {
+        OpenQuote quote;
+        const char* source;
+        const char* text;
+    } cases[] = {
+        {OpenQuote(2, 1, "RC02,11,21", 3, true), "composites.csv",
+         "Line 2 of composites.csv: field 1 opens a quote that its line does not close (\"RC02,11,21): read on, it "
+         "would take in line 3 as its text."},
+        {OpenQuote(3, 5, "SCHIST", 9, true), "",
+         "Line 3: field 5 opens a quote that its line does not close (\"SCHIST): read on, it would take in lines 4 "
+         "to 9 as its text."},
+        {OpenQuote(3, 5, "SCHIST", 12, false), "lithology.csv",
+         "Line 3 of lithology.csv: field 5 opens a quote that its line does not close (\"SCHIST): read on, it would "
+         "take in lines 4 to 12, to the end of the file, where no quote closes it."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.quote.text(c.source), c.text);
+}
+
+// One line a row, a file cut inside a quoted field on its last line is cut,
+// as a row of lines tells it: no line follows for the field to take in.
+TEST(CsvFileReader, OneLineRowsTellAFileCutInsideItsLastQuote)
+{
+    TempFolder temp;
+    for (const char* text : {"N,V\n\"a\",\"1\"\n\"b\",\"200\",\"4", "N,V\n\"a\",\"1\"\n\"b\",\"sand\n"}) {
+        SCOPED_TRACE(text);
+        const std::string path = temp.file("cut.csv");
+        writeAll(path, text);
+        CsvFileReader reader(path.c_str(), ',', CsvFileReader::Rows::OneLine);
+        ASSERT_TRUE(reader.readLine());
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_FALSE(reader.endedInsideQuotes());
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_TRUE(reader.endedInsideQuotes());
+        EXPECT_FALSE(reader.rowOpensQuote());
+        EXPECT_FALSE(reader.readLine());
+    }
+}
+
+// A quote inside a field that does not begin with one is a character of
+// its text, wherever the field stands: the delimiters after it still part
+// the fields.
+TEST(CsvFileReader, AQuoteInsideOtherTextOpensNothing)
+{
+    TempFolder temp;
+    const std::string path = temp.file("inch.csv");
+    for (const auto rows : {CsvFileReader::Rows::SpanLines, CsvFileReader::Rows::OneLine}) {
+        writeAll(path, "H1,QUARTZ 2\" VEIN,3\nH2,5'11\",4\n");
+        CsvFileReader reader(path.c_str(), ',', rows);
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_EQ(reader.countColumns(), 3);
+        EXPECT_STREQ(reader.getString(), "H1");
+        EXPECT_STREQ(reader.getString(), "QUARTZ 2\" VEIN");
+        EXPECT_DOUBLE_EQ(reader.getDouble(-1), 3);
+        ASSERT_TRUE(reader.readLine());
+        EXPECT_STREQ(reader.getString(), "H2");
+        EXPECT_STREQ(reader.getString(), "5'11");
+        EXPECT_DOUBLE_EQ(reader.getDouble(-1), 4);
+        EXPECT_FALSE(reader.readLine());
     }
 }

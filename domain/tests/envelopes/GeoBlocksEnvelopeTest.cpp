@@ -192,6 +192,14 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
         // Its closing quote cut off, the last field would read as 1 for 12.
         {"delimited, quoted, cut inside the last field", 2, "\"2\",\"3\",\"4\"\n\"3\",\"3\",\"4\"\n\"9\",\"1\",\"1",
          "Line 3 of " + path + " ends inside a quoted field: the file is cut short."},
+        // A quote left open on its line would take in the rows after it:
+        // told on its line, in a quoted file and in one that quotes nothing.
+        {"delimited, quoted, a closing quote lost", 2, "\"2\",\"3\",\"4\"\n\"3\",\"3\",\"4\n\"9\",\"1\",\"12\"\n",
+         "Line 2 of " + path + ": field 3 opens a quote that its line does not close (\"4): read on, it would take in "
+                               "line 3 as its text."},
+        {"delimited, CR LF and a byte-order mark, a quote opened", 2, "\xEF\xBB\xBF" + withCrLf("2,3,4\n3,3,\"4\n9,1,12\n"),
+         "Line 2 of " + path + ": field 3 opens a quote that its line does not close (\"4): read on, it would take in "
+                               "line 3, to the end of the file, where no quote closes it."},
         {"delimited, a letter for a number", 2, "2,3,4\n3,x,4\n9,1,12\n",
          "Line 2 of " + path + ", column \"iy\": \"x\" is not a whole number."},
         {"delimited, a decimal", 2, "2,3,4\n3,3,4.5\n9,1,12\n",

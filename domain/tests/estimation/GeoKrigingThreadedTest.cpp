@@ -885,3 +885,43 @@ TEST(GeoKrigingThreaded, localMeanRowWiderThanItsTitlesOrWithABlankMeanIsRefused
         }
     }
 }
+
+// A field that opens a quote its line does not close refuses the run on its
+// line, in every delimited dialect: read on over the line ends, it would take
+// in the row after it and krige from one mean too few. A quote inside a
+// field that does not begin with one is a character of its text.
+TEST(GeoKrigingThreaded, localMeanQuoteLeftOpenIsRefusedOnItsLine)
+{
+    const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
+    const std::string closedNext = ": field 4 opens a quote that its line does not close (\"3.5): read on, it would "
+                                   "take in line 4 as its text.";
+    const std::string neverClosed = ": field 4 opens a quote that its line does not close (\"3.5): read on, it would "
+                                    "take in line 4, to the end of the file, where no quote closes it.";
+    const struct {
+        const char* what;
+        std::string text; // LF, after the title line
+        std::string told;
+    } cases[] = {
+        {"quoted, its closing quote lost", "\"1\",\"1\",\"1\",\"4.5\"\n\"2\",\"2\",\"1\",\"3.5\n\"3\",\"2\",\"2\",\"5\"\n",
+         refused + "Line 3 of means.csv" + closedNext},
+        {"unquoted, a quote opened", "1,1,1,4.5\n2,2,1,\"3.5\n3,2,2,5\n", refused + "Line 3 of means.csv" + neverClosed},
+        {"unquoted, the same row whole", "1,1,1,4.5\n2,2,1,3.5\n3,2,2,5\n", ""},
+    };
+    for (const MeanFile kind : {MeanFile::InOrder, MeanFile::ByNames})
+        for (const auto& dialect : quarrix_test::kLineDialects)
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(describe(kind)) + ", " + dialect.name + ", " + c.what);
+                const MeanRun run = krigeFromMeans<TestThreaded>(
+                    kind, quarrix_test::inDialect("ix,iy,iz,localMean\n" + c.text, dialect));
+                if (c.told.empty()) {
+                    EXPECT_TRUE(run.result);
+                    EXPECT_TRUE(run.errors.empty());
+                    ASSERT_EQ(run.stored.count({1, 1, 0}), 1u);
+                    EXPECT_EQ(run.stored.at({1, 1, 0})[3], 3.5);
+                    continue;
+                }
+                EXPECT_FALSE(run.result);
+                EXPECT_TRUE(run.stored.empty());
+                EXPECT_EQ(run.errors, std::vector<std::string>{c.told});
+            }
+}

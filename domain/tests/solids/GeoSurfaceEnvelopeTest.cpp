@@ -264,6 +264,13 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatW
          "short."},
         {"delimited, quoted, cut inside its last number", 2, "\"0\",\"0\",\"10\"\n10,0,10\n10,10,11\n0,10,\"1",
          "Line 4 of " + path + " ends inside a quoted field: the file is cut short."},
+        // A quote left open on its line would take in the rows after it.
+        {"delimited, quoted, a closing quote lost", 2, "\"0\",\"0\",\"10\"\n10,0,\"10\n10,10,11\n0,10,\"12\"\n",
+         "Line 2 of " + path + ": field 3 opens a quote that its line does not close (\"10): read on, it would take "
+                               "in lines 3 to 4 as its text."},
+        {"delimited, CR LF and a byte-order mark, a quote opened", 2, "\xEF\xBB\xBF" + quarrix_test::withCrLf("0,0,10\n10,0,\"10\n10,10,11\n0,10,12\n"),
+         "Line 2 of " + path + ": field 3 opens a quote that its line does not close (\"10): read on, it would take "
+                               "in lines 3 to 4, to the end of the file, where no quote closes it."},
         {"delimited, a blank line in the middle", 2, "0,0,10\n\n10,0,10\n10,10,11\n0,10,12\n",
          "The table ends at the blank line 2 of " + path + ": the 3 lines after it were not read."},
         // A fixed field holds one number: never its leading part.

@@ -4,8 +4,10 @@
 #include "flatfile/FlatFileReader.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace flatfile_detail {
@@ -22,11 +24,19 @@ class LineInput;
 // or as an empty text.
 class CsvFileReader : public FlatFileReader {
 public:
-    CsvFileReader(const char* path, char delimiter);
-    CsvFileReader(const char* path, char delimiter, const char** names, int count);
+    // SpanLines: a quoted field may hold line ends, its row going on over
+    // the lines up to its closing quote. OneLine: every line is a row, for
+    // tables whose fields never hold a line end, where a quote left open
+    // would take in the rows after it: such a row is told (rowOpensQuote)
+    // and the lines after it are read as rows.
+    enum class Rows { SpanLines, OneLine };
+
+    CsvFileReader(const char* path, char delimiter, Rows rows = Rows::SpanLines);
+    CsvFileReader(const char* path, char delimiter, const char** names, int count, Rows rows = Rows::SpanLines);
     // The same over lines already opened (a part of a file in memory).
-    CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter);
-    CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, const char** names, int count);
+    CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, Rows rows = Rows::SpanLines);
+    CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, char delimiter, const char** names, int count,
+                  Rows rows = Rows::SpanLines);
     CsvFileReader(const CsvFileReader&) = delete;
     CsvFileReader& operator=(const CsvFileReader&) = delete;
     ~CsvFileReader() override;
@@ -62,10 +72,24 @@ private:
     };
 
     bool readRawLine();
+    // The next line of the input, after those read ahead, and its number.
+    bool takeLine(std::string& line, std::uint64_t& number);
+    // One line a row: reads on from the row's open quote, as a row of
+    // lines would, to tell which lines it would take in; keeps them to be
+    // read as rows. False when no line follows.
+    bool lookPastOpenQuote(int field, std::size_t open);
     // Sets the error when the input failed; true then.
     bool failedRead();
-    // Whether the line ends inside a field that began with a double quote.
-    bool endsInsideQuotes(const std::string& line) const;
+    // The end of the field that begins at pos in a line: the delimiter
+    // after it, or the line's end. inside: the field goes on a quoted field
+    // from the line before; then whether the line ends inside it.
+    std::size_t fieldEnd(std::string_view line, std::size_t pos, bool& inside) const;
+    // Whether a line of a row ends inside a field that began with a double
+    // quote; inside: the line goes on such a field from the line before.
+    // Where the row's own line opens the field left open: its field
+    // (1-based) and the quote's position.
+    bool endsInsideQuotes(std::string_view line, bool inside, int* field = nullptr,
+                          std::size_t* open = nullptr) const;
     // Finds the next field from pos: its trimmed range and the position after
     // it. False when nothing is left on the line.
     bool cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const;
@@ -98,6 +122,14 @@ private:
 
     std::unique_ptr<flatfile_detail::LineInput> m_input;
     char m_delimiter = ',';
+    Rows m_rows = Rows::SpanLines;
+    // Lines read ahead past an open quote, with their numbers, to be read
+    // as rows.
+    struct AheadLine {
+        std::uint64_t number = 0;
+        std::string text;
+    };
+    std::deque<AheadLine> m_ahead;
     std::string m_line;
     std::size_t m_pos = 0;
     std::string m_field;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "flatfile/OpenQuote.h"
 #include "flatfile/Package_Application.h"
 #include "flatfile/RowTooWide.h"
 
@@ -61,6 +62,22 @@ public:
     // A reader that cannot tell answers false.
     bool rowTooWide() const { return m_wideRow.wide(); }
     const RowTooWide& wideRow() const { return m_wideRow; }
+    // Whether the row just read, from a delimited table read one line a
+    // row, opens a quote that its line does not close. openQuote() says
+    // where and which lines it would have taken in. A reader that cannot
+    // tell answers false.
+    bool rowOpensQuote() const { return m_openQuote.open(); }
+    const OpenQuote& openQuote() const { return m_openQuote; }
+    // Whether the row just read is not the row its file meant: it opens a
+    // quote its line does not close, or holds more fields than its room.
+    // unfitRowLine and unfitRowText tell it, the open quote first: it is
+    // why the rest of its line reads as one field.
+    bool rowUnfit() const { return rowOpensQuote() || rowTooWide(); }
+    long unfitRowLine() const { return rowOpensQuote() ? m_openQuote.line() : m_wideRow.line(); }
+    std::string unfitRowText(const std::string& source = {}) const
+    {
+        return rowOpensQuote() ? m_openQuote.text(source) : m_wideRow.text(source);
+    }
     // Whether the input ended inside its last line, no line end closing it:
     // a file cut there, or saved without its last line end. Known once that
     // line is read (the row just read is then the last), and kept. A reader
@@ -135,6 +152,7 @@ protected:
     bool m_endedAtEmptyLine = false;
     bool m_rowCutShort = false;
     RowTooWide m_wideRow;
+    OpenQuote m_openQuote;
     bool m_endedInsideLine = false;
     bool m_endedInsideQuotes = false;
     NumberField m_numberField = NumberField::Number;

@@ -132,6 +132,13 @@ public:
     // its local path and whether its first line is a title line, which every
     // part then begins with.
     bool describesTextFile(std::string& path, bool& titleLine);
+    // A delimited file read for a table whose fields never hold a line end
+    // (the loaders' tables): every line is a row, and a row that opens a
+    // quote its line does not close is told (rowOpensQuote) where it would
+    // take in the rows after it. Off, as at first: a quoted field may hold
+    // line ends. Taken by the next open; not stored with the description.
+    void setOneLineRows(bool oneLine) { m_oneLineRows = oneLine; }
+    bool oneLineRows() const { return m_oneLineRows; }
 
     // Finishes the open writer (its rows reach the file, which then replaces
     // the target) and deletes the open reader and writer; the description
@@ -239,6 +246,7 @@ private:
     long m_loadType = 0;
     bool m_header = false;
     char m_delimiter = ',';
+    bool m_oneLineRows = false;
     std::string m_tableName = "DATA";
     long m_tableType = 0;
     std::vector<InputColumn> m_columns;

@@ -459,6 +459,14 @@ bool WrapperForTable::unfitRow(FlatFileReader& reader, long record, std::string&
 {
     if (reader.inError())
         return false;
+    // The rest of its line read as one field; the lines it would have taken
+    // in are read as rows after it.
+    if (reader.rowOpensQuote()) {
+        log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) + ": " +
+               reader.openQuote().what() + ". This row is dropped.\n";
+        countDropped("Rows of the " + m_displayName + " table with a quote left open on their line");
+        return true;
+    }
     // Its fields would be read moved: CU as NI.
     if (reader.rowTooWide()) {
         const RowTooWide& wide = reader.wideRow();

@@ -234,9 +234,11 @@ protected:
     // A row that does not fit its table: one that lacks fields, or the last
     // row of a file cut inside it (a fixed-width line that ends inside its
     // number columns, a delimited one inside a quoted field), is cut short;
-    // one with text beyond its titles is too wide. Told with its record and
-    // line and counted; true when the caller is to drop it. A reader in
-    // error is left to the caller.
+    // one with text beyond its titles is too wide; a delimited row that
+    // opens a quote its line does not close holds the rest of its line in
+    // one field, the lines after it being rows of their own. Told with its
+    // record and line and counted; true when the caller is to drop it. A
+    // reader in error is left to the caller.
     bool unfitRow(FlatFileReader& reader, long record, std::string& log);
     // Whether the row just read is the last of a file cut inside it.
     FixedLineCut lastLineCut(FlatFileReader& reader) const;

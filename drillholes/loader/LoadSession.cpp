@@ -48,6 +48,28 @@ struct OrphanRecords {
     }
 };
 
+// Records of one table whose hole name was cut to the stored name of
+// another hole (or the other's cut to theirs), by the name they were read
+// with: how many, the index of the first, the stored name and the whole name
+// of the hole kept under it.
+struct StrayRecords {
+    struct Hole {
+        long count = 0;
+        long first = 0;
+        std::string stored;
+        std::string kept;
+    };
+    std::map<std::string, Hole, std::less<>> holes;
+    void add(std::string_view whole, std::string_view stored, std::string_view kept, long index)
+    {
+        auto found = holes.find(whole);
+        if (found == holes.end())
+            found = holes.emplace(std::string(whole), Hole{0, index, std::string(stored), std::string(kept)}).first;
+        ++found->second.count;
+        found->second.first = std::min(found->second.first, index);
+    }
+};
+
 namespace {
 using Table = LoaderGeoDatabase::Table;
 constexpr int kTables = LoaderGeoDatabase::kTables;
@@ -82,6 +104,21 @@ std::string_view nameView(const unsigned char* record)
 }
 
 std::string nameOf(const unsigned char* record) { return std::string(nameView(record)); }
+
+// The name a record's hole was read with: the stored one, or the whole
+// name its field cut.
+std::string_view wholeName(const WrapperForTable& table, long index, std::string_view stored)
+{
+    const std::string* whole = table.fullNameOf(index);
+    return whole ? std::string_view(*whole) : stored;
+}
+
+// The whole name of the collar kept under a stored name.
+std::string_view keptName(const std::map<std::string, std::string, std::less<>>& cutCollars, std::string_view stored)
+{
+    const auto found = cutCollars.find(stored);
+    return found == cutCollars.end() ? stored : std::string_view(found->second);
+}
 
 std::string formatted(const char* format, double value)
 {
@@ -234,23 +271,37 @@ private:
 // The records of chosen holes in an unsorted table, their fields from byte
 // `from` on kept while `kept` (the bytes kept for the whole load) stays
 // within budget. A record of a hole that is not among the collars (sorted;
-// none given: not looked for) goes to the orphans.
+// none given: not looked for) goes to the orphans; one whose name was cut
+// to that of a collar of another hole (cutCollars: the whole names of the
+// collars whose name was cut) goes to the strays.
 IntervalIndex indexIntervals(WrapperForTable& table, std::size_t from,
                              const std::unordered_map<std::string_view, uint32_t>& chosen, std::size_t holes,
                              std::size_t& kept, std::size_t budget, const std::vector<std::string>* collars,
-                             OrphanRecords& orphans)
+                             OrphanRecords& orphans,
+                             const std::map<std::string, std::string, std::less<>>& cutCollars, StrayRecords& strays)
 {
     IntervalIndex index;
     const auto depthOffset = static_cast<std::size_t>(table.layout().depth);
     const std::size_t size = table.recordSize();
     index.from = from;
     if (table.openRecordFile(true)) {
+        const bool cutNames = !cutCollars.empty() || table.hasCutNames();
         uint32_t position = 0;
         while (const unsigned char* record = table.readNext()) {
-            const auto found = chosen.find(nameView(record));
-            if (found == chosen.end() && collars &&
-                !std::binary_search(collars->begin(), collars->end(), nameView(record), std::less<>()))
-                orphans.add(nameView(record), position);
+            const std::string_view name = nameView(record);
+            const auto found = chosen.find(name);
+            const bool collar = found != chosen.end() ||
+                                (collars && std::binary_search(collars->begin(), collars->end(), name, std::less<>()));
+            if (!collar && collars)
+                orphans.add(name, position);
+            if (collar && cutNames) {
+                const std::string_view whole = wholeName(table, position, name);
+                if (const std::string_view hole = keptName(cutCollars, name); whole != hole) {
+                    strays.add(whole, name, hole, position);
+                    ++position;
+                    continue;
+                }
+            }
             if (found != chosen.end()) {
                 IntervalKey key{found->second, position, getDouble(record, depthOffset), 0, 0};
                 if (index.inMemory) {
@@ -341,6 +392,29 @@ void LoadSession::tellOrphans(const WrapperForTable& table, const OrphanRecords&
         countDropped(tally, "Records of the " + table.displayName() + " table whose hole has no collar", total);
 }
 
+void LoadSession::tellStrays(const WrapperForTable& table, const StrayRecords& strays, Tally& tally)
+{
+    long total = 0;
+    for (const auto& [whole, s] : strays.holes) {
+        const SourcePlace place = table.placeOf(s.first);
+        const bool one = s.count == 1;
+        std::string line = "Warning, hole " + whole + " and hole " + s.kept + " are both stored as " + s.stored +
+                           ": " + (one ? "the record" : "the " + std::to_string(s.count) + " records") +
+                           " of hole " + whole + " in the " + table.displayName() + " table " +
+                           (one ? "is" : "are") + " SKIPPED, not stored on hole " + s.kept;
+        if (place.known())
+            line += std::string(one ? " (" : " (the first at ") + place.text() + ")";
+        m_loader.m_log += line + ".\n";
+        total += s.count;
+    }
+    if (total > 0)
+        countDropped(tally,
+                     "Records of the " + table.displayName() +
+                         " table whose hole name is stored as that of another hole (names cut to " +
+                         std::to_string(records::kNameWidth - 1) + " bytes)",
+                     total);
+}
+
 long LoadSession::tracedStations() const
 {
     long stations = 0;
@@ -364,19 +438,38 @@ bool LoadSession::traceHoles()
         return false;
     const RecordBlock sourceCollars = readAll(*m_unsorted[Table::Collars]);
     std::vector<std::size_t> kept;
+    // Two holes whose names were cut alike are not one: the first collar
+    // keeps the stored name, the other is told and left out with its
+    // records of every table.
+    WrapperForTable& collarTable = *m_unsorted[Table::Collars];
+    m_cutCollars.clear();
     {
-        std::unordered_set<std::string_view> seen;
+        std::unordered_map<std::string_view, std::string_view> seen; // stored name: the kept hole's whole name
         bool prompt = true;
         for (std::size_t i = 0; i < sourceCollars.count(); ++i) {
             const std::string_view name = nameView(sourceCollars.at(i));
-            if (seen.insert(name).second) {
+            const std::string_view whole = wholeName(collarTable, static_cast<long>(i), name);
+            const auto [first, inserted] = seen.emplace(name, whole);
+            if (inserted) {
                 kept.push_back(i);
+                if (whole != name)
+                    m_cutCollars.emplace(name, whole);
                 continue;
             }
-            const std::string line =
-                "Warning, hole " + std::string(name) + " already exist in collars table. Duplicate is ignored.\n";
+            std::string line;
+            if (first->second == whole) {
+                line = "Warning, hole " + std::string(whole) + " already exist in collars table. Duplicate is ignored.\n";
+                dropped("Duplicate collars");
+            } else {
+                line = "Warning, hole " + std::string(whole) + " and hole " + std::string(first->second) +
+                       " are both stored as " + std::string(name) + " (a hole name holds at most " +
+                       std::to_string(records::kNameWidth - 1) + " bytes). Hole " + std::string(first->second) +
+                       " is kept: this collar of hole " + std::string(whole) +
+                       " is SKIPPED, and so are its records of the other tables.\n";
+                dropped("Collars whose hole name is stored as that of another hole (names cut to " +
+                        std::to_string(records::kNameWidth - 1) + " bytes)");
+            }
             loader.m_log += line;
-            dropped("Duplicate collars");
             if (prompt && importMessageBox(line + "Press cancel for not prompt in the future.",
                                            LoaderPrompts::Icon::Information,
                                            LoaderPrompts::Buttons::OkCancel) == LoaderPrompts::Answer::Cancel)
@@ -408,6 +501,8 @@ bool LoadSession::traceHoles()
     // trace, and counted.
     WrapperForTable& surveyTable = *m_unsorted[Table::Surveys];
     OrphanRecords orphans;
+    StrayRecords strays;
+    const bool cutNames = !m_cutCollars.empty() || surveyTable.hasCutNames();
     const auto orphan = [&](std::size_t index) {
         if (!m_collarsFiltered)
             orphans.add(nameView(sourceSurveys.at(index)), static_cast<long>(index));
@@ -439,6 +534,14 @@ bool LoadSession::traceHoles()
         std::vector<SurveyReading> readings;
         for (; cursor < surveyOrder.size() && nameView(sourceSurveys.at(surveyOrder[cursor])) == name; ++cursor) {
             const unsigned char* s = sourceSurveys.at(surveyOrder[cursor]);
+            if (cutNames) {
+                const auto at = static_cast<long>(surveyOrder[cursor]);
+                const std::string_view whole = wholeName(surveyTable, at, name);
+                if (const std::string_view hole = keptName(m_cutCollars, name); whole != hole) {
+                    strays.add(whole, name, hole, at);
+                    continue;
+                }
+            }
             readings.push_back({getDouble(s, records::survey::depth), getDouble(s, records::survey::azimuth),
                                 getDouble(s, records::survey::dip), getInt32(s, records::survey::azimuthMissing) != 0,
                                 surveyTable.placeOf(static_cast<long>(surveyOrder[cursor]))});
@@ -501,6 +604,7 @@ bool LoadSession::traceHoles()
     while (cursor < surveyOrder.size())
         orphan(surveyOrder[cursor++]);
     tellOrphans(surveyTable, orphans, m_traceDropped);
+    tellStrays(surveyTable, strays, m_traceDropped);
     if (rising > 0)
         loader.m_log += "Warning, " + std::to_string(rising) +
                         " holes have a collar dip above 0 and rise from their collar: dips are negative downward.\n";
@@ -624,10 +728,12 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
         if (loader.passToReader("Sorting", kSorting[t], true))
             return false;
         OrphanRecords orphans;
+        StrayRecords strays;
         intervals[t] = indexIntervals(*m_unsorted[t], t == Table::Structures ? 56 : records::interval::from,
                                       chosenHoles, m_traced.size(), kept, s_keptBudget,
-                                      m_collarsFiltered ? nullptr : &m_collarNames, orphans);
+                                      m_collarsFiltered ? nullptr : &m_collarNames, orphans, m_cutCollars, strays);
         tellOrphans(*m_unsorted[t], orphans, m_dropped);
+        tellStrays(*m_unsorted[t], strays, m_dropped);
     }
 
     std::array<IntervalPlacement, kTables> placements{

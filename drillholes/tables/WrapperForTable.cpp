@@ -11,6 +11,8 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 
+#include "platform/Utf8Check.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -35,6 +37,23 @@ std::string captionKey(const std::string& text)
 }
 
 constexpr int kMaxExtraFields = 30;
+
+// How many bytes of text fit in a field of width bytes with its NUL. A cut
+// inside a UTF-8 character would leave a byte that is no character, and an
+// export that is no longer UTF-8: UTF-8 text is cut before that character.
+// Text that is not UTF-8 (Latin-1, one byte a character) is cut by bytes.
+std::size_t fittingBytes(std::string_view text, std::size_t width)
+{
+    if (text.size() < width)
+        return text.size();
+    std::size_t length = width - 1;
+    platform::Utf8Check check;
+    check.add(text);
+    if (check.valid())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    return length;
+}
 
 // The system's reason, after the message, as every writer tells a failure.
 std::string withReason(const std::string& message, int error)
@@ -165,7 +184,17 @@ SourcePlace WrapperForTable::placeOf(long index) const
     return {run.record + k, run.line + k, run.file};
 }
 
-void WrapperForTable::clearRecord() { std::fill(m_record.begin(), m_record.end(), 0); }
+const std::string* WrapperForTable::fullNameOf(long index) const
+{
+    const auto found = m_fullNames.find(index);
+    return found == m_fullNames.end() ? nullptr : &found->second;
+}
+
+void WrapperForTable::clearRecord()
+{
+    std::fill(m_record.begin(), m_record.end(), 0);
+    m_cutName.reset();
+}
 
 std::string WrapperForTable::holeName() const { return getText(m_record.data(), 0, records::kNameWidth); }
 
@@ -298,6 +327,7 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_nextIndex = create ? 0 : recordCount();
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
+    m_fullNames.erase(m_fullNames.lower_bound(m_nextIndex), m_fullNames.end());
     m_sources.push_back(m_sourceName);
     return file;
 }
@@ -313,6 +343,9 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
         if (m_places.empty() || m_places.back().file != source || record != m_places.back().record + k ||
             line != m_places.back().line + k)
             m_places.push_back({m_nextIndex, record, line, source});
+        if (m_cutName)
+            m_fullNames.emplace(m_nextIndex, std::move(*m_cutName));
+        m_cutName.reset();
         ++m_nextIndex;
         return true;
     }
@@ -348,18 +381,32 @@ std::string WrapperForTable::unpadded(const char* text)
     return std::string(view.substr(first, view.find_last_not_of(" \t") - first + 1));
 }
 
+std::size_t WrapperForTable::storeCut(std::size_t offset, std::size_t width, std::string_view text)
+{
+    const std::size_t kept = fittingBytes(text, width);
+    putText(m_record.data(), offset, width, text.substr(0, kept));
+    return kept;
+}
+
 void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& given, std::string& log,
                                 const char* what)
 {
     const std::string text = unpadded(given.c_str());
-    if (!putText(m_record.data(), offset, width, text))
+    if (storeCut(offset, width, text) < text.size())
         log += std::string("Warning, the ") + what + " \"" + text + "\" of the " + m_displayName +
-               " table is longer than " + std::to_string(width - 1) + " characters and was cut.\n";
+               " table is longer than the " + std::to_string(width - 1) + " bytes it is stored in and was cut.\n";
 }
 
-void WrapperForTable::storeName(const std::string& text, std::string& log)
+void WrapperForTable::storeName(const std::string& given, std::string& log)
 {
-    storeText(0, records::kNameWidth, upperCase(text), log, "hole name");
+    std::string name = unpadded(upperCase(given).c_str());
+    m_cutName.reset();
+    if (storeCut(0, records::kNameWidth, name) == name.size())
+        return;
+    log += "Warning, the hole name \"" + name + "\" of the " + m_displayName + " table is longer than the " +
+           std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"" + holeName() +
+           "\".\n";
+    m_cutName = std::move(name);
 }
 
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)
@@ -412,6 +459,14 @@ bool WrapperForTable::unfitRow(FlatFileReader& reader, long record, std::string&
 {
     if (reader.inError())
         return false;
+    // The rest of its line read as one field; the lines it would have taken
+    // in are read as rows after it.
+    if (reader.rowOpensQuote()) {
+        log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) + ": " +
+               reader.openQuote().what() + ". This row is dropped.\n";
+        countDropped("Rows of the " + m_displayName + " table with a quote left open on their line");
+        return true;
+    }
     // Its fields would be read moved: CU as NI.
     if (reader.rowTooWide()) {
         const RowTooWide& wide = reader.wideRow();

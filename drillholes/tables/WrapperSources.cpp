@@ -140,7 +140,13 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
             m_import.reset(UserFlatFileFactory(names.data(), types.data(), defaults.data(),
                                                static_cast<long>(names.size())));
         GeoUserFlatFile* description = m_import.get();
-        if (!UserFlatFileImport(&description, "", "") || !goOnUnmapped(*m_import) || !m_import->openForReading())
+        if (!UserFlatFileImport(&description, "", "") || !goOnUnmapped(*m_import))
+            return 0;
+        // No field of a drill-hole table holds a line end: a delimited file
+        // is read one line a row, so that a quote left open is told on its
+        // row instead of taking the rows after it into its text.
+        m_import->setOneLineRows(true);
+        if (!m_import->openForReading())
             return 0;
         std::string path;
         bool titleLine = false;

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 namespace bindora {
 
 struct OrphanRecords;
+struct StrayRecords;
 
 class LoadSession {
 public:
@@ -75,6 +78,9 @@ private:
     // Logs, a hole at a time, the records of the table whose hole has no
     // collar, and counts them in the tally.
     void tellOrphans(const WrapperForTable& table, const OrphanRecords& orphans, Tally& tally);
+    // The same for the records of a hole whose name was stored as that of
+    // another hole.
+    void tellStrays(const WrapperForTable& table, const StrayRecords& strays, Tally& tally);
     bool mergeInto(std::vector<std::string> chosen, const std::filesystem::path& staging,
                    std::array<std::unique_ptr<WrapperForTable>, kTables>& staged, std::string& failure);
     std::filesystem::path mergeFolder() const;
@@ -90,6 +96,10 @@ private:
     // them; whether the collars were read for some keys (zones) only.
     std::vector<std::string> m_collarNames;
     bool m_collarsFiltered = false;
+    // The whole names of the collars kept whose name was cut to fit, by the
+    // stored name: a record of the same stored name read with another whole
+    // name is of another hole.
+    std::map<std::string, std::string, std::less<>> m_cutCollars;
     // What the summary counts as left out, by why: at the trace (which may
     // run again) and at the merge.
     Tally m_traceDropped;

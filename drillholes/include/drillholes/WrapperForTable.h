@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,12 @@ public:
     // Where the record at this index of the record file was read, as
     // readTable noted it; not known for a record written otherwise.
     SourcePlace placeOf(long index) const;
+    // The hole name the record at this index was read with (unpadded, upper
+    // case) when it was longer than its field and cut to fit; none when the
+    // stored name is the whole name. Two holes whose names are cut alike
+    // are told apart by it.
+    const std::string* fullNameOf(long index) const;
+    bool hasCutNames() const { return !m_fullNames.empty(); }
 
     // Fields and descriptions.
     void setKeyFilter(const std::vector<std::string>& keys) { m_keys = keys; }
@@ -185,7 +193,9 @@ protected:
     // trims it, so that the same hole has one name in every file.
     static std::string unpadded(const char* text);
     // Unpadded and cut to its field, with a log line when cut; a name is
-    // upper-cased too.
+    // upper-cased too, and its whole text kept for the record readTable
+    // appends next (fullNameOf). UTF-8 text is cut before the character
+    // that does not fit, other text (Latin-1) by bytes.
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
     void storeName(const std::string& text, std::string& log);
@@ -224,9 +234,11 @@ protected:
     // A row that does not fit its table: one that lacks fields, or the last
     // row of a file cut inside it (a fixed-width line that ends inside its
     // number columns, a delimited one inside a quoted field), is cut short;
-    // one with text beyond its titles is too wide. Told with its record and
-    // line and counted; true when the caller is to drop it. A reader in
-    // error is left to the caller.
+    // one with text beyond its titles is too wide; a delimited row that
+    // opens a quote its line does not close holds the rest of its line in
+    // one field, the lines after it being rows of their own. Told with its
+    // record and line and counted; true when the caller is to drop it. A
+    // reader in error is left to the caller.
     bool unfitRow(FlatFileReader& reader, long record, std::string& log);
     // Whether the row just read is the last of a file cut inside it.
     FixedLineCut lastLineCut(FlatFileReader& reader) const;
@@ -265,6 +277,13 @@ private:
     std::vector<PlaceRun> m_places;
     std::deque<std::string> m_sources;
     long m_nextIndex = 0; // the index of the next record readTable appends
+    // The whole names of the records whose name was cut, by index; the
+    // name storeName cut in the row being read.
+    std::map<long, std::string> m_fullNames;
+    std::optional<std::string> m_cutName;
+
+    // Stores the part of text that fits in the field; how many bytes.
+    std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);
 
     std::vector<char> m_fileBuffer;
     std::vector<char> m_tableBuffer;

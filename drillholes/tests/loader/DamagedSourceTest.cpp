@@ -380,8 +380,9 @@ TEST(DamagedSource, AnUnmappedLengthOrStateIsAskedOnce)
     EXPECT_NE(prompts.finalLogs[0].find("Warning, hole DH1 has the length 0.00, not above 0."), std::string::npos);
 }
 
-// A row's line is the file's, as an editor counts it: a title line, a quoted
-// text over two lines and blank fields before it do not shift it.
+// A row's line is the file's, as an editor counts it: a title line, and a
+// text whose quote its line does not close (told on its own line, the line
+// after it read as a row of its own), do not shift it.
 TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
 {
     CsvFiles files;
@@ -394,10 +395,14 @@ TEST(DamagedSource, ARowIsToldByTheLineItBeginsOn)
     ScriptedPrompts prompts;
     LoaderGeoDatabase loader;
     const std::string log = loadFiles(files, prompts, loader,
-                                      {{Table::Collars, "collars.csv", 1}, {Table::Lithologies, "lithologies.csv", 1}});
-    EXPECT_NE(log.find("at hole DH1 (record 2, line 4) in the field \"To\": \"top\" is not a number."),
-              std::string::npos)
-        << log;
+                                      {{Table::Collars, "collars.csv", 1}, {Table::Lithologies, "lithologies.csv", 0}});
+    EXPECT_EQ(log, "Error in the Lithology table at hole DH1 (record 1, line 2): field 5 opens a quote that its line "
+                   "does not close (\"sandstone,): read on, it would take in line 3 as its text. This row is "
+                   "dropped.\n"
+                   "Error in the Lithology table at hole GREY (record 2, line 3): the row is cut short, it lacks "
+                   "fields. This row is dropped.\n"
+                   "Error in the Lithology table at hole DH1 (record 3, line 4) in the field \"To\": \"top\" is not "
+                   "a number. This row is dropped.\n");
 }
 
 // A blank line ends a delimited table, as it always has; what it leaves

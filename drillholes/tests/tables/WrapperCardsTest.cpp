@@ -205,6 +205,46 @@ TEST(WrapperCards, AssaySlotsDefaultsAndLongTexts)
     EXPECT_NE(log.find("DH1"), std::string::npos);     // unreadable From drops the row
 }
 
+// The texts of the interval and structure cards are cut as hole names are:
+// before a UTF-8 character that does not fit whole, by bytes in a text that
+// is not UTF-8 (Latin-1), never leaving a byte that is no character.
+TEST(WrapperCards, LongTextsAreCutBeforeTheCharacterThatDoesNotFit)
+{
+    using K = WrapperIntervalCard::Kind;
+    const struct {
+        K kind;
+        std::size_t offset, width;
+        std::size_t field; // the text's place in the row
+    } cards[] = {{K::Geology, 116, 256, 4}, {K::Geochem, 112, 32, 3}, {K::Alteration, 112, 264, 3},
+                 {K::Mineralization, 112, 264, 3}, {K::Structure, 88, 264, 3}};
+    for (const auto& c : cards) {
+        const std::string fits(c.width - 2, 'x');
+        // One byte short of the field: the two-byte character is left out
+        // whole; the same byte in Latin-1 is a character of its own.
+        const std::pair<std::string, std::string> texts[] = {{fits + "\xC3\xA9", fits},
+                                                             {fits + "\xE9" "e", fits + "\xE9"}};
+        for (const auto& [text, stored] : texts) {
+            SCOPED_TRACE("card " + std::to_string(static_cast<int>(c.kind)) + ", " + std::to_string(text.size()) +
+                         " bytes");
+            ScratchFolder folder;
+            WrapperIntervalCard card(folder.path(), c.kind);
+            std::vector<std::string> row{"DH1", "0", "10", "1", "1"};
+            row.resize(c.field + 1);
+            row[c.field] = text;
+            RowsReader reader({row});
+            std::string log;
+            ASSERT_EQ(card.readTable(reader, true, log), 1) << log;
+            const auto bytes = fileBytes(card.recordPath());
+            ASSERT_EQ(bytes.size(), card.recordSize());
+            EXPECT_EQ(getText(bytes.data(), c.offset, c.width), stored);
+            EXPECT_NE(log.find("is longer than the " + std::to_string(c.width - 1) +
+                               " bytes it is stored in and was cut.\n"),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
 TEST(WrapperCards, CaptionMatching)
 {
     ScratchFolder folder;

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Hole names longer than the 31 bytes a record holds: cut before a UTF-8
+// character that does not fit (by bytes in a Latin-1 file), and two holes
+// whose names are cut alike kept apart, the second told and left out with
+// its records of every table, never stored on the first.
+#include "drillholes/FlatFileLoad.h"
+#include "drillholes/HoleTableView.h"
+#include "drillholes/LoaderGeoDatabase.h"
+#include "drillholes/RecordBytes.h"
+
+#include "CsvSources.h"
+#include "MemoryDatabase.h"
+#include "ScriptedDialogs.h"
+#include "TableFixtures.h"
+
+#include "platform/Utf8Check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace bindora;
+using bindora_test::CsvFiles;
+using bindora_test::fileText;
+using bindora_test::MemoryDatabase;
+using bindora_test::RowsReader;
+using bindora_test::ScriptedPrompts;
+using Table = LoaderGeoDatabase::Table;
+using Rows = std::vector<std::vector<std::string>>;
+
+namespace {
+
+bool isUtf8(const std::string& text)
+{
+    platform::Utf8Check check;
+    check.add(text);
+    return check.valid();
+}
+
+// The rows as delimited lines, under titles when given.
+std::string delimited(const Rows& rows, const char* titles = nullptr)
+{
+    std::string text = titles ? std::string(titles) + "\n" : std::string();
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            text += (i ? "," : "") + row[i];
+        text += "\n";
+    }
+    return text;
+}
+
+const char* const kTitles[] = {"Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length",
+                               "State,Hole Name,Azimuth,Dip,Depth", "Hole Name,From,To,Au",
+                               "Hole Name,From,To,Level,Summary"};
+const char* const kFiles[] = {"collars.csv", "surveys.csv", "assays.csv", "lithologies.csv"};
+const Table kTables[] = {Table::Collars, Table::Surveys, Table::Assays, Table::Lithologies};
+
+enum class Source { Delimited, FixedWidth, Database };
+
+// Collars, surveys, assays and lithologies loaded from one kind of source,
+// every hole chosen: delimited files by their titles, fixed-width files
+// without titles, or a Borevault database.
+void load(LoaderGeoDatabase& loader, ScriptedPrompts& prompts, Source source, const Rows (&tables)[4])
+{
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    if (source == Source::Database) {
+        MemoryDatabase db;
+        MemoryDatabase::borevault(db, {"Au"});
+        const char* const names[] = {"Collars", "Deviations", "Assays", "Lithology"};
+        for (std::size_t t = 0; t < 4; ++t)
+            db.tables[names[t]].rows = tables[t];
+        EXPECT_TRUE(loader.loadFromBorevault("holes.mdb"));
+        return;
+    }
+    CsvFiles files;
+    files.byTitles = source == Source::Delimited;
+    for (std::size_t t = 0; t < 4; ++t) {
+        if (tables[t].empty())
+            continue;
+        if (source == Source::Delimited)
+            files.write(kFiles[t], delimited(tables[t], kTitles[t]));
+        else
+            files.writeFixedWidth(kFiles[t], delimited(tables[t]));
+    }
+    prompts.flatFiles = [&](FlatFileLoad& flat) {
+        for (std::size_t t = 0; t < 4; ++t) {
+            if (!tables[t].empty()) {
+                EXPECT_EQ(files.import(flat, kTables[t], kFiles[t]), static_cast<long>(tables[t].size()))
+                    << kFiles[t];
+            }
+        }
+        EXPECT_TRUE(flat.accept());
+    };
+    EXPECT_TRUE(loader.loadFromFlatFiles());
+}
+
+std::vector<std::vector<unsigned char>> records(WrapperForTable& table)
+{
+    std::vector<std::vector<unsigned char>> all;
+    if (!table.openRecordFile(true))
+        return all;
+    while (const unsigned char* r = table.readNext())
+        all.emplace_back(r, r + table.recordSize());
+    table.closeRecordFile();
+    return all;
+}
+
+// The load's closing summary.
+std::string summaryOf(const ScriptedPrompts& prompts)
+{
+    const auto found = std::find_if(prompts.texts.begin(), prompts.texts.end(),
+                                    [](const std::string& t) { return t.rfind("A total of ", 0) == 0; });
+    return found == prompts.texts.end() ? std::string() : *found;
+}
+
+// Tabulix's export dialogs answered with a delimited file at path.
+void exportTo(tabulix_test::ScriptedDialogs& dialogs, const std::string& path)
+{
+    dialogs.save = [path](CFileExportDialog& d) {
+        d.OnTypeChange(1, "");
+        d.chosenPath = path;
+        return true;
+    };
+    dialogs.selector = [](DialogColumnsSelector& d) {
+        std::string warning;
+        return d.onOk(warning);
+    };
+}
+
+} // namespace
+
+// A name longer than its 31 bytes is cut before the UTF-8 character that
+// does not fit whole, so that the stored name and its export are UTF-8; a
+// Latin-1 name (no UTF-8) is cut at 31 bytes, one byte a character; a name
+// of 31 bytes or fewer is stored whole. The hole keeps its survey and its
+// assay, from delimited and fixed-width files alike.
+TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
+{
+    const std::string a30(30, 'A');
+    const struct {
+        const char* what;
+        std::string name; // as the files hold it
+        std::string stored;
+    } cases[] = {
+        {"31 characters ending in \xC3\x91", a30 + "\xC3\x91", a30},
+        {"a euro sign over the 31st byte", std::string(29, 'A') + "\xE2\x82\xAC" "B", std::string(29, 'A')},
+        {"Latin-1, 35 bytes", a30 + "\xB0" "ABCD", a30 + "\xB0"},
+        {"31 bytes", a30 + "A", a30 + "A"},
+        {"UTF-8, 31 bytes", std::string(29, 'A') + "\xC3\x91", std::string(29, 'A') + "\xC3\x91"},
+    };
+    for (const auto& c : cases) {
+        const bool cut = c.stored != c.name;
+        for (const Source source : {Source::Delimited, Source::FixedWidth}) {
+            SCOPED_TRACE(std::string(c.what) + (source == Source::Delimited ? ", delimited" : ", fixed-width"));
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            const Rows tables[4] = {{{"", c.name, "1000", "2000", "300", "0", "-90", "50"}},
+                                    {{"A", c.name, "0", "-90", "25"}},
+                                    {{c.name, "0", "10", "1.5"}},
+                                    {}};
+            load(loader, prompts, source, tables);
+            ASSERT_EQ(loader.holeNames(), std::vector<std::string>{c.stored});
+            EXPECT_EQ(isUtf8(c.stored), isUtf8(c.name));
+            EXPECT_EQ(loader.getNbAssays(), 1 + 1);
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            for (const char* table : {"Collars", "Deviations", "Assays"}) {
+                const std::string told = "Warning, the hole name \"" + c.name + "\" of the " + table +
+                                         " table is longer than the 31 bytes it is stored in and was cut to \"" +
+                                         c.stored + "\".\n";
+                EXPECT_EQ(log.find(told) != std::string::npos, cut) << told << log;
+            }
+            if (!cut) {
+                EXPECT_EQ(log, "");
+            }
+
+            // The export writes the name as stored: UTF-8 where it was.
+            tabulix_test::ScriptedDialogs dialogs;
+            bindora_test::ScratchFolder folder;
+            const auto path = folder.path() / "collars.csv";
+            exportTo(dialogs, path.string());
+            loader.viewExportHoleData(loader.holeNames(), HoleTableView::Collars, true);
+            const std::string written = fileText(path);
+            EXPECT_NE(written.find("\n" + c.stored + ","), std::string::npos) << written;
+            EXPECT_EQ(isUtf8(written), isUtf8(c.name));
+        }
+    }
+}
+
+// Two holes whose names are cut to the same stored name are two holes: the
+// first collar keeps the name, the second is told and left out with its
+// survey, assay and lithology, each told and counted, never stored on the
+// first hole's trace (an assay at Easting 1100 placed at 1000). The first
+// keeps its own rows. In delimited and fixed-width files and from a
+// database.
+TEST(HoleNameCut, RowsOfAHoleCutToAnotherHolesNameAreToldAndLeftOut)
+{
+    const std::string a30(30, 'A'), a31(31, 'A');
+    const struct {
+        const char* what;
+        std::string first, second, stored;
+    } cases[] = {
+        {"equal in their first 31 bytes", "EXPLORATION-HOLE-2023-NORTH-ZONE-001", "EXPLORATION-HOLE-2023-NORTH-ZONE-002",
+         "EXPLORATION-HOLE-2023-NORTH-ZON"},
+        {"a UTF-8 character over the cut", a30 + "\xC3\x91", a30 + "\xC3\x93", a30},
+        {"the first of 31 bytes", a31, a31 + "-B", a31},
+        {"the second of 31 bytes", a31 + "-B", a31, a31},
+    };
+    for (const auto& c : cases) {
+        for (const Source source : {Source::Delimited, Source::FixedWidth, Source::Database}) {
+            const char* const kinds[] = {"delimited", "fixed-width", "database"};
+            SCOPED_TRACE(std::string(c.what) + ", " + kinds[static_cast<int>(source)]);
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            // The second hole's rows come first in each table.
+            const Rows tables[4] = {{{"", c.first, "1000", "2000", "300", "0", "-90", "50"},
+                                     {"", c.second, "1100", "2000", "300", "0", "-90", "50"}},
+                                    {{"A", c.second, "0", "-90", "25"}, {"A", c.first, "0", "-90", "25"}},
+                                    {{c.second, "0", "10", "9"}, {c.first, "0", "10", "1"}},
+                                    {{c.second, "0", "10", "2", "clay"}, {c.first, "0", "10", "1", "sand"}}};
+            load(loader, prompts, source, tables);
+            ASSERT_EQ(loader.holeNames(), std::vector<std::string>{c.stored});
+
+            // The first hole's assay alone, at its own collar.
+            EXPECT_EQ(loader.getNbAssays(), 1 + 1);
+            const auto assays = records(loader.finalTable(Table::Assays));
+            ASSERT_EQ(assays.size(), 2u);
+            EXPECT_EQ(getDouble(assays[1].data(), 120), 1.0);
+            EXPECT_EQ(getDouble(assays[1].data(), 32), 1000.0); // start easting
+            const auto lithologies = records(loader.finalTable(Table::Lithologies));
+            ASSERT_EQ(lithologies.size(), 2u);
+            EXPECT_EQ(getText(lithologies[1].data(), 116, 256), "sand");
+
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            const std::string both = "Warning, hole " + c.second + " and hole " + c.first + " are both stored as " +
+                                     c.stored;
+            const std::string collar = both + " (a hole name holds at most 31 bytes). Hole " + c.first +
+                                       " is kept: this collar of hole " + c.second +
+                                       " is SKIPPED, and so are its records of the other tables.\n";
+            EXPECT_NE(log.find(collar), std::string::npos) << collar << log;
+            EXPECT_NE(std::find(prompts.texts.begin(), prompts.texts.end(),
+                                collar + "Press cancel for not prompt in the future."),
+                      prompts.texts.end());
+            const std::string line = source == Source::Delimited ? "2" : "1";
+            const std::string file = source == Source::Database ? "" : " of ";
+            const char* const names[] = {"Deviations", "Assays", "Lithology"};
+            for (std::size_t t = 0; t < 3; ++t) {
+                const std::string told = both + ": the record of hole " + c.second + " in the " + names[t] +
+                                         " table is SKIPPED, not stored on hole " + c.first + " (record 1, line " +
+                                         line + (file.empty() ? "" : file + kFiles[t + 1]) + ").\n";
+                EXPECT_NE(log.find(told), std::string::npos) << told << log;
+            }
+            const std::string summary = summaryOf(prompts);
+            for (const char* count :
+                 {"\nCollars whose hole name is stored as that of another hole (names cut to 31 bytes): 1.",
+                  "\nRecords of the Deviations table whose hole name is stored as that of another hole (names cut "
+                  "to 31 bytes): 1.",
+                  "\nRecords of the Assays table whose hole name is stored as that of another hole (names cut to 31 "
+                  "bytes): 1.",
+                  "\nRecords of the Lithology table whose hole name is stored as that of another hole (names cut to "
+                  "31 bytes): 1."})
+                EXPECT_NE(summary.find(count), std::string::npos) << count << "\n" << summary;
+        }
+    }
+}
+
+// The same long name twice is one hole: its second collar is a duplicate,
+// told by the whole name, and every row of that name stays with the hole.
+TEST(HoleNameCut, ALongNameTwiceIsOneHoleWithAllItsRows)
+{
+    const std::string name = "EXPLORATION-HOLE-2023-NORTH-ZONE-001";
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    loader.setAssaysSchema({"Au"}, {-1}, {0});
+    RowsReader collars({{"", name, "1000", "2000", "300", "0", "-90", "50"},
+                        {"", name, "1100", "2000", "300", "0", "-90", "50"}});
+    RowsReader surveys({{"A", name, "0", "-90", "25"}});
+    RowsReader assays({{name, "0", "10", "1"}, {name, "10", "20", "2"}});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr}));
+    EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"EXPLORATION-HOLE-2023-NORTH-ZON"});
+    EXPECT_EQ(loader.getNbAssays(), 1 + 2);
+    EXPECT_NE(loader.getLog().find("Warning, hole " + name + " already exist in collars table. Duplicate is ignored.\n"),
+              std::string::npos)
+        << loader.getLog();
+    EXPECT_EQ(loader.getLog().find("both stored as"), std::string::npos);
+    EXPECT_NE(summaryOf(prompts).find("\nDuplicate collars: 1."), std::string::npos);
+}

@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -154,11 +155,16 @@ private:
     // Forgets the rows taken, to read the file again from its start.
     void ForgetRows();
     void ShowProgress(std::int64_t row);
-    // Takes the rows of a part in file order (counting them into row).
+    // Takes the rows of a part in file order (counting them into row); a
+    // row that cannot be read is noted in m_unreadAt.
     Taken TakeRows(const ParsedBlockRows& parsed, std::size_t stride, std::int64_t& row);
     // Takes one parsed row: false when it fails the load.
     bool TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::size_t stride,
                  std::size_t& valueAt, std::size_t& countAt, std::vector<std::int32_t>& envelopeOf);
+    // Tells in m_why the field that keeps row (the load's number of it) from
+    // being read: on again, a reader of its own open on the same lines, the
+    // at-th row of them, whose lines follow linesBefore lines of the file.
+    void TellUnread(GeoUserFlatFile& again, std::int64_t at, long linesBefore, std::int64_t row);
     void ReserveRows(GeoUserFlatFile& file, std::size_t loaded);
     void ClearBlocks();
     void StoreBlocks();
@@ -202,6 +208,9 @@ private:
     // a part's lines follow the lines before it.
     RowTooWide m_wide;
     long m_partLines = 0;
+    // The row of a part (1-based) that could not be read for a field of it,
+    // or 0.
+    std::size_t m_unreadAt = 0;
 };
 
 std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
@@ -270,6 +279,8 @@ void BlockFileRead::ForgetRows()
     m_blockRows = 0;
     m_wide = RowTooWide();
     m_partLines = 0;
+    m_unreadAt = 0;
+    m_why.clear();
 }
 
 void BlockFileRead::ShowProgress(std::int64_t row)
@@ -294,8 +305,16 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         parsed.clearRows();
         parser.Parse(file, parsed);
         std::size_t valueAt = 0, countAt = 0;
-        if (!TakeRow(parsed, parsed.rows.front(), parser.ValueStride(), valueAt, countAt, envelopeOf))
+        if (!TakeRow(parsed, parsed.rows.front(), parser.ValueStride(), valueAt, countAt, envelopeOf)) {
+            if (parsed.rows.front().kind == ParsedBlockRow::BadIndex
+                || parsed.rows.front().kind == ParsedBlockRow::BadValues) {
+                GeoUserFlatFile again(file);
+                if (again.openForReading())
+                    TellUnread(again, row, 0, row);
+                again.close();
+            }
             return false;
+        }
     }
     // A reader that stopped on a failure has not reached the end.
     if (file.inError()) {
@@ -494,6 +513,19 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
             const long title = !firstPart && job->fileStart ? 1 : 0;
             m_partLines = linesBefore - title;
             taken = TakeRows(job->parsed, stride, row);
+            // The part's text is read again while the part is still this
+            // thread's.
+            if (taken == Taken::Failed && m_unreadAt > 0) {
+                std::unique_ptr<GeoUserFlatFile> again;
+                {
+                    // The workers copy the file's description under the lock.
+                    std::lock_guard<std::mutex> lock(mutex);
+                    again = std::make_unique<GeoUserFlatFile>(file);
+                }
+                if (again->openForReadingText(job->text.data(), job->text.size(), job->fileStart, job->utf8))
+                    TellUnread(*again, static_cast<std::int64_t>(m_unreadAt), m_partLines, row);
+                again->close();
+            }
             if (taken == Taken::Ended) {
                 if (job->countFailed)
                     return Read::Unsuited;
@@ -524,11 +556,15 @@ BlockFileRead::Taken BlockFileRead::TakeRows(const ParsedBlockRows& parsed, std:
 {
     std::size_t valueAt = 0, countAt = 0;
     std::vector<std::int32_t> envelopeOf;
-    for (const ParsedBlockRow& parsedRow : parsed.rows) {
+    for (std::size_t at = 0; at < parsed.rows.size(); ++at) {
+        const ParsedBlockRow& parsedRow = parsed.rows[at];
         ++row;
         ShowProgress(row);
-        if (!TakeRow(parsed, parsedRow, stride, valueAt, countAt, envelopeOf))
+        if (!TakeRow(parsed, parsedRow, stride, valueAt, countAt, envelopeOf)) {
+            if (parsedRow.kind == ParsedBlockRow::BadIndex || parsedRow.kind == ParsedBlockRow::BadValues)
+                m_unreadAt = at + 1;
             return Taken::Failed;
+        }
     }
     if (parsed.threw) {
         ++row;
@@ -599,6 +635,28 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     staged.classIndex = row.classIndex;
     m_rows.push_back(staged);
     return true;
+}
+
+void BlockFileRead::TellUnread(GeoUserFlatFile& again, std::int64_t at, long linesBefore, std::int64_t row)
+{
+    // The rows were read once, a field at a time without its place (placing
+    // every field would slow every load): the refused one is read again,
+    // with each field placed.
+    try {
+        for (std::int64_t r = 0; r < at; ++r)
+            if (!again.readLine())
+                return;
+        BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
+        std::optional<UnreadField> unread
+            = parser.Unread(again, static_cast<long>(std::min<std::int64_t>(row, kLastRowAnswered)));
+        if (!unread)
+            return;
+        if (again.lineOfRow() > 0)
+            unread->line += linesBefore;
+        m_why = unread->Told();
+    } catch (const std::exception&) {
+        // The refusal then names the row alone.
+    }
 }
 
 void BlockFileRead::ReserveRows(GeoUserFlatFile& file, std::size_t loaded)

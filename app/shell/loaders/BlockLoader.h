@@ -30,9 +30,11 @@ struct BlockFileTold {
     // A table that a blank line ended before its file did.
     TableEnd end;
     // Why the file was refused, where the row's number alone does not say
-    // it: a fixed-width last line that ends before the columns read from it,
-    // a delimited one that ends inside a quoted field, a row wider than its
-    // titles; and for kBlockFileWithoutBlock that the file names no block.
+    // it: the field of the row that could not be read, with its line in the
+    // file; a fixed-width last line that ends before the columns read from
+    // it, a delimited one that ends inside a quoted field, a row wider than
+    // its titles; and for kBlockFileWithoutBlock that the file names no
+    // block.
     std::string why;
     bool notOpened = false;
 };

@@ -2,6 +2,7 @@
 #include "shell/loaders/BlockRowParser.h"
 
 #include "shell/loaders/ColumnSet.h"
+#include "shell/loaders/UnreadField.h"
 
 #include "project/CProjectSettings.h"
 
@@ -12,33 +13,45 @@
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
 
-// The next column as a whole number: false when it is not one (a reader
-// that looks fields up by title takes 1.5 for an integer, so the value is
-// read as a number and tested). The cursor moves on either way.
-bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value)
+// The largest block index or sample count: one of 32 bits.
+constexpr double kWholeLimit = 2147483647.0;
+// A value the store holds: a single-precision one (1e39 would be stored as
+// an infinity that every report and estimate then carries).
+constexpr double kValueLimit = std::numeric_limits<float>::max();
+
+// The next column as a number within limit, a whole one when whole: false
+// when it holds none (a reader that looks fields up by title takes 1.5 for
+// an integer, so every field is read as a number and tested). With unread,
+// the field is placed first and what could not be read told there. The
+// cursor moves on either way.
+bool ReadNumber(GeoUserFlatFile& file, double limit, bool whole, double& value, BlockRowParser::Telling* unread)
 {
+    if (unread) {
+        unread->field = UnreadField::Read(file, unread->row, limit, value, whole);
+        return !unread->field;
+    }
     const bool isNumber = file.isDouble();
-    const double number = file.getDouble(0);
-    if (!isNumber || TookBlank(file) || !(number == std::floor(number)) || std::fabs(number) > 2147483647.0)
+    value = file.getDouble(0);
+    return UnreadField::Takes(file, isNumber, value, limit, whole);
+}
+
+bool ReadInteger(GeoUserFlatFile& file, std::int64_t& value, BlockRowParser::Telling* unread)
+{
+    double number = 0.0;
+    if (!ReadNumber(file, kWholeLimit, true, number, unread))
         return false;
     value = static_cast<std::int64_t>(number);
     return true;
 }
 
-// The next column as a value the store holds: false when it is no number,
-// or one a single-precision value cannot hold (1e39 would be stored as an
-// infinity that every report and estimate then carries).
-bool ReadValue(GeoUserFlatFile& file, float& value)
+bool ReadValue(GeoUserFlatFile& file, float& value, BlockRowParser::Telling* unread)
 {
-    if (!file.isDouble())
-        return false;
-    const double number = file.getDouble(0);
-    if (TookBlank(file) || !(std::fabs(number) <= std::numeric_limits<float>::max()))
+    double number = 0.0;
+    if (!ReadNumber(file, kValueLimit, false, number, unread))
         return false;
     value = static_cast<float>(number);
     return true;
@@ -98,6 +111,19 @@ std::int32_t BlockRowParser::EnvelopeName(std::string_view name, ParsedBlockRows
 
 void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
 {
+    ParseRow(file, out, nullptr);
+}
+
+std::optional<UnreadField> BlockRowParser::Unread(GeoUserFlatFile& file, long row)
+{
+    ParsedBlockRows scratch;
+    Telling unread{row, std::nullopt};
+    ParseRow(file, scratch, &unread);
+    return unread.field;
+}
+
+void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telling* unread)
+{
     const BlockModel& model = theBlockModel();
     ParsedBlockRow& row = out.rows.emplace_back();
     // A blank line of a fixed-width file, or a row of bare delimiters, holds
@@ -115,7 +141,7 @@ void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
     }
     std::int64_t index[3] = {0, 0, 0};
     for (int axis = 0; axis < (m_twoD ? 2 : 3); ++axis) {
-        if (!ReadInteger(file, index[axis]))
+        if (!ReadInteger(file, index[axis], unread))
             return;
         --index[axis];
     }
@@ -142,18 +168,18 @@ void BlockRowParser::Parse(GeoUserFlatFile& file, ParsedBlockRows& out)
     std::size_t nextError = 0, nextSample = 0;
     bool read = true;
     for (std::size_t v = 0; v < m_loaded && read; ++v) {
-        read = ReadValue(file, values[v]);
+        read = ReadValue(file, values[v], unread);
         if (!read)
             break;
         if (nextError < m_errorVars.size() && m_errorVars[nextError] == v) {
-            read = ReadValue(file, values[m_loaded + nextError++]);
+            read = ReadValue(file, values[m_loaded + nextError++], unread);
             if (!read)
                 break;
         }
         if (nextSample < m_sampleVars.size() && m_sampleVars[nextSample] == v) {
             ++nextSample;
             std::int64_t count = 0;
-            read = ReadInteger(file, count);
+            read = ReadInteger(file, count, unread);
             if (read)
                 out.counts.push_back(static_cast<std::int32_t>(count));
         }

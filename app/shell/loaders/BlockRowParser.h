@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/loaders/UnreadField.h"
+
 #include "flatfile/RowTooWide.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,10 +61,23 @@ public:
 
     // The row just read (after readLine), appended to the rows.
     void Parse(GeoUserFlatFile& file, ParsedBlockRows& out);
+    // The same row read again on a reader of its own, to tell the first
+    // field that keeps it from being read (BadIndex, BadValues), or nothing
+    // when none does (a delimited row without its class). Each field is
+    // placed before it is read, which a load of every row could not afford.
+    // row: the row's number, told as its line where the source has no lines.
+    std::optional<UnreadField> Unread(GeoUserFlatFile& file, long row);
     // The values and errors of a Good row.
     std::size_t ValueStride() const { return m_loaded + m_errorVars.size(); }
 
+    // What a row read again tells (Unread).
+    struct Telling {
+        long row = 0;
+        std::optional<UnreadField> field;
+    };
+
 private:
+    void ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telling* unread);
     std::int32_t ClassIndex(const std::string& label);
     std::int32_t EnvelopeName(std::string_view name, ParsedBlockRows& out);
 

@@ -3,6 +3,7 @@
 
 #include "shell/loaders/ColumnSet.h"
 #include "shell/loaders/LoaderUi.h"
+#include "shell/loaders/UnreadField.h"
 
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
@@ -20,13 +21,9 @@
 #include "platform/ClassicFormat.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -69,79 +66,6 @@ void ClearComposites()
 // reader takes.
 constexpr double kGradeLimit = std::numeric_limits<float>::max();
 constexpr double kCoordinateLimit = FlatFileReader::kNumberLimit;
-
-// Whether the text is a number beyond limit, or beyond what a double holds
-// (as "1e999"); neither is read as a number.
-bool BeyondLimit(const std::string& text, double limit)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return false;
-    const std::size_t end = text.find_last_not_of(" \t\r") + 1;
-    std::size_t at = first;
-    if (text[at] == '+' || text[at] == '-')
-        ++at;
-    // "inf" and "nan" are no numbers to the readers.
-    if (at == end || !(std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.'))
-        return false;
-    double value = 0.0;
-    const auto [stop, ec] = std::from_chars(text.data() + at, text.data() + end, value);
-    if (ec == std::errc::result_out_of_range)
-        return true;
-    return ec == std::errc() && stop == text.data() + end && !(value <= limit);
-}
-
-// What could not be read, after the message: the line of the file, the
-// field with its column's name, and what it holds (blank: nothing, however
-// the file writes a blank); a number beyond the range of the value is told
-// with that range.
-std::string UnreadField(const FlatFileReader::FieldPlace& where, long row, double limit, bool blank,
-                        bool beyond = false)
-{
-    std::string detail = "\n\nLine " + std::to_string(where.line > 0 ? where.line : row);
-    if (!where.place.empty())
-        detail += ", " + where.place;
-    if (!where.column.empty())
-        detail += " (" + where.column + ")";
-    if (blank)
-        detail += ": the field is empty.";
-    else if (beyond || BeyondLimit(where.text, limit))
-        detail += ": \"" + where.text + "\" is beyond the range of the stored values"
-                  + platform::formatClassic(" (%g to %g).", -limit, limit);
-    else
-        detail += ": \"" + where.text + "\" is not a number.";
-    return detail;
-}
-
-// A field that could not be read: the line of the file (the row where the
-// source has no lines) and the detail of the message.
-struct Unread {
-    long line = 0;
-    std::string detail;
-};
-
-// The number under the cursor into value; what could not be read when the
-// field is blank or not a number, or its value is beyond limit. The cursor
-// moves on either way.
-std::optional<Unread> ReadNumber(GeoUserFlatFile& file, long row, double limit, double& value)
-{
-    FlatFileReader::FieldPlace where = file.fieldPlace();
-    const long line = where.line > 0 ? where.line : row;
-    const bool number = file.isDouble();
-    value = file.getDouble(0);
-    // A reader that does not place its fields (a workbook's) still tells
-    // the text that is no number.
-    if (where.text.empty() && file.lastNumberField() == FlatFileReader::NumberField::NotNumber)
-        where.text = file.lastNumberText();
-    // A blank is no number, though the fixed-width reader takes it for 0.
-    const bool blank = TookBlank(file);
-    if (!number || blank)
-        return Unread{line, UnreadField(where, row, limit, blank)};
-    // A number the reader itself cannot take reads as the column's default.
-    if (file.lastNumberField() == FlatFileReader::NumberField::NotNumber || !(std::fabs(value) <= limit))
-        return Unread{line, UnreadField(where, row, limit, false, true)};
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -221,10 +145,10 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
                 // The line as the user's editor counts it, not the row.
-                if (const auto unread = ReadNumber(file, row, kCoordinateLimit, xyz[axis]))
+                if (const auto unread = UnreadField::Read(file, row, kCoordinateLimit, xyz[axis]))
                     return fail(platform::formatClassic(
                                     "Error Occured At Line #%ld While Trying To Load From Specified File", unread->line)
-                                + unread->detail);
+                                + "\n\n" + unread->Told());
             }
             if (model.rotateInput == 1) {
                 DPoint3D turned;
@@ -255,8 +179,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             }
             for (float& value : composite.values) {
                 double read = 0.0;
-                if (const auto unread = ReadNumber(file, row, kGradeLimit, read))
-                    return fail("Error Occured While Trying To Load From Specified File" + unread->detail);
+                if (const auto unread = UnreadField::Read(file, row, kGradeLimit, read))
+                    return fail("Error Occured While Trying To Load From Specified File\n\n" + unread->Told());
                 value = static_cast<float>(read);
             }
             for (int axis = 0; axis < 3; ++axis) {

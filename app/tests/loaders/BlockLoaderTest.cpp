@@ -60,6 +60,13 @@ std::string RefusedAt(int line)
     return "An Error Occured At Line #" + std::to_string(line) + " While Trying To Load From Specified File";
 }
 
+// The same with the field that could not be read: its line in the file,
+// where it stands and why.
+std::string RefusedAt(int line, const std::string& field)
+{
+    return RefusedAt(line) + "\n\n" + field;
+}
+
 // The one class of the block tests, labelled "Measured".
 void SelectMeasuredClass()
 {
@@ -222,7 +229,9 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
     m_ui.blocks = BlockLoadChoice{2, 2, ""};
     EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
     ASSERT_EQ(m_ui.messages.size(), 1u);
-    EXPECT_EQ(m_ui.messages[0].first, RefusedAt(static_cast<int>(shuffled.size() + 1)));
+    EXPECT_EQ(m_ui.messages[0].first,
+              RefusedAt(static_cast<int>(shuffled.size() + 1),
+                        "Line " + std::to_string(shuffled.size() + 2) + ", field 3 (IZ (Bench)): \"x\" is not a number."));
     for (std::int64_t n = 0; n < total; ++n) {
         Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
         ASSERT_EQ(model.GetBlock(n, b, false, false, false, false, 0), n % 3 == 0) << n;
@@ -536,16 +545,23 @@ TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
     const std::int64_t n = model.GetBlockNumber(0, 0, 0);
     ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
     theProjectSettings().m_bBlocksLoaded = 1;
+    const std::string beyond = "is beyond the range of the stored values (-3.40282e+38 to 3.40282e+38).";
     const struct {
         const char* text;
         int line;
+        std::string told; // the field, on its line of the file
     } cases[] = {
-        {"1,1,1,ore,1,1,\n2,1,x,ore,1,1,\n", 2},     // a bench that is no integer
-        {"1,1,1,ore,1,1,\n2,1,1.5,ore,1,1,\n", 2},   // nor is 1.5
-        {"1,1,1,ore,1,1,\n2,1,1,ore,1,1,\n3,1,1,ore,abc,1,\n", 3}, // a value that is no number
-        {"1,1,1,ore,1,1,\n2,1,1,ore,1e39,1,\n", 2},                // beyond what a block value holds
-        {"1,1,1,ore,1,1,\n2,1,1,ore,1,-1e39,\n", 2},
-        {"1,1,1,ore,1,1,\n2,1", 2},                                  // a file cut short
+        // a bench that is no integer
+        {"1,1,1,ore,1,1,\n2,1,x,ore,1,1,\n", 2, "Line 3, field 3 (IZ (Bench)): \"x\" is not a number."},
+        // nor is 1.5
+        {"1,1,1,ore,1,1,\n2,1,1.5,ore,1,1,\n", 2, "Line 3, field 3 (IZ (Bench)): \"1.5\" is not a whole number."},
+        // a value that is no number
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1,1,\n3,1,1,ore,abc,1,\n", 3, "Line 4, field 5 (Au): \"abc\" is not a number."},
+        // beyond what a block value holds
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1e39,1,\n", 2, "Line 3, field 5 (Au): \"1e39\" " + beyond},
+        {"1,1,1,ore,1,1,\n2,1,1,ore,1,-1e39,\n", 2, "Line 3, field 6 (Cu): \"-1e39\" " + beyond},
+        // a file cut short
+        {"1,1,1,ore,1,1,\n2,1", 2, "Line 3, field 3 (IZ (Bench)): the field is empty."},
     };
     for (const auto& c : cases) {
         m_ui.messages.clear();
@@ -554,7 +570,7 @@ TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
         m_ui.blocks = BlockLoadChoice{0, 0, ""};
         EXPECT_EQ(LoadBlocks(), LoadResult::Failed) << c.text;
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(c.line));
+        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(c.line, c.told));
         EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
         // Mode 0 has not emptied the store; no envelope was made.
         EXPECT_EQ(model.storedBlockCount, 1);
@@ -885,8 +901,10 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
     } cases[] = {
         {"fixed blank lines in the middle and at the end", true,
          TenWideRow("1", "5") + "\n" + std::string(50, ' ') + "\n" + TenWideRow("2", "6") + "\n\n", 2, loaded},
-        {"a blank fixed value", true, TenWideRow("1", "5") + TenWideRow("2", ""), -1, RefusedAt(2)},
-        {"a blank fixed index beside values", true, TenWideRow("", "5"), -1, RefusedAt(1)},
+        {"a blank fixed value", true, TenWideRow("1", "5") + TenWideRow("2", ""), -1,
+         RefusedAt(2, "Line 2, columns 31 to 40 (Au): the field is empty.")},
+        {"a blank fixed index beside values", true, TenWideRow("", "5"), -1,
+         RefusedAt(1, "Line 1, columns 1 to 10 (IX (Column)): the field is empty.")},
         {"bare delimiters", false, std::string(kHeader) + "1,1,1,5,2,\n,,,,,\n2,1,1,6,2,\n", 2, loaded},
         {"a row of blanks and quoted blanks", false,
          std::string(kHeader) + "1,1,1,5,2,\n   ,\"\",\"  \",\t,\"\",\n2,1,1,6,2,\n", 2, loaded},
@@ -894,11 +912,15 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
          std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"\",\" \",\"\",\"  \",\"\",\"\"\n"
              + "\"2\",\"1\",\"1\",\"6\",\"2\",\"\"\n",
          2, loaded},
-        {"a value of blanks", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,   ,2,\n", -1, RefusedAt(2)},
-        {"a quoted blank value", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,\"  \",2,\n", -1, RefusedAt(2)},
+        {"a value of blanks", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,   ,2,\n", -1,
+         RefusedAt(2, "Line 3, field 4 (Au): the field is empty.")},
+        {"a quoted blank value", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,\"  \",2,\n", -1,
+         RefusedAt(2, "Line 3, field 4 (Au): the field is empty.")},
         {"a quoted blank index, fully quoted", false,
-         std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1, RefusedAt(1)},
-        {"two quotes in a fixed value", true, TenWideRow("1", "5") + TenWideRow("2", "\"\""), -1, RefusedAt(2)},
+         std::string(kHeader) + "\"\",\"1\",\"1\",\"5\",\"2\",\"\"\n", -1,
+         RefusedAt(1, "Line 2, field 1 (IX (Column)): the field is empty.")},
+        {"two quotes in a fixed value", true, TenWideRow("1", "5") + TenWideRow("2", "\"\""), -1,
+         RefusedAt(2, "Line 2, columns 31 to 40 (Au): the field is empty.")},
         {"a fixed last line without its line end", true,
          TenWideRow("1", "5") + TenWideRow("2", "6").substr(0, 50), 2, loaded},
         // The last line stops inside its last value: 2345 would load as 23.
@@ -1006,7 +1028,7 @@ TEST_F(BlockLoader, AWholeLastLineIsReadWholeAndACutOneRefused)
                         "file is cut short."},
         // Its Cu blank, the row is refused for it first.
         {"others trimmed in their last value, the last line cut in Au", trimmed + "2         1         1         6", 10,
-         RefusedAt(3)},
+         RefusedAt(3, "Line 3, columns 41 to 50 (Cu): the field is empty.")},
     };
     struct ReadingBack {
         ~ReadingBack() { SetBlockFileReading(0, 0); }
@@ -1061,7 +1083,8 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
         {"a row without its class", std::string(kHeader) + "1,1,1,5,2,Measured\n2,1,1,6,25\n3,1,1,7,3,Measured\n",
          RefusedAt(2)},
         {"a row without its class, late in a long file", rows(900, 700, "2,1,1,6,25\n"), RefusedAt(700)},
-        {"a row without its last value and class", rows(900, 20, "2,1,1,6\n"), RefusedAt(20)},
+        {"a row without its last value and class", rows(900, 20, "2,1,1,6\n"),
+         RefusedAt(20, "Line 21, field 5 (Cu): the field is empty.")},
         {"the last row without its class and line end", rows(900, 0, "") + "2,1,1,6,25", RefusedAt(901)},
         {"a blank class after the delimiter", std::string(kHeader) + "1,1,1,5,2,\n2,1,1,6,25,\n", ""},
         {"the last row whole without its line end", rows(900, 0, "") + "2,1,1,6,25,Measured", ""},
@@ -1105,27 +1128,43 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
 
 // An index or value that is not one number ("1e+" is not 1, "1.2.3" not
 // 1.2, "1.5 2.5" and "1.5D+02" not 1.5, "2    1" not block 2), or a value
-// beyond the range of the numbers read, is refused at its line in a
-// fixed-width file as in a delimited one, never stored as its leading part
-// or as the column's default.
+// beyond the range of the numbers read or of a block's, is refused at its
+// line in a fixed-width file as in a delimited one, told with the field,
+// never stored as its leading part or as the column's default.
 TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
 {
+    const auto fixedAu = [](const char* text) {
+        return "Line 2, columns 31 to 40 (Au): \"" + std::string(text) + "\" is not a number.";
+    };
+    const auto au = [](const char* text) { return "Line 3, field 4 (Au): \"" + std::string(text) + "\" is not a number."; };
     const struct {
         const char* what;
         bool fixedWidth;
         std::string text;
+        std::string told; // the field, on its line of the file
     } cases[] = {
-        {"a fixed value holding two numbers", true, TenWideRow("1", "5") + TenWideRow("2", "1.5 2.5")},
-        {"a fixed value with a Fortran exponent", true, TenWideRow("1", "5") + TenWideRow("2", "1.5D+02")},
-        {"a fixed index holding two numbers", true, TenWideRow("1", "5") + TenWideRow("2    1", "6")},
-        {"a fixed value 1e+", true, TenWideRow("1", "5") + TenWideRow("2", "1e+")},
-        {"a fixed value 1.2.3", true, TenWideRow("1", "5") + TenWideRow("2", "1.2.3")},
-        {"a fixed value 1-2", true, TenWideRow("1", "5") + TenWideRow("2", "1-2")},
-        {"a fixed value beyond the range", true, TenWideRow("1", "5") + TenWideRow("2", "2e51")},
-        {"a fixed index 1e+", true, TenWideRow("1", "5") + TenWideRow("1e+", "6")},
-        {"a value 1e+", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,1e+,2,\n"},
-        {"a value 1-2", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,1-2,2,\n"},
-        {"an index 2e+", false, std::string(kHeader) + "1,1,1,5,2,\n2e+,1,1,6,2,\n"},
+        {"a fixed value holding two numbers", true, TenWideRow("1", "5") + TenWideRow("2", "1.5 2.5"), fixedAu("1.5 2.5")},
+        {"a fixed value with a Fortran exponent", true, TenWideRow("1", "5") + TenWideRow("2", "1.5D+02"),
+         fixedAu("1.5D+02")},
+        {"a fixed index holding two numbers", true, TenWideRow("1", "5") + TenWideRow("2    1", "6"),
+         "Line 2, columns 1 to 10 (IX (Column)): \"2    1\" is not a number."},
+        {"a fixed value 1e+", true, TenWideRow("1", "5") + TenWideRow("2", "1e+"), fixedAu("1e+")},
+        {"a fixed value 1.2.3", true, TenWideRow("1", "5") + TenWideRow("2", "1.2.3"), fixedAu("1.2.3")},
+        {"a fixed value 1-2", true, TenWideRow("1", "5") + TenWideRow("2", "1-2"), fixedAu("1-2")},
+        {"a fixed value beyond the range", true, TenWideRow("1", "5") + TenWideRow("2", "2e51"),
+         "Line 2, columns 31 to 40 (Au): \"2e51\" is beyond the range of the stored values (-3.40282e+38 to "
+         "3.40282e+38)."},
+        {"a fixed index 1e+", true, TenWideRow("1", "5") + TenWideRow("1e+", "6"),
+         "Line 2, columns 1 to 10 (IX (Column)): \"1e+\" is not a number."},
+        {"a value 1e+", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,1e+,2,\n", au("1e+")},
+        {"a value 1-2", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,1-2,2,\n", au("1-2")},
+        {"a value beyond the reader's range", false, std::string(kHeader) + "1,1,1,5,2,\n2,1,1,1e60,2,\n",
+         "Line 3, field 4 (Au): \"1e60\" is beyond the range of the stored values (-3.40282e+38 to 3.40282e+38)."},
+        {"an index 2e+", false, std::string(kHeader) + "1,1,1,5,2,\n2e+,1,1,6,2,\n",
+         "Line 3, field 1 (IX (Column)): \"2e+\" is not a number."},
+        {"an index beyond 32 bits", false, std::string(kHeader) + "1,1,1,5,2,\n3000000000,1,1,6,2,\n",
+         "Line 3, field 1 (IX (Column)): \"3000000000\" is beyond the range of the stored values (-2147483647 to "
+         "2147483647)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1137,7 +1176,7 @@ TEST_F(BlockLoader, AFieldThatIsNotOneNumberIsRefused)
         EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
         EXPECT_EQ(theBlockModel().storedBlockCount, 0);
         ASSERT_EQ(m_ui.messages.size(), 1u);
-        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(2));
+        EXPECT_EQ(m_ui.messages[0].first, RefusedAt(2, c.told));
     }
 }
 
@@ -1328,6 +1367,95 @@ TEST_F(BlockLoader, ARowRefusedIsToldAtItsNumberWhateverItIs)
     m_ui.blocks = BlockLoadChoice{0, 2, ""};
     EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
     ASSERT_EQ(m_ui.messages.size(), 1u);
-    EXPECT_EQ(m_ui.messages[0].first, RefusedAt(999));
+    EXPECT_EQ(m_ui.messages[0].first, RefusedAt(999, "Line 1000, field 4 (Au): \"x\" is not a number."));
     EXPECT_EQ(theBlockModel().storedBlockCount, 0);
+}
+
+// A row refused for a field that holds no value is told under its first
+// line (which counts the rows) with the field's line in the file, the field
+// and why, as a composite file's is: a text, two numbers, a Fortran
+// exponent, a fraction in a block index, a blank, a value beyond what a
+// block holds; delimited by titles, in file order or without titles, and in
+// fixed columns, in every line dialect, whole or in parts on several
+// threads, near the start or late in a long file (its part then counts its
+// own lines). The block the file would overwrite is as it was.
+TEST_F(BlockLoader, ARefusedFieldIsToldWithItsLineItsFieldAndWhy)
+{
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
+    // count rows over blocks (1, 1, 1) onwards, the field-th field of the
+    // row at holding text.
+    const auto rows = [](int count, int at, int field, const std::string& text) {
+        DialectText::Rows lines;
+        for (int i = 1; i <= count; ++i) {
+            lines.push_back({std::to_string((i - 1) % 10 + 1), std::to_string((i - 1) / 10 % 10 + 1), "1",
+                             std::to_string(i) + ".5", "2", ""});
+            if (i == at)
+                lines.back()[static_cast<std::size_t>(field)] = text;
+        }
+        return lines;
+    };
+    const char* const notANumber = "is not a number.";
+    const struct {
+        const char* what;
+        int field;
+        const char* text;
+        std::string why; // after the text, or the whole why when it is empty
+    } fields[] = {
+        {"a word", 3, "abc", notANumber},
+        {"two numbers", 3, "1.5 2.5", notANumber},
+        {"a Fortran exponent", 4, "1.5D+02", notANumber},
+        {"a fraction in a block index", 0, "2.5", "is not a whole number."},
+        {"an empty value", 3, "", "the field is empty."},
+        {"a value beyond a block's", 4, "1e39", "is beyond the range of the stored values (-3.40282e+38 to 3.40282e+38)."},
+    };
+    struct Form {
+        std::string what;
+        std::function<void(GeoUserFlatFile&)> describe;
+        std::function<std::string(const DialectText::Rows&)> write;
+        bool titled;
+        bool fixed;
+    };
+    std::vector<Form> forms;
+    for (const DelimitedDialect& d : kDelimitedDialects)
+        forms.push_back({d.what, [&d](GeoUserFlatFile& f) { d.Describe(f); },
+                         [&d, &titles](const DialectText::Rows& r) { return d.Write(r, titles); }, d.Titled(), false});
+    for (const quarrix_test::LineDialect& l : quarrix_test::kLineDialects)
+        forms.push_back({std::string("fixed columns, ") + l.name, TenWide,
+                         [&l](const DialectText::Rows& r) { return quarrix_test::inDialect(DialectText::TenWide(r), l); },
+                         false, true});
+    const struct {
+        int count, at;
+    } places[] = {{3, 2}, {900, 700}};
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    for (const Form& form : forms)
+        for (const auto& field : fields)
+            for (const auto& place : places)
+                for (const bool inParts : {false, true}) {
+                    SCOPED_TRACE(form.what + ", " + field.what + ", row " + std::to_string(place.at) + " of "
+                                 + std::to_string(place.count) + (inParts ? ", in parts" : ", whole"));
+                    SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                    model.InitializeBlocks();
+                    ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+                    m_ui.messages.clear();
+                    m_ui.describeFile = form.describe;
+                    m_ui.importPath = File("fields.txt", form.write(rows(place.count, place.at, field.field, field.text)));
+                    m_ui.blocks = BlockLoadChoice{2, 2, ""};
+                    EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+                    ASSERT_EQ(m_ui.messages.size(), 1u);
+                    const std::string where = form.fixed ? "columns " + std::to_string(1 + 10 * field.field) + " to "
+                                                               + std::to_string(10 + 10 * field.field)
+                                                         : "field " + std::to_string(field.field + 1);
+                    const std::string why = *field.text ? "\"" + std::string(field.text) + "\" " + field.why : field.why;
+                    EXPECT_EQ(m_ui.messages[0].first,
+                              RefusedAt(place.at) + "\n\nLine " + std::to_string(place.at + (form.titled ? 1 : 0)) + ", "
+                                  + where + " (" + titles[static_cast<std::size_t>(field.field)] + "): " + why);
+                    EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
+                    EXPECT_EQ(model.storedBlockCount, 1);
+                    EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+                }
+    m_ui.describeFile = nullptr;
 }

@@ -254,7 +254,9 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
          "Z", "line 11: the outline before this header is refused: it does not lie in one plane of constant X, Y or Z "
               "as the outlines before it do, with three vertices at least"},
         {"cut inside Y after two vertices", whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7),
-         {"bad_dig_A"}, "Y", "line 8: the file ends inside the line, before its last column"},
+         {"bad_dig_A"}, "Y",
+         "line 8: the file ends inside this line, after column 25, before column 31 where its fields end: the file "
+         "was cut short"},
         {"B without an outline", header("B") + square("A", 0, 100), {"bad_dig_A"}, "B",
          "no outline named \"B\" in the file"},
         {"a letter for an easting of B", square("B", 0, 100).replace(53, 10, "       abc") + square("A", 0, 100),

@@ -133,9 +133,6 @@ public:
     // of a new multi-part envelope owned by the caller.
     GeoPolyFacesEnvelope* createFaces();
 
-    // The longest line a dataset file holds; the rest of a longer line is
-    // skipped.
-    static constexpr int kLineSize = 2048;
     // Written lines are built in this many columns.
     static constexpr int kWrittenColumns = 254;
 

@@ -3,6 +3,7 @@
 
 #include "platform/ByteOrderMark.h"
 #include "platform/ClassicFormat.h"
+#include "platform/Utf8Characters.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,19 +18,19 @@ constexpr std::size_t kRulerWidth = 200;
 constexpr int kSampleLines = 100;
 constexpr int kSampleLineSize = 512;
 
-// The item's characters, blanks standing for columns past the line's end.
-std::string item(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+// The item's columns, blanks standing for columns past the line's end.
+std::string item(const std::string& line, std::int32_t start, std::int32_t length, bool* error, bool characters)
 {
     if (start < 1 || length < 1) {
         if (error)
             *error = true;
         return std::string();
     }
-    std::string text(static_cast<std::size_t>(length), ' ');
-    const std::size_t first = static_cast<std::size_t>(start) - 1;
-    if (first < line.size())
-        text.replace(0, std::min(text.size(), line.size() - first), line, first,
-                     std::min(text.size(), line.size() - first));
+    const std::string_view field = platform::columnText(line, static_cast<std::size_t>(start) - 1,
+                                                        static_cast<std::size_t>(length), characters);
+    const std::size_t columns = characters ? platform::utf8Characters(field) : field.size();
+    std::string text(field);
+    text.append(static_cast<std::size_t>(length) - columns, ' ');
     return text;
 }
 
@@ -66,26 +67,27 @@ int ReadLine(char* buffer, int size, std::FILE* file)
     return 1;
 }
 
-std::int32_t ReadInt(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+std::int32_t ReadInt(const std::string& line, std::int32_t start, std::int32_t length, bool* error, bool characters)
 {
-    const std::string text = item(line, start, length, error);
+    const std::string text = item(line, start, length, error, characters);
     return text.empty() ? 0 : static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-std::int32_t ReadLong(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+std::int32_t ReadLong(const std::string& line, std::int32_t start, std::int32_t length, bool* error, bool characters)
 {
-    return ReadInt(line, start, length, error);
+    return ReadInt(line, start, length, error, characters);
 }
 
-double ReadDouble(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+double ReadDouble(const std::string& line, std::int32_t start, std::int32_t length, bool* error, bool characters)
 {
-    const std::string text = item(line, start, length, error);
+    const std::string text = item(line, start, length, error, characters);
     return text.empty() ? 0.0 : platform::parseClassicDouble(text.c_str());
 }
 
-std::string ReadString(const std::string& line, std::int32_t start, std::int32_t length, bool* error)
+std::string ReadString(const std::string& line, std::int32_t start, std::int32_t length, bool* error,
+                       bool characters)
 {
-    return item(line, start, length, error);
+    return item(line, start, length, error, characters);
 }
 
 std::string trim(const std::string& text)

@@ -8,9 +8,9 @@
 #include "dialogs/envelopes/DigDataset.h"
 
 #include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelopeLines.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
-#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
 
 #include <algorithm>
@@ -113,30 +113,31 @@ bool GeoEnvelopesSetDialogPeer::importDig(std::string path, std::string fileName
         const File file(std::fopen(path.c_str(), "rb"), &std::fclose);
         if (!file)
             return false;
-        // The columns of the first line count from after a byte-order mark,
-        // as the envelope's own reading counts them.
-        platform::skipByteOrderMark(file.get());
-        std::vector<char> buffer(GeoDigEnvelope::kLineSize);
-        long lineNumber = 0;
-        while (dialtrix::ReadLine(buffer.data(), static_cast<int>(buffer.size()), file.get())) {
-            ++lineNumber;
-            const std::string line(buffer.data());
+        // Names and colours are read from the columns the envelope's own
+        // reading counts: characters of a UTF-8 file, bytes of any other,
+        // from after a byte-order mark.
+        GeoDigEnvelopeLines lines(file.get());
+        std::string line;
+        while (lines.next(line)) {
+            const long lineNumber = lines.number();
+            const bool characters = lines.characters();
             bool error = false;
-            const std::int32_t record = dialtrix::ReadInt(line, id.start, id.length, &error);
+            const std::int32_t record = dialtrix::ReadInt(line, id.start, id.length, &error, characters);
             outline = outline || (record == kVertexId && !colours.empty());
             if (record != kHeaderId)
                 continue;
-            const std::string dataset = dialtrix::trim(dialtrix::ReadString(line, name.start, name.length, &error));
+            const std::string dataset =
+                dialtrix::trim(dialtrix::ReadString(line, name.start, name.length, &error, characters));
             std::int32_t value = storedColour(kDefaultGrey, kDefaultGrey, kDefaultGrey);
             if (colour.length > 0) {
                 // A colour that is not a whole number ("red", "255.5", "12x")
                 // would show as the number before its first letter.
                 const std::string text =
-                    dialtrix::trim(dialtrix::ReadString(line, colour.start, colour.length, &error));
+                    dialtrix::trim(dialtrix::ReadString(line, colour.start, colour.length, &error, characters));
                 if (!text.empty() && !wholeNumber(text))
                     badColours.emplace(dataset, "line " + std::to_string(lineNumber) + ": the colour \"" + text +
                                                     "\" is not a whole number");
-                value = dialtrix::ReadLong(line, colour.start, colour.length, &error);
+                value = dialtrix::ReadLong(line, colour.start, colour.length, &error, characters);
             }
             const auto [known, added] = colours.emplace(dataset, value);
             if (!added && known->second != value)

@@ -189,6 +189,41 @@ TEST_F(DigFiles, aColourThatIsNotAWholeNumberRefusesItsName)
                         "not a whole number"}));
 }
 
+// A name with a character of two bytes in UTF-8 (one in Latin-1), padded by
+// characters as an editor pads it: the colour after it is read from its
+// columns in either file, where a count of bytes read 25 for 255 in UTF-8.
+TEST_F(DigFiles, aNameAndColourAfterAnAccentAreReadFromTheirColumns)
+{
+    const struct {
+        const char* encoding;
+        std::string name;
+    } cases[] = {{"UTF-8", "Or\xC3\xA9"}, {"Latin-1", "Or\xE9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        set.clear();
+        prompts.messages.clear();
+        // The name in columns 2 to 21 (20 characters), the colour in 42 to 51.
+        char colourField[16];
+        std::snprintf(colourField, sizeof colourField, "%10s\n", "255");
+        const std::string header = "1" + c.name + std::string(17, ' ') + std::string(20, ' ') + colourField;
+        const std::string path = write("pit.dig", header + vertex(0, 0, 100) + vertex(0, 10, 100) +
+                                                      vertex(10, 10, 100) + vertex(10, 0, 100));
+        prompts.files.push_back(dialtrix::FileAnswer{path, 4});
+        answerLayout(10);
+        std::vector<std::string> names;
+        ASSERT_TRUE(peer.importEnvelope(&names));
+        // The set's name keeps ASCII letters and digits; the
+        // envelope reads its outlines under the name in the file.
+        EXPECT_EQ(names, std::vector<std::string>{"pit_dig_Or_"});
+        EXPECT_EQ(colour("pit_dig_Or_"), (std::vector<int>{255, 0, 0}));
+        auto* dig = dynamic_cast<GeoDigEnvelope*>(set.getEnvelope("pit_dig_Or_"));
+        ASSERT_NE(dig, nullptr);
+        EXPECT_EQ(dig->getEnvelopeName(), c.name);
+        EXPECT_EQ(dig->size(), 1);
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
 // The same file as the programs of users save it gives the same envelopes
 // with the same outlines, and tells nothing.
 TEST_F(DigFiles, everyDialectImportsTheSameEnvelopes)
@@ -254,7 +289,9 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
          "Z", "line 11: the outline before this header is refused: it does not lie in one plane of constant X, Y or Z "
               "as the outlines before it do, with three vertices at least"},
         {"cut inside Y after two vertices", whole.substr(0, whole.size() - 2 * vertex(0, 0, 0).size() - 7),
-         {"bad_dig_A"}, "Y", "line 8: the file ends inside the line, before its last column"},
+         {"bad_dig_A"}, "Y",
+         "line 8: the file ends inside this line, after column 25, before column 31 where its fields end: the file "
+         "was cut short"},
         {"B without an outline", header("B") + square("A", 0, 100), {"bad_dig_A"}, "B",
          "no outline named \"B\" in the file"},
         {"a letter for an easting of B", square("B", 0, 100).replace(53, 10, "       abc") + square("A", 0, 100),

@@ -4,11 +4,11 @@
 // neighbours.
 #include "domain/envelopes/GeoDigEnvelope.h"
 
+#include "domain/envelopes/GeoDigEnvelopeLines.h"
 #include "domain/framework/GeoDeque.h"
 #include "domain/geometry/GeoPolygon.h"
-#include "platform/ByteOrderMark.h"
 #include "platform/SafeFileWriter.h"
-#include "platform/UnendedLine.h"
+#include "platform/Utf8Characters.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,30 +17,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 // Gaps at or beyond this are no gap.
 constexpr double kNoGap = 999999999999.0;
-// The longest field and the longest name read.
-constexpr int kFieldSize = 512;
-constexpr int kNameSize = 256;
+// The longest field and the longest name read, in columns.
+constexpr int kFieldSize = 511;
+constexpr int kNameSize = 255;
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
-
-// Copies Len characters from column Pos (from 1) of the line, cut to the
-// buffer and stopped at the line's end.
-void cutField(const char* line, int pos, int len, char* out, int size)
-{
-    const int n = std::min(len, size - 1);
-    const std::size_t available = std::strlen(line);
-    int copied = 0;
-    for (; copied < n && static_cast<std::size_t>(pos - 1 + copied) < available; ++copied)
-        out[copied] = line[pos - 1 + copied];
-    out[copied] = '\0';
-}
 
 } // namespace
 
@@ -61,66 +50,46 @@ void GeoDigEnvelope::setFilePath(std::string path)
     setIsModified(true);
 }
 
-int GeoDigEnvelope::ReadLine(char* buffer, int size, FILE* file)
-{
-    // Every envelope of a dataset reads the whole file: a character at a
-    // time without taking the stream's lock each time.
-    int c = getc_unlocked(file);
-    if (c == EOF)
-        return 0;
-    int n = 0;
-    while (c != EOF && c != '\n') {
-        if (n < size - 1)
-            buffer[n++] = static_cast<char>(c);
-        c = getc_unlocked(file);
-    }
-    // Carriage returns of CR LF files go as text mode would remove them.
-    if (n > 0 && buffer[n - 1] == '\r')
-        --n;
-    while (n < size - 1)
-        buffer[n++] = ' ';
-    buffer[size - 1] = '\0';
-    return std::ferror(file) ? 0 : 1;
-}
-
 namespace {
 
-// The numeric field at Pos and Len, cut out into the buffer; false, with the
-// error flag set, when the item is absent.
-bool numericField(const char* line, int pos, int len, int* error, char (&field)[kFieldSize])
+// The numeric field at Pos and Len; false, with the error flag set, when
+// the item is absent.
+bool numericField(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error,
+                  std::string& field)
 {
     if (pos <= 0 || len < 1) {
         *error = 1;
         return false;
     }
-    cutField(line, pos, len, field, kFieldSize);
+    field = lines.field(line, pos, std::min(len, kFieldSize));
     return true;
 }
 
 } // namespace
 
-int GeoDigEnvelope::ReadInt(char* line, int pos, int len, int* error)
+int GeoDigEnvelope::ReadInt(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error)
 {
-    char field[kFieldSize];
-    return numericField(line, pos, len, error, field) ? std::atoi(field) : 0;
+    std::string field;
+    return numericField(lines, line, pos, len, error, field) ? std::atoi(field.c_str()) : 0;
 }
 
-long GeoDigEnvelope::ReadLong(char* line, int pos, int len, int* error)
+long GeoDigEnvelope::ReadLong(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error)
 {
-    char field[kFieldSize];
-    return numericField(line, pos, len, error, field) ? std::atol(field) : 0;
+    std::string field;
+    return numericField(lines, line, pos, len, error, field) ? std::atol(field.c_str()) : 0;
 }
 
-double GeoDigEnvelope::ReadDouble(char* line, int pos, int len, int* error)
+double GeoDigEnvelope::ReadDouble(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len,
+                                  int* error)
 {
-    char field[kFieldSize];
-    if (!numericField(line, pos, len, error, field))
+    std::string field;
+    if (!numericField(lines, line, pos, len, error, field))
         return 0.0;
     // Blanks are 0; any other text must be one number and nothing else: a
     // letter, a decimal comma or a unit would read as 0 or as the number
     // before it.
     char* end = nullptr;
-    const double value = std::strtod(field, &end);
+    const double value = std::strtod(field.c_str(), &end);
     while (*end == ' ' || *end == '\t')
         ++end;
     if (*end != '\0' || !std::isfinite(value))
@@ -128,15 +97,14 @@ double GeoDigEnvelope::ReadDouble(char* line, int pos, int len, int* error)
     return value;
 }
 
-void GeoDigEnvelope::ReadString(char* line, int pos, int len, char* out, int* error)
+std::string GeoDigEnvelope::ReadString(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len,
+                                       int* error)
 {
     if (pos <= 0 || len <= 0) {
         *error = 1;
-        out[0] = '\0';
-        return;
+        return std::string();
     }
-    // The caller's buffer holds a name of at most 255 characters.
-    cutField(line, pos, len, out, kNameSize);
+    return std::string(lines.field(line, pos, std::min(len, kNameSize)));
 }
 
 void GeoDigEnvelope::trim(std::string& text)
@@ -179,14 +147,14 @@ bool GeoDigEnvelope::loadFromDig(std::string* reason)
 
 namespace {
 
-// The column after the last item of the layout among the first count.
-long layoutEnd(const GeoDigEnvelope::DataFile& layout, int count)
+// The number columns of the items first .. last of a layout that are given.
+std::vector<FixedLineCut::Column> numberColumns(const GeoDigEnvelope::DataFile& layout, int first, int last)
 {
-    long end = 0;
-    for (int i = 0; i < count; ++i)
+    std::vector<FixedLineCut::Column> columns;
+    for (int i = first; i <= last; ++i)
         if (layout.Pos[i] > 0 && layout.Len[i] > 0)
-            end = std::max(end, layout.Pos[i] + layout.Len[i] - 1);
-    return end;
+            columns.push_back({layout.Pos[i], layout.Pos[i] + layout.Len[i] - 1});
+    return columns;
 }
 
 } // namespace
@@ -197,7 +165,7 @@ bool GeoDigEnvelope::readDig(std::string& reason)
     double back = m_thicknessType == 0 ? m_fixedThickness : 0.0;
     double front = back;
 
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(m_fileName.c_str(), "r"));
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(m_fileName.c_str(), "rb"));
     if (!file) {
         reason = std::string("the file does not open (") + std::strerror(errno) + ")";
         return false;
@@ -209,30 +177,22 @@ bool GeoDigEnvelope::readDig(std::string& reason)
         *pos = static_cast<int>(layout.Pos[i]);
         *len = static_cast<int>(layout.Len[i]);
     };
-    // A byte-order mark is no part of the first line: its columns count from
-    // after it, or the first header would read as a record of no kind.
-    const long start = platform::skipByteOrderMark(file.get()) ? 3 : 0;
-    // A last line without its line feed is a file cut short: it must still
-    // reach the end of the items its record reads.
-    const long lastLength = platform::unendedLastLine(file.get(), start);
-    std::vector<char> line(kLineSize);
+    // Columns count characters in a UTF-8 file and bytes in any other.
+    GeoDigEnvelopeLines lines(file.get());
+    std::string line;
     std::vector<double> vertices;
     bool matching = false;
     int error = 0;
-    long lineNumber = 0;
-    const auto at = [&lineNumber](const std::string& what) {
-        return "line " + std::to_string(lineNumber) + ": " + what;
+    const auto at = [&lines](const std::string& what) {
+        return "line " + std::to_string(lines.number()) + ": " + what;
     };
     // The number of a coordinate or a thickness; the reason when it is none.
     const auto number = [&](const DataFile& layout, int i, const char* what) {
         int pos = 0, len = 0;
         item(layout, i, &pos, &len);
-        const double value = ReadDouble(line.data(), pos, len, &error);
+        const double value = ReadDouble(lines, line, pos, len, &error);
         if (error && reason.empty()) {
-            char field[kFieldSize];
-            if (pos > 0 && len > 0)
-                cutField(line.data(), pos, len, field, kFieldSize);
-            std::string text = pos > 0 && len > 0 ? field : "";
+            std::string text(lines.field(line, pos, std::min(len, kFieldSize)));
             trim(text);
             reason = pos > 0 && len > 0 ? at(std::string("the ") + what + " \"" + text + "\" is not a number")
                                         : at(std::string("the format has no column for the ") + what);
@@ -243,36 +203,33 @@ bool GeoDigEnvelope::readDig(std::string& reason)
     // as the outlines before it, and have three vertices at least.
     const std::string refusedOutline = " is refused: it does not lie in one plane of constant X, Y or Z as the "
                                        "outlines before it do, with three vertices at least";
-    while (ReadLine(line.data(), kLineSize, file.get())) {
-        ++lineNumber;
+    while (lines.next(line)) {
         int pos = 0, len = 0;
         item(h, 0, &pos, &len);
-        const int id = ReadInt(line.data(), pos, len, &error);
+        const int id = ReadInt(lines, line, pos, len, &error);
         if (error) {
             reason = "the format has no column for the record's kind";
             break;
         }
-        // The last line cut short of its items, when it may be this
-        // envelope's: a vertex of its outline, or a header whose name, as far
-        // as it goes, could be its name.
-        const bool cut = lastLength >= 0 && std::feof(file.get()) &&
-                         lastLength < (id == 1 ? layoutEnd(h, m_thicknessType == 1 ? 4 : 2) : layoutEnd(v, 4));
         if (id == 1) {
             if (!vertices.empty() && !addPolygon(vertices, back, front)) {
                 reason = at("the outline before this header" + refusedOutline);
                 return false;
             }
-            char name[kNameSize];
             item(h, 1, &pos, &len);
-            ReadString(line.data(), pos, len, name, &error);
+            std::string text = ReadString(lines, line, pos, len, &error);
             if (error) {
                 reason = "the format has no column for the name";
                 break;
             }
-            std::string text(name);
             trim(text);
-            if (cut && m_envelopeName.compare(0, text.size(), text) == 0) {
-                reason = at("the file ends inside the line, before its last column");
+            // A header without its line end ends the file before the outline
+            // it opens: the file was cut, inside the header or after it, when
+            // the header may be this envelope's (its name, as far as it goes,
+            // could be its name).
+            if (lines.unended() && m_envelopeName.compare(0, text.size(), text) == 0) {
+                reason = at("the file ends inside this header line, before the outline that follows a header: the "
+                            "file was cut short");
                 return false;
             }
             matching = text == m_envelopeName;
@@ -288,8 +245,13 @@ bool GeoDigEnvelope::readDig(std::string& reason)
             }
             vertices.clear();
         } else if (id == 2 && matching) {
-            if (cut) {
-                reason = at("the file ends inside the line, before its last column");
+            // The last line without its line end, stopping before its
+            // coordinates end, is cut unless the other vertex lines stop
+            // alike (their left-aligned numbers trimmed by an editor).
+            long length = 0, end = 0;
+            if (lines.unended() && lines.cutShort(numberColumns(v, 1, 3), h.Pos[0], h.Len[0], 2, &length, &end)) {
+                reason = at("the file ends inside this line, after column " + std::to_string(length) +
+                            ", before column " + std::to_string(end) + " where its fields end: the file was cut short");
                 return false;
             }
             static const char* const axes[3] = {"X", "Y", "Z"};
@@ -304,7 +266,7 @@ bool GeoDigEnvelope::readDig(std::string& reason)
         if (error)
             break;
     }
-    const bool readFailed = std::ferror(file.get()) != 0;
+    const bool readFailed = lines.failed();
     file.reset();
     if (error)
         return false;
@@ -348,9 +310,28 @@ bool GeoDigEnvelope::saveToDig(FILE* file, std::string name, DataFile header, Da
     const int widths = kFieldSize + kWrittenColumns - 1;
     auto clampWidth = [widths](long len) { return static_cast<int>(std::min<long>(len, widths)); };
 
+    // The header line a cell a column: the name is padded and cut by
+    // characters, never inside one, as a UTF-8 file's columns are read.
+    std::vector<std::string> cells;
+    auto placeCells = [&cells](std::string_view text, long pos, long len, std::size_t* end) {
+        std::size_t at = 0;
+        for (long c = 0; c < len; ++c) {
+            std::string& cell = cells[static_cast<std::size_t>(pos - 1 + c)];
+            if (at >= text.size()) {
+                cell = " ";
+                continue;
+            }
+            const std::size_t bytes = platform::utf8CharacterBytes(text.substr(at));
+            cell.assign(text.substr(at, bytes));
+            at += bytes;
+        }
+        *end = std::max(*end, static_cast<std::size_t>(pos + len - 1));
+    };
+    const std::string_view written(name.c_str());
+
     for (long p = 0; p < size(); ++p) {
         const auto n = static_cast<std::size_t>(p);
-        std::string line(kWrittenColumns, ' ');
+        cells.assign(kWrittenColumns, " ");
         std::size_t end = 0;
         for (int i = 0; i < 5; ++i) {
             const long pos = header.Pos[i], len = header.Len[i];
@@ -362,8 +343,8 @@ bool GeoDigEnvelope::saveToDig(FILE* file, std::string name, DataFile header, Da
                 std::snprintf(field, sizeof field, "%-*.*s", w, w, "1");
                 break;
             case 1:
-                std::snprintf(field, sizeof field, "%-*.*s", w, w, name.c_str());
-                break;
+                placeCells(written, pos, len, &end);
+                continue;
             case 2:
                 std::snprintf(field, sizeof field, "%-*.*lf", w, w, m_thickback[n]);
                 break;
@@ -374,9 +355,11 @@ bool GeoDigEnvelope::saveToDig(FILE* file, std::string name, DataFile header, Da
                 std::snprintf(field, sizeof field, "%-*.*li", w, w, color);
                 break;
             }
-            place(line, pos, len, &end);
+            placeCells(field, pos, len, &end);
         }
-        line.resize(end);
+        std::string line;
+        for (std::size_t c = 0; c < end; ++c)
+            line += cells[c];
         std::fprintf(file, "%s\n", line.c_str());
 
         // Without a valid orientation the vertices have no world position.

@@ -402,3 +402,189 @@ TEST(GeoDigEnvelopeFilesTest, writingRefusesItemsBeyondTheLineAndReportsFailures
     ASSERT_TRUE(invalid.saveToDig(path, "ore", headerLayout(), vertexLayout(), 1));
     EXPECT_EQ(readAll(path), "1ore                 1.000000001.00000000""00000001\n");
 }
+
+namespace {
+
+// Header: Record ID at 1 (1), Name at 2 (10), back at 13 (10), front at 25
+// (10, or absent).
+Layout accentedHeaderLayout(bool front)
+{
+    return layout({{1, 1, 0}, {2, 10, 0}, {13, 10, 0}, {25, front ? 10 : 0, 0}});
+}
+
+// A header as an editor pads it: the name in its 10 columns, the
+// thicknesses right-aligned in theirs. name holds characters of one or
+// more bytes: padded to 10 characters.
+std::string accentedHeader(const std::string& name, int characters, const std::string& back,
+                           const std::string& front)
+{
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, " %10s  %10s", back.c_str(), front.c_str());
+    return "1" + name + std::string(static_cast<std::size_t>(10 - characters), ' ') + numbers;
+}
+
+// The LF text in a dialect an editor saves it in.
+std::string inDialect(const std::string& lf, const std::string& dialect)
+{
+    if (dialect == "CR LF")
+        return quarrix_test::withCrLf(lf);
+    if (dialect == "CR LF with a byte-order mark")
+        return "\xEF\xBB\xBF" + quarrix_test::withCrLf(lf);
+    if (dialect == "without a final line end")
+        return lf.substr(0, lf.size() - 1);
+    return lf;
+}
+
+const char* const kDialects[] = {"LF", "CR LF", "CR LF with a byte-order mark", "without a final line end"};
+
+} // namespace
+
+// A name with a character of two bytes in UTF-8 (one in Latin-1), padded
+// by characters as an editor pads it: the thicknesses after it read whole,
+// where a count of bytes read 2 for 2.5 and 4.2 for 4.25.
+TEST(GeoDigEnvelopeFilesTest, columnsAfterAnAccentedNameCountCharactersInAUtf8File)
+{
+    const struct {
+        const char* encoding;
+        std::string name;
+    } encodings[] = {{"UTF-8", "Or\xC3\xA9"}, {"Latin-1", "Or\xE9"}};
+    const struct {
+        const char* what;
+        bool front;
+        std::vector<std::array<double, 3>> slabs;
+        double volume;
+    } thicknesses[] = {
+        {"back and front", true, {{0, 2.5, 3.5}, {20, 4.25, 5.75}}, 1600},
+        {"back only", false, {{0, 2.5, 0}, {20, 4.25, 0}}, 675},
+    };
+    TempFolder folder;
+    const std::string path = folder.file("accents.dig");
+    for (const auto& e : encodings) {
+        const std::string lf = accentedHeader(" " + e.name, 4, "2.5", "3.5") + "\n" + vertex(0, 0, 0) + "\n" +
+                               vertex(10, 0, 0) + "\n" + vertex(10, 10, 0) + "\n" + vertex(0, 10, 0) + "\n" +
+                               accentedHeader(" " + e.name, 4, "4.25", "5.75") + "\n" + vertex(0, 0, 20) + "\n" +
+                               vertex(10, 0, 20) + "\n" + vertex(10, 10, 20) + "\n" + vertex(0, 10, 20) + "\n";
+        for (const char* dialect : kDialects) {
+            for (const auto& t : thicknesses) {
+                SCOPED_TRACE(std::string(e.encoding) + ", " + dialect + ", " + t.what);
+                writeAll(path, inDialect(lf, dialect));
+                GeoDigEnvelope dig;
+                std::string why;
+                ASSERT_TRUE(load(dig, path, e.name, 1, 0, accentedHeaderLayout(t.front), &why)) << why;
+                EXPECT_EQ(slabs(dig), t.slabs);
+                EXPECT_DOUBLE_EQ(dig.getVolume(), t.volume);
+            }
+        }
+    }
+}
+
+// A last line without its line end is read by the rule of every
+// fixed-column reader: whole when the file's other vertex lines stop alike
+// (their left-aligned numbers trimmed by an editor), refused with its line
+// when they all reach further (a cut inside its number).
+TEST(GeoDigEnvelopeFilesTest, aLastLineWithoutItsEndIsReadWholeOrRefusedByTheSharedRule)
+{
+    const std::string name = "Or\xC3\xA9";
+    const auto header = [&name] { return accentedHeader(name, 3, "1", "2") + "\n"; };
+    // Left-aligned numbers, each line trimmed: the elevation ends in column
+    // 26 where its column ends in 31.
+    const auto leftAligned = [](double x, double y, double z) {
+        char line[64];
+        std::snprintf(line, sizeof line, "2%-10.1f%-10.1f%-10.1f", x, y, z);
+        std::string text(line);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text + "\n";
+    };
+    const auto trimmedPlan = [&](double z) {
+        return header() + leftAligned(0, 0, z) + leftAligned(10, 0, z) + leftAligned(10, 10, z) +
+               leftAligned(0, 10, z);
+    };
+    const auto rightAlignedPlan = [&](double z) {
+        return header() + vertex(0, 0, z) + "\n" + vertex(10, 0, z) + "\n" + vertex(10, 10, z) + "\n" +
+               vertex(0, 10, z) + "\n";
+    };
+    const std::string trimmed = trimmedPlan(100) + trimmedPlan(120);
+    const std::string rightAligned = rightAlignedPlan(100) + rightAlignedPlan(120);
+    // Each file with the line end of its last line; the test takes it away.
+    const struct {
+        const char* what;
+        std::string lf;
+        // Empty: read as the same file with its line end.
+        std::string why;
+    } cases[] = {
+        {"left-aligned numbers trimmed", trimmed, ""},
+        {"right-aligned numbers cut inside the elevation", rightAligned.substr(0, rightAligned.size() - 4) + "\n",
+         "line 10: the file ends inside this line, after column 28, before column 31 where its fields end: the "
+         "file was cut short"},
+        {"left-aligned numbers trimmed, cut before the elevation", trimmed.substr(0, trimmed.rfind("120.0")) + "\n",
+         "line 10: the file ends inside this line, after column 21, before column 31 where its fields end: the "
+         "file was cut short"},
+        {"a header of the name without the outline it opens", rightAligned + header(),
+         "line 11: the file ends inside this header line, before the outline that follows a header: the file was "
+         "cut short"},
+    };
+    TempFolder folder;
+    const std::string path = folder.file("last.dig");
+    for (const auto& c : cases) {
+        for (const char* dialect : {"LF", "CR LF", "CR LF with a byte-order mark"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect);
+            // What the envelope held before.
+            GeoDigEnvelope dig;
+            writeAll(path, rightAlignedPlan(20));
+            ASSERT_TRUE(load(dig, path, name, 1, 0, accentedHeaderLayout(true)));
+            const auto before = slabs(dig);
+            const std::string whole = inDialect(c.lf, dialect);
+            writeAll(path, whole.substr(0, whole.size() - (std::strcmp(dialect, "LF") == 0 ? 1 : 2)));
+            std::string why;
+            const bool read = load(dig, path, name, 1, 0, accentedHeaderLayout(true), &why);
+            EXPECT_EQ(why, c.why);
+            if (!c.why.empty()) {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(slabs(dig), before);
+                continue;
+            }
+            EXPECT_TRUE(read);
+            EXPECT_EQ(slabs(dig), (std::vector<std::array<double, 3>>{{100, 1, 2}, {120, 1, 2}}));
+        }
+    }
+}
+
+// A name is written padded and cut by characters, never inside one: the
+// columns after it stand where a UTF-8 file's reader counts them, and the
+// envelope reads back the same.
+TEST(GeoDigEnvelopeFilesTest, anAccentedNameIsWrittenByCharactersAndReadsBack)
+{
+    TempFolder folder;
+    GeoDigEnvelope dig;
+    ASSERT_TRUE(dig.addPolygon({0, 0, 5, 10, 0, 5, 10, 10, 5, 0, 10, 5}, 2.5, 1.25));
+    ASSERT_TRUE(dig.addPolygon({0, 0, 9, 8, 0, 9, 8, 7, 9}, 0.5, 0.75));
+    // Name at 2 (10), back at 12 (10), front at 22 (10), colour at 32 (8).
+    const Layout h = layout({{1, 1, 0}, {2, 10, 0}, {12, 10, 0}, {22, 10, 0}, {32, 8, 0}});
+    const struct {
+        std::string name;
+        // The name as written in its 10 columns, and read back.
+        std::string written;
+    } cases[] = {
+        {"Or\xC3\xA9", "Or\xC3\xA9       "},
+        // A Latin-1 name, its file read by bytes: a byte a column.
+        {"Or\xE9", "Or\xE9       "},
+        // Ten characters of twelve bytes fill the column.
+        {"Min\xC3\xA9ralis\xC3\xA9", "Min\xC3\xA9ralis\xC3\xA9"},
+        // Eleven are cut after the tenth character, not inside it.
+        {"\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89",
+         "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string path = folder.file("accented.dig");
+        ASSERT_TRUE(dig.saveToDig(path, c.name, h, vertexLayout(), 255));
+        const std::string text = readAll(path);
+        EXPECT_EQ(text.substr(0, text.find('\n')), "1" + c.written + "2.500000001.2500000000000255");
+        std::string read = c.written;
+        read.erase(read.find_last_not_of(' ') + 1);
+        GeoDigEnvelope back;
+        std::string why;
+        EXPECT_TRUE(load(back, path, read, 1, 0, h, &why)) << why;
+        EXPECT_EQ(slabs(back), slabs(dig));
+    }
+}

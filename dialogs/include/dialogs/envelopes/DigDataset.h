@@ -21,11 +21,16 @@ int ReadLine(char* buffer, int size, std::FILE* file);
 // the C library converts (leading blanks skipped, stopping at the first
 // character that does not fit; blanks give 0). A start below 1 or a length
 // below 1 sets the error flag and gives 0 (an empty text). Columns beyond
-// the end of the line read as blanks.
-std::int32_t ReadInt(const std::string& line, std::int32_t start, std::int32_t length, bool* error);
-std::int32_t ReadLong(const std::string& line, std::int32_t start, std::int32_t length, bool* error);
-double ReadDouble(const std::string& line, std::int32_t start, std::int32_t length, bool* error);
-std::string ReadString(const std::string& line, std::int32_t start, std::int32_t length, bool* error);
+// the end of the line read as blanks. Columns are bytes, or characters of
+// UTF-8 text when characters is set (the lines of a UTF-8 file).
+std::int32_t ReadInt(const std::string& line, std::int32_t start, std::int32_t length, bool* error,
+                     bool characters = false);
+std::int32_t ReadLong(const std::string& line, std::int32_t start, std::int32_t length, bool* error,
+                      bool characters = false);
+double ReadDouble(const std::string& line, std::int32_t start, std::int32_t length, bool* error,
+                  bool characters = false);
+std::string ReadString(const std::string& line, std::int32_t start, std::int32_t length, bool* error,
+                       bool characters = false);
 
 // Without leading and trailing blanks (the space character only).
 std::string trim(const std::string& text);

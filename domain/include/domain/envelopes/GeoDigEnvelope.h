@@ -8,9 +8,11 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GeoDeque;
+class GeoDigEnvelopeLines;
 class GeoFacesEnvelope;
 class GeoPolyFacesEnvelope;
 class GeoPolygon;
@@ -101,14 +103,18 @@ public:
     // ---- dataset files ----
     void setDigFormat(std::string name, DataFile header, DataFile vertex, long thicknessType, double fixedThickness);
     void setFilePath(std::string path);
-    // Reads the outlines named envelopeName from fileName; false, with the
-    // envelope as it was, when the file does not open, a needed item is
-    // absent, a coordinate or thickness of the name is not a number, an
-    // outline is refused, the last line is cut short of its items, or the
-    // file holds no outline of the name. What was refused goes to reason,
-    // with its line where a line was at fault.
+    // Reads the outlines named envelopeName from fileName, its columns
+    // counted in characters in a UTF-8 file and in bytes in any other;
+    // false, with the envelope as it was, when the file does not open, a
+    // needed item is absent, a coordinate or thickness of the name is not a
+    // number, an outline is refused, the file was cut inside its last line
+    // (a header of the name, or a vertex line that stops before its
+    // coordinates end where the other vertex lines do not), or the file
+    // holds no outline of the name. What was refused goes to reason, with
+    // its line where a line was at fault.
     bool loadFromDig(std::string* reason = nullptr);
-    // Appends the envelope's header and vertex records under the name.
+    // Appends the envelope's header and vertex records under the name, the
+    // name padded and cut by characters.
     // False, with nothing written, when an item of either layout ends beyond
     // column 254; false when the file reports a write error.
     bool saveToDig(FILE* file, std::string name, DataFile header, DataFile vertex, long color);
@@ -127,9 +133,6 @@ public:
     // of a new multi-part envelope owned by the caller.
     GeoPolyFacesEnvelope* createFaces();
 
-    // The longest line a dataset file holds; the rest of a longer line is
-    // skipped.
-    static constexpr int kLineSize = 2048;
     // Written lines are built in this many columns.
     static constexpr int kWrittenColumns = 254;
 
@@ -143,13 +146,14 @@ private:
     bool readDig(std::string& reason);
 
     // Field readers of the dataset reader: the field at columns Pos to
-    // Pos + Len - 1; an absent item sets the error flag, and so does a
-    // field of ReadDouble that holds more than blanks and is not a number.
-    static int ReadLine(char* buffer, int size, FILE* file);
-    static int ReadInt(char* line, int pos, int len, int* error);
-    static long ReadLong(char* line, int pos, int len, int* error);
-    static double ReadDouble(char* line, int pos, int len, int* error);
-    static void ReadString(char* line, int pos, int len, char* out, int* error);
+    // Pos + Len - 1 of a line, as the file's lines count their columns; an
+    // absent item sets the error flag, and so does a field of ReadDouble
+    // that holds more than blanks and is not a number.
+    static int ReadInt(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error);
+    static long ReadLong(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error);
+    static double ReadDouble(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error);
+    static std::string ReadString(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len,
+                                  int* error);
     static void trim(std::string& text);
 
     void computeThickness();

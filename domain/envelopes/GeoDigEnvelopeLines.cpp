@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/envelopes/GeoDigEnvelopeLines.h"
+
+#include "platform/ByteOrderMark.h"
+#include "platform/Utf8Characters.h"
+#include "platform/Utf8Check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// The bytes of 2047 characters of four bytes at most.
+constexpr std::size_t kReadBytes = static_cast<std::size_t>(GeoDigEnvelopeLines::kColumns) * 4;
+
+} // namespace
+
+GeoDigEnvelopeLines::GeoDigEnvelopeLines(std::FILE* file) : m_file(file)
+{
+    // A byte-order mark is no part of the first line: its columns count
+    // from after it, or the first header would read as a record of no kind.
+    m_mark = platform::skipByteOrderMark(m_file);
+    m_start = m_mark ? 3 : 0;
+    if (m_mark)
+        m_utf8 = Utf8::Yes;
+}
+
+bool GeoDigEnvelopeLines::utf8File()
+{
+    if (m_utf8 == Utf8::Unknown)
+        m_utf8 = platform::Utf8Check::file(m_file) ? Utf8::Yes : Utf8::No;
+    return m_utf8 == Utf8::Yes;
+}
+
+bool GeoDigEnvelopeLines::read(std::string& line, long& length, bool& ended)
+{
+    line.clear();
+    // Every envelope of a dataset reads the whole file: a character at a
+    // time without taking the stream's lock each time.
+    int c = getc_unlocked(m_file);
+    if (c == EOF)
+        return false;
+    while (c != EOF && c != '\n') {
+        if (line.size() < kReadBytes)
+            line.push_back(static_cast<char>(c));
+        c = getc_unlocked(m_file);
+    }
+    ended = c == '\n';
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+        ended = true;
+    }
+    std::size_t bytes = std::min(line.size(), static_cast<std::size_t>(kColumns));
+    length = static_cast<long>(bytes);
+    if (!platform::isAscii(line) && utf8File()) {
+        bytes = platform::utf8Offset(line, static_cast<std::size_t>(kColumns));
+        length = static_cast<long>(platform::utf8Characters(std::string_view(line).substr(0, bytes)));
+    }
+    line.resize(bytes);
+    return std::ferror(m_file) == 0;
+}
+
+bool GeoDigEnvelopeLines::next(std::string& line)
+{
+    if (!read(line, m_length, m_ended))
+        return false;
+    ++m_number;
+    return true;
+}
+
+bool GeoDigEnvelopeLines::failed() const
+{
+    return std::ferror(m_file) != 0;
+}
+
+std::string_view GeoDigEnvelopeLines::field(std::string_view line, long pos, long len) const
+{
+    if (pos < 1 || len < 1)
+        return {};
+    return platform::columnText(line, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(len),
+                                m_utf8 == Utf8::Yes && !platform::isAscii(line));
+}
+
+bool GeoDigEnvelopeLines::cutShort(std::vector<FixedLineCut::Column> columns, long idPos, long idLen, long id,
+                                   long* length, long* end)
+{
+    if (m_ended)
+        return false;
+    FixedLineCut::LastLine last(m_length, std::move(columns));
+    *length = last.length();
+    *end = last.end();
+    if (!last.shortOfEnd())
+        return false;
+    // The rare case, a last line that stops short: the file's other lines
+    // are read again, and the file put back where it was.
+    const long here = std::ftell(m_file);
+    if (here >= 0 && std::fseek(m_file, m_start, SEEK_SET) == 0) {
+        std::string line;
+        long other = 0;
+        bool ended = false;
+        for (long number = 1; number < m_number && read(line, other, ended); ++number)
+            if (line.find_first_not_of(" \t") != std::string::npos &&
+                std::atol(std::string(field(line, idPos, idLen)).c_str()) == id)
+                last.other(other);
+        std::clearerr(m_file);
+        std::fseek(m_file, here, SEEK_SET);
+    }
+    return last.cut();
+}

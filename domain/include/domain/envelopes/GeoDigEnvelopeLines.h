@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "flatfile/FixedLineCut.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of a ".dig" dataset file as its fixed columns count them:
+// characters in a file that is UTF-8 throughout (or begins with a byte-order
+// mark), as an editor pads them, and bytes in any other (Latin-1 and code
+// page 1252 files from Windows, one byte a character), as every fixed-column
+// reader counts them. Whether the file is UTF-8 is decided once, for the
+// whole file, at its first line that is not ASCII. A line ends at a line
+// feed, a carriage return before it dropped; a byte-order mark is no part of
+// the first line; a line keeps its first 2047 columns, the rest is skipped.
+class GeoDigEnvelopeLines {
+public:
+    static constexpr long kColumns = 2047;
+
+    // A file just opened for reading, read from its start; it stays the
+    // caller's.
+    explicit GeoDigEnvelopeLines(std::FILE* file);
+
+    // The next line without its line end; false at the end of the file and
+    // on a read error.
+    bool next(std::string& line);
+    // The number of the line last read, from 1.
+    long number() const { return m_number; }
+    // The file could not be read to its end.
+    bool failed() const;
+
+    // The len columns from column pos (from 1) of a line read: fewer past
+    // its end, none when pos is below 1 or len below 1.
+    std::string_view field(std::string_view line, long pos, long len) const;
+    // Whether the lines read so far count their columns in characters (an
+    // ASCII line counts the same either way).
+    bool characters() const { return m_utf8 == Utf8::Yes; }
+
+    // The line last read is the file's last, and no line end closes it: the
+    // file may have been cut inside it.
+    bool unended() const { return !m_ended; }
+    // That last line stops before the end of the number columns its record
+    // reads, and the file's other lines of its kind (those whose record
+    // identifier, the integer in the columns idPos and idLen, is id) do not
+    // show it whole: cut, by the rule every fixed-column reader applies
+    // (FixedLineCut::LastLine). length and end receive where it stops and
+    // where its columns end. False for a line that a line end closes.
+    bool cutShort(std::vector<FixedLineCut::Column> columns, long idPos, long idLen, long id, long* length,
+                  long* end);
+
+private:
+    enum class Utf8 { Unknown, Yes, No };
+    // One line, its length in columns and whether a line end closed it.
+    bool read(std::string& line, long& length, bool& ended);
+    bool utf8File();
+
+    std::FILE* m_file;
+    long m_start = 0;
+    bool m_mark = false;
+    Utf8 m_utf8 = Utf8::Unknown;
+    long m_number = 0;
+    long m_length = 0;
+    bool m_ended = true;
+};

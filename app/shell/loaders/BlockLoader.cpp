@@ -207,6 +207,7 @@ private:
     // The row refused as wider than its titles, on its line of the file:
     // a part's lines follow the lines before it.
     RowTooWide m_wide;
+    OpenQuote m_quote;
     long m_partLines = 0;
     // The row of a part (1-based) that could not be read for a field of it,
     // or 0.
@@ -278,6 +279,7 @@ void BlockFileRead::ForgetRows()
     m_duplicates = 0;
     m_blockRows = 0;
     m_wide = RowTooWide();
+    m_quote = OpenQuote();
     m_partLines = 0;
     m_unreadAt = 0;
     m_why.clear();
@@ -585,6 +587,9 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
         return false;
     case ParsedBlockRow::TooWide:
         m_wide = parsed.wide.onLine(parsed.wide.line() + m_partLines);
+        return false;
+    case ParsedBlockRow::QuoteOpen:
+        m_quote = parsed.quote;
         return false;
     case ParsedBlockRow::Outside:
         ++m_outside;
@@ -941,6 +946,9 @@ int BlockFileRead::Run()
 {
     LoaderProgress progress("Loading Blocks");
     GeoUserFlatFile& file = *theBlockModel().importFile;
+    // No field of a block row holds a line end: a quote left open is told
+    // on its row, not read on into the rows after it.
+    file.setOneLineRows(true);
     if (!file.openForReading()) {
         file.close();
         m_notOpened = true;
@@ -961,6 +969,8 @@ int BlockFileRead::Run()
         if (!complete) {
             if (m_wide.wide())
                 m_why = m_wide.text(FileName(file));
+            else if (m_quote.open())
+                m_why = m_quote.text(FileName(file));
             return RefusedRow(row);
         }
         if (cut.cut()) {

@@ -65,6 +65,7 @@ void ParsedBlockRows::clearRows()
     values.clear();
     counts.clear();
     wide = RowTooWide();
+    quote = OpenQuote();
 }
 
 BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std::size_t>& errorVars,
@@ -133,6 +134,13 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
         return;
     }
     // A row wider than its titles would be read with its values moved.
+    // A quote its line leaves open would take in the rows after it.
+    if (file.rowOpensQuote()) {
+        row.kind = ParsedBlockRow::QuoteOpen;
+        if (!out.quote.open())
+            out.quote = file.openQuote();
+        return;
+    }
     if (file.rowTooWide()) {
         row.kind = ParsedBlockRow::TooWide;
         if (!out.wide.wide())

@@ -3,6 +3,7 @@
 
 #include "shell/loaders/UnreadField.h"
 
+#include "flatfile/OpenQuote.h"
 #include "flatfile/RowTooWide.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct ParsedBlockRow {
         BadValues, // an envelope, value, error or count that cannot be read, or fields the row lacks
         Blank,     // every field blank: holds nothing
         TooWide,   // text in a field beyond the row's room (ParsedBlockRows::wide)
+        QuoteOpen, // a quote its line does not close (ParsedBlockRows::quote)
     };
     Kind kind = BadIndex;
     std::int32_t ix = 0;
@@ -40,6 +42,7 @@ struct ParsedBlockRows {
     std::vector<std::int32_t> counts; // per Good row: the sample counts read
     std::vector<std::string> envelopeNames;
     RowTooWide wide;         // the first TooWide row, its line counted in the part
+    OpenQuote quote;         // the first QuoteOpen row (a file with quotes is read whole)
     bool endedTable = false; // an empty line ended the table within the part
     bool readFailed = false; // the reader failed after the rows
     bool threw = false;      // reading failed by an exception after the rows

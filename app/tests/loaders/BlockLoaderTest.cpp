@@ -1459,3 +1459,67 @@ TEST_F(BlockLoader, ARefusedFieldIsToldWithItsLineItsFieldAndWhy)
                 }
     m_ui.describeFile = nullptr;
 }
+
+// A class that opens a quote its line does not close is refused on its line,
+// by titles or in file order, whole or with parts asked for, in every
+// dialect, the project left as it was: read on over the line ends it took the
+// row after it into its class, and "Block Set Loaded" stored one block too
+// few.
+TEST_F(BlockLoader, AQuoteLeftOpenIsRefusedOnItsLine)
+{
+    const auto rows = [](int count) {
+        DialectText::Rows lines;
+        for (int i = 1; i <= count; ++i)
+            lines.push_back({std::to_string(i % 9 + 1), std::to_string(i % 7 + 1), "1", std::to_string(i) + ".5", "2",
+                             "Measured"});
+        return lines;
+    };
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
+    const struct {
+        const char* what;
+        int count, at; // the row whose class is left open
+    } cases[] = {
+        {"the first row of three", 3, 1},
+        {"late in a long file", 900, 700},
+    };
+    SelectMeasuredClass();
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    for (const DelimitedDialect& d : kDelimitedDialects)
+        for (const auto& c : cases)
+            for (const bool inParts : {false, true}) {
+                SCOPED_TRACE(std::string(d.what) + ", " + c.what + (inParts ? ", in parts" : ", whole"));
+                const bool quoted = *d.quote != '\0';
+                // The row's class: its closing quote lost, or an opening
+                // quote before it.
+                std::string text = d.Write(rows(c.count), titles);
+                const std::string row = std::to_string(c.at) + ".5" + d.quote + "," + d.quote + "2" + d.quote + "," +
+                                        d.quote + "Measured" + d.quote;
+                const std::size_t at = text.find(row);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at + row.size() - (quoted ? 1 : 8), quoted ? 1 : 0, quoted ? "" : "\"");
+                SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                model.InitializeBlocks();
+                ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+                m_ui.messages.clear();
+                m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
+                m_ui.importPath = File("open.csv", text);
+                m_ui.blocks = BlockLoadChoice{2, 2, ""};
+                EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+                ASSERT_EQ(m_ui.messages.size(), 1u);
+                const int line = c.at + (d.Titled() ? 1 : 0);
+                const int last = c.count + (d.Titled() ? 1 : 0);
+                const std::string lines = quoted ? "line " + std::to_string(line + 1) + " as its text"
+                                                 : "lines " + std::to_string(line + 1) + " to " + std::to_string(last) +
+                                                       ", to the end of the file, where no quote closes it";
+                EXPECT_EQ(m_ui.messages[0].first,
+                          RefusedAt(c.at) + "\n\nLine " + std::to_string(line) +
+                              " of open.csv: field 6 opens a quote that its line does not close (\"Measured): read "
+                              "on, it would take in " + lines + ".");
+                EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
+                EXPECT_EQ(model.storedBlockCount, 1);
+                EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+            }
+    m_ui.describeFile = nullptr;
+    SetBlockFileReading(0, 0);
+}

@@ -19,6 +19,8 @@ namespace {
 void readAll(FlatFileReader& reader)
 {
     while (reader.readLine()) {
+        if (reader.rowUnfit())
+            (void)reader.unfitRowText("rows.csv").size();
         const int columns = reader.countColumns();
         for (int c = 0; c < columns && c < 64; ++c) {
             reader.isDouble();
@@ -75,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: {
         const std::string path = fuzz::file("rows.csv", rest);
         const char delimiter = CsvFileReader::getFileDelimiter(path.c_str());
-        CsvFileReader reader(path.c_str(), delimiter == '?' ? ',' : delimiter);
+        // Rows over lines, or one line a row as the loaders read them.
+        CsvFileReader reader(path.c_str(), delimiter == '?' ? ',' : delimiter,
+                             data[0] / 5 % 2 ? CsvFileReader::Rows::OneLine : CsvFileReader::Rows::SpanLines);
         readAll(reader);
         break;
     }

@@ -47,6 +47,10 @@ public:
     int WriteReport(const std::string& title, std::string* written = nullptr);
     // The report's bytes (CR LF, no final line end), dated when.
     std::string ReportText(const std::string& title, const std::string& when);
+    // Whether the report lists a grade: a loaded or calculated variable of
+    // the project chosen on the "Assays" page. Without one the report holds
+    // tonnage, volume and density only.
+    bool ReportsAGrade() const;
 
     // Why the last Compute refused.
     std::string error;

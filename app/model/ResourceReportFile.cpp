@@ -21,6 +21,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -36,6 +38,17 @@ struct ReportWriter {
 };
 
 } // namespace
+
+bool ResourceReport::ReportsAGrade() const
+{
+    const CompositeModel& composites = theCompositeModel();
+    const auto chosen = [](const std::vector<std::int32_t>& selected, std::int32_t count) {
+        const auto n = std::min(selected.size(), static_cast<std::size_t>(std::max(0, count)));
+        return std::find(selected.begin(), selected.begin() + static_cast<std::ptrdiff_t>(n), 1)
+               != selected.begin() + static_cast<std::ptrdiff_t>(n);
+    };
+    return chosen(loadedSelected, composites.loadedCount) || chosen(calculatedSelected, composites.calculatedCount);
+}
 
 std::string ResourceReport::ReportText(const std::string& title, const std::string& when)
 {

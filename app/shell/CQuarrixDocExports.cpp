@@ -101,12 +101,17 @@ void CQuarrixDoc::OnResourceReport()
     }
     if (path.empty())
         return;
-    // The blocks reported, and the classes and benches they are split by.
+    // The blocks reported, the classes and benches they are split by, and
+    // whether a grade is among them.
     std::string holds = CountOf(report.blockCount, "block", "blocks");
     if (report.computedByClass == 1)
         holds += " in " + CountOf(static_cast<std::int64_t>(theClassificationSettings().selectedClasses.size()),
                                   "class", "classes");
     if (report.byBench == 1)
         holds += ", bench by bench";
+    // A report without a grade is still written; its end says so, as an
+    // assay typed in but never added with "Add / Update" is not chosen.
+    if (!report.ReportsAGrade())
+        holds += ", no grade reported, as no assay was chosen in \"Resource Report Settings\"";
     emit statusMessage(QString::fromStdString(FileWrittenText("Resource report written", path, holds)));
 }

@@ -45,6 +45,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidgetItem>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -196,6 +199,21 @@ inline ::testing::AssertionResult Choose(QWidget* window, int id, const QString&
     return ::testing::AssertionSuccess();
 }
 
+// Where the hand clicks a button: a check box or a radio button on its
+// mark, as one stretched across its page takes a click only on its mark
+// and its text; any other button in its middle.
+inline QPoint ClickPoint(QAbstractButton* b)
+{
+    const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
+    if (!check && !qobject_cast<QRadioButton*>(b))
+        return b->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(b);
+    return b->style()
+        ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, b)
+        .center();
+}
+
 // A button, a check box or a radio button of the window, found by its text.
 inline ::testing::AssertionResult Click(QWidget* window, const QString& text)
 {
@@ -203,7 +221,7 @@ inline ::testing::AssertionResult Click(QWidget* window, const QString& text)
         if (b->text().remove(QLatin1Char('&')) == text && b->isVisible()) {
             if (!b->isEnabled())
                 return ::testing::AssertionFailure() << text.toStdString() << " is disabled";
-            QTest::mouseClick(b, Qt::LeftButton);
+            QTest::mouseClick(b, Qt::LeftButton, {}, ClickPoint(b));
             return ::testing::AssertionSuccess();
         }
     return ::testing::AssertionFailure() << "no button " << text.toStdString();
@@ -223,8 +241,14 @@ inline ::testing::AssertionResult Press(QWidget* window, int id)
 inline ::testing::AssertionResult Tick(QWidget* window, const QString& text)
 {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (b->text() == text && b->isVisible())
-            return b->isChecked() ? ::testing::AssertionSuccess() : Click(window, text);
+        if (b->text() == text && b->isVisible()) {
+            if (!b->isChecked())
+                if (auto clicked = Click(window, text); !clicked)
+                    return clicked;
+            if (!b->isChecked())
+                return ::testing::AssertionFailure() << "the box " << text.toStdString() << " stays unticked";
+            return ::testing::AssertionSuccess();
+        }
     return ::testing::AssertionFailure() << "no box " << text.toStdString();
 }
 
@@ -422,6 +446,28 @@ inline ::testing::AssertionResult TypeInverseDistance(QWidget* sheet, int last)
              [&] { return Type(sheet, 1087, end); },
              [&] { return Tab(sheet, "Composites"); },
              [&] { return Tick(sheet, "Use Composites that do not have an Assigned Manual Tag"); },
+             [&] { return Click(sheet, "OK"); },
+         })
+        if (auto done = step(); !done)
+            return done;
+    return ::testing::AssertionSuccess();
+}
+
+// "Resource Report Settings" as the user fills it in the sheet the command
+// opens: the global totals by class; Au with the cutoffs 0 and 1000, added
+// to the report's list with "Add / Update" when addUpdate; OK.
+inline ::testing::AssertionResult TypeReportByClass(QWidget* sheet, bool addUpdate)
+{
+    using namespace typing;
+    for (const auto& step : std::vector<std::function<::testing::AssertionResult()>>{
+             [&] { return Tab(sheet, "Report Options"); },
+             [&] { return Click(sheet, "Report the Global Resource Totals Only"); },
+             [&] { return Tick(sheet, "Report By Classification Categories"); },
+             [&] { return Tab(sheet, "Assays"); },
+             [&] { return Choose(sheet, 1104, "Au"); },
+             [&] { return Type(sheet, 1256, "0"); },
+             [&] { return Type(sheet, 1247, "1000"); },
+             [&] { return addUpdate ? Click(sheet, "Add / Update") : ::testing::AssertionSuccess(); },
              [&] { return Click(sheet, "OK"); },
          })
         if (auto done = step(); !done)

@@ -699,31 +699,77 @@ TEST_F(FirstModelWalk, Step07_TwoClassesStored)
 
 TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
 {
-    doc()->m_runReportSettings = [](ResourceReportSheet& s) { return first_model::ReportByClass(s); };
-    ModalAnswerer unexpected;
-    ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
-    ASSERT_EQ(theResourceReport().settingsConfirmed, 1);
+    // "Resource Report Settings": the sheet the command opens, filled in as
+    // the user fills it. Au typed in goes into the report only with "Add /
+    // Update": without it the report is written with no grade, and its end
+    // says so; with it, the grade of each class.
+    doc()->m_runReportSettings = {};
+    const fs::path reportFile = fs::path(road->dir.path().toStdString()) / "report.txt";
+    const std::string blocks = std::to_string(storedBlocks().size()) + " blocks in 2 classes";
+    const struct Case {
+        const char* name;
+        bool addUpdate;
+        std::string holds;
+    } cases[] = {
+        {"Au not added", false,
+         blocks + ", no grade reported, as no assay was chosen in \"Resource Report Settings\"."},
+        {"Au added with \"Add / Update\"", true, blocks + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QStringList sheets;
+            ModalAnswerer typist([&](QWidget* w) {
+                sheets << w->windowTitle();
+                if (w->windowTitle() != QStringLiteral("Resource Reporting")) {
+                    w->close();
+                    return;
+                }
+                const ::testing::AssertionResult typed = first_model::TypeReportByClass(w, c.addUpdate);
+                EXPECT_TRUE(typed);
+                // A sheet left open would wait for good.
+                if (!typed)
+                    w->close();
+            });
+            ASSERT_TRUE(Run(ID_REPORT_SETTINGS));
+            EXPECT_TRUE(typist.messages.isEmpty()) << typist.messages.join("|").toStdString();
+            EXPECT_EQ(sheets, QStringList{QStringLiteral("Resource Reporting")});
+        }
+        ASSERT_EQ(theResourceReport().settingsConfirmed, 1);
+        ModalAnswerer unexpected;
+        road->exports->reportPath = reportFile.string();
+        ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
+        EXPECT_TRUE(road->exports->messages.empty()) << road->exports->messages.front();
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+        ASSERT_EQ(theResourceReport().computedByClass, 1);
+        // The end is told: the file, the blocks of the two classes in it and
+        // whether it holds their grade.
+        EXPECT_EQ(statusLine().toStdString(), "Resource report written to " + reportFile.string() + ": " + c.holds);
+        const std::string text = fileBytes(reportFile);
+        EXPECT_EQ(text.find("    Assays Reported      :\r\n\r\n    Block Extents") == std::string::npos, c.addUpdate)
+            << text;
+        EXPECT_EQ(text.find("    Assays Reported      :  Au => Cutoffs (Min/Max): 0.0000 / 1000.0000\r\n")
+                      != std::string::npos,
+                  c.addUpdate)
+            << text;
+        EXPECT_EQ(text.find("       Spec Grav               Au") != std::string::npos, c.addUpdate) << text;
+    }
+
     // A report that cannot be written keeps its message, and the status bar
     // names no file.
     const QString before = statusLine();
     road->exports->reportPath = (fs::path(road->dir.path().toStdString()) / "no folder" / "report.txt").string();
-    ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
+    {
+        ModalAnswerer unexpected;
+        ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
+        EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
+    }
     ASSERT_EQ(road->exports->messages.size(), 1u);
     EXPECT_EQ(road->exports->messages[0].rfind("Error in writing to Resource Report File\n", 0), 0u);
     EXPECT_EQ(statusLine(), before);
     road->exports->messages.clear();
-
-    const fs::path reportFile = fs::path(road->dir.path().toStdString()) / "report.txt";
-    road->exports->reportPath = reportFile.string();
-    ASSERT_TRUE(Run(ID_RESOURCE_REPORT));
-    EXPECT_TRUE(road->exports->messages.empty()) << road->exports->messages.front();
-    EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
     const ResourceReport& r = theResourceReport();
     ASSERT_EQ(r.computedByClass, 1);
-    EXPECT_TRUE(fs::file_size(reportFile) > 0);
-    // The end is told: the file and the blocks of the two classes in it.
-    EXPECT_EQ(statusLine().toStdString(), "Resource report written to " + reportFile.string() + ": "
-                                              + std::to_string(storedBlocks().size()) + " blocks in 2 classes.");
 
     // The sums done here over the stored blocks: every block whole, of the
     // default density.

@@ -6,7 +6,8 @@
 // composites with 8 workers, where "run ms" is the framework's kriging and
 // "command ms" the rest of the command (composites handed over, write-back,
 // processing); a script walking 100,000 stored blocks with GetBlockValue,
-// SetBlockValue and GetNextBlock, run as the script host runs scripts.
+// SetBlockValue and GetNextBlock, run as the script host runs scripts under
+// the run limit the script sets itself.
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
@@ -31,6 +32,7 @@
 #include <angelscript.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -150,6 +152,36 @@ void BM_KrigeCommand(benchmark::State& state)
     state.counters["blocks"] = static_cast<double>(theBlockModel().storedBlockCount);
 }
 
+// The walk's run limit in milliseconds. The host gives every run 1 s, for
+// the short scripts of a command; a script that walks the model sets its
+// own with SetMaxRunTime, as this one does: 10^5 blocks take some tenths of
+// a second here and over a second on a busy machine.
+constexpr int kWalkLimitMs = 60000;
+
+std::string seconds(double s)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", s);
+    return text;
+}
+
+// Why a run of the walk measured nothing. The host returns the engine's
+// result and gives no text for an abort, so each result is named here.
+std::string walkFailure(int result, AngelScript::asIScriptContext& context, double ranSeconds)
+{
+    const double limit = kWalkLimitMs / 1000.0;
+    if (result == AngelScript::asEXECUTION_ABORTED)
+        return ranSeconds >= limit ? "the script was aborted by its run limit of " + seconds(limit)
+                                   : "the script was aborted after " + seconds(ranSeconds)
+                                         + ", within its run limit of " + seconds(limit);
+    if (result == AngelScript::asEXECUTION_EXCEPTION) {
+        const char* text = context.GetExceptionString();
+        return "the script ended with an exception at line " + std::to_string(context.GetExceptionLineNumber())
+               + (text && *text ? std::string(": ") + text : std::string());
+    }
+    return "the script did not finish: the engine's result was " + std::to_string(result);
+}
+
 void BM_ScriptBlockWalk(benchmark::State& state)
 {
     buildModel(100, 100, 10);
@@ -161,10 +193,15 @@ void BM_ScriptBlockWalk(benchmark::State& state)
         blocks.AppendBlock(n, block);
     }
     CQuarrixDoc doc;
-    const std::string text = "int walk() { int n = 0; ResetBlock(); do { double v = GetBlockValue(0);"
-                             " SetBlockValue(0, v + 1); ++n; } while (GetNextBlock()); return n; }";
+    const std::string text = "int walk() { SetMaxRunTime(" + std::to_string(kWalkLimitMs)
+                             + "); int n = 0; ResetBlock(); do { double v = GetBlockValue(0);"
+                               " SetBlockValue(0, v + 1); ++n; } while (GetNextBlock()); return n; }";
     AngelScript::asIScriptEngine* engine = doc.ScriptEngine();
-    if (!engine || CompileScript(engine, &text) != 1) {
+    if (!engine) {
+        state.SkipWithError("the document gives no script engine");
+        return;
+    }
+    if (CompileScript(engine, &text) != 1) {
         state.SkipWithError("the walk does not compile");
         return;
     }
@@ -172,9 +209,18 @@ void BM_ScriptBlockWalk(benchmark::State& state)
     AngelScript::asIScriptFunction* walk = doc.ScriptModule()->GetFunctionByDecl("int walk()");
     int walked = 0;
     for (auto _ : state) {
-        context->Prepare(walk);
-        if (RunScript(context) != AngelScript::asEXECUTION_FINISHED) {
-            state.SkipWithError(context->GetExceptionString() ? context->GetExceptionString() : "the walk failed");
+        const int prepared = context->Prepare(walk);
+        if (prepared < 0) {
+            const std::string why = "the walk could not be prepared: the engine's result was " + std::to_string(prepared);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        const auto start = Clock::now();
+        const int result = RunScript(context);
+        if (result != AngelScript::asEXECUTION_FINISHED) {
+            const std::string why =
+                walkFailure(result, *context, std::chrono::duration<double>(Clock::now() - start).count());
+            state.SkipWithError(why.c_str());
             break;
         }
         walked = static_cast<int>(context->GetReturnDWord());

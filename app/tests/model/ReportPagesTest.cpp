@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BlockFixture.h"
+#include "ExportFixture.h"
 #include "../ModalHelper.h"
 
 #include "model/CBlockEditDlg.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -170,6 +172,47 @@ TEST_F(ReportPagesTest, CancelChangesNothing)
     EXPECT_EQ(r.loadedSelected, (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(r.settingsConfirmed, 0);
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
+{
+    // The rows the user leaves in the "Assays" list: a loaded variable, a
+    // calculated one alone, or none, each report written all the same.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("report.txt")).toStdString();
+    ScriptedExportPrompts prompts;
+    prompts.reportPath = path;
+    QStringList told;
+    QObject::connect(&doc, &CQuarrixDoc::statusMessage, [&told](const QString& text) { told << text; });
+    const struct Case {
+        const char* name;
+        std::vector<int> added; // choice indices: Cu, Au, Eq
+        std::string holds;
+    } cases[] = {
+        {"Au", {1}, "0 blocks."},
+        {"Eq alone", {2}, "0 blocks."},
+        {"none", {}, "0 blocks, no grade reported, as no assay was chosen in \"Resource Report Settings\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run([&c](ResourceReportSheet& s) {
+            CResourceReportAssaysPage& p = s.assays;
+            while (p.m_assayList->count() > 0) {
+                p.m_assayList->setCurrentRow(0);
+                p.OnRemove();
+            }
+            for (const int n : c.added) {
+                p.m_assay->setCurrentIndex(n);
+                p.OnSelchangeAssay();
+                p.OnAddUpdate();
+            }
+            return s.sheet.pressOk();
+        });
+        told.clear();
+        doc.OnResourceReport();
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(told.join(QStringLiteral("|")).toStdString(), "Resource report written to " + path + ": " + c.holds);
+    }
 }
 
 TEST(CBlockEditDlgTest, ShowsTheBlockAndReadsItBack)

@@ -4,6 +4,7 @@
 #include "drillholes/RecordBytes.h"
 #include "MemoryDatabase.h"
 #include "TableFixtures.h"
+#include "TableRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 using namespace bindora;
 using bindora_test::MemoryDatabase;
 using bindora_test::ScriptedPrompts;
+using bindora_test::records;
 
 namespace {
 // Three vertical holes in two zones, each with one assay of two values.
@@ -25,17 +27,6 @@ void addHoles(MemoryDatabase& db)
                                     {"A", "DH3", "0", "-90", "10"}};
     for (const char* hole : {"DH1", "DH2", "DH3"})
         db.tables["Assays"].rows.push_back({hole, "5", "10", "1.5", "7.25"});
-}
-
-std::vector<std::vector<unsigned char>> records(WrapperForTable& table)
-{
-    std::vector<std::vector<unsigned char>> all;
-    if (!table.openRecordFile(true))
-        return all;
-    while (const unsigned char* r = table.readNext())
-        all.emplace_back(r, r + table.recordSize());
-    table.closeRecordFile();
-    return all;
 }
 
 LoaderGeoDatabase& schema(LoaderGeoDatabase& loader, const std::vector<std::string>& names)

@@ -5,6 +5,7 @@
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/RecordBytes.h"
 #include "CsvSources.h"
+#include "DelimitedExport.h"
 #include "FileSizeLimit.h"
 #include "RecordingPrompts.h"
 #include "ScriptedDialogs.h"
@@ -16,6 +17,7 @@
 #include <iterator>
 
 using namespace bindora;
+using bindora_test::exportTo;
 using bindora_test::fileText;
 using bindora_test::RowsReader;
 using bindora_test::withSchema;
@@ -179,22 +181,6 @@ TEST(HoleTableView, TheDialogGetsTheHolesInFileOrder)
     ASSERT_EQ(prompts.tables.size(), 1u);
     EXPECT_EQ(prompts.tables[0].rfind("Deviations (5)\nDH2|0.000000|-90.000000|0.000000|", 0), 0u);
 }
-
-namespace {
-// Tabulix's export dialogs answered with a delimited file at path.
-void exportTo(ScriptedDialogs& dialogs, const std::string& path)
-{
-    dialogs.save = [path](CFileExportDialog& d) {
-        d.OnTypeChange(1, "");
-        d.chosenPath = path;
-        return true;
-    };
-    dialogs.selector = [](DialogColumnsSelector& d) {
-        std::string warning;
-        return d.onOk(warning);
-    };
-}
-} // namespace
 
 TEST(HoleTableView, ChosenHolesExportedToADelimitedFile)
 {

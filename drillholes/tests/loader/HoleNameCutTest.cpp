@@ -9,9 +9,11 @@
 #include "drillholes/RecordBytes.h"
 
 #include "CsvSources.h"
+#include "DelimitedExport.h"
 #include "MemoryDatabase.h"
 #include "ScriptedDialogs.h"
 #include "TableFixtures.h"
+#include "TableRecords.h"
 
 #include "platform/Utf8Check.h"
 
@@ -23,8 +25,10 @@
 
 using namespace bindora;
 using bindora_test::CsvFiles;
+using bindora_test::exportTo;
 using bindora_test::fileText;
 using bindora_test::MemoryDatabase;
+using bindora_test::records;
 using bindora_test::RowsReader;
 using bindora_test::ScriptedPrompts;
 using Table = LoaderGeoDatabase::Table;
@@ -96,37 +100,12 @@ void load(LoaderGeoDatabase& loader, ScriptedPrompts& prompts, Source source, co
     EXPECT_TRUE(loader.loadFromFlatFiles());
 }
 
-std::vector<std::vector<unsigned char>> records(WrapperForTable& table)
-{
-    std::vector<std::vector<unsigned char>> all;
-    if (!table.openRecordFile(true))
-        return all;
-    while (const unsigned char* r = table.readNext())
-        all.emplace_back(r, r + table.recordSize());
-    table.closeRecordFile();
-    return all;
-}
-
 // The load's closing summary.
 std::string summaryOf(const ScriptedPrompts& prompts)
 {
     const auto found = std::find_if(prompts.texts.begin(), prompts.texts.end(),
                                     [](const std::string& t) { return t.rfind("A total of ", 0) == 0; });
     return found == prompts.texts.end() ? std::string() : *found;
-}
-
-// Tabulix's export dialogs answered with a delimited file at path.
-void exportTo(tabulix_test::ScriptedDialogs& dialogs, const std::string& path)
-{
-    dialogs.save = [path](CFileExportDialog& d) {
-        d.OnTypeChange(1, "");
-        d.chosenPath = path;
-        return true;
-    };
-    dialogs.selector = [](DialogColumnsSelector& d) {
-        std::string warning;
-        return d.onOk(warning);
-    };
 }
 
 } // namespace

@@ -7,10 +7,11 @@
 // "command ms" the rest of the command (composites handed over, write-back,
 // processing); a script walking 100,000 stored blocks with GetBlockValue,
 // SetBlockValue and GetNextBlock, run as the script host runs scripts under
-// the run limit the script sets itself.
+// the run limit the script sets itself, beside the same walk called from C++.
 #include "OffscreenApplication.h"
 
 #include "model/BlockModel.h"
+#include "model/BlockScriptFunctions.h"
 #include "model/CompositeModel.h"
 #include "model/FrameworkObjects.h"
 #include "model/FrameworkProgress.h"
@@ -208,6 +209,7 @@ void BM_ScriptBlockWalk(benchmark::State& state)
     AngelScript::asIScriptContext* context = doc.ScriptContext();
     AngelScript::asIScriptFunction* walk = doc.ScriptModule()->GetFunctionByDecl("int walk()");
     int walked = 0;
+    double walkSeconds = 0.0;
     for (auto _ : state) {
         const int prepared = context->Prepare(walk);
         if (prepared < 0) {
@@ -217,6 +219,7 @@ void BM_ScriptBlockWalk(benchmark::State& state)
         }
         const auto start = Clock::now();
         const int result = RunScript(context);
+        walkSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         if (result != AngelScript::asEXECUTION_FINISHED) {
             const std::string why =
                 walkFailure(result, *context, std::chrono::duration<double>(Clock::now() - start).count());
@@ -226,6 +229,22 @@ void BM_ScriptBlockWalk(benchmark::State& state)
         walked = static_cast<int>(context->GetReturnDWord());
     }
     context->Unprepare();
+    // The floor: the same walk through the same functions, called from
+    // C++ rather than by the script, measured in this run.
+    const auto floorStart = Clock::now();
+    int floorWalked = 0;
+    namespace functions = BlockScriptFunctions;
+    functions::ResetBlock();
+    do {
+        const double v = functions::GetBlockValue(0);
+        functions::SetBlockValue(0, v + 1);
+        ++floorWalked;
+    } while (functions::GetNextBlock());
+    const double floorSeconds = std::chrono::duration<double>(Clock::now() - floorStart).count();
+    benchmark::DoNotOptimize(floorWalked);
+    state.counters["floor_ms"] = 1000.0 * floorSeconds;
+    if (state.iterations() > 0 && floorSeconds > 0.0)
+        state.counters["x_floor"] = walkSeconds / static_cast<double>(state.iterations()) / floorSeconds;
     state.counters["blocks"] = walked;
     state.counters["blocks/s"] = benchmark::Counter(walked, benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -529,6 +529,20 @@ bool CsvFileReader::peek(std::string& field) const
     return true;
 }
 
+void CsvFileReader::noteNotNumberField(std::size_t from, std::size_t stop, std::string_view trimmedText,
+                                       bool beyondRange)
+{
+    // Its text as a text field gives it, without what surrounds it, as
+    // by names.
+    if (!m_lineQuotes) {
+        noteNotNumber(trimmedText, beyondRange);
+        return;
+    }
+    std::string text;
+    fieldText(from, stop, trimmedText, text);
+    noteNotNumber(trimmed(text), beyondRange);
+}
+
 std::string_view CsvFileReader::trimmed(std::string_view text)
 {
     std::size_t b = 0;
@@ -686,7 +700,7 @@ const CsvFileReader::Tested& CsvFileReader::testField()
     std::size_t begin = 0;
     std::size_t end = 0;
     // Past the last field the position does not move (after == pos).
-    if (!cut(after, begin, end)) {
+    if (!cut(after, begin, end, &m_tested.stop)) {
         m_tested.after = m_pos;
         return m_tested;
     }
@@ -763,7 +777,9 @@ T CsvFileReader::takeNumber(T defaultValue)
         if (tested.empty)
             noteNumberField(NumberField::Empty);
         else if (!tested.number)
-            noteNotNumber(std::string_view(m_line).substr(tested.begin, tested.end - tested.begin), tested.beyondRange);
+            noteNotNumberField(tested.pos, tested.stop,
+                               std::string_view(m_line).substr(tested.begin, tested.end - tested.begin),
+                               tested.beyondRange);
         return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
     if (!next()) {
@@ -781,7 +797,7 @@ T CsvFileReader::takeNumber(T defaultValue)
     const bool characters = strIsDouble(m_field);
     if (read == flatfile_detail::Reading::Number && characters)
         return value;
-    noteNotNumber(m_field, characters && read == flatfile_detail::Reading::BeyondRange);
+    noteNotNumberField(m_fieldFrom, m_fieldStop, m_field, characters && read == flatfile_detail::Reading::BeyondRange);
     return defaultValue;
 }
 

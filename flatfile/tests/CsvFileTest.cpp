@@ -747,6 +747,35 @@ TEST(CsvFileReader, AQuotedFieldReadsAsTheTextBetweenItsQuotes)
             EXPECT_FALSE(reader->readLine());
             EXPECT_FALSE(reader->inError());
         }
+
+    // Read as a number, a quoted text is no number, told by its text.
+    const struct {
+        const char* field;
+        const char* told;
+    } numbers[] = {
+        {"\"QUARTZ 2\"\" VEIN\"", "QUARTZ 2\" VEIN"},
+        {"QUARTZ 2\" VEIN", "QUARTZ 2\" VEIN"},
+        {"\" 12x \"", "12x"},
+    };
+    lf = "AU,ID\n";
+    for (const auto& n : numbers)
+        lf += std::string(n.field) + "," + n.field + "\n";
+    for (const TextDialect& dialect : kTextDialects)
+        for (const ReadMode& mode : kReadModes) {
+            SCOPED_TRACE(std::string(dialect.name) + ", " + mode.name);
+            writeAll(path, dialect.write(lf));
+            const auto reader = openPastTitles(path, mode, {"AU", "ID"});
+            for (const auto& n : numbers) {
+                SCOPED_TRACE(n.field);
+                ASSERT_TRUE(reader->readLine());
+                EXPECT_FALSE(reader->isDouble());
+                EXPECT_DOUBLE_EQ(reader->getDouble(-1), -1);
+                EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::NotNumber);
+                EXPECT_EQ(reader->lastNumberText(), n.told);
+                EXPECT_EQ(reader->getLong(-1), -1);
+                EXPECT_EQ(reader->lastNumberText(), n.told);
+            }
+        }
 }
 
 // What the writer writes reads back as the same text: a quote, the

@@ -138,6 +138,9 @@ private:
     // field) is kept after it, trimmed.
     static void unQuote(std::string_view field, std::string& text);
     static void trim(std::string& text);
+    // Notes the field from `from` to stop, trimmed to trimmedText, as no
+    // number: its text as getString gives it, trimmed.
+    void noteNotNumberField(std::size_t from, std::size_t stop, std::string_view trimmedText, bool beyondRange);
     // The text without the blanks, tabs, quotes and apostrophes around it;
     // one made only of them stays as it is.
     static std::string_view trimmed(std::string_view text);
@@ -172,6 +175,7 @@ private:
         std::size_t pos = 0;
         std::size_t after = 0;
         std::size_t begin = 0, end = 0; // the field's text
+        std::size_t stop = 0;           // where the field ends
         bool number = false; // readsAsNumber
         bool empty = false;  // blank, quoted or not
         bool parsed = false; // a number was read into value

@@ -27,15 +27,20 @@ bool isTrimChar(char c)
 // it: a double is its value; an integer is read from its text by the rule
 // every reader keeps (a whole value, "5." and "1.2e+01" too, within 32
 // bits), never the value cut toward zero.
-flatfile_detail::Reading entryValue(double number, const std::string&, double& value)
+flatfile_detail::Reading entryValue(double number, std::string_view, double& value)
 {
     value = number;
     return flatfile_detail::Reading::Number;
 }
 
-flatfile_detail::Reading entryValue(double, const std::string& text, long& value)
+flatfile_detail::Reading entryValue(double, std::string_view text, long& value)
 {
     return flatfile_detail::readNumber(text, value, flatfile_detail::Rest::Blanks);
+}
+
+bool isBlankOrTab(char c)
+{
+    return c == ' ' || c == '\t';
 }
 
 } // namespace
@@ -71,8 +76,14 @@ CsvFileReader::CsvFileReader(std::unique_ptr<flatfile_detail::LineInput> input, 
     const int titleCount = countColumns();
     std::unordered_map<std::string, int> titles;
     titles.reserve(static_cast<std::size_t>(titleCount));
-    for (int k = 0; k < titleCount; ++k)
-        titles.insert_or_assign(std::string(getString()), k); // the last of equal titles wins
+    m_titles.reserve(static_cast<std::size_t>(titleCount));
+    for (int k = 0; k < titleCount; ++k) {
+        // Matched as the wanted names are, without what surrounds them.
+        std::string title = getString();
+        trim(title);
+        titles.insert_or_assign(title, k); // the last of equal titles wins
+        m_titles.push_back(std::move(title));
+    }
     const int wanted = count < 0 ? 0 : count;
     const int mapped = wanted < titleCount ? wanted : titleCount;
     for (int i = 0; i < mapped; ++i) {
@@ -98,6 +109,24 @@ void CsvFileReader::setFieldLimit(int fields, bool titles)
 {
     m_fieldLimit = fields > 0 ? fields : 0;
     m_limitByTitles = titles;
+}
+
+void CsvFileReader::noteTitles()
+{
+    m_titles.clear();
+    std::size_t pos = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t stop = 0;
+    for (;;) {
+        const std::size_t from = pos;
+        if (!cut(pos, begin, end, &stop))
+            break;
+        std::string title;
+        fieldText(from, stop, std::string_view(m_line).substr(begin, end - begin), title);
+        trim(title);
+        m_titles.push_back(std::move(title));
+    }
 }
 
 char CsvFileReader::getFileDelimiter(const char* path)
@@ -303,13 +332,15 @@ bool CsvFileReader::endsInsideQuotes(std::string_view line, bool inside, int* fi
     }
 }
 
-bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const
+bool CsvFileReader::cut(std::size_t& pos, std::size_t& begin, std::size_t& end, std::size_t* fieldStop) const
 {
     const std::size_t size = m_line.size();
     if (pos >= size)
         return false;
     bool inside = false;
     const std::size_t stop = fieldEnd(m_line, pos, inside);
+    if (fieldStop)
+        *fieldStop = stop;
     begin = pos;
     end = stop;
     pos = stop < size ? stop + 1 : size;
@@ -359,9 +390,13 @@ void CsvFileReader::checkWidth()
     std::size_t i = 0;
     if (!m_lineQuotes) {
         // Without quotes every delimiter ends a field: a row of its room
-        // or fewer is told by their count.
-        if (std::count(line, line + size, m_delimiter) < m_fieldLimit)
+        // or fewer is told by their count, one field for each and one more
+        // (a line that ends with the delimiter has a last, empty one).
+        const auto count = std::count(line, line + size, m_delimiter);
+        if (count < m_fieldLimit) {
+            m_rowCutShort = m_rowCutShort || count + 1 < m_fieldLimit;
             return;
+        }
         for (; delimiters < m_fieldLimit; ++i)
             if (line[i] == m_delimiter)
                 ++delimiters;
@@ -369,8 +404,10 @@ void CsvFileReader::checkWidth()
         while (delimiters < m_fieldLimit) {
             bool inside = false;
             const std::size_t end = fieldEnd(m_line, i, inside);
-            if (end >= size)
+            if (end >= size) {
+                m_rowCutShort = m_rowCutShort || delimiters + 1 < m_fieldLimit;
                 return;
+            }
             i = end + 1;
             ++delimiters;
         }
@@ -379,16 +416,82 @@ void CsvFileReader::checkWidth()
     int field = m_fieldLimit;
     std::size_t begin = 0;
     std::size_t end = 0;
+    std::size_t stop = 0;
     for (std::size_t pos = i; pos < size;) {
         ++field;
-        cut(pos, begin, end);
+        const std::size_t from = pos;
+        cut(pos, begin, end, &stop);
         const std::string_view text(line + begin, end - begin);
         if (!holdsNothing(text)) {
+            std::string shown;
+            fieldText(from, stop, text, shown);
             m_wideRow = RowTooWide(static_cast<long>(m_rowLine), m_fieldLimit, m_limitByTitles, field,
-                                   unQuote(std::string(text)));
+                                   std::move(shown));
             return;
         }
     }
+}
+
+std::size_t CsvFileReader::afterClosingQuote(std::string_view field)
+{
+    // The rule of fieldEnd: two quotes inside the field are one.
+    std::size_t i = 0;
+    while (i < field.size() && isBlankOrTab(field[i]))
+        ++i;
+    if (i >= field.size() || field[i] != '"')
+        return std::string_view::npos;
+    for (++i; i < field.size(); ++i) {
+        if (field[i] != '"')
+            continue;
+        if (i + 1 < field.size() && field[i + 1] == '"') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+void CsvFileReader::checkTextAfterQuotes()
+{
+    const std::string_view line(m_line);
+    std::size_t pos = 0;
+    for (int field = 1;; ++field) {
+        bool inside = false;
+        const std::size_t end = fieldEnd(line, pos, inside);
+        const std::string_view text = line.substr(pos, end - pos);
+        const std::size_t after = afterClosingQuote(text);
+        if (after != std::string_view::npos) {
+            const std::size_t tail = text.find_first_not_of(" \t", after);
+            if (tail != std::string_view::npos) {
+                // The field as it stands, for the user to find it.
+                const std::size_t first = text.find_first_not_of(" \t");
+                const std::size_t last = text.find_last_not_of(" \t");
+                m_textAfterQuote = TextAfterQuote(static_cast<long>(m_rowLine), field,
+                                                  std::string(text.substr(first, last - first + 1)));
+                return;
+            }
+        }
+        if (end >= line.size())
+            return;
+        pos = end + 1;
+    }
+}
+
+void CsvFileReader::fieldText(std::size_t from, std::size_t stop, std::string_view trimmedText,
+                              std::string& text) const
+{
+    // Only a line that holds a quote can hold a quoted field.
+    if (m_lineQuotes) {
+        std::size_t i = from;
+        while (i < stop && isBlankOrTab(m_line[i]))
+            ++i;
+        if (i < stop && m_line[i] == '"') {
+            unQuote(std::string_view(m_line).substr(i, stop - i), text);
+            return;
+        }
+    }
+    text.assign(trimmedText.data(), trimmedText.size());
 }
 
 bool CsvFileReader::quotesNothing(std::size_t begin, std::size_t end) const
@@ -404,10 +507,12 @@ bool CsvFileReader::next()
 {
     std::size_t begin = 0;
     std::size_t end = 0;
-    if (!cut(m_pos, begin, end)) {
+    const std::size_t from = m_pos;
+    if (!cut(m_pos, begin, end, &m_fieldStop)) {
         m_haveField = false;
         return false;
     }
+    m_fieldFrom = from;
     m_field.assign(m_line, begin, end - begin);
     m_haveField = true;
     return true;
@@ -424,37 +529,67 @@ bool CsvFileReader::peek(std::string& field) const
     return true;
 }
 
-void CsvFileReader::trim(std::string& text)
+void CsvFileReader::noteNotNumberField(std::size_t from, std::size_t stop, std::string_view trimmedText,
+                                       bool beyondRange)
+{
+    // Its text as a text field gives it, without what surrounds it, as
+    // by names.
+    if (!m_lineQuotes) {
+        noteNotNumber(trimmedText, beyondRange);
+        return;
+    }
+    std::string text;
+    fieldText(from, stop, trimmedText, text);
+    noteNotNumber(trimmed(text), beyondRange);
+}
+
+std::string_view CsvFileReader::trimmed(std::string_view text)
 {
     std::size_t b = 0;
     while (b < text.size() && isTrimChar(text[b]))
         ++b;
     if (b == text.size())
-        return;
+        return text;
     std::size_t e = text.size();
     while (e > b && isTrimChar(text[e - 1]))
         --e;
-    text = text.substr(b, e - b);
+    return text.substr(b, e - b);
 }
 
-std::string CsvFileReader::replaceAll(std::string text, const std::string& from, const std::string& to)
+void CsvFileReader::trim(std::string& text)
 {
-    if (from.empty())
-        return text;
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
+    const std::string_view kept = trimmed(text);
+    if (kept.size() != text.size())
+        text = std::string(kept);
+}
+
+void CsvFileReader::unQuote(std::string_view field, std::string& text)
+{
+    text.clear();
+    const std::size_t size = field.size();
+    std::size_t i = field.find('"') + 1;
+    // The stretches between quotes are copied whole; a doubled quote is one.
+    while (i < size) {
+        const std::size_t quote = field.find('"', i);
+        if (quote == std::string_view::npos) {
+            // No quote closes it: the file was cut inside it, or the row is
+            // told as one that opens a quote.
+            text.append(field.substr(i));
+            return;
+        }
+        text.append(field.substr(i, quote - i));
+        if (quote + 1 < size && field[quote + 1] == '"') {
+            text.push_back('"');
+            i = quote + 2;
+            continue;
+        }
+        // A damaged field goes on after its closing quote (told by
+        // rowHasTextAfterQuote): what it holds there is kept.
+        const std::size_t tail = field.find_first_not_of(" \t", quote + 1);
+        if (tail != std::string_view::npos)
+            text.append(field.substr(tail, field.find_last_not_of(" \t") - tail + 1));
+        return;
     }
-    return text;
-}
-
-std::string CsvFileReader::unQuote(std::string text)
-{
-    if (text.empty() || text.front() != '"')
-        return text;
-    text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
-    return replaceAll(std::move(text), "\"\"", "\"");
 }
 
 bool CsvFileReader::readsAsNumber(std::string_view field, double& value, bool& beyondRange)
@@ -481,8 +616,13 @@ bool CsvFileReader::readLine()
     if (m_error)
         return false;
     m_haveField = false;
+    if (m_textAfterQuote.found())
+        m_textAfterQuote = TextAfterQuote();
     if (!readRawLine())
         return false;
+    // Most lines quote nothing, and pay nothing for it.
+    if (m_lineQuotes)
+        checkTextAfterQuotes();
     if (!m_namesMode) {
         if (m_fieldLimit > 0)
             checkWidth();
@@ -495,25 +635,27 @@ bool CsvFileReader::readLine()
         ++field;
         if (k >= m_entries.size()) {
             // A field beyond the titles holds nothing, or the row is told.
-            if (!m_wideRow.wide() && !holdsNothing(m_field))
-                m_wideRow = RowTooWide(static_cast<long>(m_rowLine), m_fieldLimit, true, field, unQuote(m_field));
+            if (!m_wideRow.wide() && !holdsNothing(m_field)) {
+                std::string shown;
+                fieldText(m_fieldFrom, m_fieldStop, m_field, shown);
+                m_wideRow = RowTooWide(static_cast<long>(m_rowLine), m_fieldLimit, true, field, std::move(shown));
+            }
             continue;
         }
         Entry& entry = m_entries[k++];
         double value = 0.0;
         entry.beyondRange = false;
+        // Its text is what getString gives: the blanks of a blank field too,
+        // a quoted number between its quotes.
         if (flatfile_detail::isBlankField(m_field)) {
-            // Its text stays what getString gives, the blanks too.
             entry.kind = Kind::Empty;
-            entry.text = unQuote(m_field);
         } else if (readsAsNumber(m_field, value, entry.beyondRange)) {
             entry.kind = Kind::Number;
             entry.value = value;
-            entry.text = m_field;
         } else {
             entry.kind = Kind::Text;
-            entry.text = unQuote(m_field);
         }
+        fieldText(m_fieldFrom, m_fieldStop, m_field, entry.text);
     }
     // Fields the line lacks read as missing, never as an earlier line's. A
     // line that ends with the delimiter has a last, empty field.
@@ -558,7 +700,7 @@ const CsvFileReader::Tested& CsvFileReader::testField()
     std::size_t begin = 0;
     std::size_t end = 0;
     // Past the last field the position does not move (after == pos).
-    if (!cut(after, begin, end)) {
+    if (!cut(after, begin, end, &m_tested.stop)) {
         m_tested.after = m_pos;
         return m_tested;
     }
@@ -582,7 +724,7 @@ bool CsvFileReader::isLong()
     if (m_namesMode) {
         const Entry* entry = currentEntry();
         return isDouble() && (entry->kind != Kind::Number ||
-                              entryValue(entry->value, entry->text, value) == flatfile_detail::Reading::Number);
+                              entryValue(entry->value, trimmed(entry->text), value) == flatfile_detail::Reading::Number);
     }
     // A blank passes, as it does the double test; a dot is no refusal: "5."
     // is the whole number 5, "2.5" no whole number.
@@ -611,14 +753,14 @@ T CsvFileReader::takeNumber(T defaultValue)
             return defaultValue;
         }
         const flatfile_detail::Reading read = entry->kind == Kind::Number
-            ? entryValue(entry->value, entry->text, value)
+            ? entryValue(entry->value, trimmed(entry->text), value)
             : flatfile_detail::Reading::NotNumber;
         if (read == flatfile_detail::Reading::Number)
             return value;
         // A number, but beyond what a double holds, or beyond 32 bits for
         // an integer; a fraction read as an integer is no number.
         const bool beyondRange = read == flatfile_detail::Reading::BeyondRange || entry->beyondRange;
-        noteNotNumber(entry->kind == Kind::Text ? unQuote(entry->text) : entry->text, beyondRange);
+        noteNotNumber(trimmed(entry->text), beyondRange);
         return defaultValue;
     }
     if constexpr (std::is_same_v<T, double>) {
@@ -635,7 +777,9 @@ T CsvFileReader::takeNumber(T defaultValue)
         if (tested.empty)
             noteNumberField(NumberField::Empty);
         else if (!tested.number)
-            noteNotNumber(std::string_view(m_line).substr(tested.begin, tested.end - tested.begin), tested.beyondRange);
+            noteNotNumberField(tested.pos, tested.stop,
+                               std::string_view(m_line).substr(tested.begin, tested.end - tested.begin),
+                               tested.beyondRange);
         return !tested.empty && tested.parsed ? tested.value : defaultValue;
     }
     if (!next()) {
@@ -653,7 +797,7 @@ T CsvFileReader::takeNumber(T defaultValue)
     const bool characters = strIsDouble(m_field);
     if (read == flatfile_detail::Reading::Number && characters)
         return value;
-    noteNotNumber(m_field, characters && read == flatfile_detail::Reading::BeyondRange);
+    noteNotNumberField(m_fieldFrom, m_fieldStop, m_field, characters && read == flatfile_detail::Reading::BeyondRange);
     return defaultValue;
 }
 
@@ -672,11 +816,10 @@ const char* CsvFileReader::getString()
     if (m_error)
         return kErrorText;
     if (m_namesMode) {
-        Entry* entry = const_cast<Entry*>(currentEntry());
+        const Entry* entry = currentEntry();
         if (!entry)
             return kErrorText;
         ++m_cursor;
-        entry->text = unQuote(entry->text);
         return entry->text.c_str();
     }
     if (!next()) {
@@ -684,7 +827,7 @@ const char* CsvFileReader::getString()
         m_text.clear();
         return m_text.c_str();
     }
-    m_text = unQuote(m_field);
+    fieldText(m_fieldFrom, m_fieldStop, m_field, m_text);
     return m_text.c_str();
 }
 
@@ -718,6 +861,7 @@ FlatFileReader::FieldPlace CsvFileReader::fieldPlace()
         if (k < 0 || k >= static_cast<int>(m_entries.size()))
             return where;
         where.place = "field " + std::to_string(k + 1);
+        where.index = k + 1;
         where.text = m_entries[static_cast<std::size_t>(k)].text;
         return where;
     }
@@ -729,8 +873,33 @@ FlatFileReader::FieldPlace CsvFileReader::fieldPlace()
     while (pos < m_pos && cut(pos, begin, end))
         ++index;
     where.place = "field " + std::to_string(index);
-    std::string field;
-    if (peek(field))
-        where.text = unQuote(field);
+    where.index = index;
+    std::size_t stop = 0;
+    pos = m_pos;
+    if (cut(pos, begin, end, &stop))
+        fieldText(m_pos, stop, std::string_view(m_line).substr(begin, end - begin), where.text);
+    return where;
+}
+
+FlatFileReader::FieldPlace CsvFileReader::missingField()
+{
+    FieldPlace where;
+    if (!m_rowCutShort)
+        return where;
+    where.line = lineOfRow();
+    // The row's fields: one after each delimiter outside quotes, and one
+    // before them.
+    int fields = 1;
+    for (std::size_t pos = 0;; ++fields) {
+        bool inside = false;
+        const std::size_t end = fieldEnd(m_line, pos, inside);
+        if (end >= m_line.size())
+            break;
+        pos = end + 1;
+    }
+    where.index = fields + 1;
+    where.place = "field " + std::to_string(where.index);
+    if (static_cast<std::size_t>(fields) < m_titles.size())
+        where.column = m_titles[static_cast<std::size_t>(fields)];
     return where;
 }

@@ -75,9 +75,12 @@ void CsvFileWriter::putString(const char* text)
     if (value.empty()) {
         m_output->put('-');
     } else {
-        // A line end unquoted would split the row in two.
+        // A line end unquoted would split the row in two; a blank, tab or
+        // apostrophe at either end would be trimmed by a reader of the file.
+        const auto trimmedAway = [](char c) { return c == ' ' || c == '\t' || c == '\''; };
         const bool hasQuote = value.find_first_of("\"\n\r") != std::string_view::npos;
-        if (hasQuote || value.find(m_delimiter) != std::string_view::npos) {
+        if (hasQuote || value.find(m_delimiter) != std::string_view::npos || trimmedAway(value.front())
+            || trimmedAway(value.back())) {
             std::string quoted;
             quoted.reserve(value.size() + 4);
             quoted.push_back('"');

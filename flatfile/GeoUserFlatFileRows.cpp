@@ -138,6 +138,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 std::count_if(m_columns.begin(), m_columns.end(), [](const InputColumn& c) { return isReadColumn(c); }));
             if (m_header && m_loadType == 0 && !reader->inError()) {
                 reader->readLine(); // the title line
+                reader->noteTitles();
                 const int titles = reader->countColumns();
                 reader->setFieldLimit(std::max(titles, read), titles >= read);
             } else {
@@ -437,6 +438,8 @@ bool GeoUserFlatFile::readLine()
             FlatFileReader::m_wideRow = m_reader->wideRow();
         if (m_reader->rowOpensQuote() || FlatFileReader::m_openQuote.open())
             FlatFileReader::m_openQuote = m_reader->openQuote();
+        if (m_reader->rowHasTextAfterQuote() || FlatFileReader::m_textAfterQuote.found())
+            FlatFileReader::m_textAfterQuote = m_reader->textAfterQuote();
         noteInputEnd();
         if (readerFailed())
             return false;
@@ -601,6 +604,30 @@ FlatFileReader::FieldPlace GeoUserFlatFile::fieldPlace()
         where = m_reader->fieldPlace();
     if (m_cursor >= 0 && m_cursor < static_cast<long>(m_columns.size()))
         where.column = m_columns[static_cast<std::size_t>(m_cursor)].name;
+    return where;
+}
+
+FlatFileReader::FieldPlace GeoUserFlatFile::missingField()
+{
+    FieldPlace where;
+    if (!m_reader)
+        return where;
+    where = m_reader->missingField();
+    if (where.index <= 0 || m_fileType != TypeDelimited)
+        return where;
+    // By titles a column reads the field of its title, in order the field
+    // of its place among the columns read.
+    int read = 0;
+    for (const InputColumn& c : m_columns) {
+        if (!isReadColumn(c))
+            continue;
+        ++read;
+        if (m_header && m_loadType == 1 ? !where.column.empty() && trimmed(c.peer) == where.column
+                                        : read == where.index) {
+            where.column = c.name;
+            break;
+        }
+    }
     return where;
 }
 

@@ -112,9 +112,10 @@ std::string NumberRows::readRow(std::vector<double>& values, bool& skip)
     }
     // A title line names the columns above the first row, maybe more of them
     // than are read; a row wider than its titles would be read with its
-    // numbers moved.
+    // numbers moved, as would one whose field goes on after its closing
+    // quote.
     const bool title = numbers == 0 && empty != m_count && !m_numbersSeen && !m_titleSeen;
-    if (m_file.rowOpensQuote() || (m_file.rowTooWide() && !title))
+    if (m_file.rowOpensQuote() || m_file.rowHasTextAfterQuote() || (m_file.rowTooWide() && !title))
         return m_file.unfitRowText(m_path);
     if (numbers == m_count) {
         m_numbersSeen = true;

@@ -467,6 +467,14 @@ bool WrapperForTable::unfitRow(FlatFileReader& reader, long record, std::string&
         countDropped("Rows of the " + m_displayName + " table with a quote left open on their line");
         return true;
     }
+    // A field goes on after its closing quote: a quote lost there joined it
+    // with the next field, and the fields after it are read moved or missing.
+    if (reader.rowHasTextAfterQuote()) {
+        log += "Error in the " + m_displayName + " table " + rowPlace(reader, record) + ": " +
+               reader.textAfterQuote().what() + ". This row is dropped.\n";
+        countDropped("Rows of the " + m_displayName + " table with text after a closing quote");
+        return true;
+    }
     // Its fields would be read moved: CU as NI.
     if (reader.rowTooWide()) {
         const RowTooWide& wide = reader.wideRow();

@@ -75,8 +75,8 @@ TEST(CsvFileReader, SequentialFields)
     EXPECT_EQ(reader.getLong(-999), -999);
 
     ASSERT_TRUE(reader.readLine());
-    // Trimming takes the outer quotes; the doubled ones inside stay.
-    EXPECT_STREQ(reader.getString(), "x\"\"y");
+    // A quoted field is the text between its quotes, a doubled quote one.
+    EXPECT_STREQ(reader.getString(), "x\"y");
     EXPECT_FALSE(reader.isLong()); // 12.5 is a fraction, never cut to 12
     EXPECT_EQ(reader.getLong(-999), -999);
     EXPECT_TRUE(reader.isDouble());
@@ -632,4 +632,266 @@ TEST(CsvFileReader, AQuoteInsideOtherTextOpensNothing)
         EXPECT_DOUBLE_EQ(reader.getDouble(-1), 4);
         EXPECT_FALSE(reader.readLine());
     }
+}
+
+namespace {
+
+// The LF text as the files the readers meet write it: LF or CR LF, with a
+// byte-order mark or none, the last line without its line end, blank lines
+// after the table.
+struct TextDialect {
+    const char* name;
+    quarrix_test::LineDialect line;
+    bool lastLineEnd;
+    bool blanksAfter;
+
+    std::string write(const std::string& lf) const
+    {
+        std::string text = lf;
+        if (!lastLineEnd)
+            text.pop_back();
+        if (blanksAfter)
+            text += "\n\n";
+        return quarrix_test::inDialect(text, line);
+    }
+};
+
+const TextDialect kTextDialects[] = {
+    {"LF", quarrix_test::kLineDialects[0], true, false},
+    {"CR LF", quarrix_test::kLineDialects[1], true, false},
+    {"byte-order mark", quarrix_test::kLineDialects[2], true, false},
+    {"byte-order mark and CR LF", quarrix_test::kLineDialects[3], true, false},
+    {"no line end after the last line", quarrix_test::kLineDialects[0], false, false},
+    {"CR LF, blank lines after the table", quarrix_test::kLineDialects[1], true, true},
+};
+
+// The four ways a caller reads a delimited table: by names or in order
+// (the title line read as a row), over lines or one line a row.
+struct ReadMode {
+    const char* name;
+    bool byNames;
+    CsvFileReader::Rows rows;
+};
+
+const ReadMode kReadModes[] = {
+    {"by names", true, CsvFileReader::Rows::SpanLines},
+    {"by names, one line a row", true, CsvFileReader::Rows::OneLine},
+    {"in order", false, CsvFileReader::Rows::SpanLines},
+    {"in order, one line a row", false, CsvFileReader::Rows::OneLine},
+};
+
+// A reader of the file in the mode, past its title line; names in the
+// caller's order.
+std::unique_ptr<CsvFileReader> openPastTitles(const std::string& path, const ReadMode& mode,
+                                              std::vector<const char*> names)
+{
+    auto reader = mode.byNames
+        ? std::make_unique<CsvFileReader>(path.c_str(), ',', names.data(), static_cast<int>(names.size()), mode.rows)
+        : std::make_unique<CsvFileReader>(path.c_str(), ',', mode.rows);
+    if (!mode.byNames)
+        EXPECT_TRUE(reader->readLine()); // the titles
+    EXPECT_FALSE(reader->inError()) << reader->getError();
+    return reader;
+}
+
+} // namespace
+
+// A field that begins with a double quote (blanks before it aside) reads as
+// the text between its quotes, exactly, each doubled quote one quote: it
+// read with its doubled quotes kept ("QUARTZ 2"" VEIN") and lost a quote at
+// its end ("6"""). A field that does not begin with one reads trimmed as
+// before, its quotes inside its own. A quoted number reads as the number.
+// By names and in order, over lines and one line a row, in every dialect.
+TEST(CsvFileReader, AQuotedFieldReadsAsTheTextBetweenItsQuotes)
+{
+    const struct {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"\"QUARTZ 2\"\" VEIN\"", "QUARTZ 2\" VEIN"},
+        {"QUARTZ 2\" VEIN", "QUARTZ 2\" VEIN"},
+        {"\"5'11\"\" core\"", "5'11\" core"},
+        {"5'11\" core", "5'11\" core"},
+        {"\"6\"\"\"", "6\""},
+        {"\"\"\"quoted\"\"\"", "\"quoted\""},
+        {"\"\"", ""},
+        {"\" padded \"", " padded "},
+        {"  \"a, b\"  ", "a, b"},
+        {"'apostrophes'", "apostrophes"},
+        {"\"'apostrophes'\"", "'apostrophes'"},
+    };
+    std::string lf = "HOLE,TEXT,AU,ID\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        lf += "H" + std::to_string(i) + "," + cases[i].field + ",\" 12.5 \",\"7\"\n";
+    TempFolder temp;
+    const std::string path = temp.file("quoted.csv");
+    for (const TextDialect& dialect : kTextDialects)
+        for (const ReadMode& mode : kReadModes) {
+            SCOPED_TRACE(std::string(dialect.name) + ", " + mode.name);
+            writeAll(path, dialect.write(lf));
+            const auto reader = openPastTitles(path, mode, {"HOLE", "TEXT", "AU", "ID"});
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                SCOPED_TRACE(cases[i].field);
+                ASSERT_TRUE(reader->readLine());
+                EXPECT_FALSE(reader->rowUnfit());
+                EXPECT_FALSE(reader->rowCutShort());
+                EXPECT_EQ(reader->getString(), "H" + std::to_string(i));
+                // Where a field is told, its text is the same.
+                EXPECT_EQ(reader->fieldPlace().text, cases[i].text);
+                EXPECT_STREQ(reader->getString(), cases[i].text);
+                EXPECT_TRUE(reader->isDouble());
+                EXPECT_DOUBLE_EQ(reader->getDouble(-1), 12.5);
+                EXPECT_TRUE(reader->isLong());
+                EXPECT_EQ(reader->getLong(-1), 7);
+            }
+            EXPECT_FALSE(reader->readLine());
+            EXPECT_FALSE(reader->inError());
+        }
+
+    // Read as a number, a quoted text is no number, told by its text.
+    const struct {
+        const char* field;
+        const char* told;
+    } numbers[] = {
+        {"\"QUARTZ 2\"\" VEIN\"", "QUARTZ 2\" VEIN"},
+        {"QUARTZ 2\" VEIN", "QUARTZ 2\" VEIN"},
+        {"\" 12x \"", "12x"},
+    };
+    lf = "AU,ID\n";
+    for (const auto& n : numbers)
+        lf += std::string(n.field) + "," + n.field + "\n";
+    for (const TextDialect& dialect : kTextDialects)
+        for (const ReadMode& mode : kReadModes) {
+            SCOPED_TRACE(std::string(dialect.name) + ", " + mode.name);
+            writeAll(path, dialect.write(lf));
+            const auto reader = openPastTitles(path, mode, {"AU", "ID"});
+            for (const auto& n : numbers) {
+                SCOPED_TRACE(n.field);
+                ASSERT_TRUE(reader->readLine());
+                EXPECT_FALSE(reader->isDouble());
+                EXPECT_DOUBLE_EQ(reader->getDouble(-1), -1);
+                EXPECT_EQ(reader->lastNumberField(), FlatFileReader::NumberField::NotNumber);
+                EXPECT_EQ(reader->lastNumberText(), n.told);
+                EXPECT_EQ(reader->getLong(-1), -1);
+                EXPECT_EQ(reader->lastNumberText(), n.told);
+            }
+        }
+}
+
+// What the writer writes reads back as the same text: a quote, the
+// delimiter and a quote at its end, a quote alone, blanks, a tab or
+// apostrophes at its ends (which a reader trims from an unquoted field),
+// and over lines a line end. By names and in order, over lines and one
+// line a row; the bytes are those of the usual rule.
+TEST(CsvFileWriter, WhatIsWrittenReadsBackTheSame)
+{
+    const std::vector<std::string> texts = {
+        "QUARTZ 2\" VEIN", "say \"hi\", ok\"", "\"", "\"\"", ",", "\"lead", " blanks ", "'apostrophes'", "tab\t",
+        "plain", "first line\nsecond line"};
+    TempFolder temp;
+    const std::string path = temp.file("back.csv");
+    {
+        CsvFileWriter writer(path.c_str(), ',');
+        writer.putString("TEXT");
+        writer.putString("N");
+        writer.writeLine();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            writer.putString(texts[i].c_str());
+            writer.putLong(static_cast<long>(i));
+            writer.writeLine();
+        }
+        ASSERT_TRUE(writer.close()) << writer.getError();
+    }
+    EXPECT_EQ(readAll(path), "TEXT,N\n"
+                             "\"QUARTZ 2\"\" VEIN\",0\n"
+                             "\"say \"\"hi\"\", ok\"\"\",1\n"
+                             "\"\"\"\",2\n"
+                             "\"\"\"\"\"\",3\n"
+                             "\",\",4\n"
+                             "\"\"\"lead\",5\n"
+                             "\" blanks \",6\n"
+                             "\"'apostrophes'\",7\n"
+                             "\"tab\t\",8\n"
+                             "plain,9\n"
+                             "\"first line\nsecond line\",10\n");
+    for (const ReadMode& mode : kReadModes) {
+        SCOPED_TRACE(mode.name);
+        const auto reader = openPastTitles(path, mode, {"TEXT", "N"});
+        // One line a row, the text over two lines is told instead.
+        const std::size_t whole = mode.rows == CsvFileReader::Rows::OneLine ? texts.size() - 1 : texts.size();
+        for (std::size_t i = 0; i < whole; ++i) {
+            ASSERT_TRUE(reader->readLine());
+            EXPECT_FALSE(reader->rowUnfit()) << texts[i];
+            EXPECT_EQ(reader->getString(), texts[i]);
+            EXPECT_EQ(reader->getLong(-1), static_cast<long>(i));
+        }
+        if (whole < texts.size()) {
+            ASSERT_TRUE(reader->readLine());
+            EXPECT_TRUE(reader->rowOpensQuote());
+        } else {
+            EXPECT_FALSE(reader->readLine());
+        }
+    }
+}
+
+// A field that begins with a quote and holds text after its closing quote
+// is damaged: a name that lost its closing quote ("RC02,"11") is closed by
+// the next field's opening quote, and the fields after it read moved by one.
+// The row is told as unfit with its line, its field and the field as it
+// stands; blanks after the quote, doubled quotes and a quote inside a field
+// that does not begin with one are no damage, and the rows after it read
+// as they stand. By names and in order, over lines and one line a row, in
+// every dialect.
+TEST(CsvFileReader, AFieldWithTextAfterItsClosingQuoteIsTold)
+{
+    const struct {
+        const char* row;
+        int field; // 0: whole
+        const char* text;
+    } cases[] = {
+        {"\"RC01\",\"10\",\"20\",\"30\",\"1.5\",\"0.2\",\"5\"", 0, ""},
+        {"\"RC02,\"11\",\"21\",\"31\",\"1.6\",\"0.3\",\"6\"", 1, "\"RC02,\"11\""},
+        {"\"11\",\"21\",\"31\",\"RC02,\"1.6\",\"0.3\",\"6\"", 4, "\"RC02,\"1.6\""},
+        {"RC03,12,22,32, \"1.7\"x ,0.4,7", 5, "\"1.7\"x"},
+        {"RC04,12,22,32,1.7,0.4,\"7\" \"8\"", 7, "\"7\" \"8\""},
+        {"\"RC05\" ,13,23,33,1.8,0.5,8", 0, ""},
+        {"\"RC06 2\"\" A\",13,23,33,1.8,0.5,8", 0, ""},
+        {"RC07 5'11\" core,13,23,33,1.8,0.5,8", 0, ""},
+        {"\"RC08\",\"14\",\"24\",\"34\",\"1.9\",\"0.6\",\"9\"", 0, ""},
+    };
+    std::string lf = "NAME,X,Y,Z,AU,CU,LEN\n";
+    for (const auto& c : cases)
+        lf += std::string(c.row) + "\n";
+    TempFolder temp;
+    const std::string path = temp.file("shifted.csv");
+    for (const TextDialect& dialect : kTextDialects)
+        for (const ReadMode& mode : kReadModes) {
+            SCOPED_TRACE(std::string(dialect.name) + ", " + mode.name);
+            writeAll(path, dialect.write(lf));
+            const auto reader = openPastTitles(path, mode, {"NAME", "X"});
+            long line = 1;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.row);
+                ++line;
+                ASSERT_TRUE(reader->readLine());
+                EXPECT_EQ(reader->lineOfRow(), line);
+                ASSERT_EQ(reader->rowHasTextAfterQuote(), c.field != 0);
+                EXPECT_EQ(reader->rowUnfit(), c.field != 0);
+                EXPECT_FALSE(reader->rowOpensQuote());
+                if (c.field == 0) {
+                    EXPECT_EQ(std::string(reader->getString()).substr(0, 4), std::string(c.row).substr(*c.row == '"', 4));
+                    continue;
+                }
+                const TextAfterQuote& told = reader->textAfterQuote();
+                EXPECT_EQ(told.line(), line);
+                EXPECT_EQ(told.field(), c.field);
+                EXPECT_EQ(told.fieldText(), c.text);
+                EXPECT_EQ(reader->unfitRowLine(), line);
+                EXPECT_EQ(reader->unfitRowText("shifted.csv"),
+                          "Line " + std::to_string(line) + " of shifted.csv: field " + std::to_string(c.field)
+                              + " holds text after its closing quote (" + c.text + ").");
+            }
+            EXPECT_FALSE(reader->readLine());
+            EXPECT_FALSE(reader->rowHasTextAfterQuote());
+        }
 }

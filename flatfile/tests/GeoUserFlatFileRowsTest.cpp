@@ -480,6 +480,110 @@ TEST(GeoUserFlatFileRows, TellsARowWiderThanItsTitles)
     file.close();
 }
 
+// A delimited row with fewer fields than its titles (in order without
+// titles: than the columns read) lacks fields, known once it is read, and
+// the first field it lacks is told with the column that reads it, or with
+// its title where none does (a trailing column the load leaves out); a row
+// that ends with the delimiter has its last, empty field. A row with text
+// after a closing quote is told through the file as the reader tells it.
+// Each line dialect alike.
+TEST(GeoUserFlatFileRows, TellsTheFieldARowLacksAndTextAfterAQuote)
+{
+    TempFolder temp;
+    using Fields = std::vector<std::string>;
+    const struct {
+        Fields fields;
+        int missing; // the first field the row lacks, 0: whole
+    } rows[] = {
+        {{"RC01", "46", "17", "24", "1.5", "2", "5"}, 0},
+        {{"RC02", "47", "18", "25", "14"}, 6},
+        {{"RC03", "47", "18", "25", "14", "2.4"}, 7},
+        {{"RC04", "47", "18", "25", "14", "2.4", ""}, 0},
+        {{"RC05"}, 2},
+        {{"RC06", "47", "18", "25", "\"2,4\"", "3", "5"}, 0},
+    };
+    const struct {
+        const char* what;
+        const char* quote;
+        const char* end;
+        bool mark;
+    } dialects[] = {
+        {"plain", "", "\n", false},
+        {"CR LF and a mark", "", "\r\n", true},
+        {"every field quoted", "\"", "\n", false},
+    };
+    // The file's titles; the load reads the first six, the column of Cu
+    // named apart from its title.
+    const std::string titles[] = {"Name", "X", "Y", "Z", "Au", "CU_PPM", "Len"};
+    const struct {
+        const char* what;
+        bool header;
+        long loadType;
+    } modes[] = {
+        {"by names", true, 1},
+        {"in order under titles", true, 0},
+        {"in order without titles", false, 0},
+    };
+    const std::string names[] = {"Name", "X", "Y", "Z", "Au", "Cu"};
+    const long types[] = {1, 3, 3, 3, 3, 3};
+    const double defaults[] = {-999, -999, -999, -999, -999, -999};
+    for (const auto& d : dialects)
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(d.what) + ", " + m.what);
+            std::string text = d.mark ? "\xEF\xBB\xBF" : "";
+            const auto line = [&](const Fields& fields) {
+                for (std::size_t f = 0; f < fields.size(); ++f) {
+                    const bool quoted = !fields[f].empty() && fields[f].front() == '"';
+                    text += (f ? "," : "") + (quoted ? fields[f] : d.quote + fields[f] + d.quote);
+                }
+                text += d.end;
+            };
+            if (m.header)
+                line(Fields(std::begin(titles), std::end(titles)));
+            for (const auto& r : rows)
+                line(m.header ? r.fields : Fields(r.fields.begin(), r.fields.begin() + std::min<std::size_t>(6, r.fields.size())));
+            // The name of RC07 lost its closing quote.
+            text += "\"RC07,\"11\",\"21\",\"31\",\"1.6\",\"0.3\"" + std::string(m.header ? ",\"6\"" : "") + d.end;
+            const std::string path = temp.file("short.csv");
+            writeAll(path, text);
+            GeoUserFlatFile file;
+            file.setMembers(names, types, defaults, 6);
+            file.column(5)->peer = "CU_PPM";
+            file.setFullPath(path);
+            file.setFileType(GeoUserFlatFile::TypeDelimited);
+            file.setHeader(m.header);
+            file.setLoadType(m.loadType);
+            file.setOneLineRows(true);
+            ASSERT_TRUE(file.openForReading()) << file.getError();
+            long lineNumber = m.header ? 1 : 0;
+            for (const auto& r : rows) {
+                SCOPED_TRACE(r.fields.front());
+                ++lineNumber;
+                ASSERT_TRUE(file.readLine());
+                // Without titles a row of six fields is whole.
+                const int missing = !m.header && r.missing == 7 ? 0 : r.missing;
+                EXPECT_EQ(file.rowCutShort(), missing != 0);
+                EXPECT_FALSE(file.rowUnfit());
+                const FlatFileReader::FieldPlace where = file.missingField();
+                EXPECT_EQ(where.index, missing);
+                if (missing == 0)
+                    continue;
+                EXPECT_EQ(where.line, lineNumber);
+                EXPECT_EQ(where.place, "field " + std::to_string(missing));
+                EXPECT_EQ(where.column, missing == 7 ? "Len" : names[missing - 1]);
+            }
+            ASSERT_TRUE(file.readLine());
+            ASSERT_TRUE(file.rowUnfit());
+            EXPECT_TRUE(file.rowHasTextAfterQuote());
+            EXPECT_EQ(file.unfitRowText("short.csv"), "Line " + std::to_string(lineNumber + 1)
+                                                          + " of short.csv: field 1 holds text after its closing quote "
+                                                            "(\"RC07,\"11\").");
+            EXPECT_FALSE(file.readLine());
+            EXPECT_FALSE(file.rowUnfit());
+            EXPECT_TRUE(file.close());
+        }
+}
+
 TEST(GeoUserFlatFileRows, WritesOutputFieldsInTheirOrder)
 {
     TempFolder temp;

@@ -98,3 +98,49 @@ TEST(UserFlatFileRoundTrip, HundredThousandRowsInEachTextKind)
         file.close();
     }
 }
+
+// Texts holding a quote, the delimiter and a quote at their end, written by
+// the user flat file to a delimited file (comma or tab) and read back by it
+// in column order or by titles, read the same: the writer doubles their
+// quotes inside the quotes that enclose them, and the reader kept them
+// doubled (DH "A"" for DH "A"), losing a quote at the end.
+TEST(UserFlatFileRoundTrip, TextsWithQuotesReadBackTheSame)
+{
+    TempFolder temp;
+    const std::vector<std::string> texts = {"DH \"A\"", "QUARTZ 2\" VEIN, \"GREY\"", "a\tb \"c\"", "\"", "5'11\" core"};
+    for (const char delimiter : {',', '\t'})
+        for (const long loadType : {0L, 1L}) {
+            SCOPED_TRACE(std::string(delimiter == ',' ? "comma" : "tab") + (loadType ? ", by titles" : ", in order"));
+            GeoUserFlatFile file;
+            describe(file);
+            file.setFullPath(temp.file("texts.csv"));
+            file.setFileType(GeoUserFlatFile::TypeDelimited);
+            file.setDelimiter(delimiter);
+            ASSERT_TRUE(file.openForWriting()) << file.getError();
+            for (std::size_t row = 0; row < texts.size(); ++row) {
+                file.putString(texts[row].c_str());
+                file.putLong(static_cast<long>(row));
+                file.putDouble(0.5);
+                file.putDouble(0.0);
+                file.writeLine();
+            }
+            ASSERT_TRUE(file.close()) << file.getError();
+
+            file.setHeader(true);
+            file.setLoadType(loadType);
+            file.column(0)->peer = "HOLE";
+            file.column(1)->peer = "DEPTH";
+            file.column(2)->peer = "GRADE";
+            ASSERT_TRUE(file.openForReading()) << file.getError();
+            for (std::size_t row = 0; row < texts.size(); ++row) {
+                ASSERT_TRUE(file.readLine());
+                EXPECT_FALSE(file.rowUnfit());
+                EXPECT_EQ(file.getString(), texts[row]);
+                EXPECT_EQ(file.getLong(-1), static_cast<long>(row));
+                EXPECT_EQ(file.getDouble(-1), 0.5);
+            }
+            EXPECT_FALSE(file.readLine());
+            EXPECT_FALSE(file.inError()) << file.getError();
+            file.close();
+        }
+}

@@ -208,6 +208,7 @@ private:
     // a part's lines follow the lines before it.
     RowTooWide m_wide;
     OpenQuote m_quote;
+    TextAfterQuote m_tail;
     long m_partLines = 0;
     // The row of a part (1-based) that could not be read for a field of it,
     // or 0.
@@ -280,6 +281,7 @@ void BlockFileRead::ForgetRows()
     m_blockRows = 0;
     m_wide = RowTooWide();
     m_quote = OpenQuote();
+    m_tail = TextAfterQuote();
     m_partLines = 0;
     m_unreadAt = 0;
     m_why.clear();
@@ -591,6 +593,9 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     case ParsedBlockRow::QuoteOpen:
         m_quote = parsed.quote;
         return false;
+    case ParsedBlockRow::QuoteTail:
+        m_tail = parsed.tail;
+        return false;
     case ParsedBlockRow::Outside:
         ++m_outside;
         ++m_blockRows;
@@ -651,6 +656,13 @@ void BlockFileRead::TellUnread(GeoUserFlatFile& again, std::int64_t at, long lin
         for (std::int64_t r = 0; r < at; ++r)
             if (!again.readLine())
                 return;
+        // A row that lacks fields as it ends inside its quoted field is
+        // where the file was cut.
+        if (again.rowCutShort())
+            if (const FixedLineCut cut = FixedLineCut::insideQuotes(again, FileName(again)); cut.cut()) {
+                m_why = cut.text();
+                return;
+            }
         BlockRowParser parser(m_envelopeMode, m_errorVars, m_sampleVars);
         std::optional<UnreadField> unread
             = parser.Unread(again, static_cast<long>(std::min<std::int64_t>(row, kLastRowAnswered)));
@@ -971,6 +983,8 @@ int BlockFileRead::Run()
                 m_why = m_wide.text(FileName(file));
             else if (m_quote.open())
                 m_why = m_quote.text(FileName(file));
+            else if (m_tail.found())
+                m_why = m_tail.text(FileName(file));
             return RefusedRow(row);
         }
         if (cut.cut()) {

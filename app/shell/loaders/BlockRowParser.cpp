@@ -66,6 +66,7 @@ void ParsedBlockRows::clearRows()
     counts.clear();
     wide = RowTooWide();
     quote = OpenQuote();
+    tail = TextAfterQuote();
 }
 
 BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std::size_t>& errorVars,
@@ -141,12 +142,24 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
             out.quote = file.openQuote();
         return;
     }
+    // A field that goes on after its closing quote moves the fields after
+    // it, or joins two.
+    if (file.rowHasTextAfterQuote()) {
+        row.kind = ParsedBlockRow::QuoteTail;
+        if (!out.tail.found())
+            out.tail = file.textAfterQuote();
+        return;
+    }
     if (file.rowTooWide()) {
         row.kind = ParsedBlockRow::TooWide;
         if (!out.wide.wide())
             out.wide = file.wideRow();
         return;
     }
+    // Read again to be told, a row that lacks fields is told by the first
+    // it lacks, wherever the fields read would stop on it.
+    if (unread && (unread->field = UnreadField::Missing(file, unread->row)))
+        return;
     std::int64_t index[3] = {0, 0, 0};
     for (int axis = 0; axis < (m_twoD ? 2 : 3); ++axis) {
         if (!ReadInteger(file, index[axis], unread))

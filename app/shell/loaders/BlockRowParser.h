@@ -5,6 +5,7 @@
 
 #include "flatfile/OpenQuote.h"
 #include "flatfile/RowTooWide.h"
+#include "flatfile/TextAfterQuote.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,7 @@ struct ParsedBlockRow {
         Blank,     // every field blank: holds nothing
         TooWide,   // text in a field beyond the row's room (ParsedBlockRows::wide)
         QuoteOpen, // a quote its line does not close (ParsedBlockRows::quote)
+        QuoteTail, // a field with text after its closing quote (ParsedBlockRows::tail)
     };
     Kind kind = BadIndex;
     std::int32_t ix = 0;
@@ -43,6 +45,7 @@ struct ParsedBlockRows {
     std::vector<std::string> envelopeNames;
     RowTooWide wide;         // the first TooWide row, its line counted in the part
     OpenQuote quote;         // the first QuoteOpen row (a file with quotes is read whole)
+    TextAfterQuote tail;     // the first QuoteTail row
     bool endedTable = false; // an empty line ended the table within the part
     bool readFailed = false; // the reader failed after the rows
     bool threw = false;      // reading failed by an exception after the rows
@@ -66,7 +69,8 @@ public:
     void Parse(GeoUserFlatFile& file, ParsedBlockRows& out);
     // The same row read again on a reader of its own, to tell the first
     // field that keeps it from being read (BadIndex, BadValues), or nothing
-    // when none does (a delimited row without its class). Each field is
+    // when none does. A row that lacks fields is told by the first it
+    // lacks. Each field is
     // placed before it is read, which a load of every row could not afford.
     // row: the row's number, told as its line where the source has no lines.
     std::optional<UnreadField> Unread(GeoUserFlatFile& file, long row);

@@ -132,12 +132,23 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             if (file.rowIsBlank())
                 continue;
             // A row wider than its titles would be read with its values
-            // moved (a decimal comma splits a grade in two); one that opens
-            // a quote its line does not close would take in the rows after.
+            // moved (a decimal comma splits a grade in two), as would one
+            // whose field goes on after its closing quote; one that opens a
+            // quote its line does not close would take in the rows after.
             if (file.rowUnfit())
                 return fail(platform::formatClassic("Error Occured At Line #%ld While Trying To Load From Specified File",
                                                     file.unfitRowLine())
                             + "\n\n" + file.unfitRowText(name));
+            // Nor a row with fewer fields than its titles: a field lost, or
+            // two joined, and a grade read from the field after it. One that
+            // ends inside its quoted field is where the file was cut.
+            if (const auto missing = UnreadField::Missing(file, row)) {
+                if (const FixedLineCut cut = FixedLineCut::insideQuotes(file, name); cut.cut())
+                    return fail("Error Occured While Trying To Load From Specified File\n\n" + cut.text());
+                return fail(platform::formatClassic(
+                                "Error Occured At Line #%ld While Trying To Load From Specified File", missing->line)
+                            + "\n\n" + missing->Told());
+            }
             Composite composite = fresh;
             // A fixed-width column pads the name with blanks: the name is the
             // same as in a delimited copy of the file.

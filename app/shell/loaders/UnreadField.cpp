@@ -45,6 +45,8 @@ std::string UnreadField::Told() const
     switch (why) {
     case Why::Empty:
         return told + ": the field is empty.";
+    case Why::Missing:
+        return told + ": the field is missing, the row ends before it.";
     case Why::BeyondRange:
         return told + ": \"" + text + "\" is beyond the range of the stored values"
             + (whole ? platform::formatClassic(" (%.0f to %.0f).", -limit, limit)
@@ -61,6 +63,15 @@ bool UnreadField::Takes(const GeoUserFlatFile& file, bool isNumber, double value
 {
     return isNumber && !TookBlank(file) && file.lastNumberField() != FlatFileReader::NumberField::NotNumber
         && std::fabs(value) <= limit && (!whole || value == std::floor(value));
+}
+
+std::optional<UnreadField> UnreadField::Missing(GeoUserFlatFile& file, long row)
+{
+    if (!file.rowCutShort())
+        return std::nullopt;
+    FlatFileReader::FieldPlace where = file.missingField();
+    return UnreadField{where.line > 0 ? where.line : row, std::move(where.place), std::move(where.column), {},
+                       Why::Missing};
 }
 
 std::optional<UnreadField> UnreadField::Read(GeoUserFlatFile& file, long row, double limit, double& value, bool whole)

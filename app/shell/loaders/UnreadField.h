@@ -7,18 +7,20 @@
 
 class GeoUserFlatFile;
 
-// A number field of a row that a loader could not read, as its refusal
-// tells it under its first line: the line of the file, the field with its
-// column's name, and why ("Line 3, field 5 (Au): "abc" is not a number.").
+// A field of a row that a loader could not read, as its refusal tells it
+// under its first line: the line of the file, the field with its column's
+// name, and why ("Line 3, field 5 (Au): "abc" is not a number.", "Line 2,
+// field 6 (Classification): the field is missing, the row ends before it.").
 struct UnreadField {
-    enum class Why : std::uint8_t { Empty, NotNumber, NotWhole, BeyondRange };
+    enum class Why : std::uint8_t { Empty, NotNumber, NotWhole, BeyondRange, Missing };
 
     // The line of the file (the row where the source has no lines).
     long line = 0;
     // "field 3", "columns 11 to 20"; empty where the reader does not place
     // its fields.
     std::string place;
-    // The loader's name of the column.
+    // The loader's name of the column (the file's title of a field no
+    // column reads).
     std::string column;
     // What the field holds (nothing is told of an empty one).
     std::string text;
@@ -46,4 +48,10 @@ struct UnreadField {
     // reads them with Takes and reads a refused row again with this.
     static std::optional<UnreadField> Read(GeoUserFlatFile& file, long row, double limit, double& value,
                                            bool whole = false);
+
+    // The first field the row just read lacks, when it has fewer fields
+    // than its titles (or than the columns read): a field lost, or two
+    // joined by a lost quote, would leave the values after it unread or
+    // moved. row: told as the line where the source has none.
+    static std::optional<UnreadField> Missing(GeoUserFlatFile& file, long row);
 };

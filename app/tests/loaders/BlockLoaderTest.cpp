@@ -10,6 +10,7 @@
 #include "platform/CodePage1252.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -561,7 +562,7 @@ TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
         {"1,1,1,ore,1,1,\n2,1,1,ore,1e39,1,\n", 2, "Line 3, field 5 (Au): \"1e39\" " + beyond},
         {"1,1,1,ore,1,1,\n2,1,1,ore,1,-1e39,\n", 2, "Line 3, field 6 (Cu): \"-1e39\" " + beyond},
         // a file cut short
-        {"1,1,1,ore,1,1,\n2,1", 2, "Line 3, field 3 (IZ (Bench)): the field is empty."},
+        {"1,1,1,ore,1,1,\n2,1", 2, "Line 3, field 3 (IZ (Bench)): the field is missing, the row ends before it."},
     };
     for (const auto& c : cases) {
         m_ui.messages.clear();
@@ -1061,10 +1062,11 @@ TEST_F(BlockLoader, AWholeLastLineIsReadWholeAndACutOneRefused)
 }
 
 // A delimited row that lacks its last fields (its class) is refused at its
-// line, read by titles or in file order, whole or in parts on several
-// threads, the project left as it was; a row that ends with the delimiter
-// has its last field, blank. A last row cut inside a quoted field is refused
-// too, with the file's line: it would read as if whole.
+// line, told by the first field it lacks, read by titles or in file order,
+// whole or in parts on several threads, the project left as it was; a row
+// that ends with the delimiter has its last field, blank. A last row cut
+// inside a quoted field is refused too, with the file's line: it would read
+// as if whole.
 TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
 {
     // Rows enough for several parts, block (ix, 1, 1) of each, the class of
@@ -1081,11 +1083,13 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
         std::string message; // "": loaded
     } cases[] = {
         {"a row without its class", std::string(kHeader) + "1,1,1,5,2,Measured\n2,1,1,6,25\n3,1,1,7,3,Measured\n",
-         RefusedAt(2)},
-        {"a row without its class, late in a long file", rows(900, 700, "2,1,1,6,25\n"), RefusedAt(700)},
+         RefusedAt(2, "Line 3, field 6 (Classification): the field is missing, the row ends before it.")},
+        {"a row without its class, late in a long file", rows(900, 700, "2,1,1,6,25\n"),
+         RefusedAt(700, "Line 701, field 6 (Classification): the field is missing, the row ends before it.")},
         {"a row without its last value and class", rows(900, 20, "2,1,1,6\n"),
-         RefusedAt(20, "Line 21, field 5 (Cu): the field is empty.")},
-        {"the last row without its class and line end", rows(900, 0, "") + "2,1,1,6,25", RefusedAt(901)},
+         RefusedAt(20, "Line 21, field 5 (Cu): the field is missing, the row ends before it.")},
+        {"the last row without its class and line end", rows(900, 0, "") + "2,1,1,6,25",
+         RefusedAt(901, "Line 902, field 6 (Classification): the field is missing, the row ends before it.")},
         {"a blank class after the delimiter", std::string(kHeader) + "1,1,1,5,2,\n2,1,1,6,25,\n", ""},
         {"the last row whole without its line end", rows(900, 0, "") + "2,1,1,6,25,Measured", ""},
         {"fully quoted, the last row cut inside its class",
@@ -1093,7 +1097,7 @@ TEST_F(BlockLoader, ARowCutShortIsRefusedAtItsLine)
          RefusedAt(2) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
         {"fully quoted, the last row cut inside its last value",
          std::string(kHeader) + "\"1\",\"1\",\"1\",\"5\",\"2\",\"\"\n\"2\",\"1\",\"1\",\"6\",\"2",
-         RefusedAt(2)},
+         RefusedAt(2) + "\n\nLine 3 of cut.csv ends inside a quoted field: the file is cut short."},
     };
     SelectMeasuredClass();
     BlockModel& model = theBlockModel();
@@ -1457,6 +1461,106 @@ TEST_F(BlockLoader, ARefusedFieldIsToldWithItsLineItsFieldAndWhy)
                     EXPECT_EQ(model.storedBlockCount, 1);
                     EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
                 }
+    m_ui.describeFile = nullptr;
+}
+
+// A delimited block row with fewer fields than its titles (2,1,1,0.25,1
+// under six titles, or a row without the column the load does not read) was
+// refused with the row's number alone; it is refused with the file's line
+// and the first field it lacks, by its column (or its title) and number, as
+// the other refusals tell theirs. A field with text after its closing quote
+// (a closing quote lost, or text after it) is refused at its line with the
+// field as it stands. Every delimited dialect, the last row with or without
+// its line end, blank lines after the table or none, near the start or late
+// in a long file, whole or in parts; the block the file would overwrite is
+// as it was.
+TEST_F(BlockLoader, ARowThatLacksFieldsOrGoesOnAfterAQuoteIsToldWithItsLine)
+{
+    const std::vector<std::string> titles = {"IX (Column)", "IY (Row)", "IZ (Bench)", "Au", "Cu", "Classification"};
+    std::vector<std::string> withLen = titles;
+    withLen.push_back("Len");
+    const auto rows = [](int count, int at, bool len, const std::function<void(std::vector<std::string>&)>& damage) {
+        DialectText::Rows lines;
+        for (int i = 1; i <= count; ++i) {
+            lines.push_back({std::to_string((i - 1) % 10 + 1), std::to_string((i - 1) / 10 % 10 + 1), "1",
+                             std::to_string(i) + ".5", "2", ""});
+            if (len)
+                lines.back().push_back("9");
+            if (i == at)
+                damage(lines.back());
+        }
+        return lines;
+    };
+    const auto drop = [](std::size_t fields) {
+        return [fields](std::vector<std::string>& row) { row.resize(row.size() - fields); };
+    };
+    const std::string missing = ": the field is missing, the row ends before it.";
+    const struct {
+        const char* what;
+        bool len; // the file has a last column the load does not read (titled dialects only)
+        std::function<void(std::vector<std::string>&)> damage;
+        std::string told; // after "Line N"
+    } cases[] = {
+        {"a row without its class", false, drop(1), ", field 6 (Classification)" + missing},
+        {"a row without its last value and class", false, drop(2), ", field 5 (Cu)" + missing},
+        {"a row without the column not read", true, drop(1), ", field 7 (Len)" + missing},
+        {"a value with text after its closing quote", false, [](std::vector<std::string>& row) { row[3] += "\"x"; },
+         ""},
+    };
+    const struct {
+        const char* what;
+        int ending; // 0 as written, 1 no line end after the last row, 2 blank lines after the table
+    } endings[] = {{"", 0}, {", no line end after the last row", 1}, {", blank lines after the table", 2}};
+    const struct {
+        int count, at;
+    } places[] = {{3, 2}, {900, 700}};
+    BlockModel& model = theBlockModel();
+    const std::int64_t n = model.GetBlockNumber(0, 0, 0);
+    struct ReadingBack {
+        ~ReadingBack() { SetBlockFileReading(0, 0); }
+    } readingBack;
+    for (const DelimitedDialect& d : kDelimitedDialects)
+        for (const auto& c : cases) {
+            if (c.len && !d.Titled())
+                continue;
+            const bool quoted = *d.quote == '"';
+            for (const auto& e : endings)
+                for (const auto& place : places)
+                    for (const bool inParts : {false, true}) {
+                        SCOPED_TRACE(std::string(d.what) + ", " + c.what + e.what + ", row " + std::to_string(place.at)
+                                     + " of " + std::to_string(place.count) + (inParts ? ", in parts" : ", whole"));
+                        // An unquoted dialect's value gets its quotes with the damage.
+                        const auto damage = [&c, quoted](std::vector<std::string>& row) {
+                            if (c.told.empty() && !quoted)
+                                row[3] = "\"" + row[3];
+                            c.damage(row);
+                        };
+                        std::string text = d.Write(rows(place.count, place.at, c.len, damage), c.len ? withLen : titles);
+                        if (e.ending == 1)
+                            text.resize(text.size() - std::strlen(d.end));
+                        else if (e.ending == 2)
+                            text += std::string(d.end) + d.end;
+                        SetBlockFileReading(inParts ? 40 : 0, inParts ? 4 : 1);
+                        model.InitializeBlocks();
+                        ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, 3.0f)));
+                        m_ui.messages.clear();
+                        m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
+                        m_ui.importPath = File("short.csv", text);
+                        m_ui.blocks = BlockLoadChoice{2, 2, ""};
+                        EXPECT_EQ(LoadBlocks(), LoadResult::Failed);
+                        ASSERT_EQ(m_ui.messages.size(), 1u);
+                        const std::string line = std::to_string(place.at + (d.Titled() ? 1 : 0));
+                        const std::string field = "\"" + std::to_string(place.at) + ".5\"x" + (quoted ? "\"" : "");
+                        EXPECT_EQ(m_ui.messages[0].first,
+                                  RefusedAt(place.at) + "\n\nLine " + line
+                                      + (c.told.empty() ? " of short.csv: field 4 holds text after its closing quote ("
+                                                              + field + ")."
+                                                        : c.told));
+                        EXPECT_EQ(m_ui.messages[0].second, LoaderUi::Icon::Error);
+                        EXPECT_EQ(model.storedBlockCount, 1);
+                        EXPECT_FLOAT_EQ(StoredBlock(n).values[0][0], 3.0f);
+                    }
+        }
     m_ui.describeFile = nullptr;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/CodePage1252.h"
 #include "platform/tables/TableFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -160,8 +162,15 @@ TEST_F(CompositeLoader, AFieldThatIsNoNumberIsToldWithTheFilesLineItsColumnAndIt
          "Error Occured While Trying To Load From Specified File\n\n"
          "Line 2, field 6 (Cu): the field is empty."},
         {"a missing grade, fields by title", delimited(true, 1), std::string(kPlain) + "a,1,1,1,1\n",
+         "Error Occured At Line #2 While Trying To Load From Specified File\n\n"
+         "Line 2, field 6 (Cu): the field is missing, the row ends before it."},
+        {"a missing grade, fields in file order", delimited(true, 0), std::string(kPlain) + "a,1,1,1,1\n",
+         "Error Occured At Line #2 While Trying To Load From Specified File\n\n"
+         "Line 2, field 6 (Cu): the field is missing, the row ends before it."},
+        {"a quoted last row cut inside its last grade, one field short", delimited(true, 1),
+         std::string(kPlain) + "\"a\",\"1\",\"1\",\"1\",\"1\",\"1\"\n\"b\",\"1\",\"1\",\"1\",\"1",
          "Error Occured While Trying To Load From Specified File\n\n"
-         "Line 2, field 6 (Cu): the field is empty."},
+         "Line 3 of told.txt ends inside a quoted field: the file is cut short."},
         // No composite's field holds a line end: a name quoted over two
         // lines is a quote its line leaves open.
         {"a name quoted over two lines", delimited(true, 1),
@@ -828,4 +837,116 @@ TEST_F(CompositeLoader, AQuoteLeftOpenIsRefusedOnItsLine)
             ASSERT_EQ(theCompositeModel().composites.size(), 1u);
             EXPECT_EQ(theCompositeModel().composites[0].name, "before");
         }
+}
+
+// A fully quoted file with a column the load does not read ("Len"), whose
+// row 2 lost its name's closing quote ("RC02,"11"), the next field's opening
+// quote closing it: it loaded "3 Composites Loaded", RC02 named RC02,"11 at
+// X 21, Y 31, Z 1.6 with Au 0.3 and Cu 6 (its Len), in place of the
+// composites held under "Overwrite All" and beside them under both append
+// choices; so too with the name in column 4. A field with text after its
+// closing quote is refused at its line with the field as it stands, and a
+// row with fewer fields than its titles (or than the fields read) with the
+// first field it lacks, in every delimited dialect, the last row with or
+// without its line end, blank lines after the table or none; the composites
+// held stay. The same files whole load as before.
+TEST_F(CompositeLoader, ARowALostQuoteMovedOrCutShortIsRefusedAtItsLine)
+{
+    using Rows = DialectText::Rows;
+    using Titles = std::vector<std::string>;
+    const Titles withLen = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu", "Len"};
+    const Titles plain = {"Name", "X Coordinate", "Y Coordinate", "Z Coordinate", "Au", "Cu"};
+    const Rows rowsWithLen = {{"RC01", "10", "20", "30", "1.5", "0.2", "5"},
+                              {"RC02", "11", "21", "31", "1.6", "0.3", "6"},
+                              {"RC03", "12", "22", "32", "1.7", "0.4", "7"}};
+    Rows rowsPlain = rowsWithLen;
+    for (auto& row : rowsPlain)
+        row.pop_back();
+    // The name in column 4.
+    const Titles nameFourth = {"X Coordinate", "Y Coordinate", "Z Coordinate", "Name", "Au", "Cu", "Len"};
+    Rows rowsNameFourth = rowsWithLen;
+    for (auto& row : rowsNameFourth)
+        std::rotate(row.begin(), row.begin() + 1, row.begin() + 4);
+    enum Applies { Quoted, Unquoted, Titled, ByTitlesQuoted, Every };
+    const std::string tail = " holds text after its closing quote (";
+    const std::string missing = ": the field is missing, the row ends before it.";
+    using Damage = std::pair<std::string, std::string>; // replaced in the written text
+    const struct {
+        const char* what;
+        Applies applies;
+        bool len; // the file has the unread Len column (titled dialects only)
+        const Titles* titles;
+        const Rows* rows;
+        Damage bare, quoted; // in a file that quotes nothing, in one that quotes every field
+        std::string told;    // after "Line N", "" when loaded
+    } cases[] = {
+        {"the name's closing quote lost, Len after", Quoted, true, &withLen, &rowsWithLen, {},
+         {"\"RC02\",", "\"RC02,"}, " of lost.csv: field 1" + tail + "\"RC02,\"11\")."},
+        {"the name's closing quote lost, the name in column 4", ByTitlesQuoted, true, &nameFourth, &rowsNameFourth, {},
+         {"\"RC02\",", "\"RC02,"}, " of lost.csv: field 4" + tail + "\"RC02,\"1.6\")."},
+        {"the name's closing quote lost, no column after the grades", Quoted, false, &plain, &rowsPlain, {},
+         {"\"RC02\",", "\"RC02,"}, " of lost.csv: field 1" + tail + "\"RC02,\"11\")."},
+        {"text after a quoted grade", Unquoted, false, &plain, &rowsPlain, {",1.6,", ",\"1.6\"x,"}, {},
+         " of lost.csv: field 5" + tail + "\"1.6\"x)."},
+        {"a row without the column not read", Titled, true, &withLen, &rowsWithLen, {"0.3,6", "0.3"},
+         {"\"0.3\",\"6\"", "\"0.3\""}, ", field 7 (Len)" + missing},
+        {"a row without its last grade", Every, false, &plain, &rowsPlain, {"1.6,0.3", "1.6"},
+         {"\"1.6\",\"0.3\"", "\"1.6\""}, ", field 6 (Cu)" + missing},
+        {"whole, Len after", Titled, true, &withLen, &rowsWithLen, {}, {}, ""},
+        {"whole", Every, false, &plain, &rowsPlain, {}, {}, ""},
+    };
+    const struct {
+        const char* what;
+        int ending; // 0 as written, 1 no line end after the last row, 2 blank lines after the table
+    } endings[] = {{"", 0}, {", no line end after the last row", 1}, {", blank lines after the table", 2}};
+    m_ui.composites = CompositeLoadChoice{};
+    for (const DelimitedDialect& d : kDelimitedDialects)
+        for (const auto& c : cases)
+            for (const auto& e : endings) {
+                const bool quoted = *d.quote == '"';
+                const bool applies = c.applies == Every || (c.applies == Quoted && quoted)
+                    || (c.applies == Unquoted && !quoted) || (c.applies == Titled && d.Titled())
+                    || (c.applies == ByTitlesQuoted && quoted && d.loadType == 1);
+                if (!applies || (c.len && !d.Titled()))
+                    continue;
+                std::string text = d.Write(*c.rows, *c.titles);
+                const Damage& damage = quoted ? c.quoted : c.bare;
+                if (!damage.first.empty()) {
+                    const std::size_t at = text.find(damage.first);
+                    ASSERT_NE(at, std::string::npos) << damage.first << "\n" << text;
+                    text.replace(at, damage.first.size(), damage.second);
+                }
+                if (e.ending == 1)
+                    text.resize(text.size() - std::strlen(d.end));
+                else if (e.ending == 2)
+                    text += std::string(d.end) + d.end;
+                m_ui.describeFile = [&d](GeoUserFlatFile& f) { d.Describe(f); };
+                m_ui.importPath = File("lost.csv", text);
+                for (const std::int32_t how : {3, 1, 0}) {
+                    SCOPED_TRACE(std::string(d.what) + ", " + c.what + e.what + ", load choice " + std::to_string(how));
+                    theCompositeModel().composites.assign(1, Composite(2, 0));
+                    theCompositeModel().composites[0].name = "before";
+                    theCompositeModel().compositeCount = 1;
+                    m_ui.messages.clear();
+                    const auto& held = theCompositeModel().composites;
+                    if (c.told.empty()) {
+                        ASSERT_EQ(LoadComposites(how), LoadResult::Loaded);
+                        ASSERT_EQ(held.size(), how == 3 ? 3u : 4u);
+                        const Composite& rc02 = held[how == 3 ? 1 : 2];
+                        EXPECT_EQ(rc02.name, "RC02");
+                        EXPECT_EQ(std::vector<double>({rc02.x, rc02.y, rc02.z}), std::vector<double>({11, 21, 31}));
+                        EXPECT_EQ(rc02.values, (std::vector<float>{1.6f, 0.3f}));
+                        continue;
+                    }
+                    EXPECT_EQ(LoadComposites(how), LoadResult::Failed);
+                    const std::string line = std::to_string(d.Titled() ? 3 : 2);
+                    ASSERT_EQ(m_ui.messages.size(), 1u);
+                    EXPECT_EQ(m_ui.messages[0].first, "Error Occured At Line #" + line
+                                                          + " While Trying To Load From Specified File\n\nLine " + line
+                                                          + c.told);
+                    ASSERT_EQ(held.size(), 1u);
+                    EXPECT_EQ(held[0].name, "before");
+                }
+            }
+    m_ui.describeFile = nullptr;
 }

@@ -514,3 +514,38 @@ TEST_F(BlockExportTest, AFixedWidthExportOfAnAccentedClassImportsBack)
         EXPECT_EQ(b.classIndex, classIndex) << number;
     }
 }
+
+// A block class labelled with a quote, the delimiter and a quote at its
+// end, exported to a delimited file, loads back as that class: the export
+// doubles its quotes inside the quotes that enclose it, and the load kept
+// them doubled (Indicated 2"" A), a label of no class, leaving the block
+// without one. Exported again, the same bytes.
+TEST_F(BlockExportTest, ADelimitedExportOfAClassWithQuotesLoadsBack)
+{
+    BlockClassification rule;
+    rule.name = "i";
+    rule.classLabel = "Indicated 2\" A, \"B\"";
+    theClassificationSettings().selectedClasses = {rule};
+    ASSERT_TRUE(model().PutBlock(3, numberedBlock(model(), 1.75f, Block::kEstimated, 0)));
+    prompts.path = Target().string();
+    bool cancelled = true;
+    ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
+    const std::string written = FileBytes(Target());
+    EXPECT_NE(written.find(",1.75,\"Indicated 2\"\" A, \"\"B\"\"\"\n"), std::string::npos) << written;
+
+    ScriptedLoaderUi ui;
+    ui.importPath = prompts.path;
+    ui.blocks = BlockLoadChoice{0, 2, ""};
+    theProjectSettings().m_bProjectInitialised = 1;
+    ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
+    const CompositeModel& c = theCompositeModel();
+    for (const auto& [number, au, classIndex] :
+         {std::tuple{std::int64_t{0}, 1.0f, -1}, std::tuple{std::int64_t{3}, 1.75f, 0}}) {
+        Block b(c.loadedCount, c.calculatedCount, model().seamEntryCount);
+        ASSERT_TRUE(model().GetBlock(number, b, false, false, false, false, 0)) << number;
+        EXPECT_EQ(b.values[0][0], au) << number;
+        EXPECT_EQ(b.classIndex, classIndex) << number;
+    }
+    ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
+    EXPECT_EQ(FileBytes(Target()), written);
+}

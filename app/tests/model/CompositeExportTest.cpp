@@ -220,3 +220,36 @@ TEST_F(CompositeExportTest, AFixedWidthExportOfAccentedNamesImportsBack)
     EXPECT_EQ(m.composites[0].values, std::vector<float>{1.5f});
     EXPECT_EQ(m.composites[1].values, std::vector<float>{2.25f});
 }
+
+// Composites named with a quote, the delimiter and a quote at the end,
+// exported to a delimited file, load back with the same names: the export
+// doubles the quotes inside the quotes that enclose a name, and the load
+// kept them doubled (RC 2"" A), doubling them again on every round trip.
+// Exported again, the same bytes.
+TEST_F(CompositeExportTest, ADelimitedExportOfNamesWithQuotesLoadsBack)
+{
+    CompositeModel& m = theCompositeModel();
+    m.composites[0].name = "RC 2\" A, \"B\"";
+    m.composites[1].name = "5'11\" core";
+    prompts.path = Target().string();
+    bool cancelled = true;
+    ASSERT_EQ(m.ExportCompositesFile(&cancelled), 1);
+    const std::string written = FileBytes(Target());
+    EXPECT_EQ(written, "Name,X Coordinate,Y Coordinate,Z Coordinate,Tag,Au\n"
+                       "\"RC 2\"\" A, \"\"B\"\"\",1.00,2.00,3.00,None,1.50\n"
+                       "\"5'11\"\" core\",4.00,5.00,6.00,Assay2019,2.25\n");
+
+    ScriptedLoaderUi ui;
+    ui.importPath = prompts.path;
+    ui.composites = CompositeLoadChoice{};
+    theProjectSettings().m_bProjectInitialised = 1;
+    ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (ui.messages.empty() ? "" : ui.messages[0].first);
+    ASSERT_EQ(m.composites.size(), 2u);
+    EXPECT_EQ(m.composites[0].name, "RC 2\" A, \"B\"");
+    EXPECT_EQ(m.composites[1].name, "5'11\" core");
+    EXPECT_EQ(m.composites[1].values, std::vector<float>{2.25f});
+
+    m.composites[1].userTag = 0;
+    ASSERT_EQ(m.ExportCompositesFile(&cancelled), 1);
+    EXPECT_EQ(FileBytes(Target()), written);
+}

@@ -200,6 +200,14 @@ TEST(GeoBlocksEnvelopeTest, blockFilesInEveryDialectGiveTheSameBlocksOrSayWhatWa
         {"delimited, CR LF and a byte-order mark, a quote opened", 2, "\xEF\xBB\xBF" + withCrLf("2,3,4\n3,3,\"4\n9,1,12\n"),
          "Line 2 of " + path + ": field 3 opens a quote that its line does not close (\"4): read on, it would take in "
                                "line 3, to the end of the file, where no quote closes it."},
+        // A field that goes on after its closing quote: its lost quote took
+        // the next field in, or the fields after it read moved.
+        {"delimited, quoted, a closing quote lost before the next field", 2,
+         "\"2\",\"3\",\"4\"\n\"3\",\"3,\"4\"\n\"9\",\"1\",\"12\"\n",
+         "Line 2 of " + path + ": field 2 holds text after its closing quote (\"3,\"4\")."},
+        {"delimited, CR LF and a byte-order mark, text after a quoted index", 2,
+         "\xEF\xBB\xBF" + withCrLf("2,3,4\n3,\"3\"1,4\n9,1,12\n"),
+         "Line 2 of " + path + ": field 2 holds text after its closing quote (\"3\"1)."},
         {"delimited, a letter for a number", 2, "2,3,4\n3,x,4\n9,1,12\n",
          "Line 2 of " + path + ", column \"iy\": \"x\" is not a whole number."},
         {"delimited, a decimal", 2, "2,3,4\n3,3,4.5\n9,1,12\n",

@@ -888,8 +888,10 @@ TEST(GeoKrigingThreaded, localMeanRowWiderThanItsTitlesOrWithABlankMeanIsRefused
 
 // A field that opens a quote its line does not close refuses the run on its
 // line, in every delimited dialect: read on over the line ends, it would take
-// in the row after it and krige from one mean too few. A quote inside a
-// field that does not begin with one is a character of its text.
+// in the row after it and krige from one mean too few. So does a field with
+// text after its closing quote: a closing quote lost before the next field
+// took that field in, and the mean was read from the wrong one. A quote
+// inside a field that does not begin with one is a character of its text.
 TEST(GeoKrigingThreaded, localMeanQuoteLeftOpenIsRefusedOnItsLine)
 {
     const std::string refused = "The local means cannot be read: no block was estimated.\n\n";
@@ -905,6 +907,11 @@ TEST(GeoKrigingThreaded, localMeanQuoteLeftOpenIsRefusedOnItsLine)
         {"quoted, its closing quote lost", "\"1\",\"1\",\"1\",\"4.5\"\n\"2\",\"2\",\"1\",\"3.5\n\"3\",\"2\",\"2\",\"5\"\n",
          refused + "Line 3 of means.csv" + closedNext},
         {"unquoted, a quote opened", "1,1,1,4.5\n2,2,1,\"3.5\n3,2,2,5\n", refused + "Line 3 of means.csv" + neverClosed},
+        {"quoted, a closing quote lost before the next field",
+         "\"1\",\"1\",\"1\",\"4.5\"\n\"2\",\"2\",\"1,\"3.5\"\n\"3\",\"2\",\"2\",\"5\"\n",
+         refused + "Line 3 of means.csv: field 3 holds text after its closing quote (\"1,\"3.5\")."},
+        {"unquoted, text after a quoted mean", "1,1,1,4.5\n2,2,1,\"3.5\"0\n3,2,2,5\n",
+         refused + "Line 3 of means.csv: field 4 holds text after its closing quote (\"3.5\"0)."},
         {"unquoted, the same row whole", "1,1,1,4.5\n2,2,1,3.5\n3,2,2,5\n", ""},
     };
     for (const MeanFile kind : {MeanFile::InOrder, MeanFile::ByNames})

@@ -271,6 +271,14 @@ TEST(GeoSurfaceEnvelopeTest, pointFilesInEveryDialectGiveTheSamePointsOrSayWhatW
         {"delimited, CR LF and a byte-order mark, a quote opened", 2, "\xEF\xBB\xBF" + quarrix_test::withCrLf("0,0,10\n10,0,\"10\n10,10,11\n0,10,12\n"),
          "Line 2 of " + path + ": field 3 opens a quote that its line does not close (\"10): read on, it would take "
                                "in lines 3 to 4, to the end of the file, where no quote closes it."},
+        // A field that goes on after its closing quote: its lost quote took
+        // the next field in, or the fields after it read moved.
+        {"delimited, quoted, a closing quote lost before the next field", 2,
+         "\"0\",\"0\",\"10\"\n\"10\",\"0,\"10\"\n10,10,11\n0,10,\"12\"\n",
+         "Line 2 of " + path + ": field 2 holds text after its closing quote (\"0,\"10\")."},
+        {"delimited, CR LF and a byte-order mark, text after a quoted number", 2,
+         "\xEF\xBB\xBF" + quarrix_test::withCrLf("0,0,10\n10,0,\"10\"5\n10,10,11\n0,10,12\n"),
+         "Line 2 of " + path + ": field 3 holds text after its closing quote (\"10\"5)."},
         {"delimited, a blank line in the middle", 2, "0,0,10\n\n10,0,10\n10,10,11\n0,10,12\n",
          "The table ends at the blank line 2 of " + path + ": the 3 lines after it were not read."},
         // A fixed field holds one number: never its leading part.

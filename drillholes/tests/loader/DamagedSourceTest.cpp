@@ -792,3 +792,74 @@ TEST(DamagedSource, ARowWiderThanItsTitlesIsToldAndDropped)
             EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH2"}));
         }
 }
+
+// A row whose field goes on after its closing quote is told with its
+// record, line and field, dropped and counted on its own: a lithology row
+// whose Level lost its closing quote ("2,"SCHIST") was told as cut short,
+// one field fewer than its titles, and counted so; a collar's Easting with
+// text after its quote was told as no number. Collars, deviations,
+// assays and lithologies, fully quoted or not, by titles or in column
+// order, in every line dialect; blanks after a closing quote are none, and
+// the other rows are stored.
+TEST(DamagedSource, ARowWithTextAfterAClosingQuoteIsToldAndCountedOnItsOwn)
+{
+    const char* const kNames[4] = {"collars.csv", "surveys.csv", "assays.csv", "lithology.csv"};
+    const std::string kTitles[4] = {"Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n",
+                                    "\"State\",\"Hole Name\",\"Azimuth\",\"Dip\",\"Depth\"\n",
+                                    "Hole Name,From,To,Au,Cu\n",
+                                    "\"Hole Name\",\"From\",\"To\",\"Level\",\"Summary\"\n"};
+    const std::string kRows[4] = {
+        ",DH1,100,200,50,0,-90,30\n,DH2,\"110\" ,200,50,0,-90,30\n,DH3,\"120\"x,200,50,0,-90,30\n",
+        "\"A\",\"DH1\",\"0\",\"-90\",\"15\"\n\"A\",\"DH2,\"0\",\"-90\",\"20\"\n",
+        "DH1,0,10,1.5,0.3\nDH2,0,10,\"2\"1,1\n",
+        "\"DH1\",\"0\",\"30\",\"1\",\"GRANITE\"\n\"DH2\",\"0\",\"30\",\"2,\"SCHIST\"\n"};
+    const struct {
+        const char* table;
+        int line; // after the titles
+        int record;
+        const char* hole;
+        int field;
+        const char* text;
+    } told[] = {
+        {"Collars", 3, 3, "DH3", 3, "\"120\"x"},
+        {"Deviations", 2, 2, "DH2,0\"", 2, "\"DH2,\"0\""},
+        {"Assays", 2, 2, "DH2", 4, "\"2\"1"},
+        {"Lithology", 2, 2, "DH2", 4, "\"2,\"SCHIST\""},
+    };
+    for (const bool byTitles : {true, false})
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(byTitles ? "by titles, " : "in column order, ") + dialect.name);
+            CsvFiles files;
+            files.byTitles = byTitles;
+            for (int t = 0; t < 4; ++t)
+                files.write(kNames[t], quarrix_test::inDialect((byTitles ? kTitles[t] : "") + kRows[t], dialect));
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au", "Cu"}, {-99, -1}, {0, 1});
+            prompts.flatFiles = [&](FlatFileLoad& load) {
+                EXPECT_EQ(files.import(load, Table::Collars, kNames[0]), 2);
+                EXPECT_EQ(files.import(load, Table::Surveys, kNames[1]), 1);
+                EXPECT_EQ(files.import(load, Table::Assays, kNames[2]), 1);
+                EXPECT_EQ(files.import(load, Table::Lithologies, kNames[3]), 1);
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            const std::string summary = summaryOf(prompts);
+            for (const auto& t : told) {
+                const std::string line = "Error in the " + std::string(t.table) + " table at hole " + t.hole
+                    + " (record " + std::to_string(t.record) + ", line " + std::to_string(t.line + (byTitles ? 1 : 0))
+                    + "): field " + std::to_string(t.field) + " holds text after its closing quote (" + t.text
+                    + "). This row is dropped.\n";
+                EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+                EXPECT_NE(summary.find("\nRows of the " + std::string(t.table)
+                                       + " table with text after a closing quote: 1."),
+                          std::string::npos)
+                    << t.table << "\n" << summary;
+            }
+            for (const char* wrong : {"cut short", "is not a number", "lacks fields"})
+                EXPECT_EQ(log.find(wrong), std::string::npos) << wrong << "\n" << log;
+            EXPECT_EQ(storedGrades(loader), (Grades{{"DH1", {1.5, 0.3}}}));
+            EXPECT_EQ(loader.holeNames(), (std::vector<std::string>{"DH1", "DH2"}));
+        }
+}

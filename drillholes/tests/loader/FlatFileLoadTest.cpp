@@ -303,3 +303,104 @@ TEST(HoleTableView, AccentedHolesExportedInFixedColumnsImportBack)
     EXPECT_NE(prompts.tables[0].find("|414095.850000|9000.000000|1590.000000"), std::string::npos)
         << prompts.tables[0];
 }
+
+// A text that holds a quote, the delimiter and a quote at its end, in every
+// text of the drill-hole tables (the hole name, the lithology summary, the
+// sample number, the alteration and mineralization summaries, the structure
+// type), exported to a delimited file and imported from it by its titles,
+// reads back the same: the export doubles its quotes inside the quotes that
+// enclose it, and the import kept them doubled (QUARTZ 2"" VEIN for
+// QUARTZ 2" VEIN), doubling them again on every round trip. A second round
+// trip writes the same bytes.
+TEST(HoleTableView, TextsWithQuotesExportedToADelimitedFileImportBackTheSame)
+{
+    const std::string hole = "DH 2\" A, \"B\"";
+    const std::string text = "QUARTZ 2\" VEIN, \"GREY\"";
+    const std::string sample = "S-2\", \"A\"";
+    using Kind = HoleTableView::Kind;
+    const struct {
+        Kind kind;
+        Table table;
+        const char* file;
+        std::size_t offset, width; // the text in the stored record
+        const std::string& text;
+    } tables[] = {
+        {Kind::Lithologies, Table::Lithologies, "lithology.csv", 116, 256, text},
+        {Kind::Geochems, Table::Geochems, "geochem.csv", 112, 32, sample},
+        {Kind::Alterations, Table::Alterations, "alteration.csv", 112, 264, text},
+        {Kind::Mineralizations, Table::Mineralizations, "mineralization.csv", 112, 264, text},
+        {Kind::Structures, Table::Structures, "structure.csv", 88, 264, text},
+    };
+    // Each stored record's hole and text.
+    const auto stored = [](LoaderGeoDatabase& loader, Table table, std::size_t offset, std::size_t width) {
+        std::vector<std::pair<std::string, std::string>> texts;
+        WrapperForTable& final = loader.finalTable(table);
+        EXPECT_TRUE(final.openRecordFile(true));
+        final.readNext(); // the placeholder
+        while (const unsigned char* r = final.readNext())
+            texts.emplace_back(final.holeName(), getText(r, offset, width));
+        final.closeRecordFile();
+        return texts;
+    };
+    // The tables exported from the loader into the folder; their bytes.
+    const auto exportAll = [&tables](LoaderGeoDatabase& loader, CsvFiles& files, const std::string& name) {
+        std::vector<std::string> bytes;
+        exportTo(files.dialogs, (files.folder.path() / "collars.csv").string());
+        loader.viewExportHoleData({name}, Kind::Collars, true);
+        bytes.push_back(fileText(files.folder.path() / "collars.csv"));
+        for (const auto& t : tables) {
+            exportTo(files.dialogs, (files.folder.path() / t.file).string());
+            loader.viewExportHoleData({name}, t.kind, true);
+            bytes.push_back(fileText(files.folder.path() / t.file));
+        }
+        return bytes;
+    };
+    // The exported files imported by their titles.
+    const auto importAll = [&tables](LoaderGeoDatabase& loader, CsvFiles& files, ScriptedPrompts& prompts) {
+        files.byTitles = true;
+        files.unmapped = {"Zone"};
+        files.titles = {{"Easting", "Easting (X)"}, {"Northing", "Northing (Y)"}, {"Elevation", "Elevation (Z)"},
+                        {"Angle", "Core Angle"}};
+        withSchema(loader);
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 1);
+            for (const auto& t : tables)
+                EXPECT_EQ(files.import(load, t.table, t.file), 1) << t.file;
+            EXPECT_TRUE(load.accept());
+        };
+        return loader.loadFromFlatFiles();
+    };
+
+    CsvFiles files;
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    RowsReader collars({{"", hole, "100", "200", "50", "0", "-90", "40"}});
+    RowsReader surveys({});
+    RowsReader assays({});
+    RowsReader lithologies({{hole, "0", "10", "1", text}});
+    RowsReader geochems({{hole, "0", "10", sample}});
+    RowsReader alterations({{hole, "0", "10", text}});
+    RowsReader mineralizations({{hole, "0", "10", text}});
+    RowsReader structures({{hole, "5", "30", text}});
+    ASSERT_TRUE(loader.loadFromReaders({&collars, &surveys, &assays, &lithologies, nullptr, &geochems, &alterations,
+                                        &mineralizations, &structures}));
+    ASSERT_EQ(loader.holeNames(), std::vector<std::string>{hole});
+    const std::vector<std::string> first = exportAll(loader, files, hole);
+    // The lithology row: the quotes doubled inside the quotes that enclose the text.
+    EXPECT_EQ(first[1].substr(first[1].find('\n') + 1, 59),
+              "\"DH 2\"\" A, \"\"B\"\"\",1,0.00,10.00,\"QUARTZ 2\"\" VEIN, \"\"GREY\"\"\",")
+        << first[1];
+
+    LoaderGeoDatabase back;
+    ASSERT_TRUE(importAll(back, files, prompts));
+    EXPECT_EQ(back.holeNames(), std::vector<std::string>{hole});
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.file);
+        EXPECT_EQ(stored(back, t.table, t.offset, t.width), (std::vector<std::pair<std::string, std::string>>{
+                                                                {hole, t.text}}));
+    }
+    // Exported again, the same bytes.
+    CsvFiles again;
+    EXPECT_EQ(exportAll(back, again, hole), first);
+}

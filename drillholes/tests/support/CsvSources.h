@@ -50,7 +50,7 @@ public:
             for (int i = 0; byTitles && i < static_cast<int>(d.names().size()); ++i) {
                 d.selectField(i);
                 const std::string& name = d.names()[static_cast<std::size_t>(i)];
-                d.chooseTitle(unmapped.count(name) ? "Not used" : name);
+                d.chooseTitle(unmapped.count(name) ? "Not used" : titles.count(name) ? titles.at(name) : name);
             }
             return true;
         };
@@ -95,9 +95,11 @@ public:
     ScratchFolder folder;
     tabulix_test::ScriptedDialogs dialogs;
     std::string next;
-    // Files with a title line read by name, and the columns left out.
+    // Files with a title line read by name, the columns left out, and those
+    // read from a title other than their name.
     bool byTitles = false;
     std::set<std::string> unmapped;
+    std::map<std::string, std::string> titles;
     // The files written fixed-width: their columns' starts and widths.
     std::map<std::string, std::pair<std::vector<long>, std::vector<long>>> columns;
 };

@@ -15,8 +15,12 @@ class LineInput;
 }
 
 // Reads a delimited text table, one row per line. Fields holding the
-// delimiter or a line end are enclosed in double quotes; a field of two
-// double quotes alone ("") is empty, as the same field without them.
+// delimiter, a double quote or a line end are enclosed in double quotes: such
+// a field reads as the text between its quotes, each doubled quote one quote,
+// so that what the writer writes reads back the same; a field of two double
+// quotes alone ("") is empty, as the same field without them. A field that
+// does not begin with a quote reads without the blanks, tabs, quotes and
+// apostrophes around it (a quote inside it, as in 5'11" core, is its own).
 // Sequential mode gives the fields
 // in file order; names mode reads the first line as titles and gives the
 // fields the caller named, in the caller's order. The table ends at the first
@@ -46,9 +50,13 @@ public:
     static char getFileDelimiter(const char* path);
 
     // Read in order: a row has room for this many fields (the title line's
-    // when titles); text in a field beyond them is told by rowTooWide. 0,
-    // as at first: any number. By names the title line gives the room.
+    // when titles); text in a field beyond them is told by rowTooWide, a row
+    // with fewer fields by rowCutShort. 0, as at first: any number. By names
+    // the title line gives the room.
     void setFieldLimit(int fields, bool titles);
+    // Read in order: the row just read is the title line, whose fields name
+    // those of the rows after it where a field is missing (missingField).
+    void noteTitles();
 
     bool readLine() override;
     bool rowIsBlank() const override;
@@ -61,6 +69,7 @@ public:
     int countColumns() override;
     FieldPlace fieldPlace() override;
     long lineOfRow() override;
+    FieldPlace missingField() override;
 
 private:
     enum class Kind { Missing, Empty, Number, Text };
@@ -91,8 +100,20 @@ private:
     bool endsInsideQuotes(std::string_view line, bool inside, int* field = nullptr,
                           std::size_t* open = nullptr) const;
     // Finds the next field from pos: its trimmed range and the position after
-    // it. False when nothing is left on the line.
-    bool cut(std::size_t& pos, std::size_t& begin, std::size_t& end) const;
+    // it; stop: where the field itself ends, at its delimiter or the line's
+    // end. False when nothing is left on the line.
+    bool cut(std::size_t& pos, std::size_t& begin, std::size_t& end, std::size_t* stop = nullptr) const;
+    // The text of the field whose characters run from `from` to stop and
+    // that trims to trimmedText: between its quotes when it begins with one,
+    // else trimmedText.
+    void fieldText(std::size_t from, std::size_t stop, std::string_view trimmedText, std::string& text) const;
+    // In a field that begins with a double quote (blanks before it aside),
+    // the position after the quote that closes it; npos when the field
+    // begins with none or none closes it.
+    static std::size_t afterClosingQuote(std::string_view field);
+    // Notes the first field of the row that goes on after its closing
+    // quote (rowHasTextAfterQuote).
+    void checkTextAfterQuotes();
     // Whether the line's characters from begin to end are two double quotes
     // with nothing between them (blanks and tabs around them aside).
     bool quotesNothing(std::size_t begin, std::size_t end) const;
@@ -100,7 +121,8 @@ private:
     // Whether a cut field holds nothing: blanks, tabs and quotes alone.
     static bool holdsNothing(std::string_view field);
     // In order: notes the first field beyond the room of a row that holds
-    // text, the delimiters outside quotes counted up to the room once.
+    // text, or a row with fewer fields than its room, the delimiters outside
+    // quotes counted up to the room once.
     void checkWidth();
     // A field taken past the line's end: the row is cut short unless it is
     // the empty one after a delimiter that ends the line.
@@ -111,9 +133,17 @@ private:
     // Whether the field passes the character test and reads whole as one
     // number; beyondRange: it is one, but one a double cannot hold.
     static bool readsAsNumber(std::string_view field, double& value, bool& beyondRange);
-    static std::string unQuote(std::string text);
-    static std::string replaceAll(std::string text, const std::string& from, const std::string& to);
+    // The text between the quotes of a field that begins with one, each
+    // doubled quote one quote; what follows its closing quote (a damaged
+    // field) is kept after it, trimmed.
+    static void unQuote(std::string_view field, std::string& text);
     static void trim(std::string& text);
+    // Notes the field from `from` to stop, trimmed to trimmedText, as no
+    // number: its text as getString gives it, trimmed.
+    void noteNotNumberField(std::size_t from, std::size_t stop, std::string_view trimmedText, bool beyondRange);
+    // The text without the blanks, tabs, quotes and apostrophes around it;
+    // one made only of them stays as it is.
+    static std::string_view trimmed(std::string_view text);
     const Entry* currentEntry() const;
     // getDouble and getLong: the field as a number of the type, else the
     // default; the cursor moves on.
@@ -133,6 +163,8 @@ private:
     std::string m_line;
     std::size_t m_pos = 0;
     std::string m_field;
+    // Where m_field's characters run in the line, before trimming.
+    std::size_t m_fieldFrom = 0, m_fieldStop = 0;
     bool m_haveField = false;
 
     // The field last tested as a number in sequential mode, so that the
@@ -143,6 +175,7 @@ private:
         std::size_t pos = 0;
         std::size_t after = 0;
         std::size_t begin = 0, end = 0; // the field's text
+        std::size_t stop = 0;           // where the field ends
         bool number = false; // readsAsNumber
         bool empty = false;  // blank, quoted or not
         bool parsed = false; // a number was read into value
@@ -169,4 +202,6 @@ private:
     std::vector<Entry> m_entries;
     std::vector<int> m_map;
     std::string m_text;
+    // The title line's fields, where the table has one.
+    std::vector<std::string> m_titles;
 };

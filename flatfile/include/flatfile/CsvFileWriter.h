@@ -11,9 +11,10 @@ class TextOutput;
 }
 
 // Writes a delimited text table. A text holding the delimiter, a double
-// quote or a line end is enclosed in double quotes, its quotes doubled; an
-// empty text is written as "-". The file replaces the target when the writer
-// closes.
+// quote or a line end, or with a blank, tab or apostrophe at either end, is
+// enclosed in double quotes, its quotes doubled, so that it reads back the
+// same; an empty text is written as "-". The file replaces the target when
+// the writer closes.
 class CsvFileWriter : public FlatFileWriter {
 public:
     CsvFileWriter(const char* path, const long* decimals, char delimiter, long count);

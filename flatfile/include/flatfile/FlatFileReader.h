@@ -4,6 +4,7 @@
 #include "flatfile/OpenQuote.h"
 #include "flatfile/Package_Application.h"
 #include "flatfile/RowTooWide.h"
+#include "flatfile/TextAfterQuote.h"
 
 #include <cstdint>
 #include <string>
@@ -42,19 +43,26 @@ public:
         std::string place;
         std::string column;
         std::string text;
+        // The field's number (1-based) where the reader counts fields, else 0.
+        int index = 0;
     };
     virtual FieldPlace fieldPlace() { return {}; }
     // The line on which the row just read begins, as fieldPlace gives it,
     // without the field: a caller may note it for every row.
     virtual long lineOfRow() { return fieldPlace().line; }
+    // Where the row just read, cut short (rowCutShort), ends: its first
+    // field missing ("field 6"), with the title of that field as column
+    // where the table has titles. Empty where the reader cannot tell.
+    virtual FieldPlace missingField() { return {}; }
 
     bool inError() const { return m_error; }
     // Whether the last readLine ended the table at an empty line (where a
     // delimited table ends) before the end of the input.
     bool endedAtEmptyLine() const { return m_endedAtEmptyLine; }
     // Whether the row just read lacks fields: fewer than its title line (a
-    // delimited table read by names), or fewer than were taken from it (in
-    // order). A reader that cannot tell answers false.
+    // delimited table read by names, or in order under titles), fewer than
+    // the room set for it (in order), or fewer than were taken from it.
+    // missingField() says where. A reader that cannot tell answers false.
     bool rowCutShort() const { return m_rowCutShort; }
     // Whether the row just read holds text beyond the fields it has room
     // for: a delimited row wider than its title line or, read in order
@@ -68,15 +76,27 @@ public:
     // tell answers false.
     bool rowOpensQuote() const { return m_openQuote.open(); }
     const OpenQuote& openQuote() const { return m_openQuote; }
+    // Whether the row just read, from a delimited table, holds a field that
+    // begins with a double quote and goes on after its closing quote.
+    // textAfterQuote() says where. A reader that cannot tell answers false.
+    bool rowHasTextAfterQuote() const { return m_textAfterQuote.found(); }
+    const TextAfterQuote& textAfterQuote() const { return m_textAfterQuote; }
     // Whether the row just read is not the row its file meant: it opens a
-    // quote its line does not close, or holds more fields than its room.
-    // unfitRowLine and unfitRowText tell it, the open quote first: it is
-    // why the rest of its line reads as one field.
-    bool rowUnfit() const { return rowOpensQuote() || rowTooWide(); }
-    long unfitRowLine() const { return rowOpensQuote() ? m_openQuote.line() : m_wideRow.line(); }
+    // quote its line does not close, holds text after a closing quote, or
+    // holds more fields than its room. unfitRowLine and unfitRowText tell
+    // it, the quotes first: they are why its fields read moved.
+    bool rowUnfit() const { return rowOpensQuote() || rowHasTextAfterQuote() || rowTooWide(); }
+    long unfitRowLine() const
+    {
+        return rowOpensQuote() ? m_openQuote.line()
+            : rowHasTextAfterQuote() ? m_textAfterQuote.line()
+                                     : m_wideRow.line();
+    }
     std::string unfitRowText(const std::string& source = {}) const
     {
-        return rowOpensQuote() ? m_openQuote.text(source) : m_wideRow.text(source);
+        return rowOpensQuote() ? m_openQuote.text(source)
+            : rowHasTextAfterQuote() ? m_textAfterQuote.text(source)
+                                     : m_wideRow.text(source);
     }
     // Whether the input ended inside its last line, no line end closing it:
     // a file cut there, or saved without its last line end. Known once that
@@ -153,6 +173,7 @@ protected:
     bool m_rowCutShort = false;
     RowTooWide m_wideRow;
     OpenQuote m_openQuote;
+    TextAfterQuote m_textAfterQuote;
     bool m_endedInsideLine = false;
     bool m_endedInsideQuotes = false;
     NumberField m_numberField = NumberField::Number;

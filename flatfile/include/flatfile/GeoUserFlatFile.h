@@ -88,6 +88,9 @@ public:
     // The reader's place of the column under the cursor, with its name.
     FieldPlace fieldPlace() override;
     long lineOfRow() override;
+    // The reader's, the field named by the column that reads it, or by its
+    // title where no column does.
+    FieldPlace missingField() override;
     bool rowIsBlank() const override;
 
     // The description as a stream, with failures traced.

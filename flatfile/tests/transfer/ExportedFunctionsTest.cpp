@@ -214,3 +214,50 @@ TEST(ExportedFunctionsTest, aBasicCallerExportsOrIsToldWhatWentWrong)
     EXPECT_EQ(GetDouble(&error), 0.0);
     EXPECT_EQ(error, 1);
 }
+
+// Texts with a quote, the delimiter and a quote at their end, exported
+// through the exported functions and imported through them, read back the
+// same: the import kept the quotes the export doubled.
+TEST(ExportedFunctionsTest, aTextWithQuotesExportedImportsBackTheSame)
+{
+    TempFolder temp;
+    ScriptedDialogs dialogs;
+    const std::string path = temp.file("texts.csv");
+    std::vector<std::string> storage;
+    const auto elements = pieces(taggedDescription(path), storage);
+    dialogs.save = [&](CFileExportDialog& d) {
+        d.chosenPath = path;
+        return true;
+    };
+    dialogs.selector = [](DialogColumnsSelector& d) {
+        std::string warning;
+        return d.onOk(warning);
+    };
+    const std::vector<std::string> texts = {"DH \"1\"; A\"", "QUARTZ 2\" VEIN", "\""};
+    ASSERT_EQ(OpenToExport(elements.data(), static_cast<std::int32_t>(elements.size())), -1);
+    for (const std::string& text : texts) {
+        PutString(text.c_str());
+        PutDouble(1);
+        WriteLine();
+    }
+    CloseFile();
+    EXPECT_EQ(readAll(path), "Hole;Au\n\"DH \"\"1\"\"; A\"\"\";1.00\n\"QUARTZ 2\"\" VEIN\";1.00\n\"\"\"\";1.00\n");
+
+    dialogs.open = [&](FileOpenChoice& c) {
+        c.chosenPath = path;
+        c.typeIndex = 2;
+        return true;
+    };
+    dialogs.csv = [](DialogImportCsv&) { return true; };
+    ASSERT_EQ(OpenToImport(elements.data(), static_cast<std::int32_t>(elements.size())), -1);
+    for (const std::string& text : texts) {
+        ASSERT_EQ(ReadLine(), -1);
+        char buffer[64] = "";
+        char error = 7;
+        GetString(buffer, sizeof buffer, &error);
+        EXPECT_EQ(buffer, text);
+        EXPECT_EQ(error, 0);
+    }
+    EXPECT_EQ(ReadLine(), 0);
+    CloseFile();
+}

@@ -42,6 +42,16 @@ constexpr int kMaxExtraFields = 30;
 // inside a UTF-8 character would leave a byte that is no character, and an
 // export that is no longer UTF-8: UTF-8 text is cut before that character.
 // Text that is not UTF-8 (Latin-1, one byte a character) is cut by bytes.
+// The text without the blanks and tabs around it.
+std::string_view unpaddedView(const char* text)
+{
+    const std::string_view view(text ? text : "");
+    const auto first = view.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return view.substr(first, view.find_last_not_of(" \t") - first + 1);
+}
+
 std::size_t fittingBytes(std::string_view text, std::size_t width)
 {
     if (text.size() < width)
@@ -186,8 +196,11 @@ SourcePlace WrapperForTable::placeOf(long index) const
 
 const std::string* WrapperForTable::fullNameOf(long index) const
 {
-    const auto found = m_fullNames.find(index);
-    return found == m_fullNames.end() ? nullptr : &found->second;
+    const auto after = std::upper_bound(m_cutRuns.begin(), m_cutRuns.end(), index,
+                                        [](long i, const CutRun& run) { return i < run.first; });
+    if (after == m_cutRuns.begin() || index >= std::prev(after)->end)
+        return nullptr;
+    return &m_cutNames[std::prev(after)->name].whole;
 }
 
 void WrapperForTable::clearRecord()
@@ -327,7 +340,18 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_nextIndex = create ? 0 : recordCount();
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
-    m_fullNames.erase(m_fullNames.lower_bound(m_nextIndex), m_fullNames.end());
+    while (!m_cutRuns.empty() && m_cutRuns.back().first >= m_nextIndex)
+        m_cutRuns.pop_back();
+    if (!m_cutRuns.empty())
+        m_cutRuns.back().end = std::min(m_cutRuns.back().end, m_nextIndex);
+    if (m_cutRuns.empty()) {
+        m_cutIds.clear();
+        m_cutNames.clear();
+        m_lastCut = UINT32_MAX;
+    }
+    for (CutName& name : m_cutNames)
+        name.rows = 0;
+    m_cutThisRead.clear();
     m_sources.push_back(m_sourceName);
     return file;
 }
@@ -343,8 +367,12 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
         if (m_places.empty() || m_places.back().file != source || record != m_places.back().record + k ||
             line != m_places.back().line + k)
             m_places.push_back({m_nextIndex, record, line, source});
-        if (m_cutName)
-            m_fullNames.emplace(m_nextIndex, std::move(*m_cutName));
+        if (m_cutName) {
+            if (!m_cutRuns.empty() && m_cutRuns.back().end == m_nextIndex && m_cutRuns.back().name == *m_cutName)
+                ++m_cutRuns.back().end;
+            else
+                m_cutRuns.push_back({m_nextIndex, m_nextIndex + 1, *m_cutName});
+        }
         m_cutName.reset();
         ++m_nextIndex;
         return true;
@@ -372,14 +400,7 @@ void WrapperForTable::failedWrite(int error)
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
 }
 
-std::string WrapperForTable::unpadded(const char* text)
-{
-    const std::string_view view(text ? text : "");
-    const auto first = view.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(view.substr(first, view.find_last_not_of(" \t") - first + 1));
-}
+std::string WrapperForTable::unpadded(const char* text) { return std::string(unpaddedView(text)); }
 
 std::size_t WrapperForTable::storeCut(std::size_t offset, std::size_t width, std::string_view text)
 {
@@ -397,16 +418,51 @@ void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std
                " table is longer than the " + std::to_string(width - 1) + " bytes it is stored in and was cut.\n";
 }
 
-void WrapperForTable::storeName(const std::string& given, std::string& log)
+void WrapperForTable::storeName(FlatFileReader& reader)
 {
-    std::string name = unpadded(upperCase(given).c_str());
+    // Every row goes through here: the name is made in a buffer kept from
+    // row to row, and a cut name is looked up, never copied, so that long
+    // names cost what short ones do.
     m_cutName.reset();
-    if (storeCut(0, records::kNameWidth, name) == name.size())
+    m_nameText.assign(unpaddedView(reader.getString()));
+    for (char& c : m_nameText)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (storeCut(0, records::kNameWidth, m_nameText) == m_nameText.size())
         return;
-    log += "Warning, the hole name \"" + name + "\" of the " + m_displayName + " table is longer than the " +
-           std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"" + holeName() +
-           "\".\n";
-    m_cutName = std::move(name);
+    // The rows of a hole mostly follow one another: the last name cut is
+    // tried first.
+    uint32_t id = 0;
+    if (m_lastCut < m_cutNames.size() && m_cutNames[m_lastCut].whole == m_nameText) {
+        id = m_lastCut;
+    } else if (const auto found = m_cutIds.find(m_nameText); found != m_cutIds.end()) {
+        id = found->second;
+    } else {
+        id = static_cast<uint32_t>(m_cutNames.size());
+        m_cutNames.push_back({m_nameText, holeName()});
+        m_cutIds.emplace(m_cutNames.back().whole, id);
+    }
+    CutName& cut = m_cutNames[id];
+    if (cut.rows++ == 0) {
+        cut.firstLine = rowLine(reader);
+        m_cutThisRead.push_back(id);
+    }
+    m_lastCut = id;
+    m_cutName = id;
+}
+
+void WrapperForTable::tellCutNames(std::string& log)
+{
+    for (const uint32_t id : m_cutThisRead) {
+        CutName& cut = m_cutNames[id];
+        const bool one = cut.rows == 1;
+        log += "Warning, the hole name \"" + cut.whole + "\" of the " + m_displayName + " table is longer than the " +
+               std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"" + cut.stored +
+               "\"" + (one ? "" : " in its " + std::to_string(cut.rows) + " rows") + " (" +
+               (one ? "" : "the first at ") + "line " + std::to_string(cut.firstLine) +
+               (m_sourceName.empty() ? "" : " of " + m_sourceName) + ").\n";
+        cut.rows = 0;
+    }
+    m_cutThisRead.clear();
 }
 
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)
@@ -519,6 +575,7 @@ WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& re
     log += message;
     if (reader.inError()) {
         std::fclose(file);
+        tellCutNames(log);
         importMessageBox(message, LoaderPrompts::Icon::Error);
         return RowFailure::Stop;
     }
@@ -529,6 +586,7 @@ WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& re
                                          LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
     if (answer == LoaderPrompts::Answer::Cancel) {
         std::fclose(file);
+        tellCutNames(log);
         return RowFailure::Cancel;
     }
     ignoreAll = answer == LoaderPrompts::Answer::Yes;

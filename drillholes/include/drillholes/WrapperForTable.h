@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -107,7 +107,7 @@ public:
     // stored name is the whole name. Two holes whose names are cut alike
     // are told apart by it.
     const std::string* fullNameOf(long index) const;
-    bool hasCutNames() const { return !m_fullNames.empty(); }
+    bool hasCutNames() const { return !m_cutRuns.empty(); }
 
     // Fields and descriptions.
     void setKeyFilter(const std::vector<std::string>& keys) { m_keys = keys; }
@@ -192,15 +192,21 @@ protected:
     // fixed-width column pads a name to its width, where a delimited reader
     // trims it, so that the same hole has one name in every file.
     static std::string unpadded(const char* text);
-    // Unpadded and cut to its field, with a log line when cut; a name is
-    // upper-cased too, and its whole text kept for the record readTable
-    // appends next (fullNameOf). UTF-8 text is cut before the character
-    // that does not fit, other text (Latin-1) by bytes.
+    // Unpadded and cut to its field, with a log line when cut. UTF-8 text
+    // is cut before the character that does not fit, other text (Latin-1)
+    // by bytes.
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
-    void storeName(const std::string& text, std::string& log);
+    // The reader's next field as the hole name, unpadded, upper-cased and
+    // cut alike; a cut name's whole text is kept for the record readTable
+    // appends next (fullNameOf), and its rows are counted for tellCutNames.
+    void storeName(FlatFileReader& reader);
+    // At the end of a read: one log line for each hole name cut in it, with
+    // the number of its rows and the line of the first.
+    void tellCutNames(std::string& log);
     // A row that could not be read: logged, then reported; Stop and Cancel
-    // close the table stream.
+    // end the read: they tell the names cut so far and close the table
+    // stream.
     enum class RowFailure { Go, Stop, Cancel };
     RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
                                 bool& ignoreAll, std::string& log);
@@ -277,10 +283,31 @@ private:
     std::vector<PlaceRun> m_places;
     std::deque<std::string> m_sources;
     long m_nextIndex = 0; // the index of the next record readTable appends
-    // The whole names of the records whose name was cut, by index; the
-    // name storeName cut in the row being read.
-    std::map<long, std::string> m_fullNames;
-    std::optional<std::string> m_cutName;
+    // The hole names cut to fit, each kept once however many rows carry it
+    // (a deque, so that fullNameOf and m_cutIds keep pointing at them), with
+    // the rows of the current read that carry it and the line of the first.
+    struct CutName {
+        std::string whole;
+        std::string stored;
+        long rows = 0;
+        long firstLine = 0;
+    };
+    std::deque<CutName> m_cutNames;
+    std::unordered_map<std::string_view, uint32_t> m_cutIds;
+    // The names cut in the current read, in the order first met.
+    std::vector<uint32_t> m_cutThisRead;
+    // The records whose name was cut: runs of consecutive indexes [first,
+    // end) read with one name, in index order.
+    struct CutRun {
+        long first, end;
+        uint32_t name;
+    };
+    std::vector<CutRun> m_cutRuns;
+    // The name storeName cut in the row being read; the row's name field,
+    // unpadded and upper-cased, in a buffer kept from row to row.
+    std::optional<uint32_t> m_cutName;
+    std::string m_nameText;
+    uint32_t m_lastCut = UINT32_MAX; // the last name cut, tried first
 
     // Stores the part of text that fits in the field; how many bytes.
     std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);

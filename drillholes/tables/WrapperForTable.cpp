@@ -194,19 +194,10 @@ SourcePlace WrapperForTable::placeOf(long index) const
     return {run.record + k, run.line + k, run.file};
 }
 
-const std::string* WrapperForTable::fullNameOf(long index) const
-{
-    const auto after = std::upper_bound(m_cutRuns.begin(), m_cutRuns.end(), index,
-                                        [](long i, const CutRun& run) { return i < run.first; });
-    if (after == m_cutRuns.begin() || index >= std::prev(after)->end)
-        return nullptr;
-    return &m_cutNames[std::prev(after)->name].whole;
-}
-
 void WrapperForTable::clearRecord()
 {
     std::fill(m_record.begin(), m_record.end(), 0);
-    m_cutName.reset();
+    m_rowName = LongNames::kNone;
 }
 
 std::string WrapperForTable::holeName() const { return getText(m_record.data(), 0, records::kNameWidth); }
@@ -340,18 +331,8 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_nextIndex = create ? 0 : recordCount();
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
-    while (!m_cutRuns.empty() && m_cutRuns.back().first >= m_nextIndex)
-        m_cutRuns.pop_back();
-    if (!m_cutRuns.empty())
-        m_cutRuns.back().end = std::min(m_cutRuns.back().end, m_nextIndex);
-    if (m_cutRuns.empty()) {
-        m_cutIds.clear();
-        m_cutNames.clear();
-        m_lastCut = UINT32_MAX;
-    }
-    for (CutName& name : m_cutNames)
-        name.rows = 0;
-    m_cutThisRead.clear();
+    m_longNames.dropFrom(m_nextIndex);
+    m_rowName = LongNames::kNone;
     m_sources.push_back(m_sourceName);
     return file;
 }
@@ -367,13 +348,9 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
         if (m_places.empty() || m_places.back().file != source || record != m_places.back().record + k ||
             line != m_places.back().line + k)
             m_places.push_back({m_nextIndex, record, line, source});
-        if (m_cutName) {
-            if (!m_cutRuns.empty() && m_cutRuns.back().end == m_nextIndex && m_cutRuns.back().name == *m_cutName)
-                ++m_cutRuns.back().end;
-            else
-                m_cutRuns.push_back({m_nextIndex, m_nextIndex + 1, *m_cutName});
-        }
-        m_cutName.reset();
+        if (m_rowName != LongNames::kNone)
+            m_longNames.noteRecord(m_nextIndex, m_rowName);
+        m_rowName = LongNames::kNone;
         ++m_nextIndex;
         return true;
     }
@@ -421,48 +398,33 @@ void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std
 void WrapperForTable::storeName(FlatFileReader& reader)
 {
     // Every row goes through here: the name is made in a buffer kept from
-    // row to row, and a cut name is looked up, never copied, so that long
+    // row to row, and a long name is looked up, never copied, so that long
     // names cost what short ones do.
-    m_cutName.reset();
+    m_rowName = LongNames::kNone;
     m_nameText.assign(unpaddedView(reader.getString()));
     for (char& c : m_nameText)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (storeCut(0, records::kNameWidth, m_nameText) == m_nameText.size())
+        c = upperCaseOf(c);
+    const std::size_t stored = storeCut(0, records::kNameWidth, m_nameText);
+    if (stored == m_nameText.size() && stored < LongNames::kShortestCut)
         return;
-    // The rows of a hole mostly follow one another: the last name cut is
-    // tried first.
-    uint32_t id = 0;
-    if (m_lastCut < m_cutNames.size() && m_cutNames[m_lastCut].whole == m_nameText) {
-        id = m_lastCut;
-    } else if (const auto found = m_cutIds.find(m_nameText); found != m_cutIds.end()) {
-        id = found->second;
-    } else {
-        id = static_cast<uint32_t>(m_cutNames.size());
-        m_cutNames.push_back({m_nameText, holeName()});
-        m_cutIds.emplace(m_cutNames.back().whole, id);
-    }
-    CutName& cut = m_cutNames[id];
-    if (cut.rows++ == 0) {
-        cut.firstLine = rowLine(reader);
-        m_cutThisRead.push_back(id);
-    }
-    m_lastCut = id;
-    m_cutName = id;
+    m_rowName = m_longNames.find(m_nameText, stored);
+    if (m_longNames.cut(m_rowName) && m_longNames.countRow(m_rowName))
+        m_longNames.setFirstLine(m_rowName, rowLine(reader));
 }
 
 void WrapperForTable::tellCutNames(std::string& log)
 {
-    for (const uint32_t id : m_cutThisRead) {
-        CutName& cut = m_cutNames[id];
+    for (const LongNames::Told& cut : m_longNames.takeRead()) {
         const bool one = cut.rows == 1;
-        log += "Warning, the hole name \"" + cut.whole + "\" of the " + m_displayName + " table is longer than the " +
-               std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"" + cut.stored +
-               "\"" + (one ? "" : " in its " + std::to_string(cut.rows) + " rows") + " (" +
+        log += "Warning, the hole name \"";
+        log += cut.whole;
+        log += "\" of the " + m_displayName + " table is longer than the " +
+               std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"";
+        log += cut.stored;
+        log += std::string("\"") + (one ? "" : " in its " + std::to_string(cut.rows) + " rows") + " (" +
                (one ? "" : "the first at ") + "line " + std::to_string(cut.firstLine) +
                (m_sourceName.empty() ? "" : " of " + m_sourceName) + ").\n";
-        cut.rows = 0;
     }
-    m_cutThisRead.clear();
 }
 
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)

@@ -3,6 +3,7 @@
 // One drill-hole table as the loader streams it: the source fields it reads,
 // the fixed-size record file it writes, and the columns it shows or exports.
 
+#include "drillholes/LongNames.h"
 #include "drillholes/SourcePlace.h"
 
 #include "flatfile/FlatFileReader.h"
@@ -11,11 +12,11 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,12 +103,22 @@ public:
     // Where the record at this index of the record file was read, as
     // readTable noted it; not known for a record written otherwise.
     SourcePlace placeOf(long index) const;
-    // The hole name the record at this index was read with (unpadded, upper
-    // case) when it was longer than its field and cut to fit; none when the
-    // stored name is the whole name. Two holes whose names are cut alike
-    // are told apart by it.
-    const std::string* fullNameOf(long index) const;
-    bool hasCutNames() const { return !m_cutRuns.empty(); }
+    // The hole name the record at this index, stored as stored, was read
+    // with (unpadded, upper case) when it was longer than its field and cut
+    // to fit; empty when the stored name is the whole name. Two holes whose
+    // names are cut alike are told apart by it.
+    std::string_view fullNameOf(long index, std::string_view stored) const
+    {
+        return m_longNames.wholeOf(index, stored);
+    }
+    bool hasCutNames() const { return m_longNames.anyCut(); }
+    // Each long name read, once however many records carry it: its stored
+    // name and, when it was cut, its whole name (else empty).
+    template <typename Visit>
+    void forEachLongName(Visit visit) const
+    {
+        m_longNames.forEach(visit);
+    }
 
     // Fields and descriptions.
     void setKeyFilter(const std::vector<std::string>& keys) { m_keys = keys; }
@@ -198,8 +209,8 @@ protected:
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
     // The reader's next field as the hole name, unpadded, upper-cased and
-    // cut alike; a cut name's whole text is kept for the record readTable
-    // appends next (fullNameOf), and its rows are counted for tellCutNames.
+    // cut alike; a long name is kept for the record readTable appends next
+    // (fullNameOf), and a cut one's rows are counted for tellCutNames.
     void storeName(FlatFileReader& reader);
     // At the end of a read: one log line for each hole name cut in it, with
     // the number of its rows and the line of the first.
@@ -283,31 +294,12 @@ private:
     std::vector<PlaceRun> m_places;
     std::deque<std::string> m_sources;
     long m_nextIndex = 0; // the index of the next record readTable appends
-    // The hole names cut to fit, each kept once however many rows carry it
-    // (a deque, so that fullNameOf and m_cutIds keep pointing at them), with
-    // the rows of the current read that carry it and the line of the first.
-    struct CutName {
-        std::string whole;
-        std::string stored;
-        long rows = 0;
-        long firstLine = 0;
-    };
-    std::deque<CutName> m_cutNames;
-    std::unordered_map<std::string_view, uint32_t> m_cutIds;
-    // The names cut in the current read, in the order first met.
-    std::vector<uint32_t> m_cutThisRead;
-    // The records whose name was cut: runs of consecutive indexes [first,
-    // end) read with one name, in index order.
-    struct CutRun {
-        long first, end;
-        uint32_t name;
-    };
-    std::vector<CutRun> m_cutRuns;
-    // The name storeName cut in the row being read; the row's name field,
-    // unpadded and upper-cased, in a buffer kept from row to row.
-    std::optional<uint32_t> m_cutName;
+    // The long hole names read; the one of the row being read, noted by
+    // appendRecord; the row's name field, unpadded and upper-cased, in a
+    // buffer kept from row to row.
+    LongNames m_longNames;
+    uint32_t m_rowName = LongNames::kNone;
     std::string m_nameText;
-    uint32_t m_lastCut = UINT32_MAX; // the last name cut, tried first
 
     // Stores the part of text that fits in the field; how many bytes.
     std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);

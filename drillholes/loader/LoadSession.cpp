@@ -709,9 +709,9 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
     tracedNames.reserve(m_traced.size());
     for (const Traced& hole : m_traced)
         tracedNames.push_back(nameOf(hole.collar.data()));
-    // Its keys lie side by side in one block, as the short names do inside
-    // their strings: every record's lookup reads one, and a long name's own
-    // string would be a read anywhere in memory.
+    // The keys of chosenHoles lie side by side in one block, as short names
+    // do inside their strings: every record's lookup reads one, where a long
+    // name's own string would be a read anywhere in memory.
     std::vector<char> chosenNames(m_traced.size() * records::kNameWidth);
     std::unordered_map<std::string_view, uint32_t> chosenHoles;
     for (std::size_t h = 0; h < tracedNames.size(); ++h)

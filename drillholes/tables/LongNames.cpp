@@ -51,7 +51,7 @@ void LongNames::place(std::vector<Slot>& cells, std::size_t hash, uint32_t name)
     cells[at] = {tagOf(hash), name};
 }
 
-void LongNames::add(Index& index, std::size_t hash, uint32_t name, bool byStored)
+void LongNames::insert(Index& index, std::size_t hash, uint32_t name, bool byStored)
 {
     if (2 * (index.count + 1) > index.cells.size()) {
         // The slots keep part of the hash: each name is hashed again.
@@ -65,13 +65,19 @@ void LongNames::add(Index& index, std::size_t hash, uint32_t name, bool byStored
     ++index.count;
 }
 
-uint32_t LongNames::find(std::string_view whole, std::size_t storedLength)
+uint32_t LongNames::find(std::string_view whole)
 {
     if (m_last != kNone && this->whole(m_last) == whole)
         return m_last;
+    const uint32_t found = lookUp(m_byWhole, hashOf(whole), whole, false);
+    if (found != kNone)
+        m_last = found;
+    return found;
+}
+
+uint32_t LongNames::add(std::string_view whole, std::size_t storedLength)
+{
     const std::size_t hash = hashOf(whole);
-    if (const uint32_t found = lookUp(m_byWhole, hash, whole, false); found != kNone)
-        return m_last = found;
     const std::string_view storedText = whole.substr(0, storedLength);
     const std::size_t storedHash = hashOf(storedText);
     uint32_t last = lookUp(m_byStored, storedHash, storedText, true);
@@ -85,9 +91,9 @@ uint32_t LongNames::find(std::string_view whole, std::size_t storedLength)
     m_counts.emplace_back();
     m_text.append(whole);
     m_anyCut = m_anyCut || cut;
-    add(m_byWhole, hash, name, false);
+    insert(m_byWhole, hash, name, false);
     if (first)
-        add(m_byStored, storedHash, name, true);
+        insert(m_byStored, storedHash, name, true);
     else
         m_names[last].next = name;
     return m_last = name;

@@ -38,10 +38,6 @@ std::string captionKey(const std::string& text)
 
 constexpr int kMaxExtraFields = 30;
 
-// How many bytes of text fit in a field of width bytes with its NUL. A cut
-// inside a UTF-8 character would leave a byte that is no character, and an
-// export that is no longer UTF-8: UTF-8 text is cut before that character.
-// Text that is not UTF-8 (Latin-1, one byte a character) is cut by bytes.
 // The text without the blanks and tabs around it.
 std::string_view unpaddedView(const char* text)
 {
@@ -52,6 +48,10 @@ std::string_view unpaddedView(const char* text)
     return view.substr(first, view.find_last_not_of(" \t") - first + 1);
 }
 
+// How many bytes of text fit in a field of width bytes with its NUL. A cut
+// inside a UTF-8 character would leave a byte that is no character, and an
+// export that is no longer UTF-8: UTF-8 text is cut before that character.
+// Text that is not UTF-8 (Latin-1, one byte a character) is cut by bytes.
 std::size_t fittingBytes(std::string_view text, std::size_t width)
 {
     if (text.size() < width)
@@ -404,26 +404,32 @@ void WrapperForTable::storeName(FlatFileReader& reader)
     m_nameText.assign(unpaddedView(reader.getString()));
     for (char& c : m_nameText)
         c = upperCaseOf(c);
-    const std::size_t stored = storeCut(0, records::kNameWidth, m_nameText);
-    if (stored == m_nameText.size() && stored < LongNames::kShortestCut)
+    if (m_nameText.size() < LongNames::kShortestCut) {
+        putText(m_record.data(), 0, records::kNameWidth, m_nameText);
         return;
-    m_rowName = m_longNames.find(m_nameText, stored);
+    }
+    // A long name met before is stored as it was then.
+    m_rowName = m_longNames.find(m_nameText);
+    if (m_rowName != LongNames::kNone)
+        putText(m_record.data(), 0, records::kNameWidth, m_longNames.stored(m_rowName));
+    else
+        m_rowName = m_longNames.add(m_nameText, storeCut(0, records::kNameWidth, m_nameText));
     if (m_longNames.cut(m_rowName) && m_longNames.countRow(m_rowName))
         m_longNames.setFirstLine(m_rowName, rowLine(reader));
 }
 
 void WrapperForTable::tellCutNames(std::string& log)
 {
+    const std::string table = "\" of the " + m_displayName + " table is longer than the " +
+                              std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"";
+    const std::string file = m_sourceName.empty() ? "" : " of " + m_sourceName;
     for (const LongNames::Told& cut : m_longNames.takeRead()) {
         const bool one = cut.rows == 1;
-        log += "Warning, the hole name \"";
-        log += cut.whole;
-        log += "\" of the " + m_displayName + " table is longer than the " +
-               std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"";
-        log += cut.stored;
-        log += std::string("\"") + (one ? "" : " in its " + std::to_string(cut.rows) + " rows") + " (" +
-               (one ? "" : "the first at ") + "line " + std::to_string(cut.firstLine) +
-               (m_sourceName.empty() ? "" : " of " + m_sourceName) + ").\n";
+        log.append("Warning, the hole name \"").append(cut.whole).append(table).append(cut.stored).append("\"");
+        if (!one)
+            log.append(" in its ").append(std::to_string(cut.rows)).append(" rows");
+        log.append(one ? " (line " : " (the first at line ").append(std::to_string(cut.firstLine)).append(file);
+        log.append(").\n");
     }
 }
 

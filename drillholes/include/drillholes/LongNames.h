@@ -23,9 +23,11 @@ public:
     static constexpr uint32_t kNone = UINT32_MAX;
     static constexpr std::size_t kShortestCut = 28;
 
-    // The name read whole (unpadded, upper case) and stored as its first
-    // stored bytes: its number, the name added when new.
-    uint32_t find(std::string_view whole, std::size_t stored);
+    // The number of the name read whole (unpadded, upper case); kNone when
+    // it is new.
+    uint32_t find(std::string_view whole);
+    // A new name, stored as its first stored bytes: its number.
+    uint32_t add(std::string_view whole, std::size_t stored);
     bool cut(uint32_t name) const { return m_names[name].cut; }
     std::string_view whole(uint32_t name) const;
     std::string_view stored(uint32_t name) const;
@@ -88,7 +90,7 @@ private:
     static std::size_t hashOf(std::string_view text);
     uint32_t lookUp(const Index& index, std::size_t hash, std::string_view text, bool byStored) const;
     static void place(std::vector<Slot>& cells, std::size_t hash, uint32_t name);
-    void add(Index& index, std::size_t hash, uint32_t name, bool byStored);
+    void insert(Index& index, std::size_t hash, uint32_t name, bool byStored);
     std::string_view key(uint32_t name, bool byStored) const { return byStored ? stored(name) : whole(name); }
 
     std::vector<Name> m_names;

@@ -3,7 +3,10 @@
 // surveys and 3.56 million assays in feet read from CSV files through
 // Tabulix's import (its dialogs answered, its wait cursor up), the loader's
 // progress line shown, every hole chosen. The assay rows come sorted by hole
-// (sequential) or shuffled (random). Beside each figure stand the floors
+// (sequential) or shuffled (random). The hole names are short (8 bytes) or
+// longer than the 31 bytes a record holds (45 bytes of ASCII, or UTF-8 cut
+// inside a character), each unique in its first 31 bytes, so that the same
+// holes and rows are loaded. Beside each figure stand the floors
 // measured in the same run: the final tables' bytes written and read back,
 // and the three files parsed through the same user flat files. Peak memory
 // is the resident high-water mark of the load; "kept_MB" what it still holds
@@ -44,14 +47,18 @@ struct SourceFiles {
     ~SourceFiles() { std::filesystem::remove_all(folder); }
 };
 
+enum Names { Short, LongAscii, LongUtf8 };
+const char* const kNameTails[] = {"", "-EXPLORATION-2023-RC-NORTHERN-ZONE-W1",
+                                  "-\xC3\x89TUDE-MINI\xC3\x88RE-\xC3\x91" "AND\xC3\x9A-2023-FORAGE-W1"};
+
 // The three CSV files, written once for the run.
-const SourceFiles& sourceFiles(bool shuffled)
+const SourceFiles& sourceFiles(bool shuffled, Names names)
 {
-    static SourceFiles files[2];
-    SourceFiles& f = files[shuffled ? 1 : 0];
+    static SourceFiles files[2][3];
+    SourceFiles& f = files[shuffled ? 1 : 0][names];
     if (!f.folder.empty())
         return f;
-    f.folder = bench_folder::file(shuffled ? "random" : "sequential");
+    f.folder = bench_folder::file(std::string(shuffled ? "random" : "sequential") + std::to_string(names));
     std::filesystem::create_directories(f.folder);
     f.collars = f.folder / "collars.csv";
     f.surveys = f.folder / "surveys.csv";
@@ -61,9 +68,9 @@ const SourceFiles& sourceFiles(bool shuffled)
     std::ofstream collars(f.collars), surveys(f.surveys);
     std::vector<std::string> assayRows;
     assayRows.reserve(kAssays);
-    char line[128];
+    char line[192];
     for (int h = 0; h < kHoles; ++h) {
-        const std::string name = "DH" + std::to_string(100000 + h);
+        const std::string name = "DH" + std::to_string(100000 + h) + kNameTails[names];
         // 89 or 90 intervals of 10 feet: 3.56 million in all.
         const int intervals = h < kAssays - 89L * kHoles ? 90 : 89;
         const double length = intervals * 10.0;
@@ -191,7 +198,7 @@ double parseFloor(const SourceFiles& files)
 void BM_LargeFlatFileLoad(benchmark::State& state)
 {
     const bool shuffled = state.range(0) != 0;
-    const SourceFiles& files = sourceFiles(shuffled);
+    const SourceFiles& files = sourceFiles(shuffled, static_cast<Names>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         // What making the source files freed is not counted.
@@ -232,7 +239,12 @@ void BM_LargeFlatFileLoad(benchmark::State& state)
     }
     state.counters["load"] = machineLoad();
 }
-BENCHMARK(BM_LargeFlatFileLoad)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+// names: 0 short, 1 long ASCII, 2 long UTF-8.
+BENCHMARK(BM_LargeFlatFileLoad)
+    ->ArgsProduct({{0, 1}, {Short, LongAscii, LongUtf8}})
+    ->ArgNames({"random", "names"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 } // namespace
 
 QUARRIX_OFFSCREEN_BENCHMARK_MAIN()

@@ -109,8 +109,8 @@ std::string nameOf(const unsigned char* record) { return std::string(nameView(re
 // name its field cut.
 std::string_view wholeName(const WrapperForTable& table, long index, std::string_view stored)
 {
-    const std::string* whole = table.fullNameOf(index);
-    return whole ? std::string_view(*whole) : stored;
+    const std::string_view whole = table.fullNameOf(index, stored);
+    return whole.empty() ? stored : whole;
 }
 
 // The whole name of the collar kept under a stored name.
@@ -118,6 +118,24 @@ std::string_view keptName(const std::map<std::string, std::string, std::less<>>&
 {
     const auto found = cutCollars.find(stored);
     return found == cutCollars.end() ? stored : std::string_view(found->second);
+}
+
+// The stored names under which a record of the table may be of another hole
+// than the collar kept under that name: a long name read whole where the
+// kept collar's was cut, or cut from another whole name than the kept
+// collar's. The records of every other name are the kept collar's, whatever
+// their number: their whole names need no look.
+std::unordered_set<std::string_view> mixedNames(const WrapperForTable& table,
+                                                const std::map<std::string, std::string, std::less<>>& cutCollars)
+{
+    std::unordered_set<std::string_view> mixed;
+    if (cutCollars.empty() && !table.hasCutNames())
+        return mixed;
+    table.forEachLongName([&](std::string_view stored, std::string_view whole) {
+        if ((whole.empty() ? stored : whole) != keptName(cutCollars, stored))
+            mixed.insert(stored);
+    });
+    return mixed;
 }
 
 std::string formatted(const char* format, double value)
@@ -285,7 +303,7 @@ IntervalIndex indexIntervals(WrapperForTable& table, std::size_t from,
     const std::size_t size = table.recordSize();
     index.from = from;
     if (table.openRecordFile(true)) {
-        const bool cutNames = !cutCollars.empty() || table.hasCutNames();
+        const std::unordered_set<std::string_view> mixed = mixedNames(table, cutCollars);
         uint32_t position = 0;
         while (const unsigned char* record = table.readNext()) {
             const std::string_view name = nameView(record);
@@ -294,7 +312,7 @@ IntervalIndex indexIntervals(WrapperForTable& table, std::size_t from,
                                 (collars && std::binary_search(collars->begin(), collars->end(), name, std::less<>()));
             if (!collar && collars)
                 orphans.add(name, position);
-            if (collar && cutNames) {
+            if (collar && !mixed.empty() && mixed.count(name) != 0) {
                 const std::string_view whole = wholeName(table, position, name);
                 if (const std::string_view hole = keptName(cutCollars, name); whole != hole) {
                     strays.add(whole, name, hole, position);
@@ -502,7 +520,7 @@ bool LoadSession::traceHoles()
     WrapperForTable& surveyTable = *m_unsorted[Table::Surveys];
     OrphanRecords orphans;
     StrayRecords strays;
-    const bool cutNames = !m_cutCollars.empty() || surveyTable.hasCutNames();
+    const std::unordered_set<std::string_view> mixed = mixedNames(surveyTable, m_cutCollars);
     const auto orphan = [&](std::size_t index) {
         if (!m_collarsFiltered)
             orphans.add(nameView(sourceSurveys.at(index)), static_cast<long>(index));
@@ -534,7 +552,7 @@ bool LoadSession::traceHoles()
         std::vector<SurveyReading> readings;
         for (; cursor < surveyOrder.size() && nameView(sourceSurveys.at(surveyOrder[cursor])) == name; ++cursor) {
             const unsigned char* s = sourceSurveys.at(surveyOrder[cursor]);
-            if (cutNames) {
+            if (!mixed.empty() && mixed.count(name) != 0) {
                 const auto at = static_cast<long>(surveyOrder[cursor]);
                 const std::string_view whole = wholeName(surveyTable, at, name);
                 if (const std::string_view hole = keptName(m_cutCollars, name); whole != hole) {
@@ -691,10 +709,17 @@ bool LoadSession::mergeInto(std::vector<std::string> chosen, const std::filesyst
     tracedNames.reserve(m_traced.size());
     for (const Traced& hole : m_traced)
         tracedNames.push_back(nameOf(hole.collar.data()));
+    // The keys of chosenHoles lie side by side in one block, as short names
+    // do inside their strings: every record's lookup reads one, where a long
+    // name's own string would be a read anywhere in memory.
+    std::vector<char> chosenNames(m_traced.size() * records::kNameWidth);
     std::unordered_map<std::string_view, uint32_t> chosenHoles;
     for (std::size_t h = 0; h < tracedNames.size(); ++h)
-        if (std::binary_search(chosen.begin(), chosen.end(), tracedNames[h]))
-            chosenHoles.emplace(tracedNames[h], static_cast<uint32_t>(h));
+        if (std::binary_search(chosen.begin(), chosen.end(), tracedNames[h])) {
+            char* key = chosenNames.data() + h * records::kNameWidth;
+            const std::size_t length = tracedNames[h].copy(key, records::kNameWidth);
+            chosenHoles.emplace(std::string_view(key, length), static_cast<uint32_t>(h));
+        }
 
     // The merged holes: those kept from before in their order (an overwritten
     // one in its place), then the new ones in name order.

@@ -123,7 +123,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
             if (!accepts(zone))
                 continue;
             field = 1;
-            storeName(reader.getString(), log);
+            storeName(reader);
             // A hole without a name cannot be told from another, nor matched
             // with its surveys and intervals.
             nameless = holeName().find_first_not_of(" \t") == std::string::npos;
@@ -174,6 +174,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
+    tellCutNames(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
@@ -221,8 +222,8 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                 ++inactive;
                 continue;
             }
-            storeName(reader.getString(), log);
-            if (!accepts(holeName()))
+            storeName(reader);
+            if (filtersKeys() && !accepts(holeName()))
                 continue;
             // An azimuth that is negative, blank, no number or unreadable is
             // missing: the row goes on, told when the field held a text.
@@ -290,6 +291,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     if (inactive != 0)
         importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
                          LoaderPrompts::Icon::Warning);
+    tellCutNames(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
@@ -329,8 +331,8 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         if (reader.rowIsBlank())
             continue;
         clearRecord();
-        storeName(reader.getString(), log);
-        if (!accepts(holeName()))
+        storeName(reader);
+        if (filtersKeys() && !accepts(holeName()))
             continue;
         ++taken;
         std::string refused;
@@ -369,6 +371,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             return 0;
         ++written;
     }
+    tellCutNames(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }

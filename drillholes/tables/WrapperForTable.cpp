@@ -38,6 +38,16 @@ std::string captionKey(const std::string& text)
 
 constexpr int kMaxExtraFields = 30;
 
+// The text without the blanks and tabs around it.
+std::string_view unpaddedView(const char* text)
+{
+    const std::string_view view(text ? text : "");
+    const auto first = view.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return view.substr(first, view.find_last_not_of(" \t") - first + 1);
+}
+
 // How many bytes of text fit in a field of width bytes with its NUL. A cut
 // inside a UTF-8 character would leave a byte that is no character, and an
 // export that is no longer UTF-8: UTF-8 text is cut before that character.
@@ -184,16 +194,10 @@ SourcePlace WrapperForTable::placeOf(long index) const
     return {run.record + k, run.line + k, run.file};
 }
 
-const std::string* WrapperForTable::fullNameOf(long index) const
-{
-    const auto found = m_fullNames.find(index);
-    return found == m_fullNames.end() ? nullptr : &found->second;
-}
-
 void WrapperForTable::clearRecord()
 {
     std::fill(m_record.begin(), m_record.end(), 0);
-    m_cutName.reset();
+    m_rowName = LongNames::kNone;
 }
 
 std::string WrapperForTable::holeName() const { return getText(m_record.data(), 0, records::kNameWidth); }
@@ -327,7 +331,8 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_nextIndex = create ? 0 : recordCount();
     while (!m_places.empty() && m_places.back().index >= m_nextIndex)
         m_places.pop_back();
-    m_fullNames.erase(m_fullNames.lower_bound(m_nextIndex), m_fullNames.end());
+    m_longNames.dropFrom(m_nextIndex);
+    m_rowName = LongNames::kNone;
     m_sources.push_back(m_sourceName);
     return file;
 }
@@ -343,9 +348,9 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
         if (m_places.empty() || m_places.back().file != source || record != m_places.back().record + k ||
             line != m_places.back().line + k)
             m_places.push_back({m_nextIndex, record, line, source});
-        if (m_cutName)
-            m_fullNames.emplace(m_nextIndex, std::move(*m_cutName));
-        m_cutName.reset();
+        if (m_rowName != LongNames::kNone)
+            m_longNames.noteRecord(m_nextIndex, m_rowName);
+        m_rowName = LongNames::kNone;
         ++m_nextIndex;
         return true;
     }
@@ -372,14 +377,7 @@ void WrapperForTable::failedWrite(int error)
     importMessageBox(m_error, LoaderPrompts::Icon::Error);
 }
 
-std::string WrapperForTable::unpadded(const char* text)
-{
-    const std::string_view view(text ? text : "");
-    const auto first = view.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(view.substr(first, view.find_last_not_of(" \t") - first + 1));
-}
+std::string WrapperForTable::unpadded(const char* text) { return std::string(unpaddedView(text)); }
 
 std::size_t WrapperForTable::storeCut(std::size_t offset, std::size_t width, std::string_view text)
 {
@@ -397,16 +395,42 @@ void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std
                " table is longer than the " + std::to_string(width - 1) + " bytes it is stored in and was cut.\n";
 }
 
-void WrapperForTable::storeName(const std::string& given, std::string& log)
+void WrapperForTable::storeName(FlatFileReader& reader)
 {
-    std::string name = unpadded(upperCase(given).c_str());
-    m_cutName.reset();
-    if (storeCut(0, records::kNameWidth, name) == name.size())
+    // Every row goes through here: the name is made in a buffer kept from
+    // row to row, and a long name is looked up, never copied, so that long
+    // names cost what short ones do.
+    m_rowName = LongNames::kNone;
+    m_nameText.assign(unpaddedView(reader.getString()));
+    for (char& c : m_nameText)
+        c = upperCaseOf(c);
+    if (m_nameText.size() < LongNames::kShortestCut) {
+        putText(m_record.data(), 0, records::kNameWidth, m_nameText);
         return;
-    log += "Warning, the hole name \"" + name + "\" of the " + m_displayName + " table is longer than the " +
-           std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"" + holeName() +
-           "\".\n";
-    m_cutName = std::move(name);
+    }
+    // A long name met before is stored as it was then.
+    m_rowName = m_longNames.find(m_nameText);
+    if (m_rowName != LongNames::kNone)
+        putText(m_record.data(), 0, records::kNameWidth, m_longNames.stored(m_rowName));
+    else
+        m_rowName = m_longNames.add(m_nameText, storeCut(0, records::kNameWidth, m_nameText));
+    if (m_longNames.cut(m_rowName) && m_longNames.countRow(m_rowName))
+        m_longNames.setFirstLine(m_rowName, rowLine(reader));
+}
+
+void WrapperForTable::tellCutNames(std::string& log)
+{
+    const std::string table = "\" of the " + m_displayName + " table is longer than the " +
+                              std::to_string(records::kNameWidth - 1) + " bytes it is stored in and was cut to \"";
+    const std::string file = m_sourceName.empty() ? "" : " of " + m_sourceName;
+    for (const LongNames::Told& cut : m_longNames.takeRead()) {
+        const bool one = cut.rows == 1;
+        log.append("Warning, the hole name \"").append(cut.whole).append(table).append(cut.stored).append("\"");
+        if (!one)
+            log.append(" in its ").append(std::to_string(cut.rows)).append(" rows");
+        log.append(one ? " (line " : " (the first at line ").append(std::to_string(cut.firstLine)).append(file);
+        log.append(").\n");
+    }
 }
 
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)
@@ -527,6 +551,7 @@ WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& re
     log += message;
     if (reader.inError()) {
         std::fclose(file);
+        tellCutNames(log);
         importMessageBox(message, LoaderPrompts::Icon::Error);
         return RowFailure::Stop;
     }
@@ -537,6 +562,7 @@ WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& re
                                          LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
     if (answer == LoaderPrompts::Answer::Cancel) {
         std::fclose(file);
+        tellCutNames(log);
         return RowFailure::Cancel;
     }
     ignoreAll = answer == LoaderPrompts::Answer::Yes;

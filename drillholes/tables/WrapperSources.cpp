@@ -61,7 +61,13 @@ int WrapperForTable::readFromBorevault(const std::string& path, bool create, std
             return 0;
         }
         m_sourceName.clear();
-        const int read = readTable(*reader, create, log);
+        int read = 0;
+        try {
+            read = readTable(*reader, create, log);
+        } catch (...) {
+            tellCutNames(log);
+            throw;
+        }
         if (reader->inError() && m_error.empty()) {
             m_error = reader->getError();
             log += "Warning, the table " + m_tableName + " of " + path + " was read up to an error: " + m_error + "\n";
@@ -156,6 +162,7 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
         try {
             read = readTable(*m_import, create, log);
         } catch (const std::exception&) {
+            tellCutNames(log);
             read = 0;
         }
         m_import->close();

@@ -4,7 +4,6 @@
 // by field in little-endian order, whatever the host, so a record file has the
 // same bytes on every machine.
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -69,11 +68,14 @@ inline std::string getText(const unsigned char* record, std::size_t offset, std:
     return std::string(begin, strnlen(begin, width));
 }
 
-// Hole names are stored and compared in upper case (C locale).
+// Hole names are stored and compared in upper case as the C locale has it:
+// a to z alone, whatever locale the program runs in.
+inline char upperCaseOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 inline std::string upperCase(std::string text)
 {
     for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = upperCaseOf(c);
     return text;
 }
 

@@ -3,6 +3,7 @@
 // One drill-hole table as the loader streams it: the source fields it reads,
 // the fixed-size record file it writes, and the columns it shows or exports.
 
+#include "drillholes/LongNames.h"
 #include "drillholes/SourcePlace.h"
 
 #include "flatfile/FlatFileReader.h"
@@ -102,12 +103,22 @@ public:
     // Where the record at this index of the record file was read, as
     // readTable noted it; not known for a record written otherwise.
     SourcePlace placeOf(long index) const;
-    // The hole name the record at this index was read with (unpadded, upper
-    // case) when it was longer than its field and cut to fit; none when the
-    // stored name is the whole name. Two holes whose names are cut alike
-    // are told apart by it.
-    const std::string* fullNameOf(long index) const;
-    bool hasCutNames() const { return !m_fullNames.empty(); }
+    // The hole name the record at this index, stored as stored, was read
+    // with (unpadded, upper case) when it was longer than its field and cut
+    // to fit; empty when the stored name is the whole name. Two holes whose
+    // names are cut alike are told apart by it.
+    std::string_view fullNameOf(long index, std::string_view stored) const
+    {
+        return m_longNames.wholeOf(index, stored);
+    }
+    bool hasCutNames() const { return m_longNames.anyCut(); }
+    // Each long name read, once however many records carry it: its stored
+    // name and, when it was cut, its whole name (else empty).
+    template <typename Visit>
+    void forEachLongName(Visit visit) const
+    {
+        m_longNames.forEach(visit);
+    }
 
     // Fields and descriptions.
     void setKeyFilter(const std::vector<std::string>& keys) { m_keys = keys; }
@@ -192,15 +203,21 @@ protected:
     // fixed-width column pads a name to its width, where a delimited reader
     // trims it, so that the same hole has one name in every file.
     static std::string unpadded(const char* text);
-    // Unpadded and cut to its field, with a log line when cut; a name is
-    // upper-cased too, and its whole text kept for the record readTable
-    // appends next (fullNameOf). UTF-8 text is cut before the character
-    // that does not fit, other text (Latin-1) by bytes.
+    // Unpadded and cut to its field, with a log line when cut. UTF-8 text
+    // is cut before the character that does not fit, other text (Latin-1)
+    // by bytes.
     void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
                    const char* what);
-    void storeName(const std::string& text, std::string& log);
+    // The reader's next field as the hole name, unpadded, upper-cased and
+    // cut alike; a long name is kept for the record readTable appends next
+    // (fullNameOf), and a cut one's rows are counted for tellCutNames.
+    void storeName(FlatFileReader& reader);
+    // At the end of a read: one log line for each hole name cut in it, with
+    // the number of its rows and the line of the first.
+    void tellCutNames(std::string& log);
     // A row that could not be read: logged, then reported; Stop and Cancel
-    // close the table stream.
+    // end the read: they tell the names cut so far and close the table
+    // stream.
     enum class RowFailure { Go, Stop, Cancel };
     RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
                                 bool& ignoreAll, std::string& log);
@@ -277,10 +294,12 @@ private:
     std::vector<PlaceRun> m_places;
     std::deque<std::string> m_sources;
     long m_nextIndex = 0; // the index of the next record readTable appends
-    // The whole names of the records whose name was cut, by index; the
-    // name storeName cut in the row being read.
-    std::map<long, std::string> m_fullNames;
-    std::optional<std::string> m_cutName;
+    // The long hole names read; the one of the row being read, noted by
+    // appendRecord; the row's name field, unpadded and upper-cased, in a
+    // buffer kept from row to row.
+    LongNames m_longNames;
+    uint32_t m_rowName = LongNames::kNone;
+    std::string m_nameText;
 
     // Stores the part of text that fits in the field; how many bytes.
     std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);

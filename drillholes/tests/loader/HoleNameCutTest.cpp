@@ -147,7 +147,7 @@ TEST(HoleNameCut, ALongNameIsCutBeforeTheCharacterThatDoesNotFit)
             for (const char* table : {"Collars", "Deviations", "Assays"}) {
                 const std::string told = "Warning, the hole name \"" + c.name + "\" of the " + table +
                                          " table is longer than the 31 bytes it is stored in and was cut to \"" +
-                                         c.stored + "\".\n";
+                                         c.stored + "\" (line ";
                 EXPECT_EQ(log.find(told) != std::string::npos, cut) << told << log;
             }
             if (!cut) {
@@ -265,4 +265,110 @@ TEST(HoleNameCut, ALongNameTwiceIsOneHoleWithAllItsRows)
         << loader.getLog();
     EXPECT_EQ(loader.getLog().find("both stored as"), std::string::npos);
     EXPECT_NE(summaryOf(prompts).find("\nDuplicate collars: 1."), std::string::npos);
+}
+
+// A cut name is told once in each table that carries it, once the table is
+// read, with the number of its rows and the line of the first: never once a
+// row. A hole whose rows are split by another hole's rows is still told
+// once, and every row stays with its own hole; of two holes cut alike, the
+// second's rows are left out however they mix with the first's. From
+// delimited files under titles, fixed-width files and a database.
+TEST(HoleNameCut, ACutNameIsToldOnceInEachTableWithItsRowsAndItsFirstLine)
+{
+    const std::string a = "DH-0001-EXPLORATION-2023-NORTHERN-ZONE-W1";
+    const std::string aStored = a.substr(0, 31);
+    const std::string a2 = aStored + "-W2"; // cut as a is
+    // UTF-8, its 31st byte inside the U with an acute accent.
+    const std::string b = "DH-00002-\xC3\x89TUDE-MINI\xC3\x88RE-\xC3\x91" "AND\xC3\x9A-2023";
+    const std::string bStored = b.substr(0, 30);
+    auto collar = [](const std::string& name, const char* east) {
+        return std::vector<std::string>{"", name, east, "2000", "300", "0", "-90", "50"};
+    };
+    auto assay = [](const std::string& name, const char* from, const char* to, const char* grade) {
+        return std::vector<std::string>{name, from, to, grade};
+    };
+    struct Told {
+        std::size_t table; // into kTables
+        std::string whole, stored;
+        long rows;
+        long firstRow; // its place among the table's rows, from 0
+    };
+    const struct {
+        const char* what;
+        Rows tables[4];
+        std::vector<Told> told;
+        long assays;    // loaded
+        double grades;  // their sum
+    } cases[] = {
+        {"collars alone, a short name among them",
+         {{collar("DH3", "900"), collar(a, "1000"), collar(b, "1100")}, {}, {}, {}},
+         {{0, a, aStored, 1, 1}, {0, b, bStored, 1, 2}},
+         0,
+         0},
+        {"an interval table",
+         {{collar(a, "1000")}, {}, {assay(a, "0", "10", "1"), assay(a, "10", "20", "2"), assay(a, "20", "30", "4")}, {}},
+         {{0, a, aStored, 1, 0}, {2, a, aStored, 3, 0}},
+         3,
+         7},
+        {"a hole's rows split by another hole's rows",
+         {{collar(a, "1000"), collar(b, "1100")},
+          {},
+          {assay("DH3", "0", "10", "64"), assay(a, "0", "10", "1"), assay(b, "0", "10", "8"),
+           assay(a, "10", "20", "2"), assay(b, "10", "20", "16"), assay(a, "20", "30", "4")},
+          {}},
+         {{0, a, aStored, 1, 0}, {0, b, bStored, 1, 1}, {2, a, aStored, 3, 1}, {2, b, bStored, 2, 2}},
+         5,
+         31},
+        {"the same name in four tables",
+         {{collar(a, "1000")},
+          {{"A", a, "0", "-90", "20"}, {"A", a, "0", "-90", "40"}},
+          {assay(a, "0", "10", "1"), assay(a, "10", "20", "2")},
+          {{a, "0", "10", "1", "clay"}}},
+         {{0, a, aStored, 1, 0}, {1, a, aStored, 2, 0}, {2, a, aStored, 2, 0}, {3, a, aStored, 1, 0}},
+         2,
+         3},
+        {"two holes cut alike, their rows mixed",
+         {{collar(a, "1000"), collar(a2, "1100")},
+          {},
+          {assay(a2, "0", "10", "8"), assay(a, "0", "10", "1"), assay(a2, "10", "20", "16"), assay(a, "10", "20", "2")},
+          {}},
+         {{0, a, aStored, 1, 0}, {0, a2, aStored, 1, 1}, {2, a2, aStored, 2, 0}, {2, a, aStored, 2, 1}},
+         2,
+         3},
+    };
+    const char* const names[] = {"Collars", "Deviations", "Assays", "Lithology"};
+    for (const auto& c : cases) {
+        for (const Source source : {Source::Delimited, Source::FixedWidth, Source::Database}) {
+            const char* const kinds[] = {"delimited", "fixed-width", "database"};
+            SCOPED_TRACE(std::string(c.what) + ", " + kinds[static_cast<int>(source)]);
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            load(loader, prompts, source, c.tables);
+            EXPECT_EQ(loader.getNbAssays(), 1 + c.assays);
+            double grades = 0;
+            const auto assays = records(loader.finalTable(Table::Assays));
+            for (std::size_t i = 1; i < assays.size(); ++i)
+                grades += getDouble(assays[i].data(), 120);
+            EXPECT_EQ(grades, c.grades);
+
+            const std::string log = prompts.finalLogs.empty() ? std::string() : prompts.finalLogs[0];
+            std::size_t toldLines = 0;
+            for (std::size_t at = log.find("Warning, the hole name "); at != std::string::npos;
+                 at = log.find("Warning, the hole name ", at + 1))
+                ++toldLines;
+            EXPECT_EQ(toldLines, c.told.size()) << log;
+            for (const Told& t : c.told) {
+                const std::string head = "Warning, the hole name \"" + t.whole + "\" of the " + names[t.table] + " table";
+                const std::size_t at = log.find(head);
+                ASSERT_NE(at, std::string::npos) << head << "\n" << log;
+                EXPECT_EQ(log.find(head, at + 1), std::string::npos) << head << "\n" << log;
+                const long line = t.firstRow + (source == Source::Delimited ? 2 : 1);
+                const std::string file = source == Source::Database ? "" : std::string(" of ") + kFiles[t.table];
+                const std::string rows = t.rows == 1 ? " (" : " in its " + std::to_string(t.rows) + " rows (the first at ";
+                const std::string expected = head + " is longer than the 31 bytes it is stored in and was cut to \"" +
+                                             t.stored + "\"" + rows + "line " + std::to_string(line) + file + ").\n";
+                EXPECT_EQ(log.substr(at, expected.size()), expected);
+            }
+        }
+    }
 }

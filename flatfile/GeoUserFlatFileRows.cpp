@@ -437,6 +437,7 @@ bool GeoUserFlatFile::readLine()
             FlatFileReader::m_wideRow = m_reader->wideRow();
         if (m_reader->rowOpensQuote() || FlatFileReader::m_openQuote.open())
             FlatFileReader::m_openQuote = m_reader->openQuote();
+        FlatFileReader::m_takenInBy = m_reader->takenInByQuoteOn();
         noteInputEnd();
         if (readerFailed())
             return false;

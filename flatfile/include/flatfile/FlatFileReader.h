@@ -68,6 +68,13 @@ public:
     // tell answers false.
     bool rowOpensQuote() const { return m_openQuote.open(); }
     const OpenQuote& openQuote() const { return m_openQuote; }
+    // Read so, whether the row just read stands on a line that the open
+    // quote of an earlier row would take in: the line of that row (the
+    // first of them, where quotes opened inside such lines would take in
+    // the same), else 0. It is read as a row of its own, which is right
+    // for a closing quote lost and wrong for a field that held a line end:
+    // a caller that keeps it says so. A reader that cannot tell answers 0.
+    long takenInByQuoteOn() const { return m_takenInBy; }
     // Whether the row just read is not the row its file meant: it opens a
     // quote its line does not close, or holds more fields than its room.
     // unfitRowLine and unfitRowText tell it, the open quote first: it is
@@ -153,6 +160,7 @@ protected:
     bool m_rowCutShort = false;
     RowTooWide m_wideRow;
     OpenQuote m_openQuote;
+    long m_takenInBy = 0;
     bool m_endedInsideLine = false;
     bool m_endedInsideQuotes = false;
     NumberField m_numberField = NumberField::Number;

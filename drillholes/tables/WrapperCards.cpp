@@ -174,6 +174,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
+    tellRowsTakenIn(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
@@ -290,6 +291,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
     if (inactive != 0)
         importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
                          LoaderPrompts::Icon::Warning);
+    tellRowsTakenIn(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
@@ -369,6 +371,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             return 0;
         ++written;
     }
+    tellRowsTakenIn(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }

@@ -11,6 +11,7 @@
 #include "flatfile/CsvFileWriter.h"
 #include "flatfile/ExcelFileReader.h"
 #include "flatfile/ExcelFileWriter.h"
+#include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFilePrompts.h"
 
 #include "LineInput.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -96,6 +98,7 @@ const char* GeoUserFlatFile::getError() const
 
 std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refusal)
 {
+    m_rowsOverLines = false;
     try {
         const std::string path = localFullPath();
         // The lines of the file, or of the part of it in memory.
@@ -120,6 +123,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
         }
         case TypeDelimited: {
             const auto rows = m_oneLineRows ? CsvFileReader::Rows::OneLine : CsvFileReader::Rows::SpanLines;
+            m_rowsOverLines = !m_oneLineRows;
             if (m_header && m_loadType == 1) {
                 std::vector<std::string> peers;
                 for (const InputColumn& c : m_columns)
@@ -128,8 +132,11 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 std::vector<const char*> names;
                 for (const std::string& p : peers)
                     names.push_back(p.c_str());
-                return std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
-                                                       static_cast<int>(names.size()), rows);
+                auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
+                                                              static_cast<int>(names.size()), rows);
+                // A title line whose quote never closes takes in the file.
+                refusal = cutInsideQuotes(*reader);
+                return refusal.empty() ? std::move(reader) : nullptr;
             }
             auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, rows);
             // A row has room for the fields read from it, and under a title
@@ -138,6 +145,9 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 std::count_if(m_columns.begin(), m_columns.end(), [](const InputColumn& c) { return isReadColumn(c); }));
             if (m_header && m_loadType == 0 && !reader->inError()) {
                 reader->readLine(); // the title line
+                refusal = cutInsideQuotes(*reader);
+                if (!refusal.empty())
+                    return nullptr;
                 const int titles = reader->countColumns();
                 reader->setFieldLimit(std::max(titles, read), titles >= read);
             } else {
@@ -408,11 +418,22 @@ bool GeoUserFlatFile::readerFailed()
 {
     if (!m_reader->inError())
         return false;
-    const std::string text = m_reader->getError();
+    refuseReading(m_reader->getError());
+    return true;
+}
+
+void GeoUserFlatFile::refuseReading(const std::string& text)
+{
     if (!m_quiet)
         FlatFilePrompts::current().showError(text);
     failRead(text);
-    return true;
+}
+
+std::string GeoUserFlatFile::cutInsideQuotes(FlatFileReader& reader)
+{
+    if (!m_rowsOverLines || !reader.endedInsideQuotes())
+        return {};
+    return FixedLineCut::insideQuotes(reader, std::filesystem::path(localFullPath()).filename().string()).text();
 }
 
 bool GeoUserFlatFile::readLine()
@@ -441,6 +462,11 @@ bool GeoUserFlatFile::readLine()
         noteInputEnd();
         if (readerFailed())
             return false;
+        // Its last row, cut inside a quoted field, would read as if whole.
+        if (const std::string cut = read ? cutInsideQuotes(*m_reader) : std::string(); !cut.empty()) {
+            refuseReading(cut);
+            return false;
+        }
         return read;
     } catch (...) {
         failRead("Unable to read line.");

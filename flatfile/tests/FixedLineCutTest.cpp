@@ -202,13 +202,15 @@ TEST(FixedLineCut, ADelimitedFileThatEndsInsideAQuotedFieldIsCut)
             file.setFileType(GeoUserFlatFile::TypeDelimited);
             file.setHeader(true);
             file.setLoadType(loadType);
+            prompts.errors.clear();
             const FixedLineCut cut = cutAfterReading(file, "t.csv");
             EXPECT_EQ(cut.cut(), c.line > 0);
+            // Its rows read over lines, the file tells it itself, the same.
+            EXPECT_EQ(prompts.errors, c.line > 0 ? std::vector<std::string>{cut.text()} : std::vector<std::string>{});
             if (!cut.cut())
                 continue;
             EXPECT_EQ(cut.line(), c.line);
             EXPECT_EQ(cut.text(), "Line " + std::to_string(c.line) + " of t.csv ends inside a quoted field: the file "
                                                                       "is cut short.");
         }
-    EXPECT_TRUE(prompts.errors.empty());
 }

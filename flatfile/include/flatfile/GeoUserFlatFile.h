@@ -216,6 +216,13 @@ private:
     // writer face's error set when no writer is open or the row is full.
     long takeSlot();
     bool readerFailed();
+    // Shows (unless quiet) and sets the reader face's error.
+    void refuseReading(const std::string& text);
+    // Read as rows over lines, a delimited reader's row that ends inside a
+    // quoted field ends the file there: the text telling the file cut
+    // short, else empty. Read one line a row, as the loaders read, the
+    // caller tells it in its own words.
+    std::string cutInsideQuotes(FlatFileReader& reader);
     // Whether the open reader's input ended inside its last line, or inside
     // a quoted field, for endedInsideLine and endedInsideQuotes.
     void noteInputEnd();
@@ -247,6 +254,8 @@ private:
     bool m_header = false;
     char m_delimiter = ',';
     bool m_oneLineRows = false;
+    // The open reader reads a delimited file's rows over lines.
+    bool m_rowsOverLines = false;
     std::string m_tableName = "DATA";
     long m_tableType = 0;
     std::vector<InputColumn> m_columns;

@@ -98,7 +98,7 @@ const char* GeoUserFlatFile::getError() const
 
 std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refusal)
 {
-    m_rowsOverLines = false;
+    m_tellsCut = !m_oneLineRows;
     try {
         const std::string path = localFullPath();
         // The lines of the file, or of the part of it in memory.
@@ -123,7 +123,6 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
         }
         case TypeDelimited: {
             const auto rows = m_oneLineRows ? CsvFileReader::Rows::OneLine : CsvFileReader::Rows::SpanLines;
-            m_rowsOverLines = !m_oneLineRows;
             if (m_header && m_loadType == 1) {
                 std::vector<std::string> peers;
                 for (const InputColumn& c : m_columns)
@@ -135,7 +134,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
                                                               static_cast<int>(names.size()), rows);
                 // A title line whose quote never closes takes in the file.
-                refusal = cutInsideQuotes(*reader);
+                refusal = cutLastRow(*reader);
                 return refusal.empty() ? std::move(reader) : nullptr;
             }
             auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, rows);
@@ -145,7 +144,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 std::count_if(m_columns.begin(), m_columns.end(), [](const InputColumn& c) { return isReadColumn(c); }));
             if (m_header && m_loadType == 0 && !reader->inError()) {
                 reader->readLine(); // the title line
-                refusal = cutInsideQuotes(*reader);
+                refusal = cutLastRow(*reader);
                 if (!refusal.empty())
                     return nullptr;
                 const int titles = reader->countColumns();
@@ -429,11 +428,19 @@ void GeoUserFlatFile::refuseReading(const std::string& text)
     failRead(text);
 }
 
-std::string GeoUserFlatFile::cutInsideQuotes(FlatFileReader& reader)
+std::string GeoUserFlatFile::cutLastRow(FlatFileReader& reader)
 {
-    if (!m_rowsOverLines || !reader.endedInsideQuotes())
+    if (!m_tellsCut)
         return {};
-    return FixedLineCut::insideQuotes(reader, std::filesystem::path(localFullPath()).filename().string()).text();
+    const std::string name = std::filesystem::path(localFullPath()).filename().string();
+    if (m_fileType == TypeDelimited)
+        return reader.endedInsideQuotes() ? FixedLineCut::insideQuotes(reader, name).text() : std::string();
+    // Only a last line without its line end can be cut; the file's other
+    // lines tell whether it stops short.
+    if (m_fileType == TypeFixedWidth && reader.endedInsideLine())
+        if (const FixedLineCut cut = FixedLineCut::after(*this, name); cut.cut())
+            return cut.text();
+    return {};
 }
 
 bool GeoUserFlatFile::readLine()
@@ -462,8 +469,9 @@ bool GeoUserFlatFile::readLine()
         noteInputEnd();
         if (readerFailed())
             return false;
-        // Its last row, cut inside a quoted field, would read as if whole.
-        if (const std::string cut = read ? cutInsideQuotes(*m_reader) : std::string(); !cut.empty()) {
+        // Its last row, cut inside a quoted field or a number column, would
+        // read as if whole.
+        if (const std::string cut = read ? cutLastRow(*m_reader) : std::string(); !cut.empty()) {
             refuseReading(cut);
             return false;
         }

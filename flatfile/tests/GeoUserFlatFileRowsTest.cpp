@@ -161,8 +161,9 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
 // open as a file of no row; either is told, as a reader's error is, in the
 // words the loaders use, with the rows before it read. A whole file, a
 // quoted text over two lines in it, reads with no error. In file order and
-// by titles, in every line dialect.
-TEST(GeoUserFlatFileRows, RowsOverLinesTellAFileCutInsideAQuotedField)
+// by titles, in every line dialect; and the same for a fixed-width file cut
+// inside the number column of its last line.
+TEST(GeoUserFlatFileRows, RowsOverLinesTellAFileCutInsideItsLastRow)
 {
     RecordingPrompts prompts;
     TempFolder temp;
@@ -211,6 +212,43 @@ TEST(GeoUserFlatFileRows, RowsOverLinesTellAFileCutInsideAQuotedField)
                 EXPECT_EQ(prompts.errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
                 file.close();
             }
+    // Fixed columns: the hole in 1 to 5, Au in 6 to 10.
+    const struct {
+        const char* what;
+        std::string text;
+        Rows rows;
+        const char* error;
+    } fixed[] = {
+        {"whole without its last line end", "DH-01 1.50\nDH-02 2.50", {{"DH-01", 1.5}, {"DH-02", 2.5}}, ""},
+        {"cut inside the last number", "DH-01 1.50\nDH-02 2.", {{"DH-01", 1.5}},
+         "Line 2 of holes.dat ends after column 8, before column 10 where its fields end: the file is cut short."},
+    };
+    for (const auto& c : fixed) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("holes.dat");
+        writeAll(path, c.text);
+        GeoUserFlatFile file;
+        const std::string names[] = {"Hole", "Au"};
+        const long types[] = {1, 3};
+        const double defaults[] = {0, -999};
+        file.setMembers(names, types, defaults, 2);
+        file.column(0)->length = 5;
+        file.column(1)->position = 6;
+        file.column(1)->length = 5;
+        file.setFullPath(path);
+        file.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        prompts.errors.clear();
+        ASSERT_TRUE(file.openForReading());
+        Rows rows;
+        while (file.readLine()) {
+            const std::string hole = file.getString();
+            rows.emplace_back(hole, file.getDouble(0));
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_STREQ(file.getError(), c.error);
+        EXPECT_EQ(prompts.errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        file.close();
+    }
 }
 
 TEST(GeoUserFlatFileRows, SkippedColumnDoesNotShiftFixedWidthFields)

@@ -218,11 +218,13 @@ private:
     bool readerFailed();
     // Shows (unless quiet) and sets the reader face's error.
     void refuseReading(const std::string& text);
-    // Read as rows over lines, a delimited reader's row that ends inside a
-    // quoted field ends the file there: the text telling the file cut
-    // short, else empty. Read one line a row, as the loaders read, the
-    // caller tells it in its own words.
-    std::string cutInsideQuotes(FlatFileReader& reader);
+    // For a caller that reads the rows itself, the library's own callers
+    // (the loaders read one line a row and tell a cut file in their own
+    // words): the text telling that the row just read is the last of a file
+    // cut inside it, a delimited row inside a quoted field or a fixed-width
+    // line before the end of its number columns; else empty. reader: the
+    // open reader, or a delimited one being opened.
+    std::string cutLastRow(FlatFileReader& reader);
     // Whether the open reader's input ended inside its last line, or inside
     // a quoted field, for endedInsideLine and endedInsideQuotes.
     void noteInputEnd();
@@ -254,8 +256,9 @@ private:
     bool m_header = false;
     char m_delimiter = ',';
     bool m_oneLineRows = false;
-    // The open reader reads a delimited file's rows over lines.
-    bool m_rowsOverLines = false;
+    // The open reader's rows are read over lines, not one line a row: its
+    // caller is told of a file cut inside its last row (cutLastRow).
+    bool m_tellsCut = false;
     std::string m_tableName = "DATA";
     long m_tableType = 0;
     std::vector<InputColumn> m_columns;

@@ -26,8 +26,10 @@ public:
     // SpanLines: a quoted field may hold line ends, its row going on over
     // the lines up to its closing quote. OneLine: every line is a row, for
     // tables whose fields never hold a line end, where a quote left open
-    // would take in the rows after it: such a row is told (rowOpensQuote)
-    // and the lines after it are read as rows.
+    // would take in the rows after it: such a row is told (rowOpensQuote),
+    // its fields read as if that quote were not there, and the lines after
+    // it are read as rows, each telling the quote that would take it in
+    // (takenInByQuoteOn).
     enum class Rows { SpanLines, OneLine };
 
     CsvFileReader(const char* path, char delimiter, Rows rows = Rows::SpanLines);

@@ -135,8 +135,12 @@ public:
     // A delimited file read for a table whose fields never hold a line end
     // (the loaders' tables): every line is a row, and a row that opens a
     // quote its line does not close is told (rowOpensQuote) where it would
-    // take in the rows after it. Off, as at first: a quoted field may hold
-    // line ends. Taken by the next open; not stored with the description.
+    // take in the rows after it; the loaders tell a file cut inside its last
+    // row themselves (FixedLineCut). Off, as at first: a quoted field may
+    // hold line ends, and a delimited or fixed-width file cut inside its last
+    // row (or a title line whose quote never closes) is refused there, as a
+    // reader's error: shown, set, and readLine (or the open) answers false.
+    // Taken by the next open; not stored with the description.
     void setOneLineRows(bool oneLine) { m_oneLineRows = oneLine; }
     bool oneLineRows() const { return m_oneLineRows; }
 

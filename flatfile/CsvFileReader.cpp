@@ -187,10 +187,15 @@ bool CsvFileReader::readRawLine()
     if (m_openQuote.open())
         m_openQuote = OpenQuote();
     m_takenPastEnd = 0;
-    if (!m_input->isOpen() || !takeLine(m_line, m_rowLine)) {
+    m_takenInBy = 0;
+    if (!m_input->isOpen() || !m_input->next(m_line)) {
         failedRead();
         return false;
     }
+    m_rowLine = m_input->linesRead();
+    // One line a row: a line that the open quote of an earlier row would
+    // take in.
+    m_takenInBy = m_quoteRun.line != 0 && m_rowLine <= m_quoteRun.last ? static_cast<long>(m_quoteRun.line) : 0;
     // A quoted field may hold line ends: the row goes on on the next line.
     // A file that ends before the closing quote is cut inside the field.
     // Most lines quote nothing, which one pass over them tells.
@@ -206,8 +211,7 @@ bool CsvFileReader::readRawLine()
             insideQuotes = false;
     } else {
         std::string more;
-        std::uint64_t number = 0;
-        while (insideQuotes && takeLine(more, number)) {
+        while (insideQuotes && m_input->next(more)) {
             m_line += '\n';
             m_line += more;
             insideQuotes = endsInsideQuotes(more, true);
@@ -216,55 +220,39 @@ bool CsvFileReader::readRawLine()
     if (failedRead())
         return false;
     // Only the last line of the input can end inside it.
-    m_endedInsideLine = m_ahead.empty() && m_input->endedInsideLine();
+    m_endedInsideLine = m_input->endedInsideLine();
     m_endedInsideQuotes = insideQuotes;
     m_endedAtEmptyLine = m_line.empty();
     return !m_line.empty();
 }
 
-bool CsvFileReader::takeLine(std::string& line, std::uint64_t& number)
-{
-    if (!m_ahead.empty()) {
-        line = std::move(m_ahead.front().text);
-        number = m_ahead.front().number;
-        m_ahead.pop_front();
-        return true;
-    }
-    if (!m_input->next(line))
-        return false;
-    number = m_input->linesRead();
-    return true;
-}
-
 bool CsvFileReader::lookPastOpenQuote(int field, std::size_t open)
 {
-    // The lines already read ahead come first: this row may be one of them.
-    std::size_t k = 0;
-    std::uint64_t last = 0;
-    bool closed = false;
-    for (;;) {
-        const AheadLine* line = nullptr;
-        if (k < m_ahead.size()) {
-            line = &m_ahead[k];
-        } else {
-            AheadLine more;
-            if (!m_input->next(more.text))
+    // Inside the lines an earlier open quote would take in, every line up to
+    // the one that closes it goes on a quoted field: this quote would take
+    // in the same lines. Past them, the lines after this row are read once,
+    // up to the first that closes the quote, and read again as rows: each
+    // line is looked at once ahead, whatever the number of open quotes, and
+    // none is held.
+    if (m_quoteRun.line == 0 || m_rowLine >= m_quoteRun.last) {
+        const flatfile_detail::LineInput::Mark here = m_input->mark();
+        std::string line;
+        std::uint64_t last = 0;
+        bool closed = false;
+        while (m_input->next(line)) {
+            last = m_input->linesRead();
+            if (!endsInsideQuotes(line, true)) {
+                closed = true;
                 break;
-            more.number = m_input->linesRead();
-            m_ahead.push_back(std::move(more));
-            line = &m_ahead.back();
+            }
         }
-        ++k;
-        last = line->number;
-        if (!endsInsideQuotes(line->text, true)) {
-            closed = true;
-            break;
-        }
+        if (!m_input->rewind(here) || last == 0)
+            return false;
+        m_quoteRun = QuoteRun{m_rowLine, last, closed};
     }
-    if (k == 0)
-        return false;
-    m_openQuote = OpenQuote(static_cast<long>(m_rowLine), field, m_line.substr(open + 1), static_cast<long>(last),
-                            closed);
+    m_openQuote = OpenQuote(static_cast<long>(m_rowLine), field, m_line.substr(open + 1),
+                            static_cast<long>(m_quoteRun.last), m_quoteRun.closed);
+    m_openAt = open;
     return true;
 }
 
@@ -620,6 +608,11 @@ bool CsvFileReader::readLine()
         m_textAfterQuote = TextAfterQuote();
     if (!readRawLine())
         return false;
+    // The quote its line leaves open is what moves its fields: they are
+    // read as if it were not there (a name field opened on "H2,1100 gives
+    // H2, then 1100), so that what a caller tells of the row is its own.
+    if (m_openQuote.open())
+        m_line.erase(m_openAt, 1);
     // Most lines quote nothing, and pay nothing for it.
     if (m_lineQuotes)
         checkTextAfterQuotes();

@@ -11,6 +11,7 @@
 #include "flatfile/CsvFileWriter.h"
 #include "flatfile/ExcelFileReader.h"
 #include "flatfile/ExcelFileWriter.h"
+#include "flatfile/FixedLineCut.h"
 #include "flatfile/FlatFilePrompts.h"
 
 #include "LineInput.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -96,6 +98,7 @@ const char* GeoUserFlatFile::getError() const
 
 std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refusal)
 {
+    m_tellsCut = !m_oneLineRows;
     try {
         const std::string path = localFullPath();
         // The lines of the file, or of the part of it in memory.
@@ -128,8 +131,11 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 std::vector<const char*> names;
                 for (const std::string& p : peers)
                     names.push_back(p.c_str());
-                return std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
-                                                       static_cast<int>(names.size()), rows);
+                auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
+                                                              static_cast<int>(names.size()), rows);
+                // A title line whose quote never closes takes in the file.
+                refusal = cutLastRow(*reader);
+                return refusal.empty() ? std::move(reader) : nullptr;
             }
             auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, rows);
             // A row has room for the fields read from it, and under a title
@@ -139,6 +145,9 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
             if (m_header && m_loadType == 0 && !reader->inError()) {
                 reader->readLine(); // the title line
                 reader->noteTitles();
+                refusal = cutLastRow(*reader);
+                if (!refusal.empty())
+                    return nullptr;
                 const int titles = reader->countColumns();
                 reader->setFieldLimit(std::max(titles, read), titles >= read);
             } else {
@@ -409,11 +418,30 @@ bool GeoUserFlatFile::readerFailed()
 {
     if (!m_reader->inError())
         return false;
-    const std::string text = m_reader->getError();
+    refuseReading(m_reader->getError());
+    return true;
+}
+
+void GeoUserFlatFile::refuseReading(const std::string& text)
+{
     if (!m_quiet)
         FlatFilePrompts::current().showError(text);
     failRead(text);
-    return true;
+}
+
+std::string GeoUserFlatFile::cutLastRow(FlatFileReader& reader)
+{
+    if (!m_tellsCut)
+        return {};
+    const std::string name = std::filesystem::path(localFullPath()).filename().string();
+    if (m_fileType == TypeDelimited)
+        return reader.endedInsideQuotes() ? FixedLineCut::insideQuotes(reader, name).text() : std::string();
+    // Only a last line without its line end can be cut; the file's other
+    // lines tell whether it stops short.
+    if (m_fileType == TypeFixedWidth && reader.endedInsideLine())
+        if (const FixedLineCut cut = FixedLineCut::after(*this, name); cut.cut())
+            return cut.text();
+    return {};
 }
 
 bool GeoUserFlatFile::readLine()
@@ -440,9 +468,16 @@ bool GeoUserFlatFile::readLine()
             FlatFileReader::m_openQuote = m_reader->openQuote();
         if (m_reader->rowHasTextAfterQuote() || FlatFileReader::m_textAfterQuote.found())
             FlatFileReader::m_textAfterQuote = m_reader->textAfterQuote();
+        FlatFileReader::m_takenInBy = m_reader->takenInByQuoteOn();
         noteInputEnd();
         if (readerFailed())
             return false;
+        // Its last row, cut inside a quoted field or a number column, would
+        // read as if whole.
+        if (const std::string cut = read ? cutLastRow(*m_reader) : std::string(); !cut.empty()) {
+            refuseReading(cut);
+            return false;
+        }
         return read;
     } catch (...) {
         failRead("Unable to read line.");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace flatfile_detail {
 
@@ -41,10 +42,25 @@ int LineInput::byteAt(std::size_t k)
     while (m_pos + k >= m_end) {
         if (!m_file || m_eof)
             return -1;
-        // The bytes not yet read move to the front; the rest is read on.
-        std::memmove(m_buffer.data(), m_data + m_pos, m_end - m_pos);
-        m_end -= m_pos;
-        m_pos = 0;
+        // The bytes not yet read, and those kept from a mark, move to the
+        // front; the rest is read on.
+        std::size_t from = m_keeping ? m_keepFrom : m_pos;
+        if (m_keeping && from == 0 && m_end == m_buffer.size()) {
+            // The buffer is full from the mark: a file is read there again
+            // at the rewind, a stream that cannot seek keeps its bytes.
+            if (::ftello(m_file) >= 0) {
+                m_keeping = false;
+                from = m_pos;
+            } else {
+                m_buffer.resize(m_buffer.size() * 2);
+                m_data = m_buffer.data();
+            }
+        }
+        std::memmove(m_buffer.data(), m_data + from, m_end - from);
+        m_end -= from;
+        m_pos -= from;
+        m_keepFrom -= m_keeping ? from : 0;
+        m_bufferOffset += from;
         const std::size_t n = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
         if (n == 0) {
             m_eof = true;
@@ -107,6 +123,37 @@ bool LineInput::next(std::string& line)
         m_endedInsideLine = !ended;
     }
     return any;
+}
+
+LineInput::Mark LineInput::mark()
+{
+    m_keeping = m_file != nullptr;
+    m_keepFrom = m_pos;
+    return {m_inMemory ? m_pos : m_bufferOffset + m_pos, m_lines, m_endedInsideLine, m_firstLine};
+}
+
+bool LineInput::rewind(const Mark& mark)
+{
+    const bool kept = m_keeping && mark.offset >= m_bufferOffset && mark.offset - m_bufferOffset <= m_end;
+    m_keeping = false;
+    if (m_failed)
+        return false;
+    if (m_inMemory || kept) {
+        m_pos = static_cast<std::size_t>(m_inMemory ? mark.offset : mark.offset - m_bufferOffset);
+    } else {
+        if (!m_file || ::fseeko(m_file, static_cast<off_t>(mark.offset), SEEK_SET) != 0) {
+            m_failed = true;
+            return false;
+        }
+        m_bufferOffset = mark.offset;
+        m_pos = 0;
+        m_end = 0;
+        m_eof = false;
+    }
+    m_lines = mark.lines;
+    m_endedInsideLine = mark.endedInsideLine;
+    m_firstLine = mark.firstLine;
+    return true;
 }
 
 bool LineInput::lineIsAscii(const std::string& line) const

@@ -52,6 +52,22 @@ public:
     // asks only for a line that is not ASCII).
     bool utf8();
 
+    // A place to come back to: a reader that reads on to see what lies
+    // ahead comes back to the line after its own, and reads those lines
+    // again as they come, so that it holds none of them. Bytes from the
+    // mark on stay in the buffer while they fit; past that, a file is
+    // read there again (a stream that cannot seek keeps them all).
+    struct Mark {
+        std::uint64_t offset = 0; // of the file, or of the text in memory
+        std::uint64_t lines = 0;
+        bool endedInsideLine = false;
+        bool firstLine = false;
+    };
+    Mark mark();
+    // Back to the mark, as the input was there; false, the input failed,
+    // when the file cannot be read there again.
+    bool rewind(const Mark& mark);
+
 private:
     // The byte k places after the read position, reading on as needed; -1
     // at the end of the file.
@@ -71,6 +87,11 @@ private:
     bool m_highByteRead = false; // a byte above 0x7F among those read while watching
     enum class Utf8 { Unknown, Yes, No } m_utf8 = Utf8::Unknown;
     std::uint64_t m_lines = 0;
+    // The file offset of the buffer's first byte.
+    std::uint64_t m_bufferOffset = 0;
+    // While marked: the buffer keeps its bytes from this index on.
+    bool m_keeping = false;
+    std::size_t m_keepFrom = 0;
 };
 
 } // namespace flatfile_detail

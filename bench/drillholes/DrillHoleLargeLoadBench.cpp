@@ -17,6 +17,7 @@
 
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "BenchFloors.h"
 #include "BenchFolder.h"
 #include "MachineLoad.h"
 #include "OffscreenApplication.h"
@@ -28,6 +29,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <malloc.h>
 
@@ -194,6 +197,102 @@ double parseFloor(const SourceFiles& files)
     }
     return seconds(start);
 }
+
+// A lithology table of 100,000 rows (2,000 holes of 50 intervals of 10 m)
+// whose every row opens a quote that the next lines, read on from it, never
+// close: "DH100000,0,10,6\",\"weathered", a level of 6 inches, then a rock
+// opened by a quote and left open. Each row is told and dropped. Beside it
+// the same load without the quote ("DH100000,0,10,6,weathered"), every row
+// stored. The collars and the lithology are read on the program's own path;
+// the floor is the same two files read once and every field parsed.
+constexpr int kQuotedHoles = 2000;
+constexpr int kQuotedIntervals = 50;
+
+struct LithologyFiles {
+    std::filesystem::path folder, collars, lithology;
+    ~LithologyFiles() { std::filesystem::remove_all(folder); }
+};
+
+const LithologyFiles& lithologyFiles(bool quoted)
+{
+    static LithologyFiles files[2];
+    LithologyFiles& f = files[quoted ? 1 : 0];
+    if (!f.folder.empty())
+        return f;
+    f.folder = bench_folder::file(quoted ? "lithology-quoted" : "lithology");
+    std::filesystem::create_directories(f.folder);
+    f.collars = f.folder / "collars.csv";
+    f.lithology = f.folder / "lithology.csv";
+    std::ofstream collars(f.collars), lithology(f.lithology);
+    char line[128];
+    for (int h = 0; h < kQuotedHoles; ++h) {
+        const std::string name = "DH" + std::to_string(100000 + h);
+        std::snprintf(line, sizeof line, ",%s,%.2f,%.2f,1250.00,0.00,-90.00,%d.00\n", name.c_str(),
+                      500000.0 + (h % 50) * 50.0, 7000000.0 + (h / 50) * 50.0, kQuotedIntervals * 10);
+        collars << line;
+        for (int i = 0; i < kQuotedIntervals; ++i) {
+            std::snprintf(line, sizeof line, quoted ? "%s,%d,%d,6\",\"weathered\n" : "%s,%d,%d,6,weathered\n",
+                          name.c_str(), i * 10, i * 10 + 10);
+            lithology << line;
+        }
+    }
+    return f;
+}
+
+// The collars and the lithology imported, then OK.
+class LithologyDialogs : public BenchDialogs {
+public:
+    void importFlatFiles(FlatFileLoad& load) override
+    {
+        for (const auto& [table, path] : {std::pair{Table::Collars, lithology->collars},
+                                          std::pair{Table::Lithologies, lithology->lithology}}) {
+            csv.next = path;
+            counts[table] = load.importTable(table);
+        }
+        accepted = load.accept();
+    }
+    const LithologyFiles* lithology = nullptr;
+};
+
+void BM_LithologyEveryRowOpensAQuote(benchmark::State& state)
+{
+    const bool quoted = state.range(0) != 0;
+    const LithologyFiles& files = lithologyFiles(quoted);
+    double took = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::malloc_trim(0);
+        const double residentBefore = statusMegabytes("VmRSS");
+        resetPeak();
+        {
+            LithologyDialogs dialogs;
+            dialogs.lithology = &files;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au"}, {0}, {0});
+            state.ResumeTiming();
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(loader.loadFromFlatFiles());
+            took += seconds(start);
+            state.PauseTiming();
+            state.counters["peak_MB"] = statusMegabytes("VmHWM") - residentBefore;
+            state.counters["imported"] = static_cast<double>(dialogs.counts[Table::Lithologies]);
+            state.counters["stored"] = static_cast<double>(loader.getNbGeologs() - 1);
+            state.counters["holes"] = static_cast<double>(loader.getNbHoles());
+            state.counters["log_kB"] = static_cast<double>(dialogs.logBytes) / 1024.0;
+        }
+        state.ResumeTiming();
+    }
+    bench_floor::define("files", "the collars and the lithology read once and every field parsed with from_chars, on "
+                                 "one thread as the loader reads them");
+    const double floor = bench_floor::readAndParse(files.collars, 1) + bench_floor::readAndParse(files.lithology, 1);
+    bench_floor::target(state,
+                        std::string("100,000 lithology rows loaded") +
+                            (quoted ? ", every row opening a quote" : ", no quote"),
+                        took / static_cast<double>(state.iterations()), floor, 30.0,
+                        "not profiled: the load also traces, merges and writes every hole's tables");
+    state.counters["load"] = machineLoad();
+}
+BENCHMARK(BM_LithologyEveryRowOpensAQuote)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_LargeFlatFileLoad(benchmark::State& state)
 {

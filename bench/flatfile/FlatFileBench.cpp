@@ -12,6 +12,7 @@
 // title line of 100,000 fields is mapped by name.
 #include "BenchFolder.h"
 #include "BenchFloors.h"
+#include "ResidentMemory.h"
 
 #include "flatfile/ColFileReader.h"
 #include "flatfile/CsvFileReader.h"
@@ -20,12 +21,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -235,8 +238,95 @@ void BM_DelimitedReaderManyTitles(benchmark::State& state)
     state.counters["columns"] = columns;
 }
 
+// A lithology table read one line a row, as every loader reads it, its
+// rows like "DH12,30,40,6\",\"weathered": a level of 6 inches, then a rock
+// opened by a quote and left open, so that every row opens a quote that the
+// next lines, read on from it, never close; beside it the same rows with
+// no quote ("DH12,30,40,6,weathered"). Each row is told, and read: its hole,
+// its depths, its level and its rock. The figures are the time per table,
+// the resident high-water mark the read adds (which must not grow with the
+// table) and the floor of reading and parsing the same file once.
+std::string quotedLithologyFor(long rows, bool quoted)
+{
+    static std::map<std::pair<long, bool>, std::string> made;
+    const auto found = made.find({rows, quoted});
+    if (found != made.end())
+        return found->second;
+    const std::string path =
+        bench_folder::file("lithology-" + std::to_string(rows) + (quoted ? "-quoted" : "") + ".csv").string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fprintf(out, "HOLE,FROM,TO,LEVEL,ROCK\n");
+    for (long i = 0; i < rows; ++i)
+        std::fprintf(out, quoted ? "DH%ld,%ld,%ld,6\",\"weathered\n" : "DH%ld,%ld,%ld,6,weathered\n", i / 50,
+                     (i % 50) * 10, (i % 50) * 10 + 10);
+    std::fclose(out);
+    made[{rows, quoted}] = path;
+    return path;
+}
+
+void BM_OneLineRowsEveryRowOpensAQuote(benchmark::State& state)
+{
+    const long rows = state.range(0);
+    const bool quoted = state.range(1) != 0;
+    const std::string path = quotedLithologyFor(rows, quoted);
+    const std::string names[] = {"HOLE", "FROM", "TO", "LEVEL", "ROCK"};
+    const long types[] = {1, 3, 3, 2, 1};
+    const double defaults[] = {0, -999, -999, -999, 0};
+    double took = 0.0;
+    double peak = 0.0;
+    long told = 0;
+    for (auto _ : state) {
+        const double before = statusMegabytes("VmRSS");
+        resetPeak();
+        took += bench_floor::secondsOf([&] {
+            GeoUserFlatFile file;
+            file.setMembers(names, types, defaults, 5);
+            file.setFullPath(path);
+            file.setFileType(GeoUserFlatFile::TypeDelimited);
+            file.setHeader(true);
+            file.setOneLineRows(true);
+            file.openForReading();
+            long read = 0;
+            told = 0;
+            double sum = 0;
+            while (file.readLine()) {
+                benchmark::DoNotOptimize(file.getString());
+                sum += file.getDouble(-999) + file.getDouble(-999) + static_cast<double>(file.getLong(-999));
+                benchmark::DoNotOptimize(file.getString());
+                told += file.rowOpensQuote() ? 1 : 0;
+                ++read;
+            }
+            benchmark::DoNotOptimize(sum);
+            file.close();
+            if (read != rows || told != (quoted ? rows - 1 : 0))
+                state.SkipWithError("rows not read or not told");
+        });
+        peak = std::max(peak, statusMegabytes("VmHWM") - before);
+    }
+    const auto perTable = static_cast<double>(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["told"] = static_cast<double>(told);
+    state.counters["peak_MB"] = peak;
+    bench_floor::define("table", "the same file read once and every field parsed with from_chars, on one thread as "
+                                 "the reader reads");
+    const std::string figure = std::to_string(rows) + " lithology rows read one line a row" +
+                               (quoted ? ", every row opening a quote" : ", no quote");
+    bench_floor::target(state, figure, took / perTable, bench_floor::readAndParse(path, 1, 1), quoted ? 3.0 : 2.0,
+                        std::string("not profiled on its own: the rows take the path BM_UserFlatFileDelimited "
+                                    "profiles (each field tested as a number, then read; each line copied)") +
+                            (quoted ? ", and each line is read once more, ahead of its row, for the quote left open"
+                                    : ""));
+}
+
 } // namespace
 
+BENCHMARK(BM_OneLineRowsEveryRowOpensAQuote)
+    ->ArgNames({"rows", "quoted"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderManyTitles)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelimitedReaderByName)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

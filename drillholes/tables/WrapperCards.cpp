@@ -175,6 +175,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++recordNumber;
     }
     tellCutNames(log);
+    tellRowsTakenIn(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
@@ -292,6 +293,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
                          LoaderPrompts::Icon::Warning);
     tellCutNames(log);
+    tellRowsTakenIn(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
@@ -372,6 +374,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         ++written;
     }
     tellCutNames(log);
+    tellRowsTakenIn(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }

@@ -333,6 +333,7 @@ std::FILE* WrapperForTable::openForTable(bool create)
         m_places.pop_back();
     m_longNames.dropFrom(m_nextIndex);
     m_rowName = LongNames::kNone;
+    m_takenIn.clear();
     m_sources.push_back(m_sourceName);
     return file;
 }
@@ -352,6 +353,11 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
             m_longNames.noteRecord(m_nextIndex, m_rowName);
         m_rowName = LongNames::kNone;
         ++m_nextIndex;
+        if (const long quote = reader.takenInByQuoteOn(); quote > 0) {
+            if (m_takenIn.empty() || m_takenIn.back().quoteLine != quote)
+                m_takenIn.push_back({quote, 0, rowPlace(reader, record)});
+            ++m_takenIn.back().rows;
+        }
         return true;
     }
     const int error = errno;
@@ -533,6 +539,28 @@ FixedLineCut WrapperForTable::lastLineCut(FlatFileReader& reader) const
     if (auto* file = dynamic_cast<GeoUserFlatFile*>(&reader))
         return FixedLineCut::after(*file, m_sourceName);
     return FixedLineCut::insideQuotes(reader, m_sourceName);
+}
+
+void WrapperForTable::tellRowsTakenIn(std::string& log)
+{
+    // A field that held a line end ("H / 2") leaves its tail a row of its
+    // own, a hole of its own or another hole's interval: never in silence,
+    // and told once for each quote, however many lines it would take in.
+    for (const TakenIn& taken : m_takenIn) {
+        const std::string quote = "the quote left open on line " + std::to_string(taken.quoteLine) + " would take in";
+        if (taken.rows == 1)
+            log += "Warning in the " + m_displayName + " table: the row " + taken.first +
+                   " is read from a line that " + quote + ", and stored as a row of its own.\n";
+        else
+            log += "Warning in the " + m_displayName + " table: " + std::to_string(taken.rows) +
+                   " rows are read from lines that " + quote + ", and stored as rows of their own, the first " +
+                   taken.first + ".\n";
+        countDropped("Rows of the " + m_displayName +
+                         " table read from lines that a quote left open on an earlier line would take in (stored as "
+                         "rows of their own)",
+                     taken.rows);
+    }
+    m_takenIn.clear();
 }
 
 void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)

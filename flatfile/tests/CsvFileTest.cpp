@@ -3,11 +3,15 @@
 #include "flatfile/CsvFileWriter.h"
 
 #include "LineEnds.h"
+#include "LineInput.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 
 using tabulix_test::dataFile;
 using tabulix_test::readAll;
@@ -496,34 +500,64 @@ TEST(CsvFileReader, TellsAFileThatEndsInsideAQuotedField)
 
 // Read one line a row, a field that opens a quote its line does not close is
 // told on its row, with the lines a row of lines would take in, and every
-// line after it is read as its row; read as rows of lines, as at first, the
-// field takes them in. A quote inside other text opens nothing either way.
+// line after it is read as its row, told as a line that quote would take in;
+// the row's own fields are read as if the quote were not there. Read as rows
+// of lines, as at first, the field takes the lines in. A quote inside other
+// text opens nothing either way. Rows that each open a quote, the next lines
+// read on from it not closing it (6" then "weathered), are each told with
+// the same lines as the first.
 TEST(CsvFileReader, OneLineRowsTellAQuoteLeftOpen)
 {
     TempFolder temp;
+    // One line a row, a row from line 2 on: its first field, the line of the
+    // earlier row whose quote would take in its line (0: none), and the
+    // quote it opens: its field, text and last line taken in (0: none).
+    struct Row {
+        std::string name;
+        long takenIn = 0;
+        int field = 0;
+        const char* text = "";
+        long last = 0;
+        bool closed = false;
+    };
     const struct {
         const char* what;
         std::string text; // LF, after the title line "N,A,B"
-        // One line a row: the first field of each row, and the open quote's
-        // line, field, text and last line taken in (0: none).
-        std::vector<std::string> names;
-        long quoteLine;
-        int quoteField;
-        const char* quoteText;
-        long lastLine;
-        bool closed;
-        // Rows of lines: how many rows.
-        long spanRows;
+        std::vector<Row> rows;
+        long spanRows; // rows of lines: how many rows
     } cases[] = {
         {"closed on the next line", "RC01,1,2\n\"RC02,1,2\nRC03\",3,4\nRC04,5,6\n",
-         {"RC01", "RC02,1,2", "RC03", "RC04"}, 3, 1, "RC02,1,2", 4, true, 3},
+         {{"RC01"}, {"RC02", 0, 1, "RC02,1,2", 4, true}, {"RC03", 3}, {"RC04"}}, 3},
         {"a quoted row that loses its closing quote", "\"H1\",\"1\",\"SAND\"\n\"H2\",\"2\",\"SCHIST\n\"H3\",\"3\",\"BASALT\"\n",
-         {"H1", "H2", "H3"}, 3, 3, "SCHIST", 4, true, 2},
+         {{"H1"}, {"H2", 0, 3, "SCHIST", 4, true}, {"H3", 3}}, 2},
         {"opened in an unquoted file, no quote after it", "H1,1,SAND\nH2,2,\"SCHIST\nH3,3,BASALT\nH4,4,GRANITE\n",
-         {"H1", "H2", "H3", "H4"}, 3, 3, "SCHIST", 5, false, 2},
-        {"a quote inside other text", "H1,1,QUARTZ 2\" VEIN\nH2,2,SAND\n", {"H1", "H2"}, 0, 0, "", 0, false, 2},
-        {"a quoted field over two lines", "H1,1,\"SAND\nGREY\"\nH2,2,SAND\n", {"H1", "GREY", "H2"}, 2, 3, "SAND", 3,
-         true, 2},
+         {{"H1"}, {"H2", 0, 3, "SCHIST", 5, false}, {"H3", 3}, {"H4", 3}}, 2},
+        {"a quote inside other text", "H1,1,QUARTZ 2\" VEIN\nH2,2,SAND\n", {{"H1"}, {"H2"}}, 2},
+        {"a quoted field over two lines", "H1,1,\"SAND\nGREY\"\nH2,2,SAND\n",
+         {{"H1", 0, 3, "SAND", 3, true}, {"GREY", 2}, {"H2"}}, 2},
+        {"every row opens a quote, to the end of the file",
+         "H1,6\",\"weathered\nH2,6\",\"weathered\nH3,6\",\"weathered\nH4,6\",\"weathered\nH5,1,fresh\n",
+         {{"H1", 0, 3, "weathered", 6, false},
+          {"H2", 2, 3, "weathered", 6, false},
+          {"H3", 2, 3, "weathered", 6, false},
+          {"H4", 2, 3, "weathered", 6, false},
+          {"H5", 2}},
+         1},
+        {"every row opens a quote, closed by a later row",
+         "H1,6\",\"weathered\nH2,6\",\"weathered\nH3,6\",fresh\nH4,1,fresh\n",
+         {{"H1", 0, 3, "weathered", 4, true},
+          {"H2", 2, 3, "weathered", 4, true},
+          {"H3", 2},
+          {"H4"}},
+         2},
+        {"each quote closed by the next row, which opens one",
+         "H1,1,\"SAND\nH2,2,\"CLAY\nH3,3,SILT\nH4,4,\"GRAVEL\nH5,5,SAND\n",
+         {{"H1", 0, 3, "SAND", 3, true},
+          {"H2", 2, 3, "CLAY", 5, true},
+          {"H3", 3},
+          {"H4", 3, 3, "GRAVEL", 6, false},
+          {"H5", 5}},
+         3},
     };
     for (const auto& dialect : quarrix_test::kLineDialects)
         for (const auto& c : cases) {
@@ -534,24 +568,28 @@ TEST(CsvFileReader, OneLineRowsTellAQuoteLeftOpen)
             CsvFileReader byName(path.c_str(), ',', names, 1, CsvFileReader::Rows::OneLine);
             CsvFileReader inOrder(path.c_str(), ',', CsvFileReader::Rows::OneLine);
             ASSERT_TRUE(inOrder.readLine()); // the titles
+            EXPECT_EQ(inOrder.takenInByQuoteOn(), 0);
             for (CsvFileReader* reader : {&byName, &inOrder}) {
-                for (std::size_t r = 0; r < c.names.size(); ++r) {
-                    ASSERT_TRUE(reader->readLine()) << r;
-                    EXPECT_EQ(reader->lineOfRow(), static_cast<long>(r) + 2);
-                    EXPECT_EQ(reader->getString(), c.names[r]);
-                    const bool open = reader->lineOfRow() == c.quoteLine;
-                    ASSERT_EQ(reader->rowOpensQuote(), open) << r;
-                    EXPECT_EQ(reader->rowUnfit(), open);
+                for (std::size_t r = 0; r < c.rows.size(); ++r) {
+                    const Row& row = c.rows[r];
+                    const long line = static_cast<long>(r) + 2;
+                    ASSERT_TRUE(reader->readLine()) << line;
+                    EXPECT_EQ(reader->lineOfRow(), line);
+                    EXPECT_EQ(reader->getString(), row.name) << line;
+                    EXPECT_EQ(reader->takenInByQuoteOn(), row.takenIn) << line;
+                    const bool open = row.last > 0;
+                    ASSERT_EQ(reader->rowOpensQuote(), open) << line;
+                    EXPECT_EQ(reader->rowUnfit(), open) << line;
                     EXPECT_FALSE(reader->endedInsideQuotes());
                     if (!open)
                         continue;
                     const OpenQuote& quote = reader->openQuote();
-                    EXPECT_EQ(quote.line(), c.quoteLine);
-                    EXPECT_EQ(quote.field(), c.quoteField);
-                    EXPECT_EQ(quote.fieldText(), c.quoteText);
-                    EXPECT_EQ(quote.lastLine(), c.lastLine);
-                    EXPECT_EQ(quote.closed(), c.closed);
-                    EXPECT_EQ(reader->unfitRowLine(), c.quoteLine);
+                    EXPECT_EQ(quote.line(), line);
+                    EXPECT_EQ(quote.field(), row.field);
+                    EXPECT_EQ(quote.fieldText(), row.text);
+                    EXPECT_EQ(quote.lastLine(), row.last) << line;
+                    EXPECT_EQ(quote.closed(), row.closed) << line;
+                    EXPECT_EQ(reader->unfitRowLine(), line);
                 }
                 EXPECT_FALSE(reader->readLine());
                 EXPECT_FALSE(reader->inError());
@@ -563,9 +601,81 @@ TEST(CsvFileReader, OneLineRowsTellAQuoteLeftOpen)
             while (spanning.readLine()) {
                 ++rows;
                 EXPECT_FALSE(spanning.rowOpensQuote());
+                EXPECT_EQ(spanning.takenInByQuoteOn(), 0);
             }
             EXPECT_EQ(rows, c.spanRows);
         }
+}
+
+// A quote left open whose lines run far past the reader's buffer: the rows
+// after it come back whole, each on its line, from a file (read there
+// again), from a stream that cannot seek (whose lines are kept) and from a
+// text in memory, in every line dialect.
+TEST(CsvFileReader, OneLineRowsReadOnFarPastAQuoteLeftOpenAndBack)
+{
+    TempFolder temp;
+    // Line 2 opens a quote that line 20003 closes; line 20005 opens one that
+    // no line closes, the file's last line being 40005.
+    std::string lf = "N,A,B\nH0,1,\"SAND\n";
+    for (int i = 1; i <= 20000; ++i)
+        lf += "H" + std::to_string(i) + "," + std::to_string(i) + ",ROCK\n";
+    lf += "H20001,1,CLAY\",2\nH20002,2,FRESH\nH20003,3,\"SILT\n";
+    for (int i = 20004; i <= 40003; ++i)
+        lf += "H" + std::to_string(i) + "," + std::to_string(i) + ",ROCK\n";
+    // Line n holds the row of H<n - 2>.
+    const auto nameOn = [](long n) { return "H" + std::to_string(n - 2); };
+    const auto check = [&](CsvFileReader& reader) {
+        ASSERT_TRUE(reader.readLine()); // the titles
+        for (long n = 2; n <= 40005; ++n) {
+            ASSERT_TRUE(reader.readLine()) << n;
+            ASSERT_EQ(reader.lineOfRow(), n);
+            ASSERT_EQ(reader.getString(), nameOn(n));
+            const long takenIn = n > 2 && n <= 20003 ? 2 : n > 20005 ? 20005 : 0;
+            ASSERT_EQ(reader.takenInByQuoteOn(), takenIn) << n;
+            ASSERT_EQ(reader.rowOpensQuote(), n == 2 || n == 20005) << n;
+            if (n == 2)
+                EXPECT_EQ(reader.openQuote().text(), "Line 2: field 3 opens a quote that its line does not close "
+                                                     "(\"SAND): read on, it would take in lines 3 to 20003 as its text.");
+            if (n == 20005)
+                EXPECT_EQ(reader.openQuote().text(),
+                          "Line 20005: field 3 opens a quote that its line does not close (\"SILT): read on, it would "
+                          "take in lines 20006 to 40005, to the end of the file, where no quote closes it.");
+        }
+        EXPECT_FALSE(reader.readLine());
+        EXPECT_FALSE(reader.inError());
+        EXPECT_FALSE(reader.endedInsideQuotes());
+    };
+    for (const auto& dialect : quarrix_test::kLineDialects) {
+        SCOPED_TRACE(dialect.name);
+        const std::string text = quarrix_test::inDialect(lf, dialect);
+        {
+            SCOPED_TRACE("a file");
+            const std::string path = temp.file("far.csv");
+            writeAll(path, text);
+            CsvFileReader reader(path.c_str(), ',', CsvFileReader::Rows::OneLine);
+            check(reader);
+        }
+        {
+            SCOPED_TRACE("a stream that cannot seek");
+            const std::string path = temp.file("far.fifo");
+            std::filesystem::remove(path);
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            std::thread writer([&] { writeAll(path, text); });
+            {
+                CsvFileReader reader(path.c_str(), ',', CsvFileReader::Rows::OneLine);
+                check(reader);
+                while (reader.readLine()) {
+                }
+            }
+            writer.join();
+        }
+        {
+            SCOPED_TRACE("a text in memory");
+            CsvFileReader reader(std::make_unique<flatfile_detail::LineInput>(text.data(), text.size(), true, false),
+                                 ',', CsvFileReader::Rows::OneLine);
+            check(reader);
+        }
+    }
 }
 
 // The words of the telling, for a field closed on the next line, further

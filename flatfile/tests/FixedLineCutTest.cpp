@@ -10,16 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using tabulix_test::RecordingPrompts;
 using tabulix_test::TempFolder;
 using tabulix_test::writeAll;
 
 namespace {
 
-// The file read to the end of its rows, as a loader reads it, and how its
-// last line ended.
-FixedLineCut cutAfterReading(GeoUserFlatFile& file, const char* name)
+// The file read to the end of its rows and how its last line ended, as a
+// loader tells it. Read over lines, as the library's own callers read, the
+// file tells the same cut itself, in the same words, as a reader's error.
+FixedLineCut cutAfterReading(GeoUserFlatFile& file, const char* name, RecordingPrompts& prompts)
 {
+    prompts.errors.clear();
     if (!file.openForReading()) {
         ADD_FAILURE() << "not opened";
         return {};
@@ -27,6 +32,8 @@ FixedLineCut cutAfterReading(GeoUserFlatFile& file, const char* name)
     while (file.readLine()) {
     }
     const FixedLineCut cut = FixedLineCut::after(file, name);
+    EXPECT_EQ(prompts.errors, cut.cut() ? std::vector<std::string>{cut.text()} : std::vector<std::string>{});
+    EXPECT_EQ(file.inError(), cut.cut());
     file.close();
     return cut;
 }
@@ -78,7 +85,7 @@ TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
             file.column(2)->peer.clear();
         file.setFullPath(path);
         file.setFileType(c.type);
-        const FixedLineCut cut = cutAfterReading(file, "t.dat");
+        const FixedLineCut cut = cutAfterReading(file, "t.dat", prompts);
         EXPECT_EQ(cut.cut(), c.line > 0);
         if (!cut.cut())
             continue;
@@ -91,7 +98,6 @@ TEST(FixedLineCut, ALastLineWithoutItsLineEndMustReachTheNumberColumnsRead)
     }
     // A file that cannot be opened is not cut.
     EXPECT_FALSE(FixedLineCut::of(temp.file("none.dat"), 1, {{11, 20}}, "none.dat").cut());
-    EXPECT_TRUE(prompts.errors.empty());
 }
 
 // A last line without its line end that stops short is whole when another
@@ -158,14 +164,13 @@ TEST(FixedLineCut, OtherLinesTellAWholeLastLineFromACutOne)
                 }
                 file.setFullPath(path);
                 file.setFileType(GeoUserFlatFile::TypeFixedWidth);
-                const FixedLineCut cut = cutAfterReading(file, "assays.dat");
+                const FixedLineCut cut = cutAfterReading(file, "assays.dat", prompts);
                 EXPECT_EQ(cut.cut(), c.length > 0);
                 if (!cut.cut())
                     continue;
                 EXPECT_EQ(cut.length(), c.length);
                 EXPECT_EQ(cut.end(), c.gradeEnd);
             }
-    EXPECT_TRUE(prompts.errors.empty());
 }
 
 // A delimited file that ends inside a quoted field is cut at the row it
@@ -202,7 +207,7 @@ TEST(FixedLineCut, ADelimitedFileThatEndsInsideAQuotedFieldIsCut)
             file.setFileType(GeoUserFlatFile::TypeDelimited);
             file.setHeader(true);
             file.setLoadType(loadType);
-            const FixedLineCut cut = cutAfterReading(file, "t.csv");
+            const FixedLineCut cut = cutAfterReading(file, "t.csv", prompts);
             EXPECT_EQ(cut.cut(), c.line > 0);
             if (!cut.cut())
                 continue;
@@ -210,5 +215,4 @@ TEST(FixedLineCut, ADelimitedFileThatEndsInsideAQuotedFieldIsCut)
             EXPECT_EQ(cut.text(), "Line " + std::to_string(c.line) + " of t.csv ends inside a quoted field: the file "
                                                                       "is cut short.");
         }
-    EXPECT_TRUE(prompts.errors.empty());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flatfile/GeoUserFlatFile.h"
 
+#include "LineEnds.h"
 #include "NumberCases.h"
 #include "RecordingPrompts.h"
 #include "TestFiles.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 using tabulix_test::readAll;
@@ -150,6 +152,102 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
         EXPECT_EQ(prompts.waits, 1);
         EXPECT_TRUE(file.close());
         EXPECT_EQ(prompts.waits, 0);
+    }
+}
+
+// Read as rows over lines, as the library's own callers read: a file cut
+// inside a quoted field does not give its last row as if whole, and a title
+// line whose quote never closes (which takes in the whole file) does not
+// open as a file of no row; either is told, as a reader's error is, in the
+// words the loaders use, with the rows before it read. A whole file, a
+// quoted text over two lines in it, reads with no error. In file order and
+// by titles, in every line dialect; and the same for a fixed-width file cut
+// inside the number column of its last line.
+TEST(GeoUserFlatFileRows, RowsOverLinesTellAFileCutInsideItsLastRow)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    using Rows = std::vector<std::pair<std::string, double>>;
+    const struct {
+        const char* what;
+        std::string text; // LF
+        bool opens;
+        Rows rows;
+        const char* error; // "": none
+    } cases[] = {
+        {"whole, a quoted text over two lines", "Hole,Au\n\"DH1\",\"1.5\"\n\"DH 2\nB\",2.5\n", true,
+         {{"DH1", 1.5}, {"DH 2\nB", 2.5}}, ""},
+        {"cut inside the last quoted field", "Hole,Au\n\"DH1\",\"1.5\"\n\"DH2\",\"2.", true, {{"DH1", 1.5}},
+         "Line 3 of holes.csv ends inside a quoted field: the file is cut short."},
+        {"cut after a line end inside the quotes", "Hole,Au\nDH1,1.5\nDH2,\"2.5\n", true, {{"DH1", 1.5}},
+         "Line 3 of holes.csv ends inside a quoted field: the file is cut short."},
+        {"a title line whose quote never closes", "\"Hole,Au\nDH1,1.5\nDH2,2.5\n", false, {},
+         "Line 1 of holes.csv ends inside a quoted field: the file is cut short."},
+    };
+    for (const auto& dialect : quarrix_test::kLineDialects)
+        for (const auto& c : cases)
+            for (const long loadType : {0L, 1L}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + dialect.name + (loadType ? ", by titles" : ", in order"));
+                const std::string path = temp.file("holes.csv");
+                writeAll(path, quarrix_test::inDialect(c.text, dialect));
+                GeoUserFlatFile file;
+                const std::string names[] = {"Hole", "Au"};
+                const long types[] = {1, 3};
+                const double defaults[] = {0, -999};
+                file.setMembers(names, types, defaults, 2);
+                file.setFullPath(path);
+                file.setFileType(GeoUserFlatFile::TypeDelimited);
+                file.setHeader(true);
+                file.setLoadType(loadType);
+                prompts.errors.clear();
+                ASSERT_EQ(file.openForReading(), c.opens);
+                Rows rows;
+                while (c.opens && file.readLine()) {
+                    const std::string hole = file.getString();
+                    rows.emplace_back(hole, file.getDouble(0));
+                }
+                EXPECT_EQ(rows, c.rows);
+                EXPECT_EQ(file.inError(), *c.error != 0);
+                EXPECT_STREQ(file.getError(), c.error);
+                EXPECT_EQ(prompts.errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+                file.close();
+            }
+    // Fixed columns: the hole in 1 to 5, Au in 6 to 10.
+    const struct {
+        const char* what;
+        std::string text;
+        Rows rows;
+        const char* error;
+    } fixed[] = {
+        {"whole without its last line end", "DH-01 1.50\nDH-02 2.50", {{"DH-01", 1.5}, {"DH-02", 2.5}}, ""},
+        {"cut inside the last number", "DH-01 1.50\nDH-02 2.", {{"DH-01", 1.5}},
+         "Line 2 of holes.dat ends after column 8, before column 10 where its fields end: the file is cut short."},
+    };
+    for (const auto& c : fixed) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.file("holes.dat");
+        writeAll(path, c.text);
+        GeoUserFlatFile file;
+        const std::string names[] = {"Hole", "Au"};
+        const long types[] = {1, 3};
+        const double defaults[] = {0, -999};
+        file.setMembers(names, types, defaults, 2);
+        file.column(0)->length = 5;
+        file.column(1)->position = 6;
+        file.column(1)->length = 5;
+        file.setFullPath(path);
+        file.setFileType(GeoUserFlatFile::TypeFixedWidth);
+        prompts.errors.clear();
+        ASSERT_TRUE(file.openForReading());
+        Rows rows;
+        while (file.readLine()) {
+            const std::string hole = file.getString();
+            rows.emplace_back(hole, file.getDouble(0));
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_STREQ(file.getError(), c.error);
+        EXPECT_EQ(prompts.errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        file.close();
     }
 }
 

@@ -259,6 +259,11 @@ protected:
     bool unfitRow(FlatFileReader& reader, long record, std::string& log);
     // Whether the row just read is the last of a file cut inside it.
     FixedLineCut lastLineCut(FlatFileReader& reader) const;
+    // After readTable's last row: the rows it stored from lines that the
+    // quote an earlier row left open would take in (read one line a row,
+    // the reader reads them as rows of their own), told once for each such
+    // quote with their count and the first of them, and counted.
+    void tellRowsTakenIn(std::string& log);
     // After readTable's last row: a delimited table ends at a blank line
     // (where the table ends); the rows after it are counted, reading on,
     // and told in the log and the summary. Blank lines at the end of the
@@ -300,6 +305,15 @@ private:
     LongNames m_longNames;
     uint32_t m_rowName = LongNames::kNone;
     std::string m_nameText;
+    // The rows appendRecord stored from lines that an earlier row's open
+    // quote would take in, by the line of that quote: how many, and where
+    // the first stands.
+    struct TakenIn {
+        long quoteLine = 0;
+        long rows = 0;
+        std::string first;
+    };
+    std::vector<TakenIn> m_takenIn;
 
     // Stores the part of text that fits in the field; how many bytes.
     std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);

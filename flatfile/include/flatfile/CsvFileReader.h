@@ -4,7 +4,6 @@
 #include "flatfile/FlatFileReader.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,8 +30,10 @@ public:
     // SpanLines: a quoted field may hold line ends, its row going on over
     // the lines up to its closing quote. OneLine: every line is a row, for
     // tables whose fields never hold a line end, where a quote left open
-    // would take in the rows after it: such a row is told (rowOpensQuote)
-    // and the lines after it are read as rows.
+    // would take in the rows after it: such a row is told (rowOpensQuote),
+    // its fields read as if that quote were not there, and the lines after
+    // it are read as rows, each telling the quote that would take it in
+    // (takenInByQuoteOn).
     enum class Rows { SpanLines, OneLine };
 
     CsvFileReader(const char* path, char delimiter, Rows rows = Rows::SpanLines);
@@ -81,11 +82,9 @@ private:
     };
 
     bool readRawLine();
-    // The next line of the input, after those read ahead, and its number.
-    bool takeLine(std::string& line, std::uint64_t& number);
     // One line a row: reads on from the row's open quote, as a row of
-    // lines would, to tell which lines it would take in; keeps them to be
-    // read as rows. False when no line follows.
+    // lines would, to tell which lines it would take in, then comes back
+    // to read them as rows. False when no line follows.
     bool lookPastOpenQuote(int field, std::size_t open);
     // Sets the error when the input failed; true then.
     bool failedRead();
@@ -153,13 +152,17 @@ private:
     std::unique_ptr<flatfile_detail::LineInput> m_input;
     char m_delimiter = ',';
     Rows m_rows = Rows::SpanLines;
-    // Lines read ahead past an open quote, with their numbers, to be read
-    // as rows.
-    struct AheadLine {
-        std::uint64_t number = 0;
-        std::string text;
+    // One line a row: the last row that opened a quote past the lines of
+    // the one before, and the last line it would take in (where a quote
+    // closes it, or the file's last line); line 0: none yet.
+    struct QuoteRun {
+        std::uint64_t line = 0;
+        std::uint64_t last = 0;
+        bool closed = false;
     };
-    std::deque<AheadLine> m_ahead;
+    QuoteRun m_quoteRun;
+    // Where the row's open quote stands in its line.
+    std::size_t m_openAt = 0;
     std::string m_line;
     std::size_t m_pos = 0;
     std::string m_field;

@@ -81,6 +81,13 @@ public:
     // textAfterQuote() says where. A reader that cannot tell answers false.
     bool rowHasTextAfterQuote() const { return m_textAfterQuote.found(); }
     const TextAfterQuote& textAfterQuote() const { return m_textAfterQuote; }
+    // Read so, whether the row just read stands on a line that the open
+    // quote of an earlier row would take in: the line of that row (the
+    // first of them, where quotes opened inside such lines would take in
+    // the same), else 0. It is read as a row of its own, which is right
+    // for a closing quote lost and wrong for a field that held a line end:
+    // a caller that keeps it says so. A reader that cannot tell answers 0.
+    long takenInByQuoteOn() const { return m_takenInBy; }
     // Whether the row just read is not the row its file meant: it opens a
     // quote its line does not close, holds text after a closing quote, or
     // holds more fields than its room. unfitRowLine and unfitRowText tell
@@ -174,6 +181,7 @@ protected:
     RowTooWide m_wideRow;
     OpenQuote m_openQuote;
     TextAfterQuote m_textAfterQuote;
+    long m_takenInBy = 0;
     bool m_endedInsideLine = false;
     bool m_endedInsideQuotes = false;
     NumberField m_numberField = NumberField::Number;

@@ -138,8 +138,12 @@ public:
     // A delimited file read for a table whose fields never hold a line end
     // (the loaders' tables): every line is a row, and a row that opens a
     // quote its line does not close is told (rowOpensQuote) where it would
-    // take in the rows after it. Off, as at first: a quoted field may hold
-    // line ends. Taken by the next open; not stored with the description.
+    // take in the rows after it; the loaders tell a file cut inside its last
+    // row themselves (FixedLineCut). Off, as at first: a quoted field may
+    // hold line ends, and a delimited or fixed-width file cut inside its last
+    // row (or a title line whose quote never closes) is refused there, as a
+    // reader's error: shown, set, and readLine (or the open) answers false.
+    // Taken by the next open; not stored with the description.
     void setOneLineRows(bool oneLine) { m_oneLineRows = oneLine; }
     bool oneLineRows() const { return m_oneLineRows; }
 
@@ -219,6 +223,15 @@ private:
     // writer face's error set when no writer is open or the row is full.
     long takeSlot();
     bool readerFailed();
+    // Shows (unless quiet) and sets the reader face's error.
+    void refuseReading(const std::string& text);
+    // For a caller that reads the rows itself, the library's own callers
+    // (the loaders read one line a row and tell a cut file in their own
+    // words): the text telling that the row just read is the last of a file
+    // cut inside it, a delimited row inside a quoted field or a fixed-width
+    // line before the end of its number columns; else empty. reader: the
+    // open reader, or a delimited one being opened.
+    std::string cutLastRow(FlatFileReader& reader);
     // Whether the open reader's input ended inside its last line, or inside
     // a quoted field, for endedInsideLine and endedInsideQuotes.
     void noteInputEnd();
@@ -250,6 +263,9 @@ private:
     bool m_header = false;
     char m_delimiter = ',';
     bool m_oneLineRows = false;
+    // The open reader's rows are read over lines, not one line a row: its
+    // caller is told of a file cut inside its last row (cutLastRow).
+    bool m_tellsCut = false;
     std::string m_tableName = "DATA";
     long m_tableType = 0;
     std::vector<InputColumn> m_columns;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 using tabulix_test::readAll;
 using tabulix_test::ScriptedDialogs;
@@ -213,6 +215,71 @@ TEST(ExportedFunctionsTest, aBasicCallerExportsOrIsToldWhatWentWrong)
     char error = 0;
     EXPECT_EQ(GetDouble(&error), 0.0);
     EXPECT_EQ(error, 1);
+}
+
+// A Basic caller is told, as a reader's error is (the error box, ReadLine
+// answering false, the error byte of the getters), of a file cut inside a
+// quoted field, whose last row is not given, and of a title line whose
+// quote never closes, which does not open; a whole file reads with every
+// error byte 0.
+TEST(ExportedFunctionsTest, aBasicCallerIsToldOfAFileCutInsideAQuotedField)
+{
+    TempFolder temp;
+    ScriptedDialogs dialogs;
+    tabulix_test::RecordingPrompts prompts;
+    const std::string path = temp.file("holes.csv");
+    const std::string names[] = {"Hole", "Au"};
+    const long types[] = {1, 3};
+    const double defaults[] = {0, -999};
+    std::unique_ptr<GeoUserFlatFile> description(UserFlatFileFactory(names, types, defaults, 2));
+    description->setFullPath(path);
+    description->setFileType(GeoUserFlatFile::TypeDelimited);
+    description->setHeader(true);
+    description->setSerialMode(GEO_SERIAL_TAGGED);
+    const std::string tagged = description->getStream();
+    const char* elements[] = {tagged.c_str()};
+    dialogs.open = [&](FileOpenChoice& c) {
+        c.chosenPath = path;
+        c.typeIndex = 2;
+        return true;
+    };
+    dialogs.csv = [](DialogImportCsv&) { return true; };
+    const struct {
+        const char* what;
+        const char* text;
+        std::int16_t opens;
+        std::vector<std::string> rows; // each "hole au error error"
+        const char* error;             // the box; "": none
+    } cases[] = {
+        {"whole", "Hole,Au\n\"DH1\",\"1.5\"\nDH2,2.5\n", -1, {"DH1 1.5 0 0", "DH2 2.5 0 0"}, ""},
+        {"cut inside the last quoted field", "Hole,Au\n\"DH1\",\"1.5\"\n\"DH2\",\"2.", -1, {"DH1 1.5 0 0"},
+         "Line 3 of holes.csv ends inside a quoted field: the file is cut short."},
+        {"a title line whose quote never closes", "\"Hole,Au\nDH1,1.5\nDH2,2.5\n", 0, {},
+         "Line 1 of holes.csv ends inside a quoted field: the file is cut short."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, c.text);
+        prompts.errors.clear();
+        ASSERT_EQ(OpenToImport(elements, 1), c.opens);
+        std::vector<std::string> rows;
+        while (c.opens && ReadLine()) {
+            char hole[16] = "";
+            char textError = 7, numberError = 7;
+            GetString(hole, sizeof hole, &textError);
+            const double au = GetDouble(&numberError);
+            char row[64];
+            std::snprintf(row, sizeof row, "%s %g %d %d", hole, au, textError, numberError);
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, c.rows);
+        // Past the rows, a getter's error byte tells the error.
+        char error = 7;
+        GetDouble(&error);
+        EXPECT_EQ(error, *c.error ? 1 : 0);
+        EXPECT_EQ(prompts.errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        CloseFile();
+    }
 }
 
 // Texts with a quote, the delimiter and a quote at their end, exported

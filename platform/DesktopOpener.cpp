@@ -42,14 +42,15 @@ public:
             const std::lock_guard lock(mutex());
             held().insert(process);
         }
-        QObject::connect(process, &QProcess::finished, process,
-                         [process, started, failedLater = std::move(failedLater)](int code, QProcess::ExitStatus status) {
-                             process->deleteLater();
-                             const bool failed = status != QProcess::NormalExit || code != 0;
-                             if (failed && failedLater &&
-                                 started.elapsed() < std::chrono::milliseconds(DesktopOpener::kLateFailure).count())
-                                 failedLater();
-                         });
+        const auto ended = [process, started, failedLater = std::move(failedLater)](int code,
+                                                                                    QProcess::ExitStatus status) {
+            process->deleteLater();
+            const bool failed = status != QProcess::NormalExit || code != 0;
+            if (failed && failedLater &&
+                started.elapsed() < std::chrono::milliseconds(DesktopOpener::kLateFailure).count())
+                failedLater();
+        };
+        QObject::connect(process, &QProcess::finished, process, ended);
         QObject::connect(process, &QObject::destroyed, [process] {
             const std::lock_guard lock(mutex());
             held().erase(process);

@@ -414,11 +414,10 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
     // Opened as a local file by the desktop's default program, never
     // through a shell command line. Told at once or when the opener fails
     // after its wait, by when the window may be gone.
+    const QString told = QStringLiteral("There is no program associated with the file ") + name;
     DesktopBrowser::Current().Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()),
-                                   [parent = QPointer<QWidget>(m_pMessageParent), name] {
-                                       QMessageBox::warning(parent.data(), appTitle(),
-                                                            QStringLiteral("There is no program associated with the file ") +
-                                                                name);
+                                   [parent = QPointer<QWidget>(m_pMessageParent), told] {
+                                       QMessageBox::warning(parent.data(), appTitle(), told);
                                    });
 }
 

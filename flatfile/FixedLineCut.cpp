@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -53,6 +54,14 @@ bool readOtherLines(const std::string& path, bool mark, FixedLineCut::LastLine& 
 }
 
 } // namespace
+
+FixedLineCut::Column FixedLineCut::Column::of(long position, long length)
+{
+    if (position < 1 || length < 1)
+        return {};
+    constexpr long most = std::numeric_limits<long>::max();
+    return {position, length - 1 > most - position ? most : position + length - 1};
+}
 
 FixedLineCut::LastLine::LastLine(long length, std::vector<Column> columns)
     : m_length(length), m_columns(std::move(columns))
@@ -162,7 +171,7 @@ FixedLineCut FixedLineCut::after(GeoUserFlatFile& file, std::string source, long
     for (const GeoUserFlatFile::InputColumn& c : file.columns())
         if (c.type != GeoUserFlatFile::ValueText && c.peer.find_first_not_of(" \t\r\n") != std::string::npos &&
             c.length > 0)
-            numbers.push_back({c.position, c.position + c.length - 1});
+            numbers.push_back(Column::of(c.position, c.length));
     return of(path, line > 0 ? line : file.lineOfRow(), std::move(numbers), std::move(source));
 }
 

@@ -2,6 +2,7 @@
 #include "platform/DesktopOpener.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,15 +32,25 @@ QString argumentFor(const QUrl& url)
 // process runs kills that process, and the browser with it: each is held
 // here until its process ends, then deleted. Those still running when the
 // program ends stay held to the last, so the list itself is never destroyed.
+// One that ends with a failure soon after its wait showed nothing: the
+// caller hears of it.
 class RunningOpeners {
 public:
-    static void hold(QProcess* process)
+    static void hold(QProcess* process, const QElapsedTimer& started, std::function<void()> failedLater)
     {
         {
             const std::lock_guard lock(mutex());
             held().insert(process);
         }
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        const auto ended = [process, started, failedLater = std::move(failedLater)](int code,
+                                                                                    QProcess::ExitStatus status) {
+            process->deleteLater();
+            const bool failed = status != QProcess::NormalExit || code != 0;
+            if (failed && failedLater &&
+                started.elapsed() < std::chrono::milliseconds(DesktopOpener::kLateFailure).count())
+                failedLater();
+        };
+        QObject::connect(process, &QProcess::finished, process, ended);
         QObject::connect(process, &QObject::destroyed, [process] {
             const std::lock_guard lock(mutex());
             held().erase(process);
@@ -61,7 +72,7 @@ private:
 
 } // namespace
 
-DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
+DesktopOpener::Result DesktopOpener::open(const QUrl& url, std::function<void()> failedLater) const
 {
     const QString argument = argumentFor(url);
     if (argument.isEmpty())
@@ -79,13 +90,15 @@ DesktopOpener::Result DesktopOpener::open(const QUrl& url) const
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
     process->start();
     const QDeadlineTimer deadline(m_wait);
     const bool started = process->waitForStarted(static_cast<int>(deadline.remainingTime()));
     const bool finished = started && process->waitForFinished(static_cast<int>(deadline.remainingTime()));
     if (started && !finished) {
         // Never killed, for the same reason: it ends on its own.
-        RunningOpeners::hold(process);
+        RunningOpeners::hold(process, clock, std::move(failedLater));
         return Result::HandedOn;
     }
     const bool shown = finished && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;

@@ -99,9 +99,13 @@ void SerializeFrameworkObject(platform::CArchive& ar, GeoStream& object)
     } catch (const std::exception&) {
         read = false;
     }
-    if (!read)
-        throw platform::CArchiveException(platform::CArchiveException::badSchema,
-                                          "the object's bytes do not hold an object of its kind");
+    if (!read) {
+        std::string what = "the object's bytes do not hold an object of its kind";
+        // An envelope set tells which envelope and what of it was refused.
+        if (const auto* set = dynamic_cast<const GeoEnvelopesSet*>(&object); set && !set->readFault().empty())
+            what += ": " + set->readFault();
+        throw platform::CArchiveException(platform::CArchiveException::badSchema, what);
+    }
 }
 
 FrameworkObjectSnapshot::FrameworkObjectSnapshot(GeoStream& object)

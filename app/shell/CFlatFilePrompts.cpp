@@ -7,10 +7,19 @@
 #include <QMessageBox>
 #include <QUrl>
 
-void CFlatFilePrompts::showError(const std::string& text)
+namespace {
+
+void errorBox(const std::string& text)
 {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                           QString::fromStdString(text), QMessageBox::Ok);
+}
+
+} // namespace
+
+void CFlatFilePrompts::showError(const std::string& text)
+{
+    errorBox(text);
 }
 
 bool CFlatFilePrompts::askYesNo(const std::string& text, const std::string& caption, Icon icon)
@@ -30,8 +39,11 @@ void CFlatFilePrompts::openDocument(const std::string& path)
 {
     // A file the program itself wrote; it is handed to the desktop as a
     // local file, never to a shell.
-    if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QString::fromStdString(path))))
-        showError("The file " + path + " could not be shown: the desktop has no program for it.");
+    // Told at once or when the opener fails after its wait, by when these
+    // prompts may be gone.
+    DesktopBrowser::Current().Open(QUrl::fromLocalFile(QString::fromStdString(path)), [path] {
+        errorBox("The file " + path + " could not be shown: the desktop has no program for it.");
+    });
 }
 
 void CFlatFilePrompts::beginWait()

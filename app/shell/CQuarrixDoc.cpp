@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -411,10 +412,13 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
     const std::filesystem::path path = CProjectLog::LocalLogPath(stored);
     const QString name = QString::fromStdString(path.string());
     // Opened as a local file by the desktop's default program, never
-    // through a shell command line.
-    if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath())))
-        QMessageBox::warning(m_pMessageParent, appTitle(),
-                             QStringLiteral("There is no program associated with the file ") + name);
+    // through a shell command line. Told at once or when the opener fails
+    // after its wait, by when the window may be gone.
+    const QString told = QStringLiteral("There is no program associated with the file ") + name;
+    DesktopBrowser::Current().Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()),
+                                   [parent = QPointer<QWidget>(m_pMessageParent), told] {
+                                       QMessageBox::warning(parent.data(), appTitle(), told);
+                                   });
 }
 
 void CQuarrixDoc::OnViewExternalEnvelope()

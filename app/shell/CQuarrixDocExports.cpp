@@ -110,8 +110,12 @@ void CQuarrixDoc::OnResourceReport()
     if (report.byBench == 1)
         holds += ", bench by bench";
     // A report without a grade is still written; its end says so, as an
-    // assay typed in but never added with "Add / Update" is not chosen.
-    if (!report.ReportsAGrade())
-        holds += ", no grade reported, as no assay was chosen in \"Resource Report Settings\"";
-    emit statusMessage(QString::fromStdString(FileWrittenText("Resource report written", path, holds)));
+    // assay typed in but never added with "Add / Update" is not chosen. The
+    // reason comes before the path, which may be long: the status bar's
+    // permanent panes would hide what follows it.
+    const std::string written = report.ReportsAGrade()
+                                    ? "Resource report written"
+                                    : "Resource report written without a grade (no assay was chosen in \"Resource "
+                                      "Report Settings\")";
+    emit statusMessage(QString::fromStdString(FileWrittenText(written, path, holds)));
 }

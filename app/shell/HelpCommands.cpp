@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWhatsThis>
 
 #include <filesystem>
@@ -22,9 +23,13 @@ DesktopBrowser* installed = nullptr;
 
 } // namespace
 
-bool DesktopBrowser::Open(const QUrl& url)
+bool DesktopBrowser::Open(const QUrl& url, std::function<void()> notShown)
 {
-    return scriptel::ShowOnDesktopWithin(url, m_openerWait);
+    if (scriptel::ShowOnDesktopWithin(url, m_openerWait, notShown))
+        return true;
+    if (notShown)
+        notShown();
+    return false;
 }
 
 DesktopBrowser& DesktopBrowser::Current()
@@ -42,16 +47,20 @@ void InstallHelpCommands(CMainFrame& frame, std::string manualPage)
     CMainFrame* main = &frame;
     main->SetCommandHandler(CommandIds::ID_HELP_FINDER, [main, manualPage] {
         const std::filesystem::path page(manualPage);
+        // The frame may be gone by the time a late failure is told.
+        const auto tell = [frame = QPointer<CMainFrame>(main)](const QString& failure) {
+            QMessageBox::critical(frame.data(), QApplication::applicationName(), failure);
+        };
         std::error_code ec;
-        QString failure;
-        if (!std::filesystem::is_regular_file(page, ec))
-            failure = QStringLiteral("Documentation files not found.\nThe manual was looked for in %1.")
-                          .arg(QString::fromStdString(page.parent_path().string()));
-        else if (!DesktopBrowser::Current().Open(QUrl::fromLocalFile(QString::fromStdString(page.string()))))
-            failure = QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.")
-                          .arg(QString::fromStdString(page.string()));
-        if (!failure.isEmpty())
-            QMessageBox::critical(main, QApplication::applicationName(), failure);
+        if (!std::filesystem::is_regular_file(page, ec)) {
+            tell(QStringLiteral("Documentation files not found.\nThe manual was looked for in %1.")
+                     .arg(QString::fromStdString(page.parent_path().string())));
+            return;
+        }
+        const QString shown = QString::fromStdString(page.string());
+        DesktopBrowser::Current().Open(QUrl::fromLocalFile(shown), [tell, shown] {
+            tell(QStringLiteral("The manual %1 could not be shown: the desktop has no browser for it.").arg(shown));
+        });
     });
     // The status bar says "For Help, press F1".
     if (QAction* help = main->action(CommandIds::ID_HELP_FINDER))

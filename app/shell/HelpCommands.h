@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 class CMainFrame;
@@ -20,10 +21,12 @@ public:
     explicit DesktopBrowser(std::chrono::milliseconds openerWait = kOpenerWait) : m_openerWait(openerWait) {}
     virtual ~DesktopBrowser() = default;
     // Shows the page through the desktop's opener, with the wait cursor
-    // while it is waited for; false when the desktop could not show it (no
-    // opener, or one that ended with a failure). One still running when the
-    // wait ends has handed the page on.
-    virtual bool Open(const QUrl& url);
+    // while it is waited for. notShown tells the user when the desktop could
+    // not show it: at once, with false, when there is no opener or it ended
+    // with a failure within the wait; or later, from the event loop, when
+    // one still running at the end of the wait (taken as handed on, true)
+    // then ends with a failure.
+    virtual bool Open(const QUrl& url, std::function<void()> notShown);
 
     // The installed browser, or the desktop's. The caller keeps ownership;
     // nullptr restores the desktop's.

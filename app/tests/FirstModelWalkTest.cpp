@@ -86,6 +86,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QCheckBox>
@@ -315,6 +316,35 @@ protected:
     static ::testing::AssertionResult Run(int id) { return first_model::Run(*frame(), id); }
     // What the status bar's message pane says.
     static QString statusLine() { return frame()->messagePane()->text(); }
+    // What the user reads of it in the window at 1280 x 1024, the pointer
+    // over the view so that the coordinate pane beside it shows its text:
+    // the part of the text its width holds.
+    static QString statusShownAt1280x1024()
+    {
+        CMainFrame* main = frame();
+        const QSize size = main->size();
+        const bool visible = main->isVisible();
+        const auto pointer = main->m_cursorPosition;
+        main->m_cursorPosition = [](double& x, double& y, double& z) {
+            x = 150.0, y = 150.0, z = 50.0;
+            return true;
+        };
+        main->resize(1280, 1024);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
+        main->OnIdleUpdatePanes();
+        EXPECT_FALSE(main->coordinatePane()->text().isEmpty());
+        QApplication::processEvents();
+        QLabel* pane = main->messagePane();
+        const int room = pane->contentsRect().width();
+        QString shown = pane->text();
+        while (!shown.isEmpty() && pane->fontMetrics().horizontalAdvance(shown) > room)
+            shown.chop(1);
+        main->m_cursorPosition = pointer;
+        main->resize(size);
+        main->setVisible(visible);
+        return shown;
+    }
 };
 
 } // namespace
@@ -705,15 +735,15 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
     // says so; with it, the grade of each class.
     doc()->m_runReportSettings = {};
     const fs::path reportFile = fs::path(road->dir.path().toStdString()) / "report.txt";
-    const std::string blocks = std::to_string(storedBlocks().size()) + " blocks in 2 classes";
+    const std::string blocks = std::to_string(storedBlocks().size()) + " blocks in 2 classes.";
     const struct Case {
         const char* name;
         bool addUpdate;
-        std::string holds;
+        std::string written;
     } cases[] = {
         {"Au not added", false,
-         blocks + ", no grade reported, as no assay was chosen in \"Resource Report Settings\"."},
-        {"Au added with \"Add / Update\"", true, blocks + "."},
+         "Resource report written without a grade (no assay was chosen in \"Resource Report Settings\")"},
+        {"Au added with \"Add / Update\"", true, "Resource report written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -742,9 +772,11 @@ TEST_F(FirstModelWalk, Step08_ResourceReportByClass)
         EXPECT_TRUE(road->exports->messages.empty()) << road->exports->messages.front();
         EXPECT_TRUE(unexpected.messages.isEmpty()) << unexpected.messages.join("|").toStdString();
         ASSERT_EQ(theResourceReport().computedByClass, 1);
-        // The end is told: the file, the blocks of the two classes in it and
-        // whether it holds their grade.
-        EXPECT_EQ(statusLine().toStdString(), "Resource report written to " + reportFile.string() + ": " + c.holds);
+        // The end is told: whether the file holds the classes' grade, the
+        // file, and the blocks of the two classes in it. Why it holds none
+        // reads whole in the window, before a path however long.
+        EXPECT_EQ(statusLine().toStdString(), c.written + " to " + reportFile.string() + ": " + blocks);
+        EXPECT_EQ(statusShownAt1280x1024().left(static_cast<int>(c.written.size())).toStdString(), c.written);
         const std::string text = fileBytes(reportFile);
         EXPECT_EQ(text.find("    Assays Reported      :\r\n\r\n    Block Extents") == std::string::npos, c.addUpdate)
             << text;

@@ -74,7 +74,9 @@ TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
 // The desktop's own opener, played by a script on the path: the page is
 // shown when it ends well; where there is none, or it ends with a failure as
 // xdg-open does on a desktop without a browser, the user is told with the
-// manual's path. One still running when the wait ends has handed the page on.
+// manual's path, also when it fails only after the wait (its look-up of the
+// file's program outlasting it). One still running when the wait ends has
+// handed the page on.
 TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
 {
     struct Case {
@@ -88,6 +90,7 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
         {"opener killed", FakeDesktopOpener::kKilled, 0, false},
         {"browser shows it", FakeDesktopOpener::kShows, 0, true},
         {"opener runs on", FakeDesktopOpener::kRunsOn, 200, true},
+        {"opener fails after the wait", FakeDesktopOpener::kFailsAfterItsLookUp, 200, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +112,9 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
         {
             ModalAnswerer answers;
             frame.action(ID_HELP_FINDER)->trigger();
+            // A failure after the wait is told from the event loop.
+            if (!c.shown)
+                QTest::qWaitFor([&answers] { return !answers.messages.isEmpty(); }, 10000);
             said = answers.messages;
         }
         DesktopBrowser::Install(nullptr);
@@ -125,7 +131,11 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
 
 // Every other command that hands a file to the desktop tells, in its own
 // words and with the file's path, when the desktop could not show it: the
-// project and debug logs, and the page of an export's "View Format".
+// project and debug logs, and the page of an export's "View Format". Also
+// when the opener fails only after the wait, as xdg-open does where the
+// file's program is for a terminal and there is none ("x-terminal-emulator:
+// not found") and its look-up of that program outlasts the wait: the opener
+// was taken as having handed the file on, and nothing was said.
 TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
 {
     first_model::Program program;
@@ -166,17 +176,34 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
         {"Export Composites, View Format", ID_EXPORT_COMPOSITES, {},
          "The file %1 could not be shown: the desktop has no program for it.", viewFormat},
     };
-    for (const char* desktop : {FakeDesktopOpener::kShows, FakeDesktopOpener::kNoBrowser}) {
+    const struct {
+        const char* name;
+        const char* opener;
+        int waitMs; // 0: the desktop's own wait
+    } desktops[] = {
+        {"shown", FakeDesktopOpener::kShows, 0},
+        {"not shown", FakeDesktopOpener::kNoBrowser, 0},
+        {"not shown, told after the wait", FakeDesktopOpener::kFailsAfterItsLookUp, 200},
+    };
+    for (const auto& desktop : desktops) {
+        const bool shown = desktop.opener == FakeDesktopOpener::kShows;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (desktop == FakeDesktopOpener::kShows ? ", shown" : ", not shown"));
-            FakeDesktopOpener opener(desktop);
+            SCOPED_TRACE(std::string(c.name) + ", " + desktop.name);
+            FakeDesktopOpener opener(desktop.opener);
+            DesktopBrowser quick{std::chrono::milliseconds(desktop.waitMs)};
+            if (desktop.waitMs)
+                DesktopBrowser::Install(&quick);
             QStringList said;
             {
                 ModalAnswerer answers([&](QWidget* modal) {
                     if (c.windows)
                         c.windows(modal, said);
                 });
-                ASSERT_TRUE(first_model::Run(frame, c.command));
+                const ::testing::AssertionResult ran = first_model::Run(frame, c.command);
+                if (!shown)
+                    QTest::qWaitFor([&] { return !said.isEmpty() || !answers.messages.isEmpty(); }, 10000);
+                DesktopBrowser::Install(nullptr);
+                ASSERT_TRUE(ran);
                 said << answers.messages;
             }
             const std::string given = opener.given();
@@ -193,8 +220,7 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
                 EXPECT_EQ(file, c.file);
             }
             const QString told = QString::fromLatin1(c.told).arg(QString::fromStdString(file));
-            EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(),
-                      desktop == FakeDesktopOpener::kShows ? std::string() : told.toStdString());
+            EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), shown ? std::string() : told.toStdString());
         }
     }
 }

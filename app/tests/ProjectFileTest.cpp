@@ -38,6 +38,7 @@
 
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoL3d.h"
 #include "domain/envelopes/GeoEnvelopesSet.h"
 #include "domain/estimation/GeoClassificationByScript.h"
@@ -67,6 +68,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -528,6 +530,39 @@ TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
             refused(damaged, "\"" + m.record + "\"");
         }
     EXPECT_EQ(trustAsked, 1);
+}
+
+// A project whose envelope set holds a digitised-section envelope with a
+// column past the lines its dataset reader reads (as a damaged file can) is
+// refused with the envelope and the column named; the project held stays.
+TEST_F(ProjectFileTest, aStoredLayoutPastTheLinesRefusesTheProjectAndSaysWhich)
+{
+    fileOf(1095, "good.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+    auto* sections = new GeoDigEnvelope();
+    ASSERT_TRUE(sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5));
+    GeoDigEnvelope::DataFile header, vertex;
+    header.NbItem = 2;
+    header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = 20;
+    vertex.NbItem = 2;
+    std::strcpy(vertex.name[1], "Easting");
+    vertex.Pos[0] = 1, vertex.Len[0] = 1, vertex.Pos[1] = 2048, vertex.Len[1] = 10;
+    sections->setDigFormat("A", header, vertex, 0, 1);
+    std::string name = "sections";
+    theGeoEnvelopesSet().add(sections, "dig", &name, "", "", "");
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("bad.qrd")));
+
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+    const std::string before = projectBytes(*doc);
+    ModalAnswerer answer;
+    EXPECT_FALSE(doc->OnOpenDocument(qfile("bad.qrd")));
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_EQ(answer.messages.first().toStdString(),
+              "Cannot open the project file bad.qrd.\n\nThe record \"Envelope Set\" is damaged or cut short: the "
+              "object's bytes do not hold an object of its kind: the envelope \"sections\": the vertex layout places "
+              "item 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read\n\nThe project "
+              "was left as it was.");
+    EXPECT_EQ(projectBytes(*doc), before);
 }
 
 // A project saved by the program and cut inside the count of its embedded

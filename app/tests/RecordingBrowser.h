@@ -14,9 +14,11 @@ public:
     ~RecordingBrowser() override { Install(nullptr); }
     RecordingBrowser(const RecordingBrowser&) = delete;
     RecordingBrowser& operator=(const RecordingBrowser&) = delete;
-    bool Open(const QUrl& url) override
+    bool Open(const QUrl& url, std::function<void()> notShown) override
     {
         asked << url;
+        if (!m_opens && notShown)
+            notShown();
         return m_opens;
     }
     QList<QUrl> asked;

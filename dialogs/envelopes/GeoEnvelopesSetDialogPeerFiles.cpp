@@ -193,7 +193,7 @@ bool GeoEnvelopesSetDialogPeer::importEnvelope(std::vector<std::string>* names)
         const CPersistentWaitCursor wait;
         const dialtrix::ColumnDialogWatch columns;
         if (index >= 1 && index <= 3) {
-            done = envelopeSet->insert(path.c_str(), index - 1, &added);
+            done = envelopeSet->insert(path.c_str(), index - 1, &added, &m_readReason);
         } else if (index == 4) {
             done = importDig(path, fileNameOf(path), &added);
         } else if (const std::string kind = importKind(index); index >= 5 && !kind.empty()) {

@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QApplication>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,4 +192,42 @@ TEST(DigDatasetTest, theLayoutDialogEditsCopiesAndSelectTakesTheSamplesColumns)
         return layout.result();
     });
     EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, nullptr, nullptr), 1);
+}
+
+// An item's column and width stay within the columns of a line that the
+// dataset reader reads: a layout holding one past them would be refused
+// where the envelope is stored (its set file, the project).
+TEST(DigDatasetTest, theLayoutDialogRefusesAColumnPastTheLinesRead)
+{
+    TestPrompts prompts;
+    std::vector<dialtrix::DigRecordKind> kinds = defaultKinds();
+    // Every message box the dialog shows is noted and closed.
+    QStringList told;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            told << box->text();
+            box->accept();
+        }
+    });
+    answerer.start();
+    prompts.modals.push_back([](QDialog& dialog) {
+        auto& layout = static_cast<DImportSpec&>(dialog);
+        for (QLineEdit* field : {layout.positionEdit(), layout.lengthEdit()}) {
+            field->setText(QStringLiteral("2048"));
+            layout.accept();
+            EXPECT_FALSE(layout.isHidden());
+            field->setText(QStringLiteral("2047"));
+        }
+        layout.accept();
+        return layout.result();
+    });
+    ASSERT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, nullptr, nullptr), 1);
+    answerer.stop();
+    told.removeDuplicates();
+    EXPECT_EQ(told.join(QLatin1Char('|')).toStdString(),
+              "Please enter an integer between 1 and 2047.|Please enter an integer between 0 and 2047.");
+    EXPECT_EQ(kinds[0].items[0].start, 2047);
+    EXPECT_EQ(kinds[0].items[0].length, 2047);
 }

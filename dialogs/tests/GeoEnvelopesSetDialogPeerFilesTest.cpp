@@ -33,6 +33,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -304,6 +305,36 @@ TEST_F(EnvelopeFiles, aFileTheReaderRefusesIsToldOnceAndChangesNothing)
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].title, "Error");
         EXPECT_NE(prompts.messages[0].text.find(c.path), std::string::npos);
+        EXPECT_EQ(set.size(), 1);
+    }
+    // A set file whose digitised-section envelope stores a column past the
+    // lines its dataset reader reads: the envelope and the column are told.
+    {
+        GeoEnvelopesSet other;
+        auto* sections = new GeoDigEnvelope();
+        ASSERT_TRUE(sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5));
+        GeoDigEnvelope::DataFile header, vertex;
+        header.NbItem = 2;
+        header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = 20;
+        vertex.NbItem = 2;
+        std::strcpy(vertex.name[1], "Easting");
+        vertex.Pos[0] = 1, vertex.Len[0] = 1, vertex.Pos[1] = 2048, vertex.Len[1] = 10;
+        sections->setDigFormat("A", header, vertex, 0, 1);
+        std::string name = "sections";
+        other.add(sections, "dig", &name, "", "", "");
+        const std::string path = (folder / "sections.benv").string();
+        ASSERT_TRUE(other.saveToFile(path.c_str(), {0}, 0, false));
+        GeoEnvelopesSet::getMaster(&set);
+        prompts.messages.clear();
+        answerFile(path, 1);
+        std::vector<std::string> names;
+        EXPECT_FALSE(peer.importEnvelope(&names));
+        EXPECT_TRUE(names.empty());
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text,
+                  "Unable to read the file:\n" + path +
+                      "\nthe envelope \"sections\": the vertex layout places item 2 (\"Easting\") at column 2048, "
+                      "past the 2047 columns of a line that are read");
         EXPECT_EQ(set.size(), 1);
     }
     // Cancel is silent.

@@ -3,6 +3,8 @@
 // digitised-section envelope.
 #include "domain/envelopes/GeoDigEnvelope.h"
 
+#include "domain/envelopes/GeoDigEnvelopeLines.h"
+
 #include "domain/framework/GeoDeque.h"
 #include "domain/geometry/GeoPolygon.h"
 
@@ -287,8 +289,10 @@ void GeoDigEnvelope::serialize(std::iostream* stream, bool reading, bool framed)
 {
     std::int32_t length = 0;
     const std::int64_t start = serializeStart(stream, reading, framed, length);
-    if (reading)
+    if (reading) {
         clear();
+        m_readFault.clear();
+    }
     XmlHeader(stream, "GeoDigEnvelope", reading);
     GeoEnvelope::serialize(stream, reading, framed);
     inout(stream, m_elevation, "elevation", reading);
@@ -317,8 +321,8 @@ void GeoDigEnvelope::serialize(std::iostream* stream, bool reading, bool framed)
     m_polygons->serialize(stream, reading, framed);
     XmlFooter(stream, "polygons", reading);
     XmlHeader(stream, "file", reading);
-    serializeLayout(m_headerLayout, stream, reading);
-    serializeLayout(m_vertexLayout, stream, reading);
+    serializeLayout(m_headerLayout, stream, reading, "header");
+    serializeLayout(m_vertexLayout, stream, reading, "vertex");
     inout(stream, m_fileName, "fileName", reading);
     inout(stream, m_envelopeName, "envelopeName", reading);
     inout(stream, m_thicknessType, "thicknessType", reading);
@@ -340,27 +344,59 @@ void GeoDigEnvelope::serialize(std::iostream* stream, bool reading, bool framed)
     serializeEnd(stream, reading, framed, start, length);
 }
 
-void GeoDigEnvelope::serializeLayout(DataFile& layout, std::iostream* stream, bool reading)
+void GeoDigEnvelope::serializeLayout(DataFile& layout, std::iostream* stream, bool reading, const char* kind)
 {
+    // Read into a blank layout, which takes the live one's place only when
+    // whole: items past the count stay absent. Its text is not streamed.
+    DataFile read;
+    DataFile& item = reading ? read : layout;
+    if (reading)
+        std::memcpy(read.text, layout.text, sizeof read.text);
+    // The first fault of a layout read: the stream fails with it.
+    const auto refuse = [&](const std::string& why) {
+        if (m_readFault.empty())
+            m_readFault = std::string("the ") + kind + " layout " + why;
+        stream->setstate(std::ios::failbit);
+    };
     XmlHeader(stream, "DataFile", reading);
-    inout(stream, layout.NbItem, "NbItem", reading);
-    if (reading && (layout.NbItem < 0 || layout.NbItem > kMaxItems || !stream->good()))
-        layout.NbItem = 0;
+    inout(stream, item.NbItem, "NbItem", reading);
+    if (reading && (item.NbItem < 0 || item.NbItem > kMaxItems || !stream->good())) {
+        if (stream->good())
+            refuse("holds " + std::to_string(item.NbItem) + " items, where a layout has " +
+                   std::to_string(kMaxItems) + " at most");
+        item.NbItem = 0;
+    }
     XmlHeader(stream, "Item", reading);
-    for (long i = 0; i < layout.NbItem; ++i) {
-        std::string name = reading ? std::string() : std::string(layout.name[i]);
+    for (long i = 0; i < item.NbItem; ++i) {
+        std::string name = reading ? std::string() : std::string(item.name[i]);
         inout(stream, name, "envname", reading);
         if (reading) {
             // Longer names are cut to the 24 characters the layout holds.
-            std::memset(layout.name[i], 0, kItemNameSize);
-            std::strncpy(layout.name[i], name.c_str(), kItemNameSize - 1);
+            std::memset(item.name[i], 0, kItemNameSize);
+            std::strncpy(item.name[i], name.c_str(), kItemNameSize - 1);
         }
-        inout(stream, layout.Pos[i], "Pos", reading);
-        inout(stream, layout.Len[i], "Len", reading);
-        inout(stream, layout.Dec[i], "Dec", reading);
+        inout(stream, item.Pos[i], "Pos", reading);
+        inout(stream, item.Len[i], "Len", reading);
+        inout(stream, item.Dec[i], "Dec", reading);
+        if (!reading || !stream->good())
+            continue;
+        // A column is bounded where it is read: none begins or reaches past
+        // the columns of a line that the dataset reader reads. Zero or less
+        // leaves the item out.
+        const std::string what = "item " + std::to_string(i + 1) + " (\"" + item.name[i] + "\")";
+        const std::string most = std::to_string(GeoDigEnvelopeLines::kColumns);
+        if (item.Pos[i] > GeoDigEnvelopeLines::kColumns)
+            refuse("places " + what + " at column " + std::to_string(item.Pos[i]) + ", past the " + most +
+                   " columns of a line that are read");
+        else if (item.Len[i] > GeoDigEnvelopeLines::kColumns)
+            refuse("gives " + what + " " + std::to_string(item.Len[i]) + " columns, more than the " + most +
+                   " of a line that are read");
     }
     XmlFooter(stream, "Item", reading);
     XmlFooter(stream, "DataFile", reading);
-    if (reading)
+    if (reading) {
+        if (!stream->fail())
+            layout = read;
         setIsModified(false);
+    }
 }

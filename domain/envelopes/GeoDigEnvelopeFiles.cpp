@@ -52,34 +52,42 @@ void GeoDigEnvelope::setFilePath(std::string path)
 
 namespace {
 
+// An item that no line read holds: left out (Pos or Len of 0 or less), or
+// beginning past the columns a line is read to, where it would read as a
+// blank.
+bool outOfLines(long pos, long len)
+{
+    return pos <= 0 || len < 1 || pos > GeoDigEnvelopeLines::kColumns;
+}
+
 // The numeric field at Pos and Len; false, with the error flag set, when
-// the item is absent.
-bool numericField(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error,
+// no line holds the item.
+bool numericField(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len, int* error,
                   std::string& field)
 {
-    if (pos <= 0 || len < 1) {
+    if (outOfLines(pos, len)) {
         *error = 1;
         return false;
     }
-    field = lines.field(line, pos, std::min(len, kFieldSize));
+    field = lines.field(line, pos, std::min<long>(len, kFieldSize));
     return true;
 }
 
 } // namespace
 
-int GeoDigEnvelope::ReadInt(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error)
+int GeoDigEnvelope::ReadInt(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len, int* error)
 {
     std::string field;
     return numericField(lines, line, pos, len, error, field) ? std::atoi(field.c_str()) : 0;
 }
 
-long GeoDigEnvelope::ReadLong(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error)
+long GeoDigEnvelope::ReadLong(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len, int* error)
 {
     std::string field;
     return numericField(lines, line, pos, len, error, field) ? std::atol(field.c_str()) : 0;
 }
 
-double GeoDigEnvelope::ReadDouble(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len,
+double GeoDigEnvelope::ReadDouble(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len,
                                   int* error)
 {
     std::string field;
@@ -97,14 +105,14 @@ double GeoDigEnvelope::ReadDouble(const GeoDigEnvelopeLines& lines, std::string_
     return value;
 }
 
-std::string GeoDigEnvelope::ReadString(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len,
+std::string GeoDigEnvelope::ReadString(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len,
                                        int* error)
 {
-    if (pos <= 0 || len <= 0) {
+    if (outOfLines(pos, len)) {
         *error = 1;
         return std::string();
     }
-    return std::string(lines.field(line, pos, std::min(len, kNameSize)));
+    return std::string(lines.field(line, pos, std::min<long>(len, kNameSize)));
 }
 
 void GeoDigEnvelope::trim(std::string& text)
@@ -153,8 +161,18 @@ std::vector<FixedLineCut::Column> numberColumns(const GeoDigEnvelope::DataFile& 
     std::vector<FixedLineCut::Column> columns;
     for (int i = first; i <= last; ++i)
         if (layout.Pos[i] > 0 && layout.Len[i] > 0)
-            columns.push_back({layout.Pos[i], layout.Pos[i] + layout.Len[i] - 1});
+            columns.push_back(FixedLineCut::Column::of(layout.Pos[i], layout.Len[i]));
     return columns;
+}
+
+// Why no line holds the item: the format has no column for it, or its
+// column begins past the columns a line is read to.
+std::string notInLines(long pos, long len, const std::string& what)
+{
+    if (pos <= 0 || len < 1)
+        return "the format has no column for the " + what;
+    return "the format's column for the " + what + " begins at column " + std::to_string(pos) + ", past the " +
+           std::to_string(GeoDigEnvelopeLines::kColumns) + " columns of a line that are read";
 }
 
 } // namespace
@@ -173,9 +191,9 @@ bool GeoDigEnvelope::readDig(std::string& reason)
 
     const DataFile& h = m_headerLayout;
     const DataFile& v = m_vertexLayout;
-    auto item = [](const DataFile& layout, int i, int* pos, int* len) {
-        *pos = static_cast<int>(layout.Pos[i]);
-        *len = static_cast<int>(layout.Len[i]);
+    auto item = [](const DataFile& layout, int i, long* pos, long* len) {
+        *pos = layout.Pos[i];
+        *len = layout.Len[i];
     };
     // Columns count characters in a UTF-8 file and bytes in any other.
     GeoDigEnvelopeLines lines(file.get());
@@ -188,14 +206,14 @@ bool GeoDigEnvelope::readDig(std::string& reason)
     };
     // The number of a coordinate or a thickness; the reason when it is none.
     const auto number = [&](const DataFile& layout, int i, const char* what) {
-        int pos = 0, len = 0;
+        long pos = 0, len = 0;
         item(layout, i, &pos, &len);
         const double value = ReadDouble(lines, line, pos, len, &error);
         if (error && reason.empty()) {
-            std::string text(lines.field(line, pos, std::min(len, kFieldSize)));
+            std::string text(lines.field(line, pos, std::min<long>(len, kFieldSize)));
             trim(text);
-            reason = pos > 0 && len > 0 ? at(std::string("the ") + what + " \"" + text + "\" is not a number")
-                                        : at(std::string("the format has no column for the ") + what);
+            reason = outOfLines(pos, len) ? at(notInLines(pos, len, what))
+                                          : at(std::string("the ") + what + " \"" + text + "\" is not a number");
         }
         return value;
     };
@@ -204,11 +222,11 @@ bool GeoDigEnvelope::readDig(std::string& reason)
     const std::string refusedOutline = " is refused: it does not lie in one plane of constant X, Y or Z as the "
                                        "outlines before it do, with three vertices at least";
     while (lines.next(line)) {
-        int pos = 0, len = 0;
+        long pos = 0, len = 0;
         item(h, 0, &pos, &len);
         const int id = ReadInt(lines, line, pos, len, &error);
         if (error) {
-            reason = "the format has no column for the record's kind";
+            reason = notInLines(pos, len, "record's kind");
             break;
         }
         if (id == 1) {
@@ -219,7 +237,7 @@ bool GeoDigEnvelope::readDig(std::string& reason)
             item(h, 1, &pos, &len);
             std::string text = ReadString(lines, line, pos, len, &error);
             if (error) {
-                reason = "the format has no column for the name";
+                reason = notInLines(pos, len, "name");
                 break;
             }
             trim(text);
@@ -296,7 +314,8 @@ bool GeoDigEnvelope::saveToDig(FILE* file, std::string name, DataFile header, Da
     // Every item written must fit the columns a line is built in.
     for (const DataFile* layout : {&header, &vertex})
         for (int i = 0; i < (layout == &header ? 5 : 4); ++i)
-            if (layout->Pos[i] > 0 && layout->Len[i] > 0 && layout->Pos[i] + layout->Len[i] - 1 > kWrittenColumns)
+            if (layout->Pos[i] > 0 && layout->Len[i] > 0 &&
+                (layout->Pos[i] > kWrittenColumns || layout->Len[i] - 1 > kWrittenColumns - layout->Pos[i]))
                 return false;
 
     char field[kFieldSize + kWrittenColumns];

@@ -4,6 +4,7 @@
 #include "domain/envelopes/GeoEnvelopesSet.h"
 
 #include "domain/envelopes/GeoBoolEnvelope.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoEnvelope.h"
 #include "domain/framework/GeoDeque.h"
 #include "domain/sql/SqlDatabase.h"
@@ -87,6 +88,16 @@ void GeoEnvelopesSet::serialize(std::iostream* stream, bool reading, bool framed
     XmlFooter(stream, "GeoEnvelopesSet", reading);
 
     if (reading && (stream->fail() || count < 0 || m_infos.size() != static_cast<std::size_t>(size()))) {
+        // The envelope the stream failed in is the last one read: it may
+        // know why.
+        m_readFault.clear();
+        const std::int32_t last = size() - 1;
+        if (const auto* sections = last >= 0 ? dynamic_cast<GeoDigEnvelope*>(m_elements->getElementAt(last)) : nullptr;
+            sections && !sections->readFault().empty()) {
+            const std::string name =
+                static_cast<std::size_t>(last) < m_infos.size() ? m_infos[static_cast<std::size_t>(last)]->name : "";
+            m_readFault = "the envelope \"" + name + "\": " + sections->readFault();
+        }
         // Records and envelopes out of step, or an envelope read in part:
         // nothing of it can be trusted.
         stream->setstate(std::ios::failbit);
@@ -131,7 +142,8 @@ bool GeoEnvelopesSet::saveToFile(const char* path, const std::vector<std::int32_
     return written;
 }
 
-bool GeoEnvelopesSet::insert(const char* path, std::int32_t mode, std::vector<std::string>* names)
+bool GeoEnvelopesSet::insert(const char* path, std::int32_t mode, std::vector<std::string>* names,
+                             std::string* reason)
 {
     if (!path || !*path)
         return false;
@@ -144,6 +156,8 @@ bool GeoEnvelopesSet::insert(const char* path, std::int32_t mode, std::vector<st
         // Without a master before, the reference dies with the temporary set.
         if (previousMaster)
             getMaster(previousMaster);
+        if (reason)
+            *reason = incoming.readFault();
         return false;
     }
     // New keys, apart from this set's too, so that the file can come twice.

@@ -68,6 +68,41 @@ TEST(DesktopOpener, TellsWhatTheDesktopsOpenerSaid)
     }
 }
 
+// An opener still running at the end of the wait is taken as handed on,
+// yet it may then fail, having shown nothing (xdg-open looks up the file's
+// program first, which on a busy desktop outlasts the wait): the caller
+// hears of it from the event loop. One that ends well says nothing.
+TEST(DesktopOpener, AnOpenerThatFailsAfterTheWaitIsToldLater)
+{
+    const auto app = application();
+    const struct {
+        const char* name;
+        const char* opener;
+        bool told;
+    } cases[] = {
+        {"fails after its look-up", FakeDesktopOpener::kFailsAfterItsLookUp, true},
+        {"ends well after the wait", FakeDesktopOpener::kEndsWellLater, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktopOpener opener(c.opener);
+        const std::filesystem::path page = opener.folder() / "log.txt";
+        std::ofstream(page) << "entries\n";
+        auto told = std::make_shared<int>(0);
+        EXPECT_EQ(DesktopOpener(std::chrono::milliseconds(200))
+                      .open(QUrl::fromLocalFile(QString::fromStdString(page.string())), [told] { ++*told; }),
+                  DesktopOpener::Result::HandedOn);
+        EXPECT_EQ(*told, 0) << "told before the opener ended";
+        // The opener ends about a second after its start.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(c.told ? 10 : 3);
+        while (*told == 0 && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(*told, c.told ? 1 : 0);
+    }
+}
+
 // What reaches the opener: a local file as its absolute path, so that none
 // begins with "-" and reads as an option; an address whole and encoded; one
 // without a scheme not at all.

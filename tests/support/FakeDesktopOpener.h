@@ -32,6 +32,12 @@ public:
     static constexpr const char* kKilled = "kill -TERM $$\n";
     // One that runs the browser until it closes.
     static constexpr const char* kRunsOn = "exec /bin/sleep 3\n";
+    // xdg-open that looks up the file's program for longer than its caller
+    // waits, then cannot start it: a program for a terminal, and none.
+    static constexpr const char* kFailsAfterItsLookUp =
+        "/bin/sleep 1\necho \"/usr/bin/xdg-open: 811: x-terminal-emulator: not found\" >&2\nexit 4\n";
+    // One that outlives its caller's wait and ends well.
+    static constexpr const char* kEndsWellLater = "/bin/sleep 1\nexit 0\n";
 
     // Folder and page names a shell would split, expand and run.
     static constexpr const char* kShellWords = "pages; $(touch x) 'it''s' \"q\"";

@@ -187,11 +187,11 @@ TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
     const struct Case {
         const char* name;
         std::vector<int> added; // choice indices: Cu, Au, Eq
-        std::string holds;
+        std::string written;
     } cases[] = {
-        {"Au", {1}, "0 blocks."},
-        {"Eq alone", {2}, "0 blocks."},
-        {"none", {}, "0 blocks, no grade reported, as no assay was chosen in \"Resource Report Settings\"."},
+        {"Au", {1}, "Resource report written"},
+        {"Eq alone", {2}, "Resource report written"},
+        {"none", {}, "Resource report written without a grade (no assay was chosen in \"Resource Report Settings\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +211,7 @@ TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
         told.clear();
         doc.OnResourceReport();
         EXPECT_TRUE(prompts.messages.empty());
-        EXPECT_EQ(told.join(QStringLiteral("|")).toStdString(), "Resource report written to " + path + ": " + c.holds);
+        EXPECT_EQ(told.join(QStringLiteral("|")).toStdString(), c.written + " to " + path + ": 0 blocks.");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -380,10 +381,27 @@ TEST(GeoDigEnvelopeFilesTest, writingRefusesItemsBeyondTheLineAndReportsFailures
     ASSERT_TRUE(dig.addPolygon({0, 0, 5, 10, 0, 5, 10, 10, 5}, 1, 1));
     const std::string path = folder.file("kept.dig");
     writeAll(path, "previous\n");
-    Layout wide = headerLayout();
-    wide.Pos[4] = 250;  // ends at column 257
-    EXPECT_FALSE(dig.saveToDig(path, "ore", wide, vertexLayout(), 1));
-    EXPECT_EQ(readAll(path), "previous\n");
+    // Items that end past column 254, however far: the sum of a column and
+    // a width as large as a long does not wrap round into the line.
+    constexpr long most = std::numeric_limits<long>::max();
+    const struct {
+        int item;
+        long pos;
+        long len;
+    } wide[] = {{4, 250, 8}, {1, most, 20}, {1, 2, most}, {4, most, most}};
+    for (const auto& w : wide) {
+        SCOPED_TRACE(std::to_string(w.pos) + " " + std::to_string(w.len));
+        Layout beyond = headerLayout();
+        beyond.Pos[w.item] = w.pos;
+        beyond.Len[w.item] = w.len;
+        EXPECT_FALSE(dig.saveToDig(path, "ore", beyond, vertexLayout(), 1));
+        EXPECT_EQ(readAll(path), "previous\n");
+        Layout vertex = vertexLayout();
+        vertex.Pos[2] = w.pos;
+        vertex.Len[2] = w.len;
+        EXPECT_FALSE(dig.saveToDig(path, "ore", headerLayout(), vertex, 1));
+        EXPECT_EQ(readAll(path), "previous\n");
+    }
 
     // A full disk, at a write and at the close, leaves the old file.
     for (rlim_t limit : {rlim_t{0}, rlim_t{40}, rlim_t{100}}) {
@@ -586,5 +604,55 @@ TEST(GeoDigEnvelopeFilesTest, anAccentedNameIsWrittenByCharactersAndReadsBack)
         std::string why;
         EXPECT_TRUE(load(back, path, read, 1, 0, h, &why)) << why;
         EXPECT_EQ(slabs(back), slabs(dig));
+    }
+}
+
+// A layout handed in whole (not read from a stored set, which bounds its
+// columns) may hold a position or a width as large as a long: the last-line
+// rule, which runs first on a last vertex line without its line end, and
+// the fields read after it neither overflow nor wrap round. A column past
+// the columns of a line that are read is refused where it read as a blank,
+// or as the column it wrapped round to; a width that runs to the end of
+// time reads the rest of the line. What the envelope held stays.
+TEST(GeoDigEnvelopeFilesTest, aColumnAsLargeAsALongNeverWrapsInTheLastLineRuleOrTheFields)
+{
+    constexpr long most = std::numeric_limits<long>::max();
+    // B's whole outline, then A's one vertex without its line end: the
+    // rule reads the other vertex lines, B's, before A's fields are read.
+    const std::string lastLine = plan("B", 0) + header("A") + "\n" + vertex(1, 2, 3);
+    const struct {
+        const char* what;
+        Layout header;
+        Layout vertex;
+        std::string why;
+    } cases[] = {
+        {"X at the largest column", headerLayout(), layout({{1, 1, 0}, {most, 10, 2}, {12, 10, 2}, {22, 10, 2}}),
+         "line 7: the format's column for the X begins at column 9223372036854775807, past the 2047 columns of a "
+         "line that are read"},
+        {"X at a column that wraps round to 2", headerLayout(),
+         layout({{1, 1, 0}, {(1L << 32) + 2, 10, 2}, {12, 10, 2}, {22, 10, 2}}),
+         "line 7: the format's column for the X begins at column 4294967298, past the 2047 columns of a line that "
+         "are read"},
+        {"X as wide as the largest long", headerLayout(),
+         layout({{1, 1, 0}, {2, most, 2}, {12, 10, 2}, {22, 10, 2}}),
+         "line 7: the X \"1.00      2.00      3.00\" is not a number"},
+        {"the record's kind at the largest column", layout({{most, 1, 0}, {2, 20, 0}}), vertexLayout(),
+         "the format's column for the record's kind begins at column 9223372036854775807, past the 2047 columns of "
+         "a line that are read"},
+    };
+    TempFolder folder;
+    const std::string path = folder.file("last.dig");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeoDigEnvelope dig;
+        writeAll(path, plan("A", 20));
+        ASSERT_TRUE(load(dig, path, "A", 0, 1));
+        const auto before = slabs(dig);
+        writeAll(path, lastLine);
+        dig.setDigFormat("A", c.header, c.vertex, 0, 1);
+        std::string why;
+        EXPECT_FALSE(dig.loadFromDig(&why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(slabs(dig), before);
     }
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -356,6 +357,109 @@ TEST(GeoEnvelopesSetFilesTest, aShortDamagedOrForeignFileChangesNothing)
     ASSERT_TRUE(alone.saveToFile(foreign.c_str()));
     expectUnchanged(foreign, GEO_SERIAL_TAGGED, "a boolean envelope's file");
     expectUnchanged(f.dir.file("missing.benv"), GEO_SERIAL_BINARY, "no file");
+}
+
+namespace {
+
+// A digitised-section envelope whose vertex layout gives the easting (item
+// 2) the column and the width.
+GeoDigEnvelope* sectionsWithEasting(long pos, long len)
+{
+    GeoDigEnvelope::DataFile header;
+    GeoDigEnvelope::DataFile vertex;
+    const char* const names[] = {"Record ID", "Easting", "Northing", "Elevation"};
+    const long columns[4][2] = {{1, 1}, {pos, len}, {12, 10}, {22, 10}};
+    for (int i = 0; i < 4; ++i) {
+        std::strncpy(vertex.name[i], names[i], GeoDigEnvelope::kItemNameSize - 1);
+        vertex.Pos[i] = columns[i][0];
+        vertex.Len[i] = columns[i][1];
+        vertex.Dec[i] = 2;
+    }
+    vertex.NbItem = 4;
+    header.NbItem = 2;
+    header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = 20;
+    auto* sections = new GeoDigEnvelope();
+    sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5);
+    sections->setDigFormat("A", header, vertex, 0, 1);
+    return sections;
+}
+
+} // namespace
+
+// A stored layout is bounded where it is read: a column or a width past
+// the columns of a line that the dataset reader reads (a damaged file's, or
+// one the dataset's own reader would then add up without a bound), or more
+// items than a layout holds, refuses the set file with the envelope and the
+// fault named; the set it was to go into keeps what it held. The bound
+// itself reads back.
+TEST(GeoEnvelopesSetFilesTest, aStoredLayoutPastTheLinesIsRefusedAndTheSetKeepsItsEnvelopes)
+{
+    const std::string envelope = "the envelope \"sections\": the vertex layout ";
+    const struct {
+        const char* what;
+        long pos;
+        long len;
+        std::string why; // empty: read
+    } cases[] = {
+        {"the last column, as wide as a line", 2047, 2047, ""},
+        {"a column past the lines", 2048, 10,
+         envelope + "places item 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read"},
+        {"a width past the lines", 2, 2048,
+         envelope + "gives item 2 (\"Easting\") 2048 columns, more than the 2047 of a line that are read"},
+        {"the largest column a file stores", std::numeric_limits<std::int32_t>::max(), 10,
+         envelope +
+             "places item 2 (\"Easting\") at column 2147483647, past the 2047 columns of a line that are read"},
+    };
+    TempFolder dir;
+    for (std::int32_t mode : kModes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
+            ExposedSet source;
+            addPlain(source, "pit");
+            addEnvelope(source, sectionsWithEasting(c.pos, c.len), "sections");
+            const std::string path = dir.file("sections");
+            ASSERT_TRUE(source.saveToFile(path.c_str(), allOf(source), mode, false));
+
+            ExposedSet target;
+            addPlain(target, "held");
+            GeoEnvelopesSet::getMaster(&source);
+            std::vector<std::string> names;
+            std::string why = "before";
+            const bool read = target.insert(path.c_str(), mode, &names, &why);
+            if (c.why.empty()) {
+                ASSERT_TRUE(read);
+                EXPECT_EQ(namesOf(target), (std::vector<std::string>{"held", "pit", "sections"}));
+                const auto* sections = dynamic_cast<GeoDigEnvelope*>(target.getEnvelope("sections"));
+                ASSERT_TRUE(sections);
+                EXPECT_EQ(sections->getVertexLayout().Pos[1], c.pos);
+                EXPECT_EQ(sections->getVertexLayout().Len[1], c.len);
+                EXPECT_EQ(why, "before");
+                continue;
+            }
+            EXPECT_FALSE(read);
+            EXPECT_EQ(why, c.why);
+            EXPECT_TRUE(names.empty());
+            EXPECT_EQ(namesOf(target), std::vector<std::string>{"held"});
+            EXPECT_EQ(GeoEnvelopesSet::getMaster(nullptr), &source);
+        }
+    }
+
+    // A tagged file whose vertex layout counts more items than a layout has.
+    ExposedSet source;
+    addEnvelope(source, sectionsWithEasting(2, 10), "sections");
+    const std::string path = dir.file("count.xenv");
+    ASSERT_TRUE(source.saveToFile(path.c_str(), allOf(source), GEO_SERIAL_TAGGED, false));
+    std::string text = readAll(path);
+    const std::size_t count = text.find(field("NbItem", "4"));
+    ASSERT_NE(count, std::string::npos) << text;
+    text.replace(count, field("NbItem", "4").size(), field("NbItem", "51"));
+    writeAll(path, text);
+    ExposedSet target;
+    addPlain(target, "held");
+    std::string why;
+    EXPECT_FALSE(target.insert(path.c_str(), GEO_SERIAL_TAGGED, nullptr, &why));
+    EXPECT_EQ(why, envelope + "holds 51 items, where a layout has 50 at most");
+    EXPECT_EQ(namesOf(target), std::vector<std::string>{"held"});
 }
 
 TEST(GeoEnvelopesSetFilesTest, textFilesReadWithCarriageReturns)

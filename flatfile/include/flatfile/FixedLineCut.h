@@ -38,6 +38,13 @@ public:
     struct Column {
         long first = 0;
         long last = 0;
+
+        // The columns of a field of `length` from `position`, its last
+        // column held at the largest long: a position or a width taken from
+        // a file, however large, never wraps round. A field left out
+        // (position or length below 1) takes no column ({0, 0}, which the
+        // rule passes over).
+        static Column of(long position, long length);
     };
 
     // The rule alone, for a reader that reads its lines itself: a last line

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 
 namespace scriptel {
 
@@ -11,7 +12,10 @@ namespace scriptel {
 // cursor while the desktop's opener is waited for; false when the desktop
 // could not show it.
 bool ShowOnDesktop(const QUrl& url);
-// The same, the opener waited for as long as given.
-bool ShowOnDesktopWithin(const QUrl& url, std::chrono::milliseconds wait);
+// The same, the opener waited for as long as given; failedLater, when
+// given, is called from the event loop when an opener still running at the
+// end of the wait then ends with a failure, having shown nothing
+// (platform::DesktopOpener).
+bool ShowOnDesktopWithin(const QUrl& url, std::chrono::milliseconds wait, std::function<void()> failedLater = {});
 
 } // namespace scriptel

@@ -106,7 +106,8 @@ public:
     // Reads the outlines named envelopeName from fileName, its columns
     // counted in characters in a UTF-8 file and in bytes in any other;
     // false, with the envelope as it was, when the file does not open, a
-    // needed item is absent, a coordinate or thickness of the name is not a
+    // needed item is absent or begins past the columns a line is read to
+    // (GeoDigEnvelopeLines::kColumns), a coordinate or thickness of the name is not a
     // number, an outline is refused, the file was cut inside its last line
     // (a header of the name, or a vertex line that stops before its
     // coordinates end where the other vertex lines do not), or the file
@@ -127,6 +128,10 @@ public:
     double getFixedThickness() const { return m_fixedThickness; }
     const DataFile& getHeaderLayout() const { return m_headerLayout; }
     const DataFile& getVertexLayout() const { return m_vertexLayout; }
+    // Why the last reading of the stream form failed, when a layout held
+    // more items than a layout has or a column that no line read reaches
+    // (the stream then fails); empty after a whole read.
+    const std::string& readFault() const { return m_readFault; }
 
     // ---- faces ----
     // Every slab as a closed triangulated part (cap, walls, reversed floor)
@@ -141,18 +146,22 @@ private:
     void computeBox();
     void resetBox();
     void copyDigPart(const GeoDigEnvelope& other);
-    void serializeLayout(DataFile& layout, std::iostream* stream, bool reading);
+    // kind names the layout ("header", "vertex") in the reason a layout is
+    // refused for.
+    void serializeLayout(DataFile& layout, std::iostream* stream, bool reading, const char* kind);
     // Reads the file's outlines into this (blank) envelope; false with why.
     bool readDig(std::string& reason);
 
     // Field readers of the dataset reader: the field at columns Pos to
     // Pos + Len - 1 of a line, as the file's lines count their columns; an
-    // absent item sets the error flag, and so does a field of ReadDouble
-    // that holds more than blanks and is not a number.
-    static int ReadInt(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error);
-    static long ReadLong(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error);
-    static double ReadDouble(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len, int* error);
-    static std::string ReadString(const GeoDigEnvelopeLines& lines, std::string_view line, int pos, int len,
+    // absent item, or one that begins past the columns a line is read to,
+    // sets the error flag, and so does a field of ReadDouble that holds more
+    // than blanks and is not a number.
+    static int ReadInt(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len, int* error);
+    static long ReadLong(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len, int* error);
+    static double ReadDouble(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len,
+                             int* error);
+    static std::string ReadString(const GeoDigEnvelopeLines& lines, std::string_view line, long pos, long len,
                                   int* error);
     static void trim(std::string& text);
 
@@ -178,4 +187,5 @@ private:
     double m_fixedThickness = 0.0;
     long m_elevation = 0;
     double m_box[6];
+    std::string m_readFault;
 };

@@ -56,6 +56,11 @@ public:
     using GeoSet::createInstance;
     // Reading replaces the contents; a stream that fails leaves the set empty.
     void serialize(std::iostream* stream, bool reading, bool framed) override;
+    // Why the last reading that failed failed, when the envelope it failed
+    // in told ("the envelope \"pit\": the vertex layout places ..."), else
+    // empty. A whole read leaves it: loadFromFile reads the set back after
+    // a failure.
+    const std::string& readFault() const { return m_readFault; }
     // Replaces the contents by the rows of the set's table, every envelope
     // read from its row first: a table of which one row cannot be read is
     // refused whole, the set keeping its contents and its connection and the
@@ -135,8 +140,10 @@ public:
     // unique names, appended to *names, with new keys; its boolean envelopes
     // then use their operands' final names, and this set becomes the master.
     // False, with this set and the master as they were, when the file cannot
-    // be opened or is short or foreign.
-    bool insert(const char* path, std::int32_t mode, std::vector<std::string>* names);
+    // be opened or is short, damaged or foreign; reason, when given, then
+    // receives what the stream told of it (readFault), or nothing.
+    bool insert(const char* path, std::int32_t mode, std::vector<std::string>* names,
+                std::string* reason = nullptr);
     // The boolean envelopes among the indices that use an envelope which is
     // not among the selection's other envelopes.
     std::vector<std::string> getUnnresolved(const std::vector<std::int32_t>& indices);
@@ -198,6 +205,7 @@ private:
     void serializeRecord(std::iostream* stream, GeoEnvelopesSetInfo& record, bool reading);
 
     std::string m_lastInsideKey;
+    std::string m_readFault;
     GeoBlocksGrid m_gridModel;
     std::int32_t m_infoIterator = 0;
     std::map<std::string, EnvelopeCacheEntry> m_envelopeCache;

@@ -203,8 +203,11 @@ double parseFloor(const SourceFiles& files)
 // close: "DH100000,0,10,6\",\"weathered", a level of 6 inches, then a rock
 // opened by a quote and left open. Each row is told and dropped. Beside it
 // the same load without the quote ("DH100000,0,10,6,weathered"), every row
-// stored. The collars and the lithology are read on the program's own path;
-// the floor is the same two files read once and every field parsed.
+// stored; each with short hole names or names longer than the 31 bytes a
+// record holds (ASCII or UTF-8, as the large load has them), the rows
+// sorted by hole or shuffled. The collars and the lithology are read on the
+// program's own path; the floor is the same two files read once and every
+// field parsed.
 constexpr int kQuotedHoles = 2000;
 constexpr int kQuotedIntervals = 50;
 
@@ -213,29 +216,39 @@ struct LithologyFiles {
     ~LithologyFiles() { std::filesystem::remove_all(folder); }
 };
 
-const LithologyFiles& lithologyFiles(bool quoted)
+const LithologyFiles& lithologyFiles(bool quoted, Names names, bool shuffled)
 {
-    static LithologyFiles files[2];
-    LithologyFiles& f = files[quoted ? 1 : 0];
+    static LithologyFiles files[2][3][2];
+    LithologyFiles& f = files[quoted ? 1 : 0][names][shuffled ? 1 : 0];
     if (!f.folder.empty())
         return f;
-    f.folder = bench_folder::file(quoted ? "lithology-quoted" : "lithology");
+    f.folder = bench_folder::file(std::string(quoted ? "lithology-quoted" : "lithology") + std::to_string(names) +
+                                  (shuffled ? "-random" : ""));
     std::filesystem::create_directories(f.folder);
     f.collars = f.folder / "collars.csv";
     f.lithology = f.folder / "lithology.csv";
-    std::ofstream collars(f.collars), lithology(f.lithology);
-    char line[128];
+    std::ofstream collars(f.collars);
+    std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(kQuotedHoles) * kQuotedIntervals);
+    char line[192];
     for (int h = 0; h < kQuotedHoles; ++h) {
-        const std::string name = "DH" + std::to_string(100000 + h);
+        const std::string name = "DH" + std::to_string(100000 + h) + kNameTails[names];
         std::snprintf(line, sizeof line, ",%s,%.2f,%.2f,1250.00,0.00,-90.00,%d.00\n", name.c_str(),
                       500000.0 + (h % 50) * 50.0, 7000000.0 + (h / 50) * 50.0, kQuotedIntervals * 10);
         collars << line;
         for (int i = 0; i < kQuotedIntervals; ++i) {
             std::snprintf(line, sizeof line, quoted ? "%s,%d,%d,6\",\"weathered\n" : "%s,%d,%d,6,weathered\n",
                           name.c_str(), i * 10, i * 10 + 10);
-            lithology << line;
+            rows.emplace_back(line);
         }
     }
+    if (shuffled) {
+        std::mt19937 random(17);
+        std::shuffle(rows.begin(), rows.end(), random);
+    }
+    std::ofstream lithology(f.lithology);
+    for (const std::string& row : rows)
+        lithology << row;
     return f;
 }
 
@@ -254,10 +267,12 @@ public:
     const LithologyFiles* lithology = nullptr;
 };
 
-void BM_LithologyEveryRowOpensAQuote(benchmark::State& state)
+void BM_LithologyLoad(benchmark::State& state)
 {
     const bool quoted = state.range(0) != 0;
-    const LithologyFiles& files = lithologyFiles(quoted);
+    const auto names = static_cast<Names>(state.range(1));
+    const bool shuffled = state.range(2) != 0;
+    const LithologyFiles& files = lithologyFiles(quoted, names, shuffled);
     double took = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -287,12 +302,19 @@ void BM_LithologyEveryRowOpensAQuote(benchmark::State& state)
     const double floor = bench_floor::readAndParse(files.collars, 1) + bench_floor::readAndParse(files.lithology, 1);
     bench_floor::target(state,
                         std::string("100,000 lithology rows loaded") +
-                            (quoted ? ", every row opening a quote" : ", no quote"),
+                            (quoted ? ", every row opening a quote" : ", no quote") +
+                            (names == Short ? ", short hole names" : ", hole names over 31 bytes") +
+                            (shuffled ? ", shuffled" : ", sorted by hole"),
                         took / static_cast<double>(state.iterations()), floor, 30.0,
                         "not profiled: the load also traces, merges and writes every hole's tables");
     state.counters["load"] = machineLoad();
 }
-BENCHMARK(BM_LithologyEveryRowOpensAQuote)->ArgName("quoted")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+// names: 0 short, 1 long ASCII, 2 long UTF-8.
+BENCHMARK(BM_LithologyLoad)
+    ->ArgsProduct({{0, 1}, {Short, LongAscii, LongUtf8}, {0, 1}})
+    ->ArgNames({"quoted", "names", "random"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_LargeFlatFileLoad(benchmark::State& state)
 {

@@ -134,7 +134,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
                 auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, names.data(),
                                                               static_cast<int>(names.size()), rows);
                 // A title line whose quote never closes takes in the file.
-                refusal = cutLastRow(*reader);
+                refusal = titleRefusal(*reader);
                 return refusal.empty() ? std::move(reader) : nullptr;
             }
             auto reader = std::make_unique<CsvFileReader>(lines(), m_delimiter, rows);
@@ -145,7 +145,7 @@ std::unique_ptr<FlatFileReader> GeoUserFlatFile::createReader(std::string& refus
             if (m_header && m_loadType == 0 && !reader->inError()) {
                 reader->readLine(); // the title line
                 reader->noteTitles();
-                refusal = cutLastRow(*reader);
+                refusal = titleRefusal(*reader);
                 if (!refusal.empty())
                     return nullptr;
                 const int titles = reader->countColumns();
@@ -427,6 +427,16 @@ void GeoUserFlatFile::refuseReading(const std::string& text)
     if (!m_quiet)
         FlatFilePrompts::current().showError(text);
     failRead(text);
+}
+
+std::string GeoUserFlatFile::titleRefusal(FlatFileReader& reader)
+{
+    // Read one line a row, a title line that opens a quote its line does
+    // not close is read as if the quote were not there, and the titles would
+    // be named or counted wrong in silence.
+    if (m_oneLineRows && reader.rowOpensQuote())
+        return reader.openQuote().text(std::filesystem::path(localFullPath()).filename().string());
+    return cutLastRow(reader);
 }
 
 std::string GeoUserFlatFile::cutLastRow(FlatFileReader& reader)

@@ -251,6 +251,56 @@ TEST(GeoUserFlatFileRows, RowsOverLinesTellAFileCutInsideItsLastRow)
     }
 }
 
+// Read one line a row, as the loaders read, a title line that opens a quote
+// its line does not close is refused with its line, in order and by titles:
+// read as if the quote were not there, its titles would be named or counted
+// wrong in silence. Read over lines, a title quoted over two lines is whole.
+TEST(GeoUserFlatFileRows, OneLineRowsRefuseATitleLineThatOpensAQuote)
+{
+    RecordingPrompts prompts;
+    TempFolder temp;
+    const struct {
+        const char* what;
+        std::string text; // LF
+        const char* error; // one line a row; "": the rows read
+    } cases[] = {
+        {"the quote closes on a later line", "Hole,\"Au\nDH1,1.5\nDH2\",2.5\n",
+         "Line 1 of holes.csv: field 2 opens a quote that its line does not close (\"Au): read on, it would take in "
+         "lines 2 to 3 as its text."},
+        {"the quote never closes", "\"Hole,Au\nDH1,1.5\nDH2,2.5\n",
+         "Line 1 of holes.csv: field 1 opens a quote that its line does not close (\"Hole,Au): read on, it would take "
+         "in lines 2 to 3, to the end of the file, where no quote closes it."},
+        {"a whole title line", "\"Hole\",\"Au\"\nDH1,1.5\nDH2,2.5\n", ""},
+    };
+    for (const auto& dialect : quarrix_test::kLineDialects)
+        for (const auto& c : cases)
+            for (const long loadType : {0L, 1L}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + dialect.name + (loadType ? ", by titles" : ", in order"));
+                const std::string path = temp.file("holes.csv");
+                writeAll(path, quarrix_test::inDialect(c.text, dialect));
+                GeoUserFlatFile file;
+                const std::string names[] = {"Hole", "Au"};
+                const long types[] = {1, 3};
+                const double defaults[] = {0, -999};
+                file.setMembers(names, types, defaults, 2);
+                file.setFullPath(path);
+                file.setFileType(GeoUserFlatFile::TypeDelimited);
+                file.setHeader(true);
+                file.setLoadType(loadType);
+                file.setOneLineRows(true);
+                prompts.errors.clear();
+                ASSERT_EQ(file.openForReading(), *c.error == 0);
+                EXPECT_STREQ(file.getError(), c.error);
+                EXPECT_EQ(prompts.errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+                if (*c.error == 0) {
+                    ASSERT_TRUE(file.readLine());
+                    EXPECT_STREQ(file.getString(), "DH1");
+                    EXPECT_EQ(file.getDouble(0), 1.5);
+                }
+                file.close();
+            }
+}
+
 TEST(GeoUserFlatFileRows, SkippedColumnDoesNotShiftFixedWidthFields)
 {
     TempFolder temp;

@@ -232,6 +232,9 @@ private:
     // line before the end of its number columns; else empty. reader: the
     // open reader, or a delimited one being opened.
     std::string cutLastRow(FlatFileReader& reader);
+    // The same for a delimited title line just read, and, one line a row,
+    // the text telling that it opens a quote its line does not close.
+    std::string titleRefusal(FlatFileReader& reader);
     // Whether the open reader's input ended inside its last line, or inside
     // a quoted field, for endedInsideLine and endedInsideQuotes.
     void noteInputEnd();

@@ -4,6 +4,8 @@
 #include "scripthost/DesktopPage.h"
 #include "scripthost/ScriptMessageBox.h"
 
+#include "platform/DesktopOpener.h"
+
 #include <QCoreApplication>
 
 #include <filesystem>
@@ -22,10 +24,22 @@ bool OpenScriptingManual(const std::string& programFolder, const UrlOpener& open
     return OpenDocumentationFile(std::filesystem::path(programFolder) / "scripting_manual" / "index.html", open);
 }
 
+void SayDocumentationNotFound()
+{
+    showScriptMessage("Documentation files not found.", MessageIcon::Error);
+}
+
+UrlOpener ManualOpener()
+{
+    return [](const QUrl& url) {
+        return ShowOnDesktopWithin(url, platform::DesktopOpener::kWait, SayDocumentationNotFound);
+    };
+}
+
 void OpenScriptingManualOrSay()
 {
-    if (!OpenScriptingManual(QCoreApplication::applicationDirPath().toStdString(), ShowOnDesktop))
-        showScriptMessage("Documentation files not found.", MessageIcon::Error);
+    if (!OpenScriptingManual(QCoreApplication::applicationDirPath().toStdString(), ManualOpener()))
+        SayDocumentationNotFound();
 }
 
 } // namespace scriptel

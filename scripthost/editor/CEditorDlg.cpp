@@ -2,7 +2,6 @@
 #include "scripthost/editor/CEditorDlg.h"
 
 #include "lineparser/LineParser.h"
-#include "scripthost/DesktopPage.h"
 #include "scripthost/PromptDialog.h"
 #include "scripthost/ScriptEditor.h"
 #include "scripthost/ScriptHost.h"
@@ -77,7 +76,7 @@ CEditorDlg::CEditorDlg(asIScriptEngine* engine, asIScriptContext* context, std::
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
     m_chooseFile = [this](bool save) { return chooseWithDialog(this, save); };
-    m_openUrl = ShowOnDesktop;
+    m_openUrl = ManualOpener();
 
     m_editor = new ScintillaWindow(ScintillaWindow::Role::Editor, this);
     m_output = new ScintillaWindow(ScintillaWindow::Role::Output, this);
@@ -392,7 +391,7 @@ void CEditorDlg::onExit()
 void CEditorDlg::onHelp()
 {
     if (!OpenScriptingManual(m_programFolder, m_openUrl))
-        showScriptMessage("Documentation files not found.", MessageIcon::Error);
+        SayDocumentationNotFound();
 }
 
 // ------------------------------------------------------- find and replace

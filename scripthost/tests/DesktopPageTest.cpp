@@ -27,7 +27,9 @@ class DesktopPageTest : public EditorFixture {};
 // beside the program and say "Documentation files not found." when the
 // desktop's opener fails, as xdg-open does on a desktop without a browser;
 // a link in a message opens through the same opener and, as every link,
-// tells nothing.
+// tells nothing. An opener that fails after the wait, as xdg-open does when
+// its look-up of the file's program outlasts the wait, is told when it
+// fails.
 TEST_F(DesktopPageTest, EveryOpenerHandsThePageToTheDesktopAndTellsItsFailure)
 {
     const std::string manual =
@@ -80,14 +82,19 @@ TEST_F(DesktopPageTest, EveryOpenerHandsThePageToTheDesktopAndTellsItsFailure)
              return page;
          }},
     };
+    // Beyond the desktop's wait of 2 s.
+    const std::string failsAfterTheWait =
+        "/bin/sleep 2.5\necho \"/usr/bin/xdg-open: 811: x-terminal-emulator: not found\" >&2\nexit 4\n";
     struct Desktop {
         const char* name;
         const char* opener;
         bool shown;
+        bool late; // fails after the wait
     } desktops[] = {
-        {"shows it", FakeDesktopOpener::kShows, true},
-        {"no browser", FakeDesktopOpener::kNoBrowser, false},
-        {"opener killed", FakeDesktopOpener::kKilled, false},
+        {"shows it", FakeDesktopOpener::kShows, true, false},
+        {"no browser", FakeDesktopOpener::kNoBrowser, false, false},
+        {"opener killed", FakeDesktopOpener::kKilled, false, false},
+        {"opener fails after the wait", failsAfterTheWait.c_str(), false, true},
     };
     for (const Caller& caller : callers)
         for (const Desktop& desktop : desktops) {
@@ -95,6 +102,8 @@ TEST_F(DesktopPageTest, EveryOpenerHandsThePageToTheDesktopAndTellsItsFailure)
             messages.clear();
             FakeDesktopOpener opener(desktop.opener);
             const std::string page = caller.run(opener);
+            if (desktop.late && caller.tells)
+                QTest::qWaitFor([this] { return !messages.empty(); }, 10000);
             EXPECT_EQ(opener.given(), "1\n" + page + "\n");
             if (!desktop.shown && caller.tells) {
                 ASSERT_EQ(messages.size(), 1u);

@@ -22,7 +22,16 @@ bool OpenDocumentationFile(const std::filesystem::path& file, const UrlOpener& o
 bool OpenScriptingManual(const std::string& programFolder, const UrlOpener& open);
 
 // The same for the running program through the desktop, saying so in a
-// message when it fails.
+// message when it fails, at once or, for an opener that fails after its
+// wait, later.
 void OpenScriptingManualOrSay();
+
+// "Documentation files not found.", in a message.
+void SayDocumentationNotFound();
+
+// The desktop's opener for the manual: an opener that fails after its wait
+// says so (SayDocumentationNotFound), as one that fails at once is told by
+// its caller.
+UrlOpener ManualOpener();
 
 } // namespace scriptel

@@ -452,7 +452,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
         break;
     }
     if (m_textWidth != 0)
-        storeText(m_textOffset, m_textWidth, reader.getString(), log, "text");
+        storeText(reader, m_textOffset, m_textWidth, "text");
     if (m_kind == Kind::Assay || m_kind == Kind::Geochem) {
         const auto slots = layout().valueSlots;
         for (const ExtraField& field : m_extra) {
@@ -460,9 +460,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
             if (field.slot >= 0 && field.slot < slots)
                 putDouble(record, static_cast<std::size_t>(layout().values + 8 * field.slot), value);
             else
-                log += "Warning, the field \"" + field.name + "\" of the " + displayName() + " table has slot " +
-                       std::to_string(field.slot) + ", outside 0-" + std::to_string(slots - 1) +
-                       ", and was left out.\n";
+                leaveOutField(field.name, field.slot, slots);
         }
     }
 }

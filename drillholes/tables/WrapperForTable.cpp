@@ -334,6 +334,8 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_longNames.dropFrom(m_nextIndex);
     m_rowName = LongNames::kNone;
     m_takenIn.clear();
+    m_cutTexts = CutTexts();
+    m_leftOut.clear();
     m_sources.push_back(m_sourceName);
     return file;
 }
@@ -392,13 +394,28 @@ std::size_t WrapperForTable::storeCut(std::size_t offset, std::size_t width, std
     return kept;
 }
 
-void WrapperForTable::storeText(std::size_t offset, std::size_t width, const std::string& given, std::string& log,
-                                const char* what)
+void WrapperForTable::storeText(FlatFileReader& reader, std::size_t offset, std::size_t width, const char* what)
 {
-    const std::string text = unpadded(given.c_str());
-    if (storeCut(offset, width, text) < text.size())
-        log += std::string("Warning, the ") + what + " \"" + text + "\" of the " + m_displayName +
-               " table is longer than the " + std::to_string(width - 1) + " bytes it is stored in and was cut.\n";
+    // Long descriptions may fill every row: told once for the read.
+    const std::string_view text = unpaddedView(reader.getString());
+    if (storeCut(offset, width, text) == text.size())
+        return;
+    if (m_cutTexts.count++ == 0) {
+        m_cutTexts.first.assign(text);
+        m_cutTexts.firstLine = rowLine(reader);
+        m_cutTexts.width = width;
+        m_cutTexts.what = what;
+    }
+}
+
+void WrapperForTable::leaveOutField(const std::string& name, int slot, int slotCount)
+{
+    for (LeftOut& field : m_leftOut)
+        if (field.name == name) {
+            ++field.rows;
+            return;
+        }
+    m_leftOut.push_back({name, slot, slotCount, 1});
 }
 
 void WrapperForTable::storeName(FlatFileReader& reader)
@@ -437,6 +454,25 @@ void WrapperForTable::tellCutNames(std::string& log)
         log.append(one ? " (line " : " (the first at line ").append(std::to_string(cut.firstLine)).append(file);
         log.append(").\n");
     }
+    if (m_cutTexts.count > 0) {
+        const std::string bytes = std::to_string(m_cutTexts.width - 1) + " bytes";
+        const std::string line = "line " + std::to_string(m_cutTexts.firstLine) + file;
+        if (m_cutTexts.count == 1)
+            log += std::string("Warning, the ") + m_cutTexts.what + " \"" + m_cutTexts.first + "\" of the " +
+                   m_displayName + " table is longer than the " + bytes + " it is stored in and was cut (" + line +
+                   ").\n";
+        else
+            log += "Warning, " + std::to_string(m_cutTexts.count) + " " + m_cutTexts.what + "s of the " +
+                   m_displayName + " table are longer than the " + bytes + " they are stored in and were cut, the " +
+                   "first \"" + m_cutTexts.first + "\" (" + line + ").\n";
+        m_cutTexts = CutTexts();
+    }
+    for (const LeftOut& field : m_leftOut)
+        log += "Warning, the field \"" + field.name + "\" of the " + m_displayName + " table has slot " +
+               std::to_string(field.slot) + ", outside 0-" + std::to_string(field.slotCount - 1) +
+               ", and was left out of " + (field.rows == 1 ? "its row" : "its " + std::to_string(field.rows) + " rows") +
+               ".\n";
+    m_leftOut.clear();
 }
 
 WrapperForTable::NumberRead WrapperForTable::readNumber(FlatFileReader& reader, double defaultValue)

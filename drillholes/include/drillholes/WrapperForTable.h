@@ -203,17 +203,21 @@ protected:
     // fixed-width column pads a name to its width, where a delimited reader
     // trims it, so that the same hole has one name in every file.
     static std::string unpadded(const char* text);
-    // Unpadded and cut to its field, with a log line when cut. UTF-8 text
-    // is cut before the character that does not fit, other text (Latin-1)
-    // by bytes.
-    void storeText(std::size_t offset, std::size_t width, const std::string& text, std::string& log,
-                   const char* what);
+    // The reader's next field, unpadded and cut to its field, a cut one
+    // counted for tellCutNames. UTF-8 text is cut before the character
+    // that does not fit, other text (Latin-1) by bytes.
+    void storeText(FlatFileReader& reader, std::size_t offset, std::size_t width, const char* what);
+    // A field of the row left out of every record (its slot lies outside
+    // the record), counted for tellCutNames.
+    void leaveOutField(const std::string& name, int slot, int slotCount);
     // The reader's next field as the hole name, unpadded, upper-cased and
     // cut alike; a long name is kept for the record readTable appends next
     // (fullNameOf), and a cut one's rows are counted for tellCutNames.
     void storeName(FlatFileReader& reader);
     // At the end of a read: one log line for each hole name cut in it, with
-    // the number of its rows and the line of the first.
+    // the number of its rows and the line of the first; one for the texts
+    // cut, with their number and the first; one for each field left out,
+    // with the number of its rows.
     void tellCutNames(std::string& log);
     // A row that could not be read: logged, then reported; Stop and Cancel
     // end the read: they tell the names cut so far and close the table
@@ -314,6 +318,25 @@ private:
         std::string first;
     };
     std::vector<TakenIn> m_takenIn;
+    // The texts storeText cut in the read: how many, the first of them and
+    // its line, and how wide the field is.
+    struct CutTexts {
+        long count = 0;
+        std::string first;
+        long firstLine = 0;
+        std::size_t width = 0;
+        const char* what = "";
+    };
+    CutTexts m_cutTexts;
+    // The fields leaveOutField left out in the read, in the order met: the
+    // name, its slot, the slots there are and the rows.
+    struct LeftOut {
+        std::string name;
+        int slot = 0;
+        int slotCount = 0;
+        long rows = 0;
+    };
+    std::vector<LeftOut> m_leftOut;
 
     // Stores the part of text that fits in the field; how many bytes.
     std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);

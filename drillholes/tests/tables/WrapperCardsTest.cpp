@@ -238,11 +238,54 @@ TEST(WrapperCards, LongTextsAreCutBeforeTheCharacterThatDoesNotFit)
             ASSERT_EQ(bytes.size(), card.recordSize());
             EXPECT_EQ(getText(bytes.data(), c.offset, c.width), stored);
             EXPECT_NE(log.find("is longer than the " + std::to_string(c.width - 1) +
-                               " bytes it is stored in and was cut.\n"),
+                               " bytes it is stored in and was cut (line 1).\n"),
                       std::string::npos)
                 << log;
         }
     }
+}
+
+// Long descriptions may fill every row of a table, and a field whose slot
+// lies outside the record is left out of every row: each is told once for
+// the read, with how many rows it cost and the first of them, never a log
+// line a row.
+TEST(WrapperCards, CutTextsAndFieldsLeftOutAreToldOnceWithTheirCount)
+{
+    using K = WrapperIntervalCard::Kind;
+    const std::string longText(300, 'q');
+    const struct {
+        const char* what;
+        std::vector<std::string> texts; // the rows' rock texts
+        std::string told;               // "": nothing
+    } cases[] = {
+        {"none cut", {"SCHIST", "GRANITE"}, ""},
+        {"one cut", {"SCHIST", longText + "1"},
+         "Warning, the text \"" + longText + "1\" of the Lithology table is longer than the 255 bytes it is stored "
+                                             "in and was cut (line 2).\n"},
+        {"every row cut", {longText + "1", longText + "2", "SCHIST", longText + "3"},
+         "Warning, 3 texts of the Lithology table are longer than the 255 bytes they are stored in and were cut, the "
+         "first \"" + longText + "1\" (line 1).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        WrapperIntervalCard card(folder.path(), K::Geology);
+        std::vector<std::vector<std::string>> rows;
+        for (std::size_t r = 0; r < c.texts.size(); ++r)
+            rows.push_back({"DH1", std::to_string(r * 10), std::to_string(r * 10 + 10), "1", c.texts[r]});
+        RowsReader reader(rows);
+        std::string log;
+        ASSERT_EQ(card.readTable(reader, true, log), static_cast<int>(rows.size())) << log;
+        EXPECT_EQ(log, c.told);
+    }
+    ScratchFolder folder;
+    WrapperAssayCard assays(folder.path());
+    assays.setExtraFields({"Au", "Zn"}, {0.5, 9}, {0, 31});
+    RowsReader reader({{"DH1", "0", "10", "1", "2"}, {"DH1", "10", "20", "1", "2"}, {"DH1", "20", "30", "1", "2"}});
+    std::string log;
+    ASSERT_EQ(assays.readTable(reader, true, log), 3);
+    EXPECT_EQ(log, "Warning, the field \"Zn\" of the Assays table has slot 31, outside 0-30, and was left out of its 3 "
+                   "rows.\n");
 }
 
 TEST(WrapperCards, CaptionMatching)

@@ -443,15 +443,26 @@ std::string GeoUserFlatFile::cutLastRow(FlatFileReader& reader)
 {
     if (!m_tellsCut)
         return {};
-    const std::string name = std::filesystem::path(localFullPath()).filename().string();
+    // Asked for every row: the file's name is made only for a row told.
+    const auto name = [this] { return std::filesystem::path(localFullPath()).filename().string(); };
     if (m_fileType == TypeDelimited)
-        return reader.endedInsideQuotes() ? FixedLineCut::insideQuotes(reader, name).text() : std::string();
+        return reader.endedInsideQuotes() ? FixedLineCut::insideQuotes(reader, name()).text() : std::string();
     // Only a last line without its line end can be cut; the file's other
     // lines tell whether it stops short.
     if (m_fileType == TypeFixedWidth && reader.endedInsideLine())
-        if (const FixedLineCut cut = FixedLineCut::after(*this, name); cut.cut())
+        if (const FixedLineCut cut = FixedLineCut::after(*this, name()); cut.cut())
             return cut.text();
     return {};
+}
+
+std::string GeoUserFlatFile::damagedRow(FlatFileReader& reader)
+{
+    std::string told = cutLastRow(reader);
+    // A field that goes on after its closing quote, or a row wider than its
+    // titles, would give the caller its fields moved.
+    if (told.empty() && m_tellsCut && (reader.rowHasTextAfterQuote() || reader.rowTooWide()))
+        told = reader.unfitRowText(std::filesystem::path(localFullPath()).filename().string());
+    return told;
 }
 
 bool GeoUserFlatFile::readLine()
@@ -483,9 +494,9 @@ bool GeoUserFlatFile::readLine()
         if (readerFailed())
             return false;
         // Its last row, cut inside a quoted field or a number column, would
-        // read as if whole.
-        if (const std::string cut = read ? cutLastRow(*m_reader) : std::string(); !cut.empty()) {
-            refuseReading(cut);
+        // read as if whole; a damaged one with its fields moved.
+        if (const std::string told = read ? damagedRow(*m_reader) : std::string(); !told.empty()) {
+            refuseReading(told);
             return false;
         }
         return read;

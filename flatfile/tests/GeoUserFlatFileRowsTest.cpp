@@ -159,8 +159,10 @@ TEST(GeoUserFlatFileRows, ReadsDelimitedInOrderAndByName)
 // inside a quoted field does not give its last row as if whole, and a title
 // line whose quote never closes (which takes in the whole file) does not
 // open as a file of no row; either is told, as a reader's error is, in the
-// words the loaders use, with the rows before it read. A whole file, a
-// quoted text over two lines in it, reads with no error. In file order and
+// words the loaders use, with the rows before it read; so is a row whose
+// fields would be given moved (text after a closing quote, more fields
+// than its titles). A whole file, a quoted text over two lines in it, reads
+// with no error. In file order and
 // by titles, in every line dialect; and the same for a fixed-width file cut
 // inside the number column of its last line.
 TEST(GeoUserFlatFileRows, RowsOverLinesTellAFileCutInsideItsLastRow)
@@ -183,6 +185,11 @@ TEST(GeoUserFlatFileRows, RowsOverLinesTellAFileCutInsideItsLastRow)
          "Line 3 of holes.csv ends inside a quoted field: the file is cut short."},
         {"a title line whose quote never closes", "\"Hole,Au\nDH1,1.5\nDH2,2.5\n", false, {},
          "Line 1 of holes.csv ends inside a quoted field: the file is cut short."},
+        // Damaged rows, whose fields would be given moved.
+        {"a name that lost its closing quote", "Hole,Au\n\"DH1\",\"1.5\"\n\"DH2,\"2.5\"\nDH3,3.5\n", true, {{"DH1", 1.5}},
+         "Line 3 of holes.csv: field 1 holds text after its closing quote (\"DH2,\"2.5\")."},
+        {"a row wider than its titles", "Hole,Au\nDH1,1.5\nDH2,2,5\nDH3,3.5\n", true, {{"DH1", 1.5}},
+         "Line 3 of holes.csv holds more fields than its 2 titles: field 3 holds \"5\"."},
     };
     for (const auto& dialect : quarrix_test::kLineDialects)
         for (const auto& c : cases)
@@ -576,6 +583,7 @@ TEST(GeoUserFlatFileRows, TellsARowWiderThanItsTitles)
             file.setFileType(GeoUserFlatFile::TypeDelimited);
             file.setHeader(m.header);
             file.setLoadType(m.loadType);
+            file.setOneLineRows(true);
             ASSERT_TRUE(file.openForReading()) << file.getError();
             long lineNumber = m.header ? 1 : 0;
             for (const auto& r : rows) {
@@ -608,6 +616,7 @@ TEST(GeoUserFlatFileRows, TellsARowWiderThanItsTitles)
     file.setFullPath(temp.file("room.csv"));
     file.setFileType(GeoUserFlatFile::TypeDelimited);
     file.setHeader(true);
+    file.setOneLineRows(true);
     ASSERT_TRUE(file.openForReading());
     ASSERT_TRUE(file.readLine());
     EXPECT_FALSE(file.rowTooWide());

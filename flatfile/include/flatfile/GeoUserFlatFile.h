@@ -232,6 +232,10 @@ private:
     // line before the end of its number columns; else empty. reader: the
     // open reader, or a delimited one being opened.
     std::string cutLastRow(FlatFileReader& reader);
+    // The same, and for a delimited row whose fields would be read moved
+    // (text after a closing quote, more fields than its titles), the text
+    // telling it.
+    std::string damagedRow(FlatFileReader& reader);
     // The same for a delimited title line just read, and, one line a row,
     // the text telling that it opens a quote its line does not close.
     std::string titleRefusal(FlatFileReader& reader);

@@ -506,15 +506,30 @@ bool CsvFileReader::next()
     return true;
 }
 
-bool CsvFileReader::peek(std::string& field) const
+std::string_view CsvFileReader::unpadded(std::string_view text)
 {
-    std::size_t pos = m_pos;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    if (!cut(pos, begin, end))
-        return false;
-    field.assign(m_line, begin, end - begin);
-    return true;
+    std::size_t b = 0;
+    while (b < text.size() && isBlankOrTab(text[b]))
+        ++b;
+    std::size_t e = text.size();
+    while (e > b && isBlankOrTab(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string_view CsvFileReader::numberText(std::size_t from, std::size_t stop, std::string_view trimmedText,
+                                           std::string& scratch) const
+{
+    // Only a line that holds a quote can hold a quoted field.
+    if (!m_lineQuotes)
+        return trimmedText;
+    std::size_t i = from;
+    while (i < stop && isBlankOrTab(m_line[i]))
+        ++i;
+    if (i >= stop || m_line[i] != '"')
+        return trimmedText;
+    unQuote(std::string_view(m_line).substr(i, stop - i), scratch);
+    return unpadded(scratch);
 }
 
 void CsvFileReader::noteNotNumberField(std::size_t from, std::size_t stop, std::string_view trimmedText,
@@ -528,7 +543,7 @@ void CsvFileReader::noteNotNumberField(std::size_t from, std::size_t stop, std::
     }
     std::string text;
     fieldText(from, stop, trimmedText, text);
-    noteNotNumber(trimmed(text), beyondRange);
+    noteNotNumber(unpadded(text), beyondRange);
 }
 
 std::string_view CsvFileReader::trimmed(std::string_view text)
@@ -640,9 +655,10 @@ bool CsvFileReader::readLine()
         entry.beyondRange = false;
         // Its text is what getString gives: the blanks of a blank field too,
         // a quoted number between its quotes.
-        if (flatfile_detail::isBlankField(m_field)) {
+        const std::string_view number = numberText(m_fieldFrom, m_fieldStop, m_field, m_numberScratch);
+        if (flatfile_detail::isBlankField(number)) {
             entry.kind = Kind::Empty;
-        } else if (readsAsNumber(m_field, value, entry.beyondRange)) {
+        } else if (readsAsNumber(number, value, entry.beyondRange)) {
             entry.kind = Kind::Number;
             entry.value = value;
         } else {
@@ -700,7 +716,8 @@ const CsvFileReader::Tested& CsvFileReader::testField()
     m_tested.after = after;
     m_tested.begin = begin;
     m_tested.end = end;
-    const std::string_view field(m_line.data() + begin, end - begin);
+    const std::string_view field =
+        numberText(m_pos, m_tested.stop, std::string_view(m_line.data() + begin, end - begin), m_numberScratch);
     m_tested.empty = flatfile_detail::isBlankField(field);
     m_tested.parsed = !m_tested.empty && readsAsNumber(field, m_tested.value, m_tested.beyondRange);
     m_tested.number = m_tested.empty || m_tested.parsed;
@@ -717,16 +734,20 @@ bool CsvFileReader::isLong()
     if (m_namesMode) {
         const Entry* entry = currentEntry();
         return isDouble() && (entry->kind != Kind::Number ||
-                              entryValue(entry->value, trimmed(entry->text), value) == flatfile_detail::Reading::Number);
+                              entryValue(entry->value, unpadded(entry->text), value) == flatfile_detail::Reading::Number);
     }
     // A blank passes, as it does the double test; a dot is no refusal: "5."
     // is the whole number 5, "2.5" no whole number.
-    std::string field;
-    if (!peek(field))
+    const Tested& tested = testField();
+    if (tested.after == tested.pos)
         return false;
-    return flatfile_detail::isBlankField(field) ||
-           (strIsDouble(field) &&
-            flatfile_detail::readNumber(field, value, flatfile_detail::Rest::Blanks) == flatfile_detail::Reading::Number);
+    if (tested.empty)
+        return true;
+    const std::string_view field = numberText(
+        tested.pos, tested.stop, std::string_view(m_line).substr(tested.begin, tested.end - tested.begin),
+        m_numberScratch);
+    return strIsDouble(std::string(field)) &&
+           flatfile_detail::readNumber(field, value, flatfile_detail::Rest::Blanks) == flatfile_detail::Reading::Number;
 }
 
 template <typename T>
@@ -746,14 +767,14 @@ T CsvFileReader::takeNumber(T defaultValue)
             return defaultValue;
         }
         const flatfile_detail::Reading read = entry->kind == Kind::Number
-            ? entryValue(entry->value, trimmed(entry->text), value)
+            ? entryValue(entry->value, unpadded(entry->text), value)
             : flatfile_detail::Reading::NotNumber;
         if (read == flatfile_detail::Reading::Number)
             return value;
         // A number, but beyond what a double holds, or beyond 32 bits for
         // an integer; a fraction read as an integer is no number.
         const bool beyondRange = read == flatfile_detail::Reading::BeyondRange || entry->beyondRange;
-        noteNotNumber(trimmed(entry->text), beyondRange);
+        noteNotNumber(unpadded(entry->text), beyondRange);
         return defaultValue;
     }
     if constexpr (std::is_same_v<T, double>) {
@@ -780,14 +801,15 @@ T CsvFileReader::takeNumber(T defaultValue)
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
-    if (flatfile_detail::isBlankField(m_field)) {
+    const std::string_view number = numberText(m_fieldFrom, m_fieldStop, m_field, m_numberScratch);
+    if (flatfile_detail::isBlankField(number)) {
         noteNumberField(NumberField::Empty);
         return defaultValue;
     }
     // The whole field, as one whole number within 32 bits: "5." is 5,
     // "12.5" no integer, as in every reader.
-    const auto read = flatfile_detail::readNumber(m_field, value, flatfile_detail::Rest::Blanks);
-    const bool characters = strIsDouble(m_field);
+    const auto read = flatfile_detail::readNumber(number, value, flatfile_detail::Rest::Blanks);
+    const bool characters = strIsDouble(std::string(number));
     if (read == flatfile_detail::Reading::Number && characters)
         return value;
     noteNotNumberField(m_fieldFrom, m_fieldStop, m_field, characters && read == flatfile_detail::Reading::BeyondRange);

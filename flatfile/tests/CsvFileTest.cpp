@@ -858,7 +858,8 @@ TEST(CsvFileReader, AQuotedFieldReadsAsTheTextBetweenItsQuotes)
             EXPECT_FALSE(reader->inError());
         }
 
-    // Read as a number, a quoted text is no number, told by its text.
+    // Read as a number, a quoted text is no number, told by its text: the
+    // text between its quotes, never the number its quotes trimmed leave.
     const struct {
         const char* field;
         const char* told;
@@ -866,6 +867,9 @@ TEST(CsvFileReader, AQuotedFieldReadsAsTheTextBetweenItsQuotes)
         {"\"QUARTZ 2\"\" VEIN\"", "QUARTZ 2\" VEIN"},
         {"QUARTZ 2\" VEIN", "QUARTZ 2\" VEIN"},
         {"\" 12x \"", "12x"},
+        {"\"6\"\"\"", "6\""},
+        {"\"\"\"5\"\"\"", "\"5\""},
+        {"\"'5'\"", "'5'"},
     };
     lf = "AU,ID\n";
     for (const auto& n : numbers)

@@ -106,6 +106,14 @@ private:
     // that trims to trimmedText: between its quotes when it begins with one,
     // else trimmedText.
     void fieldText(std::size_t from, std::size_t stop, std::string_view trimmedText, std::string& text) const;
+    // The text the field from `from` to stop, trimmed to trimmedText, is
+    // read as a number from: between its quotes, blanks around it aside,
+    // when it begins with one ("6""" is 6" and no number), else
+    // trimmedText; scratch holds it when it is not in the line.
+    std::string_view numberText(std::size_t from, std::size_t stop, std::string_view trimmedText,
+                                std::string& scratch) const;
+    // The text without the blanks and tabs around it.
+    static std::string_view unpadded(std::string_view text);
     // In a field that begins with a double quote (blanks before it aside),
     // the position after the quote that closes it; npos when the field
     // begins with none or none closes it.
@@ -127,8 +135,6 @@ private:
     // the empty one after a delimiter that ends the line.
     void takePastEnd();
     bool next();
-    // The field under the cursor without moving; false past the last field.
-    bool peek(std::string& field) const;
     // Whether the field passes the character test and reads whole as one
     // number; beyondRange: it is one, but one a double cannot hold.
     static bool readsAsNumber(std::string_view field, double& value, bool& beyondRange);
@@ -187,6 +193,8 @@ private:
     };
     // The field under the cursor through the cache.
     const Tested& testField();
+    // The quoted field last read as a number, between its quotes.
+    std::string m_numberScratch;
     std::uint64_t m_lineSerial = 0;
     // The line of the file the row begins on.
     std::uint64_t m_rowLine = 0;

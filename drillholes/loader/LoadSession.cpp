@@ -975,8 +975,11 @@ void LoadSession::finalize()
 {
     // What was left out, by table and reason, after the counts.
     std::vector<std::pair<std::string, long>> dropped;
-    for (const auto& table : m_unsorted)
+    std::vector<std::pair<std::string, long>> toldStored;
+    for (const auto& table : m_unsorted) {
         dropped.insert(dropped.end(), table->dropped().begin(), table->dropped().end());
+        toldStored.insert(toldStored.end(), table->toldStored().begin(), table->toldStored().end());
+    }
     dropped.insert(dropped.end(), m_traceDropped.begin(), m_traceDropped.end());
     dropped.insert(dropped.end(), m_dropped.begin(), m_dropped.end());
 
@@ -995,6 +998,11 @@ void LoadSession::finalize()
     if (!dropped.empty()) {
         text += "\nLeft out (the log names each):";
         for (const auto& [why, count] : dropped)
+            text += "\n" + why + ": " + std::to_string(count) + ".";
+    }
+    if (!toldStored.empty()) {
+        text += "\nLoaded as read, though not as meant (the log names each):";
+        for (const auto& [why, count] : toldStored)
             text += "\n" + why + ": " + std::to_string(count) + ".";
     }
     importMessageBox(text, LoaderPrompts::Icon::Information);

@@ -318,6 +318,7 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_row = 0;
     if (create)
         m_dropped.clear();
+        m_toldStored.clear();
     std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
     if (!file) {
         const int error = errno;
@@ -511,14 +512,28 @@ bool WrapperForTable::beyondRange(FlatFileReader& reader)
     return reader.lastNumberBeyondRange();
 }
 
-void WrapperForTable::countDropped(const std::string& why, long count)
+namespace {
+
+void addCount(std::vector<std::pair<std::string, long>>& counts, const std::string& why, long count)
 {
-    for (auto& [text, n] : m_dropped)
+    for (auto& [text, n] : counts)
         if (text == why) {
             n += count;
             return;
         }
-    m_dropped.emplace_back(why, count);
+    counts.emplace_back(why, count);
+}
+
+} // namespace
+
+void WrapperForTable::countDropped(const std::string& why, long count)
+{
+    addCount(m_dropped, why, count);
+}
+
+void WrapperForTable::countToldStored(const std::string& why, long count)
+{
+    addCount(m_toldStored, why, count);
 }
 
 bool WrapperForTable::unfitRow(FlatFileReader& reader, long record, std::string& log)
@@ -591,10 +606,10 @@ void WrapperForTable::tellRowsTakenIn(std::string& log)
             log += "Warning in the " + m_displayName + " table: " + std::to_string(taken.rows) +
                    " rows are read from lines that " + quote + ", and stored as rows of their own, the first " +
                    taken.first + ".\n";
-        countDropped("Rows of the " + m_displayName +
-                         " table read from lines that a quote left open on an earlier line would take in (stored as "
-                         "rows of their own)",
-                     taken.rows);
+        countToldStored("Rows of the " + m_displayName +
+                            " table read from lines that a quote left open on an earlier line would take in (stored "
+                            "as rows of their own)",
+                        taken.rows);
     }
     m_takenIn.clear();
 }

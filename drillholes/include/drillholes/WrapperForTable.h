@@ -175,7 +175,14 @@ public:
     // ("Collars with a field that is not a number"), in the order first met;
     // cleared by a read that creates the record file, or by clearDropped.
     const std::vector<std::pair<std::string, long>>& dropped() const { return m_dropped; }
-    void clearDropped() { m_dropped.clear(); }
+    // The rows readTable stored as they were read though the log tells
+    // them, counted by why, kept and cleared with the dropped ones.
+    const std::vector<std::pair<std::string, long>>& toldStored() const { return m_toldStored; }
+    void clearDropped()
+    {
+        m_dropped.clear();
+        m_toldStored.clear();
+    }
 
     // A column without which every row is lost: an import that leaves it
     // unmapped asks once whether to go on. consequence may hold "%v", the
@@ -252,6 +259,7 @@ protected:
     // among the rows the table takes.
     std::string rowPlace(FlatFileReader& reader, long record) const;
     void countDropped(const std::string& why, long count = 1);
+    void countToldStored(const std::string& why, long count);
     // A row that does not fit its table: one that lacks fields, or the last
     // row of a file cut inside it (a fixed-width line that ends inside its
     // number columns, a delimited one inside a quoted field), is cut short;
@@ -286,6 +294,7 @@ protected:
     long m_row = 0;
     std::optional<RequiredColumn> m_required;
     std::vector<std::pair<std::string, long>> m_dropped;
+    std::vector<std::pair<std::string, long>> m_toldStored;
     // The name of the file readFromFlatFile reads, for the messages.
     std::string m_sourceName;
 

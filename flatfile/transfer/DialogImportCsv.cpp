@@ -70,16 +70,14 @@ void DialogImportCsv::refreshTitles()
     m_titleItems.assign(1, kNotUsed);
     CsvFileReader reader(m_values.path.c_str(), delimiter());
     if (!reader.inError() && reader.readLine()) {
-        const int count = reader.countColumns();
-        std::string previous;
-        for (int k = 0; k < count; ++k) {
-            const std::string title = reader.getString();
-            // The reader repeats its last field past the end of the line.
-            if (k > 0 && title == previous)
-                break;
-            m_titleItems.push_back(title);
-            m_titlesFound.push_back(title);
-            previous = title;
+        // As the reader matches a column's name against them. A title equal
+        // to the one before it ends the list, where the reader's last field
+        // repeated past the line's end once ended it.
+        reader.noteTitles();
+        const std::vector<std::string>& titles = reader.titles();
+        for (std::size_t k = 0; k < titles.size() && (k == 0 || titles[k] != titles[k - 1]); ++k) {
+            m_titleItems.push_back(titles[k]);
+            m_titlesFound.push_back(titles[k]);
         }
     }
     for (std::string& peer : m_values.peers)

@@ -58,6 +58,9 @@ public:
     // Read in order: the row just read is the title line, whose fields name
     // those of the rows after it where a field is missing (missingField).
     void noteTitles();
+    // The titles noted, or read by names: each as a wanted name is matched
+    // against it, without the blanks, tabs, quotes and apostrophes around it.
+    const std::vector<std::string>& titles() const { return m_titles; }
 
     bool readLine() override;
     bool rowIsBlank() const override;

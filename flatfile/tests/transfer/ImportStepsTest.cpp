@@ -197,6 +197,9 @@ TEST(ImportStepsTest, theDelimitedDialogFindsTitlesAndMarksUnknownPeers)
         {"A;B;C\n1;2;3\n", ';', {"Not used", "A", "B", "C"}},
         {"A;B;B;C\n", ';', {"Not used", "A", "B"}},
         {"Hole\tAu\n", '\t', {"Not used", "Hole", "Au"}},
+        // Each title as the reader matches a name against it: without the
+        // blanks and quotes around it, inside its quotes or not.
+        {"\" A \";B;\"C\"\n", ';', {"Not used", "A", "B", "C"}},
     };
     for (const auto& c : cases) {
         const std::string path = temp.file("t.csv");

@@ -586,6 +586,33 @@ TEST_F(ProjectFileTest, aStoredLayoutPastTheLinesRefusesTheProjectAndSaysWhich)
     }
 }
 
+// A project whose figures' stored layout places a field past the last
+// column a layout of the program places one at (as a damaged file can) is
+// refused with the field named, where the dataset readers and writers would
+// add its columns up past the largest number; the project held stays.
+TEST_F(ProjectFileTest, aStoredFigureLayoutPastWhatALayoutGivesRefusesTheProject)
+{
+    fileOf(1095, "good.qrd");
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+    ColumnLayout& reserve = theFigureSet().reserveColumns;
+    ASSERT_GE(reserve.size(), 2u);
+    const std::string field = reserve.names[1];
+    reserve.starts[1] = std::numeric_limits<std::int32_t>::max();
+    reserve.widths[1] = 2;
+    ASSERT_TRUE(doc->OnSaveDocument(qfile("bad.qrd")));
+
+    ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+    const std::string before = projectBytes(*doc);
+    ModalAnswerer answer;
+    EXPECT_FALSE(doc->OnOpenDocument(qfile("bad.qrd")));
+    ASSERT_EQ(answer.messages.size(), 1);
+    EXPECT_EQ(answer.messages.first().toStdString(),
+              "Cannot open the project file bad.qrd.\n\nThe record \"Figures\" is damaged or cut short: the layout's "
+              "field \"" + field + "\" begins at column 2147483647, past column 2000, the last a field may begin "
+              "at\n\nThe project was left as it was.");
+    EXPECT_EQ(projectBytes(*doc), before);
+}
+
 // A project saved by the program and cut inside the count of its embedded
 // items, its last 4 bytes, is cut short as a cut inside any record before
 // it is: refused, the project left as it was, where it opened as a project

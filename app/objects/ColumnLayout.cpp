@@ -35,6 +35,19 @@ void ColumnLayout::SerializeEntry(platform::CArchive& ar, std::size_t i, Order o
     ar >> widths.at(i) >> starts.at(i) >> decimals.at(i);
     if (order == Order::NameLast)
         ar >> names.at(i);
+    // A column is bounded where it is read, so that no reader or writer of
+    // the dataset files adds up one that a damaged record holds. A start or
+    // a width below 1 leaves the field out, or starts it at column 1.
+    const std::string field = "the layout's field \"" + names[i] + "\" ";
+    if (starts[i] > kLastStart)
+        throw platform::CArchiveException(platform::CArchiveException::badSchema,
+                                          field + "begins at column " + std::to_string(starts[i]) +
+                                              ", past column " + std::to_string(kLastStart) +
+                                              ", the last a field may begin at");
+    if (widths[i] > kMostWidth)
+        throw platform::CArchiveException(platform::CArchiveException::badSchema,
+                                          field + "is " + std::to_string(widths[i]) + " columns wide, more than the " +
+                                              std::to_string(kMostWidth) + " a field may take");
 }
 
 void ColumnLayout::SerializeEntries(platform::CArchive& ar, Order order)

@@ -16,6 +16,13 @@ struct ColumnLayout {
     std::vector<std::int32_t> widths;
     std::vector<std::int32_t> decimals;
 
+    // The last column a field begins at and the widest a field is, as the
+    // program's dialogs lay them out (the export format page's ranges, the
+    // widest: a field may begin past the lines a dataset file holds, and its
+    // export is then refused). A stored layout holds none past them.
+    static constexpr std::int32_t kLastStart = 2000;
+    static constexpr std::int32_t kMostWidth = 1000;
+
     ColumnLayout() = default;
     // Fields with these names, every number the same.
     ColumnLayout(const std::vector<std::string>& fieldNames, std::int32_t start, std::int32_t width,
@@ -28,7 +35,9 @@ struct ColumnLayout {
     bool operator==(const ColumnLayout&) const = default;
 
     // The stored orders of one entry: width, position, decimals, name; or
-    // the name first.
+    // the name first. Reading refuses (platform::CArchiveException) an entry
+    // that begins past kLastStart or is wider than kMostWidth, which no
+    // layout the program made holds.
     enum class Order { NameLast, NameFirst };
     void SerializeEntry(platform::CArchive& ar, std::size_t i, Order order);
     // Every entry, without a count.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace dataset {
 
@@ -61,10 +62,12 @@ void LineBuilder::Blank(int end)
 bool LineBuilder::Place(const ColumnLayout& layout, std::size_t field)
 {
     const std::int32_t start = layout.starts[field], width = layout.widths[field];
-    m_end = std::max(m_end, start + width - 1);
+    // The field's last column, counted wide: no start or width wraps round.
+    const std::int64_t last = std::int64_t{start} + width - 1;
+    m_end = std::max(m_end, static_cast<int>(std::clamp<std::int64_t>(last, 0, m_limit)));
     if (width < 1)
         return false;
-    if (start < 1 || start + width - 1 > m_limit)
+    if (start < 1 || last > m_limit)
         throw FieldError(platform::formatClassic("Field \"%s\" (column %d, width %d) reaches past column %d.",
                                                  layout.names[field].c_str(), start, width, m_limit));
     return true;
@@ -223,8 +226,9 @@ namespace {
                              const char* kind)
 {
     throw LineError(lineNumber,
-                    platform::formatClassic("the field \"%s\" (columns %d to %d) %s.", layout.names[field].c_str(),
-                                            layout.starts[field], layout.starts[field] + layout.widths[field] - 1,
+                    platform::formatClassic("the field \"%s\" (columns %d to %lld) %s.", layout.names[field].c_str(),
+                                            layout.starts[field],
+                                            static_cast<long long>(layout.starts[field]) + layout.widths[field] - 1,
                                             text.empty() ? "is empty"
                                                          : ("holds \"" + std::string(text) + "\", which is not " +
                                                             kind)
@@ -364,7 +368,7 @@ void LineReader::RequireColumns(const ColumnLayout& layout, std::size_t first, s
     std::vector<FixedLineCut::Column> columns;
     for (std::size_t i = first; i <= last && i < layout.size(); ++i)
         if (Present(layout, i))
-            columns.push_back({layout.starts[i], layout.starts[i] + layout.widths[i] - 1});
+            columns.push_back(FixedLineCut::Column::of(layout.starts[i], layout.widths[i]));
     FixedLineCut::LastLine lastLine(static_cast<long>(m_length), std::move(columns));
     if (!lastLine.shortOfEnd())
         return;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -34,10 +35,11 @@ constexpr std::size_t kLinesOnOneThread = 1 << 16;
 // The characters a line of the layout takes, its line feed included.
 std::size_t LineLength(const ColumnLayout& layout)
 {
-    std::int32_t end = 0;
+    // Counted wide: no start or width wraps round.
+    std::int64_t end = 0;
     for (std::size_t f = 0; f < layout.starts.size() && f < layout.widths.size(); ++f)
-        end = std::max(end, layout.starts[f] + layout.widths[f] - 1);
-    return static_cast<std::size_t>(std::clamp(end, 0, dataset::kSurfaceLine)) + 1;
+        end = std::max(end, std::int64_t{layout.starts[f]} + layout.widths[f] - 1);
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(end, 0, dataset::kSurfaceLine)) + 1;
 }
 
 // The text of items 0 .. n - 1 made in parts, each part's lines by

@@ -533,23 +533,72 @@ TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
 }
 
 // A project whose envelope set holds a digitised-section envelope with a
-// column past the lines its dataset reader reads (as a damaged file can) is
-// refused with the envelope and the column named; the project held stays.
+// column past the lines its dataset reader reads, or a width no layout
+// dialog gives (as a damaged file can), is refused with the envelope and the
+// column named; the project held stays. A width past the lines, as the
+// dialog gives, opens.
 TEST_F(ProjectFileTest, aStoredLayoutPastTheLinesRefusesTheProjectAndSaysWhich)
 {
     fileOf(1095, "good.qrd");
+    const struct {
+        long pos, len;
+        std::string why; // empty: opens
+    } cases[] = {
+        {2, 3000, ""},
+        {2048, 10, "places item 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read"},
+        {2, 100000, "gives item 2 (\"Easting\") 100000 columns, more than the 99999 an item can take"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pos) + " " + std::to_string(c.len));
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+        auto* sections = new GeoDigEnvelope();
+        ASSERT_TRUE(sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5));
+        GeoDigEnvelope::DataFile header, vertex;
+        header.NbItem = 2;
+        header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = 20;
+        vertex.NbItem = 2;
+        std::strcpy(vertex.name[1], "Easting");
+        vertex.Pos[0] = 1, vertex.Len[0] = 1, vertex.Pos[1] = c.pos, vertex.Len[1] = c.len;
+        sections->setDigFormat("A", header, vertex, 0, 1);
+        std::string name = "sections";
+        theGeoEnvelopesSet().add(sections, "dig", &name, "", "", "");
+        ASSERT_TRUE(doc->OnSaveDocument(qfile("stored.qrd")));
+
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+        const std::string before = projectBytes(*doc);
+        ModalAnswerer answer;
+        if (c.why.empty()) {
+            EXPECT_TRUE(doc->OnOpenDocument(qfile("stored.qrd")));
+            EXPECT_TRUE(answer.messages.isEmpty());
+            const auto* kept = dynamic_cast<GeoDigEnvelope*>(theGeoEnvelopesSet().getEnvelope("sections"));
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->getVertexLayout().Pos[1], c.pos);
+            EXPECT_EQ(kept->getVertexLayout().Len[1], c.len);
+            continue;
+        }
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("stored.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_EQ(answer.messages.first().toStdString(),
+                  "Cannot open the project file stored.qrd.\n\nThe record \"Envelope Set\" is damaged or cut short: "
+                  "the object's bytes do not hold an object of its kind: the envelope \"sections\": the vertex layout " +
+                      c.why + "\n\nThe project was left as it was.");
+        EXPECT_EQ(projectBytes(*doc), before);
+    }
+}
+
+// A project whose figures' stored layout places a field past the last
+// column a layout of the program places one at (as a damaged file can) is
+// refused with the field named, where the dataset readers and writers would
+// add its columns up past the largest number; the project held stays.
+TEST_F(ProjectFileTest, aStoredFigureLayoutPastWhatALayoutGivesRefusesTheProject)
+{
+    fileOf(1095, "good.qrd");
     ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
-    auto* sections = new GeoDigEnvelope();
-    ASSERT_TRUE(sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5));
-    GeoDigEnvelope::DataFile header, vertex;
-    header.NbItem = 2;
-    header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = 20;
-    vertex.NbItem = 2;
-    std::strcpy(vertex.name[1], "Easting");
-    vertex.Pos[0] = 1, vertex.Len[0] = 1, vertex.Pos[1] = 2048, vertex.Len[1] = 10;
-    sections->setDigFormat("A", header, vertex, 0, 1);
-    std::string name = "sections";
-    theGeoEnvelopesSet().add(sections, "dig", &name, "", "", "");
+    ColumnLayout& reserve = theFigureSet().reserveColumns;
+    ASSERT_GE(reserve.size(), 2u);
+    const std::string field = reserve.names[1];
+    reserve.starts[1] = std::numeric_limits<std::int32_t>::max();
+    reserve.widths[1] = 2;
     ASSERT_TRUE(doc->OnSaveDocument(qfile("bad.qrd")));
 
     ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
@@ -558,10 +607,9 @@ TEST_F(ProjectFileTest, aStoredLayoutPastTheLinesRefusesTheProjectAndSaysWhich)
     EXPECT_FALSE(doc->OnOpenDocument(qfile("bad.qrd")));
     ASSERT_EQ(answer.messages.size(), 1);
     EXPECT_EQ(answer.messages.first().toStdString(),
-              "Cannot open the project file bad.qrd.\n\nThe record \"Envelope Set\" is damaged or cut short: the "
-              "object's bytes do not hold an object of its kind: the envelope \"sections\": the vertex layout places "
-              "item 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read\n\nThe project "
-              "was left as it was.");
+              "Cannot open the project file bad.qrd.\n\nThe record \"Figures\" is damaged or cut short: the layout's "
+              "field \"" + field + "\" begins at column 2147483647, past column 2000, the last a field may begin "
+              "at\n\nThe project was left as it was.");
     EXPECT_EQ(projectBytes(*doc), before);
 }
 

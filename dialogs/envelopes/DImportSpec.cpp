@@ -4,6 +4,7 @@
 #include "dialogs/DialtrixResources.h"
 #include "dialogs/ValidationMessage.h"
 #include "dialogs/envelopes/EnvelopeSetPrompts.h"
+#include "domain/envelopes/GeoDigEnvelope.h"
 #include "domain/envelopes/GeoDigEnvelopeLines.h"
 
 #include "platform/DataExchange.h"
@@ -166,11 +167,12 @@ bool DImportSpec::storeItem()
     std::int32_t length = item.length;
     std::int32_t decimals = item.decimals;
     platform::DataExchange exchange;
-    // No column past those of a line that the dataset reader reads: a
-    // layout that held one would be refused where it is stored.
+    // No item begins past the columns of a line that the dataset reader
+    // reads: a layout that held one would be refused where it is stored.
+    // A length may reach past them: the field is read to the line's end.
     constexpr auto columns = static_cast<std::int32_t>(GeoDigEnvelopeLines::kColumns);
     exchange.bind(platform::editControl(m_position), start, 1, columns);
-    exchange.bind(platform::editControl(m_length), length, 0, columns);
+    exchange.bind(platform::editControl(m_length), length, 0, static_cast<std::int32_t>(GeoDigEnvelope::kMostWidth));
     exchange.bind(platform::editControl(m_decimals), decimals, 0, 99);
     if (!dialtrix::exchangeData(this, exchange, true))
         return false;

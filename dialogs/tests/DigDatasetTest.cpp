@@ -194,10 +194,12 @@ TEST(DigDatasetTest, theLayoutDialogEditsCopiesAndSelectTakesTheSamplesColumns)
     EXPECT_EQ(dialtrix::AnalyseDataset(prompts, "", "Dig File Format", kinds, false, nullptr, nullptr), 1);
 }
 
-// An item's column and width stay within the columns of a line that the
-// dataset reader reads: a layout holding one past them would be refused
-// where the envelope is stored (its set file, the project).
-TEST(DigDatasetTest, theLayoutDialogRefusesAColumnPastTheLinesRead)
+// An item begins within the columns of a line that the dataset reader
+// reads: a layout holding one past them would be refused where the envelope
+// is stored (its set file, the project). Its length keeps the range the
+// dialog always gave, 0 to 99999: a field reaching past the line is read to
+// the line's end.
+TEST(DigDatasetTest, theLayoutDialogRefusesAColumnPastTheLinesReadAndKeepsItsLengths)
 {
     TestPrompts prompts;
     std::vector<dialtrix::DigRecordKind> kinds = defaultKinds();
@@ -214,11 +216,16 @@ TEST(DigDatasetTest, theLayoutDialogRefusesAColumnPastTheLinesRead)
     answerer.start();
     prompts.modals.push_back([](QDialog& dialog) {
         auto& layout = static_cast<DImportSpec&>(dialog);
-        for (QLineEdit* field : {layout.positionEdit(), layout.lengthEdit()}) {
-            field->setText(QStringLiteral("2048"));
+        const struct {
+            QLineEdit* field;
+            const char* refused;
+            const char* taken;
+        } edits[] = {{layout.positionEdit(), "2048", "2047"}, {layout.lengthEdit(), "100000", "99999"}};
+        for (const auto& e : edits) {
+            e.field->setText(QString::fromLatin1(e.refused));
             layout.accept();
             EXPECT_FALSE(layout.isHidden());
-            field->setText(QStringLiteral("2047"));
+            e.field->setText(QString::fromLatin1(e.taken));
         }
         layout.accept();
         return layout.result();
@@ -227,7 +234,7 @@ TEST(DigDatasetTest, theLayoutDialogRefusesAColumnPastTheLinesRead)
     answerer.stop();
     told.removeDuplicates();
     EXPECT_EQ(told.join(QLatin1Char('|')).toStdString(),
-              "Please enter an integer between 1 and 2047.|Please enter an integer between 0 and 2047.");
+              "Please enter an integer between 1 and 2047.|Please enter an integer between 0 and 99999.");
     EXPECT_EQ(kinds[0].items[0].start, 2047);
-    EXPECT_EQ(kinds[0].items[0].length, 2047);
+    EXPECT_EQ(kinds[0].items[0].length, 99999);
 }

@@ -380,17 +380,18 @@ void GeoDigEnvelope::serializeLayout(DataFile& layout, std::iostream* stream, bo
         inout(stream, item.Dec[i], "Dec", reading);
         if (!reading || !stream->good())
             continue;
-        // A column is bounded where it is read: none begins or reaches past
-        // the columns of a line that the dataset reader reads. Zero or less
+        // A column is bounded where it is read: none begins past the
+        // columns of a line that the dataset reader reads, and none is wider
+        // than the layout dialog makes one (a width that reaches past the
+        // line reads to the line's end, as it always did). Zero or less
         // leaves the item out.
         const std::string what = "item " + std::to_string(i + 1) + " (\"" + item.name[i] + "\")";
-        const std::string most = std::to_string(GeoDigEnvelopeLines::kColumns);
         if (item.Pos[i] > GeoDigEnvelopeLines::kColumns)
-            refuse("places " + what + " at column " + std::to_string(item.Pos[i]) + ", past the " + most +
-                   " columns of a line that are read");
-        else if (item.Len[i] > GeoDigEnvelopeLines::kColumns)
-            refuse("gives " + what + " " + std::to_string(item.Len[i]) + " columns, more than the " + most +
-                   " of a line that are read");
+            refuse("places " + what + " at column " + std::to_string(item.Pos[i]) + ", past the " +
+                   std::to_string(GeoDigEnvelopeLines::kColumns) + " columns of a line that are read");
+        else if (item.Len[i] > kMostWidth)
+            refuse("gives " + what + " " + std::to_string(item.Len[i]) + " columns, more than the " +
+                   std::to_string(kMostWidth) + " an item can take");
     }
     XmlFooter(stream, "Item", reading);
     XmlFooter(stream, "DataFile", reading);

@@ -173,8 +173,8 @@ bool CAsciiFormatPage::UpdateData(bool save)
 {
     platform::DataExchange exchange;
     exchange.bind(platform::editControl(m_decimals), m_nDecimals, 0, 10);
-    exchange.bind(platform::editControl(m_length), m_nLength, 0, 1000);
-    exchange.bind(platform::editControl(m_position), m_nPosition, 1, 2000);
+    exchange.bind(platform::editControl(m_length), m_nLength, 0, ColumnLayout::kMostWidth);
+    exchange.bind(platform::editControl(m_position), m_nPosition, 1, ColumnLayout::kLastStart);
     if (!save) {
         exchange.toControls();
         if (m_nField >= 0 && m_nField < m_fields->count())

@@ -18,8 +18,10 @@
 #include <platform/Utf8Characters.h>
 #include <platform/SafeFileWriter.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -108,6 +110,68 @@ TEST(DatasetFile, LayoutsPastTheLineAreRefused)
             EXPECT_THROW(line.Decimal(layout, 0, 1.0), dataset::FieldError);
         else
             EXPECT_NO_THROW(line.Decimal(layout, 0, 1.0));
+    }
+}
+
+// A start and a width as large as a record stores, in memory (a stored
+// layout is bounded where it is read), never add up past the largest
+// number: a field past the line is refused by the writers with its column
+// and width, a field left out counts only to the line's end, a number's
+// columns are told as they are, and a last line without its line end stops
+// before a field that no line reaches.
+TEST(DatasetFile, ColumnsAsLargeAsAStoredNumberNeverWrap)
+{
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        std::int32_t start, width;
+    } past[] = {{most, 2}, {2, most}, {most, most}};
+    for (const auto& p : past) {
+        SCOPED_TRACE(std::to_string(p.start) + " " + std::to_string(p.width));
+        dataset::LineBuilder line(dataset::kLongLine);
+        try {
+            line.Decimal(OneField(p.start, p.width, 2), 0, 1.0);
+            ADD_FAILURE() << "not refused";
+        } catch (const dataset::FieldError& e) {
+            EXPECT_EQ(e.what(), platform::formatClassic("Field \"Value\" (column %d, width %d) reaches past column "
+                                                        "511.",
+                                                        p.start, p.width));
+        }
+    }
+
+    // Left out, far before the line or with a width far below 1: the line
+    // ends with its last field.
+    ColumnLayout layout({"Name", "Absent"}, 0, 0, 0);
+    layout.starts = {2, least};
+    layout.widths = {4, 0};
+    for (const std::int32_t width : {0, -1, least}) {
+        SCOPED_TRACE(width);
+        layout.widths[1] = width;
+        dataset::LineBuilder line(dataset::kLongLine);
+        line.Text(layout, 0, "Pit");
+        line.Whole(layout, 1, 7);
+        EXPECT_EQ(Line(line), "2Pit \n");
+    }
+
+    const ColumnLayout far = OneField(most, most, 2);
+    try {
+        dataset::CheckedDecimal("2      1.25", 3, far, 0);
+        ADD_FAILURE() << "not refused";
+    } catch (const dataset::LineError& e) {
+        EXPECT_STREQ(e.what(), "Line 3: the field \"Value\" (columns 2147483647 to 4294967293) is empty.");
+    }
+
+    // The file's only line, without its line end, does not reach the field.
+    std::istringstream in("2      1.25");
+    dataset::LineReader reader(in);
+    std::string line;
+    ASSERT_TRUE(reader.Next(line));
+    try {
+        reader.RequireColumns(OneField(most, 2, 2), 0, 0);
+        ADD_FAILURE() << "not refused";
+    } catch (const dataset::LineError& e) {
+        EXPECT_STREQ(e.what(), "Line 1: the file ends inside this line, after column 11, before column 2147483648 "
+                               "where its fields end: the file was cut short.");
     }
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace {
@@ -51,6 +52,13 @@ TEST(SurfaceExport, PointAndGridLines)
 
     surface.points[0].x = 1.0e12f;
     EXPECT_THROW(SurfacePointText(surface, points, nullptr), dataset::FieldError);
+
+    // A field as far and as wide as a number holds is past the line: the
+    // length of a line does not wrap round into it.
+    ColumnLayout far = points;
+    far.starts[2] = far.widths[2] = std::numeric_limits<std::int32_t>::max();
+    surface.points[0].x = 1.0f;
+    EXPECT_THROW(SurfacePointText(surface, far, nullptr), dataset::FieldError);
 }
 
 // A large surface is written in parts on threads: the same lines in the

@@ -4,6 +4,7 @@
 #include "domain/envelopes/GeoBlocksEnvelope.h"
 #include "domain/solids/GeoFacesEnvelope.h"
 #include "domain/envelopes/GeoDigEnvelope.h"
+#include "domain/geometry/GeoPolygon.h"
 #include "domain/solids/GeoPolyFacesEnvelope.h"
 #include "domain/solids/GeoSurfaceEnvelope.h"
 #include "domain/sql/SqlQuery.h"
@@ -18,10 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include <sys/resource.h>
 #include <typeinfo>
@@ -361,14 +365,17 @@ TEST(GeoEnvelopesSetFilesTest, aShortDamagedOrForeignFileChangesNothing)
 
 namespace {
 
-// A digitised-section envelope whose vertex layout gives the easting (item
-// 2) the column and the width.
-GeoDigEnvelope* sectionsWithEasting(long pos, long len)
+// A digitised-section envelope of two plan outlines of "A" read from a
+// ".dig" file at path, with the usual columns (header: record kind at 1, name
+// at 2, 20 wide; vertex: kind at 1, easting, northing, elevation of ten from
+// 2), but for one item of the header (header) or vertex layout given the
+// column and the width.
+GeoDigEnvelope* sectionsWith(const std::string& path, bool header, int item, long pos, long len)
 {
-    GeoDigEnvelope::DataFile header;
+    GeoDigEnvelope::DataFile headerLayout;
     GeoDigEnvelope::DataFile vertex;
     const char* const names[] = {"Record ID", "Easting", "Northing", "Elevation"};
-    const long columns[4][2] = {{1, 1}, {pos, len}, {12, 10}, {22, 10}};
+    const long columns[4][2] = {{1, 1}, {2, 10}, {12, 10}, {22, 10}};
     for (int i = 0; i < 4; ++i) {
         std::strncpy(vertex.name[i], names[i], GeoDigEnvelope::kItemNameSize - 1);
         vertex.Pos[i] = columns[i][0];
@@ -376,47 +383,102 @@ GeoDigEnvelope* sectionsWithEasting(long pos, long len)
         vertex.Dec[i] = 2;
     }
     vertex.NbItem = 4;
-    header.NbItem = 2;
-    header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = 20;
+    headerLayout.NbItem = 2;
+    headerLayout.Pos[0] = 1, headerLayout.Len[0] = 1, headerLayout.Pos[1] = 2, headerLayout.Len[1] = 20;
+    GeoDigEnvelope::DataFile& changed = header ? headerLayout : vertex;
+    changed.Pos[item] = pos;
+    changed.Len[item] = len;
     auto* sections = new GeoDigEnvelope();
     sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5);
-    sections->setDigFormat("A", header, vertex, 0, 1);
+    sections->setDigFormat("A", headerLayout, vertex, 0, 1);
+    sections->setFilePath(path);
     return sections;
+}
+
+// Two outlines of A and one of B between them, each vertex line in its ten
+// columns.
+std::string twoPlansOfA()
+{
+    std::string text;
+    const auto plan = [&text](const char* name, double z, double size) {
+        char line[64];
+        std::snprintf(line, sizeof line, "1%-20.20s\n", name);
+        text += line;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {size, 0.0}, {size, size}, {0.0, size}}) {
+            std::snprintf(line, sizeof line, "2%10.2f%10.2f%10.2f\n", x, y, z);
+            text += line;
+        }
+    };
+    plan("A", 0, 10);
+    plan("B", 5, 4);
+    plan("A", 10, 6);
+    return text;
+}
+
+// Every outline's vertices, with its position and thicknesses.
+std::vector<std::vector<double>> outlinesOf(const GeoDigEnvelope& dig)
+{
+    std::vector<std::vector<double>> outlines;
+    for (long i = 0; i < dig.size(); ++i) {
+        GeoPolygon polygon;
+        double position = 0, back = 0, front = 0;
+        dig.getPolygon(i, &polygon, &position, &back, &front, nullptr);
+        std::vector<double> outline{position, back, front};
+        for (long p = 0; p < polygon.getControlPointsCount(); ++p) {
+            double x = 0, y = 0, z = 0;
+            polygon.getControlPoint(p, &x, &y, &z);
+            outline.insert(outline.end(), {x, y, z});
+        }
+        outlines.push_back(outline);
+    }
+    return outlines;
 }
 
 } // namespace
 
-// A stored layout is bounded where it is read: a column or a width past
-// the columns of a line that the dataset reader reads (a damaged file's, or
-// one the dataset's own reader would then add up without a bound), or more
-// items than a layout holds, refuses the set file with the envelope and the
-// fault named; the set it was to go into keeps what it held. The bound
-// itself reads back.
+// A stored layout is bounded where it is read: an item that begins past the
+// columns of a line that the dataset reader reads, an item wider than the
+// layout dialog makes one, or more items than a layout holds, refuses the
+// set file with the envelope and the fault named; the set it was to go into
+// keeps what it held. A width past the lines, as the dialog gives, reads and
+// reloads the outlines as the width of the line's field does (the field read
+// is cut where the line ends), and the bound itself reads back.
 TEST(GeoEnvelopesSetFilesTest, aStoredLayoutPastTheLinesIsRefusedAndTheSetKeepsItsEnvelopes)
 {
     const std::string envelope = "the envelope \"sections\": the vertex layout ";
+    constexpr long largest = std::numeric_limits<std::int32_t>::max(); // the largest the stream stores
     const struct {
         const char* what;
+        bool header;
+        int item;
         long pos;
         long len;
+        long sameAs; // the width that reloads the same outlines; 0: none
         std::string why; // empty: read
     } cases[] = {
-        {"the last column, as wide as a line", 2047, 2047, ""},
-        {"a column past the lines", 2048, 10,
+        {"the record kind 3000 wide", true, 0, 1, 3000, 20, ""},
+        {"the name as wide as the dialog gives", true, 1, 2, 99999, 20, ""},
+        {"the easting 3000 wide", false, 1, 2, 3000, 0, ""},
+        {"the last column, as wide as a line", false, 1, 2047, 2047, 0, ""},
+        {"a column past the lines", false, 1, 2048, 10, 0,
          envelope + "places item 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read"},
-        {"a width past the lines", 2, 2048,
-         envelope + "gives item 2 (\"Easting\") 2048 columns, more than the 2047 of a line that are read"},
-        {"the largest column a file stores", std::numeric_limits<std::int32_t>::max(), 10,
-         envelope +
-             "places item 2 (\"Easting\") at column 2147483647, past the 2047 columns of a line that are read"},
+        {"a width past the dialog's", false, 1, 2, 100000, 0,
+         envelope + "gives item 2 (\"Easting\") 100000 columns, more than the 99999 an item can take"},
+        {"the largest column a file stores", false, 1, largest, 10, 0,
+         envelope + "places item 2 (\"Easting\") at column 2147483647, past the 2047 columns of a line that are "
+                    "read"},
+        {"the largest width a file stores", false, 3, 22, largest, 0,
+         envelope + "gives item 4 (\"Elevation\") 2147483647 columns, more than the 99999 an item can take"},
     };
     TempFolder dir;
+    const std::string dig = dir.file("plans.dig");
+    writeAll(dig, twoPlansOfA());
     for (std::int32_t mode : kModes) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
             ExposedSet source;
             addPlain(source, "pit");
-            addEnvelope(source, sectionsWithEasting(c.pos, c.len), "sections");
+            addEnvelope(source, sectionsWith(dig, c.header, c.item, c.pos, c.len), "sections");
             const std::string path = dir.file("sections");
             ASSERT_TRUE(source.saveToFile(path.c_str(), allOf(source), mode, false));
 
@@ -429,11 +491,21 @@ TEST(GeoEnvelopesSetFilesTest, aStoredLayoutPastTheLinesIsRefusedAndTheSetKeepsI
             if (c.why.empty()) {
                 ASSERT_TRUE(read);
                 EXPECT_EQ(namesOf(target), (std::vector<std::string>{"held", "pit", "sections"}));
-                const auto* sections = dynamic_cast<GeoDigEnvelope*>(target.getEnvelope("sections"));
+                auto* sections = dynamic_cast<GeoDigEnvelope*>(target.getEnvelope("sections"));
                 ASSERT_TRUE(sections);
-                EXPECT_EQ(sections->getVertexLayout().Pos[1], c.pos);
-                EXPECT_EQ(sections->getVertexLayout().Len[1], c.len);
+                const auto& layout = c.header ? sections->getHeaderLayout() : sections->getVertexLayout();
+                EXPECT_EQ(layout.Pos[c.item], c.pos);
+                EXPECT_EQ(layout.Len[c.item], c.len);
                 EXPECT_EQ(why, "before");
+                if (c.sameAs == 0)
+                    continue;
+                // Reloaded from its file as the narrower field reads it.
+                std::string reason;
+                ASSERT_TRUE(sections->loadFromDig(&reason)) << reason;
+                std::unique_ptr<GeoDigEnvelope> narrow(sectionsWith(dig, c.header, c.item, c.pos, c.sameAs));
+                ASSERT_TRUE(narrow->loadFromDig(&reason)) << reason;
+                EXPECT_EQ(sections->size(), 2);
+                EXPECT_EQ(outlinesOf(*sections), outlinesOf(*narrow));
                 continue;
             }
             EXPECT_FALSE(read);
@@ -446,7 +518,7 @@ TEST(GeoEnvelopesSetFilesTest, aStoredLayoutPastTheLinesIsRefusedAndTheSetKeepsI
 
     // A tagged file whose vertex layout counts more items than a layout has.
     ExposedSet source;
-    addEnvelope(source, sectionsWithEasting(2, 10), "sections");
+    addEnvelope(source, sectionsWith(dir.file("plans.dig"), false, 1, 2, 10), "sections");
     const std::string path = dir.file("count.xenv");
     ASSERT_TRUE(source.saveToFile(path.c_str(), allOf(source), GEO_SERIAL_TAGGED, false));
     std::string text = readAll(path);

@@ -32,6 +32,10 @@ class GeoDigEnvelope : public GeoEnvelope {
 public:
     static constexpr int kMaxItems = 50;
     static constexpr int kItemNameSize = 25;
+    // The widest item the layout dialog gives. A stored layout may give one
+    // as wide (the fields read are cut to the line and to their size), and
+    // no wider.
+    static constexpr long kMostWidth = 99999;
     // The box while it is not computed.
     static constexpr double kBoxUnset = 999999999999.0;
 
@@ -129,8 +133,9 @@ public:
     const DataFile& getHeaderLayout() const { return m_headerLayout; }
     const DataFile& getVertexLayout() const { return m_vertexLayout; }
     // Why the last reading of the stream form failed, when a layout held
-    // more items than a layout has or a column that no line read reaches
-    // (the stream then fails); empty after a whole read.
+    // more items than a layout has, an item that begins past the columns a
+    // line is read to or one wider than kMostWidth (the stream then fails);
+    // empty after a whole read.
     const std::string& readFault() const { return m_readFault; }
 
     // ---- faces ----

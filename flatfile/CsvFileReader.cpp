@@ -506,17 +506,6 @@ bool CsvFileReader::next()
     return true;
 }
 
-std::string_view CsvFileReader::unpadded(std::string_view text)
-{
-    std::size_t b = 0;
-    while (b < text.size() && isBlankOrTab(text[b]))
-        ++b;
-    std::size_t e = text.size();
-    while (e > b && isBlankOrTab(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
-}
-
 std::string_view CsvFileReader::numberText(std::size_t from, std::size_t stop, std::string_view trimmedText,
                                            std::string& scratch) const
 {
@@ -529,7 +518,7 @@ std::string_view CsvFileReader::numberText(std::size_t from, std::size_t stop, s
     if (i >= stop || m_line[i] != '"')
         return trimmedText;
     unQuote(std::string_view(m_line).substr(i, stop - i), scratch);
-    return unpadded(scratch);
+    return flatfile_detail::withoutBlanks(scratch);
 }
 
 void CsvFileReader::noteNotNumberField(std::size_t from, std::size_t stop, std::string_view trimmedText,
@@ -543,7 +532,7 @@ void CsvFileReader::noteNotNumberField(std::size_t from, std::size_t stop, std::
     }
     std::string text;
     fieldText(from, stop, trimmedText, text);
-    noteNotNumber(unpadded(text), beyondRange);
+    noteNotNumber(flatfile_detail::withoutBlanks(text), beyondRange);
 }
 
 std::string_view CsvFileReader::trimmed(std::string_view text)
@@ -733,8 +722,9 @@ bool CsvFileReader::isLong()
     long value = 0;
     if (m_namesMode) {
         const Entry* entry = currentEntry();
-        return isDouble() && (entry->kind != Kind::Number ||
-                              entryValue(entry->value, unpadded(entry->text), value) == flatfile_detail::Reading::Number);
+        return isDouble() &&
+               (entry->kind != Kind::Number || entryValue(entry->value, flatfile_detail::withoutBlanks(entry->text),
+                                                          value) == flatfile_detail::Reading::Number);
     }
     // A blank passes, as it does the double test; a dot is no refusal: "5."
     // is the whole number 5, "2.5" no whole number.
@@ -767,14 +757,14 @@ T CsvFileReader::takeNumber(T defaultValue)
             return defaultValue;
         }
         const flatfile_detail::Reading read = entry->kind == Kind::Number
-            ? entryValue(entry->value, unpadded(entry->text), value)
+            ? entryValue(entry->value, flatfile_detail::withoutBlanks(entry->text), value)
             : flatfile_detail::Reading::NotNumber;
         if (read == flatfile_detail::Reading::Number)
             return value;
         // A number, but beyond what a double holds, or beyond 32 bits for
         // an integer; a fraction read as an integer is no number.
         const bool beyondRange = read == flatfile_detail::Reading::BeyondRange || entry->beyondRange;
-        noteNotNumber(unpadded(entry->text), beyondRange);
+        noteNotNumber(flatfile_detail::withoutBlanks(entry->text), beyondRange);
         return defaultValue;
     }
     if constexpr (std::is_same_v<T, double>) {

@@ -26,10 +26,8 @@ inline bool isBlank(std::string_view text)
     return true;
 }
 
-// A number field that holds nothing: empty, only blanks, or a pair of double
-// quotes around nothing or blanks (as a program that quotes every field
-// writes an empty one). A blank is a blank, quoted or not.
-inline bool isBlankField(std::string_view text)
+// The text without the blanks around it.
+inline std::string_view withoutBlanks(std::string_view text)
 {
     std::size_t b = 0;
     while (b < text.size() && isBlankChar(text[b]))
@@ -37,9 +35,18 @@ inline bool isBlankField(std::string_view text)
     std::size_t e = text.size();
     while (e > b && isBlankChar(text[e - 1]))
         --e;
-    if (b == e)
+    return text.substr(b, e - b);
+}
+
+// A number field that holds nothing: empty, only blanks, or a pair of double
+// quotes around nothing or blanks (as a program that quotes every field
+// writes an empty one). A blank is a blank, quoted or not.
+inline bool isBlankField(std::string_view text)
+{
+    text = withoutBlanks(text);
+    if (text.empty())
         return true;
-    return e - b >= 2 && text[b] == '"' && text[e - 1] == '"' && isBlank(text.substr(b + 1, e - b - 2));
+    return text.size() >= 2 && text.front() == '"' && text.back() == '"' && isBlank(text.substr(1, text.size() - 2));
 }
 
 // Leading blanks and one sign, as the C library's scanf takes them. Leaves

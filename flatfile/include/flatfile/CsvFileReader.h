@@ -115,8 +115,6 @@ private:
     // trimmedText; scratch holds it when it is not in the line.
     std::string_view numberText(std::size_t from, std::size_t stop, std::string_view trimmedText,
                                 std::string& scratch) const;
-    // The text without the blanks and tabs around it.
-    static std::string_view unpadded(std::string_view text);
     // In a field that begins with a double quote (blanks before it aside),
     // the position after the quote that closes it; npos when the field
     // begins with none or none closes it.

@@ -316,9 +316,9 @@ std::FILE* WrapperForTable::openForTable(bool create)
 {
     m_error.clear();
     m_row = 0;
+    // Appending, the counts of the files read before stay for the summary.
     if (create)
-        m_dropped.clear();
-        m_toldStored.clear();
+        clearDropped();
     std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
     if (!file) {
         const int error = errno;

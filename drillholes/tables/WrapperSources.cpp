@@ -65,7 +65,7 @@ int WrapperForTable::readFromBorevault(const std::string& path, bool create, std
         try {
             read = readTable(*reader, create, log);
         } catch (...) {
-            tellCutNames(log);
+            tellRead(log);
             throw;
         }
         if (reader->inError() && m_error.empty()) {
@@ -138,6 +138,7 @@ bool WrapperForTable::readBorevaultSchema(const std::string& path, std::string& 
 
 int WrapperForTable::readFromFlatFile(bool create, std::string& log)
 {
+    m_stop.reset();
     try {
         const std::vector<std::string> names = sourceFieldNames(false);
         const std::vector<long> types = asLongs(sourceFieldTypes());
@@ -162,7 +163,7 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
         try {
             read = readTable(*m_import, create, log);
         } catch (const std::exception&) {
-            tellCutNames(log);
+            tellRead(log);
             read = 0;
         }
         m_import->close();

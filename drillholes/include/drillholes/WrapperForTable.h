@@ -179,9 +179,9 @@ public:
     // them, counted by why, kept and cleared with the dropped ones.
     const std::vector<std::pair<std::string, long>>& toldStored() const { return m_toldStored; }
     // What of the table's sources was not read, one sentence each in the
-    // order met ("The import of the Deviations table was cancelled at line
-    // 4 of surveys.csv: ..."): an import stopped before the end of its
-    // source. Kept and cleared with the dropped rows.
+    // order met ("The file assays.csv of the Assays table was not read:
+    // ..."): a file refused at its opening, an import stopped before the
+    // end of its source. Kept and cleared with the dropped rows.
     const std::vector<std::string>& notRead() const { return m_notRead; }
     void clearDropped()
     {
@@ -262,8 +262,8 @@ protected:
     // its reader at row 4" where the source has no lines; "lines" or "rows".
     std::string stopPlace() const;
     std::string linesAfterStop() const { return m_sourceName.empty() ? "rows" : "lines"; }
-    // What of a source was not read ("the import of ... was cancelled at
-    // ..."): logged as a warning, and kept as a sentence for the summary.
+    // What of a source was not read ("the file ... was not read: ..."):
+    // logged as a warning, and kept as a sentence for the summary.
     void tellNotRead(const std::string& what, std::string& log);
 
     // A number field of the row as the reader answered it, and what the
@@ -314,6 +314,9 @@ protected:
     // and told in the log and the summary. Blank lines at the end of the
     // file hold no row and are not told.
     void tellEarlyEnd(FlatFileReader& reader, std::string& log);
+    // A source file its reader refused to open (why: the reader's error),
+    // told in the log and kept for the summary (notRead).
+    void tellFileRefused(const std::string& file, std::string why, std::string& log);
     // The question on an unmapped required column; false: the user stops.
     bool goOnUnmapped(const GeoUserFlatFile& description) const;
 

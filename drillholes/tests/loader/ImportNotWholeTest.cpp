@@ -2,7 +2,8 @@
 // A source the load did not read whole is told: an import the user cancelled
 // at a question, or that stopped at an error of its reader, keeps the rows
 // stored before it and says so, with where it stopped, in the import's
-// message, the log and the summary.
+// message, the log and the summary; a file whose reader refused it is named
+// with why in the log and the summary.
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/DrillHoleRecords.h"
@@ -10,6 +11,7 @@
 
 #include "CsvSources.h"
 #include "LineEnds.h"
+#include "RecordingPrompts.h"
 #include "TableFixtures.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +238,64 @@ TEST(ImportNotWhole, AnImportStoppedAtAnErrorOfItsReaderTellsWhereItStopped)
         EXPECT_EQ(loader.holeNames(), c.holes);
         EXPECT_EQ(measuredStations(loader), c.measured);
     }
+}
+
+// A file whose title line opens a quote it never closes (or closes on a
+// later line) is refused by its reader, which shows why; the log and the
+// summary then name the file and its table with the reader's words, and a
+// file imported after it into the same table is read. In every line
+// dialect.
+TEST(ImportNotWhole, AFileItsReaderRefusedIsNamedInTheLogAndTheSummary)
+{
+    const struct {
+        const char* what;
+        Table table;
+        const char* file;
+        std::string text;
+        std::string good; // the same table's file imported next
+        long read;        // the records the good file reads
+        std::string error; // the reader's
+        std::string told;
+        const char* loaded;
+    } cases[] = {
+        {"an assay title whose quote never closes", Table::Assays, "assays.csv",
+         "BHID,FROM,TO,CU,\"NI,S,FE\nH1,0,10,1.5,0.2,0.1,3\nH2,0,10,2.5,0.2,0.1,3\n",
+         "Hole Name,From,To,Au\nH1,0,10,1.5\nH2,0,10,2.5\n", 2,
+         "Line 1 of assays.csv: field 5 opens a quote that its line does not close (\"NI,S,FE): read on, it would "
+         "take in lines 2 to 3, to the end of the file, where no quote closes it.",
+         "he file assays.csv of the Assays table was not read: ", "2 assays are loaded."},
+        {"a lithology title whose quote closes on a later line", Table::Lithologies, "lithology.csv",
+         "Hole Name,From,To,Level,\"Summary\nH1,0,10,1,GRANITE\nH2,0,10,2,\"SCHIST\"\n",
+         "Hole Name,From,To,Level,Summary\nH1,0,10,1,GRANITE\n", 1,
+         "Line 1 of lithology.csv: field 5 opens a quote that its line does not close (\"Summary): read on, it "
+         "would take in lines 2 to 3 as its text.",
+         "he file lithology.csv of the Lithology table was not read: ", "1 lithologies are loaded."},
+    };
+    for (const auto& c : cases)
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect.name);
+            CsvFiles files;
+            files.byTitles = true;
+            files.write("collars.csv", quarrix_test::inDialect(kCollars, dialect));
+            files.write(c.file, quarrix_test::inDialect(c.text, dialect));
+            files.write("good.csv", quarrix_test::inDialect(c.good, dialect));
+            ScriptedPrompts prompts;
+            tabulix_test::RecordingPrompts readerPrompts;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au"}, {-1}, {0});
+            prompts.flatFiles = [&](FlatFileLoad& load) {
+                EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+                EXPECT_EQ(files.import(load, c.table, c.file), 0);
+                EXPECT_EQ(readerPrompts.errors, std::vector<std::string>{c.error});
+                EXPECT_EQ(prompts.texts.back(), FlatFileLoad::loadedText(c.table, 0));
+                EXPECT_EQ(files.import(load, c.table, "good.csv"), c.read);
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+            ASSERT_EQ(prompts.finalLogs.size(), 1u);
+            EXPECT_EQ(prompts.finalLogs[0], "Warning, t" + c.told + c.error + "\n");
+            const std::string summary = prompts.summary();
+            expectHolds(summary, {"\nT" + c.told + c.error, c.loaded});
+            EXPECT_EQ(summary.find("Left out"), std::string::npos) << summary;
+        }
 }

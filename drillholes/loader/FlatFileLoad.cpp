@@ -48,6 +48,9 @@ long FlatFileLoad::readTable(Table table)
             static_cast<WrapperSurveyCard&>(wrapper).useAltAzimuth(false);
         }
         const int read = wrapper.readFromFlatFile(false, m_loader.m_log);
+        // A Cancel answers -1, yet the rows stored before it stay.
+        if (const auto& stop = wrapper.stopped())
+            return stop->stored;
         return read > 0 ? read : 0;
     } catch (const std::exception&) {
         return 0;
@@ -67,7 +70,9 @@ long FlatFileLoad::importTable(Table table)
     }
     prompts.showProgress(false);
     m_counts[table] = read;
-    importMessageBox(loadedText(table, read), LoaderPrompts::Icon::Information);
+    // An import that stopped part way says where, and what it kept.
+    const std::string stop = m_session.unsorted(table).stopText();
+    importMessageBox(loadedText(table, read) + (stop.empty() ? "" : " " + stop), LoaderPrompts::Icon::Information);
     return read;
 }
 

@@ -976,7 +976,9 @@ void LoadSession::finalize()
     // What was left out, by table and reason, after the counts.
     std::vector<std::pair<std::string, long>> dropped;
     std::vector<std::pair<std::string, long>> toldStored;
+    std::vector<std::string> notRead;
     for (const auto& table : m_unsorted) {
+        notRead.insert(notRead.end(), table->notRead().begin(), table->notRead().end());
         dropped.insert(dropped.end(), table->dropped().begin(), table->dropped().end());
         toldStored.insert(toldStored.end(), table->toldStored().begin(), table->toldStored().end());
     }
@@ -995,6 +997,8 @@ void LoadSession::finalize()
                        std::to_string(counters[Table::Structures]) + " structures are loaded.";
     for (const std::string& name : m_notLoaded)
         text += "\nThe " + name + " table could not be loaded.";
+    for (const std::string& told : notRead)
+        text += "\n" + told;
     if (!dropped.empty()) {
         text += "\nLeft out (the log names each):";
         for (const auto& [why, count] : dropped)

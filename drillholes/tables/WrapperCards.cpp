@@ -163,9 +163,9 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         }
         if (!message.empty()) {
             countDropped(why);
-            const RowFailure failure = reportRowFailure(reader, file, message, "hole", ignoreAll, log);
+            const RowFailure failure = reportRowFailure(reader, file, message, "hole", written, ignoreAll, log);
             if (failure != RowFailure::Go)
-                return failure == RowFailure::Cancel ? -1 : written;
+                return failure == RowFailure::Cancel ? -1 : failure == RowFailure::Stop ? written : 0;
             ++recordNumber;
             continue;
         }
@@ -174,8 +174,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
-    tellCutNames(log);
-    tellRowsTakenIn(log);
+    tellRead(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }
@@ -278,9 +277,13 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         }
         if (!message.empty()) {
             countDropped(why);
-            const RowFailure failure = reportRowFailure(reader, file, message, "deviation", ignoreAll, log);
-            if (failure != RowFailure::Go)
-                return failure == RowFailure::Cancel ? -1 : written;
+            const RowFailure failure =
+                reportRowFailure(reader, file, message, "deviation", written, ignoreAll, log);
+            if (failure != RowFailure::Go) {
+                // The inactive rows read up to here are told as at the end.
+                tellInactive(inactive);
+                return failure == RowFailure::Cancel ? -1 : failure == RowFailure::Stop ? written : 0;
+            }
             ++recordNumber;
             continue;
         }
@@ -289,13 +292,17 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         ++written;
         ++recordNumber;
     }
+    tellInactive(inactive);
+    tellRead(log);
+    tellEarlyEnd(reader, log);
+    return closeTable(file) ? written : 0;
+}
+
+void WrapperSurveyCard::tellInactive(int inactive)
+{
     if (inactive != 0)
         importMessageBox("Warning, " + std::to_string(inactive) + " inactive deviations.",
                          LoaderPrompts::Icon::Warning);
-    tellCutNames(log);
-    tellRowsTakenIn(log);
-    tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
 }
 
 void WrapperSurveyCard::writeRecord(const std::string& name, FlatFileWriter& writer)
@@ -373,8 +380,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             return 0;
         ++written;
     }
-    tellCutNames(log);
-    tellRowsTakenIn(log);
+    tellRead(log);
     tellEarlyEnd(reader, log);
     return closeTable(file) ? written : 0;
 }

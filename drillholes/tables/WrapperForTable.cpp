@@ -316,9 +316,10 @@ std::FILE* WrapperForTable::openForTable(bool create)
 {
     m_error.clear();
     m_row = 0;
+    // Appending, the counts of the files read before stay for the summary.
     if (create)
-        m_dropped.clear();
-        m_toldStored.clear();
+        clearDropped();
+    m_stop.reset();
     std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
     if (!file) {
         const int error = errno;
@@ -625,27 +626,68 @@ void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)
 
 WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,
                                                               const std::string& message, const char* what,
-                                                              bool& ignoreAll, std::string& log)
+                                                              long stored, bool& ignoreAll, std::string& log)
 {
     log += message;
+    RowFailure failure = RowFailure::Go;
     if (reader.inError()) {
-        std::fclose(file);
-        tellCutNames(log);
         importMessageBox(message, LoaderPrompts::Icon::Error);
-        return RowFailure::Stop;
+        failure = RowFailure::Stop;
+    } else if (!ignoreAll) {
+        const auto answer = importMessageBox(message + "This " + what +
+                                                 " will not be used. Ignore for all?\nPress cancel to stop import.",
+                                             LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
+        if (answer == LoaderPrompts::Answer::Cancel)
+            failure = RowFailure::Cancel;
+        else
+            ignoreAll = answer == LoaderPrompts::Answer::Yes;
     }
-    if (ignoreAll)
-        return RowFailure::Go;
-    const auto answer = importMessageBox(message + "This " + what +
-                                             " will not be used. Ignore for all?\nPress cancel to stop import.",
-                                         LoaderPrompts::Icon::Warning, LoaderPrompts::Buttons::YesNoCancel);
-    if (answer == LoaderPrompts::Answer::Cancel) {
-        std::fclose(file);
-        tellCutNames(log);
-        return RowFailure::Cancel;
-    }
-    ignoreAll = answer == LoaderPrompts::Answer::Yes;
-    return RowFailure::Go;
+    if (failure == RowFailure::Go)
+        return failure;
+    // The records stored so far stay in the table: what the read found up
+    // to here is told as at its end, and so is where it stopped.
+    tellRead(log);
+    if (!closeTable(file))
+        return RowFailure::Failed;
+    m_stop = Stop{rowLine(reader), stored, failure == RowFailure::Cancel};
+    const std::string rows = stored == 0   ? "no row was"
+                             : stored == 1 ? "1 row was"
+                                           : std::to_string(stored) + " rows were";
+    tellNotRead("the import of the " + m_displayName + " table " + stopPlace() + ": " + rows +
+                    " stored before it, and the " + linesAfterStop() + " after it were not read.",
+                log);
+    return failure;
+}
+
+std::string WrapperForTable::stopPlace() const
+{
+    if (!m_stop)
+        return {};
+    const std::string place = m_sourceName.empty() ? "row " + std::to_string(m_stop->line)
+                                                   : "line " + std::to_string(m_stop->line) + " of " + m_sourceName;
+    return (m_stop->cancelled ? "was cancelled at " : "stopped at an error of its reader at ") + place;
+}
+
+std::string WrapperForTable::stopText() const
+{
+    if (!m_stop)
+        return {};
+    return "The import " + stopPlace() +
+           (m_stop->stored > 0 ? ": the rows stored before it are kept, and the " : ", and the ") + linesAfterStop() +
+           " after it were not read.";
+}
+
+void WrapperForTable::tellNotRead(const std::string& what, std::string& log)
+{
+    log += "Warning, " + what + "\n";
+    m_notRead.push_back(what);
+    m_notRead.back().front() = upperCaseOf(what.front());
+}
+
+void WrapperForTable::tellRead(std::string& log)
+{
+    tellCutNames(log);
+    tellRowsTakenIn(log);
 }
 
 } // namespace bindora

@@ -65,7 +65,7 @@ int WrapperForTable::readFromBorevault(const std::string& path, bool create, std
         try {
             read = readTable(*reader, create, log);
         } catch (...) {
-            tellCutNames(log);
+            tellRead(log);
             throw;
         }
         if (reader->inError() && m_error.empty()) {
@@ -138,6 +138,7 @@ bool WrapperForTable::readBorevaultSchema(const std::string& path, std::string& 
 
 int WrapperForTable::readFromFlatFile(bool create, std::string& log)
 {
+    m_stop.reset();
     try {
         const std::vector<std::string> names = sourceFieldNames(false);
         const std::vector<long> types = asLongs(sourceFieldTypes());
@@ -152,17 +153,20 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
         // is read one line a row, so that a quote left open is told on its
         // row instead of taking the rows after it into its text.
         m_import->setOneLineRows(true);
-        if (!m_import->openForReading())
-            return 0;
         std::string path;
         bool titleLine = false;
         m_sourceName = m_import->describesTextFile(path, titleLine) ? std::filesystem::path(path).filename().string()
                                                                      : std::string();
+        if (!m_import->openForReading()) {
+            // The reader has shown why; the log and the summary keep it.
+            tellFileRefused(m_sourceName.empty() ? m_import->getFileName() : m_sourceName, m_import->getError(), log);
+            return 0;
+        }
         int read = 0;
         try {
             read = readTable(*m_import, create, log);
         } catch (const std::exception&) {
-            tellCutNames(log);
+            tellRead(log);
             read = 0;
         }
         m_import->close();
@@ -170,6 +174,15 @@ int WrapperForTable::readFromFlatFile(bool create, std::string& log)
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+void WrapperForTable::tellFileRefused(const std::string& file, std::string why, std::string& log)
+{
+    if (why.empty())
+        why = "it could not be opened";
+    if (why.back() != '.')
+        why += '.';
+    tellNotRead("the file " + file + " of the " + m_displayName + " table was not read: " + why, log);
 }
 
 bool WrapperForTable::goOnUnmapped(const GeoUserFlatFile& description) const

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drill-hole loader's rows from flat files: the input holds the
-// collars, deviations, assays and lithologies as delimited files, parted by
-// NUL bytes. They are imported as the user would import them, the holes
-// desurveyed and their intervals placed.
+// collars, deviations, assays, lithologies, RQDs, geochemistries,
+// alterations, mineralizations and structures as delimited files, parted by
+// NUL bytes (the tables left out are empty). They are imported as the user
+// would import them, the holes desurveyed and their intervals placed.
 #include "FuzzApplication.h"
 #include "FuzzSupport.h"
 
@@ -17,10 +18,11 @@ using Table = bindora::LoaderGeoDatabase::Table;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::application();
-    const std::vector<std::string> tables = fuzz::parts(fuzz::text(data, size), std::string(1, '\0'), 4);
-    const std::string names[] = {"collars.csv", "surveys.csv", "assays.csv", "lithology.csv"};
-    const Table kinds[] = {Table::Collars, Table::Surveys, Table::Assays, Table::Lithologies};
-    for (std::size_t t = 0; t < 4; ++t)
+    constexpr std::size_t kTables = bindora::LoaderGeoDatabase::kTables;
+    const std::vector<std::string> tables = fuzz::parts(fuzz::text(data, size), std::string(1, '\0'), kTables);
+    const std::string names[kTables] = {"collars.csv", "surveys.csv",    "assays.csv",  "lithology.csv", "rqd.csv",
+                                        "geochem.csv", "alteration.csv", "mineral.csv", "structure.csv"};
+    for (std::size_t t = 0; t < kTables; ++t)
         fuzz::file(names[t], tables[t]);
 
     std::string next;
@@ -41,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bindora::LoaderGeoDatabase loader;
     bindora_test::withSchema(loader);
     prompts.flatFiles = [&](bindora::FlatFileLoad& load) {
-        for (std::size_t t = 0; t < 4; ++t) {
+        for (std::size_t t = 0; t < kTables; ++t) {
             next = names[t];
-            load.importTable(kinds[t]);
+            load.importTable(static_cast<Table>(t));
         }
         load.accept();
     };

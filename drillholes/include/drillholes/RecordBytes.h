@@ -53,12 +53,14 @@ inline double getDouble(const unsigned char* record, std::size_t offset)
 }
 
 // Stores text in a field of width bytes, NUL-terminated; false when it had to
-// be cut to fit.
+// be cut to fit. An empty text may come without data (a view of nothing):
+// only its NULs are stored.
 inline bool putText(unsigned char* record, std::size_t offset, std::size_t width, std::string_view text)
 {
     const std::size_t length = text.size() < width ? text.size() : width - 1;
     std::memset(record + offset, 0, width);
-    std::memcpy(record + offset, text.data(), length);
+    if (length > 0)
+        std::memcpy(record + offset, text.data(), length);
     return length == text.size();
 }
 

@@ -20,6 +20,10 @@ public:
     int readTable(FlatFileReader& reader, bool create, std::string& log) override;
     void writeRecord(const std::string& name, FlatFileWriter& writer) override;
     void useAltAzimuth(bool on);
+
+private:
+    // "Warning, 3 inactive deviations.", when there were any.
+    static void tellInactive(int inactive);
 };
 
 // The interval tables and structures: one shape, no questions asked.

@@ -178,11 +178,32 @@ public:
     // The rows readTable stored as they were read though the log tells
     // them, counted by why, kept and cleared with the dropped ones.
     const std::vector<std::pair<std::string, long>>& toldStored() const { return m_toldStored; }
+    // What of the table's sources was not read, one sentence each in the
+    // order met ("The file assays.csv of the Assays table was not read:
+    // ..."): a file refused at its opening, an import stopped before the
+    // end of its source. Kept and cleared with the dropped rows.
+    const std::vector<std::string>& notRead() const { return m_notRead; }
     void clearDropped()
     {
         m_dropped.clear();
         m_toldStored.clear();
+        m_notRead.clear();
     }
+
+    // Where the last read stopped before the end of its source: at the
+    // user's Cancel, or at an error of its reader. line: the line of the row
+    // it stopped at (the row's number where the source has no lines);
+    // stored: the records it had written, which the record file keeps.
+    struct Stop {
+        long line = 0;
+        long stored = 0;
+        bool cancelled = false;
+    };
+    const std::optional<Stop>& stopped() const { return m_stop; }
+    // "The import was cancelled at line 4 of surveys.csv: the rows stored
+    // before it are kept, and the lines after it were not read."; empty when
+    // the last read did not stop.
+    std::string stopText() const;
 
     // A column without which every row is lost: an import that leaves it
     // unmapped asks once whether to go on. consequence may hold "%v", the
@@ -227,11 +248,23 @@ protected:
     // with the number of its rows.
     void tellCutNames(std::string& log);
     // A row that could not be read: logged, then reported; Stop and Cancel
-    // end the read: they tell the names cut so far and close the table
-    // stream.
-    enum class RowFailure { Go, Stop, Cancel };
+    // end the read (stored: the records written so far): they close the
+    // table stream, tell what the read found up to there as its end does
+    // (tellRead), and where it stopped (stopped), in the log and in the
+    // summary. Failed: the table stream could not be closed (reported).
+    enum class RowFailure { Go, Stop, Cancel, Failed };
     RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
-                                bool& ignoreAll, std::string& log);
+                                long stored, bool& ignoreAll, std::string& log);
+    // At the end of a read, and where it stops: the names and texts cut,
+    // the fields left out and the rows taken in by an open quote.
+    void tellRead(std::string& log);
+    // "was cancelled at line 4 of surveys.csv", or "stopped at an error of
+    // its reader at row 4" where the source has no lines; "lines" or "rows".
+    std::string stopPlace() const;
+    std::string linesAfterStop() const { return m_sourceName.empty() ? "rows" : "lines"; }
+    // What of a source was not read ("the file ... was not read: ..."):
+    // logged as a warning, and kept as a sentence for the summary.
+    void tellNotRead(const std::string& what, std::string& log);
 
     // A number field of the row as the reader answered it, and what the
     // field held: a value, an empty field, a text that is no number, or a
@@ -281,6 +314,9 @@ protected:
     // and told in the log and the summary. Blank lines at the end of the
     // file hold no row and are not told.
     void tellEarlyEnd(FlatFileReader& reader, std::string& log);
+    // A source file its reader refused to open (why: the reader's error),
+    // told in the log and kept for the summary (notRead).
+    void tellFileRefused(const std::string& file, std::string why, std::string& log);
     // The question on an unmapped required column; false: the user stops.
     bool goOnUnmapped(const GeoUserFlatFile& description) const;
 
@@ -295,6 +331,8 @@ protected:
     std::optional<RequiredColumn> m_required;
     std::vector<std::pair<std::string, long>> m_dropped;
     std::vector<std::pair<std::string, long>> m_toldStored;
+    std::vector<std::string> m_notRead;
+    std::optional<Stop> m_stop;
     // The name of the file readFromFlatFile reads, for the messages.
     std::string m_sourceName;
 

@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 using namespace bindora;
 using bindora_test::exportTo;
@@ -403,4 +404,87 @@ TEST(HoleTableView, TextsWithQuotesExportedToADelimitedFileImportBackTheSame)
     // Exported again, the same bytes.
     CsvFiles again;
     EXPECT_EQ(exportAll(back, again, hole), first);
+}
+
+// A text left empty, of blanks or tabs, or quoted empty, as real files hold
+// them (a lithology row "DH1,0,5,2,"), is stored as an empty text in every
+// text of the drill-hole tables (the lithology summary, the sample number,
+// the alteration and mineralization summaries, the structure type): the row
+// is kept, nothing is told, and the viewer shows it empty.
+TEST(FlatFileLoad, EmptyAndBlankTextsAreStoredEmpty)
+{
+    using Kind = HoleTableView::Kind;
+    const char* const kBlanks[] = {"", "   ", "\t", "\"\"", "\" \""};
+    const struct {
+        Kind kind;
+        Table table;
+        const char* file;
+        const char* before; // the fields before the text, after the hole's name
+        std::size_t offset, width;
+        int column; // the text's column in the viewer
+    } tables[] = {
+        {Kind::Lithologies, Table::Lithologies, "lithology.csv", ",{from},{to},2,", 116, 256, 4},
+        {Kind::Geochems, Table::Geochems, "geochem.csv", ",{from},{to},", 112, 32, 3},
+        {Kind::Alterations, Table::Alterations, "alteration.csv", ",{from},{to},", 112, 264, 3},
+        {Kind::Mineralizations, Table::Mineralizations, "mineralization.csv", ",{from},{to},", 112, 264, 3},
+        {Kind::Structures, Table::Structures, "structure.csv", ",{from},30,", 88, 264, 3},
+    };
+    const auto replaced = [](std::string text, const std::string& from, int value) {
+        return text.replace(text.find(from), from.size(), std::to_string(value));
+    };
+    CsvFiles files;
+    files.write("collars.csv", ",DH1,100,200,50,0,-90,40\n");
+    for (const auto& t : tables) {
+        std::string text;
+        int from = 0;
+        for (const char* blank : kBlanks) {
+            std::string before = replaced(t.before, "{from}", from);
+            if (before.find("{to}") != std::string::npos)
+                before = replaced(before, "{to}", from + 5);
+            text += "DH1" + before + blank + "\n";
+            from += 5;
+        }
+        files.write(t.file, text);
+    }
+    ScriptedPrompts prompts;
+    LoaderGeoDatabase loader;
+    withSchema(loader);
+    prompts.flatFiles = [&](FlatFileLoad& load) {
+        EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 1);
+        for (const auto& t : tables)
+            EXPECT_EQ(files.import(load, t.table, t.file), 5) << t.file;
+        EXPECT_TRUE(load.accept());
+    };
+    ASSERT_TRUE(loader.loadFromFlatFiles());
+    EXPECT_TRUE(prompts.finalLogs.empty()) << prompts.finalLogs[0];
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.file);
+        std::vector<std::string> texts;
+        WrapperForTable& final = loader.finalTable(t.table);
+        ASSERT_TRUE(final.openRecordFile(true));
+        final.readNext(); // the placeholder
+        while (const unsigned char* r = final.readNext()) {
+            // The whole field is NULs: nothing of an earlier row stays.
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r) + t.offset, t.width), std::string(t.width, '\0'));
+            texts.push_back(getText(r, t.offset, t.width));
+        }
+        final.closeRecordFile();
+        EXPECT_EQ(texts, std::vector<std::string>(5, ""));
+        prompts.tables.clear();
+        loader.viewExportHoleData({"DH1"}, t.kind, false);
+        ASSERT_EQ(prompts.tables.size(), 1u);
+        std::istringstream rows(prompts.tables[0]);
+        std::string row;
+        std::getline(rows, row); // the title
+        int shown = 0;
+        for (; std::getline(rows, row); ++shown) {
+            std::vector<std::string> cells;
+            std::string cell;
+            for (std::istringstream fields(row + "|"); std::getline(fields, cell, '|');)
+                cells.push_back(cell);
+            ASSERT_GT(cells.size(), static_cast<std::size_t>(t.column)) << row;
+            EXPECT_EQ(cells[static_cast<std::size_t>(t.column)], "") << row;
+        }
+        EXPECT_EQ(shown, 5);
+    }
 }

@@ -22,9 +22,10 @@
 
 namespace bindora_test {
 
-// Rows of texts; "?" is a field that cannot be read, an empty text takes the
-// default, and a text that is no number the default too, told as a user
-// flat file tells them.
+// Rows of texts; "?" is a field that cannot be read, "!" one whose read
+// fails the reader itself (inError), an empty text takes the default, and a
+// text that is no number the default too, told as a user flat file tells
+// them.
 class RowsReader : public FlatFileReader {
 public:
     explicit RowsReader(std::vector<std::vector<std::string>> rows) : m_rows(std::move(rows)) {}
@@ -60,7 +61,9 @@ private:
     const std::string& next()
     {
         const auto& row = m_rows.at(static_cast<std::size_t>(m_row));
-        if (m_column >= row.size() || row[m_column] == "?") {
+        if (m_column < row.size() && row[m_column] == "!")
+            failReader();
+        if (m_column >= row.size() || row[m_column] == "?" || row[m_column] == "!") {
             ++m_column;
             throw std::runtime_error("Unable to read.");
         }
@@ -152,6 +155,14 @@ public:
         noMatch = {database, wanted, unmatched};
     }
     void finalLog(const std::string& log) override { finalLogs.push_back(log); }
+    // The load's closing summary ("A total of ..."); empty when none was shown.
+    std::string summary() const
+    {
+        for (const std::string& text : texts)
+            if (text.rfind("A total of ", 0) == 0)
+                return text;
+        return {};
+    }
     void importFlatFiles(bindora::FlatFileLoad& load) override
     {
         if (flatFiles)

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A source the load did not read whole is told: an import the user cancelled
+// at a question, or that stopped at an error of its reader, keeps the rows
+// stored before it and says so, with where it stopped, in the import's
+// message, the log and the summary; a file whose reader refused it is named
+// with why in the log and the summary.
+#include "drillholes/FlatFileLoad.h"
+#include "drillholes/LoaderGeoDatabase.h"
+#include "drillholes/DrillHoleRecords.h"
+#include "drillholes/RecordBytes.h"
+
+#include "CsvSources.h"
+#include "LineEnds.h"
+#include "RecordingPrompts.h"
+#include "TableFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace bindora;
+using bindora_test::CsvFiles;
+using bindora_test::RowsReader;
+using bindora_test::ScriptedPrompts;
+using Table = LoaderGeoDatabase::Table;
+using Answer = LoaderPrompts::Answer;
+
+namespace {
+
+const char* const kCollars = "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+                             ",H1,100,200,50,0,-90,100\n"
+                             ",H2,110,200,50,0,-90,100\n"
+                             ",H3,120,200,50,0,-90,100\n";
+
+using Stations = std::vector<std::pair<std::string, double>>;
+
+// The measured stations of the final deviation table: hole and depth.
+Stations measuredStations(LoaderGeoDatabase& loader)
+{
+    Stations measured;
+    WrapperForTable& stations = loader.finalTable(Table::Surveys);
+    EXPECT_TRUE(stations.openRecordFile(true));
+    while (const unsigned char* r = stations.readNext())
+        if (r[records::survey::interpolated] == 0 && getDouble(r, records::survey::depth) > 0)
+            measured.emplace_back(stations.holeName(), getDouble(r, records::survey::depth));
+    stations.closeRecordFile();
+    return measured;
+}
+
+void expectHolds(const std::string& text, const std::vector<std::string>& parts)
+{
+    for (const std::string& part : parts)
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
+}
+
+} // namespace
+
+// Cancel at the question of a damaged collar or deviation keeps the rows
+// stored before it, as the import's message says with the line it stopped
+// at: H2's station at 50, read from a line that a quote left open on an
+// earlier line would take in, is kept and told as such a row, as at the end
+// of a whole read; the inactive deviations read before it are told. The
+// log and the summary say where the import stopped and how many rows it
+// stored. In every line dialect.
+TEST(ImportNotWhole, ACancelledImportKeepsAndTellsTheRowsStoredBeforeIt)
+{
+    const std::string surveysTitles = "State,Hole Name,Azimuth,Dip,Depth\n";
+    const struct {
+        const char* what;
+        Table table;
+        std::string collars;
+        std::string surveys; // none: no deviation is imported
+        long read;
+        std::string message;
+        std::vector<std::string> log;
+        std::vector<std::string> summary;
+        std::vector<std::string> holes;
+        Stations measured;
+    } cases[] = {
+        {"deviations, a quote left open before the Cancel", Table::Surveys, kCollars,
+         surveysTitles + "A,H1,0,-90,10\n"
+                         "\"A,H2,0,-90,20\n"
+                         "A,H2,0,-90,50\n"
+                         "I,H2,0,-90,55\n"
+                         "A,H2,0,steep,60\n"
+                         "A,H3,0,-90,10\n",
+         2,
+         "2 deviations loaded. The import was cancelled at line 6 of surveys.csv: the rows stored before it are "
+         "kept, and the lines after it were not read.",
+         {"Error in the Deviations table at hole H2 (record 2, line 3): field 1 opens a quote that its line does "
+          "not close",
+          "Warning in the Deviations table: the row at hole H2 (record 3, line 4) is read from a line that the "
+          "quote left open on line 3 would take in, and stored as a row of its own.\n",
+          "Error in the deviations table at hole H2 (record 4, line 6) in the field \"Dip\": \"steep\" is not a "
+          "number.\n",
+          "Warning, the import of the Deviations table was cancelled at line 6 of surveys.csv: 2 rows were stored "
+          "before it, and the lines after it were not read.\n"},
+         {"\nRows of the Deviations table with a quote left open on their line: 1.",
+          "\nThe import of the Deviations table was cancelled at line 6 of surveys.csv: 2 rows were stored before "
+          "it, and the lines after it were not read.",
+          "\nLoaded as read, though not as meant (the log names each):\nRows of the Deviations table read from "
+          "lines that a quote left open on an earlier line would take in (stored as rows of their own): 1."},
+         {"H1", "H2", "H3"},
+         {{"H1", 10}, {"H2", 50}}},
+        {"deviations, the first row", Table::Surveys, kCollars,
+         surveysTitles + "A,H1,0,flat,10\n"
+                         "A,H2,0,-90,50\n",
+         0,
+         "0 deviations loaded. The import was cancelled at line 2 of surveys.csv, and the lines after it were not "
+         "read.",
+         {"Warning, the import of the Deviations table was cancelled at line 2 of surveys.csv: no row was stored "
+          "before it, and the lines after it were not read.\n"},
+         {"\nThe import of the Deviations table was cancelled at line 2 of surveys.csv: no row was stored before "
+          "it, and the lines after it were not read."},
+         {"H1", "H2", "H3"},
+         {}},
+        {"collars, a quote left open before the Cancel", Table::Collars,
+         "Zone,Hole Name,Easting,Northing,Elevation,Azimuth,Dip,Length\n"
+         ",H1,100,200,50,0,-90,100\n"
+         ",H2,110,\"200,50,0,-90,100\n"
+         ",H3,120,200,50,0,-90,100\n"
+         ",H4,east,200,50,0,-90,100\n"
+         ",H5,140,200,50,0,-90,100\n",
+         "", 2,
+         "2 collars loaded. The import was cancelled at line 5 of collars.csv: the rows stored before it are kept, "
+         "and the lines after it were not read.",
+         {"Warning in the Collars table: the row at hole H3 (record 3, line 4) is read from a line that the quote "
+          "left open on line 3 would take in, and stored as a row of its own.\n",
+          "Error in the collars table at hole H4 (record 4, line 5) in the field \"Easting\": \"east\" is not a "
+          "number.\n",
+          "Warning, the import of the Collars table was cancelled at line 5 of collars.csv: 2 rows were stored "
+          "before it, and the lines after it were not read.\n"},
+         {"\nThe import of the Collars table was cancelled at line 5 of collars.csv: 2 rows were stored before it, "
+          "and the lines after it were not read.",
+          "\nRows of the Collars table read from lines that a quote left open on an earlier line would take in "
+          "(stored as rows of their own): 1."},
+         {"H1", "H3"},
+         {}},
+    };
+    for (const auto& c : cases)
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect.name);
+            CsvFiles files;
+            files.byTitles = true;
+            files.write("collars.csv", quarrix_test::inDialect(c.collars, dialect));
+            files.write("surveys.csv", quarrix_test::inDialect(c.surveys, dialect));
+            ScriptedPrompts prompts;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au"}, {-1}, {0});
+            prompts.flatFiles = [&](FlatFileLoad& load) {
+                // The damaged row's question answered Cancel.
+                if (c.table == Table::Collars)
+                    prompts.answers = {Answer::Cancel};
+                EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), c.table == Table::Collars ? c.read : 3);
+                if (c.table == Table::Surveys) {
+                    prompts.answers = {Answer::Cancel};
+                    const std::size_t before = prompts.texts.size();
+                    EXPECT_EQ(files.import(load, Table::Surveys, "surveys.csv"), c.read);
+                    const std::vector<std::string> shown(prompts.texts.begin() + static_cast<long>(before),
+                                                         prompts.texts.end());
+                    // The inactive deviation read before the Cancel is told.
+                    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Warning, 1 inactive deviations."),
+                              c.surveys.find("\nI,") != std::string::npos ? 1 : 0);
+                }
+                EXPECT_TRUE(prompts.answers.empty());
+                EXPECT_EQ(prompts.texts.back(), c.message);
+                EXPECT_EQ(load.count(c.table), c.read);
+                if (c.table == Table::Surveys) {
+                    // A later import that reads nothing does not say it stopped.
+                    files.next.clear();
+                    EXPECT_EQ(load.importTable(Table::Surveys), 0);
+                    EXPECT_EQ(prompts.texts.back(), "0 deviations loaded.");
+                }
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+            ASSERT_EQ(prompts.finalLogs.size(), 1u);
+            expectHolds(prompts.finalLogs[0], c.log);
+            expectHolds(prompts.summary(), c.summary);
+            EXPECT_EQ(loader.holeNames(), c.holes);
+            EXPECT_EQ(measuredStations(loader), c.measured);
+        }
+}
+
+// A collar or deviation read that fails the reader itself stops the import
+// there: the rows stored before it are kept and the load goes on with them,
+// and the log and the summary say where it stopped.
+TEST(ImportNotWhole, AnImportStoppedAtAnErrorOfItsReaderTellsWhereItStopped)
+{
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::string>> collars;
+        std::vector<std::vector<std::string>> surveys;
+        std::string error;
+        std::string told;
+        std::vector<std::string> holes;
+        Stations measured;
+    } cases[] = {
+        {"collars",
+         {{"", "H1", "100", "200", "50", "0", "-90", "100"},
+          {"", "H2", "!", "200", "50", "0", "-90", "100"},
+          {"", "H3", "120", "200", "50", "0", "-90", "100"}},
+         {},
+         "Error in the collars table at hole H2 (record 2) in the field \"Easting\".\n",
+         "he import of the Collars table stopped at an error of its reader at row 2: 1 row was stored before it, "
+         "and the rows after it were not read.",
+         {"H1"},
+         {}},
+        {"deviations",
+         {{"", "H1", "100", "200", "50", "0", "-90", "100"}},
+         {{"A", "H1", "0", "-90", "10"}, {"A", "H1", "0", "-90", "20"}, {"A", "H1", "0", "!", "30"},
+          {"A", "H1", "0", "-90", "40"}},
+         "Error in the deviations table at hole H1 (record 3) in the \"Dip\" or \"Depth\" field.\n",
+         "he import of the Deviations table stopped at an error of its reader at row 3: 2 rows were stored before "
+         "it, and the rows after it were not read.",
+         {"H1"},
+         {{"H1", 10}, {"H1", 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        RowsReader collars(c.collars);
+        RowsReader surveys(c.surveys);
+        ASSERT_TRUE(loader.loadFromReaders(
+            {&collars, &surveys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+        // The reader's error is shown, and no question asked.
+        EXPECT_NE(std::find(prompts.texts.begin(), prompts.texts.end(), c.error), prompts.texts.end());
+        EXPECT_TRUE(std::none_of(prompts.texts.begin(), prompts.texts.end(), [](const std::string& text) {
+            return text.find("Ignore for all?") != std::string::npos;
+        }));
+        expectHolds(loader.getLog(), {c.error + "Warning, t" + c.told + "\n"});
+        expectHolds(prompts.summary(), {"\nT" + c.told});
+        EXPECT_EQ(loader.holeNames(), c.holes);
+        EXPECT_EQ(measuredStations(loader), c.measured);
+    }
+}
+
+// A file whose title line opens a quote it never closes (or closes on a
+// later line) is refused by its reader, which shows why; the log and the
+// summary then name the file and its table with the reader's words, and a
+// file imported after it into the same table is read. In every line
+// dialect.
+TEST(ImportNotWhole, AFileItsReaderRefusedIsNamedInTheLogAndTheSummary)
+{
+    const struct {
+        const char* what;
+        Table table;
+        const char* file;
+        std::string text;
+        std::string good; // the same table's file imported next
+        long read;        // the records the good file reads
+        std::string error; // the reader's
+        std::string told;
+        const char* loaded;
+    } cases[] = {
+        {"an assay title whose quote never closes", Table::Assays, "assays.csv",
+         "BHID,FROM,TO,CU,\"NI,S,FE\nH1,0,10,1.5,0.2,0.1,3\nH2,0,10,2.5,0.2,0.1,3\n",
+         "Hole Name,From,To,Au\nH1,0,10,1.5\nH2,0,10,2.5\n", 2,
+         "Line 1 of assays.csv: field 5 opens a quote that its line does not close (\"NI,S,FE): read on, it would "
+         "take in lines 2 to 3, to the end of the file, where no quote closes it.",
+         "he file assays.csv of the Assays table was not read: ", "2 assays are loaded."},
+        {"a lithology title whose quote closes on a later line", Table::Lithologies, "lithology.csv",
+         "Hole Name,From,To,Level,\"Summary\nH1,0,10,1,GRANITE\nH2,0,10,2,\"SCHIST\"\n",
+         "Hole Name,From,To,Level,Summary\nH1,0,10,1,GRANITE\n", 1,
+         "Line 1 of lithology.csv: field 5 opens a quote that its line does not close (\"Summary): read on, it "
+         "would take in lines 2 to 3 as its text.",
+         "he file lithology.csv of the Lithology table was not read: ", "1 lithologies are loaded."},
+    };
+    for (const auto& c : cases)
+        for (const quarrix_test::LineDialect& dialect : quarrix_test::kLineDialects) {
+            SCOPED_TRACE(std::string(c.what) + ", " + dialect.name);
+            CsvFiles files;
+            files.byTitles = true;
+            files.write("collars.csv", quarrix_test::inDialect(kCollars, dialect));
+            files.write(c.file, quarrix_test::inDialect(c.text, dialect));
+            files.write("good.csv", quarrix_test::inDialect(c.good, dialect));
+            ScriptedPrompts prompts;
+            tabulix_test::RecordingPrompts readerPrompts;
+            LoaderGeoDatabase loader;
+            loader.setAssaysSchema({"Au"}, {-1}, {0});
+            prompts.flatFiles = [&](FlatFileLoad& load) {
+                EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 3);
+                EXPECT_EQ(files.import(load, c.table, c.file), 0);
+                EXPECT_EQ(readerPrompts.errors, std::vector<std::string>{c.error});
+                EXPECT_EQ(prompts.texts.back(), FlatFileLoad::loadedText(c.table, 0));
+                EXPECT_EQ(files.import(load, c.table, "good.csv"), c.read);
+                EXPECT_TRUE(load.accept());
+            };
+            ASSERT_TRUE(loader.loadFromFlatFiles());
+            ASSERT_EQ(prompts.finalLogs.size(), 1u);
+            EXPECT_EQ(prompts.finalLogs[0], "Warning, t" + c.told + c.error + "\n");
+            const std::string summary = prompts.summary();
+            expectHolds(summary, {"\nT" + c.told + c.error, c.loaded});
+            EXPECT_EQ(summary.find("Left out"), std::string::npos) << summary;
+        }
+}

@@ -113,6 +113,14 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     set.rotateOnImport = rotate ? 1 : 0;
     CopyLayoutBack(pages[0].fields, set.digColumns, false);
     const ColumnLayout& layout = set.digColumns;
+    // A field past the columns a line keeps would read cut or blank: the
+    // file is refused before any envelope is asked for.
+    try {
+        dataset::RequireReadable(layout, 0, 3);
+    } catch (const dataset::FieldError& e) {
+        ui.Message(RefusedFileText(path, e.what()), LoaderUi::Icon::Error);
+        return LoadResult::Failed;
+    }
 
     const bool overwriteAll = mode == 3;
     EnvelopeLoadPlan plan = PlanEnvelopeLoad(set, overwriteAll, {});

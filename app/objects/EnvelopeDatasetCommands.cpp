@@ -4,6 +4,7 @@
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/KeptLayouts.h"
 
 #include "model/BlockModel.h"
 
@@ -237,6 +238,7 @@ LoadResult ExportEnvelopeDataset()
         return LoadResult::Cancelled;
     for (Envelope& e : set.envelopes)
         e.exportSelected = std::find(exported.begin(), exported.end(), e.name) != exported.end() ? 1 : 0;
+    const KeptLayouts before{&set.digColumns};
     CopyLayoutBack(fields, set.digColumns, true);
 
     const auto fail = [&](const std::string& reason) {
@@ -254,6 +256,7 @@ LoadResult ExportEnvelopeDataset()
                                    set.rotateOnExport ? &set.exportRotation : nullptr,
                                    [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); });
     } catch (const dataset::FieldError& e) {
+        before.Restore();
         return fail(e.what());
     }
     const std::string path = ui.SaveFileName("Save Envelope Datafile", kEnvelopeFilter, "dig");

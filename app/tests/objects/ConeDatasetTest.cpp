@@ -681,3 +681,35 @@ TEST_F(ConeDatasetTest, ANamePastTheColumnsALineKeepsIsRefusedByName)
                                               c.start));
     }
 }
+
+// An export refused for a field past the line leaves the layouts as they
+// were: the file written before with them loads back as the same cone.
+TEST_F(ConeDatasetTest, ARefusedExportKeepsTheLayoutTheFileWasWrittenWith)
+{
+    const std::string path = m_temp.file("pit.dig");
+    ASSERT_EQ(Export(path), LoadResult::Loaded);
+    const ConeSet written = theConeSet();
+
+    ColumnLayout past = vertex;
+    past.starts[0] = 508;
+    // The reserve page's "Name" first: the vertex page's is the one written.
+    m_ui.datasetPages = {reserve, past};
+    EXPECT_EQ(Export(path), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "Error in exporting Cone\nField \"Name\" (column 508, width 8) reaches past column 511.");
+    EXPECT_EQ(theConeSet().vertexColumns, written.vertexColumns);
+    EXPECT_EQ(theConeSet().reserveColumns, written.reserveColumns);
+    EXPECT_EQ(theConeSet().calculatedColumns, written.calculatedColumns);
+
+    m_ui.messages.clear();
+    m_ui.datasetPages = {ColumnLayout{}};
+    ASSERT_EQ(Load({path}), LoadResult::Loaded);
+    ASSERT_EQ(theConeSet().cones.size(), 2u);
+    const FigureCone& back = theConeSet().cones[1];
+    ASSERT_EQ(back.levels.size(), 3u);
+    for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(back.levels[j].name, "pit-" + std::to_string(j));
+        EXPECT_DOUBLE_EQ(back.levels[j].volume, 12345.5);
+    }
+}

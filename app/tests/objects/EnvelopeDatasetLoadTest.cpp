@@ -422,3 +422,33 @@ TEST_F(EnvelopeDatasetLoadTest, AFieldPastTheColumnsALineKeepsIsRefusedByName)
                                               layout.names[c.field].c_str(), c.start, c.width));
     }
 }
+
+// An export refused for a field past the line leaves the layout as it was:
+// the file written before with it loads back the same.
+TEST_F(EnvelopeDatasetLoadTest, ARefusedExportKeepsTheLayoutTheFileWasWrittenWith)
+{
+    const std::string path = m_temp.file("kept.dig");
+    m_ui.exportChoice = std::vector<std::string>{"Kept"};
+    m_ui.savePaths = {path};
+    ASSERT_EQ(ExportEnvelopeDataset(), LoadResult::Loaded);
+    const ColumnLayout written = theEnvelopeSet().digColumns;
+
+    ColumnLayout past = written;
+    past.starts[1] = 505;
+    m_ui.exportPage = past;
+    m_ui.savePaths = {path};
+    EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "Error in exporting Envelope\nField \"X Coordinate\" (column 505, width 10) reaches past column 511.");
+    EXPECT_EQ(theEnvelopeSet().digColumns, written);
+
+    m_ui.messages.clear();
+    m_ui.datasetPages = {ColumnLayout{}};
+    m_ui.openPaths = {path};
+    m_ui.envelopeChoices = {EnvelopeChoice{}};
+    ASSERT_EQ(LoadEnvelopeDataset(3), LoadResult::Loaded);
+    ASSERT_EQ(theEnvelopeSet().envelopes.size(), 2u);
+    EXPECT_EQ(theEnvelopeSet().envelopes[1].contours,
+              (std::vector<Envelope::Contour>{{{1, 1, 1}, {2, 1, 1}, {2, 2, 1}}}));
+}

@@ -441,3 +441,34 @@ TEST_F(FigureDatasetLoadTest, AFieldPastTheColumnsALineKeepsIsRefusedByName)
                                               c.field.c_str(), c.start, c.width));
     }
 }
+
+// An export refused for a field past the line leaves the layouts as they
+// were: the file written before with them loads back with its groups.
+TEST_F(FigureDatasetLoadTest, ARefusedExportKeepsTheLayoutTheFileWasWrittenWith)
+{
+    theFigureSet().figures[0].group = "HGRADE";
+    const std::string path = m_temp.file("grouped.dig");
+    m_ui.figureExport = std::make_pair(1, 0); // one file, every figure
+    m_ui.datasetPages = {PageWith(vertex, "Group", 20, 6)};
+    m_ui.savePaths = {path};
+    ASSERT_EQ(ExportFigureDataset(), LoadResult::Loaded);
+    const FigureSet written = theFigureSet();
+
+    m_ui.datasetPages = {PageWith(vertex, "Group", 600, 6)};
+    m_ui.savePaths = {path};
+    EXPECT_EQ(ExportFigureDataset(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "Error in exporting Figure\nField \"Group\" (column 600, width 6) reaches past column 511.");
+    EXPECT_EQ(theFigureSet().vertexColumns, written.vertexColumns);
+    EXPECT_EQ(theFigureSet().reserveColumns, written.reserveColumns);
+    EXPECT_EQ(theFigureSet().calculatedColumns, written.calculatedColumns);
+
+    // The load page as it opens, over the layouts kept.
+    m_ui.messages.clear();
+    m_ui.datasetPages = {ColumnLayout{}};
+    m_ui.openPaths = {path};
+    ASSERT_EQ(LoadFigureDataset(3), LoadResult::Loaded);
+    ASSERT_EQ(Names(), std::vector<std::string>{"Old"});
+    EXPECT_EQ(theFigureSet().figures[0].group, "HGRADE");
+}

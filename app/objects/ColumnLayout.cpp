@@ -35,19 +35,25 @@ void ColumnLayout::SerializeEntry(platform::CArchive& ar, std::size_t i, Order o
     ar >> widths.at(i) >> starts.at(i) >> decimals.at(i);
     if (order == Order::NameLast)
         ar >> names.at(i);
-    // A column is bounded where it is read, so that no reader or writer of
-    // the dataset files adds up one that a damaged record holds. A start or
-    // a width below 1 leaves the field out, or starts it at column 1.
+    // A column is bounded where it is read, above and below, so that no
+    // reader or writer of the dataset files adds up one that a damaged
+    // record holds. A start of 0 and a width of 0 are what a field never
+    // placed holds (the load page gives columns from 0, widths from 0).
     const std::string field = "the layout's field \"" + names[i] + "\" ";
+    const auto refuse = [](const std::string& why) {
+        throw platform::CArchiveException(platform::CArchiveException::badSchema, why);
+    };
     if (starts[i] > kLastStart)
-        throw platform::CArchiveException(platform::CArchiveException::badSchema,
-                                          field + "begins at column " + std::to_string(starts[i]) +
-                                              ", past column " + std::to_string(kLastStart) +
-                                              ", the last a field may begin at");
+        refuse(field + "begins at column " + std::to_string(starts[i]) + ", past column " +
+               std::to_string(kLastStart) + ", the last a field may begin at");
+    if (starts[i] < 0)
+        refuse(field + "begins at column " + std::to_string(starts[i]) +
+               ", before column 1, the first a field may begin at (0 when it is not placed)");
     if (widths[i] > kMostWidth)
-        throw platform::CArchiveException(platform::CArchiveException::badSchema,
-                                          field + "is " + std::to_string(widths[i]) + " columns wide, more than the " +
-                                              std::to_string(kMostWidth) + " a field may take");
+        refuse(field + "is " + std::to_string(widths[i]) + " columns wide, more than the " +
+               std::to_string(kMostWidth) + " a field may take");
+    if (widths[i] < 0)
+        refuse(field + "is " + std::to_string(widths[i]) + " columns wide, below 0, the width of a field left out");
 }
 
 void ColumnLayout::SerializeEntries(platform::CArchive& ar, Order order)

@@ -36,8 +36,8 @@ struct ColumnLayout {
 
     // The stored orders of one entry: width, position, decimals, name; or
     // the name first. Reading refuses (platform::CArchiveException) an entry
-    // that begins past kLastStart or is wider than kMostWidth, which no
-    // layout the program made holds.
+    // that begins past kLastStart or below 0, or is wider than kMostWidth or
+    // narrower than 0, which no layout the program made holds.
     enum class Order { NameLast, NameFirst };
     void SerializeEntry(platform::CArchive& ar, std::size_t i, Order order);
     // Every entry, without a count.

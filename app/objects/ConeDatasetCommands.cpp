@@ -6,6 +6,7 @@
 #include "objects/DatasetLoad.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
+#include "objects/KeptLayouts.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -221,6 +222,7 @@ LoadResult ExportConeDataset(DatasetExported* exported)
     if (rotate && !AskRotation(set.exportRotation))
         return LoadResult::Cancelled;
     set.rotateOnExport = rotate ? 1 : 0;
+    const KeptLayouts before{&set.vertexColumns, &set.reserveColumns, &set.calculatedColumns};
     CopyLayoutBack(fields, set.vertexColumns, true);
     CopyLayoutBack(fields, set.reserveColumns, true);
     CopyLayoutBack(fields, set.calculatedColumns, true);
@@ -236,6 +238,7 @@ LoadResult ExportConeDataset(DatasetExported* exported)
         AppendConeRecords(cone, layouts, set.rotateOnExport ? &set.exportRotation : nullptr, outline,
                           twoFiles ? &reserve : nullptr);
     } catch (const dataset::FieldError& e) {
+        before.Restore();
         return ExportFailed(kTexts, e.what());
     }
     const LoadResult saved =

@@ -208,6 +208,20 @@ std::string_view LineText::Field(int column, int width) const
                                 static_cast<std::size_t>(std::max(width, 0)), utf8 && !platform::isAscii(text));
 }
 
+void RequireReadable(const ColumnLayout& layout, std::size_t first, std::size_t last)
+{
+    for (std::size_t i = first; i <= last && i < layout.size(); ++i) {
+        if (!Present(layout, i))
+            continue;
+        // As LineText::Field reads it, counted wide.
+        const std::int64_t end = std::int64_t{std::max(layout.starts[i], 1)} + layout.widths[i] - 1;
+        if (end > kLongLine)
+            throw FieldError(platform::formatClassic(
+                "Field \"%s\" (column %d, width %d) reaches past column %d, the last column a line is read to.",
+                layout.names[i].c_str(), layout.starts[i], layout.widths[i], kLongLine));
+    }
+}
+
 std::string TextField(LineText line, const ColumnLayout& layout, std::size_t field)
 {
     if (!Present(layout, field))
@@ -216,7 +230,7 @@ std::string TextField(LineText line, const ColumnLayout& layout, std::size_t fie
 }
 
 LineError::LineError(long line, const std::string& reason)
-    : std::runtime_error(platform::formatClassic("Line %ld: ", line) + reason), m_line(line)
+    : DatasetError(platform::formatClassic("Line %ld: ", line) + reason), m_line(line)
 {
 }
 

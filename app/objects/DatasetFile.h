@@ -31,26 +31,35 @@ inline constexpr int kShortLine = 254;
 // Surface files: a line of 510 columns.
 inline constexpr int kSurfaceLine = 510;
 
-// A field that cannot be written as laid out: the export stops before
-// anything is written, and the message names the field and the value.
-class FieldError : public std::runtime_error {
+// A dataset refused: the message says which field (and line) and why.
+class DatasetError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// A record line that does not hold what its layout says: the load stops
-// before anything changes, and the message names the line and the field.
-class LineError : public std::runtime_error {
-public:
-    LineError(long line, const std::string& reason);
-    long line() const { return m_line; }
-    // The line is one of the reserve file of a two-file dataset.
+    // The field or line is one of the reserve file of a two-file dataset.
     bool inReserveFile() const { return m_reserveFile; }
     void setReserveFile() { m_reserveFile = true; }
 
 private:
-    long m_line;
     bool m_reserveFile = false;
+};
+
+// A field that cannot be written or read as laid out: the export stops
+// before anything is written, the load before any line is read, and the
+// message names the field and the value or columns.
+class FieldError : public DatasetError {
+public:
+    using DatasetError::DatasetError;
+};
+
+// A record line that does not hold what its layout says: the load stops
+// before anything changes, and the message names the line and the field.
+class LineError : public DatasetError {
+public:
+    LineError(long line, const std::string& reason);
+    long line() const { return m_line; }
+
+private:
+    long m_line;
 };
 
 // No coordinate of the model lies further than this from the origin; a
@@ -120,6 +129,11 @@ struct LineText {
     std::string_view text;
     bool utf8 = false;
 };
+
+// A line is read to column 511: fields first .. last of the layout that a
+// load reads must end there or before, or they would read cut or blank.
+// Throws FieldError naming the first that does not.
+void RequireReadable(const ColumnLayout& layout, std::size_t first, std::size_t last);
 
 // Reading: a text field at any width, blanks removed at both ends. A field
 // of width below 1 is absent and reads empty.

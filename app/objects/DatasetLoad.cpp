@@ -101,7 +101,7 @@ std::optional<FigureDatasetRead> ReadDatasetFiles(const DatasetTexts& texts, con
                                      });
                                  });
         progress.Step(size, size);
-    } catch (const dataset::LineError& e) {
+    } catch (const dataset::DatasetError& e) {
         // Nothing of the file is taken: the collection stays as it was.
         ui.Message(RefusedFileText(e.inReserveFile() ? files.reserve : files.outline, e.what()),
                    LoaderUi::Icon::Error);

@@ -4,6 +4,7 @@
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
+#include "objects/KeptLayouts.h"
 
 #include "model/BlockModel.h"
 
@@ -113,6 +114,14 @@ LoadResult LoadEnvelopeDataset(std::int32_t mode)
     set.rotateOnImport = rotate ? 1 : 0;
     CopyLayoutBack(pages[0].fields, set.digColumns, false);
     const ColumnLayout& layout = set.digColumns;
+    // A field past the columns a line keeps would read cut or blank: the
+    // file is refused before any envelope is asked for.
+    try {
+        dataset::RequireReadable(layout, 0, 3);
+    } catch (const dataset::FieldError& e) {
+        ui.Message(RefusedFileText(path, e.what()), LoaderUi::Icon::Error);
+        return LoadResult::Failed;
+    }
 
     const bool overwriteAll = mode == 3;
     EnvelopeLoadPlan plan = PlanEnvelopeLoad(set, overwriteAll, {});
@@ -229,6 +238,7 @@ LoadResult ExportEnvelopeDataset()
         return LoadResult::Cancelled;
     for (Envelope& e : set.envelopes)
         e.exportSelected = std::find(exported.begin(), exported.end(), e.name) != exported.end() ? 1 : 0;
+    const KeptLayouts before{&set.digColumns};
     CopyLayoutBack(fields, set.digColumns, true);
 
     const auto fail = [&](const std::string& reason) {
@@ -246,6 +256,7 @@ LoadResult ExportEnvelopeDataset()
                                    set.rotateOnExport ? &set.exportRotation : nullptr,
                                    [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); });
     } catch (const dataset::FieldError& e) {
+        before.Restore();
         return fail(e.what());
     }
     const std::string path = ui.SaveFileName("Save Envelope Datafile", kEnvelopeFilter, "dig");

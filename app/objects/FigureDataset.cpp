@@ -139,6 +139,17 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
                                     const CParamsRotation* rotation,
                                     const std::function<void(std::size_t)>& progress)
 {
+    // Every field read lies within the columns of a line, or nothing is read.
+    const std::size_t lastField = (layouts.coneLevels ? kLevelGrade : kFirstGrade) + loadedCount - 1;
+    dataset::RequireReadable(layouts.vertex, kName, layouts.coneLevels ? kX + 2 : kZoneFlag);
+    try {
+        // One file: the name is the vertex field's.
+        dataset::RequireReadable(layouts.reserve, reserve ? kName : kName + 1, lastField);
+    } catch (dataset::FieldError& e) {
+        if (reserve)
+            e.setReserveFile();
+        throw;
+    }
     std::optional<CParamsRotation> turn;
     if (rotation)
         turn.emplace(*rotation);
@@ -207,7 +218,6 @@ FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve
     }
     // Every line of the reserve file is a record; the last one must reach
     // the last field read from it.
-    const std::size_t lastField = (layouts.coneLevels ? kLevelGrade : kFirstGrade) + loadedCount - 1;
     dataset::LineReader reserveLines(*reserve);
     while (reserveLines.Next(line)) {
         const long number = reserveLines.Number();

@@ -65,7 +65,10 @@ struct FigureDatasetRead {
 // figures named so far at every header. Throws dataset::LineError for a
 // field that is not a number, a coordinate beyond any model, and a file cut
 // inside its last line: a header or point line of an outline file, or a
-// reserve-file line that stops before its last field read.
+// reserve-file line that stops before its last field read; throws
+// dataset::FieldError, before any line is read, for a field read that
+// reaches past the columns a line keeps (marked as the reserve file's when
+// it is one of its lines).
 FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,
                                     std::size_t loadedCount, const std::vector<std::string>& existingNames,
                                     const CParamsRotation* rotation,

@@ -6,6 +6,7 @@
 #include "objects/EnvelopeDataset.h"
 #include "objects/FigureDataset.h"
 #include "objects/FigureSet.h"
+#include "objects/KeptLayouts.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -174,6 +175,7 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
     if (rotate && !AskRotation(set.exportRotation))
         return LoadResult::Cancelled;
     set.rotateOnExport = rotate ? 1 : 0;
+    const KeptLayouts before{&set.vertexColumns, &set.reserveColumns, &set.calculatedColumns};
     CopyLayoutBack(fields, set.vertexColumns, true);
     CopyLayoutBack(fields, set.reserveColumns, true);
     CopyLayoutBack(fields, set.calculatedColumns, true);
@@ -199,6 +201,7 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
             points += static_cast<std::int64_t>(f.outline.size());
         }
     } catch (const dataset::FieldError& e) {
+        before.Restore();
         return ExportFailed(kTexts, e.what());
     }
     const LoadResult saved =

@@ -3,6 +3,7 @@
 
 #include "objects/DatasetFile.h"
 #include "objects/DatasetPages.h"
+#include "objects/KeptLayouts.h"
 #include "objects/SurfaceSet.h"
 #include "objects/SurfaceStd.h"
 
@@ -180,6 +181,7 @@ LoadResult ExportSurfaceDataset()
     set.rotateOnExport = choice.rotate ? 1 : 0;
     ColumnLayout& layout = choice.gridded ? set.gridColumns : set.xyzColumns;
     const ColumnLayout& chosen = choice.gridded ? choice.grid : choice.points;
+    const KeptLayouts before{&layout};
     layout.starts = chosen.starts;
     layout.widths = chosen.widths;
     layout.decimals = chosen.decimals;
@@ -199,6 +201,7 @@ LoadResult ExportSurfaceDataset()
                               : SurfacePointText(surface, layout, set.rotateOnExport ? &set.exportRotation : nullptr,
                                                  steps);
     } catch (const dataset::FieldError& e) {
+        before.Restore();
         return fail(e.what());
     }
     const std::string path = ui.SaveFileName(

@@ -587,30 +587,56 @@ TEST_F(ProjectFileTest, aStoredLayoutPastTheLinesRefusesTheProjectAndSaysWhich)
 }
 
 // A project whose figures' stored layout places a field past the last
-// column a layout of the program places one at (as a damaged file can) is
-// refused with the field named, where the dataset readers and writers would
-// add its columns up past the largest number; the project held stays.
+// column a layout of the program places one at, or before its first, or
+// gives it a width below none (as a damaged file can) is refused with the
+// field named and the reason, where the dataset readers and writers would
+// add its columns up past the largest number; the project held stays. A
+// field never placed, column 0 and width 0, opens.
 TEST_F(ProjectFileTest, aStoredFigureLayoutPastWhatALayoutGivesRefusesTheProject)
 {
     fileOf(1095, "good.qrd");
-    ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
-    ColumnLayout& reserve = theFigureSet().reserveColumns;
-    ASSERT_GE(reserve.size(), 2u);
-    const std::string field = reserve.names[1];
-    reserve.starts[1] = std::numeric_limits<std::int32_t>::max();
-    reserve.widths[1] = 2;
-    ASSERT_TRUE(doc->OnSaveDocument(qfile("bad.qrd")));
+    const struct {
+        bool vertex; // else the reserve layout
+        std::int32_t start, width;
+        std::string why; // after the field's name; empty: opens
+    } cases[] = {
+        {false, std::numeric_limits<std::int32_t>::max(), 2,
+         "begins at column 2147483647, past column 2000, the last a field may begin at"},
+        {true, -5, 8, "begins at column -5, before column 1, the first a field may begin at (0 when it is not placed)"},
+        {true, 2, -5, "is -5 columns wide, below 0, the width of a field left out"},
+        {false, -5, -5, "begins at column -5, before column 1, the first a field may begin at (0 when it is not "
+                        "placed)"},
+        {true, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.vertex ? "vertex " : "reserve ") + std::to_string(c.start) + " " +
+                     std::to_string(c.width));
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+        ColumnLayout& layout = c.vertex ? theFigureSet().vertexColumns : theFigureSet().reserveColumns;
+        ASSERT_GE(layout.size(), 2u);
+        const std::string field = layout.names[1];
+        layout.starts[1] = c.start;
+        layout.widths[1] = c.width;
+        ASSERT_TRUE(doc->OnSaveDocument(qfile("stored.qrd")));
 
-    ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
-    const std::string before = projectBytes(*doc);
-    ModalAnswerer answer;
-    EXPECT_FALSE(doc->OnOpenDocument(qfile("bad.qrd")));
-    ASSERT_EQ(answer.messages.size(), 1);
-    EXPECT_EQ(answer.messages.first().toStdString(),
-              "Cannot open the project file bad.qrd.\n\nThe record \"Figures\" is damaged or cut short: the layout's "
-              "field \"" + field + "\" begins at column 2147483647, past column 2000, the last a field may begin "
-              "at\n\nThe project was left as it was.");
-    EXPECT_EQ(projectBytes(*doc), before);
+        ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
+        const std::string before = projectBytes(*doc);
+        ModalAnswerer answer;
+        if (c.why.empty()) {
+            EXPECT_TRUE(doc->OnOpenDocument(qfile("stored.qrd")));
+            EXPECT_TRUE(answer.messages.isEmpty());
+            const ColumnLayout& read = c.vertex ? theFigureSet().vertexColumns : theFigureSet().reserveColumns;
+            EXPECT_EQ(read.starts[1], c.start);
+            EXPECT_EQ(read.widths[1], c.width);
+            continue;
+        }
+        EXPECT_FALSE(doc->OnOpenDocument(qfile("stored.qrd")));
+        ASSERT_EQ(answer.messages.size(), 1);
+        EXPECT_EQ(answer.messages.first().toStdString(),
+                  "Cannot open the project file stored.qrd.\n\nThe record \"Figures\" is damaged or cut short: the "
+                  "layout's field \"" + field + "\" " + c.why + "\n\nThe project was left as it was.");
+        EXPECT_EQ(projectBytes(*doc), before);
+    }
 }
 
 // A project saved by the program and cut inside the count of its embedded

@@ -66,6 +66,11 @@ bool ReadSurfaceFile(bool gridded, const ColumnLayout& layout, SurfaceStd& surfa
     for (std::size_t i = 0; i < 3; ++i)
         if (!dataset::Present(named, i))
             return refuse("the field \"" + named.names[i] + "\" has no columns.");
+    try {
+        dataset::RequireReadable(named, 0, 2);
+    } catch (const dataset::FieldError& e) {
+        return refuse(e.what());
+    }
     constexpr std::size_t kElevation = 2;
     std::string line;
     long count = 0;

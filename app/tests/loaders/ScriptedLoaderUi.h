@@ -110,13 +110,7 @@ public:
             preview = pages[p].preview;
             ColumnLayout& fields = pages[p].fields;
             offered.push_back(fields.names);
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                for (std::size_t j = 0; j < datasetPages[p].size(); ++j)
-                    if (datasetPages[p].names[j] == fields.names[i]) {
-                        fields.starts[i] = datasetPages[p].starts[j];
-                        fields.widths[i] = datasetPages[p].widths[j];
-                        fields.decimals[i] = datasetPages[p].decimals[j];
-                    }
+            Take(datasetPages[p], fields);
         }
         rotate = rotateBox;
         return true;
@@ -144,6 +138,8 @@ public:
             return false;
         exported = *exportChoice;
         notExported.clear();
+        if (exportPage)
+            Take(*exportPage, fields);
         rotate = rotateBox;
         return true;
     }
@@ -155,6 +151,8 @@ public:
         choice.surface = surfaceExport->surface;
         choice.gridded = surfaceExport->gridded;
         choice.rotate = surfaceExport->rotate;
+        if (exportPage)
+            Take(*exportPage, choice.gridded ? choice.grid : choice.points);
         return true;
     }
     bool FigureFileType(std::int32_t& type) override
@@ -181,13 +179,17 @@ public:
     void TakeLayouts(ColumnLayout& fields) const
     {
         for (const ColumnLayout& page : datasetPages)
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                for (std::size_t j = 0; j < page.size(); ++j)
-                    if (page.names[j] == fields.names[i]) {
-                        fields.starts[i] = page.starts[j];
-                        fields.widths[i] = page.widths[j];
-                        fields.decimals[i] = page.decimals[j];
-                    }
+            Take(page, fields);
+    }
+    static void Take(const ColumnLayout& page, ColumnLayout& fields)
+    {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            for (std::size_t j = 0; j < page.size(); ++j)
+                if (page.names[j] == fields.names[i]) {
+                    fields.starts[i] = page.starts[j];
+                    fields.widths[i] = page.widths[j];
+                    fields.decimals[i] = page.decimals[j];
+                }
     }
     bool ConeExportWizard(std::int32_t& cone, std::int32_t& fileType, const std::vector<std::string>& names,
                           ColumnLayout& fields, bool& rotate, const ConeSample& sample) override
@@ -240,6 +242,8 @@ public:
     std::vector<ColumnLayout> datasetPages;
     std::vector<EnvelopeChoice> envelopeChoices;
     std::optional<std::vector<std::string>> exportChoice;
+    // The envelope and surface export pages' fields take its numbers by name.
+    std::optional<ColumnLayout> exportPage;
     bool rotateBox = false;
     std::optional<std::int32_t> figureFileType;
     std::optional<SurfaceExportChoice> surfaceExport;

@@ -4,6 +4,7 @@
 #include "LoaderFixture.h"
 #include "../objects/TextDialects.h"
 
+#include "platform/ClassicFormat.h"
 #include "platform/CodePage1252.h"
 
 namespace {
@@ -340,5 +341,49 @@ TEST_F(SurfaceLoader, AccentedLabelsTrimmedLinesAndIndicesWithADotLoadAlike)
         const std::vector<CPoint3D>& read = theSurfaceSet().surfaces.at(0).points;
         ASSERT_EQ(read.size(), f.points);
         EXPECT_FLOAT_EQ(read[2].z, 135.0f);
+    }
+}
+
+// A line is read to column 511: an elevation laid out past it would read
+// cut (1234 for 123456) or blank, so the load is refused naming the field
+// before any line is read; one that ends at column 511 reads whole.
+TEST_F(SurfaceLoader, AFieldPastTheColumnsALineKeepsIsRefusedByName)
+{
+    const auto file = [](std::int32_t column) {
+        std::string text;
+        for (const char* xy : {"     100.0      50.0", "     200.0      50.0", "     200.0      90.0"})
+            text += xy + std::string(static_cast<std::size_t>(column - 21), ' ') + "123456\n";
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::int32_t start;
+        bool loads;
+    } cases[] = {
+        {"an elevation ending at column 511", 506, true},
+        {"an elevation crossing column 511", 508, false},
+        {"an elevation past column 511", 512, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepOneSurface();
+        m_ui.messages.clear();
+        m_ui.surfacePath = File("long.xyz", file(c.start));
+        m_ui.surface = Layout(false, {1, 11, c.start}, {10, 10, 6});
+        if (c.loads) {
+            ASSERT_EQ(LoadSurface(1), LoadResult::Loaded);
+            ASSERT_EQ(theSurfaceSet().surfaces.size(), 2u);
+            EXPECT_FLOAT_EQ(theSurfaceSet().surfaces[1].points.at(0).z, 123456.0f);
+            continue;
+        }
+        EXPECT_EQ(LoadSurface(1), LoadResult::Failed);
+        ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+        EXPECT_EQ(theSurfaceSet().surfaces[0].name, "old");
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first,
+                  "The file " + m_ui.surfacePath + " was not loaded.\n" +
+                      platform::formatClassic("Field \"Elevation\" (column %d, width 6) reaches past column 511, the "
+                                              "last column a line is read to.",
+                                              c.start));
     }
 }

@@ -618,3 +618,98 @@ TEST_F(ConeDatasetTest, AFailedSecondRenameKeepsTheOldPair)
     // No temporary file is left beside them.
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(outline).parent_path()), fs::directory_iterator()), 2);
 }
+
+// A line is read to column 511: a level's name laid out past it would read
+// cut ("pit-" for "pit-0") or blank, so the load is refused naming the
+// field before any cone is asked for; a name that ends at column 511 reads
+// whole. Two files: the reserve file's name field names the reserve file.
+TEST_F(ConeDatasetTest, ANamePastTheColumnsALineKeepsIsRefusedByName)
+{
+    const auto headers = [](std::int32_t column) {
+        std::string text;
+        const char* const points[] = {kPoints0, kPoints1, kPoints2};
+        for (int j = 0; j < 3; ++j)
+            text += "1" + std::string(static_cast<std::size_t>(column - 2), ' ') + "pit-" + std::to_string(j) + "\n" +
+                    points[j];
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::int32_t start;
+        bool twoFiles;
+        bool loads;
+    } cases[] = {
+        {"a name ending at column 511", 506, false, true},
+        {"a name crossing column 511", 508, false, false},
+        {"a name past column 511", 512, false, false},
+        {"a reserve file's name crossing column 511", 508, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theConeSet().cones.resize(1);
+        theConeSet().count = 1;
+        m_ui.messages.clear();
+        m_ui.coneDialogs.clear();
+        ColumnLayout named = c.twoFiles ? reserve : vertex;
+        named.starts[0] = c.start;
+        named.widths[0] = 6;
+        std::vector<std::string> paths;
+        if (c.twoFiles) {
+            m_ui.datasetPages = {vertex, named};
+            paths = {File("pair.dig", std::string(kLevel0) + kPoints0), File("pair.rsv", headers(c.start))};
+        } else {
+            m_ui.datasetPages = {named};
+            paths = {File("long.dig", headers(c.start))};
+        }
+        if (c.loads) {
+            ASSERT_EQ(Load(paths), LoadResult::Loaded);
+            ASSERT_EQ(theConeSet().cones.size(), 2u);
+            const FigureCone& back = theConeSet().cones[1];
+            ASSERT_EQ(back.levels.size(), 3u);
+            for (std::size_t j = 0; j < 3; ++j)
+                EXPECT_EQ(back.levels[j].name, "pit-" + std::to_string(j));
+            continue;
+        }
+        EXPECT_EQ(Load(paths, c.twoFiles ? 1 : 0), LoadResult::Failed);
+        EXPECT_EQ(theConeSet().cones.size(), 1u);
+        EXPECT_TRUE(m_ui.coneDialogs.empty());
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first,
+                  "The file " + paths.back() + " was not loaded.\n" +
+                      platform::formatClassic("Field \"Name\" (column %d, width 6) reaches past column 511, the last "
+                                              "column a line is read to.",
+                                              c.start));
+    }
+}
+
+// An export refused for a field past the line leaves the layouts as they
+// were: the file written before with them loads back as the same cone.
+TEST_F(ConeDatasetTest, ARefusedExportKeepsTheLayoutTheFileWasWrittenWith)
+{
+    const std::string path = m_temp.file("pit.dig");
+    ASSERT_EQ(Export(path), LoadResult::Loaded);
+    const ConeSet written = theConeSet();
+
+    ColumnLayout past = vertex;
+    past.starts[0] = 508;
+    // The reserve page's "Name" first: the vertex page's is the one written.
+    m_ui.datasetPages = {reserve, past};
+    EXPECT_EQ(Export(path), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "Error in exporting Cone\nField \"Name\" (column 508, width 8) reaches past column 511.");
+    EXPECT_EQ(theConeSet().vertexColumns, written.vertexColumns);
+    EXPECT_EQ(theConeSet().reserveColumns, written.reserveColumns);
+    EXPECT_EQ(theConeSet().calculatedColumns, written.calculatedColumns);
+
+    m_ui.messages.clear();
+    m_ui.datasetPages = {ColumnLayout{}};
+    ASSERT_EQ(Load({path}), LoadResult::Loaded);
+    ASSERT_EQ(theConeSet().cones.size(), 2u);
+    const FigureCone& back = theConeSet().cones[1];
+    ASSERT_EQ(back.levels.size(), 3u);
+    for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(back.levels[j].name, "pit-" + std::to_string(j));
+        EXPECT_DOUBLE_EQ(back.levels[j].volume, 12345.5);
+    }
+}

@@ -10,6 +10,8 @@
 
 #include "view/ViewSettings.h"
 
+#include "platform/ClassicFormat.h"
+
 #include "scene/Scene.h"
 
 #include "../view/SceneItems.h"
@@ -364,4 +366,89 @@ TEST_F(EnvelopeDatasetLoadTest, TheLoadedEnvelopesAreDrawnAndTheRemovedOnesGo)
     // The three contours of the file, in the segment of the envelope left.
     EXPECT_EQ(SceneItems(static_cast<std::int32_t>(scene.findSegment("?Model/envelopes/env0"))).size(), 3u);
     EXPECT_EQ(scene.findSegment("?Model/envelopes/env1"), 0);
+}
+
+// A line is read to column 511: a tag or a coordinate laid out past it
+// would read cut ("HGRA" for "HGRADE", 1234 for 123456) or blank, so the
+// load is refused naming the field before any envelope is asked for, the
+// untagged load included; a tag that ends at column 511 reads whole.
+TEST_F(EnvelopeDatasetLoadTest, AFieldPastTheColumnsALineKeepsIsRefusedByName)
+{
+    const auto file = [](std::int32_t tagColumn) {
+        return "1" + std::string(static_cast<std::size_t>(tagColumn - 2), ' ') + "HGRADE\n" +
+               "2     10.00     10.00      5.00\n2     20.00     10.00      5.00\n2     20.00     20.00      5.00\n";
+    };
+    const struct {
+        const char* what;
+        std::size_t field;
+        std::int32_t start, width;
+        std::int32_t tagColumn;
+        std::string offered; // the tag offered as the envelope's name; empty: refused
+    } cases[] = {
+        {"a tag ending at column 511", 0, 506, 6, 506, "HGRADE"},
+        {"a tag crossing column 511", 0, 508, 6, 508, ""},
+        {"a tag past column 511", 0, 512, 6, 512, ""},
+        {"a coordinate crossing column 511, untagged", 1, 505, 10, 10, ""},
+    };
+    const EnvelopeSet start = theEnvelopeSet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theEnvelopeSet() = start;
+        m_ui.messages.clear();
+        m_ui.envelopeDialogs.clear();
+        ColumnLayout layout = TaggedLayout();
+        if (c.field != 0)
+            layout.widths[0] = 0;
+        layout.starts[c.field] = c.start;
+        layout.widths[c.field] = c.width;
+        m_ui.datasetPages = {layout};
+        m_ui.openPaths = {File("long.dig", file(c.tagColumn))};
+        m_ui.envelopeChoices = {EnvelopeChoice{}};
+        if (!c.offered.empty()) {
+            ASSERT_EQ(LoadEnvelopeDataset(1), LoadResult::Loaded);
+            ASSERT_EQ(m_ui.envelopeDialogs.size(), 1u);
+            EXPECT_EQ(m_ui.envelopeDialogs[0].first, c.offered);
+            EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare", c.offered}));
+            continue;
+        }
+        EXPECT_EQ(LoadEnvelopeDataset(1), LoadResult::Failed);
+        EXPECT_TRUE(m_ui.envelopeDialogs.empty());
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first,
+                  "The file " + m_temp.file("long.dig") + " was not loaded.\n" +
+                      platform::formatClassic("Field \"%s\" (column %d, width %d) reaches past column 511, the last "
+                                              "column a line is read to.",
+                                              layout.names[c.field].c_str(), c.start, c.width));
+    }
+}
+
+// An export refused for a field past the line leaves the layout as it was:
+// the file written before with it loads back the same.
+TEST_F(EnvelopeDatasetLoadTest, ARefusedExportKeepsTheLayoutTheFileWasWrittenWith)
+{
+    const std::string path = m_temp.file("kept.dig");
+    m_ui.exportChoice = std::vector<std::string>{"Kept"};
+    m_ui.savePaths = {path};
+    ASSERT_EQ(ExportEnvelopeDataset(), LoadResult::Loaded);
+    const ColumnLayout written = theEnvelopeSet().digColumns;
+
+    ColumnLayout past = written;
+    past.starts[1] = 505;
+    m_ui.exportPage = past;
+    m_ui.savePaths = {path};
+    EXPECT_EQ(ExportEnvelopeDataset(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "Error in exporting Envelope\nField \"X Coordinate\" (column 505, width 10) reaches past column 511.");
+    EXPECT_EQ(theEnvelopeSet().digColumns, written);
+
+    m_ui.messages.clear();
+    m_ui.datasetPages = {ColumnLayout{}};
+    m_ui.openPaths = {path};
+    m_ui.envelopeChoices = {EnvelopeChoice{}};
+    ASSERT_EQ(LoadEnvelopeDataset(3), LoadResult::Loaded);
+    ASSERT_EQ(theEnvelopeSet().envelopes.size(), 2u);
+    EXPECT_EQ(theEnvelopeSet().envelopes[1].contours,
+              (std::vector<Envelope::Contour>{{{1, 1, 1}, {2, 1, 1}, {2, 2, 1}}}));
 }

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -349,4 +350,125 @@ TEST_F(FigureDatasetLoadTest, OutlinesTheReserveFileDoesNotNameAreTold)
             told.push_back(text);
         EXPECT_EQ(told, c.told);
     }
+}
+
+namespace {
+
+// A header line "1" and the name in columns 2 to 9, then text from column
+// `column` on.
+std::string HeaderWith(const std::string& name, int column, const std::string& text)
+{
+    std::string line = "1" + name;
+    line.resize(static_cast<std::size_t>(column - 1), ' ');
+    return line + text + "\n";
+}
+
+// The page's fields: those given, over the fixture's vertex fields.
+ColumnLayout PageWith(ColumnLayout page, const std::string& name, std::int32_t start, std::int32_t width)
+{
+    const auto at = std::find(page.names.begin(), page.names.end(), name);
+    if (at == page.names.end()) {
+        page.names.push_back(name);
+        page.starts.push_back(start);
+        page.widths.push_back(width);
+        page.decimals.push_back(2);
+    } else {
+        const auto i = static_cast<std::size_t>(at - page.names.begin());
+        page.starts[i] = start;
+        page.widths[i] = width;
+    }
+    return page;
+}
+
+} // namespace
+
+// A line is read to column 511: a field laid out past it, text or number,
+// would read cut ("HGRA" for "HGRADE", 1234 for 123456) or blank. The load
+// is refused naming the field, before anything changes; a field that ends
+// at column 511 reads whole. Two files: a reserve-file field names the
+// reserve file.
+TEST_F(FigureDatasetLoadTest, AFieldPastTheColumnsALineKeepsIsRefusedByName)
+{
+    const std::string points = Point(1, 1, 5) + Point(9, 1, 5) + Point(9, 9, 5);
+    const struct {
+        const char* what;
+        std::string field;
+        std::int32_t start, width;
+        std::string header; // one file; with two, the reserve file's line
+        bool twoFiles;
+        std::string group; // loaded; empty: refused
+    } cases[] = {
+        {"a group ending at column 511", "Group", 506, 6, HeaderWith("A", 506, "HGRADE"), false, "HGRADE"},
+        {"a group crossing column 511", "Group", 508, 6, HeaderWith("A", 508, "HGRADE"), false, ""},
+        {"a group past column 511", "Group", 512, 6, HeaderWith("A", 512, "HGRADE"), false, ""},
+        {"a name crossing column 511", "Name", 508, 5, HeaderWith("", 508, "North"), false, ""},
+        {"an area crossing column 511", "Surface Area", 508, 6, HeaderWith("A", 508, "123456"), false, ""},
+        {"a reserve file's name crossing column 511", "Name", 508, 5, HeaderWith("", 508, "North"), true, ""},
+    };
+    const FigureSet start = theFigureSet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A refused load keeps the page's layouts for the next one.
+        theFigureSet() = start;
+        m_ui.messages.clear();
+        m_ui.figureFileType = c.twoFiles ? 1 : 0;
+        std::string refusedPath;
+        if (c.twoFiles) {
+            ColumnLayout reserve = theFigureSet().reserveColumns;
+            reserve.starts[0] = c.start;
+            reserve.widths[0] = c.width;
+            m_ui.datasetPages = {vertex, reserve};
+            m_ui.openPaths = {File("pair.dig", "1North   \n" + points), File("pair.rsv", c.header)};
+            refusedPath = m_ui.openPaths[1];
+        } else {
+            m_ui.datasetPages = {PageWith(vertex, c.field, c.start, c.width)};
+            m_ui.openPaths = {File("long.dig", c.header + points)};
+            refusedPath = m_ui.openPaths[0];
+        }
+        if (!c.group.empty()) {
+            ASSERT_EQ(LoadFigureDataset(1), LoadResult::Loaded);
+            ASSERT_EQ(Names(), (std::vector<std::string>{"Old", "A"}));
+            EXPECT_EQ(theFigureSet().figures[1].group, c.group);
+            continue;
+        }
+        EXPECT_EQ(LoadFigureDataset(1), LoadResult::Failed);
+        EXPECT_EQ(Names(), std::vector<std::string>{"Old"});
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first,
+                  "The file " + refusedPath + " was not loaded.\n" +
+                      platform::formatClassic("Field \"%s\" (column %d, width %d) reaches past column 511, the last "
+                                              "column a line is read to.",
+                                              c.field.c_str(), c.start, c.width));
+    }
+}
+
+// An export refused for a field past the line leaves the layouts as they
+// were: the file written before with them loads back with its groups.
+TEST_F(FigureDatasetLoadTest, ARefusedExportKeepsTheLayoutTheFileWasWrittenWith)
+{
+    theFigureSet().figures[0].group = "HGRADE";
+    const std::string path = m_temp.file("grouped.dig");
+    m_ui.figureExport = std::make_pair(1, 0); // one file, every figure
+    m_ui.datasetPages = {PageWith(vertex, "Group", 20, 6)};
+    m_ui.savePaths = {path};
+    ASSERT_EQ(ExportFigureDataset(), LoadResult::Loaded);
+    const FigureSet written = theFigureSet();
+
+    m_ui.datasetPages = {PageWith(vertex, "Group", 600, 6)};
+    m_ui.savePaths = {path};
+    EXPECT_EQ(ExportFigureDataset(), LoadResult::Failed);
+    ASSERT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages[0].first,
+              "Error in exporting Figure\nField \"Group\" (column 600, width 6) reaches past column 511.");
+    EXPECT_EQ(theFigureSet().vertexColumns, written.vertexColumns);
+    EXPECT_EQ(theFigureSet().reserveColumns, written.reserveColumns);
+    EXPECT_EQ(theFigureSet().calculatedColumns, written.calculatedColumns);
+
+    // The load page as it opens, over the layouts kept.
+    m_ui.messages.clear();
+    m_ui.datasetPages = {ColumnLayout{}};
+    m_ui.openPaths = {path};
+    ASSERT_EQ(LoadFigureDataset(3), LoadResult::Loaded);
+    ASSERT_EQ(Names(), std::vector<std::string>{"Old"});
+    EXPECT_EQ(theFigureSet().figures[0].group, "HGRADE");
 }

@@ -31,9 +31,10 @@ struct Stored {
 // A layout's field is bounded where it is read: one that begins past the
 // last column a layout of the program places a field at, or is wider than
 // such a field, is damage that the dataset readers and writers would add up
-// past any line (or past the largest number): the record is refused with
-// the field named, and the collection keeps the layouts it held. The bound
-// itself, and a field left out with any start below 1, read back.
+// past any line (or past the largest number); so is a start or a width below
+// 0, which no dialog gives: the record is refused with the field named and
+// the reason, and the collection keeps the layouts it held. The bounds
+// themselves, and a field never placed (column 0), read back.
 TEST(StoredLayout, AFieldPastWhatALayoutGivesRefusesTheRecordAndTheCollectionKeepsItsOwn)
 {
     theProjectSettings().m_nFileVersion = CProjectSettings::kCurrentFileVersion;
@@ -59,8 +60,14 @@ TEST(StoredLayout, AFieldPastWhatALayoutGivesRefusesTheRecordAndTheCollectionKee
         std::string why; // after the field's name; empty: read back
     } cases[] = {
         {2000, 1000, ""},
-        {least, 0, ""},
-        {-5, 10, ""},
+        {0, 0, ""},
+        {0, 10, ""},
+        {1, 0, ""},
+        {-5, 10, "begins at column -5, before column 1, the first a field may begin at (0 when it is not placed)"},
+        {least, 0, "begins at column -2147483648, before column 1, the first a field may begin at (0 when it is "
+                   "not placed)"},
+        {2, -5, "is -5 columns wide, below 0, the width of a field left out"},
+        {0, least, "is -2147483648 columns wide, below 0, the width of a field left out"},
         {2001, 10, "begins at column 2001, past column 2000, the last a field may begin at"},
         {most, 2, "begins at column 2147483647, past column 2000, the last a field may begin at"},
         {2, 1001, "is 1001 columns wide, more than the 1000 a field may take"},

@@ -99,17 +99,23 @@ TEST(SurfaceExport, ManyPointsGiveTheLinesOfOneAfterAnother)
     }
 }
 
-class SurfaceExportCommandTest : public LoaderTest {};
+class SurfaceExportCommandTest : public LoaderTest {
+protected:
+    // One surface of one point and one grid cell.
+    static void OneSurface()
+    {
+        SurfaceStd surface;
+        surface.name = "Topo";
+        surface.points = {CPoint3D(1234.5f, 6789.25f, 100.0f)};
+        surface.pointCount = 1;
+        surface.grid = {{5.0f}};
+        theSurfaceSet().surfaces = {surface};
+    }
+};
 
 TEST_F(SurfaceExportCommandTest, TheGridIsNeverRotatedAndAFailureKeepsTheFile)
 {
-    SurfaceSet& set = theSurfaceSet();
-    SurfaceStd surface;
-    surface.name = "Topo";
-    surface.points = {CPoint3D(1234.5f, 6789.25f, 100.0f)};
-    surface.pointCount = 1;
-    surface.grid = {{5.0f}};
-    set.surfaces = {surface};
+    OneSurface();
     const std::string target = File("topo.dat", "old\n");
     const auto read = [&] {
         std::ifstream in(target, std::ios::binary);
@@ -134,4 +140,32 @@ TEST_F(SurfaceExportCommandTest, TheGridIsNeverRotatedAndAFailureKeepsTheFile)
     EXPECT_EQ(m_ui.rotationDialogs, 1);
     EXPECT_EQ(read(), before);
     EXPECT_TRUE(m_ui.messages.empty());
+}
+
+// An export refused for a field past the line (a surface line ends at
+// column 510) leaves the layout as it was, for the next load and export.
+TEST_F(SurfaceExportCommandTest, ARefusedExportKeepsTheLayoutAsItWas)
+{
+    OneSurface();
+    const SurfaceSet& set = theSurfaceSet();
+    const ColumnLayout points = set.xyzColumns, grid = set.gridColumns;
+    const std::string target = File("topo.dat", "old\n");
+    for (const bool gridded : {false, true}) {
+        SCOPED_TRACE(gridded ? "grid" : "points");
+        m_ui.messages.clear();
+        SurfaceExportChoice choice;
+        choice.gridded = gridded;
+        m_ui.surfaceExport = choice;
+        ColumnLayout page = gridded ? grid : points;
+        page.starts[2] = 506;
+        page.widths[2] = 6;
+        m_ui.exportPage = page;
+        m_ui.savePaths = {target};
+        EXPECT_EQ(ExportSurfaceDataset(), LoadResult::Failed);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first,
+                  "Error in exporting Surfaces\nField \"Elevation\" (column 506, width 6) reaches past column 510.");
+        EXPECT_EQ(set.xyzColumns, points);
+        EXPECT_EQ(set.gridColumns, grid);
+    }
 }

@@ -87,8 +87,10 @@ std::int32_t BlockRowParser::ClassIndex(const std::string& label)
     // A name that matches no class gives a block without class.
     std::int32_t index = -1;
     const auto& classes = theClassificationSettings().selectedClasses;
+    // Labels are matched by the one rule of their blanks, whatever set
+    // them (one stored with a blank at an end by an earlier version too).
     for (std::size_t i = 0; i < classes.size(); ++i)
-        if (classes[i].classLabel == label) {
+        if (BlockClassification::Label(classes[i].classLabel) == label) {
             index = static_cast<std::int32_t>(i);
             break;
         }

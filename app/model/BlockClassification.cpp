@@ -5,6 +5,7 @@
 #include "project/CProjectSettings.h"
 
 #include "platform/CArchive.h"
+#include "platform/TextBlanks.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ BlockClassificationSettings& theClassificationSettings()
 {
     static BlockClassificationSettings settings;
     return settings;
+}
+
+std::string BlockClassification::Label(std::string_view text)
+{
+    return platform::trimmed(text);
 }
 
 void BlockClassification::Serialize(platform::CArchive& ar)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform { class CArchive; }
@@ -17,6 +18,14 @@ public:
     virtual ~BlockClassification() = default;
 
     bool operator==(const BlockClassification&) const = default;
+
+    // A class label as the program makes and matches it: without blanks at
+    // its ends. A label typed or named by a script is made so; a class read
+    // from a block file is matched so against the labels (one stored with
+    // a blank at an end by an earlier version keeps it, and still matches),
+    // so that what the program writes as a label reads back as the same
+    // class whatever the file's quotes and columns do to its blanks.
+    static std::string Label(std::string_view text);
 
     // The record; the gates read the loaded version of the project settings.
     // ellipsoidIndex is not stored, and reading leaves it as it is.

@@ -17,15 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
-} // namespace
-
 CClassesDefinePage::CClassesDefinePage(CClassesPropertySheet* sheet) : CPropertyPage("Define Classes", 273), m_sheet(sheet)
 {
 }
@@ -110,7 +101,7 @@ bool CClassesDefinePage::OnSetActive()
     }
     m_rows->clear();
     for (BlockClassification& rule : m_sheet->definedClasses) {
-        rule.classLabel = trimmed(rule.classLabel);
+        rule.classLabel = BlockClassification::Label(rule.classLabel);
         m_rows->addTopLevelItem(new QTreeWidgetItem(RowTexts(rule)));
     }
     m_classList->clear();
@@ -160,7 +151,7 @@ void CClassesDefinePage::OnAddUpdate()
 {
     if (!UpdateData(true))
         return;
-    m_classLabel = trimmed(m_classLabel);
+    m_classLabel = BlockClassification::Label(m_classLabel);
     // A rule needs the ellipsoid it counts samples in.
     if (m_ellipsoid < 0 || m_ellipsoid >= m_ellipsoidList->count()) {
         ShowPageMessage(this, QStringLiteral("You must select an Ellipsoid"));

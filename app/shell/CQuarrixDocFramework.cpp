@@ -21,6 +21,7 @@
 #include "domain/estimation/GeoEstimationByScript.h"
 #include "domain/estimation/GeoKrigingThreaded.h"
 #include "domain/framework/GeoGridValues.h"
+#include "platform/TextBlanks.h"
 #include "scripthost/ScriptHost.h"
 
 #include <QMessageBox>
@@ -191,7 +192,8 @@ void selectNewClasses(const GeoClassificationByScript& classifier)
             continue;
         bool defined = false;
         for (BlockClassification& rule : settings.definedClasses) {
-            if (rule.name != names[i])
+            // The classifier holds the names without blanks at their ends.
+            if (platform::trimmed(rule.name) != names[i])
                 continue;
             rule.selected = 1;
             settings.selectedClasses.push_back(rule);
@@ -202,7 +204,7 @@ void selectNewClasses(const GeoClassificationByScript& classifier)
             continue;
         BlockClassification rule;
         rule.name = names[i];
-        rule.classLabel = names[i];
+        rule.classLabel = BlockClassification::Label(names[i]);
         rule.selected = 1;
         settings.selectedClasses.push_back(rule);
         settings.definedClasses.push_back(rule);

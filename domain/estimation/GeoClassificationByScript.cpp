@@ -4,6 +4,7 @@
 #include "StreamRestore.h"
 #include "domain/framework/GeoGridValues.h"
 #include "domain/framework/GeoValue.h"
+#include "platform/TextBlanks.h"
 
 #include <angelscript.h>
 
@@ -29,8 +30,10 @@ GeoStream* GeoClassificationByScript::createInstance() const
 
 void GeoClassificationByScript::addToStringTable(const std::string& name, std::int32_t number)
 {
-    classNumbers[name] = number;
-    classNames[number] = name;
+    // A class is named without blanks at its ends, whoever names it.
+    const std::string key = platform::trimmed(name);
+    classNumbers[key] = number;
+    classNames[number] = key;
     if (number > lastClassNumber)
         lastClassNumber = number;
 }
@@ -89,6 +92,9 @@ void GeoClassificationByScript::estimateBlock(std::int32_t i, std::int32_t j, st
         if (const void* returned = scriptContext->GetReturnObject())
             name = *static_cast<const std::string*>(returned);
     }
+    // "Measured " is the class "Measured", the label it is shown, written
+    // and read back by; a name of blanks alone names no class.
+    name = platform::trimmed(name);
     if (name.empty() || !values)
         return;
     const std::int32_t number = classNumber(name);

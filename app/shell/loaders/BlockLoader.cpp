@@ -38,6 +38,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include <pthread.h>
@@ -82,6 +83,45 @@ struct NewEnvelope {
     std::string name;
     std::vector<std::vector<std::int32_t>> columns;
 };
+
+// A class name of the file that is no class of the project, with the
+// blocks loaded without class for it.
+struct UnknownClass {
+    std::string name;
+    std::int64_t blocks = 0;
+    std::int64_t firstLine = 0; // the first block's line (its row where the source has no lines)
+};
+
+// At most this many names are told one by one; the others together.
+constexpr std::size_t kUnknownClassesTold = 10;
+
+// "The class "Inferred" of 412 blocks (the first at line 3 of pit.csv) is
+// not a class of the project: those blocks were loaded without class."
+std::string UnknownClassesText(const std::vector<UnknownClass>& unknown, const std::string& file)
+{
+    const auto at = [&file](std::int64_t line) { return "line " + std::to_string(line) + " of " + file; };
+    std::string text;
+    for (std::size_t i = 0; i < unknown.size() && i < kUnknownClassesTold; ++i) {
+        const UnknownClass& name = unknown[i];
+        text += text.empty() ? "" : "\n";
+        if (name.blocks == 1)
+            text += "The class \"" + name.name + "\" of the block at " + at(name.firstLine)
+                  + " is not a class of the project: that block was loaded without class.";
+        else
+            text += "The class \"" + name.name + "\" of " + std::to_string(name.blocks) + " blocks (the first at "
+                  + at(name.firstLine) + ") is not a class of the project: those blocks were loaded without class.";
+    }
+    if (unknown.size() > kUnknownClassesTold) {
+        std::int64_t blocks = 0;
+        for (std::size_t i = kUnknownClassesTold; i < unknown.size(); ++i)
+            blocks += unknown[i].blocks;
+        // The names are in the order the file first names them.
+        text += "\nThe " + std::to_string(unknown.size() - kUnknownClassesTold) + " other class names of "
+              + std::to_string(blocks) + " blocks (the first at " + at(unknown[kUnknownClassesTold].firstLine)
+              + ") are not classes of the project either: those blocks were loaded without class.";
+    }
+    return text;
+}
 
 // One valid row, kept until the whole file has been read.
 struct StagedRow {
@@ -141,7 +181,7 @@ public:
 
     int Run();
     // What Run tells beside its answer.
-    BlockFileTold Told() const { return {m_end, m_why, m_notOpened}; }
+    BlockFileTold Told() const;
 
 private:
     enum class Read { Complete, Failed, Unsuited };
@@ -158,9 +198,14 @@ private:
     // Takes the rows of a part in file order (counting them into row); a
     // row that cannot be read is noted in m_unreadAt.
     Taken TakeRows(const ParsedBlockRows& parsed, std::size_t stride, std::int64_t& row);
-    // Takes one parsed row: false when it fails the load.
-    bool TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::size_t stride,
-                 std::size_t& valueAt, std::size_t& countAt, std::vector<std::int32_t>& envelopeOf);
+    // Takes one parsed row, the load's number rowNumber: false when it
+    // fails the load.
+    bool TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::int64_t rowNumber,
+                 std::size_t stride, std::size_t& valueAt, std::size_t& countAt,
+                 std::vector<std::int32_t>& envelopeOf);
+    // A block loaded without class for a name that is no class of the
+    // project: counted with its name.
+    void CountUnknownClass(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::int64_t rowNumber);
     // Tells in m_why the field that keeps row (the load's number of it) from
     // being read: on again, a reader of its own open on the same lines, the
     // at-th row of them, whose lines follow linesBefore lines of the file.
@@ -188,6 +233,10 @@ private:
     std::vector<NewEnvelope> m_envelopes;
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
     std::vector<StagedRow> m_rows;
+    // In the order the file first names them.
+    std::vector<UnknownClass> m_unknownClasses;
+    std::unordered_map<std::string, std::size_t> m_unknownClassIndex;
+    std::string m_fileName; // as the load's messages name it
     std::vector<float> m_values;        // per row: the values, then the errors read
     std::vector<std::int32_t> m_counts; // per row: the sample counts read
     std::vector<std::size_t> m_errorVars;
@@ -275,6 +324,8 @@ void BlockFileRead::ForgetRows()
     m_rows.clear();
     m_values.clear();
     m_counts.clear();
+    m_unknownClasses.clear();
+    m_unknownClassIndex.clear();
     m_seen = std::make_unique<SeenBlocks>();
     m_outside = 0;
     m_duplicates = 0;
@@ -309,7 +360,7 @@ bool BlockFileRead::ReadWhole(GeoUserFlatFile& file, std::int64_t& row)
         parsed.clearRows();
         parser.Parse(file, parsed);
         std::size_t valueAt = 0, countAt = 0;
-        if (!TakeRow(parsed, parsed.rows.front(), parser.ValueStride(), valueAt, countAt, envelopeOf)) {
+        if (!TakeRow(parsed, parsed.rows.front(), row, parser.ValueStride(), valueAt, countAt, envelopeOf)) {
             if (parsed.rows.front().kind == ParsedBlockRow::BadIndex
                 || parsed.rows.front().kind == ParsedBlockRow::BadValues) {
                 GeoUserFlatFile again(file);
@@ -433,7 +484,7 @@ BlockFileRead::Read BlockFileRead::ReadInParts(GeoUserFlatFile& file, std::int64
                         taken = std::move(spare.back());
                         spare.pop_back();
                         taken->parsed.clearRows();
-                        taken->parsed.envelopeNames.clear();
+                        taken->parsed.clearNames();
                         taken->parsed.endedTable = taken->parsed.readFailed = taken->parsed.threw = false;
                         taken->lines = taken->blankLine = taken->rowsAfterEnd = 0;
                         taken->countFailed = taken->done = false;
@@ -564,7 +615,7 @@ BlockFileRead::Taken BlockFileRead::TakeRows(const ParsedBlockRows& parsed, std:
         const ParsedBlockRow& parsedRow = parsed.rows[at];
         ++row;
         ShowProgress(row);
-        if (!TakeRow(parsed, parsedRow, stride, valueAt, countAt, envelopeOf)) {
+        if (!TakeRow(parsed, parsedRow, row, stride, valueAt, countAt, envelopeOf)) {
             if (parsedRow.kind == ParsedBlockRow::BadIndex || parsedRow.kind == ParsedBlockRow::BadValues)
                 m_unreadAt = at + 1;
             return Taken::Failed;
@@ -581,8 +632,9 @@ BlockFileRead::Taken BlockFileRead::TakeRows(const ParsedBlockRows& parsed, std:
     return parsed.endedTable ? Taken::Ended : Taken::Going;
 }
 
-bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::size_t stride,
-                            std::size_t& valueAt, std::size_t& countAt, std::vector<std::int32_t>& envelopeOf)
+bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow& row, std::int64_t rowNumber,
+                            std::size_t stride, std::size_t& valueAt, std::size_t& countAt,
+                            std::vector<std::int32_t>& envelopeOf)
 {
     switch (row.kind) {
     case ParsedBlockRow::BadIndex:
@@ -643,8 +695,32 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     m_counts.insert(m_counts.end(), parsed.counts.begin() + static_cast<std::ptrdiff_t>(counts),
                     parsed.counts.begin() + static_cast<std::ptrdiff_t>(counts + m_sampleVars.size()));
     staged.classIndex = row.classIndex;
+    if (row.classIndex <= ParsedBlockRow::kUnknownClass) {
+        CountUnknownClass(parsed, row, rowNumber);
+        staged.classIndex = -1;
+    }
     m_rows.push_back(staged);
     return true;
+}
+
+void BlockFileRead::CountUnknownClass(const ParsedBlockRows& parsed, const ParsedBlockRow& row,
+                                      std::int64_t rowNumber)
+{
+    const UnknownClassRow& unknown
+        = parsed.unknownClassRows.at(static_cast<std::size_t>(ParsedBlockRow::kUnknownClass - row.classIndex));
+    const std::string& name = parsed.unknownClassNames.at(static_cast<std::size_t>(unknown.name));
+    const auto [at, isNew] = m_unknownClassIndex.try_emplace(name, m_unknownClasses.size());
+    if (isNew)
+        m_unknownClasses.push_back({name, 0, unknown.line > 0 ? unknown.line + m_partLines : rowNumber});
+    ++m_unknownClasses[at->second].blocks;
+}
+
+BlockFileTold BlockFileRead::Told() const
+{
+    BlockFileTold told{m_end, m_why, m_notOpened, {}};
+    if (!m_unknownClasses.empty())
+        told.unknownClasses = UnknownClassesText(m_unknownClasses, m_fileName);
+    return told;
 }
 
 void BlockFileRead::TellUnread(GeoUserFlatFile& again, std::int64_t at, long linesBefore, std::int64_t row)
@@ -958,6 +1034,7 @@ int BlockFileRead::Run()
 {
     LoaderProgress progress("Loading Blocks");
     GeoUserFlatFile& file = *theBlockModel().importFile;
+    m_fileName = FileName(file);
     // No field of a block row holds a line end: a quote left open is told
     // on its row, not read on into the rows after it.
     file.setOneLineRows(true);
@@ -1114,12 +1191,14 @@ LoadResult LoadBlocks()
             return LoadResult::Failed;
         }
         ps.m_bBlocksLoaded = 1;
-        const std::string loaded = platform::formatClassic(
+        std::string loaded = platform::formatClassic(
             "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
+        const bool warned = end.early() || !told.unknownClasses.empty();
         if (end.early())
-            ui.Message(loaded + "\n\n" + end.text(), LoaderUi::Icon::Exclamation);
-        else
-            ui.Message(loaded, LoaderUi::Icon::Information);
+            loaded += "\n\n" + end.text();
+        if (!told.unknownClasses.empty())
+            loaded += "\n\n" + told.unknownClasses;
+        ui.Message(loaded, warned ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
         return LoadResult::Loaded;
     } catch (const std::exception&) {
         ui.Message("An Error Occured While Trying To Load From Specified File", LoaderUi::Icon::Error);

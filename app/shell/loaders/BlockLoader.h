@@ -37,6 +37,10 @@ struct BlockFileTold {
     // block.
     std::string why;
     bool notOpened = false;
+    // The class names of a file loaded that are no classes of the project,
+    // each once with its blocks (loaded without class) and the line of the
+    // first; empty when every name was a class.
+    std::string unknownClasses;
 };
 
 // Reads every row of the block model's import file first; only a file read

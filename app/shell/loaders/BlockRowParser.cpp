@@ -64,9 +64,17 @@ void ParsedBlockRows::clearRows()
     rows.clear();
     values.clear();
     counts.clear();
+    unknownClassRows.clear();
     wide = RowTooWide();
     quote = OpenQuote();
     tail = TextAfterQuote();
+}
+
+void ParsedBlockRows::clearNames()
+{
+    envelopeNames.clear();
+    unknownClassNames.clear();
+    unknownClassNumbers.clear();
 }
 
 BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std::size_t>& errorVars,
@@ -77,23 +85,37 @@ BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std:
 {
 }
 
-std::int32_t BlockRowParser::ClassIndex(const std::string& label)
+std::int32_t BlockRowParser::ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out)
 {
     if (label.empty())
         return -1;
-    const auto known = m_classes.find(label);
-    if (known != m_classes.end())
+    auto known = m_classes.find(label);
+    if (known == m_classes.end()) {
+        // Labels are matched by the one rule of their blanks, whatever set
+        // them.
+        std::int32_t index = ParsedBlockRow::kUnknownClass;
+        const auto& classes = theClassificationSettings().selectedClasses;
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            if (BlockClassification::Label(classes[i].classLabel) == label) {
+                index = static_cast<std::int32_t>(i);
+                break;
+            }
+        // The exports write a block without class as the writers' empty
+        // text, "-": read back, it is none (where no class has that label).
+        if (index < 0 && label == "-")
+            index = -1;
+        known = m_classes.emplace(label, index).first;
+    }
+    if (known->second != ParsedBlockRow::kUnknownClass)
         return known->second;
-    // A name that matches no class gives a block without class.
-    std::int32_t index = -1;
-    const auto& classes = theClassificationSettings().selectedClasses;
-    for (std::size_t i = 0; i < classes.size(); ++i)
-        if (classes[i].classLabel == label) {
-            index = static_cast<std::int32_t>(i);
-            break;
-        }
-    m_classes.emplace(label, index);
-    return index;
+    // A name that matches no class gives a block without class, told with
+    // its blocks and the line of the first.
+    const auto name = out.unknownClassNumbers.try_emplace(
+        label, static_cast<std::int32_t>(out.unknownClassNames.size()));
+    if (name.second)
+        out.unknownClassNames.push_back(label);
+    out.unknownClassRows.push_back({name.first->second, file.lineOfRow()});
+    return ParsedBlockRow::kUnknownClass - static_cast<std::int32_t>(out.unknownClassRows.size() - 1);
 }
 
 std::int32_t BlockRowParser::EnvelopeName(std::string_view name, ParsedBlockRows& out)
@@ -210,7 +232,7 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
         out.counts.resize(firstCount);
         return;
     }
-    row.classIndex = ClassIndex(Trimmed(file.getString()));
+    row.classIndex = ClassIndex(Trimmed(file.getString()), file, out);
     // A delimited row without its last fields is refused as one whose value
     // cannot be read: its block would lose the class it lacks.
     if (file.rowCutShort()) {

@@ -32,9 +32,21 @@ struct ParsedBlockRow {
     Kind kind = BadIndex;
     std::int32_t ix = 0;
     std::int32_t envelope = -1; // among the names of its ParsedBlockRows
+    // The class among the project's, -1 without one; a name that is no
+    // class of the project is kUnknownClass - k, k its row among the
+    // unknownClassRows of its ParsedBlockRows.
     std::int32_t classIndex = -1;
+    static constexpr std::int32_t kUnknownClass = -2;
     std::int64_t number = 0;
     std::int64_t runKey = 0; // the (bench, row) of the model, for envelope runs
+};
+
+// A row whose class name is no class of the project: the name, among the
+// unknownClassNames of its ParsedBlockRows, and the row's line (0 where the
+// source has no lines).
+struct UnknownClassRow {
+    std::int32_t name = 0;
+    long line = 0;
 };
 
 // The rows of one part of a block file, or of one row.
@@ -43,6 +55,10 @@ struct ParsedBlockRows {
     std::vector<float> values;        // per Good row: the values, then the errors read
     std::vector<std::int32_t> counts; // per Good row: the sample counts read
     std::vector<std::string> envelopeNames;
+    std::vector<UnknownClassRow> unknownClassRows;
+    // The names kept as the envelope names are, with their numbers.
+    std::vector<std::string> unknownClassNames;
+    std::unordered_map<std::string, std::int32_t> unknownClassNumbers;
     RowTooWide wide;         // the first TooWide row, its line counted in the part
     OpenQuote quote;         // the first QuoteOpen row (a file with quotes is read whole)
     TextAfterQuote tail;     // the first QuoteTail row
@@ -50,9 +66,11 @@ struct ParsedBlockRows {
     bool readFailed = false; // the reader failed after the rows
     bool threw = false;      // reading failed by an exception after the rows
 
-    // The rows, values and counts go; the envelope names stay, so that a
-    // caller taking one row at a time keeps one table of names.
+    // The rows, values and counts go; the envelope and class names stay, so
+    // that a caller taking one row at a time keeps one table of names.
     void clearRows();
+    // The names go too, for rows of another part.
+    void clearNames();
 };
 
 // Reads the rows of a block file as the block loader lays them out: block
@@ -85,7 +103,9 @@ public:
 
 private:
     void ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telling* unread);
-    std::int32_t ClassIndex(const std::string& label);
+    // The class of the label read (without its blanks), or the row noted
+    // among the rows of a name that is no class of the project.
+    std::int32_t ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out);
     std::int32_t EnvelopeName(std::string_view name, ParsedBlockRows& out);
 
     std::int32_t m_envelopeMode;
@@ -94,5 +114,6 @@ private:
     std::size_t m_loaded;
     bool m_twoD;
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
+    // The class of a label; -1: none, kUnknownClass: no class of the project.
     std::unordered_map<std::string, std::int32_t> m_classes;
 };

@@ -6,6 +6,7 @@
 #include "model/CompositeModel.h"
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "platform/TextBlanks.h"
 
 namespace {
 
@@ -66,16 +67,12 @@ ColumnSet CompositeColumns(bool tagsFromFile)
 
 std::string_view TrimmedView(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    return platform::trimmedView(text);
 }
 
 std::string Trimmed(const std::string& text)
 {
-    return std::string(TrimmedView(text));
+    return platform::trimmed(text);
 }
 
 bool TookBlank(const GeoUserFlatFile& file)

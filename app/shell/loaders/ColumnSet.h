@@ -38,7 +38,8 @@ ColumnSet BlockColumns(bool envelopesFromFile);
 // from the file, then the loaded variables.
 ColumnSet CompositeColumns(bool tagsFromFile);
 
-// The text without blanks at either end.
+// The text without blanks at either end, by the one rule of names
+// (platform::trimmed).
 std::string Trimmed(const std::string& text);
 // Whether the number column just read was blank: empty, blanks, or quotes
 // around nothing or blanks, in every dialect and reader. The fixed-width

@@ -540,6 +540,123 @@ TEST_F(BlockLoader, TagEnvelopeAndClasses)
     EXPECT_EQ(BlockTagNameRefusal({1, 2, ""}), "");
 }
 
+// A class name matches a class of the project without blanks at its ends,
+// quoted or not, in fixed columns or delimited, whichever end of the label
+// (one stored so by an earlier version) or of the field holds them; a name
+// that is no class of the project loads its blocks without class, told once
+// a name with its blocks and the line of the first, after "Block Set
+// Loaded". A row skipped in "Append New Blocks Without Modifying" loads no
+// block.
+TEST_F(BlockLoader, AClassNameIsMatchedWithoutItsBlanksOrToldOnceWhenNoClassOfTheProject)
+{
+    BlockClassification measured, indicated, inferred;
+    measured.name = "m";
+    measured.classLabel = "Measured";
+    indicated.name = "i";
+    indicated.classLabel = "Indicated";
+    inferred.name = "f";
+    inferred.classLabel = " Inferred ";
+    theClassificationSettings().selectedClasses = {measured, indicated, inferred};
+    // Row r holds block (r % 10 + 1, r / 10 % 10 + 1, r / 100 + 1), Au 5,
+    // Cu 2, in ten-wide columns or delimited under the titles.
+    const auto delimited = [](const std::vector<std::string>& classes, const char* end) {
+        std::string text = std::string("IX (Column),IY (Row),IZ (Bench),Au,Cu,Classification") + end;
+        for (std::size_t r = 0; r < classes.size(); ++r)
+            text += std::to_string(r % 10 + 1) + "," + std::to_string(r / 10 % 10 + 1) + ","
+                  + std::to_string(r / 100 + 1) + ",5,2," + classes[r] + end;
+        return text;
+    };
+    const auto tenWide = [](const std::vector<std::string>& classes) {
+        DialectText::Rows rows;
+        for (std::size_t r = 0; r < classes.size(); ++r)
+            rows.push_back({std::to_string(r + 1), "1", "1", "5", "2", classes[r]});
+        return DialectText::TenWide(rows);
+    };
+    const std::string told = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const std::string without = " is not a class of the project: ";
+    // A name first met in a later part of the file (parts of 4 KB).
+    std::vector<std::string> later(450, "Measured");
+    later[300] = later[420] = "Probable";
+    std::vector<std::string> twelve;
+    for (int k = 1; k <= 12; ++k)
+        twelve.push_back("C" + std::to_string(k));
+    twelve.push_back("C12");
+    std::string twelveTold = told + "\n";
+    for (int k = 1; k <= 10; ++k)
+        twelveTold += "\nThe class \"C" + std::to_string(k) + "\" of the block at line " + std::to_string(k + 1)
+                    + " of c.csv" + without + "that block was loaded without class.";
+    twelveTold += "\nThe 2 other class names of 3 blocks (the first at line 12 of c.csv) are not classes of the "
+                  "project either: those blocks were loaded without class.";
+    const struct {
+        const char* what;
+        std::string text;
+        bool fixed;
+        std::int32_t mode;
+        std::vector<std::int32_t> classes; // of blocks 1, 2, ... of row 1
+        std::string message;
+    } cases[] = {
+        {"blanks at either end, unquoted", delimited({" Measured ", "Indicated\t", " Inferred"}, "\n"), false, 0,
+         {0, 1, 2}, told},
+        {"blanks kept by quotes", delimited({"\"Measured \"", "\" Indicated\"", "\"Inferred \""}, "\n"), false, 0,
+         {0, 1, 2}, told},
+        {"blanks kept by quotes, CR LF", delimited({"\" Indicated \"", "\"Measured\"", "Inferred"}, "\r\n"), false,
+         0, {1, 0, 2}, told},
+        {"fixed columns", tenWide({" Measured", "Indicated", "Inferred"}), true, 0, {0, 1, 2}, told},
+        {"a blank class, and the dash the exports write for none",
+         delimited({"Measured", "  ", "\"\"", "-", "\" - \""}, "\n"), false, 0, {0, -1, -1, -1, -1}, told},
+        {"a name that is no class", delimited({"Measured", "Probable"}, "\n"), false, 0, {0, -1},
+         told + "\n\nThe class \"Probable\" of the block at line 3 of c.csv" + without
+             + "that block was loaded without class."},
+        {"its blocks counted, quoted with blanks, CR LF",
+         delimited({"\"Probable \"", "Measured", "Probable", "\" Probable\""}, "\r\n"), false, 0, {-1, 0, -1, -1},
+         told + "\n\nThe class \"Probable\" of 3 blocks (the first at line 2 of c.csv)" + without
+             + "those blocks were loaded without class."},
+        {"several names, in the order first met", delimited({"Waste", "Probable", "Measured", "Waste"}, "\n"), false,
+         0, {-1, -1, 0, -1},
+         told + "\n\nThe class \"Waste\" of 2 blocks (the first at line 2 of c.csv)" + without
+             + "those blocks were loaded without class.\nThe class \"Probable\" of the block at line 3 of c.csv"
+             + without + "that block was loaded without class."},
+        {"fixed columns, no titles", tenWide({"Measured", "Probable", "Probable"}), true, 0, {0, -1, -1},
+         told + "\n\nThe class \"Probable\" of 2 blocks (the first at line 2 of c.csv)" + without
+             + "those blocks were loaded without class."},
+        {"a row skipped loads no block",
+         delimited({"Probable", "Measured"}, "\n") + "1,1,1,5,2,Waste\n3,1,1,5,2,Waste\n", false, 1, {-1, 0, -1},
+         told + "\n\nThe class \"Probable\" of the block at line 2 of c.csv" + without
+             + "that block was loaded without class.\nThe class \"Waste\" of the block at line 5 of c.csv" + without
+             + "that block was loaded without class."},
+        {"first met in a later part", delimited(later, "\n"), false, 0, std::vector<std::int32_t>(10, 0),
+         told + "\n\nThe class \"Probable\" of 2 blocks (the first at line 302 of c.csv)" + without
+             + "those blocks were loaded without class."},
+        {"beyond ten names, the others together", delimited(twelve, "\n"), false, 0, std::vector<std::int32_t>(10, -1),
+         twelveTold},
+    };
+    BlockModel& model = theBlockModel();
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            SetBlockFileReading(inParts ? 4096 : 0, inParts ? 4 : 1);
+            model.InitializeBlocks();
+            m_ui.messages.clear();
+            m_ui.describeFile = [&c](GeoUserFlatFile& f) {
+                if (c.fixed)
+                    TenWide(f);
+            };
+            m_ui.importPath = File("c.csv", c.text);
+            m_ui.blocks = BlockLoadChoice{c.mode, 2, ""};
+            ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, c.message);
+            EXPECT_EQ(m_ui.messages[0].second,
+                      c.message == told ? LoaderUi::Icon::Information : LoaderUi::Icon::Exclamation);
+            for (std::size_t b = 0; b < c.classes.size(); ++b)
+                EXPECT_EQ(StoredBlock(model.GetBlockNumber(static_cast<std::int32_t>(b), 0, 0)).classIndex,
+                          c.classes[b])
+                    << "block " << b + 1;
+        }
+    m_ui.describeFile = nullptr;
+    SetBlockFileReading(0, 0);
+}
+
 TEST_F(BlockLoader, BadRowLeavesTheProjectAsItWas)
 {
     BlockModel& model = theBlockModel();
@@ -636,7 +753,12 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
         for (const Line& r : lines) {
             std::int32_t ix = 0, iy = 0, iz = 0;
             model.BlockNumberToIndices(r.number, ix, iy, iz);
-            const std::string cls = r.number % 5 == 0 ? "Measured" : "";
+            // Names that are no class of the project, told with their
+            // blocks and the line of the first wherever the parts cut.
+            const std::string cls = r.number % 5 == 0 ? "Measured"
+                : r.number % 7 == 0                   ? "Probable"
+                : r.number % 11 == 0                  ? "Waste"
+                                                      : "";
             if (kind == Fixed)
                 t += platform::formatClassic("%10d%10d%10d%-10s%10s%10d%-10s", ix + 1, iy + 1, iz + 1,
                                              r.envelope.c_str(), r.au.c_str(), -ix, cls.c_str());
@@ -734,7 +856,8 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
             file.setFieldFormat(i, 10, 2);
         }
         std::ostringstream out;
-        out << ReadBlockFile(kase.mode, kase.envelopes, "lens") << '\n';
+        BlockFileTold told;
+        out << ReadBlockFile(kase.mode, kase.envelopes, "lens", &told) << '\n' << told.unknownClasses << '\n';
         for (const auto& [message, icon] : m_ui.messages)
             out << message << ' ' << static_cast<int>(icon) << '\n';
         for (const std::string& question : m_ui.questions)
@@ -781,6 +904,9 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
         EXPECT_EQ(answer < 0, kase.fails) << kase.name;
         if (kase.expected != 0)
             EXPECT_EQ(answer, kase.expected) << kase.name;
+        if (!kase.fails) {
+            EXPECT_NE(whole.find("\nThe class \"Probable\" of "), std::string::npos) << kase.name;
+        }
     }
     SetBlockFileReading(0, 0);
 }
@@ -1268,6 +1394,12 @@ TEST_F(BlockLoader, ARowWiderThanItsTitlesIsRefusedAtItsLine)
         {"a class holding the delimiter", 3, 2, {"2", "2", "1", "6", "25", "\"Meas,ured\""}, 0, ""},
     };
     SelectMeasuredClass();
+    // The class of the field that holds the delimiter: a class of the
+    // project, read whole.
+    BlockClassification joined;
+    joined.name = "j";
+    joined.classLabel = "Meas,ured";
+    theClassificationSettings().selectedClasses.push_back(joined);
     BlockModel& model = theBlockModel();
     const std::int64_t n = model.GetBlockNumber(0, 0, 0);
     for (const DelimitedDialect& d : kDelimitedDialects)

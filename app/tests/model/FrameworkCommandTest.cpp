@@ -2,7 +2,10 @@
 #include "EstimationFixture.h"
 #include "FrameworkRunRecorder.h"
 
+#include "ExportFixture.h"
+
 #include "../ModalHelper.h"
+#include "../loaders/ScriptedLoaderUi.h"
 
 #include <QDialog>
 
@@ -13,6 +16,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandState.h"
 #include "shell/EstimatorSheets.h"
+#include "shell/loaders/BlockLoader.h"
 
 #include "domain/estimation/GeoClassificationByScript.h"
 #include "domain/estimation/GeoEstimationByScript.h"
@@ -467,6 +471,76 @@ TEST_F(FrameworkCommandTest, ClassifyByScriptSelectsNewClassNamesAndKeepsAbsentB
     doc.OnClassifyByScript();
     EXPECT_EQ(settings.selectedClasses.size(), 3u);
     EXPECT_EQ(storedBlocks(), blocks);
+}
+
+// A script that names its classes with blanks at their ends ("Measured ",
+// " Indicated": an easy slip) gives the classes without them, one class
+// however it is spelt, and the rule of such a name an earlier version made;
+// the blocks exported, delimited or in fixed columns, and loaded back over
+// cleared blocks get the same classes, told as a plain load. A name of
+// blanks alone gives no class.
+TEST_F(FrameworkCommandTest, ClassesAScriptNamesWithBlanksExportAndLoadBackTheSame)
+{
+    BlockModel& m = theBlockModel();
+    for (std::int32_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(m.PutBlock(m.GetBlockNumber(i, 0, 0), numberedBlock(m, 1.0f + static_cast<float>(i), Block::kLoaded)));
+    // A rule an earlier version made of a script's " Inferred", not selected.
+    BlockClassificationSettings& settings = theClassificationSettings();
+    BlockClassification inferred;
+    inferred.name = " Inferred";
+    inferred.classLabel = " Inferred";
+    settings.definedClasses = {inferred};
+    settings.selectedClasses.clear();
+    chooseScript(theClassificationByScript(),
+                 "string ClassifyBlock( double cx, double cy, double cz ) {"
+                 " if (cx < 5) return 'Measured '; if (cx < 15) return ' Indicated';"
+                 " if (cx < 25) return 'Indicated'; if (cx < 35) return '  '; return '\tInferred '; }");
+    {
+        FrameworkRunRecorder recorder;
+        ModalAnswerer answers;
+        doc.OnClassifyByScript();
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+    std::vector<std::string> labels;
+    for (const BlockClassification& rule : settings.selectedClasses)
+        labels.push_back(rule.name + "|" + rule.classLabel);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Measured|Measured", "Indicated|Indicated", " Inferred| Inferred"}));
+    EXPECT_EQ(settings.definedClasses.size(), 3u);
+    const auto classes = [&m] {
+        std::vector<std::int32_t> of;
+        for (std::int32_t i = 0; i < 5; ++i)
+            of.push_back(storedBlocks().at(m.GetBlockNumber(i, 0, 0)).classIndex);
+        return of;
+    };
+    const std::vector<std::int32_t> classified = classes();
+    EXPECT_EQ(classified, (std::vector<std::int32_t>{0, 1, 1, -1, 2}));
+
+    theProjectSettings().m_bProjectInitialised = 1;
+    for (const long type : {GeoUserFlatFile::TypeDelimited, GeoUserFlatFile::TypeFixedWidth}) {
+        SCOPED_TRACE(type);
+        ScriptedExportPrompts exports;
+        exports.path = (std::filesystem::path(dir.path().toStdString()) / "classes.txt").string();
+        exports.fileType = type;
+        // The whole model, block by block, as the wizard offers it.
+        exports.editBlocks = [](BlockExportPages& pages) { pages = BlockExportPages(); };
+        doc.OnExportBlocks();
+        ASSERT_TRUE(exports.messages.empty()) << exports.messages.front();
+        // The label written as it is, without quotes to keep a blank.
+        if (type == GeoUserFlatFile::TypeDelimited) {
+            EXPECT_NE(FileBytes(exports.path).find(",Measured\n"), std::string::npos) << FileBytes(exports.path);
+        }
+
+        ScriptedLoaderUi ui;
+        ui.importPath = exports.path;
+        ui.blocks = BlockLoadChoice{0, 2, ""};
+        if (type == GeoUserFlatFile::TypeFixedWidth)
+            ui.describeFile = OverColumnsWritten(m.exportFile->fields());
+        doc.OnLoadBlocks();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].first, "Block Set Loaded.\n0 Blocks were outside of the defined block model");
+        EXPECT_EQ(classes(), classified);
+        EXPECT_EQ(settings.selectedClasses.size(), 3u);
+    }
 }
 
 } // namespace

@@ -141,6 +141,35 @@ TEST_F(ScriptEstimationTest, classNumbersFromTheTable)
     EXPECT_TRUE(classify(classifier).empty());
 }
 
+// A class name counts without blanks at its ends: the class a script names
+// "Measured " is the class "Measured" of the table, a new one " Waste" is
+// "Waste" however its blocks spell it, and blanks alone name no class.
+TEST_F(ScriptEstimationTest, classNamesCountWithoutBlanksAtTheirEnds)
+{
+    GeoClassificationByScript classifier;
+    bind(classifier);
+    placeOnBlocks(classifier, 5, 1, 1, 1);
+    classifier.addComposite(0, 0, 0, 1, "A", 1, 1);
+    classifier.setScript(kClassifyBlock + R"( {
+        if ( cx < 5 ) return "Measured " ;
+        if ( cx < 15 ) return " Waste" ;
+        if ( cx < 25 ) return "\tWaste\r\n" ;
+        if ( cx < 35 ) return "   " ;
+        return "Measured" ;
+    })");
+    classifier.setMethod(0, 0, 0, 0);
+    classifier.addToStringTable(" Measured\t", 3);
+
+    const Written blocks = classify(classifier);
+    EXPECT_FALSE(classifier.inError()) << classifier.getErrorText();
+    EXPECT_EQ(blocks, (Written{{{0, 0, 0}, {0, 3}}, {{1, 0, 0}, {0, 4}}, {{2, 0, 0}, {0, 4}}, {{4, 0, 0}, {0, 3}}}));
+    std::vector<std::string> names;
+    std::vector<std::int32_t> numbers;
+    EXPECT_EQ(classifier.getStringTable(&names, &numbers), 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"Measured", "Waste"}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{3, 4}));
+}
+
 TEST_F(ScriptEstimationTest, classificationFailuresGiveTheirText)
 {
     const struct {

@@ -16,9 +16,10 @@
 //
 // Classes are stored as numbers through a table of names that the caller
 // fills before the run; a name the table does not hold gets the number after
-// the highest one. Each classified block gets the number of composites the
-// last search found and the class number (both longs); a block whose class
-// name is empty is left out.
+// the highest one. A name counts without blanks at its ends (those of the
+// table and those a script returns). Each classified block gets the number
+// of composites the last search found and the class number (both longs); a
+// block whose class name is empty, or blanks alone, is left out.
 class GeoClassificationByScript : public GeoEstimationByScript {
 public:
     static constexpr const char* kClassifyBlockDeclaration = "string ClassifyBlock( double cx, double cy, double cz )";

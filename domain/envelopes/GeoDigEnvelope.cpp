@@ -362,9 +362,9 @@ void GeoDigEnvelope::serializeLayout(DataFile& layout, std::iostream* stream, bo
     // ended, the layout is cut short; else its text is no whole number that
     // fits (a stream that failed before the field was at fault elsewhere).
     const auto take = [&](auto& value, const char* tag, const std::string& cut, const auto& notANumber) {
-        const bool whole = !reading || stream->good();
+        const bool whole = stream->good();
         inout(stream, value, tag, reading);
-        if (whole && stream->fail())
+        if (reading && whole && stream->fail())
             refuse(stream->eof() ? cut : notANumber());
     };
     const auto count = [&] { return std::to_string(item.NbItem); };

@@ -37,6 +37,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 
@@ -411,6 +412,15 @@ void CQuarrixDoc::OpenLogWithShell(const std::string& stored)
 {
     const std::filesystem::path path = CProjectLog::LocalLogPath(stored);
     const QString name = QString::fromStdString(path.string());
+    // A log is made by its first entry: before it, no program could open
+    // it, and the opener's failure would be told as a missing program.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        QMessageBox::warning(m_pMessageParent, appTitle(),
+                             QStringLiteral("The file %1 does not exist yet: nothing has been logged to it.")
+                                 .arg(QFileInfo(name).absoluteFilePath()));
+        return;
+    }
     // Opened as a local file by the desktop's default program, never
     // through a shell command line. Told at once or when the opener fails
     // after its wait, by when the window may be gone.

@@ -145,9 +145,11 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
     const std::filesystem::path logs = program.logFolder.path().toStdString();
     const std::string projectLog = theProjectSettings().m_strLogFile;
     ASSERT_TRUE(std::filesystem::path(projectLog).is_absolute()) << projectLog;
-    // Named on the logging options page.
+    // Named on the logging options page, and written to once.
     const std::string debugLog = (logs / "debug log.txt").string();
     theProjectSettings().m_strDebugLogFile = debugLog;
+    std::ofstream(debugLog) << "Final Grade\n";
+    ASSERT_TRUE(std::filesystem::exists(projectLog)) << projectLog;
 
     // The export's windows: its file named, its columns' "View Format"
     // pressed, what that says noted, then Cancel.
@@ -221,6 +223,43 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
             }
             const QString told = QString::fromLatin1(c.told).arg(QString::fromStdString(file));
             EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), shown ? std::string() : told.toStdString());
+        }
+    }
+}
+
+// A log named but not written to yet is told as such, not as a file the
+// desktop has no program for, and nothing is handed to the desktop; once it
+// holds an entry, it is handed on.
+TEST(DesktopBrowser, ALogNotWrittenYetIsToldSo)
+{
+    first_model::Program program;
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(first_model::NewModelWithComposites(program));
+    CMainFrame& frame = *first_model::Program::frame();
+    const std::filesystem::path logs = program.logFolder.path().toStdString();
+    const struct {
+        const char* name;
+        int command;
+        std::string* stored;
+    } cases[] = {
+        {"Open Project Log", ID_OPEN_PROJECT_LOG, &theProjectSettings().m_strLogFile},
+        {"Open Debug Log", ID_OPEN_DEBUG_LOG, &theProjectSettings().m_strDebugLogFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = (logs / (std::string(c.name) + " later.txt")).string();
+        *c.stored = log;
+        for (const bool written : {false, true}) {
+            if (written)
+                std::ofstream(log) << "COMPOSITE LOAD\n";
+            FakeDesktopOpener opener(FakeDesktopOpener::kShows);
+            ModalAnswerer answers;
+            ASSERT_TRUE(first_model::Run(frame, c.command));
+            EXPECT_EQ(answers.messages.join(QLatin1Char('|')).toStdString(),
+                      written ? std::string()
+                              : "The file " + log + " does not exist yet: nothing has been logged to it.");
+            EXPECT_EQ(opener.given(), written ? "1\n" + log + "\n" : std::string());
+            EXPECT_EQ(std::filesystem::exists(log), written);
         }
     }
 }

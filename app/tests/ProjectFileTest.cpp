@@ -533,23 +533,34 @@ TEST_F(ProjectFileTest, aDamagedFileLeavesTheProjectAsItWasAndSaysWhere)
 }
 
 // A project whose envelope set holds a digitised-section envelope with a
-// column past the lines its dataset reader reads, or a width no layout
-// dialog gives (as a damaged file can), is refused with the envelope and the
-// column named; the project held stays. A width past the lines, as the
-// dialog gives, opens.
+// layout no layout dialog gives (as a damaged file can: a column before the
+// first or past the lines its dataset reader reads, a width below none or
+// wider than the dialog's, a count of items that the items do not follow)
+// is refused with the envelope and the fault named; the project held stays.
+// A width past the lines, as the dialog gives, opens, and so does a width of
+// 0, which the import's own layout gives the items it leaves out.
 TEST_F(ProjectFileTest, aStoredLayoutPastTheLinesRefusesTheProjectAndSaysWhich)
 {
     fileOf(1095, "good.qrd");
     const struct {
         long pos, len;
-        std::string why; // empty: opens
+        std::int32_t count; // the vertex layout's stored count of items
+        std::string why;    // empty: opens
     } cases[] = {
-        {2, 3000, ""},
-        {2048, 10, "places item 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read"},
-        {2, 100000, "gives item 2 (\"Easting\") 100000 columns, more than the 99999 an item can take"},
+        {2, 3000, 2, ""},
+        {2, 0, 2, ""},
+        {2048, 10, 2, "places item 2 of 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read"},
+        {2, 100000, 2, "gives item 2 of 2 (\"Easting\") 100000 columns, more than the 99999 an item can take"},
+        {0, 10, 2, "places item 2 of 2 (\"Easting\") at column 0, before the first column of a line"},
+        {-1, 10, 2, "places item 2 of 2 (\"Easting\") at column -1, before the first column of a line"},
+        {2, -5, 2, "gives item 2 of 2 (\"Easting\") -5 columns, fewer than none"},
+        // The fields after the layouts are read as a third item: the empty
+        // path as its name, the envelope's name "A" and its line end as the
+        // low bytes of its column.
+        {2, 10, 50, "places item 3 of 50 (\"\") at column 2625, past the 2047 columns of a line that are read"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.pos) + " " + std::to_string(c.len));
+        SCOPED_TRACE(std::to_string(c.pos) + " " + std::to_string(c.len) + " " + std::to_string(c.count));
         ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
         auto* sections = new GeoDigEnvelope();
         ASSERT_TRUE(sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5));
@@ -557,12 +568,22 @@ TEST_F(ProjectFileTest, aStoredLayoutPastTheLinesRefusesTheProjectAndSaysWhich)
         header.NbItem = 2;
         header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = 20;
         vertex.NbItem = 2;
+        std::strcpy(vertex.name[0], "Vertex kind");
         std::strcpy(vertex.name[1], "Easting");
         vertex.Pos[0] = 1, vertex.Len[0] = 1, vertex.Pos[1] = c.pos, vertex.Len[1] = c.len;
         sections->setDigFormat("A", header, vertex, 0, 1);
         std::string name = "sections";
         theGeoEnvelopesSet().add(sections, "dig", &name, "", "", "");
         ASSERT_TRUE(doc->OnSaveDocument(qfile("stored.qrd")));
+        if (c.count != 2) {
+            // The count stands right before the first item's name.
+            platform::CompoundStorage root = platform::readCompoundFile(file("stored.qrd"));
+            const std::string stored = root.streams.at(platform::kContentsStreamName);
+            const std::size_t first = stored.find("Vertex kind\n");
+            ASSERT_NE(first, std::string::npos);
+            ASSERT_EQ(stored.substr(first - 4, 4), std::string("\x02\0\0\0", 4));
+            writeProject(file("stored.qrd"), patchedInt32(stored, first - 4, c.count), root);
+        }
 
         ASSERT_TRUE(doc->OnOpenDocument(qfile("good.qrd")));
         const std::string before = projectBytes(*doc);

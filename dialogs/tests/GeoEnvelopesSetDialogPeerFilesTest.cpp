@@ -333,7 +333,7 @@ TEST_F(EnvelopeFiles, aFileTheReaderRefusesIsToldOnceAndChangesNothing)
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text,
                   "Unable to read the file:\n" + path +
-                      "\nthe envelope \"sections\": the vertex layout places item 2 (\"Easting\") at column 2048, "
+                      "\nthe envelope \"sections\": the vertex layout places item 2 of 2 (\"Easting\") at column 2048, "
                       "past the 2047 columns of a line that are read");
         EXPECT_EQ(set.size(), 1);
     }
@@ -342,6 +342,156 @@ TEST_F(EnvelopeFiles, aFileTheReaderRefusesIsToldOnceAndChangesNothing)
     std::vector<std::string> names;
     EXPECT_FALSE(peer.importEnvelope(&names));
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+namespace {
+
+// A set file of one digitised-section envelope "sections", its header layout
+// the record kind at 1 and the name at 2, 20 wide, its vertex layout the
+// record kind at 1 and easting, northing, elevation in ten columns each from
+// 2; then, when field is not empty, the text of one stored field of the
+// vertex layout put in place of what was written: field k (0 Pos, 1 Len)
+// of the item named item, or with item "" the count of items. Binary files
+// take the text's value as a stored 32-bit number.
+std::string sectionsFile(const fs::path& path, int mode, const std::string& item, int field, const std::string& text,
+                         long headerLen = 20)
+{
+    GeoEnvelopesSet source;
+    auto* sections = new GeoDigEnvelope();
+    EXPECT_TRUE(sections->addPolygon({0, 0, 1, 3, 0, 1, 3, 3, 1}, 0.5, 0.5));
+    GeoDigEnvelope::DataFile header, vertex;
+    header.NbItem = 2;
+    std::strcpy(header.name[0], "Record ID");
+    std::strcpy(header.name[1], "Name");
+    header.Pos[0] = 1, header.Len[0] = 1, header.Pos[1] = 2, header.Len[1] = headerLen;
+    vertex.NbItem = 4;
+    const char* const names[] = {"Record ID", "Easting", "Northing", "Elevation"};
+    for (int i = 0; i < 4; ++i) {
+        std::strcpy(vertex.name[i], names[i]);
+        vertex.Pos[i] = i == 0 ? 1 : 2 + 10 * (i - 1);
+        vertex.Len[i] = i == 0 ? 1 : 10;
+        vertex.Dec[i] = i == 0 ? 0 : 2;
+    }
+    sections->setDigFormat("A", header, vertex, 0, 1);
+    std::string name = "sections";
+    source.add(sections, "dig", &name, "", "", "");
+    EXPECT_TRUE(source.saveToFile(path.c_str(), {0}, mode, false));
+    if (text.empty() && item.empty())
+        return path.string();
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // Where the field's value stands, and how long it is.
+    std::size_t at = std::string::npos, length = 0;
+    if (item.empty()) {
+        // The count stands right before the vertex layout's first item.
+        const std::size_t first = bytes.find("Record ID\n", bytes.find("Record ID\n") + 1);
+        EXPECT_NE(first, std::string::npos);
+        if (mode == GEO_SERIAL_BINARY) {
+            at = first - 4, length = 4;
+        } else if (mode == GEO_SERIAL_TEXT) {
+            at = bytes.rfind(' ', first - 2) + 1, length = first - 1 - at;
+        } else {
+            at = bytes.find("<NbItem>\n4\n") + 9, length = 1;
+        }
+    } else {
+        const std::size_t named = bytes.find(item + "\n");
+        EXPECT_NE(named, std::string::npos);
+        if (mode == GEO_SERIAL_BINARY) {
+            at = named + item.size() + 1 + 4 * static_cast<std::size_t>(field), length = 4;
+        } else if (mode == GEO_SERIAL_TEXT) {
+            at = named + item.size() + 1;
+            for (int k = 0; k < field; ++k)
+                at = bytes.find(' ', at) + 1;
+            length = bytes.find(' ', at) - at;
+        } else {
+            const std::string tag = field == 0 ? "<Pos>\n" : "<Len>\n";
+            at = bytes.find(tag, named) + tag.size();
+            length = bytes.find('\n', at) - at;
+        }
+    }
+    if (mode == GEO_SERIAL_BINARY) {
+        const auto value = static_cast<std::int32_t>(std::stol(text));
+        bytes.replace(at, length, reinterpret_cast<const char*>(&value), 4);
+    } else {
+        bytes.replace(at, length, text);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path.string();
+}
+
+} // namespace
+
+// A set file whose digitised-section envelope stores a layout no layout
+// dialog gives, as a damaged or hand-edited file can (a column before the
+// first, a width below none, a number that is none or holds more than the
+// file's 32 bits, a count of items that the items do not follow), is
+// refused by the manager's Import with the envelope, the layout and the
+// fault told; the set keeps what it held. A width of 0, which the import's
+// own layout gives the items it leaves out, reads.
+TEST_F(EnvelopeFiles, aSetFileWithABadStoredLayoutIsToldWhyAndChangesNothing)
+{
+    std::string kept = "kept";
+    set.add(cubeEnvelope(0, 0, 0), "", &kept, "", "", "");
+    const std::string column = "places item 2 of 4 (\"Easting\") at a column that is not a whole number from 1 to 2047";
+    const std::string width = "gives item 4 of 4 (\"Elevation\") a width that is not a whole number from 0 to 99999";
+    const struct {
+        const char* what;
+        std::vector<int> modes;
+        std::string item; // "": the count of items
+        int field;        // 0 the column, 1 the width
+        std::string text;
+        std::string why; // empty: read
+    } cases[] = {
+        {"a column of 0", {0, 1, 2}, "Easting", 0, "0",
+         "places item 2 of 4 (\"Easting\") at column 0, before the first column of a line"},
+        {"a column of -1", {0, 1, 2}, "Easting", 0, "-1",
+         "places item 2 of 4 (\"Easting\") at column -1, before the first column of a line"},
+        {"a width of -5", {0, 1, 2}, "Elevation", 1, "-5",
+         "gives item 4 of 4 (\"Elevation\") -5 columns, fewer than none"},
+        {"a width of 0", {0, 1, 2}, "Elevation", 1, "0", ""},
+        {"a column past 64 bits", {1, 2}, "Easting", 0, "9223372036854775807", column},
+        {"a column past 32 bits", {1, 2}, "Easting", 0, "4294967298", column},
+        {"a width past 32 bits", {1, 2}, "Elevation", 1, "4294967298", width},
+        {"a column in exponent notation", {1, 2}, "Easting", 0, "1e3", column},
+        {"a width with a letter after it", {1, 2}, "Elevation", 1, "2x", width},
+        {"a blank column", {2}, "Easting", 0, "", column},
+        // What stands after the fourth item is read as the fifth: the
+        // fields that follow the layouts, or their closing tags.
+        {"a count of 50 before 4 items", {0}, "", 0, "50",
+         "places item 5 of 50 (\"\") at column 2625, past the 2047 columns of a line that are read"},
+        {"a count of 50 before 4 items", {1}, "", 0, "50",
+         "places item 5 of 50 (\"\") at a column that is not a whole number from 1 to 2047"},
+        {"a count of 50 before 4 items", {2}, "", 0, "50",
+         "places item 5 of 50 (\"</DataFile>\") at a column that is not a whole number from 1 to 2047"},
+    };
+    for (const auto& c : cases) {
+        for (const int mode : c.modes) {
+            SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
+            const std::string path = sectionsFile(folder / ("sections" + std::to_string(mode)), mode, c.item,
+                                                  c.field, c.text);
+            GeoEnvelopesSet::getMaster(&set);
+            prompts.messages.clear();
+            answerFile(path, mode + 1);
+            std::vector<std::string> names;
+            const bool read = peer.importEnvelope(&names);
+            if (c.why.empty()) {
+                EXPECT_TRUE(read);
+                EXPECT_EQ(names, std::vector<std::string>{"sections"});
+                EXPECT_TRUE(prompts.messages.empty());
+                set.remove("sections", false);
+                continue;
+            }
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(names.empty());
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].title, "Error");
+            EXPECT_EQ(prompts.messages[0].text, "Unable to read the file:\n" + path +
+                                                    "\nthe envelope \"sections\": the vertex layout " + c.why);
+            EXPECT_EQ(set.size(), 1);
+            EXPECT_EQ(set.getNameByIndex(0), "kept");
+        }
+    }
 }
 
 TEST_F(EnvelopeFiles, aSetFileImportsEveryEnvelopeInIt)

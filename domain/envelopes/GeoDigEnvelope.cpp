@@ -358,37 +358,63 @@ void GeoDigEnvelope::serializeLayout(DataFile& layout, std::iostream* stream, bo
             m_readFault = std::string("the ") + kind + " layout " + why;
         stream->setstate(std::ios::failbit);
     };
+    // A field the stream could not take is told as well: where the stream
+    // ended, the layout is cut short; else its text is no whole number that
+    // fits (a stream that failed before the field was at fault elsewhere).
+    const auto take = [&](auto& value, const char* tag, const std::string& cut, const auto& notANumber) {
+        const bool whole = stream->good();
+        inout(stream, value, tag, reading);
+        if (reading && whole && stream->fail())
+            refuse(stream->eof() ? cut : notANumber());
+    };
+    const auto count = [&] { return std::to_string(item.NbItem); };
     XmlHeader(stream, "DataFile", reading);
-    inout(stream, item.NbItem, "NbItem", reading);
+    take(item.NbItem, "NbItem", "is cut short before its count of items", [&] {
+        return "holds a count of items that is not a whole number from 0 to " + std::to_string(kMaxItems);
+    });
     if (reading && (item.NbItem < 0 || item.NbItem > kMaxItems || !stream->good())) {
         if (stream->good())
-            refuse("holds " + std::to_string(item.NbItem) + " items, where a layout has " +
-                   std::to_string(kMaxItems) + " at most");
+            refuse("holds " + count() + " items, where a layout has " + std::to_string(kMaxItems) + " at most");
         item.NbItem = 0;
     }
     XmlHeader(stream, "Item", reading);
     for (long i = 0; i < item.NbItem; ++i) {
+        // The count is told with the item: a count the items do not follow
+        // shows as a fault in an item past the last.
+        const std::string which = "item " + std::to_string(i + 1) + " of " + count();
+        const std::string cut = "is cut short in " + which;
         std::string name = reading ? std::string() : std::string(item.name[i]);
-        inout(stream, name, "envname", reading);
+        take(name, "envname", cut, [&] { return "holds " + which + " with a name too long to be read"; });
         if (reading) {
             // Longer names are cut to the 24 characters the layout holds.
             std::memset(item.name[i], 0, kItemNameSize);
             std::strncpy(item.name[i], name.c_str(), kItemNameSize - 1);
         }
-        inout(stream, item.Pos[i], "Pos", reading);
-        inout(stream, item.Len[i], "Len", reading);
-        inout(stream, item.Dec[i], "Dec", reading);
+        const std::string what = which + " (\"" + item.name[i] + "\")";
+        take(item.Pos[i], "Pos", cut, [&] {
+            return "places " + what + " at a column that is not a whole number from 1 to " +
+                std::to_string(GeoDigEnvelopeLines::kColumns);
+        });
+        take(item.Len[i], "Len", cut, [&] {
+            return "gives " + what + " a width that is not a whole number from 0 to " + std::to_string(kMostWidth);
+        });
+        take(item.Dec[i], "Dec", cut, [&] { return "gives " + what + " decimals that are not a whole number"; });
         if (!reading || !stream->good())
             continue;
-        // A column is bounded where it is read: none begins past the
-        // columns of a line that the dataset reader reads, and none is wider
-        // than the layout dialog makes one (a width that reaches past the
-        // line reads to the line's end, as it always did). Zero or less
-        // leaves the item out.
-        const std::string what = "item " + std::to_string(i + 1) + " (\"" + item.name[i] + "\")";
-        if (item.Pos[i] > GeoDigEnvelopeLines::kColumns)
+        // A column is bounded where it is read, above and below as the
+        // layout dialog gives one: none begins before the first column of a
+        // line or past the columns that the dataset reader reads, and none is
+        // wider than the dialog makes one (a width that reaches past the line
+        // reads to the line's end, as it always did) or narrower than none. A
+        // width of 0 leaves the item out.
+        if (item.Pos[i] < 1)
+            refuse("places " + what + " at column " + std::to_string(item.Pos[i]) +
+                   ", before the first column of a line");
+        else if (item.Pos[i] > GeoDigEnvelopeLines::kColumns)
             refuse("places " + what + " at column " + std::to_string(item.Pos[i]) + ", past the " +
                    std::to_string(GeoDigEnvelopeLines::kColumns) + " columns of a line that are read");
+        else if (item.Len[i] < 0)
+            refuse("gives " + what + " " + std::to_string(item.Len[i]) + " columns, fewer than none");
         else if (item.Len[i] > kMostWidth)
             refuse("gives " + what + " " + std::to_string(item.Len[i]) + " columns, more than the " +
                    std::to_string(kMostWidth) + " an item can take");

@@ -82,22 +82,17 @@ void GeoEnvelopesSet::serialize(std::iostream* stream, bool reading, bool framed
     XmlFooter(stream, "informations", reading);
 
     XmlHeader(stream, "list", reading);
+    // Where a failed read stopped: before the envelopes, in the last one
+    // read, or after them.
+    const bool beforeList = stream->fail();
     m_elements->setSerialMode(m_serialMode);
     m_elements->serialize(stream, reading, framed);
+    const bool inList = !beforeList && stream->fail();
     XmlFooter(stream, "list", reading);
     XmlFooter(stream, "GeoEnvelopesSet", reading);
 
     if (reading && (stream->fail() || count < 0 || m_infos.size() != static_cast<std::size_t>(size()))) {
-        // The envelope the stream failed in is the last one read: it may
-        // know why.
-        m_readFault.clear();
-        const std::int32_t last = size() - 1;
-        if (const auto* sections = last >= 0 ? dynamic_cast<GeoDigEnvelope*>(m_elements->getElementAt(last)) : nullptr;
-            sections && !sections->readFault().empty()) {
-            const std::string name =
-                static_cast<std::size_t>(last) < m_infos.size() ? m_infos[static_cast<std::size_t>(last)]->name : "";
-            m_readFault = "the envelope \"" + name + "\": " + sections->readFault();
-        }
+        m_readFault = readFaultOf(*stream, count, beforeList || (inList && size() == 0), inList);
         // Records and envelopes out of step, or an envelope read in part:
         // nothing of it can be trusted.
         stream->setstate(std::ios::failbit);
@@ -105,6 +100,38 @@ void GeoEnvelopesSet::serialize(std::iostream* stream, bool reading, bool framed
     }
     computeSizes();
     serializeEnd(stream, reading, framed, start, length);
+}
+
+std::string GeoEnvelopesSet::readFaultOf(const std::istream& stream, std::int32_t count, bool beforeEnvelopes,
+                                         bool inEnvelope) const
+{
+    const std::string state = stream.eof() ? "cut short" : "damaged";
+    if (getType() != GEO_TYPE_ENVELOPES_SET)
+        return foreignFault();
+    // A count below none is the first fault met: what follows it is read
+    // out of step.
+    if (count < 0)
+        return "the set counts " + std::to_string(count) + " envelopes";
+    if (!stream.fail())
+        return "the set lists " + std::to_string(m_infos.size()) + " envelopes and holds " + std::to_string(size());
+    if (beforeEnvelopes)
+        return "the set is " + state + " before its envelopes";
+    if (!inEnvelope)
+        return "the set is " + state + " after its envelopes";
+    // The envelope the stream failed in is the last one read: it may know
+    // why.
+    const auto last = static_cast<std::size_t>(size() - 1);
+    const std::string envelope =
+        last < m_infos.size() ? "the envelope \"" + m_infos[last]->name + "\"" : "envelope " + std::to_string(last + 1);
+    const auto* sections = dynamic_cast<GeoDigEnvelope*>(m_elements->getElementAt(size() - 1));
+    if (sections && !sections->readFault().empty())
+        return envelope + ": " + sections->readFault();
+    return envelope + " is " + state;
+}
+
+std::string GeoEnvelopesSet::foreignFault() const
+{
+    return "it holds an object of type " + std::to_string(getType()) + ", not an envelope set";
 }
 
 void GeoEnvelopesSet::computeSizes()
@@ -156,8 +183,14 @@ bool GeoEnvelopesSet::insert(const char* path, std::int32_t mode, std::vector<st
         // Without a master before, the reference dies with the temporary set.
         if (previousMaster)
             getMaster(previousMaster);
-        if (reason)
-            *reason = incoming.readFault();
+        if (reason) {
+            if (incoming.getType() != GEO_TYPE_ENVELOPES_SET)
+                *reason = incoming.foreignFault();
+            else if (!incoming.readFault().empty())
+                *reason = incoming.readFault();
+            else
+                *reason = "the file could not be opened";
+        }
         return false;
     }
     // New keys, apart from this set's too, so that the file can come twice.

@@ -317,6 +317,8 @@ TEST(GeoEnvelopesSetFilesTest, aFailedWriteLeavesTheFileAsItWas)
     EXPECT_NE(readAll(path), "previous");
 }
 
+// Each refusal says where the file was cut short or damaged, or what else
+// it holds.
 TEST(GeoEnvelopesSetFilesTest, aShortDamagedOrForeignFileChangesNothing)
 {
     PitOreZone f;
@@ -324,9 +326,12 @@ TEST(GeoEnvelopesSetFilesTest, aShortDamagedOrForeignFileChangesNothing)
     addPlain(target, "pit");
     GeoEnvelopesSet::getMaster(&f.set);
 
-    auto expectUnchanged = [&](const std::string& path, std::int32_t mode, const std::string& what) {
+    auto expectUnchanged = [&](const std::string& path, std::int32_t mode, const std::string& what,
+                               const std::string& told) {
         std::vector<std::string> names{"before"};
-        EXPECT_FALSE(target.insert(path.c_str(), mode, &names)) << what;
+        std::string why;
+        EXPECT_FALSE(target.insert(path.c_str(), mode, &names, &why)) << what;
+        EXPECT_EQ(why, told) << what;
         EXPECT_EQ(names, std::vector<std::string>{"before"}) << what;
         EXPECT_EQ(namesOf(target), std::vector<std::string>{"pit"}) << what;
         EXPECT_EQ(GeoEnvelopesSet::getMaster(nullptr), &f.set) << what;
@@ -342,25 +347,42 @@ TEST(GeoEnvelopesSetFilesTest, aShortDamagedOrForeignFileChangesNothing)
         for (std::size_t keep : {whole.size() / 4, whole.size() / 2, last + 3}) {
             const std::string cut = f.dir.file("cut");
             writeAll(cut, whole.substr(0, keep));
-            expectUnchanged(cut, mode, "mode " + std::to_string(mode) + " cut at " + std::to_string(keep));
+            expectUnchanged(cut, mode, "mode " + std::to_string(mode) + " cut at " + std::to_string(keep),
+                            keep == last + 3 ? "the envelope \"ore\" is cut short"
+                                             : "the set is cut short before its envelopes");
         }
     }
-    // A count far beyond what follows.
+    // A count far beyond what follows, and one below none.
     const std::string text = f.dir.file("count.tenv");
     ASSERT_TRUE(f.set.saveToFile(text.c_str(), {0}, GEO_SERIAL_TEXT, false));
-    std::string damaged = readAll(text);
-    const std::size_t zeros = damaged.find("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 ");
-    ASSERT_NE(zeros, std::string::npos) << damaged;
-    damaged.replace(zeros + 32, 1, "2000000000");
-    writeAll(text, damaged);
-    expectUnchanged(text, GEO_SERIAL_TEXT, "a huge count");
+    const std::string one = readAll(text);
+    const std::size_t zeros = one.find("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 ");
+    ASSERT_NE(zeros, std::string::npos) << one;
+    for (const auto& [count, told] : {std::pair<std::string, std::string>{"2000000000",
+                                                                         "the set is cut short before its envelopes"},
+                                      {"-1", "the set counts -1 envelopes"}}) {
+        std::string damaged = one;
+        damaged.replace(zeros + 32, 1, count);
+        writeAll(text, damaged);
+        expectUnchanged(text, GEO_SERIAL_TEXT, "a count of " + count, told);
+    }
+    // An envelope's mode letter that no mode has.
+    const std::string all = f.dir.file("letter.tenv");
+    ASSERT_TRUE(f.set.saveToFile(all.c_str(), allOf(f.set), GEO_SERIAL_TEXT, false));
+    std::string damaged = readAll(all);
+    const std::size_t letter = damaged.rfind("B\n*", damaged.find("ore geometry"));
+    ASSERT_NE(letter, std::string::npos);
+    damaged[letter] = 'Z';
+    writeAll(all, damaged);
+    expectUnchanged(all, GEO_SERIAL_TEXT, "a damaged envelope", "the envelope \"ore\" is damaged");
     // Another object's stream, and no file at all.
     GeoBoolEnvelope alone;
     alone.setSerialMode(GEO_SERIAL_TAGGED);
     const std::string foreign = f.dir.file("foreign.xenv");
     ASSERT_TRUE(alone.saveToFile(foreign.c_str()));
-    expectUnchanged(foreign, GEO_SERIAL_TAGGED, "a boolean envelope's file");
-    expectUnchanged(f.dir.file("missing.benv"), GEO_SERIAL_BINARY, "no file");
+    expectUnchanged(foreign, GEO_SERIAL_TAGGED, "a boolean envelope's file",
+                    "it holds an object of type 101, not an envelope set");
+    expectUnchanged(f.dir.file("missing.benv"), GEO_SERIAL_BINARY, "no file", "the file could not be opened");
 }
 
 namespace {
@@ -461,14 +483,14 @@ TEST(GeoEnvelopesSetFilesTest, aStoredLayoutPastTheLinesIsRefusedAndTheSetKeepsI
         {"the easting 3000 wide", false, 1, 2, 3000, 0, ""},
         {"the last column, as wide as a line", false, 1, 2047, 2047, 0, ""},
         {"a column past the lines", false, 1, 2048, 10, 0,
-         envelope + "places item 2 (\"Easting\") at column 2048, past the 2047 columns of a line that are read"},
+         envelope + "places item 2 of 4 (\"Easting\") at column 2048, past the 2047 columns of a line that are read"},
         {"a width past the dialog's", false, 1, 2, 100000, 0,
-         envelope + "gives item 2 (\"Easting\") 100000 columns, more than the 99999 an item can take"},
+         envelope + "gives item 2 of 4 (\"Easting\") 100000 columns, more than the 99999 an item can take"},
         {"the largest column a file stores", false, 1, largest, 10, 0,
-         envelope + "places item 2 (\"Easting\") at column 2147483647, past the 2047 columns of a line that are "
+         envelope + "places item 2 of 4 (\"Easting\") at column 2147483647, past the 2047 columns of a line that are "
                     "read"},
         {"the largest width a file stores", false, 3, 22, largest, 0,
-         envelope + "gives item 4 (\"Elevation\") 2147483647 columns, more than the 99999 an item can take"},
+         envelope + "gives item 4 of 4 (\"Elevation\") 2147483647 columns, more than the 99999 an item can take"},
     };
     TempFolder dir;
     const std::string dig = dir.file("plans.dig");

@@ -43,7 +43,8 @@ public:
     // by index: header records 0 identifier, 1 name, 2 back thickness,
     // 3 front thickness, 4 colour; vertex records 0 identifier, 1 easting,
     // 2 northing, 3 elevation. Columns count from 1; a Pos or Len of 0 or
-    // less leaves the item out.
+    // less leaves the item out (a stored layout holds no Pos below 1 and no
+    // Len below 0, as the layout dialog gives none).
     struct DataFile
     {
         char text[1024] = {};
@@ -132,10 +133,12 @@ public:
     double getFixedThickness() const { return m_fixedThickness; }
     const DataFile& getHeaderLayout() const { return m_headerLayout; }
     const DataFile& getVertexLayout() const { return m_vertexLayout; }
-    // Why the last reading of the stream form failed, when a layout held
-    // more items than a layout has, an item that begins past the columns a
-    // line is read to or one wider than kMostWidth (the stream then fails);
-    // empty after a whole read.
+    // Why the last reading of the stream form failed in a layout: a count
+    // of items or a field of an item that is no whole number or is cut
+    // short, more items than a layout has, an item that begins before
+    // column 1 or past the columns a line is read to (kColumns of
+    // GeoDigEnvelopeLines), or one narrower than none or wider than
+    // kMostWidth (the stream then fails); empty after a whole read.
     const std::string& readFault() const { return m_readFault; }
 
     // ---- faces ----

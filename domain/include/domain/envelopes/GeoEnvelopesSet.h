@@ -6,6 +6,7 @@
 #include "domain/sql/GeoSet.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,10 +57,11 @@ public:
     using GeoSet::createInstance;
     // Reading replaces the contents; a stream that fails leaves the set empty.
     void serialize(std::iostream* stream, bool reading, bool framed) override;
-    // Why the last reading that failed failed, when the envelope it failed
-    // in told ("the envelope \"pit\": the vertex layout places ..."), else
-    // empty. A whole read leaves it: loadFromFile reads the set back after
-    // a failure.
+    // Why the last reading that failed failed: where the set was cut short
+    // or damaged, and what of an envelope when the envelope told ("the
+    // envelope \"pit\": the vertex layout places ..."); empty before any
+    // read failed. A whole read leaves it: loadFromFile reads the set back
+    // after a failure.
     const std::string& readFault() const { return m_readFault; }
     // Replaces the contents by the rows of the set's table, every envelope
     // read from its row first: a table of which one row cannot be read is
@@ -141,7 +143,7 @@ public:
     // then use their operands' final names, and this set becomes the master.
     // False, with this set and the master as they were, when the file cannot
     // be opened or is short, damaged or foreign; reason, when given, then
-    // receives what the stream told of it (readFault), or nothing.
+    // receives which of these it is (readFault for a short or damaged set).
     bool insert(const char* path, std::int32_t mode, std::vector<std::string>* names,
                 std::string* reason = nullptr);
     // The boolean envelopes among the indices that use an envelope which is
@@ -203,6 +205,14 @@ private:
     // The XOR of the operands' time stamps of a boolean envelope, else 0.
     std::int64_t dependencyHash(std::int32_t index);
     void serializeRecord(std::iostream* stream, GeoEnvelopesSetInfo& record, bool reading);
+    // The words of a read refused with count records: where the stream
+    // failed (before the envelopes, in the last one read, or after them),
+    // or how records and envelopes disagree.
+    std::string readFaultOf(const std::istream& stream, std::int32_t count, bool beforeEnvelopes,
+                            bool inEnvelope) const;
+    // The words of a stream read whole, or in part, that holds another kind
+    // of object.
+    std::string foreignFault() const;
 
     std::string m_lastInsideKey;
     std::string m_readFault;

@@ -102,8 +102,8 @@ void WrapperDrillHole::useAltCoordinates(bool on)
 
 int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string& log)
 {
-    std::FILE* file = openForTable(create);
-    if (!file)
+    TableStream file;
+    if (!openForTable(file, create))
         return 0;
     int written = 0, recordNumber = 0;
     bool ignoreAll = false;
@@ -204,8 +204,8 @@ void WrapperSurveyCard::useAltAzimuth(bool on) { m_source[2].name = on ? "AltAzi
 int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::string& log)
 {
     using namespace records::survey;
-    std::FILE* file = openForTable(create);
-    if (!file)
+    TableStream file;
+    if (!openForTable(file, create))
         return 0;
     int written = 0, recordNumber = 0, inactive = 0;
     bool ignoreAll = false;
@@ -326,8 +326,8 @@ WrapperIntervalCard::WrapperIntervalCard(std::filesystem::path folder, Kind kind
 
 int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::string& log)
 {
-    std::FILE* file = openForTable(create);
-    if (!file)
+    TableStream file;
+    if (!openForTable(file, create))
         return 0;
     const bool structure = m_kind == Kind::Structure;
     const std::size_t first = structure ? 56 : records::interval::from;

@@ -5,6 +5,7 @@
 
 #include "drillholes/LongNames.h"
 #include "drillholes/SourcePlace.h"
+#include "drillholes/TableStream.h"
 
 #include "flatfile/FlatFileReader.h"
 
@@ -215,15 +216,16 @@ public:
     void setRequiredColumn(std::optional<RequiredColumn> required) { m_required = std::move(required); }
 
 protected:
-    // The record file as readTable writes it: a stream of its own.
-    std::FILE* openForTable(bool create);
+    // Opens the record file as readTable writes it, a stream of its own;
+    // false, told, when it cannot be opened.
+    bool openForTable(TableStream& file, bool create);
     // Writes the buffer at the end of the table stream and notes where it was
     // read (record: its number among the rows the table takes); on failure
     // reports the file, closes it and returns false.
-    bool appendRecord(std::FILE* file, long record, FlatFileReader& reader);
+    bool appendRecord(TableStream& file, long record, FlatFileReader& reader);
     // Closes the table stream; false, with the file reported, when its last
     // records could not be written.
-    bool closeTable(std::FILE* file);
+    bool closeTable(TableStream& file);
     // Tells the file that could not be written and the system's reason
     // (errno of the call that failed).
     void failedWrite(int error);
@@ -253,8 +255,8 @@ protected:
     // (tellRead), and where it stopped (stopped), in the log and in the
     // summary. Failed: the table stream could not be closed (reported).
     enum class RowFailure { Go, Stop, Cancel, Failed };
-    RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
-                                long stored, bool& ignoreAll, std::string& log);
+    RowFailure reportRowFailure(FlatFileReader& reader, TableStream& file, const std::string& message,
+                                const char* what, long stored, bool& ignoreAll, std::string& log);
     // At the end of a read, and where it stops: the names and texts cut,
     // the fields left out and the rows taken in by an open quote.
     void tellRead(std::string& log);
@@ -337,9 +339,6 @@ protected:
     std::string m_sourceName;
 
 private:
-    static constexpr std::size_t kStreamBuffer = 256 * 1024;
-    static void buffer(std::FILE* file, std::vector<char>& bytes);
-
     // Where readTable's records were read: runs of records whose record
     // numbers and lines follow one another, from their first index on, and
     // the names of the sources (a deque, so that places keep pointing at them).
@@ -389,7 +388,6 @@ private:
     std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);
 
     std::vector<char> m_fileBuffer;
-    std::vector<char> m_tableBuffer;
     std::unique_ptr<GeoUserFlatFile> m_import;
     std::unique_ptr<GeoUserFlatFile> m_export;
     std::filesystem::path m_folder;

@@ -481,7 +481,8 @@ long WrapperForTable::rowLine(FlatFileReader& reader) const
 
 std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
 {
-    return "at hole " + holeName() + " (record " + std::to_string(record) + ", line " +
+    const std::string name = holeName();
+    return (name.empty() ? "(record " : "at hole " + name + " (record ") + std::to_string(record) + ", line " +
            std::to_string(rowLine(reader)) + ")";
 }
 
@@ -632,28 +633,53 @@ WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& re
     }
     if (failure == RowFailure::Go)
         return failure;
+    return stopRead(file,
+                    Stop{rowLine(reader), stored,
+                         failure == RowFailure::Cancel ? Stop::Why::Cancel : Stop::Why::ReaderError},
+                    log);
+}
+
+WrapperForTable::RowFailure WrapperForTable::stopRead(TableStream& file, const Stop& stop, std::string& log)
+{
     // The records stored so far stay in the table: what the read found up
     // to here is told as at its end, and so is where it stopped.
     tellRead(log);
     if (!closeTable(file))
         return RowFailure::Failed;
-    m_stop = Stop{rowLine(reader), stored, failure == RowFailure::Cancel};
-    const std::string rows = stored == 0   ? "no row was"
-                             : stored == 1 ? "1 row was"
-                                           : std::to_string(stored) + " rows were";
+    m_stop = stop;
+    const std::string rows = stop.stored == 0   ? "no row was"
+                             : stop.stored == 1 ? "1 row was"
+                                                : std::to_string(stop.stored) + " rows were";
     tellNotRead("the import of the " + m_displayName + " table " + stopPlace() + ": " + rows +
                     " stored before it, and the " + linesAfterStop() + " after it were not read.",
                 log);
-    return failure;
+    return stop.why == Stop::Why::Cancel ? RowFailure::Cancel : RowFailure::Stop;
+}
+
+std::string WrapperForTable::readerError(FlatFileReader& reader)
+{
+    std::string error = reader.getError();
+    if (error.empty())
+        return "its error is not known.";
+    if (error.back() != '.')
+        error += '.';
+    return error;
+}
+
+std::string WrapperForTable::sourceLine(long line) const
+{
+    return m_sourceName.empty() ? "row " + std::to_string(line)
+                                : "line " + std::to_string(line) + " of " + m_sourceName;
 }
 
 std::string WrapperForTable::stopPlace() const
 {
     if (!m_stop)
         return {};
-    const std::string place = m_sourceName.empty() ? "row " + std::to_string(m_stop->line)
-                                                   : "line " + std::to_string(m_stop->line) + " of " + m_sourceName;
-    return (m_stop->cancelled ? "was cancelled at " : "stopped at an error of its reader at ") + place;
+    const char* why = m_stop->why == Stop::Why::Cancel            ? "was cancelled at "
+                      : m_stop->why == Stop::Why::UnreadableField ? "stopped at a field that could not be read at "
+                                                                  : "stopped at an error of its reader at ";
+    return why + sourceLine(m_stop->line);
 }
 
 std::string WrapperForTable::stopText() const

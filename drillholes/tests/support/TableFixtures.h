@@ -23,9 +23,10 @@
 namespace bindora_test {
 
 // Rows of texts; "?" is a field that cannot be read, "!" one whose read
-// fails the reader itself (inError), an empty text takes the default, and a
-// text that is no number the default too, told as a user flat file tells
-// them.
+// fails the reader itself (inError) and throws, as a user flat file fails,
+// "~" one whose read fails the reader and reads empty, as the Access reader
+// fails, an empty text takes the default, and a text that is no number the
+// default too, told as a user flat file tells them.
 class RowsReader : public FlatFileReader {
 public:
     explicit RowsReader(std::vector<std::vector<std::string>> rows) : m_rows(std::move(rows)) {}
@@ -61,8 +62,12 @@ private:
     const std::string& next()
     {
         const auto& row = m_rows.at(static_cast<std::size_t>(m_row));
-        if (m_column < row.size() && row[m_column] == "!")
+        if (m_column < row.size() && (row[m_column] == "!" || row[m_column] == "~"))
             failReader();
+        if (m_column < row.size() && row[m_column] == "~") {
+            ++m_column;
+            return m_empty;
+        }
         if (m_column >= row.size() || row[m_column] == "?" || row[m_column] == "!") {
             ++m_column;
             throw std::runtime_error("Unable to read.");
@@ -70,6 +75,7 @@ private:
         return row[m_column++];
     }
     std::vector<std::vector<std::string>> m_rows;
+    std::string m_empty;
     long m_row = -1;
     std::size_t m_column = 0;
 };

@@ -182,9 +182,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
-    tellRead(log);
-    tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return endRead(reader, file, written, log);
 }
 
 void WrapperDrillHole::writeRecord(const std::string& name, FlatFileWriter& writer)
@@ -310,9 +308,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         ++recordNumber;
     }
     tellInactive(inactive);
-    tellRead(log);
-    tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return endRead(reader, file, written, log);
 }
 
 void WrapperSurveyCard::tellInactive(int inactive)
@@ -421,9 +417,7 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
             return 0;
         ++written;
     }
-    tellRead(log);
-    tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return endRead(reader, file, written, log);
 }
 
 std::string WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std::string& log)

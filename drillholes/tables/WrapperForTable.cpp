@@ -656,6 +656,21 @@ WrapperForTable::RowFailure WrapperForTable::stopRead(TableStream& file, const S
     return stop.why == Stop::Why::Cancel ? RowFailure::Cancel : RowFailure::Stop;
 }
 
+int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int written, std::string& log)
+{
+    // Reading a row failed (an I/O error): the rows ended there, not at the
+    // end of the source. A failure inside a row stops the read at that row.
+    if (reader.inError()) {
+        const long line = rowLine(reader) + 1;
+        log += "Error in the " + m_displayName + " table: its reader failed at " + sourceLine(line) + ": " +
+               readerError(reader) + "\n";
+        return stopRead(file, Stop{line, written, Stop::Why::ReaderError}, log) == RowFailure::Failed ? 0 : written;
+    }
+    tellRead(log);
+    tellEarlyEnd(reader, log);
+    return closeTable(file) ? written : 0;
+}
+
 std::string WrapperForTable::readerError(FlatFileReader& reader)
 {
     std::string error = reader.getError();

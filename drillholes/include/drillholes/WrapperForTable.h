@@ -193,8 +193,8 @@ public:
     }
 
     // Where the last read stopped before the end of its source: at the
-    // user's Cancel, at an error of its reader in a row, or at a text field
-    // that could not be read. line: the line
+    // user's Cancel, at an error of its reader (in a row, or reading the
+    // next row), or at a text field that could not be read. line: the line
     // of the row it stopped at (the row's number where the source has no
     // lines); stored: the records it had written, which the record file
     // keeps.
@@ -265,6 +265,11 @@ protected:
     // Cancel for the user's; Failed: the stream could not be closed
     // (reported).
     RowFailure stopRead(TableStream& file, const Stop& stop, std::string& log);
+    // After the last row: the reader's rows ended at its error (reading a
+    // row failed), which stops the read there as stopRead does; else what
+    // the read found is told and the stream closed. The records written,
+    // the result of readTable; 0 when the stream could not be closed.
+    int endRead(FlatFileReader& reader, TableStream& file, int written, std::string& log);
     // The reader's error as a sentence, for the log.
     static std::string readerError(FlatFileReader& reader);
     // At the end of a read, and where it stops: the names and texts cut,

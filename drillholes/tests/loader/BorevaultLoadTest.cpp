@@ -192,8 +192,9 @@ TEST(BorevaultLoad, AFailingIntervalTableIsNamedAndTheLoadGoesOn)
     }
 }
 
-// A table that the Access reader fails part way, at a field of a row,
-// keeps the rows read before it and not the row it failed at; the log and the summary say where its import stopped, and the load
+// A table that the Access reader fails part way, at a field of a row or at
+// the next row, keeps the rows read before it and not the row it failed
+// at; the log and the summary say where its import stopped, and the load
 // goes on with what was kept.
 TEST(BorevaultLoad, ATableItsReaderFailsPartWayKeepsTheRowsReadBefore)
 {
@@ -210,6 +211,11 @@ TEST(BorevaultLoad, ATableItsReaderFailsPartWayKeepsTheRowsReadBefore)
          "he import of the Assays table stopped at an error of its reader at row 2: 1 row was stored before it, "
          "and the rows after it were not read.",
          {"DH1", "DH2", "DH3"}, 2},
+        {"the third collar", [](MemoryDatabase& db) { db.tables["Collars"].readFailsAt = 2; },
+         "Error in the Collars table: its reader failed at row 3: Unable to read line.\n",
+         "he import of the Collars table stopped at an error of its reader at row 3: 2 rows were stored before "
+         "it, and the rows after it were not read.",
+         {"DH1", "DH2"}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

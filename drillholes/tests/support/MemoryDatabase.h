@@ -19,6 +19,9 @@ namespace bindora_test {
 struct MemoryTable {
     std::vector<std::string> fields;
     std::vector<std::vector<std::string>> rows;
+    // The row (from 0) whose reading fails the reader, as a lost
+    // connection does; -1: none.
+    long readFailsAt = -1;
 };
 
 class MemoryDatabase {
@@ -85,7 +88,13 @@ private:
         bool readLine() override
         {
             m_cursor = 0;
-            return !m_error && ++m_row < static_cast<long>(m_table->rows.size());
+            if (m_error || ++m_row >= static_cast<long>(m_table->rows.size()))
+                return false;
+            if (m_row == m_table->readFailsAt) {
+                setError("Unable to read line.");
+                return false;
+            }
+            return true;
         }
         bool isDouble() override { return true; }
         double getDouble(double defaultValue) override { return number(defaultValue); }

@@ -26,14 +26,22 @@ namespace bindora_test {
 // fails the reader itself (inError) and throws, as a user flat file fails,
 // "~" one whose read fails the reader and reads empty, as the Access reader
 // fails, an empty text takes the default, and a text that is no number the
-// default too, told as a user flat file tells them.
+// default too, told as a user flat file tells them. A row of kReadFails
+// alone is where reading the next row fails the reader (an I/O error).
 class RowsReader : public FlatFileReader {
 public:
+    static constexpr const char* kReadFails = "!!";
     explicit RowsReader(std::vector<std::vector<std::string>> rows) : m_rows(std::move(rows)) {}
     bool readLine() override
     {
         m_column = 0;
-        return ++m_row < static_cast<long>(m_rows.size());
+        if (++m_row >= static_cast<long>(m_rows.size()))
+            return false;
+        if (m_rows[static_cast<std::size_t>(m_row)] == std::vector<std::string>{kReadFails}) {
+            failReader();
+            return false;
+        }
+        return true;
     }
     bool isDouble() override { return true; }
     double getDouble(double defaultValue) override

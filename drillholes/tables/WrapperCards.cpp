@@ -102,8 +102,8 @@ void WrapperDrillHole::useAltCoordinates(bool on)
 
 int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string& log)
 {
-    std::FILE* file = openForTable(create);
-    if (!file)
+    TableStream file;
+    if (!openForTable(file, create))
         return 0;
     int written = 0, recordNumber = 0;
     bool ignoreAll = false;
@@ -120,7 +120,8 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         bool nameless = false;
         try {
             const std::string zone = unpadded(reader.getString());
-            if (!accepts(zone))
+            // A zone its reader failed is no zone to filter by.
+            if (!accepts(zone) && !reader.inError())
                 continue;
             field = 1;
             storeName(reader);
@@ -150,6 +151,13 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
                       std::to_string(recordNumber + 1) + ") in the field \"" + m_source[field].name + "\".\n";
             why = "Collars that could not be read";
         }
+        // A reader that fails a field without throwing (the Access reader)
+        // reads the fields after it empty: the row is not what was stored.
+        if (message.empty() && reader.inError()) {
+            message = "Error in the collars table " + rowPlace(reader, recordNumber + 1) + ": " +
+                      readerError(reader) + "\n";
+            why = "Collars that could not be read";
+        }
         if (unfitRow(reader, recordNumber + 1, log)) {
             ++recordNumber;
             continue;
@@ -174,9 +182,7 @@ int WrapperDrillHole::readTable(FlatFileReader& reader, bool create, std::string
         ++written;
         ++recordNumber;
     }
-    tellRead(log);
-    tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return endRead(reader, file, written, log);
 }
 
 void WrapperDrillHole::writeRecord(const std::string& name, FlatFileWriter& writer)
@@ -204,8 +210,8 @@ void WrapperSurveyCard::useAltAzimuth(bool on) { m_source[2].name = on ? "AltAzi
 int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::string& log)
 {
     using namespace records::survey;
-    std::FILE* file = openForTable(create);
-    if (!file)
+    TableStream file;
+    if (!openForTable(file, create))
         return 0;
     int written = 0, recordNumber = 0, inactive = 0;
     bool ignoreAll = false;
@@ -217,13 +223,15 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         clearRecord();
         std::string message, why;
         try {
+            // A state or name its reader failed neither makes the row
+            // inactive nor filters it out.
             const std::string state = unpadded(reader.getString());
-            if (state.empty() || (state[0] != 'A' && state[0] != 'a')) {
+            if (!reader.inError() && (state.empty() || (state[0] != 'A' && state[0] != 'a'))) {
                 ++inactive;
                 continue;
             }
             storeName(reader);
-            if (filtersKeys() && !accepts(holeName()))
+            if (!reader.inError() && filtersKeys() && !accepts(holeName()))
                 continue;
             // An azimuth that is negative, blank, no number or unreadable is
             // missing: the row goes on, told when the field held a text.
@@ -271,6 +279,13 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
                       std::to_string(recordNumber + 1) + ") in the \"Dip\" or \"Depth\" field.\n";
             why = "Deviations that could not be read";
         }
+        // A reader failed without throwing, or at the azimuth, which is
+        // caught above: the row is not what was stored.
+        if (message.empty() && reader.inError()) {
+            message = "Error in the deviations table " + rowPlace(reader, recordNumber + 1) + ": " +
+                      readerError(reader) + "\n";
+            why = "Deviations that could not be read";
+        }
         if (unfitRow(reader, recordNumber + 1, log)) {
             ++recordNumber;
             continue;
@@ -293,9 +308,7 @@ int WrapperSurveyCard::readTable(FlatFileReader& reader, bool create, std::strin
         ++recordNumber;
     }
     tellInactive(inactive);
-    tellRead(log);
-    tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return endRead(reader, file, written, log);
 }
 
 void WrapperSurveyCard::tellInactive(int inactive)
@@ -326,21 +339,42 @@ WrapperIntervalCard::WrapperIntervalCard(std::filesystem::path folder, Kind kind
 
 int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::string& log)
 {
-    std::FILE* file = openForTable(create);
-    if (!file)
+    TableStream file;
+    if (!openForTable(file, create))
         return 0;
     const bool structure = m_kind == Kind::Structure;
     const std::size_t first = structure ? 56 : records::interval::from;
     const std::size_t second = structure ? 64 : records::interval::to;
     int written = 0;
     long taken = 0;
+    // A row in which its reader failed, or whose text field (unread) could
+    // not be read, ends the read there: the fields after it cannot be told
+    // apart. The row is not stored; those before it are kept.
+    const auto stopAtRow = [&](const std::string& unread) {
+        const bool failed = reader.inError();
+        log += "Error in the " + displayName() + " table " + rowPlace(reader, taken) +
+               (unread.empty() ? "" : " in the field \"" + unread + "\"") + ": " +
+               (failed ? readerError(reader) : "it cannot be read.") + "\n";
+        countDropped("Rows of the " + displayName() + " table that could not be read");
+        const Stop stop{rowLine(reader), written, failed ? Stop::Why::ReaderError : Stop::Why::UnreadableField};
+        return stopRead(file, stop, log) == RowFailure::Failed ? 0 : written;
+    };
     while (reader.readLine()) {
         ++m_row;
         // A line of blanks, or of delimiters alone, holds no record.
         if (reader.rowIsBlank())
             continue;
         clearRecord();
-        storeName(reader);
+        try {
+            storeName(reader);
+        } catch (const std::exception&) {
+            ++taken;
+            return stopAtRow(m_source[0].name);
+        }
+        if (reader.inError()) {
+            ++taken;
+            return stopAtRow({});
+        }
         if (filtersKeys() && !accepts(holeName()))
             continue;
         ++taken;
@@ -364,6 +398,8 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
         } catch (const std::exception&) {
             refused = "a depth that cannot be read";
         }
+        if (reader.inError())
+            return stopAtRow({});
         if (unfitRow(reader, taken, log))
             continue;
         if (!refused.empty()) {
@@ -373,19 +409,18 @@ int WrapperIntervalCard::readTable(FlatFileReader& reader, bool create, std::str
                          (refusedRange ? "beyond the range of the numbers read" : "that is not a number"));
             continue;
         }
-        readRemaining(reader, taken, log);
+        if (const std::string unread = readRemaining(reader, taken, log); !unread.empty() || reader.inError())
+            return stopAtRow(unread);
         if (unfitRow(reader, taken, log))
             continue;
         if (!appendRecord(file, taken, reader))
             return 0;
         ++written;
     }
-    tellRead(log);
-    tellEarlyEnd(reader, log);
-    return closeTable(file) ? written : 0;
+    return endRead(reader, file, written, log);
 }
 
-void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std::string& log)
+std::string WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std::string& log)
 {
     unsigned char* record = m_record.data();
     // whole: a field read as an integer, whose range is 32 bits.
@@ -457,8 +492,14 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
     default:
         break;
     }
-    if (m_textWidth != 0)
-        storeText(reader, m_textOffset, m_textWidth, "text");
+    // The card's text is its last source field.
+    if (m_textWidth != 0) {
+        try {
+            storeText(reader, m_textOffset, m_textWidth, "text");
+        } catch (const std::exception&) {
+            return m_source.back().name;
+        }
+    }
     if (m_kind == Kind::Assay || m_kind == Kind::Geochem) {
         const auto slots = layout().valueSlots;
         for (const ExtraField& field : m_extra) {
@@ -469,6 +510,7 @@ void WrapperIntervalCard::readRemaining(FlatFileReader& reader, long taken, std:
                 leaveOutField(field.name, field.slot, slots);
         }
     }
+    return {};
 }
 
 void WrapperIntervalCard::writeCoordinates(FlatFileWriter& writer) const

@@ -92,18 +92,12 @@ void WrapperForTable::setTempName(const std::string& name)
     m_path = m_folder / recordFileName(name);
 }
 
-void WrapperForTable::buffer(std::FILE* file, std::vector<char>& bytes)
-{
-    bytes.resize(kStreamBuffer);
-    std::setvbuf(file, bytes.data(), _IOFBF, bytes.size());
-}
-
 bool WrapperForTable::openRecordFile(bool existing)
 {
     closeRecordFile();
     m_file = std::fopen(m_path.c_str(), existing ? "rb+" : "wb+");
     if (m_file)
-        buffer(m_file, m_fileBuffer);
+        TableStream::buffer(m_file, m_fileBuffer);
     return m_file != nullptr;
 }
 
@@ -312,7 +306,7 @@ void WrapperForTable::writeHoleChain(const std::string& name, FlatFileWriter& wr
     }
 }
 
-std::FILE* WrapperForTable::openForTable(bool create)
+bool WrapperForTable::openForTable(TableStream& file, bool create)
 {
     m_error.clear();
     m_row = 0;
@@ -320,14 +314,11 @@ std::FILE* WrapperForTable::openForTable(bool create)
     if (create)
         clearDropped();
     m_stop.reset();
-    std::FILE* file = std::fopen(m_path.c_str(), create ? "wb+" : "ab+");
-    if (!file) {
-        const int error = errno;
+    if (!file.open(m_path, create)) {
         m_error = "Unable to create temporary file.";
-        importMessageBox(m_error + "\n" + withReason(m_path.string(), error), LoaderPrompts::Icon::Warning);
-        return nullptr;
+        importMessageBox(m_error + "\n" + withReason(m_path.string(), file.error()), LoaderPrompts::Icon::Warning);
+        return false;
     }
-    buffer(file, m_tableBuffer);
     // The records follow those in the file; places noted for records no
     // longer there (a table emptied since) go.
     m_nextIndex = create ? 0 : recordCount();
@@ -339,14 +330,14 @@ std::FILE* WrapperForTable::openForTable(bool create)
     m_cutTexts = CutTexts();
     m_leftOut.clear();
     m_sources.push_back(m_sourceName);
-    return file;
+    return true;
 }
 
-bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader& reader)
+bool WrapperForTable::appendRecord(TableStream& file, long record, FlatFileReader& reader)
 {
     // Records gather in the stream's buffer and go out in blocks; a write
     // that fails now or at closeTable stops the read.
-    if (std::fwrite(m_record.data(), m_record.size(), 1, file) == 1) {
+    if (file.write(m_record.data(), m_record.size())) {
         const long line = rowLine(reader);
         const std::string* source = &m_sources.back();
         const long k = m_places.empty() ? 0 : m_nextIndex - m_places.back().index;
@@ -364,20 +355,17 @@ bool WrapperForTable::appendRecord(std::FILE* file, long record, FlatFileReader&
         }
         return true;
     }
-    const int error = errno;
-    std::fclose(file);
-    m_tableBuffer = {};
+    const int error = file.error();
+    file.close();
     failedWrite(error);
     return false;
 }
 
-bool WrapperForTable::closeTable(std::FILE* file)
+bool WrapperForTable::closeTable(TableStream& file)
 {
-    const bool closed = std::fclose(file) == 0;
-    const int error = errno;
-    m_tableBuffer = {};
+    const bool closed = file.close();
     if (!closed)
-        failedWrite(error);
+        failedWrite(file.error());
     return closed;
 }
 
@@ -493,7 +481,8 @@ long WrapperForTable::rowLine(FlatFileReader& reader) const
 
 std::string WrapperForTable::rowPlace(FlatFileReader& reader, long record) const
 {
-    return "at hole " + holeName() + " (record " + std::to_string(record) + ", line " +
+    const std::string name = holeName();
+    return (name.empty() ? "(record " : "at hole " + name + " (record ") + std::to_string(record) + ", line " +
            std::to_string(rowLine(reader)) + ")";
 }
 
@@ -624,7 +613,7 @@ void WrapperForTable::tellEarlyEnd(FlatFileReader& reader, std::string& log)
     countDropped("Lines of the " + m_displayName + " table not read after " + end.blankLine(), end.notRead());
 }
 
-WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, std::FILE* file,
+WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& reader, TableStream& file,
                                                               const std::string& message, const char* what,
                                                               long stored, bool& ignoreAll, std::string& log)
 {
@@ -644,28 +633,68 @@ WrapperForTable::RowFailure WrapperForTable::reportRowFailure(FlatFileReader& re
     }
     if (failure == RowFailure::Go)
         return failure;
+    return stopRead(file,
+                    Stop{rowLine(reader), stored,
+                         failure == RowFailure::Cancel ? Stop::Why::Cancel : Stop::Why::ReaderError},
+                    log);
+}
+
+WrapperForTable::RowFailure WrapperForTable::stopRead(TableStream& file, const Stop& stop, std::string& log)
+{
     // The records stored so far stay in the table: what the read found up
     // to here is told as at its end, and so is where it stopped.
     tellRead(log);
     if (!closeTable(file))
         return RowFailure::Failed;
-    m_stop = Stop{rowLine(reader), stored, failure == RowFailure::Cancel};
-    const std::string rows = stored == 0   ? "no row was"
-                             : stored == 1 ? "1 row was"
-                                           : std::to_string(stored) + " rows were";
+    m_stop = stop;
+    const std::string rows = stop.stored == 0   ? "no row was"
+                             : stop.stored == 1 ? "1 row was"
+                                                : std::to_string(stop.stored) + " rows were";
     tellNotRead("the import of the " + m_displayName + " table " + stopPlace() + ": " + rows +
                     " stored before it, and the " + linesAfterStop() + " after it were not read.",
                 log);
-    return failure;
+    return stop.why == Stop::Why::Cancel ? RowFailure::Cancel : RowFailure::Stop;
+}
+
+int WrapperForTable::endRead(FlatFileReader& reader, TableStream& file, int written, std::string& log)
+{
+    // Reading a row failed (an I/O error): the rows ended there, not at the
+    // end of the source. A failure inside a row stops the read at that row.
+    if (reader.inError()) {
+        const long line = rowLine(reader) + 1;
+        log += "Error in the " + m_displayName + " table: its reader failed at " + sourceLine(line) + ": " +
+               readerError(reader) + "\n";
+        return stopRead(file, Stop{line, written, Stop::Why::ReaderError}, log) == RowFailure::Failed ? 0 : written;
+    }
+    tellRead(log);
+    tellEarlyEnd(reader, log);
+    return closeTable(file) ? written : 0;
+}
+
+std::string WrapperForTable::readerError(FlatFileReader& reader)
+{
+    std::string error = reader.getError();
+    if (error.empty())
+        return "its error is not known.";
+    if (error.back() != '.')
+        error += '.';
+    return error;
+}
+
+std::string WrapperForTable::sourceLine(long line) const
+{
+    return m_sourceName.empty() ? "row " + std::to_string(line)
+                                : "line " + std::to_string(line) + " of " + m_sourceName;
 }
 
 std::string WrapperForTable::stopPlace() const
 {
     if (!m_stop)
         return {};
-    const std::string place = m_sourceName.empty() ? "row " + std::to_string(m_stop->line)
-                                                   : "line " + std::to_string(m_stop->line) + " of " + m_sourceName;
-    return (m_stop->cancelled ? "was cancelled at " : "stopped at an error of its reader at ") + place;
+    const char* why = m_stop->why == Stop::Why::Cancel            ? "was cancelled at "
+                      : m_stop->why == Stop::Why::UnreadableField ? "stopped at a field that could not be read at "
+                                                                  : "stopped at an error of its reader at ";
+    return why + sourceLine(m_stop->line);
 }
 
 std::string WrapperForTable::stopText() const

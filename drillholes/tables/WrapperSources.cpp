@@ -68,10 +68,7 @@ int WrapperForTable::readFromBorevault(const std::string& path, bool create, std
             tellRead(log);
             throw;
         }
-        if (reader->inError() && m_error.empty()) {
-            m_error = reader->getError();
-            log += "Warning, the table " + m_tableName + " of " + path + " was read up to an error: " + m_error + "\n";
-        }
+        // A read its reader failed part way has told where it stopped.
         return read;
     } catch (const std::exception& error) {
         m_error = error.what();

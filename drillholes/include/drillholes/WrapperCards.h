@@ -36,8 +36,10 @@ public:
     Kind kind() const { return m_kind; }
 
 private:
-    // The fields after the depths of the row taken as record number taken.
-    void readRemaining(FlatFileReader& reader, long taken, std::string& log);
+    // The fields after the depths of the row taken as record number taken;
+    // the name of its text field when that could not be read (the read
+    // ends there), else empty.
+    std::string readRemaining(FlatFileReader& reader, long taken, std::string& log);
     void writeCoordinates(FlatFileWriter& writer) const;
     Kind m_kind;
     // The card's one text after the depths (none: width 0).

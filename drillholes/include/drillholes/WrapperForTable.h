@@ -5,6 +5,7 @@
 
 #include "drillholes/LongNames.h"
 #include "drillholes/SourcePlace.h"
+#include "drillholes/TableStream.h"
 
 #include "flatfile/FlatFileReader.h"
 
@@ -60,7 +61,8 @@ public:
     // Reads a whole source table into the record file (appending unless
     // create). The number of records written, -1 when the user stopped the
     // import, 0 when the record file could not be opened or written (see
-    // inError).
+    // inError). A read that its reader fails stops there (see stopped): the
+    // records written before it stay, and are its result.
     virtual int readTable(FlatFileReader& reader, bool create, std::string& log) = 0;
     // The current record's output columns as one line, name in place of the
     // stored one.
@@ -191,13 +193,16 @@ public:
     }
 
     // Where the last read stopped before the end of its source: at the
-    // user's Cancel, or at an error of its reader. line: the line of the row
-    // it stopped at (the row's number where the source has no lines);
-    // stored: the records it had written, which the record file keeps.
+    // user's Cancel, at an error of its reader (in a row, or reading the
+    // next row), or at a text field that could not be read. line: the line
+    // of the row it stopped at (the row's number where the source has no
+    // lines); stored: the records it had written, which the record file
+    // keeps.
     struct Stop {
+        enum class Why { Cancel, ReaderError, UnreadableField };
         long line = 0;
         long stored = 0;
-        bool cancelled = false;
+        Why why = Why::Cancel;
     };
     const std::optional<Stop>& stopped() const { return m_stop; }
     // "The import was cancelled at line 4 of surveys.csv: the rows stored
@@ -215,15 +220,16 @@ public:
     void setRequiredColumn(std::optional<RequiredColumn> required) { m_required = std::move(required); }
 
 protected:
-    // The record file as readTable writes it: a stream of its own.
-    std::FILE* openForTable(bool create);
+    // Opens the record file as readTable writes it, a stream of its own;
+    // false, told, when it cannot be opened.
+    bool openForTable(TableStream& file, bool create);
     // Writes the buffer at the end of the table stream and notes where it was
     // read (record: its number among the rows the table takes); on failure
     // reports the file, closes it and returns false.
-    bool appendRecord(std::FILE* file, long record, FlatFileReader& reader);
+    bool appendRecord(TableStream& file, long record, FlatFileReader& reader);
     // Closes the table stream; false, with the file reported, when its last
     // records could not be written.
-    bool closeTable(std::FILE* file);
+    bool closeTable(TableStream& file);
     // Tells the file that could not be written and the system's reason
     // (errno of the call that failed).
     void failedWrite(int error);
@@ -248,19 +254,32 @@ protected:
     // with the number of its rows.
     void tellCutNames(std::string& log);
     // A row that could not be read: logged, then reported; Stop and Cancel
-    // end the read (stored: the records written so far): they close the
-    // table stream, tell what the read found up to there as its end does
-    // (tellRead), and where it stopped (stopped), in the log and in the
-    // summary. Failed: the table stream could not be closed (reported).
+    // end the read (stored: the records written so far) as stopRead does.
+    // Failed: the table stream could not be closed (reported).
     enum class RowFailure { Go, Stop, Cancel, Failed };
-    RowFailure reportRowFailure(FlatFileReader& reader, std::FILE* file, const std::string& message, const char* what,
-                                long stored, bool& ignoreAll, std::string& log);
+    RowFailure reportRowFailure(FlatFileReader& reader, TableStream& file, const std::string& message,
+                                const char* what, long stored, bool& ignoreAll, std::string& log);
+    // Ends the read before the end of its source: closes the table stream,
+    // tells what the read found up to there as its end does (tellRead), and
+    // where it stopped (stopped), in the log and in the summary. Stop, or
+    // Cancel for the user's; Failed: the stream could not be closed
+    // (reported).
+    RowFailure stopRead(TableStream& file, const Stop& stop, std::string& log);
+    // After the last row: the reader's rows ended at its error (reading a
+    // row failed), which stops the read there as stopRead does; else what
+    // the read found is told and the stream closed. The records written,
+    // the result of readTable; 0 when the stream could not be closed.
+    int endRead(FlatFileReader& reader, TableStream& file, int written, std::string& log);
+    // The reader's error as a sentence, for the log.
+    static std::string readerError(FlatFileReader& reader);
     // At the end of a read, and where it stops: the names and texts cut,
     // the fields left out and the rows taken in by an open quote.
     void tellRead(std::string& log);
     // "was cancelled at line 4 of surveys.csv", or "stopped at an error of
     // its reader at row 4" where the source has no lines; "lines" or "rows".
     std::string stopPlace() const;
+    // "line 4 of surveys.csv", or "row 4" where the source has no lines.
+    std::string sourceLine(long line) const;
     std::string linesAfterStop() const { return m_sourceName.empty() ? "rows" : "lines"; }
     // What of a source was not read ("the file ... was not read: ..."):
     // logged as a warning, and kept as a sentence for the summary.
@@ -289,7 +308,8 @@ protected:
     // where the source has no lines.
     long rowLine(FlatFileReader& reader) const;
     // "at hole DH1 (record 3, line 4)": the row just read, record its number
-    // among the rows the table takes.
+    // among the rows the table takes; "(record 3, line 4)" before its name
+    // is read.
     std::string rowPlace(FlatFileReader& reader, long record) const;
     void countDropped(const std::string& why, long count = 1);
     void countToldStored(const std::string& why, long count);
@@ -337,9 +357,6 @@ protected:
     std::string m_sourceName;
 
 private:
-    static constexpr std::size_t kStreamBuffer = 256 * 1024;
-    static void buffer(std::FILE* file, std::vector<char>& bytes);
-
     // Where readTable's records were read: runs of records whose record
     // numbers and lines follow one another, from their first index on, and
     // the names of the sources (a deque, so that places keep pointing at them).
@@ -389,7 +406,6 @@ private:
     std::size_t storeCut(std::size_t offset, std::size_t width, std::string_view text);
 
     std::vector<char> m_fileBuffer;
-    std::vector<char> m_tableBuffer;
     std::unique_ptr<GeoUserFlatFile> m_import;
     std::unique_ptr<GeoUserFlatFile> m_export;
     std::filesystem::path m_folder;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace bindora;
 using bindora_test::MemoryDatabase;
@@ -188,6 +189,50 @@ TEST(BorevaultLoad, AFailingIntervalTableIsNamedAndTheLoadGoesOn)
         EXPECT_NE(prompts.texts.back().find(std::string("\nThe ") + name + " table could not be loaded."),
                   std::string::npos)
             << name;
+    }
+}
+
+// A table that the Access reader fails part way, at a field of a row or at
+// the next row, keeps the rows read before it and not the row it failed
+// at; the log and the summary say where its import stopped, and the load
+// goes on with what was kept.
+TEST(BorevaultLoad, ATableItsReaderFailsPartWayKeepsTheRowsReadBefore)
+{
+    const struct {
+        const char* what;
+        std::function<void(MemoryDatabase&)> damage;
+        std::string error;
+        std::string told;
+        std::vector<std::string> holes;
+        long assays; // with the placeholder record
+    } cases[] = {
+        {"an assay depth", [](MemoryDatabase& db) { db.tables["Assays"].rows[1][1] = "!"; },
+         "Error in the Assays table at hole DH2 (record 2, line 2): Unable to read field: \"From\".\n",
+         "he import of the Assays table stopped at an error of its reader at row 2: 1 row was stored before it, "
+         "and the rows after it were not read.",
+         {"DH1", "DH2", "DH3"}, 2},
+        {"the third collar", [](MemoryDatabase& db) { db.tables["Collars"].readFailsAt = 2; },
+         "Error in the Collars table: its reader failed at row 3: Unable to read line.\n",
+         "he import of the Collars table stopped at an error of its reader at row 3: 2 rows were stored before "
+         "it, and the rows after it were not read.",
+         {"DH1", "DH2"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryDatabase db;
+        MemoryDatabase::borevault(db, {"AU"});
+        addHoles(db);
+        c.damage(db);
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        schema(loader, {"AU"});
+        ASSERT_TRUE(loader.loadFromBorevault("holes.mdb"));
+        EXPECT_EQ(loader.holeNames(), c.holes);
+        EXPECT_EQ(loader.getNbAssays(), c.assays);
+        const std::string& log = loader.getLog();
+        EXPECT_NE(log.find(c.error + "Warning, t" + c.told + "\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
+        EXPECT_NE(prompts.texts.back().find("\nT" + c.told), std::string::npos) << prompts.texts.back();
     }
 }
 

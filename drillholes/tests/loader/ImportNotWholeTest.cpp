@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A source the load did not read whole is told: an import the user cancelled
-// at a question, or that stopped at an error of its reader, keeps the rows
-// stored before it and says so, with where it stopped, in the import's
-// message, the log and the summary; a file whose reader refused it is named
-// with why in the log and the summary.
+// at a question, or that stopped at an error of its reader (in a row, or
+// reading the next one), keeps the rows stored before it and says so, with
+// where it stopped, in the import's message, the log and the summary; a file
+// whose reader refused it is named with why in the log and the summary.
 #include "drillholes/FlatFileLoad.h"
 #include "drillholes/LoaderGeoDatabase.h"
 #include "drillholes/DrillHoleRecords.h"
@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -298,4 +302,225 @@ TEST(ImportNotWhole, AFileItsReaderRefusedIsNamedInTheLogAndTheSummary)
             expectHolds(summary, {"\nT" + c.told + c.error, c.loaded});
             EXPECT_EQ(summary.find("Left out"), std::string::npos) << summary;
         }
+}
+
+namespace {
+
+// Rows of hole H1 for an interval or structure table, one every 10 m from 0:
+// the hole name, the depths, then the table's other fields.
+std::vector<std::vector<std::string>> intervalRows(Table table, int count)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < count; ++i) {
+        const std::string from = std::to_string(10 * i), to = std::to_string(10 * i + 10);
+        switch (table) {
+        case Table::Assays:
+            rows.push_back({"H1", from, to, "1.5"});
+            break;
+        case Table::Lithologies:
+            rows.push_back({"H1", from, to, "1", "GRANITE"});
+            break;
+        case Table::Rqds:
+            rows.push_back({"H1", from, to, "80"});
+            break;
+        case Table::Geochems:
+            rows.push_back({"H1", from, to, "S" + std::to_string(i)});
+            break;
+        case Table::Structures:
+            rows.push_back({"H1", from, "30", "JOINT"});
+            break;
+        default:
+            rows.push_back({"H1", from, to, "SILICA"});
+            break;
+        }
+    }
+    return rows;
+}
+
+// "2 assays are loaded.": the summary's count of a table's records.
+std::string loadedLine(Table table, long count)
+{
+    static const char* const words[] = {"holes",       "deviations",      "assays",
+                                        "lithologies", "rqds",            "geochemistries",
+                                        "alterations", "mineralizations", "structures"};
+    return std::to_string(count) + " " + words[table] + " are loaded.";
+}
+
+} // namespace
+
+// A read that its reader fails stops there in every table: at a field of a
+// row (the hole name of an interval or structure row, a depth, a text),
+// thrown as a user flat file throws it or only set as the Access reader
+// sets it, or at the next row (an I/O error ends the reader's rows). The
+// row it stopped at is not stored; the rows stored before it are kept and
+// go on to the final tables; the log and the summary say where the import
+// stopped and what it kept, as at a Cancel. A field that cannot be read,
+// the reader not in error, stops an interval read too, told as such.
+TEST(ImportNotWhole, AReadItsReaderFailsKeepsAndTellsTheRowsStoredBeforeIt)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::string readFails = RowsReader::kReadFails;
+    const std::vector<std::string> collar{"", "H1", "100", "200", "50", "0", "-90", "100"};
+    // Row k (from 0) of the table's rows with field f replaced by text.
+    const auto with = [](Rows rows, std::size_t k, std::size_t f, const std::string& text) {
+        rows[k][f] = text;
+        return rows;
+    };
+    const auto readFailsAfter = [&readFails](Rows rows, std::size_t k) {
+        rows.insert(rows.begin() + static_cast<long>(k), {readFails});
+        return rows;
+    };
+    const std::string gone = "The table is gone.";
+    struct Case {
+        std::string what;
+        Table table;
+        Rows rows;
+        long kept;
+        std::string error; // the row's line in the log
+        std::string told;  // after "the import of the ... table "
+    };
+    std::vector<Case> cases;
+    const std::pair<Table, const char*> intervals[] = {
+        {Table::Assays, "Assays"},           {Table::Lithologies, "Lithology"},
+        {Table::Rqds, "Rqd's"},              {Table::Geochems, "Geochemistry"},
+        {Table::Alterations, "Alterations"}, {Table::Mineralizations, "Mineralizations"},
+        {Table::Structures, "Structures"}};
+    for (const auto& [table, name] : intervals) {
+        cases.push_back({std::string(name) + ", a hole name its reader fails", table,
+                         with(intervalRows(table, 4), 2, 0, "!"), 2,
+                         "Error in the " + std::string(name) +
+                             " table (record 3, line 3) in the field \"Hole Name\": " + gone + "\n",
+                         "stopped at an error of its reader at row 3: 2 rows were stored before it"});
+        cases.push_back({std::string(name) + ", the next row its reader fails", table,
+                         readFailsAfter(intervalRows(table, 4), 3), 3,
+                         "Error in the " + std::string(name) + " table: its reader failed at row 4: " + gone + "\n",
+                         "stopped at an error of its reader at row 4: 3 rows were stored before it"});
+    }
+    cases.push_back({"lithology, a summary its reader fails", Table::Lithologies,
+                     with(intervalRows(Table::Lithologies, 3), 1, 4, "!"), 1,
+                     "Error in the Lithology table at hole H1 (record 2, line 2) in the field \"Summary\": " + gone +
+                         "\n",
+                     "stopped at an error of its reader at row 2: 1 row was stored before it"});
+    cases.push_back({"structures, a type that cannot be read", Table::Structures,
+                     with(intervalRows(Table::Structures, 3), 1, 3, "?"), 1,
+                     "Error in the Structures table at hole H1 (record 2, line 2) in the field \"Type\": it cannot be "
+                     "read.\n",
+                     "stopped at a field that could not be read at row 2: 1 row was stored before it"});
+    cases.push_back({"assays, the first hole name cannot be read", Table::Assays,
+                     with(intervalRows(Table::Assays, 3), 0, 0, "?"), 0,
+                     "Error in the Assays table (record 1, line 1) in the field \"Hole Name\": it cannot be read.\n",
+                     "stopped at a field that could not be read at row 1: no row was stored before it"});
+    cases.push_back({"assays, a depth its reader fails without throwing", Table::Assays,
+                     with(intervalRows(Table::Assays, 4), 2, 1, "~"), 2,
+                     "Error in the Assays table at hole H1 (record 3, line 3): " + gone + "\n",
+                     "stopped at an error of its reader at row 3: 2 rows were stored before it"});
+    cases.push_back({"geochemistry, a sample number its reader fails without throwing", Table::Geochems,
+                     with(intervalRows(Table::Geochems, 2), 1, 3, "~"), 1,
+                     "Error in the Geochemistry table at hole H1 (record 2, line 2): " + gone + "\n",
+                     "stopped at an error of its reader at row 2: 1 row was stored before it"});
+    cases.push_back({"collars, the next row its reader fails", Table::Collars,
+                     {collar, {"", "H2", "110", "200", "50", "0", "-90", "100"}, {readFails}, collar}, 2,
+                     "Error in the Collars table: its reader failed at row 3: " + gone + "\n",
+                     "stopped at an error of its reader at row 3: 2 rows were stored before it"});
+    cases.push_back({"collars, a zone its reader fails without throwing", Table::Collars,
+                     {collar, {"~", "H2", "110", "200", "50", "0", "-90", "100"}}, 1,
+                     "Error in the collars table at hole H2 (record 2, line 2): " + gone + "\n",
+                     "stopped at an error of its reader at row 2: 1 row was stored before it"});
+    cases.push_back({"deviations, the next row its reader fails", Table::Surveys,
+                     {{"A", "H1", "0", "-90", "10"}, {readFails}, {"A", "H1", "0", "-90", "30"}}, 1,
+                     "Error in the Deviations table: its reader failed at row 2: " + gone + "\n",
+                     "stopped at an error of its reader at row 2: 1 row was stored before it"});
+    cases.push_back({"deviations, a state its reader fails without throwing", Table::Surveys,
+                     {{"A", "H1", "0", "-90", "10"}, {"~", "H1", "0", "-90", "20"}, {"A", "H1", "0", "-90", "30"}}, 1,
+                     "Error in the deviations table at hole H1 (record 2, line 2): " + gone + "\n",
+                     "stopped at an error of its reader at row 2: 1 row was stored before it"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        std::array<std::unique_ptr<RowsReader>, LoaderGeoDatabase::kTables> readers;
+        readers[Table::Collars] = std::make_unique<RowsReader>(Rows{collar});
+        readers[c.table] = std::make_unique<RowsReader>(c.rows);
+        std::array<FlatFileReader*, LoaderGeoDatabase::kTables> given{};
+        for (std::size_t t = 0; t < readers.size(); ++t)
+            given[t] = readers[t].get();
+        ASSERT_TRUE(loader.loadFromReaders(given));
+        const std::string name = loader.finalTable(c.table).displayName();
+        const std::string told = "he import of the " + name + " table " + c.told + ", and the rows after it were "
+                                 "not read.";
+        expectHolds(loader.getLog(), {c.error, "Warning, t" + told + "\n"});
+        EXPECT_EQ(loader.getLog().find(c.error), loader.getLog().rfind(c.error)) << "told once";
+        expectHolds(prompts.summary(), {"\nT" + told});
+        // What was kept, and nothing of the row it stopped at.
+        if (c.table == Table::Collars)
+            EXPECT_EQ(loader.getNbHoles(), c.kept);
+        else if (c.table == Table::Surveys)
+            EXPECT_EQ(measuredStations(loader).size(), static_cast<std::size_t>(c.kept));
+        else
+            expectHolds(prompts.summary(), {loadedLine(c.table, c.kept)});
+        EXPECT_TRUE(std::none_of(prompts.texts.begin(), prompts.texts.end(), [](const std::string& text) {
+            return text.find("Ignore for all?") != std::string::npos;
+        }));
+    }
+}
+
+// A file whose reading fails (an I/O error: this process's memory read as
+// a file fails at its first byte) is not taken for an empty file: the
+// import's message, the log and the summary say where its import stopped,
+// delimited or fixed-width, and the load goes on.
+TEST(ImportNotWhole, AFileWhoseReadFailsIsToldWhereItsImportStopped)
+{
+    const char* const failing = "/proc/self/mem";
+    if (std::FILE* probe = std::fopen(failing, "rb")) {
+        char byte = 0;
+        const bool fails = std::fread(&byte, 1, 1, probe) == 0 && std::ferror(probe);
+        std::fclose(probe);
+        if (!fails)
+            GTEST_SKIP() << "Reading " << failing << " does not fail here.";
+    } else {
+        GTEST_SKIP() << failing << " cannot be opened here.";
+    }
+    const struct {
+        const char* what;
+        Table table;
+        const char* file;
+        bool fixedWidth;
+        std::string message;
+        std::string told;
+    } cases[] = {
+        {"delimited assays", Table::Assays, "assays.csv", false,
+         "0 assays loaded. The import stopped at an error of its reader at line 1 of assays.csv, and the lines "
+         "after it were not read.",
+         "he import of the Assays table stopped at an error of its reader at line 1 of assays.csv: no row was stored "
+         "before it, and the lines after it were not read."},
+        {"fixed-width structures", Table::Structures, "structures.txt", true,
+         "0 structures loaded. The import stopped at an error of its reader at line 1 of structures.txt, and the "
+         "lines after it were not read.",
+         "he import of the Structures table stopped at an error of its reader at line 1 of structures.txt: no row was "
+         "stored before it, and the lines after it were not read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvFiles files;
+        files.write("collars.csv", ",H1,100,200,50,0,-90,100\n");
+        std::filesystem::create_symlink(failing, files.folder.path() / c.file);
+        if (c.fixedWidth)
+            files.columns[c.file] = {{1, 5, 9, 13}, {3, 3, 3, 3}};
+        ScriptedPrompts prompts;
+        tabulix_test::RecordingPrompts readerPrompts;
+        LoaderGeoDatabase loader;
+        loader.setAssaysSchema({"Au"}, {-1}, {0});
+        prompts.flatFiles = [&](FlatFileLoad& load) {
+            EXPECT_EQ(files.import(load, Table::Collars, "collars.csv"), 1);
+            EXPECT_EQ(files.import(load, c.table, c.file), 0);
+            EXPECT_EQ(prompts.texts.back(), c.message);
+            EXPECT_TRUE(load.accept());
+        };
+        ASSERT_TRUE(loader.loadFromFlatFiles());
+        EXPECT_EQ(loader.holeNames(), std::vector<std::string>{"H1"});
+        ASSERT_EQ(prompts.finalLogs.size(), 1u);
+        expectHolds(prompts.finalLogs[0], {"Warning, t" + c.told + "\n"});
+        expectHolds(prompts.summary(), {"\nT" + c.told});
+    }
 }

@@ -2,7 +2,9 @@
 #pragma once
 // A Borevault database in memory, read as the Access reader reads one: a
 // table by name with named fields, a missing table or field an error, and
-// numbers read from the fields' texts.
+// numbers read from the fields' texts. A cell "!" fails the reader as a
+// field the Access reader cannot read does (its error set, the field read
+// empty, nothing thrown).
 
 #include "drillholes/BorevaultSource.h"
 
@@ -17,6 +19,9 @@ namespace bindora_test {
 struct MemoryTable {
     std::vector<std::string> fields;
     std::vector<std::vector<std::string>> rows;
+    // The row (from 0) whose reading fails the reader, as a lost
+    // connection does; -1: none.
+    long readFailsAt = -1;
 };
 
 class MemoryDatabase {
@@ -77,12 +82,19 @@ private:
                     return;
                 }
                 m_columns.push_back(index);
+                m_names.push_back(field);
             }
         }
         bool readLine() override
         {
             m_cursor = 0;
-            return !m_error && ++m_row < static_cast<long>(m_table->rows.size());
+            if (m_error || ++m_row >= static_cast<long>(m_table->rows.size()))
+                return false;
+            if (m_row == m_table->readFailsAt) {
+                setError("Unable to read line.");
+                return false;
+            }
+            return true;
         }
         bool isDouble() override { return true; }
         double getDouble(double defaultValue) override { return number(defaultValue); }
@@ -91,13 +103,20 @@ private:
         const char* getString() override
         {
             m_value.clear();
-            if (m_error || m_cursor >= m_columns.size()) {
+            // As the Access reader: its first error stays.
+            if (m_error)
+                return m_value.c_str();
+            if (m_cursor >= m_columns.size()) {
                 setError("Unable to read field.");
                 return m_value.c_str();
             }
             const auto& row = m_table->rows[static_cast<std::size_t>(m_row)];
             const std::size_t column = m_columns[m_cursor++];
             m_value = column < row.size() ? row[column] : "";
+            if (m_value == "!") {
+                setError("Unable to read field: \"" + m_names[m_cursor - 1] + "\".");
+                m_value.clear();
+            }
             return m_value.c_str();
         }
         int countColumns() override { return static_cast<int>(m_columns.size()); }
@@ -116,6 +135,7 @@ private:
         }
         const MemoryTable* m_table;
         std::vector<std::size_t> m_columns;
+        std::vector<std::string> m_names;
         std::string m_value;
         long m_row = -1;
         std::size_t m_cursor = 0;

@@ -23,16 +23,25 @@
 namespace bindora_test {
 
 // Rows of texts; "?" is a field that cannot be read, "!" one whose read
-// fails the reader itself (inError), an empty text takes the default, and a
-// text that is no number the default too, told as a user flat file tells
-// them.
+// fails the reader itself (inError) and throws, as a user flat file fails,
+// "~" one whose read fails the reader and reads empty, as the Access reader
+// fails, an empty text takes the default, and a text that is no number the
+// default too, told as a user flat file tells them. A row of kReadFails
+// alone is where reading the next row fails the reader (an I/O error).
 class RowsReader : public FlatFileReader {
 public:
+    static constexpr const char* kReadFails = "!!";
     explicit RowsReader(std::vector<std::vector<std::string>> rows) : m_rows(std::move(rows)) {}
     bool readLine() override
     {
         m_column = 0;
-        return ++m_row < static_cast<long>(m_rows.size());
+        if (++m_row >= static_cast<long>(m_rows.size()))
+            return false;
+        if (m_rows[static_cast<std::size_t>(m_row)] == std::vector<std::string>{kReadFails}) {
+            failReader();
+            return false;
+        }
+        return true;
     }
     bool isDouble() override { return true; }
     double getDouble(double defaultValue) override
@@ -61,8 +70,12 @@ private:
     const std::string& next()
     {
         const auto& row = m_rows.at(static_cast<std::size_t>(m_row));
-        if (m_column < row.size() && row[m_column] == "!")
+        if (m_column < row.size() && (row[m_column] == "!" || row[m_column] == "~"))
             failReader();
+        if (m_column < row.size() && row[m_column] == "~") {
+            ++m_column;
+            return m_empty;
+        }
         if (m_column >= row.size() || row[m_column] == "?" || row[m_column] == "!") {
             ++m_column;
             throw std::runtime_error("Unable to read.");
@@ -70,6 +83,7 @@ private:
         return row[m_column++];
     }
     std::vector<std::vector<std::string>> m_rows;
+    std::string m_empty;
     long m_row = -1;
     std::size_t m_column = 0;
 };

@@ -218,7 +218,7 @@ void CompositeModel::WriteExportRow(FlatFileWriter& writer, std::size_t i) const
     else if (c.seamTag > 0)
         writer.putString(theSeamSet().seams.at(static_cast<std::size_t>(c.seamTag)).name.c_str());
     else
-        writer.putString("None");
+        writer.putString(kUntagged);
     for (const float v : c.values)
         writer.putDouble(v);
     for (const float v : c.calcValues)

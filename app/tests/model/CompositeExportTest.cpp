@@ -4,6 +4,7 @@
 
 #include "model/ModelSources.h"
 #include "project/CompositeTagSet.h"
+#include "shell/CQuarrixDoc.h"
 #include "shell/loaders/CompositeLoader.h"
 
 #include "../loaders/ScriptedLoaderUi.h"
@@ -252,4 +253,76 @@ TEST_F(CompositeExportTest, ADelimitedExportOfNamesWithQuotesLoadsBack)
     m.composites[1].userTag = 0;
     ASSERT_EQ(m.ExportCompositesFile(&cancelled), 1);
     EXPECT_EQ(FileBytes(Target()), written);
+}
+
+// What the export writes for a composite without tag, "None", loads back
+// with "Load composite envelope tags from file" as a composite without
+// tag, in fixed columns or delimited, and no tag "None" is made. Where the
+// project has a tag "None" its composites and the untagged ones are written
+// alike; they load with that tag, and that is told.
+TEST_F(CompositeExportTest, UntaggedCompositesExportAndLoadBackUntagged)
+{
+    CQuarrixDoc doc;
+    doc.m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
+    theProjectSettings().m_bProjectInitialised = 1;
+    const std::string namedTold = "2 Composites Loaded\n\nThe tag name \"None\" of 2 composites is the composite "
+                                  "export's word for a composite without tag and the name of a tag, envelope or seam "
+                                  "of the project too: those composites were loaded with the tag \"None\".";
+    const struct {
+        const char* what;
+        long type;
+        bool namedNone; // the second composite carries a manual tag "None"
+        std::vector<std::int32_t> userTags;
+        std::string message;
+    } cases[] = {
+        {"delimited", GeoUserFlatFile::TypeDelimited, false, {-1, 0}, "2 Composites Loaded"},
+        {"fixed columns", GeoUserFlatFile::TypeFixedWidth, false, {-1, 0}, "2 Composites Loaded"},
+        {"delimited, a tag named None", GeoUserFlatFile::TypeDelimited, true, {1, 1}, namedTold},
+        {"fixed columns, a tag named None", GeoUserFlatFile::TypeFixedWidth, true, {1, 1}, namedTold},
+    };
+    CompositeModel& m = theCompositeModel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompositeTagSet& tags = theCompositeTags();
+        tags.m_aTags = {Tag("Assay2019", Tag::kManual)};
+        if (c.namedNone)
+            tags.m_aTags.emplace_back("None", Tag::kManual);
+        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+        m.composites.resize(2, Composite(1, 0));
+        m.composites[0].userTag = -1;
+        m.composites[1].userTag = c.namedNone ? 1 : 0;
+        m.compositeCount = 2;
+
+        // Every composite: without a manual tag and with each one.
+        prompts.editComposites = [](CompositeExportPage& p) {
+            p.noManualTag = 1;
+            for (Tag& tag : p.tags.m_aTags)
+                tag.m_nReserved3 = 1;
+        };
+        prompts.path = Target().string() + (c.type == GeoUserFlatFile::TypeDelimited ? "" : ".dat");
+        prompts.fileType = c.type;
+        prompts.messages.clear();
+        doc.OnExportComposites();
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        const std::vector<Tag> before = tags.m_aTags;
+        if (c.type == GeoUserFlatFile::TypeDelimited) {
+            EXPECT_NE(FileBytes(prompts.path).find("DH1,1.00,2.00,3.00,None,1.50\n"), std::string::npos)
+                << FileBytes(prompts.path);
+        }
+
+        ScriptedLoaderUi ui;
+        ui.importPath = prompts.path;
+        ui.composites = CompositeLoadChoice{1, "", false};
+        if (c.type == GeoUserFlatFile::TypeFixedWidth)
+            ui.describeFile = OverColumnsWritten(m.exportFile->fields());
+        doc.OnLoadComposites();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].first, c.message);
+        EXPECT_EQ(ui.messages[0].second, c.namedNone ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
+        ASSERT_EQ(m.composites.size(), 2u);
+        EXPECT_EQ((std::vector<std::int32_t>{m.composites[0].userTag, m.composites[1].userTag}), c.userTags);
+        EXPECT_EQ(tags.m_aTags, before);
+        EXPECT_EQ(m.composites[0].name, "DH1");
+        EXPECT_EQ(m.composites[1].values, std::vector<float>{2.25f});
+    }
 }

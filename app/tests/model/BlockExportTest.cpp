@@ -6,10 +6,12 @@
 #include "model/ColumnExport.h"
 #include "model/ModelSources.h"
 #include "shell/loaders/BlockLoader.h"
+#include "shell/options/COptionsSurfacePage.h"
 #include "shell/CQuarrixDoc.h"
 #include "exchange/export/CExportBlocksPage.h"
 
 #include "../ModalHelper.h"
+#include "../loaders/OverwriteSurfaces.h"
 #include "../loaders/ScriptedLoaderUi.h"
 
 #include "FileSizeLimit.h"
@@ -25,6 +27,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -630,5 +633,58 @@ TEST_F(BlockExportTest, BlocksWithoutEnvelopeExportAndLoadBackWithoutEnvelope)
         EXPECT_EQ(made, c.made);
         EXPECT_EQ(runs, c.runs);
         EXPECT_EQ(ui.envelopeDialogs.size(), c.made.size());
+    }
+}
+
+// Surfaces chosen for the export that the project no longer has, after a
+// surface load that replaced them all, are shown on the export page as
+// none and the export writes; a surface deleted is followed by the choice.
+// They failed the export ("vector::_M_range_check") before anything was
+// written.
+TEST_F(BlockExportTest, ChosenSurfacesTheProjectNoLongerHasAreShownAsNone)
+{
+    CQuarrixDoc doc;
+    theProjectSettings().m_bProjectInitialised = 1;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::int32_t top, bottom; // shown: 0 none, k surface k - 1
+    } cases[] = {
+        {"a surface load replaced them all",
+         [&] {
+             OverwriteSurfaces(doc, Target("topo.grd").string());
+             ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+         },
+         1, 0},
+        {"the top surface deleted", [] { COptionsSurfacePage::DeleteSurface(0); }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceStd top = flatSurface(model(), 1000.0f), bottom = flatSurface(model(), -1000.0f);
+        top.name = "top";
+        bottom.name = "bottom";
+        setSurfaces({top, bottom});
+        prompts.path = Target().string();
+        prompts.messages.clear();
+        prompts.editBlocks = [](BlockExportPages& p) {
+            p.topChoice = 1;
+            p.bottomChoice = 2;
+        };
+        doc.OnExportBlocks();
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        ASSERT_EQ(model().exportBottomSurface, 1);
+
+        c.change();
+        fs::remove(Target());
+        prompts.editBlocks = nullptr;
+        doc.OnExportBlocks();
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        EXPECT_EQ(prompts.shownBlockPages.topChoice, c.top);
+        EXPECT_EQ(prompts.shownBlockPages.bottomChoice, c.bottom);
+        EXPECT_EQ(model().exportTopSurface, c.top - 1);
+        EXPECT_EQ(model().exportBottomSurface, c.bottom - 1);
+        // Both blocks lie between what is left of the surfaces.
+        const std::string written = FileBytes(Target());
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3) << written;
     }
 }

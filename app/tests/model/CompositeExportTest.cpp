@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <fstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -325,4 +327,54 @@ TEST_F(CompositeExportTest, UntaggedCompositesExportAndLoadBackUntagged)
         EXPECT_EQ(m.composites[0].name, "DH1");
         EXPECT_EQ(m.composites[1].values, std::vector<float>{2.25f});
     }
+}
+
+// Composites are exported between the surfaces of the estimation settings:
+// one the project no longer has (a surface load that replaced them all
+// leaves the choice) refuses the export and the viewer before anything is
+// asked or written, naming where to choose again. It failed the export
+// ("vector::_M_range_check") after the file and the settings were asked.
+TEST_F(CompositeExportTest, AnEstimationSurfaceTheProjectNoLongerHasRefusesTheExport)
+{
+    CQuarrixDoc doc;
+    ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+    theBlockModel().gridDefined = 1;
+    setSurfaces({flatSurface(theBlockModel(), 100.0f)});
+    CEstimationSettings& settings = theEstimationSettings();
+    const CEstimationSettings saved = settings;
+    const std::string refusal = "A surface of the estimation settings, which limits the composites exported, no "
+                                "longer exists.\nChoose the surfaces again in \"Estimation Settings\". Nothing was "
+                                "written.";
+    const struct {
+        std::int32_t top, bottom;
+        bool refused;
+    } cases[] = {{0, -1, false}, {1, -1, true}, {-1, 1, true}, {-2, -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.top) + " " + std::to_string(c.bottom));
+        settings.m_topSurface = c.top;
+        settings.m_bottomSurface = c.bottom;
+        const std::string old = "an older export\n";
+        std::ofstream(Target(), std::ios::binary) << old;
+        prompts.path = Target().string();
+        prompts.messages.clear();
+        prompts.fileTitles.clear();
+        prompts.wizards = 0;
+        doc.OnExportComposites();
+        if (c.refused) {
+            EXPECT_EQ(prompts.messages, (std::vector<std::string>{"Error in exporting Composites\n" + refusal}));
+            EXPECT_TRUE(prompts.fileTitles.empty());
+            EXPECT_EQ(prompts.wizards, 0);
+            EXPECT_EQ(FileBytes(Target()), old);
+        } else {
+            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+            EXPECT_NE(FileBytes(Target()), old);
+        }
+        prompts.messages.clear();
+        prompts.tablesShown = 0;
+        EXPECT_EQ(theCompositeModel().ViewComposites(), 1);
+        EXPECT_EQ(prompts.tablesShown, c.refused ? 0 : 1);
+        EXPECT_EQ(prompts.messages, c.refused ? std::vector<std::string>{"Error in viewing Composites: " + refusal}
+                                              : std::vector<std::string>{});
+    }
+    settings = saved;
 }

@@ -43,10 +43,15 @@ int BlockModel::AskExportSettings()
     EnvelopeSet& envelopes = theEnvelopeSet();
     const std::size_t envelopeCount = envelopes.envelopes.size();
 
+    // A surface chosen before that the project no longer has (a new project
+    // keeps the choices, a surface load that replaces them all leaves them)
+    // is shown as none, which Finish stores: it would fail the export.
+    const SurfaceSet& surfaces = theSurfaceSet();
+    const auto held = [&surfaces](std::int32_t surface) { return surfaces.Holds(surface) ? surface : -1; };
     BlockExportPages pages;
-    pages.topChoice = exportTopSurface + 1;
-    pages.overburdenChoice = exportOverburdenSurface + 1;
-    pages.bottomChoice = exportBottomSurface + 1;
+    pages.topChoice = held(exportTopSurface) + 1;
+    pages.overburdenChoice = held(exportOverburdenSurface) + 1;
+    pages.bottomChoice = held(exportBottomSurface) + 1;
     pages.seamChoice = exportSeam + 1;
     if (exportEnvelopes.size() <= envelopeCount)
         for (const std::int32_t e : exportEnvelopes)

@@ -700,7 +700,7 @@ void BlockModel::WriteExportRow(FlatFileWriter& writer, const Block& block)
         writer.putLong(block.iz + 1);
     const EnvelopeSet& envelopes = theEnvelopeSet();
     if (envelopes.count >= 1)
-        writer.putString(block.envelope == -1 ? "None"
+        writer.putString(block.envelope == -1 ? kNoEnvelope
                                               : envelopes.envelopes.at(static_cast<std::size_t>(block.envelope)).name.c_str());
     if (threeD) {
         if (theSurfaceSet().count >= 1) {

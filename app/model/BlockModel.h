@@ -60,6 +60,9 @@ public:
     // The store keeps at most this many (seam entry, loaded variable) pairs.
     static constexpr int kMaxValuePairs = (GeoGridValues::kMaxValues - kListHead) / 4;
     static constexpr float kNoElevation = -99999.0f;
+    // What the export writes in the envelope column for a block without
+    // envelope; the block load reads it back as none.
+    static constexpr const char* kNoEnvelope = "None";
 
     BlockModel();
     BlockModel& operator=(const BlockModel&) = delete;

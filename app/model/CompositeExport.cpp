@@ -12,6 +12,7 @@
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
 #include "project/CProjectSettings.h"
 #include "project/CompositeTagSet.h"
 #include "project/DPoint3D.h"
@@ -35,6 +36,19 @@ bool Holds(const std::vector<std::int32_t>& list, std::int32_t value)
 bool ThreeDimensional()
 {
     return theProjectSettings().m_nModelType != 1;
+}
+
+// Why composites cannot be exported between the surfaces of the estimation
+// settings, one of which the project no longer has (a surface load that
+// replaced them all leaves the choice); empty when they can.
+std::string SurfaceRefusal()
+{
+    const CEstimationSettings& settings = theEstimationSettings();
+    for (const std::int32_t surface : {settings.m_topSurface, settings.m_bottomSurface})
+        if (surface != -1 && !theSurfaceSet().Holds(surface))
+            return "A surface of the estimation settings, which limits the composites exported, no longer exists.\n"
+                   "Choose the surfaces again in \"Estimation Settings\". Nothing was written.";
+    return {};
 }
 
 } // namespace
@@ -218,7 +232,7 @@ void CompositeModel::WriteExportRow(FlatFileWriter& writer, std::size_t i) const
     else if (c.seamTag > 0)
         writer.putString(theSeamSet().seams.at(static_cast<std::size_t>(c.seamTag)).name.c_str());
     else
-        writer.putString("None");
+        writer.putString(kUntagged);
     for (const float v : c.values)
         writer.putDouble(v);
     for (const float v : c.calcValues)
@@ -235,6 +249,14 @@ int CompositeModel::ExportComposites(FlatFileWriter& writer)
 
 int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason, std::int64_t* written)
 {
+    // Refused before anything is asked.
+    if (const std::string refusal = SurfaceRefusal(); !refusal.empty()) {
+        if (cancelled)
+            *cancelled = false;
+        if (reason)
+            *reason = refusal;
+        return 0;
+    }
     if (cancelled)
         *cancelled = true;
     GeoUserFlatFile& file = *exportFile;
@@ -252,6 +274,10 @@ int CompositeModel::ExportCompositesFile(bool* cancelled, std::string* reason, s
 
 int CompositeModel::ViewComposites()
 {
+    if (const std::string refusal = SurfaceRefusal(); !refusal.empty()) {
+        ExportPrompts::Current().Message("Error in viewing Composites: " + refusal);
+        return 1;
+    }
     std::unique_ptr<GeoFlatEditor> table = CreateCompositeViewer();
     if (!AskExportSettings())
         return 1;

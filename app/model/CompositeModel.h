@@ -95,6 +95,9 @@ public:
     static constexpr const char* kOutsideEnvelopes = "Outside Envelopes";
     static constexpr const char* kOutsideSeams = "Outside Seams";
     static constexpr const char* kNoUserTag = "No User Tag";
+    // What the export writes in the tag column for a composite without tag;
+    // the composite load reads it back as none.
+    static constexpr const char* kUntagged = "None";
 
     // The first envelope in priority order that holds the composite (-1
     // none), also kept as its envelope tag.

@@ -13,6 +13,7 @@
 
 #include "objects/EnvelopeSet.h"
 #include "objects/SeamSet.h"
+#include "objects/SurfaceSet.h"
 #include "project/CProjectSettings.h"
 #include "project/UserBreak.h"
 
@@ -136,6 +137,16 @@ int ResourceReport::Compute()
         error = "The recovery is set by a variable, but no recovery variable is chosen.";
         return 0;
     }
+
+    // A surface kept across a new project, or left by a surface load that
+    // replaced them all, names none the project has.
+    if (!ctx.twoD)
+        for (const std::int32_t surface : {topSurface, bottomSurface, overburdenSurface})
+            if (surface != -1 && !theSurfaceSet().Holds(surface)) {
+                error = "A surface of the resource report settings no longer exists.\n"
+                        "Choose the surfaces again in \"Resource Report Settings\".";
+                return 0;
+            }
 
     Block block(composites.loadedCount, composites.calculatedCount, model.seamEntryCount);
     // An unclassified model is reported without classes; the choice stays.

@@ -43,6 +43,11 @@ void SurfaceSet::Reset()
     surfaces.clear();
 }
 
+bool SurfaceSet::Holds(std::int32_t index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < surfaces.size();
+}
+
 bool SurfaceSet::ActivateSurface(std::int32_t index, bool buildPlanes)
 {
     if (index < 0 || index >= count || static_cast<std::size_t>(index) >= surfaces.size())

@@ -27,6 +27,11 @@ public:
     // or of points that give no triangle.
     bool ActivateSurface(std::int32_t index, bool buildPlanes);
 
+    // Whether a stored surface choice names a surface of the collection: a
+    // choice kept across a new project or a load that replaced every
+    // surface may name one no longer there.
+    bool Holds(std::int32_t index) const;
+
     // The collection's record of the project file; reading rebuilds nothing.
     // A damaged record raises the archive's error and leaves the collection
     // as it was. Returns 1.

@@ -123,6 +123,17 @@ std::string UnknownClassesText(const std::vector<UnknownClass>& unknown, const s
     return text;
 }
 
+// "The envelope name "None" of 412 blocks is the block export's word for a
+// block without envelope and the name of an envelope of the project too:
+// those blocks were loaded into a new envelope "None"."
+std::string NoEnvelopeNameText(std::int64_t blocks)
+{
+    const std::string name = std::string("\"") + BlockModel::kNoEnvelope + "\"";
+    return "The envelope name " + name + " of " + (blocks == 1 ? std::string("1 block") : std::to_string(blocks) + " blocks")
+         + " is the block export's word for a block without envelope and the name of an envelope of the project too: "
+         + (blocks == 1 ? "that block was" : "those blocks were") + " loaded into a new envelope " + name + ".";
+}
+
 // One valid row, kept until the whole file has been read.
 struct StagedRow {
     std::int64_t number = 0;
@@ -232,6 +243,10 @@ private:
     std::string m_tagName;
     std::vector<NewEnvelope> m_envelopes;
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
+    // The new envelope named as the export names no envelope (where the
+    // project has an envelope of that name), and the blocks loaded into it.
+    std::int32_t m_noEnvelopeName = -1;
+    std::int64_t m_noEnvelopeNameBlocks = 0;
     std::vector<StagedRow> m_rows;
     // In the order the file first names them.
     std::vector<UnknownClass> m_unknownClasses;
@@ -284,6 +299,8 @@ std::int32_t BlockFileRead::EnvelopeIndex(std::string_view name)
 void BlockFileRead::AddNewEnvelope(const std::string& name)
 {
     const BlockModel& model = theBlockModel();
+    if (m_envelopeMode == 0 && name == BlockModel::kNoEnvelope)
+        m_noEnvelopeName = static_cast<std::int32_t>(m_envelopes.size());
     m_envelopes.push_back({name, {}});
     m_envelopes.back().columns.resize(static_cast<std::size_t>(std::max(0, model.benchCount))
                                       * static_cast<std::size_t>(std::max(0, model.rowCount)));
@@ -319,6 +336,8 @@ void BlockFileRead::ForgetRows()
 {
     m_envelopes.clear();
     m_lastEnvelope = -1;
+    m_noEnvelopeName = -1;
+    m_noEnvelopeNameBlocks = 0;
     if (m_envelopeMode == 1)
         AddNewEnvelope(m_tagName);
     m_rows.clear();
@@ -690,6 +709,8 @@ bool BlockFileRead::TakeRow(const ParsedBlockRows& parsed, const ParsedBlockRow&
     if (staged.envelope >= 0)
         m_envelopes[static_cast<std::size_t>(staged.envelope)].columns[static_cast<std::size_t>(row.runKey)].push_back(
             row.ix);
+    if (staged.envelope == m_noEnvelopeName && m_noEnvelopeName >= 0)
+        ++m_noEnvelopeNameBlocks;
     m_values.insert(m_values.end(), parsed.values.begin() + static_cast<std::ptrdiff_t>(values),
                     parsed.values.begin() + static_cast<std::ptrdiff_t>(values + stride));
     m_counts.insert(m_counts.end(), parsed.counts.begin() + static_cast<std::ptrdiff_t>(counts),
@@ -717,9 +738,11 @@ void BlockFileRead::CountUnknownClass(const ParsedBlockRows& parsed, const Parse
 
 BlockFileTold BlockFileRead::Told() const
 {
-    BlockFileTold told{m_end, m_why, m_notOpened, {}};
+    BlockFileTold told{m_end, m_why, m_notOpened, {}, {}};
     if (!m_unknownClasses.empty())
         told.unknownClasses = UnknownClassesText(m_unknownClasses, m_fileName);
+    if (m_noEnvelopeNameBlocks > 0)
+        told.noEnvelopeName = NoEnvelopeNameText(m_noEnvelopeNameBlocks);
     return told;
 }
 
@@ -1193,9 +1216,11 @@ LoadResult LoadBlocks()
         ps.m_bBlocksLoaded = 1;
         std::string loaded = platform::formatClassic(
             "Block Set Loaded.\n%ld Blocks were outside of the defined block model", static_cast<long>(result));
-        const bool warned = end.early() || !told.unknownClasses.empty();
+        const bool warned = end.early() || !told.unknownClasses.empty() || !told.noEnvelopeName.empty();
         if (end.early())
             loaded += "\n\n" + end.text();
+        if (!told.noEnvelopeName.empty())
+            loaded += "\n\n" + told.noEnvelopeName;
         if (!told.unknownClasses.empty())
             loaded += "\n\n" + told.unknownClasses;
         ui.Message(loaded, warned ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);

@@ -41,6 +41,10 @@ struct BlockFileTold {
     // each once with its blocks (loaded without class) and the line of the
     // first; empty when every name was a class.
     std::string unknownClasses;
+    // Where the project has an envelope named as the export names no
+    // envelope: that the rows of that name were loaded into a new envelope
+    // of the name, with their blocks; else empty.
+    std::string noEnvelopeName;
 };
 
 // Reads every row of the block model's import file first; only a file read

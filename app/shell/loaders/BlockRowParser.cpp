@@ -10,6 +10,8 @@
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
 
+#include "objects/EnvelopeSet.h"
+
 #include "flatfile/GeoUserFlatFile.h"
 
 #include <algorithm>
@@ -81,8 +83,17 @@ BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std:
                                const std::vector<std::size_t>& sampleVars)
     : m_envelopeMode(envelopeMode), m_errorVars(errorVars), m_sampleVars(sampleVars),
       m_loaded(static_cast<std::size_t>(std::max(0, theCompositeModel().loadedCount))),
-      m_twoD(theProjectSettings().m_nModelType == 1)
+      m_twoD(theProjectSettings().m_nModelType == 1),
+      m_noEnvelopeIsAName(envelopeMode == 0 && NoEnvelopeIsAName())
 {
+}
+
+bool BlockRowParser::NoEnvelopeIsAName()
+{
+    for (const Envelope& envelope : theEnvelopeSet().envelopes)
+        if (Trimmed(envelope.name) == BlockModel::kNoEnvelope)
+            return true;
+    return false;
 }
 
 std::int32_t BlockRowParser::ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out)
@@ -201,8 +212,11 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
     row.runKey = (iz - model.minIndexZ) * model.rowCount + (iy - model.minIndexY);
     row.kind = ParsedBlockRow::BadValues;
     if (m_envelopeMode == 0) {
+        // The export writes a block without envelope as "None": read back,
+        // it is none (where no envelope of the project has that name).
         const std::string_view name = TrimmedView(file.getString());
-        row.envelope = name.empty() ? -1 : EnvelopeName(name, out);
+        const bool none = name.empty() || (name == BlockModel::kNoEnvelope && !m_noEnvelopeIsAName);
+        row.envelope = none ? -1 : EnvelopeName(name, out);
     }
     const std::size_t first = out.values.size();
     const std::size_t firstCount = out.counts.size();

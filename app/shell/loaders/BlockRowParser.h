@@ -107,12 +107,17 @@ private:
     // among the rows of a name that is no class of the project.
     std::int32_t ClassIndex(const std::string& label, GeoUserFlatFile& file, ParsedBlockRows& out);
     std::int32_t EnvelopeName(std::string_view name, ParsedBlockRows& out);
+    // Whether an envelope of the project has the name the block export
+    // writes for a block without envelope: a row's envelope of that name is
+    // then read as that name, else as none.
+    static bool NoEnvelopeIsAName();
 
     std::int32_t m_envelopeMode;
     const std::vector<std::size_t>& m_errorVars;
     const std::vector<std::size_t>& m_sampleVars;
     std::size_t m_loaded;
     bool m_twoD;
+    bool m_noEnvelopeIsAName;
     std::int32_t m_lastEnvelope = -1; // neighbouring rows mostly share one
     // The class of a label; -1: none, kUnknownClass: no class of the project.
     std::unordered_map<std::string, std::int32_t> m_classes;

@@ -37,6 +37,38 @@ std::int32_t FindManualTag(const std::string& name)
     return -1;
 }
 
+// Whether a tag the export writes (a manual tag, an envelope, a seam) has
+// the name it writes for a composite without tag: a row's tag of that name
+// is then read as that name, else as none.
+bool UntaggedIsAName()
+{
+    const std::string word = CompositeModel::kUntagged;
+    for (const Tag& tag : theCompositeTags().m_aTags)
+        if (Trimmed(tag.m_strName) == word)
+            return true;
+    for (const Envelope& envelope : theEnvelopeSet().envelopes)
+        if (Trimmed(envelope.name) == word)
+            return true;
+    const std::vector<Seam>& seams = theSeamSet().seams;
+    for (std::size_t s = 1; s < seams.size(); ++s)
+        if (Trimmed(seams[s].name) == word)
+            return true;
+    return false;
+}
+
+// "The tag name "None" of 12 composites is the composite export's word for
+// a composite without tag and the name of a tag, envelope or seam of the
+// project too: those composites were loaded with the tag "None"."
+std::string UntaggedNamedText(long composites)
+{
+    const std::string name = std::string("\"") + CompositeModel::kUntagged + "\"";
+    return "The tag name " + name + " of "
+         + (composites == 1 ? std::string("1 composite") : std::to_string(composites) + " composites")
+         + " is the composite export's word for a composite without tag and the name of a tag, envelope or seam of "
+           "the project too: "
+         + (composites == 1 ? "that composite was" : "those composites were") + " loaded with the tag " + name + ".";
+}
+
 std::vector<std::string> ManualTagNames()
 {
     std::vector<std::string> names;
@@ -82,7 +114,7 @@ CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice)
     return check;
 }
 
-LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how, TableEnd* tableEnd)
+LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how, CompositeFileTold* told)
 {
     LoaderUi& ui = LoaderUi::Current();
     LoaderProgress progress("Loading Composites");
@@ -100,6 +132,10 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     const auto firstNewTag = static_cast<std::int32_t>(tagSet.m_aTags.size());
     std::vector<std::string> newTags;
     std::int32_t loadTag = -1;
+    // The export writes a composite without tag as "None": read back, it is
+    // untagged (where nothing it writes as a tag has that name).
+    const bool untaggedIsAName = choice.tagMode == 1 && UntaggedIsAName();
+    long untaggedNamed = 0;
     if (choice.tagMode == 2) {
         const std::string name = Trimmed(choice.tagName);
         loadTag = choice.useExistingTag ? FindManualTag(name) : -1;
@@ -173,7 +209,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             composite.z = xyz[2];
             if (choice.tagMode == 1) {
                 const std::string name = Trimmed(file.getString());
-                if (name.empty()) {
+                const bool untaggedWord = name == CompositeModel::kUntagged;
+                if (name.empty() || (untaggedWord && !untaggedIsAName)) {
                     composite.userTag = -1;
                 } else if (const std::int32_t known = FindManualTag(name); known >= 0) {
                     composite.userTag = known;
@@ -183,6 +220,8 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
                     if (added == newTags.end())
                         newTags.push_back(name);
                 }
+                if (untaggedWord && composite.userTag >= 0)
+                    ++untaggedNamed;
             } else if (choice.tagMode == 2) {
                 composite.userTag = loadTag;
             } else {
@@ -218,8 +257,10 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
         return fail("Error Occured While Trying To Load From Specified File");
     }
     file.close();
-    if (tableEnd)
-        *tableEnd = end;
+    if (told) {
+        told->end = end;
+        told->untaggedNamed = untaggedNamed > 0 ? UntaggedNamedText(untaggedNamed) : std::string();
+    }
 
     // Overwrite All with a file cut short by a blank line would put part of
     // a file in place of the project's composites: only when the user says so.
@@ -285,14 +326,14 @@ LoadResult LoadComposites(std::int32_t how)
         if (!AskRotation(model.importRotation))
             return LoadResult::Cancelled;
     }
-    TableEnd end;
+    CompositeFileTold told;
     try {
         GeoUserFlatFile& file = *model.importFile;
         CompositeColumns(choice.tagMode == 1).DescribeOn(file);
         if (!ui.ImportFile(file, "cmp", "Composite File"))
             return LoadResult::Cancelled;
         ps.m_strCompositeFile = file.getFullPath();
-        const LoadResult read = ReadCompositeFile(choice, how, &end);
+        const LoadResult read = ReadCompositeFile(choice, how, &told);
         if (read != LoadResult::Loaded)
             return failed(read);
     } catch (const std::exception&) {
@@ -308,10 +349,13 @@ LoadResult LoadComposites(std::int32_t how)
             model.TagCompositesBySeam();
     }
     ps.m_bCompositesLoaded = 1;
-    const std::string loaded = platform::formatClassic("%d Composites Loaded", model.compositeCount);
+    std::string loaded = platform::formatClassic("%d Composites Loaded", model.compositeCount);
+    const TableEnd& end = told.end;
+    const bool warned = end.early() || !told.untaggedNamed.empty();
     if (end.early())
-        ui.Message(loaded + "\n\n" + end.text(), LoaderUi::Icon::Exclamation);
-    else
-        ui.Message(loaded, LoaderUi::Icon::Information);
+        loaded += "\n\n" + end.text();
+    if (!told.untaggedNamed.empty())
+        loaded += "\n\n" + told.untaggedNamed;
+    ui.Message(loaded, warned ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

@@ -3,25 +3,36 @@
 
 #include "shell/loaders/LoadResult.h"
 
+#include "flatfile/TableEnd.h"
+
 #include <cstdint>
 #include <string>
 
 struct CompositeLoadChoice;
-class TableEnd;
 
 // The composite loader: "Load Composites", the rotation question, the
 // flat-file dialogs on the composite model's import description, then the
 // rows. how is the answer of "Load Options" (3 overwrites all composites).
 LoadResult LoadComposites(std::int32_t how);
 
+// What ReadCompositeFile tells beside its answer.
+struct CompositeFileTold {
+    // A table that a blank line ended before its file did.
+    TableEnd end;
+    // Where a tag, envelope or seam of the project has the name the export
+    // writes for a composite without tag: that the rows of that name were
+    // tagged with it, with their composites; else empty.
+    std::string untaggedNamed;
+};
+
 // Reads every row of the composite model's import file first; only a file
 // read in full replaces (how 3) or joins the composites and adds the tags
 // of the load. Failed, with the error shown and the project as it was, when
 // the file cannot be read, a row is not valid or a fixed-width last line
 // ends before the columns read from it. A table that a blank line
-// ended before its file did is told in tableEnd; replacing the project's
+// ended before its file did is told in told->end; replacing the project's
 // composites with it is asked first, and Cancelled when the user declines.
-LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how, TableEnd* tableEnd = nullptr);
+LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how, CompositeFileTold* told = nullptr);
 
 // The page's check of its tag name in tag mode 2: empty when it may be used,
 // else the refusal, or the question whether to use the tag of that name.

@@ -518,6 +518,80 @@ TEST_F(BlockLoader, EnvelopesFromTheFileFormRunsOfTheirColumns)
     EXPECT_EQ(m_ui.envelopeDialogs[1].first, "waste");
 }
 
+// "None", which the block export writes for a block without envelope, loads
+// as no envelope, with its blanks, quoted or not, as an empty field does;
+// where an envelope of the project has that name, the rows that name it are
+// loaded into a new envelope of the name and that is told with their
+// blocks, whole or in parts. Another spelling is an envelope's name.
+TEST_F(BlockLoader, TheExportsWordForNoEnvelopeLoadsAsNoneUnlessAnEnvelopeHasThatName)
+{
+    const auto rows = [](const std::vector<std::string>& envelopes) {
+        std::string text = "IX (Column),IY (Row),IZ (Bench),Envelope,Au,Cu,Classification\n";
+        for (std::size_t r = 0; r < envelopes.size(); ++r)
+            text += std::to_string(r + 1) + ",1,1," + envelopes[r] + ",5,2,\n";
+        return text;
+    };
+    const std::string told = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const std::string word = "\n\nThe envelope name \"None\" of ";
+    const std::string named = " is the block export's word for a block without envelope and the name of an envelope "
+                              "of the project too: ";
+    // Runs of (bench 1, row 1): the columns of the blocks each new envelope
+    // holds.
+    using Runs = std::vector<std::vector<std::int32_t>>;
+    const struct {
+        const char* what;
+        std::vector<std::string> projectEnvelopes;
+        std::string text;
+        std::vector<std::string> envelopes; // of the project after the load
+        Runs runs;                          // of the envelopes the load made
+        std::string message;
+    } cases[] = {
+        {"no envelope of that name", {},
+         rows({"ore", "None", " None ", "\"None\"", "", "\"\"", "\" None\"", "NONE"}), {"ore", "NONE"},
+         {{0, 0}, {7, 7}}, told},
+        {"an envelope named so, stored with a blank", {" None"}, rows({"ore", "None", "", "\"None \"", "ore"}),
+         {"None", "ore", "None"}, {{0, 0, 4, 4}, {1, 1, 3, 3}},
+         told + word + "2 blocks" + named + "those blocks were loaded into a new envelope \"None\"."},
+        {"one block so named", {"None"}, rows({"None", "ore"}), {"None", "None", "ore"}, {{0, 0}, {1, 1}},
+         told + word + "1 block" + named + "that block was loaded into a new envelope \"None\"."},
+    };
+    BlockModel& model = theBlockModel();
+    for (const auto& c : cases)
+        for (const bool inParts : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inParts ? ", in parts" : ", whole"));
+            SetBlockFileReading(inParts ? 64 : 0, inParts ? 4 : 1);
+            model.InitializeBlocks();
+            EnvelopeSet& set = theEnvelopeSet();
+            set.envelopes.clear();
+            for (const std::string& name : c.projectEnvelopes) {
+                Envelope envelope;
+                envelope.name = name;
+                set.envelopes.push_back(envelope);
+            }
+            set.count = static_cast<std::int32_t>(set.envelopes.size());
+            m_ui.messages.clear();
+            m_ui.envelopeDialogs.clear();
+            m_ui.importPath = File("e.csv", c.text);
+            m_ui.blocks = BlockLoadChoice{0, 0, ""};
+            ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+            ASSERT_EQ(m_ui.messages.size(), 1u);
+            EXPECT_EQ(m_ui.messages[0].first, c.message);
+            EXPECT_EQ(m_ui.messages[0].second,
+                      c.message == told ? LoaderUi::Icon::Information : LoaderUi::Icon::Exclamation);
+            std::vector<std::string> names;
+            for (const Envelope& envelope : set.envelopes)
+                names.push_back(envelope.name);
+            EXPECT_EQ(names, c.envelopes);
+            Runs runs;
+            for (std::size_t e = c.projectEnvelopes.size(); e < set.envelopes.size(); ++e)
+                runs.push_back(set.envelopes[e].blockRuns.at(0).at(0));
+            EXPECT_EQ(runs, c.runs);
+            EXPECT_EQ(m_ui.envelopeDialogs.size(), c.runs.size());
+            EXPECT_EQ(model.storedBlockCount, static_cast<std::int32_t>(std::count(c.text.begin(), c.text.end(), '\n') - 1));
+        }
+    SetBlockFileReading(0, 0);
+}
+
 TEST_F(BlockLoader, TagEnvelopeAndClasses)
 {
     BlockClassification measured;

@@ -47,6 +47,79 @@ TEST_F(CompositeLoader, TagsFromTheFile)
     EXPECT_EQ(m_ui.imports[0], (std::pair<std::string, std::string>("cmp", "Composite File")));
 }
 
+// "None", which the composite export writes for a composite without tag,
+// loads untagged with "Load composite envelope tags from file", with its
+// blanks, quoted or not, as an empty field does; where a tag, envelope or
+// seam of the project has that name it is read as a name, as every other
+// one the export writes, and that is told with its composites.
+TEST_F(CompositeLoader, TheExportsWordForNoTagLoadsUntaggedUnlessATagHasThatName)
+{
+    const auto rows = [](const std::vector<std::string>& tags) {
+        std::string text = kTagged;
+        for (std::size_t r = 0; r < tags.size(); ++r)
+            text += "DH" + std::to_string(r + 1) + ",1,1,1," + tags[r] + ",1,1\n";
+        return text;
+    };
+    const std::string word = "\n\nThe tag name \"None\" of ";
+    const std::string named = " is the composite export's word for a composite without tag and the name of a tag, "
+                              "envelope or seam of the project too: ";
+    const struct {
+        const char* what;
+        std::function<void()> project;
+        std::string text;
+        std::vector<std::int32_t> userTags;
+        std::vector<std::string> tags; // the manual tags after the load
+        std::string message;
+    } cases[] = {
+        {"nothing of that name", [] {}, rows({"None", " None ", "\"None\"", "", "\"\"", "A", "NONE"}),
+         {-1, -1, -1, -1, -1, 0, 1}, {"A", "NONE"}, "7 Composites Loaded"},
+        {"a manual tag", [] { theCompositeTags().m_aTags = {Tag("None", Tag::kManual)}; },
+         rows({"None", "", "A"}), {0, -1, 1}, {"None", "A"},
+         "3 Composites Loaded" + word + "1 composite" + named + "that composite was loaded with the tag \"None\"."},
+        {"an envelope",
+         [] {
+             Envelope none;
+             none.name = "None ";
+             theEnvelopeSet().envelopes = {none};
+             theEnvelopeSet().count = 1;
+         },
+         rows({"None", "A", "\"None\""}), {0, 1, 0}, {"None", "A"},
+         "3 Composites Loaded" + word + "2 composites" + named + "those composites were loaded with the tag \"None\"."},
+        {"a seam",
+         [] {
+             setSeams({{-1, -1}});
+             theSeamSet().seams.at(1).name = "None";
+         },
+         rows({"", "None"}), {-1, 0}, {"None"},
+         "2 Composites Loaded" + word + "1 composite" + named + "that composite was loaded with the tag \"None\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theCompositeTags().Reset();
+        theEnvelopeSet().envelopes.clear();
+        theEnvelopeSet().count = 0;
+        theSeamSet().Reset();
+        c.project();
+        m_ui.messages.clear();
+        m_ui.importPath = File("tags.csv", c.text);
+        m_ui.composites = CompositeLoadChoice{1, "", false};
+        ASSERT_EQ(LoadComposites(3), LoadResult::Loaded) << (m_ui.messages.empty() ? "" : m_ui.messages[0].first);
+        std::vector<std::int32_t> userTags;
+        for (const Composite& composite : theCompositeModel().composites)
+            userTags.push_back(composite.userTag);
+        EXPECT_EQ(userTags, c.userTags);
+        std::vector<std::string> tags;
+        for (const Tag& tag : theCompositeTags().m_aTags)
+            if (tag.m_nKind == Tag::kManual)
+                tags.push_back(tag.m_strName);
+        EXPECT_EQ(tags, c.tags);
+        ASSERT_EQ(m_ui.messages.size(), 1u);
+        EXPECT_EQ(m_ui.messages[0].first, c.message);
+        EXPECT_EQ(m_ui.messages[0].second, c.message.find(word) == std::string::npos ? LoaderUi::Icon::Information
+                                                                                       : LoaderUi::Icon::Exclamation);
+    }
+}
+
 TEST_F(CompositeLoader, FirstDataSetsTheOriginAtTheCentreOfItsExtents)
 {
     CProjectSettings& ps = theProjectSettings();

@@ -6,10 +6,12 @@
 #include "model/ColumnExport.h"
 #include "model/ModelSources.h"
 #include "shell/loaders/BlockLoader.h"
+#include "shell/options/COptionsSurfacePage.h"
 #include "shell/CQuarrixDoc.h"
 #include "exchange/export/CExportBlocksPage.h"
 
 #include "../ModalHelper.h"
+#include "../loaders/OverwriteSurfaces.h"
 #include "../loaders/ScriptedLoaderUi.h"
 
 #include "FileSizeLimit.h"
@@ -25,6 +27,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -548,4 +551,140 @@ TEST_F(BlockExportTest, ADelimitedExportOfAClassWithQuotesLoadsBack)
     }
     ASSERT_EQ(model().ExportBlocksFile(&cancelled), 1);
     EXPECT_EQ(FileBytes(Target()), written);
+}
+
+// What the export writes for a block without envelope, "None", loads back
+// with "Load block envelopes from file" as a block without envelope, in
+// fixed columns or delimited: the load makes the envelopes the blocks had
+// and no other. Where the project has an envelope named "None" its blocks
+// and the blocks without envelope are written alike; they load into one new
+// envelope "None", and that is told.
+TEST_F(BlockExportTest, BlocksWithoutEnvelopeExportAndLoadBackWithoutEnvelope)
+{
+    CQuarrixDoc doc;
+    theProjectSettings().m_bProjectInitialised = 1;
+    using Runs = std::vector<std::vector<std::int32_t>>; // of rows 1 and 2
+    const std::string told = "Block Set Loaded.\n0 Blocks were outside of the defined block model";
+    const std::string namedTold = told
+                                + "\n\nThe envelope name \"None\" of 4 blocks is the block export's word for a block "
+                                  "without envelope and the name of an envelope of the project too: those blocks were "
+                                  "loaded into a new envelope \"None\".";
+    const struct {
+        const char* what;
+        long type;
+        bool namedNone; // the project has an envelope "None" (column 3 of row 2)
+        std::vector<std::string> made;
+        std::vector<Runs> runs;
+        std::string message;
+    } cases[] = {
+        {"delimited", GeoUserFlatFile::TypeDelimited, false, {"Ore"}, {{{0, 1}, {}}}, told},
+        {"fixed columns", GeoUserFlatFile::TypeFixedWidth, false, {"Ore"}, {{{0, 1}, {}}}, told},
+        {"delimited, an envelope named None", GeoUserFlatFile::TypeDelimited, true, {"Ore", "None"},
+         {{{0, 1}, {}}, {{2, 2}, {0, 2}}}, namedTold},
+        {"fixed columns, an envelope named None", GeoUserFlatFile::TypeFixedWidth, true, {"Ore", "None"},
+         {{{0, 1}, {}}, {{2, 2}, {0, 2}}}, namedTold},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Three columns and two rows of blocks: "Ore" holds the first two
+        // of row 1.
+        Grid(3, 2, {0, 1, 2, 3, 4, 5});
+        EnvelopeSet& set = theEnvelopeSet();
+        Envelope ore;
+        ore.name = "Ore";
+        ore.blockRuns = {{{0, 1}, {}}};
+        set.envelopes = {ore};
+        if (c.namedNone) {
+            Envelope none;
+            none.name = "None";
+            none.blockRuns = {{{}, {2, 2}}};
+            set.envelopes.push_back(none);
+        }
+        set.count = static_cast<std::int32_t>(set.envelopes.size());
+        set.priority.clear();
+        set.limitsValid = 0;
+        const std::size_t before = set.envelopes.size();
+
+        prompts.path = Target(c.type == GeoUserFlatFile::TypeDelimited ? "blocks.csv" : "blocks.dat").string();
+        prompts.fileType = c.type;
+        prompts.messages.clear();
+        doc.OnExportBlocks();
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        if (c.type == GeoUserFlatFile::TypeDelimited) {
+            EXPECT_NE(FileBytes(prompts.path).find("\n3,1,1,None,"), std::string::npos) << FileBytes(prompts.path);
+        }
+
+        ScriptedLoaderUi ui;
+        ui.importPath = prompts.path;
+        ui.blocks = BlockLoadChoice{0, 0, ""};
+        if (c.type == GeoUserFlatFile::TypeFixedWidth)
+            ui.describeFile = OverColumnsWritten(model().exportFile->fields());
+        doc.OnLoadBlocks();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].first, c.message);
+        EXPECT_EQ(ui.messages[0].second, c.namedNone ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
+        EXPECT_EQ(model().storedBlockCount, 6);
+        std::vector<std::string> made;
+        std::vector<Runs> runs;
+        for (std::size_t e = before; e < set.envelopes.size(); ++e) {
+            made.push_back(set.envelopes[e].name);
+            runs.push_back(set.envelopes[e].blockRuns.at(0));
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(ui.envelopeDialogs.size(), c.made.size());
+    }
+}
+
+// Surfaces chosen for the export that the project no longer has, after a
+// surface load that replaced them all, are shown on the export page as
+// none and the export writes; a surface deleted is followed by the choice.
+// They failed the export ("vector::_M_range_check") before anything was
+// written.
+TEST_F(BlockExportTest, ChosenSurfacesTheProjectNoLongerHasAreShownAsNone)
+{
+    CQuarrixDoc doc;
+    theProjectSettings().m_bProjectInitialised = 1;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::int32_t top, bottom; // shown: 0 none, k surface k - 1
+    } cases[] = {
+        {"a surface load replaced them all",
+         [&] {
+             OverwriteSurfaces(doc, Target("topo.grd").string());
+             ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+         },
+         1, 0},
+        {"the top surface deleted", [] { COptionsSurfacePage::DeleteSurface(0); }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceStd top = flatSurface(model(), 1000.0f), bottom = flatSurface(model(), -1000.0f);
+        top.name = "top";
+        bottom.name = "bottom";
+        setSurfaces({top, bottom});
+        prompts.path = Target().string();
+        prompts.messages.clear();
+        prompts.editBlocks = [](BlockExportPages& p) {
+            p.topChoice = 1;
+            p.bottomChoice = 2;
+        };
+        doc.OnExportBlocks();
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        ASSERT_EQ(model().exportBottomSurface, 1);
+
+        c.change();
+        fs::remove(Target());
+        prompts.editBlocks = nullptr;
+        doc.OnExportBlocks();
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        EXPECT_EQ(prompts.shownBlockPages.topChoice, c.top);
+        EXPECT_EQ(prompts.shownBlockPages.bottomChoice, c.bottom);
+        EXPECT_EQ(model().exportTopSurface, c.top - 1);
+        EXPECT_EQ(model().exportBottomSurface, c.bottom - 1);
+        // Both blocks lie between what is left of the surfaces.
+        const std::string written = FileBytes(Target());
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3) << written;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "model/ModelSources.h"
 #include "project/CompositeTagSet.h"
+#include "shell/CQuarrixDoc.h"
 #include "shell/loaders/CompositeLoader.h"
 
 #include "../loaders/ScriptedLoaderUi.h"
@@ -11,6 +12,8 @@
 #include "tests/RecordingPrompts.h"
 
 #include <QTemporaryDir>
+
+#include <fstream>
 
 namespace {
 
@@ -252,4 +255,126 @@ TEST_F(CompositeExportTest, ADelimitedExportOfNamesWithQuotesLoadsBack)
     m.composites[1].userTag = 0;
     ASSERT_EQ(m.ExportCompositesFile(&cancelled), 1);
     EXPECT_EQ(FileBytes(Target()), written);
+}
+
+// What the export writes for a composite without tag, "None", loads back
+// with "Load composite envelope tags from file" as a composite without
+// tag, in fixed columns or delimited, and no tag "None" is made. Where the
+// project has a tag "None" its composites and the untagged ones are written
+// alike; they load with that tag, and that is told.
+TEST_F(CompositeExportTest, UntaggedCompositesExportAndLoadBackUntagged)
+{
+    CQuarrixDoc doc;
+    doc.m_askLoadOptions = [](const QString&) { return 3; }; // overwrite all
+    theProjectSettings().m_bProjectInitialised = 1;
+    const std::string namedTold = "2 Composites Loaded\n\nThe tag name \"None\" of 2 composites is the composite "
+                                  "export's word for a composite without tag and the name of a tag, envelope or seam "
+                                  "of the project too: those composites were loaded with the tag \"None\".";
+    const struct {
+        const char* what;
+        long type;
+        bool namedNone; // the second composite carries a manual tag "None"
+        std::vector<std::int32_t> userTags;
+        std::string message;
+    } cases[] = {
+        {"delimited", GeoUserFlatFile::TypeDelimited, false, {-1, 0}, "2 Composites Loaded"},
+        {"fixed columns", GeoUserFlatFile::TypeFixedWidth, false, {-1, 0}, "2 Composites Loaded"},
+        {"delimited, a tag named None", GeoUserFlatFile::TypeDelimited, true, {1, 1}, namedTold},
+        {"fixed columns, a tag named None", GeoUserFlatFile::TypeFixedWidth, true, {1, 1}, namedTold},
+    };
+    CompositeModel& m = theCompositeModel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompositeTagSet& tags = theCompositeTags();
+        tags.m_aTags = {Tag("Assay2019", Tag::kManual)};
+        if (c.namedNone)
+            tags.m_aTags.emplace_back("None", Tag::kManual);
+        tags.m_nTagCount = static_cast<std::int32_t>(tags.m_aTags.size());
+        m.composites.resize(2, Composite(1, 0));
+        m.composites[0].userTag = -1;
+        m.composites[1].userTag = c.namedNone ? 1 : 0;
+        m.compositeCount = 2;
+
+        // Every composite: without a manual tag and with each one.
+        prompts.editComposites = [](CompositeExportPage& p) {
+            p.noManualTag = 1;
+            for (Tag& tag : p.tags.m_aTags)
+                tag.m_nReserved3 = 1;
+        };
+        prompts.path = Target().string() + (c.type == GeoUserFlatFile::TypeDelimited ? "" : ".dat");
+        prompts.fileType = c.type;
+        prompts.messages.clear();
+        doc.OnExportComposites();
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+        const std::vector<Tag> before = tags.m_aTags;
+        if (c.type == GeoUserFlatFile::TypeDelimited) {
+            EXPECT_NE(FileBytes(prompts.path).find("DH1,1.00,2.00,3.00,None,1.50\n"), std::string::npos)
+                << FileBytes(prompts.path);
+        }
+
+        ScriptedLoaderUi ui;
+        ui.importPath = prompts.path;
+        ui.composites = CompositeLoadChoice{1, "", false};
+        if (c.type == GeoUserFlatFile::TypeFixedWidth)
+            ui.describeFile = OverColumnsWritten(m.exportFile->fields());
+        doc.OnLoadComposites();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].first, c.message);
+        EXPECT_EQ(ui.messages[0].second, c.namedNone ? LoaderUi::Icon::Exclamation : LoaderUi::Icon::Information);
+        ASSERT_EQ(m.composites.size(), 2u);
+        EXPECT_EQ((std::vector<std::int32_t>{m.composites[0].userTag, m.composites[1].userTag}), c.userTags);
+        EXPECT_EQ(tags.m_aTags, before);
+        EXPECT_EQ(m.composites[0].name, "DH1");
+        EXPECT_EQ(m.composites[1].values, std::vector<float>{2.25f});
+    }
+}
+
+// Composites are exported between the surfaces of the estimation settings:
+// one the project no longer has (a surface load that replaced them all
+// leaves the choice) refuses the export and the viewer before anything is
+// asked or written, naming where to choose again. It failed the export
+// ("vector::_M_range_check") after the file and the settings were asked.
+TEST_F(CompositeExportTest, AnEstimationSurfaceTheProjectNoLongerHasRefusesTheExport)
+{
+    CQuarrixDoc doc;
+    ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 10, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+    theBlockModel().gridDefined = 1;
+    setSurfaces({flatSurface(theBlockModel(), 100.0f)});
+    CEstimationSettings& settings = theEstimationSettings();
+    const CEstimationSettings saved = settings;
+    const std::string refusal = "A surface of the estimation settings, which limits the composites exported, no "
+                                "longer exists.\nChoose the surfaces again in \"Estimation Settings\". Nothing was "
+                                "written.";
+    const struct {
+        std::int32_t top, bottom;
+        bool refused;
+    } cases[] = {{0, -1, false}, {1, -1, true}, {-1, 1, true}, {-2, -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.top) + " " + std::to_string(c.bottom));
+        settings.m_topSurface = c.top;
+        settings.m_bottomSurface = c.bottom;
+        const std::string old = "an older export\n";
+        std::ofstream(Target(), std::ios::binary) << old;
+        prompts.path = Target().string();
+        prompts.messages.clear();
+        prompts.fileTitles.clear();
+        prompts.wizards = 0;
+        doc.OnExportComposites();
+        if (c.refused) {
+            EXPECT_EQ(prompts.messages, (std::vector<std::string>{"Error in exporting Composites\n" + refusal}));
+            EXPECT_TRUE(prompts.fileTitles.empty());
+            EXPECT_EQ(prompts.wizards, 0);
+            EXPECT_EQ(FileBytes(Target()), old);
+        } else {
+            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+            EXPECT_NE(FileBytes(Target()), old);
+        }
+        prompts.messages.clear();
+        prompts.tablesShown = 0;
+        EXPECT_EQ(theCompositeModel().ViewComposites(), 1);
+        EXPECT_EQ(prompts.tablesShown, c.refused ? 0 : 1);
+        EXPECT_EQ(prompts.messages, c.refused ? std::vector<std::string>{"Error in viewing Composites: " + refusal}
+                                              : std::vector<std::string>{});
+    }
+    settings = saved;
 }

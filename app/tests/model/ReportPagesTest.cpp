@@ -2,6 +2,7 @@
 #include "BlockFixture.h"
 #include "ExportFixture.h"
 #include "../ModalHelper.h"
+#include "../loaders/OverwriteSurfaces.h"
 
 #include "model/CBlockEditDlg.h"
 #include "model/ResourceReport.h"
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <filesystem>
 
 namespace {
 
@@ -213,6 +216,56 @@ TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
         EXPECT_TRUE(prompts.messages.empty());
         EXPECT_EQ(told.join(QStringLiteral("|")).toStdString(), c.written + " to " + path + ": 0 blocks.");
     }
+}
+
+// A surface of the report settings that the project no longer has (a
+// surface load that replaced them all leaves the choice) refuses the report,
+// naming where to choose it again, and writes nothing; the settings' page
+// shows it as none. A two-dimensional report uses no surface and is written.
+// The report failed with "vector::_M_range_check" thrown through the command.
+TEST_F(ReportPagesTest, ASurfaceTheProjectNoLongerHasRefusesTheReportUntilChosenAgain)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("report.txt")).toStdString();
+    ScriptedExportPrompts prompts;
+    prompts.reportPath = path;
+    SurfaceStd deep = flatSurface(theBlockModel(), 50.0f);
+    deep.name = "deep";
+    setSurfaces({flatSurface(theBlockModel(), 100.0f), deep});
+    Run([](ResourceReportSheet& s) {
+        EXPECT_TRUE(s.sheet.SetActivePage(s.sheet.GetPageIndex(&s.surfaces)));
+        s.surfaces.m_bottomList->setCurrentIndex(2);
+        return s.sheet.pressOk();
+    });
+    ASSERT_EQ(theResourceReport().bottomSurface, 1);
+    OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString());
+    ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+
+    doc.OnResourceReport();
+    EXPECT_EQ(prompts.messages, (std::vector<std::string>{"A surface of the resource report settings no longer "
+                                                          "exists.\nChoose the surfaces again in \"Resource Report "
+                                                          "Settings\"."}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    CProjectSettings& ps = theProjectSettings();
+    ps.m_nModelType = 1;
+    ps.m_nThicknessVariable = 0;
+    prompts.messages.clear();
+    doc.OnResourceReport();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
+    ps.m_nModelType = 0;
+    ps.m_nThicknessVariable = -1;
+
+    Run([](ResourceReportSheet& s) {
+        EXPECT_EQ(s.surfaces.m_bottomList->currentIndex(), 0);
+        return s.sheet.pressOk();
+    });
+    EXPECT_EQ(theResourceReport().bottomSurface, -1);
+    doc.OnResourceReport();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST(CBlockEditDlgTest, ShowsTheBlockAndReadsItBack)

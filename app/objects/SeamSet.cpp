@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "objects/SeamSet.h"
 
+#include "objects/RemovedSurfaces.h"
+
 #include "project/ArchiveCounts.h"
 #include "project/CProjectSettings.h"
 
@@ -61,6 +63,47 @@ void SeamSet::CompletedPriority(std::vector<std::int32_t>& order) const
     for (std::int32_t s = 1; order.size() < n && static_cast<std::size_t>(s) <= n; ++s)
         if (std::find(order.begin(), order.end(), s) == order.end())
             order.push_back(s);
+}
+
+std::vector<std::string> SeamSet::FollowRemovedSurfaces(const RemovedSurfaces& removed)
+{
+    std::vector<std::string> names;
+    std::vector<bool> gone(seams.size(), false);
+    std::vector<Seam> kept;
+    for (std::size_t s = 0; s < seams.size(); ++s) {
+        if (s > 0 && (removed.Removes(seams[s].topSurface) || removed.Removes(seams[s].bottomSurface))) {
+            gone[s] = true;
+            names.push_back(seams[s].name);
+            continue;
+        }
+        Seam seam = seams[s];
+        seam.topSurface = removed.Follow(seam.topSurface);
+        seam.bottomSurface = removed.Follow(seam.bottomSurface);
+        kept.push_back(seam);
+    }
+    // Entry i of the old list is now at i less the seams removed before it.
+    std::vector<std::int32_t> moved(seams.size(), -1);
+    std::int32_t before = 0;
+    for (std::size_t s = 0; s < seams.size(); ++s) {
+        if (gone[s])
+            ++before;
+        else
+            moved[s] = static_cast<std::int32_t>(s) - before;
+    }
+    seams = std::move(kept);
+    count = static_cast<std::int32_t>(seams.size());
+    std::vector<std::int32_t> order;
+    for (const std::int32_t p : priorities) {
+        std::int32_t now = p;
+        if (p >= 0 && static_cast<std::size_t>(p) < moved.size())
+            now = moved[static_cast<std::size_t>(p)];
+        else if (p >= static_cast<std::int32_t>(moved.size()))
+            now = p - before;
+        if (now >= 0 && now < count)
+            order.push_back(now);
+    }
+    priorities = std::move(order);
+    return names;
 }
 
 int SeamSet::Serialize(platform::CArchive& ar)

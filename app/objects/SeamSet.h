@@ -4,8 +4,10 @@
 #include "objects/Seam.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+struct RemovedSurfaces;
 namespace platform { class CArchive; }
 
 // The process-wide seam list. Entry 0 is always "Outside All Seams", the
@@ -28,6 +30,12 @@ public:
     // the first entries of priorities, completed by every seam from 1 on that
     // they do not list, in index order.
     void CompletedPriority(std::vector<std::int32_t>& order) const;
+
+    // Surfaces left the project: the seams on one of them go ("Outside All
+    // Seams" stays, on no surface), the others' surfaces follow those moved
+    // down, and the priority list names the seams where they now are.
+    // Returns the names of the seams removed, in list order.
+    std::vector<std::string> FollowRemovedSurfaces(const RemovedSurfaces& removed);
 
     std::int32_t count = 1;
     std::int32_t estimateEntireModel = 0;

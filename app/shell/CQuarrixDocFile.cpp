@@ -287,7 +287,7 @@ void CQuarrixDoc::FixSurfaceIndices()
         fix(seam.topSurface);
         fix(seam.bottomSurface);
     }
-    ForEachStoredSurfaceChoice(fix);
+    ForEachStoredSurfaceChoice([&fix](const char*, std::int32_t& index) { fix(index); });
 }
 
 void CQuarrixDoc::RefreshColourDisplays()

@@ -10,6 +10,7 @@
 #include "project/ProjectScript.h"
 #include "shell/CQuarrixDoc.h"
 #include "shell/ProjectSnapshot.h"
+#include "shell/StoredSurfaceChoices.h"
 
 #include "model/BlockClassification.h"
 #include "model/BlockModel.h"
@@ -392,7 +393,13 @@ std::vector<ProjectPart> makeParts()
         },
         {
             .name = "Surfaces",
-            .reset = [](CQuarrixDoc&) { theSurfaceSet().Reset(); },
+            // Every stored choice of a surface goes with the surfaces, those
+            // the other parts' resets keep included.
+            .reset =
+                [](CQuarrixDoc&) {
+                    theSurfaceSet().Reset();
+                    ForEachStoredSurfaceChoice([](const char*, std::int32_t& surface) { surface = -1; });
+                },
             .record = "Surfaces",
             .serialize = serialized(theSurfaceSet),
             .snapshot = copied(theSurfaceSet),

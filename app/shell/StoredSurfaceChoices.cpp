@@ -7,27 +7,48 @@
 #include "model/CEstimationSettings.h"
 #include "model/ResourceReport.h"
 #include "objects/FigureSet.h"
+#include "objects/RemovedSurfaces.h"
+#include "objects/SeamSet.h"
 #include "project/CProjectSettings.h"
 
-void ForEachStoredSurfaceChoice(const std::function<void(std::int32_t& surface)>& visit)
+#include <algorithm>
+
+void ForEachStoredSurfaceChoice(const std::function<void(const char* settings, std::int32_t& surface)>& visit)
 {
-    const auto three = [&visit](std::int32_t& top, std::int32_t& overburden, std::int32_t& bottom) {
-        visit(top);
-        visit(overburden);
-        visit(bottom);
+    const auto three = [&visit](const char* settings, std::int32_t& top, std::int32_t& overburden,
+                                std::int32_t& bottom) {
+        visit(settings, top);
+        visit(settings, overburden);
+        visit(settings, bottom);
     };
     CProjectSettings& ps = theProjectSettings();
-    three(ps.m_nTopSurface, ps.m_nOverburdenSurface, ps.m_nBottomSurface);
+    three("Calculation Settings", ps.m_nTopSurface, ps.m_nOverburdenSurface, ps.m_nBottomSurface);
     FigureSet& figures = theFigureSet();
-    three(figures.topSurface, figures.overburdenSurface, figures.bottomSurface);
+    three("Figure & Cone Settings", figures.topSurface, figures.overburdenSurface, figures.bottomSurface);
     BlockModel& blocks = theBlockModel();
-    three(blocks.exportTopSurface, blocks.exportOverburdenSurface, blocks.exportBottomSurface);
+    three("Export Blocks", blocks.exportTopSurface, blocks.exportOverburdenSurface, blocks.exportBottomSurface);
     BlockClassificationSettings& classification = theClassificationSettings();
-    three(classification.topSurface, classification.overburdenSurface, classification.bottomSurface);
+    three("Classification Setup", classification.topSurface, classification.overburdenSurface,
+          classification.bottomSurface);
     CEstimationSettings& estimation = theEstimationSettings();
-    three(estimation.m_topSurface, estimation.m_overburdenSurface, estimation.m_bottomSurface);
+    three("Estimation Settings", estimation.m_topSurface, estimation.m_overburdenSurface, estimation.m_bottomSurface);
     ResourceReport& report = theResourceReport();
-    three(report.topSurface, report.overburdenSurface, report.bottomSurface);
+    three("Resource Report Settings", report.topSurface, report.overburdenSurface, report.bottomSurface);
     WhittleExportSettings& whittle = theWhittleExportSettings();
-    three(whittle.topSurface, whittle.overburdenSurface, whittle.bottomSurface);
+    three("Whittle Export Settings", whittle.topSurface, whittle.overburdenSurface, whittle.bottomSurface);
+    // The top the last pit shell was read under, offered to the next.
+    visit("Whittle Surface Import", whittle.importTopSurface);
+}
+
+SurfaceFollowers FollowRemovedSurfaces(const RemovedSurfaces& removed)
+{
+    SurfaceFollowers followers;
+    followers.seamsRemoved = theSeamSet().FollowRemovedSurfaces(removed);
+    std::vector<std::string>& cleared = followers.choicesCleared;
+    ForEachStoredSurfaceChoice([&removed, &cleared](const char* settings, std::int32_t& surface) {
+        if (removed.Removes(surface) && std::find(cleared.begin(), cleared.end(), settings) == cleared.end())
+            cleared.emplace_back(settings);
+        surface = removed.Follow(surface);
+    });
+    return followers;
 }

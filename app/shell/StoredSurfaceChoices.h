@@ -3,9 +3,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+struct RemovedSurfaces;
 
 // Visits every stored choice of a surface by its position (top or
 // topography, bottom of overburden, bottom; -1 none): those of the project
 // settings, the figures, the block model's export, the classification, the
-// estimation, the resource report and the Whittle export.
-void ForEachStoredSurfaceChoice(const std::function<void(std::int32_t& surface)>& visit);
+// estimation, the resource report, the Whittle export and the Whittle pit
+// import. settings names where the user makes the choice.
+void ForEachStoredSurfaceChoice(const std::function<void(const char* settings, std::int32_t& surface)>& visit);
+
+// What went with surfaces that left the project.
+struct SurfaceFollowers {
+    // The seams on them, by name.
+    std::vector<std::string> seamsRemoved;
+    // Where a choice of one of them became none, each once.
+    std::vector<std::string> choicesCleared;
+
+    bool Empty() const { return seamsRemoved.empty() && choicesCleared.empty(); }
+};
+
+// Surfaces left the project: the seams and every stored surface choice
+// follow them, as deleting a surface has them follow it.
+SurfaceFollowers FollowRemovedSurfaces(const RemovedSurfaces& removed);

@@ -4,6 +4,8 @@
 #include "shell/loaders/FixedColumns.h"
 #include "shell/loaders/LoaderUi.h"
 
+#include "shell/StoredSurfaceChoices.h"
+
 #include "project/CProjectSettings.h"
 
 #include "model/BlockModel.h"
@@ -11,6 +13,7 @@
 
 #include "objects/DatasetFile.h"
 #include "objects/DatasetPages.h"
+#include "objects/RemovedSurfaces.h"
 #include "objects/SurfaceSet.h"
 
 #include "view/ViewSettings.h"
@@ -32,6 +35,26 @@ ColumnLayout Named(const ColumnLayout& stored, bool gridded)
     layout.Resize(3);
     layout.names = names.names;
     return layout;
+}
+
+// What went with the surfaces an Overwrite All replaced, for the end of
+// the load's message; empty when nothing did.
+std::string ReplacedSurfacesText(const SurfaceFollowers& replaced)
+{
+    const auto list = [](const std::vector<std::string>& items, bool quoted) {
+        std::string text;
+        for (const std::string& item : items)
+            text += (text.empty() ? "" : ", ") + (quoted ? "\"" + item + "\"" : item);
+        return text;
+    };
+    std::string text;
+    if (!replaced.seamsRemoved.empty())
+        text += "\n\nSeams removed, as a surface they lie on was replaced: " + list(replaced.seamsRemoved, true) + ".";
+    if (!replaced.choicesCleared.empty())
+        text += std::string(text.empty() ? "\n\n" : "\n")
+                + "Surfaces chosen in these settings were replaced and are now none: "
+                + list(replaced.choicesCleared, false) + ".";
+    return text;
 }
 
 } // namespace
@@ -202,6 +225,7 @@ LoadResult LoadSurface(std::int32_t how)
     }
 
     // The file is read: only now do the surfaces change.
+    SurfaceFollowers replaced;
     if (how == 3) {
         ps.m_bSurfacesLoaded = 0;
         if (!theBlockModel().gridDefined && !ps.m_bCompositesLoaded && !ps.m_bEnvelopesLoaded
@@ -212,6 +236,9 @@ LoadResult LoadSurface(std::int32_t how)
         }
         theViewSettings().FlushSegment(theViewSettings().surfacesSegmentKey);
         set.surfaces.clear();
+        // The new surface takes index 0: what named the first surface names
+        // it, what named a later one follows a surface that went.
+        replaced = FollowRemovedSurfaces(RemovedSurfaces{1, RemovedSurfaces::kAllFromFirst});
     }
     surface.name = choice.name;
     surface.red = choice.red;
@@ -231,6 +258,7 @@ LoadResult LoadSurface(std::int32_t how)
     set.current = set.count - 1;
     ps.m_bSurfacesLoaded = 1;
     set.ActivateSurface(set.current, ui.AskYesNo("Do you want to grid this surface now?"));
-    ui.Message(platform::formatClassic("%d Surfaces Loaded", set.count), LoaderUi::Icon::Information);
+    ui.Message(platform::formatClassic("%d Surfaces Loaded", set.count) + ReplacedSurfacesText(replaced),
+               LoaderUi::Icon::Information);
     return LoadResult::Loaded;
 }

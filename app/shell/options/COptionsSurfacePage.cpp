@@ -5,6 +5,7 @@
 
 #include "shell/StoredSurfaceChoices.h"
 
+#include "objects/RemovedSurfaces.h"
 #include "objects/SeamSet.h"
 #include "objects/SurfaceSet.h"
 #include "view/ProcessScene.h"
@@ -62,48 +63,6 @@ void moveSegmentsDown(std::int32_t d, std::int32_t oldCount)
     }
 }
 
-// The seams on surface d go, the others' surfaces follow the surfaces
-// moved down, and the priority list names the seams where they now are.
-void dropSeamsOn(std::int32_t d)
-{
-    SeamSet& set = theSeamSet();
-    std::vector<Seam>& seams = set.seams;
-    std::vector<bool> removed(seams.size(), false);
-    std::vector<Seam> kept;
-    for (std::size_t s = 0; s < seams.size(); ++s) {
-        if (s > 0 && (seams[s].topSurface == d || seams[s].bottomSurface == d)) {
-            removed[s] = true;
-            continue;
-        }
-        Seam seam = seams[s];
-        COptionsSurfacePage::FollowDeletedSurface(seam.topSurface, d);
-        COptionsSurfacePage::FollowDeletedSurface(seam.bottomSurface, d);
-        kept.push_back(seam);
-    }
-    // Entry i of the old list is now at i less the seams removed before it.
-    std::vector<std::int32_t> moved(seams.size(), -1);
-    std::int32_t gone = 0;
-    for (std::size_t s = 0; s < seams.size(); ++s) {
-        if (removed[s])
-            ++gone;
-        else
-            moved[s] = static_cast<std::int32_t>(s) - gone;
-    }
-    seams = std::move(kept);
-    set.count = static_cast<std::int32_t>(seams.size());
-    std::vector<std::int32_t> priorities;
-    for (const std::int32_t p : set.priorities) {
-        std::int32_t now = p;
-        if (p >= 0 && static_cast<std::size_t>(p) < moved.size())
-            now = moved[static_cast<std::size_t>(p)];
-        else if (p >= static_cast<std::int32_t>(moved.size()))
-            now = p - gone;
-        if (now >= 0 && now < set.count)
-            priorities.push_back(now);
-    }
-    set.priorities = std::move(priorities);
-}
-
 } // namespace
 
 COptionsSurfacePage::COptionsSurfacePage()
@@ -135,14 +94,6 @@ void COptionsSurfacePage::OnRename()
     RenamePicked({}, {});
 }
 
-void COptionsSurfacePage::FollowDeletedSurface(std::int32_t& surface, std::int32_t d)
-{
-    if (surface == d)
-        surface = -1;
-    else if (surface > d)
-        --surface;
-}
-
 void COptionsSurfacePage::DeleteSurface(std::int32_t d)
 {
     SurfaceSet& set = theSurfaceSet();
@@ -153,8 +104,7 @@ void COptionsSurfacePage::DeleteSurface(std::int32_t d)
     set.surfaces.erase(set.surfaces.begin() + d);
     set.count = static_cast<std::int32_t>(set.surfaces.size());
     set.current = set.count - 1;
-    dropSeamsOn(d);
-    ForEachStoredSurfaceChoice([d](std::int32_t& surface) { FollowDeletedSurface(surface, d); });
+    FollowRemovedSurfaces(RemovedSurfaces{d, 1});
 }
 
 void COptionsSurfacePage::OnDelete()

@@ -29,7 +29,4 @@ public:
     // Surface d taken out of the project: its segment (later ones move
     // down), the surface, the seams on it and every stored surface choice.
     static void DeleteSurface(std::int32_t d);
-    // A stored surface choice after surface d went: d becomes -1, later
-    // ones move down.
-    static void FollowDeletedSurface(std::int32_t& surface, std::int32_t d);
 };

@@ -10,17 +10,43 @@
 #include "shell/CQuarrixDoc.h"
 
 #include "../ModalHelper.h"
+#include "../StoredSurfaceChoiceFields.h"
 #include "RecordChecks.h"
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// "New" run and its set-up cancelled; the settings, the colour tables and
+// the script are put back afterwards.
+class ProjectResetTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        theProjectSettings() = m_settings;
+        theColorTable() = m_tables;
+        theProjectScript() = m_script;
+    }
+
+    static void NewProjectCancelled()
+    {
+        CQuarrixDoc doc;
+        doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
+        ModalAnswerer answer;
+        doc.NewProject();
+    }
+
+    CProjectSettings m_settings = theProjectSettings();
+    CColorTable m_tables = theColorTable();
+    std::string m_script = theProjectScript();
+};
+
+} // namespace
+
 // A new project empties the process-wide model objects, whether or not the
 // set-up is then finished.
-TEST(ProjectResetTest, newProjectResetsTheModelObjects)
+TEST_F(ProjectResetTest, newProjectResetsTheModelObjects)
 {
-    const CProjectSettings savedSettings = theProjectSettings();
-    const CColorTable savedTables = theColorTable();
-    const std::string savedScript = theProjectScript();
     CompositeModel& composites = theCompositeModel();
     CEstimationSettings& estimation = theEstimationSettings();
     BlockClassificationSettings& classification = theClassificationSettings();
@@ -34,12 +60,7 @@ TEST(ProjectResetTest, newProjectResetsTheModelObjects)
     classification.definedClasses.push_back(BlockClassification());
     report.settingsConfirmed = 1;
 
-    CQuarrixDoc doc;
-    doc.m_runWizard = [](CProjectSetupWizard&) { return false; };
-    {
-        ModalAnswerer answer;
-        doc.NewProject();
-    }
+    NewProjectCancelled();
     EXPECT_EQ(composites.loadedCount, 0);
     EXPECT_TRUE(composites.composites.empty());
     EXPECT_TRUE(composites.compiledFormulas.empty());
@@ -47,8 +68,17 @@ TEST(ProjectResetTest, newProjectResetsTheModelObjects)
     EXPECT_EQ(storedBytes(estimation), storedBytes(freshEstimation));
     EXPECT_TRUE(classification.definedClasses.empty());
     EXPECT_EQ(report.settingsConfirmed, 0);
+}
 
-    theProjectSettings() = savedSettings;
-    theColorTable() = savedTables;
-    theProjectScript() = savedScript;
+// A new project has no surface: no stored choice names one, those of the
+// block export and the resource report included, which a new project used
+// to keep and the next project's first surfaces would have taken.
+TEST_F(ProjectResetTest, newProjectLeavesNoSurfaceChosen)
+{
+    StoredSurfaceChoicesGuard choices;
+    for (const StoredSurfaceChoiceField& f : StoredSurfaceChoiceFields())
+        *f.surface = 1;
+    NewProjectCancelled();
+    for (const StoredSurfaceChoiceField& f : StoredSurfaceChoiceFields())
+        EXPECT_EQ(*f.surface, -1) << f.owner;
 }

@@ -218,11 +218,12 @@ TEST_F(ReportPagesTest, TheReportsEndSaysWhenItHoldsNoGrade)
     }
 }
 
-// A surface of the report settings that the project no longer has (a
-// surface load that replaced them all leaves the choice) refuses the report,
-// naming where to choose it again, and writes nothing; the settings' page
-// shows it as none. A two-dimensional report uses no surface and is written.
-// The report failed with "vector::_M_range_check" thrown through the command.
+// A surface of the report settings that the project no longer has refuses
+// the report, naming where to choose it again, and writes nothing; the
+// settings' page shows it as none. A two-dimensional report uses no surface
+// and is written. The report failed with "vector::_M_range_check" thrown
+// through the command. A surface load that replaces them all no longer
+// leaves such a choice: the choice becomes none, which the load tells.
 TEST_F(ReportPagesTest, ASurfaceTheProjectNoLongerHasRefusesTheReportUntilChosenAgain)
 {
     QTemporaryDir dir;
@@ -238,9 +239,19 @@ TEST_F(ReportPagesTest, ASurfaceTheProjectNoLongerHasRefusesTheReportUntilChosen
         return s.sheet.pressOk();
     });
     ASSERT_EQ(theResourceReport().bottomSurface, 1);
-    OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString());
+    const std::vector<std::string> shown =
+        OverwriteSurfaces(doc, dir.filePath(QStringLiteral("topo.grd")).toStdString());
     ASSERT_EQ(theSurfaceSet().surfaces.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("are now none: Resource Report Settings."), std::string::npos) << shown[0];
+    EXPECT_EQ(theResourceReport().bottomSurface, -1);
+    doc.OnResourceReport();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
 
+    // An index past the surfaces, as nothing the program does now leaves.
+    theResourceReport().bottomSurface = 1;
     doc.OnResourceReport();
     EXPECT_EQ(prompts.messages, (std::vector<std::string>{"A surface of the resource report settings no longer "
                                                           "exists.\nChoose the surfaces again in \"Resource Report "

@@ -436,6 +436,7 @@ TEST_F(ObjectPages, DeletingASurfaceFollowsItEverywhere)
     set(estimation.m_topSurface, estimation.m_overburdenSurface, estimation.m_bottomSurface);
     set(report.topSurface, report.overburdenSurface, report.bottomSurface);
     set(whittle.topSurface, whittle.overburdenSurface, whittle.bottomSurface);
+    whittle.importTopSurface = 2;
 
     auto& page = Show(new COptionsSurfacePage);
     Pick(page, 1);
@@ -470,6 +471,7 @@ TEST_F(ObjectPages, DeletingASurfaceFollowsItEverywhere)
              {"report", {report.topSurface, report.overburdenSurface, report.bottomSurface}},
              {"whittle", {whittle.topSurface, whittle.overburdenSurface, whittle.bottomSurface}}})
         EXPECT_EQ(triple, (std::array<std::int32_t, 3>{1, -1, 0})) << owner;
+    EXPECT_EQ(whittle.importTopSurface, 1);
     EXPECT_EQ(page.m_list->count(), 2);
     EXPECT_EQ(page.m_list->currentIndex(), 0);
     sheet->pressCancel();

@@ -18,7 +18,7 @@ std::string nameFilter(const std::string& text, const std::string& patterns)
             spaced += (spaced.empty() ? "" : " ") + word;
     }
     if (spaced.empty())
-        spaced = "*";
+        spaced.push_back('*');
     const std::size_t open = text.rfind('(');
     if (open != std::string::npos && text.back() == ')' && text.substr(open + 1, text.size() - open - 2) == spaced)
         return text;

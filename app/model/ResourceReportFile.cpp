@@ -33,6 +33,8 @@ struct ReportWriter {
     {
         text += FormatText(format, args...);
     }
+    // A text without numbers goes in as it is: it holds no conversion.
+    void operator()(const char* words) { text += words; }
     void Blanks(std::size_t n) { text.append(n, ' '); }
     std::string text;
 };

@@ -17,7 +17,7 @@ constexpr double kMostCellsPerAxis = 1024.0;
 SampleIndex::SampleIndex(const std::vector<Entry>& points, const double (*rotation)[3], const double k[3],
                          double radius2, const double weights[3], const std::vector<std::uint8_t>& tallies,
                          std::size_t groups)
-    : m_rotated(rotation != nullptr), m_radius2(radius2), m_groups(groups)
+    : m_rotated(rotation != nullptr), m_groups(groups)
 {
     if (rotation)
         for (int r = 0; r < 3; ++r)

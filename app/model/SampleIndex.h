@@ -142,7 +142,6 @@ private:
     bool m_rotated = false;
     double m_k[3] = {1, 1, 1};
     double m_weights[3] = {1, 1, 1};
-    double m_radius2 = 0.0;
     double m_inside2 = 0.0;  // the squared radius a cell must keep below
     double m_outside2 = 0.0; // and above which it is outside
     double m_rankReach = 0.0;

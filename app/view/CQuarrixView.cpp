@@ -518,7 +518,8 @@ void CQuarrixView::StepHistory(bool (CSectionSet::*step)())
 void CQuarrixView::ZoomBoxTool(Message message, int x, int y, int key)
 {
     ZoomBoxState& z = zoomBox;
-    auto finish = [this, &z] {
+    auto finish = [this] {
+        ZoomBoxState& z = zoomBox;
         zoomCursor = 0;
         pushView();
         theViewSettings().ZoomToWindowRect(z.current.left(), z.current.top(), z.current.right(), z.current.bottom());

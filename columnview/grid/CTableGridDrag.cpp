@@ -144,7 +144,7 @@ bool CTableGrid::DropText(const QMimeData* data, int effect, QPoint)
     return PasteText(m_lastDropCell, data->text(), false);
 }
 
-bool CTableGrid::dropEvent(QEvent* event)
+bool CTableGrid::dragDropEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::DragEnter: {

@@ -437,7 +437,7 @@ bool CTableGrid::viewportEvent(QEvent* event)
     case QEvent::DragMove:
     case QEvent::DragLeave:
     case QEvent::Drop:
-        return dropEvent(event);
+        return dragDropEvent(event);
     case QEvent::Hide:
         stopAutoScroll();
         break;

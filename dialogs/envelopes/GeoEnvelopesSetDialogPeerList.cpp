@@ -21,8 +21,6 @@ namespace {
 
 // The manager's columns.
 enum Column { kName = 0, kType, kSize, kDate, kDisplay, kColor, kShading, kTransparency, kComments };
-// The selection layout shows the comment in the fifth column.
-constexpr int kSelectionComments = 4;
 
 const std::array<const char*, 6> kDisplays = {"None", "Blocks", "Raster", "3DFaces", "Benchs", "Polygons"};
 const std::array<const char*, 5> kRenderings = {"Wire frame", "No light", "Flat", "Gouraud", "Phong"};

@@ -326,8 +326,8 @@ bool GeoDigEnvelope::saveToDig(FILE* file, std::string name, DataFile header, Da
         line.replace(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(len), text);
         *end = std::max(*end, static_cast<std::size_t>(pos + len - 1));
     };
-    const int widths = kFieldSize + kWrittenColumns - 1;
-    auto clampWidth = [widths](long len) { return static_cast<int>(std::min<long>(len, widths)); };
+    constexpr int widths = kFieldSize + kWrittenColumns - 1;
+    auto clampWidth = [](long len) { return static_cast<int>(std::min<long>(len, widths)); };
 
     // The header line a cell a column: the name is padded and cut by
     // characters, never inside one, as a UTF-8 file's columns are read.

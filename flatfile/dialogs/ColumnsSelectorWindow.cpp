@@ -29,7 +29,7 @@ ColumnsSelectorWindow::ColumnsSelectorWindow(DialogColumnsSelector& state, QWidg
     auto* exported = new QListWidget;
     exported->setObjectName("exported");
     exported->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto button = [this](const char* text, const char* name) {
+    auto button = [](const char* text, const char* name) {
         auto* b = new QPushButton(text);
         b->setObjectName(name);
         b->setAutoDefault(false);

@@ -155,7 +155,7 @@ void SortByNumber(std::vector<std::uint64_t>& words)
     constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
     std::vector<std::uint64_t> sorted(words.size());
     std::vector<std::size_t> starts(kDigits);
-    for (int shift = 32; shift < 32 + std::bit_width(largest); shift += kDigitBits) {
+    for (int shift = 32; shift < 32 + static_cast<int>(std::bit_width(largest)); shift += kDigitBits) {
         std::fill(starts.begin(), starts.end(), 0);
         for (const std::uint64_t word : words)
             ++starts[(word >> shift) & (kDigits - 1)];

@@ -36,7 +36,7 @@ void COptionsModelExtents::OnInitDialog()
     static const int maxIds[3] = {1125, 1130, 1135};
     static const int visibleMinIds[3] = {1127, 1132, 1136};
     static const int visibleMaxIds[3] = {1128, 1133, 1137};
-    auto edit = [this](QWidget* parent, int id, bool readOnly) {
+    auto edit = [](QWidget* parent, int id, bool readOnly) {
         auto* e = new QLineEdit(parent);
         e->setObjectName(QString::number(id));
         e->setReadOnly(readOnly);

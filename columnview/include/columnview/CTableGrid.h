@@ -485,7 +485,7 @@ private:
     bool m_dropRegistered = false;
     CCellID m_lastDropCell{-1, -1};
     void markDropCell(const CCellID& cell, bool on);
-    bool dropEvent(QEvent* event);
+    bool dragDropEvent(QEvent* event);
     // Auto-scroll while selecting, and the sizing line.
     int m_autoScrollTimer = 0;
     QPoint m_lastCursor; // the pointer in viewport pixels, outside too

@@ -89,9 +89,8 @@ public:
     // polygon points x, y, z), Y (2: x, z, y) or X (3: y, z, x) at the
     // position cuts the solid; new polygons owned by the caller. The other
     // arguments do not change the result; other orientations give none.
-    virtual std::vector<GeoPolygon*> slice(double position, long orientation, double step, long* count,
-                                           double xmin, double xmax, double ymin, double ymax, double zmin,
-                                           double zmax);
+    std::vector<GeoPolygon*> slice(double position, long orientation, double step, long* count, double xmin,
+                                   double xmax, double ymin, double ymax, double zmin, double zmax) override;
 
     // The points and faces of the record (everything after the envelope
     // part).

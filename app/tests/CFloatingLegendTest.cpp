@@ -165,8 +165,9 @@ TEST_F(CFloatingLegendTest, theWindowFitsTheBinsItLists)
         // No room for rows that are not there, and every row listed whole.
         EXPECT_GE(legend.height(), rows);
         EXPECT_LE(legend.height(), legend.sizeHint().height());
-        if (const auto known = heights.find(c.used); known != heights.end())
+        if (const auto known = heights.find(c.used); known != heights.end()) {
             EXPECT_EQ(legend.height(), known->second);
+        }
         heights[c.used] = legend.height();
     }
     EXPECT_LT(heights[3], heights[CFloatingLegend::kStrips]);

@@ -1720,8 +1720,9 @@ TEST_F(FirstModelWalk, Step13_EveryKeyTheMenusShowRunsItsCommand)
         const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
         SCOPED_TRACE(text.toStdString());
         // The key the menu shows is the command's.
-        if (!shown.isEmpty())
+        if (!shown.isEmpty()) {
             EXPECT_EQ(action->shortcut(), QKeySequence(shown));
+        }
         const QKeySequence key = action->shortcut();
         ASSERT_FALSE(key.isEmpty());
         sent.insert(key.toString());

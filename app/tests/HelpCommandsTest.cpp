@@ -64,8 +64,9 @@ TEST(HelpCommands, HelpTopicsOpensTheManualOrSaysWhereItLooked)
         ModalAnswerer answers;
         frame.action(ID_HELP_FINDER)->trigger();
         EXPECT_EQ(!browser.asked.isEmpty(), c.opened);
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(browser.asked.value(0).toLocalFile(), page);
+        }
         const QString said = QString::fromLatin1(c.message).arg(c.pagePresent ? page : folder);
         EXPECT_EQ(answers.messages, *c.message ? QStringList{said} : QStringList{});
     }
@@ -113,8 +114,9 @@ TEST(HelpCommands, HelpTopicsTellsWhatTheDesktopsOpenerSaid)
             ModalAnswerer answers;
             frame.action(ID_HELP_FINDER)->trigger();
             // A failure after the wait is told from the event loop.
-            if (!c.shown)
-                QTest::qWaitFor([&answers] { return !answers.messages.isEmpty(); }, 10000);
+            if (!c.shown) {
+                EXPECT_TRUE(QTest::qWaitFor([&answers] { return !answers.messages.isEmpty(); }, 10000));
+            }
             said = answers.messages;
         }
         DesktopBrowser::Install(nullptr);
@@ -202,8 +204,9 @@ TEST(DesktopBrowser, EveryCommandTellsWhenTheDesktopCouldNotShowItsFile)
                         c.windows(modal, said);
                 });
                 const ::testing::AssertionResult ran = first_model::Run(frame, c.command);
-                if (!shown)
-                    QTest::qWaitFor([&] { return !said.isEmpty() || !answers.messages.isEmpty(); }, 10000);
+                if (!shown) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty() || !answers.messages.isEmpty(); }, 10000));
+                }
                 DesktopBrowser::Install(nullptr);
                 ASSERT_TRUE(ran);
                 said << answers.messages;

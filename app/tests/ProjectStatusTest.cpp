@@ -173,7 +173,7 @@ TEST_F(ProjectStatus, EveryCountFitsItsFieldAsTheCommandShowsIt)
         for (const char* id : {"1189", "1190", "1191", "1194", "1195", "1196", "1198"})
             if (auto* edit = sheet.findChild<QLineEdit*>(QString::fromLatin1(id))) {
                 counts.push_back(edit);
-                for (const QString text : {QStringLiteral("1000"), QStringLiteral("2147483647")}) {
+                for (const QString& text : {QStringLiteral("1000"), QStringLiteral("2147483647")}) {
                     edit->setText(text);
                     // The room the edit gives its text inside its frame and margins.
                     const QMargins m = edit->textMargins();

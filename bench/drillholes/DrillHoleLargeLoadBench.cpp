@@ -52,7 +52,7 @@ struct SourceFiles {
 
 enum Names { Short, LongAscii, LongUtf8 };
 const char* const kNameTails[] = {"", "-EXPLORATION-2023-RC-NORTHERN-ZONE-W1",
-                                  "-\xC3\x89TUDE-MINI\xC3\x88RE-\xC3\x91" "AND\xC3\x9A-2023-FORAGE-W1"};
+                                  ("-\xC3\x89TUDE-MINI\xC3\x88RE-\xC3\x91" "AND\xC3\x9A-2023-FORAGE-W1")};
 
 // The three CSV files, written once for the run.
 const SourceFiles& sourceFiles(bool shuffled, Names names)

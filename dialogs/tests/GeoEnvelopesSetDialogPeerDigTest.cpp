@@ -298,10 +298,10 @@ TEST_F(DigFiles, aDamagedOrCutNameIsToldAndTheOthersStillCome)
          {"bad_dig_A"}, "B", "line 2: the X \"abc\" is not a number"},
         {"a decimal comma for a level of B", square("B", 0, 100).replace(52 + 2 * 32 + 21, 10, "    100,00") +
          square("A", 0, 100), {"bad_dig_A"}, "B", "line 4: the Z \"100,00\" is not a number"},
-        {"an empty file", "", {}, noOutline},
-        {"blank lines", "\n\n", {}, noOutline},
-        {"headers only", header("A") + header("B") + header("A"), {}, noOutline},
-        {"vertices before any header", vertex(0, 0, 100) + vertex(0, 10, 100) + vertex(10, 10, 100), {}, noOutline},
+        {"an empty file", "", {}, noOutline, {}},
+        {"blank lines", "\n\n", {}, noOutline, {}},
+        {"headers only", header("A") + header("B") + header("A"), {}, noOutline, {}},
+        {"vertices before any header", vertex(0, 0, 100) + vertex(0, 10, 100) + vertex(10, 10, 100), {}, noOutline, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

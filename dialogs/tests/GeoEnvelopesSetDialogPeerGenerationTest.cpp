@@ -150,8 +150,9 @@ TEST(GeoEnvelopesSetDialogPeerGenerationTest, formulaModeEndsAsEachWayOutSays)
             selectRows(dialog, {"zone"});
             peer.onReceiveMessage(c.existing ? "Edit Bool" : "New Bool");
             ASSERT_GE(set.findName(name), 0);
-            if (c.existing)
+            if (c.existing) {
                 EXPECT_EQ(dialog.formulaEdit()->text().toStdString(), "ore");
+            }
             if (c.formula) {
                 dialog.formulaEdit()->setText(QString::fromStdString(c.formula));
                 peer.onReceiveMessage("validFormula");
@@ -159,15 +160,17 @@ TEST(GeoEnvelopesSetDialogPeerGenerationTest, formulaModeEndsAsEachWayOutSays)
             if (c.exit)
                 peer.onReceiveMessage(c.exit);
             ASSERT_EQ(prompts.messages.size(), c.answers.size());
-            if (!prompts.messages.empty())
+            if (!prompts.messages.empty()) {
                 EXPECT_EQ(prompts.messages[0].title, "Error");
+            }
             EXPECT_FALSE(dialog.button(1067)->isHidden());
             EXPECT_TRUE(dialog.list()->isEnabled());
             EXPECT_FALSE(dialog.formulaEdit()->isEnabled());
         });
         EXPECT_EQ(set.findName(name) >= 0, c.kept);
-        if (auto* boolean = dynamic_cast<GeoBoolEnvelope*>(set.getEnvelope("zone")))
+        if (auto* boolean = dynamic_cast<GeoBoolEnvelope*>(set.getEnvelope("zone"))) {
             EXPECT_EQ(boolean->getFormula(), c.zoneFormula);
+        }
     }
 }
 

@@ -633,13 +633,15 @@ TEST(CsvFileReader, OneLineRowsReadOnFarPastAQuoteLeftOpenAndBack)
             const long takenIn = n > 2 && n <= 20003 ? 2 : n > 20005 ? 20005 : 0;
             ASSERT_EQ(reader.takenInByQuoteOn(), takenIn) << n;
             ASSERT_EQ(reader.rowOpensQuote(), n == 2 || n == 20005) << n;
-            if (n == 2)
+            if (n == 2) {
                 EXPECT_EQ(reader.openQuote().text(), "Line 2: field 3 opens a quote that its line does not close "
                                                      "(\"SAND): read on, it would take in lines 3 to 20003 as its text.");
-            if (n == 20005)
+            }
+            if (n == 20005) {
                 EXPECT_EQ(reader.openQuote().text(),
                           "Line 20005: field 3 opens a quote that its line does not close (\"SILT): read on, it would "
                           "take in lines 20006 to 40005, to the end of the file, where no quote closes it.");
+            }
         }
         EXPECT_FALSE(reader.readLine());
         EXPECT_FALSE(reader.inError());
@@ -798,9 +800,10 @@ std::unique_ptr<CsvFileReader> openPastTitles(const std::string& path, const Rea
     auto reader = mode.byNames
         ? std::make_unique<CsvFileReader>(path.c_str(), ',', names.data(), static_cast<int>(names.size()), mode.rows)
         : std::make_unique<CsvFileReader>(path.c_str(), ',', mode.rows);
-    if (!mode.byNames)
+    if (!mode.byNames) {
         EXPECT_TRUE(reader->readLine()); // the titles
     EXPECT_FALSE(reader->inError()) << reader->getError();
+    }
     return reader;
 }
 

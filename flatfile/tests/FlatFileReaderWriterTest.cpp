@@ -411,8 +411,9 @@ TEST(FlatFileReader, NumbersWithAnExponentOrBlanksAroundThem)
             auto reader = r.make();
             ASSERT_FALSE(reader->inError()) << reader->getError();
             // A reader in order takes the title line as a row.
-            if (std::string(r.name) != "delimited by name")
+            if (std::string(r.name) != "delimited by name") {
                 ASSERT_TRUE(reader->readLine());
+            }
             ExpectNumbersRead(*reader, cases, pass, r.name);
         }
     }

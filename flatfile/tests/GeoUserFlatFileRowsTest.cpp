@@ -396,8 +396,9 @@ TEST(GeoUserFlatFileRows, TellsAFieldThatIsNotANumber)
             EXPECT_EQ(depthText, r.depthText);
             EXPECT_DOUBLE_EQ(au, fixedBlank ? 0 : r.au);
             EXPECT_EQ(file.lastNumberField(), r.auField);
-            if (r.auField == Field::NotNumber)
+            if (r.auField == Field::NotNumber) {
                 EXPECT_EQ(file.lastNumberText(), r.auText);
+            }
             EXPECT_DOUBLE_EQ(file.getDouble(0), -1.5);
             EXPECT_EQ(file.lastNumberField(), Field::NotRead);
         }

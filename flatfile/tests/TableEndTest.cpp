@@ -61,8 +61,9 @@ TEST(TableEnd, CountsTheRowsAfterTheBlankLineThatEndedTheTable)
         EXPECT_EQ(end.line(), c.line);
         EXPECT_EQ(end.notRead(), c.notRead);
         EXPECT_EQ(end.early(), c.notRead > 0);
-        if (end.early())
+        if (end.early()) {
             EXPECT_EQ(end.text(), c.told);
+        }
         EXPECT_FALSE(file.readLine()); // read to the end of the file
         file.close();
     }

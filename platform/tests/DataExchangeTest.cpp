@@ -86,7 +86,7 @@ struct FakeEdit {
     int refused = 0;
     DataExchange::Control control()
     {
-        return {[this] { return text; }, [this](const std::string& t) { text = t; }, [this] { ++refused; }};
+        return {[this] { return text; }, [this](const std::string& t) { text = t; }, [this] { ++refused; }, {}};
     }
 };
 

@@ -231,8 +231,9 @@ TEST(SafeFileWriterTest, aPairIsReplacedTogetherOrNotAtAll)
         platform::writeFileAtomically(second, "old outlines\n");
         const auto unchanged = [&] {
             EXPECT_EQ(fs::exists(first), firstExisted);
-            if (firstExisted)
+            if (firstExisted) {
                 EXPECT_EQ(readAll(first), "old reserves\n");
+            }
             EXPECT_EQ(readAll(second), "old outlines\n");
             EXPECT_EQ(dir.entries(), firstExisted ? 2u : 1u);
         };

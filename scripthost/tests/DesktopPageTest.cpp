@@ -102,8 +102,9 @@ TEST_F(DesktopPageTest, EveryOpenerHandsThePageToTheDesktopAndTellsItsFailure)
             messages.clear();
             FakeDesktopOpener opener(desktop.opener);
             const std::string page = caller.run(opener);
-            if (desktop.late && caller.tells)
-                QTest::qWaitFor([this] { return !messages.empty(); }, 10000);
+            if (desktop.late && caller.tells) {
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.empty(); }, 10000));
+            }
             EXPECT_EQ(opener.given(), "1\n" + page + "\n");
             if (!desktop.shown && caller.tells) {
                 ASSERT_EQ(messages.size(), 1u);

@@ -79,7 +79,7 @@ TEST_F(WhittleCommandsTest, CancelAndFailureLogNothing)
         // An empty sequence is told: nothing changed.
         {OnImportWhittle4XBlockData,
          [this] { answers.blockData = [](CWhittle4XBlockDataImportDialog&) { return true; }; }},
-        {OnExportToWhittle, [this] { theWhittleExportSettings().unitPrice.clear(); }},
+        {OnExportToWhittle, [] { theWhittleExportSettings().unitPrice.clear(); }},
     };
     for (const Case& c : cases) {
         answers.file = folder.file("some.res");

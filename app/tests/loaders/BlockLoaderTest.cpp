@@ -157,8 +157,9 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
     const auto prepare = [&] {
         model.InitializeBlocks();
         for (std::int64_t n = total - 1; n >= 0; --n)
-            if (n % 3 == 0)
+            if (n % 3 == 0) {
                 ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
+            }
     };
     struct Row {
         std::int64_t number;
@@ -208,8 +209,9 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
             stored += present ? 1 : 0;
             if (row == last.end()) {
                 ASSERT_EQ(present, n % 3 == 0) << kase.name << " block " << n;
-                if (present)
+                if (present) {
                     EXPECT_EQ(b.values, before.values) << kase.name << " block " << n;
+                }
                 continue;
             }
             ASSERT_TRUE(present) << kase.name << " block " << n;
@@ -236,8 +238,9 @@ TEST_F(BlockLoader, OverwriteGivesOneStoreWhateverTheOrderOfTheRows)
     for (std::int64_t n = 0; n < total; ++n) {
         Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
         ASSERT_EQ(model.GetBlock(n, b, false, false, false, false, 0), n % 3 == 0) << n;
-        if (n % 3 == 0)
+        if (n % 3 == 0) {
             EXPECT_EQ(b.values, numberedBlock(model, static_cast<float>(n)).values) << n;
+        }
     }
 }
 
@@ -270,11 +273,13 @@ TEST_F(BlockLoader, OverwriteInRunsGivesTheStoreOfTheRecordAtATimePath)
             ASSERT_FALSE(store.hasError());
         } else if (kind != kEmpty) {
             for (std::int64_t n = total - 1; n >= 0; --n)
-                if (n % 3 == 0)
+                if (n % 3 == 0) {
                     ASSERT_TRUE(model.PutBlock(n, numberedBlock(model, static_cast<float>(n))));
+                }
         }
-        if (kind != kPending)
+        if (kind != kPending) {
             ASSERT_TRUE(model.Store().flush());
+        }
     };
     const auto text = [&](const std::vector<std::int64_t>& rows) {
         std::string t = kHeader;
@@ -390,11 +395,12 @@ TEST_F(BlockLoader, ClearAllGivesEachBlockItsLastRowWhateverTheOrder)
         m_ui.blocks = BlockLoadChoice{0, 2, ""};
         ASSERT_EQ(LoadBlocks(), LoadResult::Loaded) << kase.name;
         ASSERT_EQ(m_ui.messages.size(), kase.duplicates > 0 ? 2u : 1u) << kase.name;
-        if (kase.duplicates > 0)
+        if (kase.duplicates > 0) {
             EXPECT_EQ(m_ui.messages[0].first,
                       platform::formatClassic("%zu duplicated blocks in file.\n%zu blocks in file, only %zu are unique.",
                                               kase.duplicates, kase.rows.size(), last.size()))
                 << kase.name;
+        }
         EXPECT_EQ(model.storedBlockCount, static_cast<std::int64_t>(last.size())) << kase.name;
         for (std::int64_t n = 0; n < total; ++n) {
             Block b(c.loadedCount, c.calculatedCount, model.seamEntryCount);
@@ -976,8 +982,9 @@ TEST_F(BlockLoader, PartsReadOnWorkersGiveWhatTheWholeFileGives)
             << lineOf(whole, differs.second) << '"';
         const int answer = std::stoi(whole.substr(0, whole.find('\n')));
         EXPECT_EQ(answer < 0, kase.fails) << kase.name;
-        if (kase.expected != 0)
+        if (kase.expected != 0) {
             EXPECT_EQ(answer, kase.expected) << kase.name;
+        }
         if (!kase.fails) {
             EXPECT_NE(whole.find("\nThe class \"Probable\" of "), std::string::npos) << kase.name;
         }
@@ -1144,9 +1151,10 @@ TEST_F(BlockLoader, BlankLinesHoldNoBlockAndABlankFieldIsRefused)
             EXPECT_EQ(theBlockModel().storedBlockCount, std::max(0, c.blocks));
             ASSERT_EQ(m_ui.messages.size(), 1u);
             EXPECT_EQ(m_ui.messages[0].first, c.message);
-            if (c.blocks > 0)
+            if (c.blocks > 0) {
                 EXPECT_EQ(StoredBlock(theBlockModel().GetBlockNumber(1, 0, 0)).values[0],
                           (std::vector<float>{6.0f, 2.0f}));
+            }
         }
     SetBlockFileReading(0, 0);
 }

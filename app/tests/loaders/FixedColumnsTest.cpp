@@ -120,12 +120,14 @@ TEST(FixedColumns, WholeFieldsReadWholeValuesWrittenWithADot)
         const int width = static_cast<int>(line.size()) - 2;
         long whole = -99;
         EXPECT_EQ(GetColumnWhole(line, 2, width, whole), c.whole.has_value());
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(whole, *c.whole);
+        }
         std::int64_t whole64 = -99;
         EXPECT_EQ(GetColumnWhole64(line, 2, width, whole64), c.whole64.has_value());
-        if (c.whole64)
+        if (c.whole64) {
             EXPECT_EQ(whole64, *c.whole64);
+        }
     }
 }
 

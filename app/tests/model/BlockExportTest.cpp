@@ -374,8 +374,9 @@ TEST_F(BlockExportTest, RemovingOneBlock)
         const std::int32_t before = model().storedBlockCount;
         EXPECT_EQ(model().RemoveBlock(c.number), c.removed);
         EXPECT_EQ(prompts.questions.size(), c.questions);
-        if (c.questions)
+        if (c.questions) {
             EXPECT_EQ(prompts.questions[0], "Rebin blocks now?");
+        }
         EXPECT_EQ(model().storedBlockCount, before - (c.removed ? 1 : 0));
         EXPECT_FALSE(model().BlockExists(c.number));
         const bool processed = std::any_of(progress.texts.begin(), progress.texts.end(),

@@ -281,8 +281,9 @@ TEST_F(BlockStoreTest, StoreHoldsAtMost255ValuePairsPerBlock)
         EXPECT_EQ(model.PutBlock(3, b), fits) << loaded;
         Block back(loaded, 0, 1);
         EXPECT_EQ(model.GetBlock(3, back, false, false, false, false, 5), fits) << loaded;
-        if (fits)
+        if (fits) {
             EXPECT_EQ(back.values[0].back(), 42.0f);
+        }
         model.InitializeBlocks();
     }
     EXPECT_EQ(model.storedBlockCount, 0);

@@ -146,7 +146,6 @@ TEST_F(FrameworkWriteBackTest, AnAssayOutsideTheVariablesChangesNoBlock)
 
 TEST_F(FrameworkWriteBackTest, AGridWiderThanTheModelsNamesNoOtherBlock)
 {
-    const BlockModel& m = theBlockModel();
     GeoBlocksGrid wide;
     wide.setGridA(10, 10, 10, 0, 0, 0, 1, 1, 1, 7, 5, 3);
     GeoGridValues results(wide);

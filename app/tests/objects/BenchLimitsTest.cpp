@@ -43,8 +43,9 @@ TEST_F(LimitsTest, claimsFollowThePriorityAndTheColumnCentres)
         ASSERT_EQ(theEnvelopeSet().ComputeBenchEstimationLimits(), 1);
         EXPECT_EQ(theEnvelopeSet().limitsValid, 1);
         EXPECT_EQ(runs(0), c.expectA);
-        if (!c.b.empty())
+        if (!c.b.empty()) {
             EXPECT_EQ(runs(1), c.expectB);
+        }
         EXPECT_EQ(runs(-1), c.outside);
     }
     // The envelope's own contour is never changed by the nudges.

@@ -283,8 +283,9 @@ TEST_F(EnvelopeDatasetLoadTest, ABadLineOrAFileOfNoContourLeavesTheCollection)
             m_ui.envelopeChoices = {EnvelopeChoice{}, EnvelopeChoice{}};
             EXPECT_EQ(LoadEnvelopeDataset(mode), LoadResult::Failed);
             // A cut file is refused before any tag is asked for.
-            if (c.message.find("cut short") != std::string::npos)
+            if (c.message.find("cut short") != std::string::npos) {
                 EXPECT_TRUE(m_ui.envelopeDialogs.empty());
+            }
             EXPECT_EQ(Names(), (std::vector<std::string>{"Kept", "Bare"}));
             EXPECT_EQ(theEnvelopeSet().envelopes[0].contourCount, 1);
             EXPECT_EQ(theProjectSettings().m_bEnvelopesLoaded, 1);

@@ -518,8 +518,9 @@ TEST_F(ObjectPages, ADensityOutsideItsRangeIsRefused)
         BoxAnswer ok(QMessageBox::Ok);
         page.OnDensityChanged();
         EXPECT_EQ(ok.seen, c.refused);
-        if (c.refused && std::string(c.typed) != "x")
+        if (c.refused && std::string(c.typed) != "x") {
             EXPECT_EQ(ok.text.toStdString(), platform::numberRangeMessage(0.0, 100000.0));
+        }
         EXPECT_FLOAT_EQ(page.m_entries[0].density, c.stored);
         if (!c.refused)
             page.m_entries[0].density = 2.0f;

@@ -200,8 +200,9 @@ TEST_F(SectionMapWriterTest, minimalFrameMapRecordByRecord)
         ASSERT_EQ(r.code, e.code) << i;
         for (std::size_t j = 0; j < e.reals.size(); ++j)
             EXPECT_NEAR(r.reals[j], e.reals[j], 1e-5) << i << "." << j;
-        if (e.code == -4)
+        if (e.code == -4) {
             EXPECT_EQ(r.ints[0], e.pen) << i;
+        }
         EXPECT_EQ(r.text, e.text) << i;
     }
 }
@@ -379,8 +380,8 @@ std::vector<Listed> standardFrameListing(const std::string& path)
     const double W = 100 / 2540.0 * 100, H = 50 / 2540.0 * 100;
     const double M = 7.5, R = M + 1.5, B = -2.5, L = -1.5;
     std::vector<Listed> l;
-    const auto move = [&](double x, double y) { l.push_back({-4, {x, y}, 3}); };
-    const auto draw = [&](double x, double y) { l.push_back({-4, {x, y}, 2}); };
+    const auto move = [&](double x, double y) { l.push_back({-4, {x, y}, 3, {}}); };
+    const auto draw = [&](double x, double y) { l.push_back({-4, {x, y}, 2, {}}); };
     const auto line = [&](double x1, double y1, double x2, double y2) {
         move(x1, y1);
         draw(x2, y2);
@@ -389,13 +390,13 @@ std::vector<Listed> standardFrameListing(const std::string& path)
         l.push_back({-9, {x, y, h, angle}, 0, s.empty() ? " " : s});
     };
     const auto number = [&](double x, double y, double h, double value, int decimals) {
-        l.push_back({-8, {x, y, h, 0, value}, decimals});
+        l.push_back({-8, {x, y, h, 0, value}, decimals, {}});
     };
-    const auto black = [&] { l.push_back({-15, {}, 0}); };
-    l.push_back({-1, {}, 0});
+    const auto black = [&] { l.push_back({-15, {}, 0, {}}); };
+    l.push_back({-1, {}, 0, {}});
     // The frame: black, the origin to (1.5, 2.5).
     black();
-    l.push_back({-4, {1.5, 2.5}, -3});
+    l.push_back({-4, {1.5, 2.5}, -3, {}});
     // Title block: black, border, outer frame, double line, grid.
     black();
     move(0, 0), draw(0, H), draw(W, H), draw(W, 0), draw(0, 0);
@@ -464,7 +465,7 @@ std::vector<Listed> standardFrameListing(const std::string& path)
     text(O - 1.4, -0.8, 0.12, "BLOCKS");
     // The data layers of an empty model: the topography layer's black.
     black();
-    l.push_back({-4, {0, 0}, 999});
+    l.push_back({-4, {0, 0}, 999, {}});
     return l;
 }
 
@@ -488,12 +489,15 @@ TEST_F(SectionMapWriterTest, standardFrameMapRecordByRecord)
         ASSERT_GE(r.reals.size(), e.reals.size()) << i;
         for (std::size_t j = 0; j < e.reals.size(); ++j)
             EXPECT_NEAR(r.reals[j], e.reals[j], 1e-5) << i << "." << j;
-        if (e.code == -4 || e.code == -8)
+        if (e.code == -4 || e.code == -8) {
             EXPECT_EQ(r.ints[0], e.pen) << i;
-        if (e.code == -15)
+        }
+        if (e.code == -15) {
             EXPECT_EQ(r.ints, (std::vector<int>{0, 0, 0})) << i;
-        if (e.code == -9)
+        }
+        if (e.code == -9) {
             EXPECT_EQ(r.text, e.text) << i;
+        }
     }
 }
 
@@ -528,7 +532,7 @@ bool readDxf(const std::string& dxf, std::vector<DxfEntity>& out)
         const std::string& v = lines[i + 1];
         if (code == 0) {
             if (v == "POLYLINE" || v == "TEXT" || v == "LINE") {
-                out.push_back({v});
+                out.emplace_back().type = v;
                 current = &out.back();
             } else if (v != "VERTEX") {
                 current = nullptr;
@@ -563,7 +567,7 @@ std::vector<DxfEntity> dxfOfListing(const std::vector<Listed>& listing)
     for (const Listed& r : listing) {
         if (r.code == -4 && r.pen == 2) {
             if (!open)
-                out.push_back({"POLYLINE", "Frame", 7, {{px, py}}});
+                out.push_back({"POLYLINE", "Frame", 7, {{px, py}}, {}});
             out.back().points.push_back({r.reals[0] + ox, r.reals[1] + oy});
             open = true;
         } else if (r.code != -15) {
@@ -580,7 +584,7 @@ std::vector<DxfEntity> dxfOfListing(const std::vector<Listed>& listing)
             char value[64];
             if (r.code == -8)
                 std::snprintf(value, sizeof value, "%.*f", r.pen < 0 ? 0 : r.pen, r.reals[4]);
-            DxfEntity t{"TEXT", "Frame", 7, {{r.reals[0] + ox, r.reals[1] + oy}}};
+            DxfEntity t{"TEXT", "Frame", 7, {{r.reals[0] + ox, r.reals[1] + oy}}, {}};
             t.text = r.code == -8 ? value : r.text;
             t.height = r.reals[2];
             t.angle = r.reals[3];

@@ -87,8 +87,9 @@ TEST_F(DisplayPeerTest, EachDisplayKindDrawsItsView)
         repaint();
         const auto items = SceneItems(key("cube"));
         ASSERT_EQ(items.size(), c.items) << c.kind;
-        if (!items.empty())
+        if (!items.empty()) {
             EXPECT_EQ(items[0].kind, c.itemKind) << c.kind;
+        }
         const scene::DrawEntry* e = drawn("cube");
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->attributes.visible(GeometryClass::Faces), c.faces) << c.kind;

@@ -218,31 +218,31 @@ TEST_F(ViewSceneTest, EachKindIsStyledByItsRenderingModeColourAndTransparency)
              Envelope& e = theEnvelopeSet().envelopes[0];
              e.renderMode = m, e.visible = v, e.transparency = t, e.red = 255, e.green = 51, e.blue = 0;
          },
-         [this] { view().UpdateEnvelopeSegments(); }},
+         [] { view().UpdateEnvelopeSegments(); }},
         {"?Model/figures/fig0", 1, false,
          [](int m, int v, float) {
              Figure& f = theFigureSet().figures[0];
              f.renderMode = m, f.visible = v, f.red = 255, f.green = 51, f.blue = 0;
          },
-         [this] { view().UpdateFigureSegments(); }},
+         [] { view().UpdateFigureSegments(); }},
         {"?Model/cones/cone1/level2", 1, false,
          [](int m, int v, float) {
              FigureCone& c = theConeSet().cones[0];
              c.renderMode = m, c.visible = v, c.colour = 0x0033FF;
          },
-         [this] { view().UpdateConeSegments(); }},
+         [] { view().UpdateConeSegments(); }},
         {"?Model/surfaces/surface0", 2, true,
          [](int m, int v, float t) {
              SurfaceStd& s = theSurfaceSet().surfaces[0];
              s.renderMode = m, s.visible = v, s.transparency = t, s.red = 255, s.green = 51, s.blue = 0;
          },
-         [this] { view().UpdateSurfaceSegments(); }},
+         [] { view().UpdateSurfaceSegments(); }},
         {"?Model/dxf_tree/dxf0", 2, true,
          [](int m, int v, float t) {
              DxfObject& d = theDxfSet().objects[0];
              d.renderMode = m, d.visible = v, d.transparency = t, d.red = 255, d.green = 51, d.blue = 0;
          },
-         [this] { view().UpdateDxfSegments(); }},
+         [] { view().UpdateDxfSegments(); }},
     };
     for (Kind& k : kinds) {
         for (int mode = 0; mode < 5; ++mode) {

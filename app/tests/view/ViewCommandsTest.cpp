@@ -230,7 +230,7 @@ TEST_F(ViewCommandsTest, AChosenBlockModeRebuildsTheBlocksAndTheCurrentOneDoesNo
     ASSERT_TRUE(theBlockModel().SetUpGrid(10, 10, 5, 100, 200, 300, 0, 0, 0, 2, 2, 2));
     theProjectSettings().m_bBlocksLoaded = 1;
     // A stray item in a bin shows whether the blocks were drawn again.
-    auto plantStray = [this] {
+    auto plantStray = [] {
         scene().openSegmentByKey(view().blockBinKeys[0]);
         scene().insertMarker({1, 2, 3});
         scene().closeSegment();

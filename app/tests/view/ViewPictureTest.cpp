@@ -75,10 +75,12 @@ TEST(ViewPicture, PageImageHoldsTheWholeWindowAtThePagesProportions)
         EXPECT_EQ(page.pixelColor(399, 0), QColor(Qt::green));
         EXPECT_EQ(page.pixelColor(0, 299), QColor(Qt::blue));
         EXPECT_EQ(page.pixelColor(399, 299), QColor(Qt::yellow));
-        if (c.image.height() > 300)
+        if (c.image.height() > 300) {
             EXPECT_EQ(page.pixelColor(0, 300), QColor(Qt::white));
-        if (c.image.width() > 400)
+        }
+        if (c.image.width() > 400) {
             EXPECT_EQ(page.pixelColor(400, 0), QColor(Qt::white));
+        }
         EXPECT_EQ(page.pixelColor(c.image.width() - 1, c.image.height() - 1),
                   c.image == QSize(400, 300) ? QColor(Qt::yellow) : QColor(Qt::white));
     }

@@ -111,7 +111,8 @@ TEST(GeoEnvelopeTest, CreateInstanceBuildsTheStoredKind)
     for (const Case& c : cases) {
         std::unique_ptr<GeoStream> made(prototype.createInstance(c.code));
         ASSERT_NE(dynamic_cast<GeoEnvelope*>(made.get()), nullptr) << c.code;
-        EXPECT_EQ(typeid(*made), c.kind) << c.code;
+        const GeoStream& object = *made;
+        EXPECT_EQ(typeid(object), c.kind) << c.code;
     }
 }
 

@@ -640,7 +640,8 @@ TEST(GeoEnvelopesSetFilesTest, theTableLoadsRecordsAndEveryEnvelope)
     EXPECT_EQ(zone->crossByYZ(0.5, 0.5), (std::vector<double>{0.5, 1}));
     for (const char* name : {"cube", "parts", "surface", "blocks", "sections"}) {
         GeoEnvelope* envelope = loaded.getEnvelope(name);
-        EXPECT_EQ(typeid(*envelope), typeid(*f.set.getEnvelope(name))) << name;
+        const GeoEnvelope& held = *f.set.getEnvelope(name);
+        EXPECT_EQ(typeid(*envelope), typeid(held)) << name;
         EXPECT_TRUE(envelope->equals(*f.set.getEnvelope(name))) << name;
     }
     EXPECT_DOUBLE_EQ(loaded.getEnvelope("rest")->getRelativeDensity(), 1.25);

@@ -250,8 +250,8 @@ TEST_F(ScriptEstimationTest, scriptFunctionsAreRegisteredOncePerEngine)
         "bool GetComposite( int &in, double &out, double &out, double &out, double &out )",
         "bool GetComposite( int &in, double &out, double &out, double &out, double &out, double &out )",
         "bool GetComposite( int &in, double &out, double &out, double &out, double &out, double &out, double &out )",
-        "bool GetComposite( int &in, double &out, double &out, double &out, double &out, double &out, double &out, "
-        "string &out )",
+        ("bool GetComposite( int &in, double &out, double &out, double &out, double &out, double &out, double &out, "
+         "string &out )"),
         "int getMinSearchComposites()",
         "void setMinSearchComposites( int &in )",
         "int getMaxSearchComposites()",

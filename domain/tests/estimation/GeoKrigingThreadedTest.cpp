@@ -731,8 +731,9 @@ TEST(GeoKrigingThreaded, localMeanFieldThatIsNotOneNumberIsRefused)
         EXPECT_TRUE(whole.result);
         EXPECT_TRUE(whole.errors.empty());
         EXPECT_EQ(whole.stored.count({1, 0, 0}), 1u);
-        if (whole.stored.count({1, 0, 0}) == 1)
+        if (whole.stored.count({1, 0, 0}) == 1) {
             EXPECT_EQ(whole.stored.at({1, 0, 0})[3], 3.5);
+        }
     }
 }
 

@@ -160,12 +160,15 @@ TEST(HtmlMessageBox, buttonsShareOneSizeAndFollowTheAlignment)
         EXPECT_EQ(yes.size(), cancel.size());
         EXPECT_EQ(no.left() - yes.right() - 1, 11);
         const int total = cancel.right() + 1 - yes.left();
-        if (alignment == 0)
+        if (alignment == 0) {
             EXPECT_EQ(yes.left(), 11);
-        if (alignment == 1)
+        }
+        if (alignment == 1) {
             EXPECT_EQ(cancel.right() + 1, box.width() - 11);
-        if (alignment == 2)
+        }
+        if (alignment == 2) {
             EXPECT_EQ(yes.left(), (box.width() - total) / 2);
+        }
         EXPECT_EQ(yes.bottom() + 1, box.height() - 11);
         lefts.push_back(yes.left());
     }

@@ -103,7 +103,8 @@ TEST(RuntimeDialog, classNamesMapToKindsAndWidgets)
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(dialog.Items()[i]->kind, cases[i].kind) << cases[i].name;
         ASSERT_NE(dialog.Control(ids[i]), nullptr) << cases[i].name;
-        EXPECT_EQ(typeid(*dialog.Control(ids[i])), cases[i].widget) << cases[i].name;
+        const QWidget& control = *dialog.Control(ids[i]);
+        EXPECT_EQ(typeid(control), cases[i].widget) << cases[i].name;
     }
     EXPECT_EQ(CRuntimeDialogItem::ClassOfKind(146), "ComboBoxEx32");
     EXPECT_EQ(CRuntimeDialogItem::ClassOfKind(147), "");

@@ -68,40 +68,27 @@ void SeamSet::CompletedPriority(std::vector<std::int32_t>& order) const
 std::vector<std::string> SeamSet::FollowRemovedSurfaces(const RemovedSurfaces& removed)
 {
     std::vector<std::string> names;
-    std::vector<bool> gone(seams.size(), false);
     std::vector<Seam> kept;
+    // Where entry i of the old list is in the new one; -1: removed.
+    std::vector<std::int32_t> moved(seams.size(), -1);
     for (std::size_t s = 0; s < seams.size(); ++s) {
         if (s > 0 && (removed.Removes(seams[s].topSurface) || removed.Removes(seams[s].bottomSurface))) {
-            gone[s] = true;
             names.push_back(seams[s].name);
             continue;
         }
+        moved[s] = static_cast<std::int32_t>(kept.size());
         Seam seam = seams[s];
         seam.topSurface = removed.Follow(seam.topSurface);
         seam.bottomSurface = removed.Follow(seam.bottomSurface);
         kept.push_back(seam);
     }
-    // Entry i of the old list is now at i less the seams removed before it.
-    std::vector<std::int32_t> moved(seams.size(), -1);
-    std::int32_t before = 0;
-    for (std::size_t s = 0; s < seams.size(); ++s) {
-        if (gone[s])
-            ++before;
-        else
-            moved[s] = static_cast<std::int32_t>(s) - before;
-    }
     seams = std::move(kept);
     count = static_cast<std::int32_t>(seams.size());
+    // The order keeps the seams that stay; an entry naming no seam goes.
     std::vector<std::int32_t> order;
-    for (const std::int32_t p : priorities) {
-        std::int32_t now = p;
-        if (p >= 0 && static_cast<std::size_t>(p) < moved.size())
-            now = moved[static_cast<std::size_t>(p)];
-        else if (p >= static_cast<std::int32_t>(moved.size()))
-            now = p - before;
-        if (now >= 0 && now < count)
-            order.push_back(now);
-    }
+    for (const std::int32_t p : priorities)
+        if (p >= 0 && static_cast<std::size_t>(p) < moved.size() && moved[static_cast<std::size_t>(p)] >= 0)
+            order.push_back(moved[static_cast<std::size_t>(p)]);
     priorities = std::move(order);
     return names;
 }

@@ -21,6 +21,7 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
+#include "platform/TextBlanks.h"
 
 #include <algorithm>
 #include <bit>
@@ -186,7 +187,7 @@ std::string FileName(GeoUserFlatFile& file)
 class BlockFileRead {
 public:
     BlockFileRead(std::int32_t loadMode, std::int32_t envelopeMode, const std::string& tagName)
-        : m_loadMode(loadMode), m_envelopeMode(envelopeMode), m_tagName(Trimmed(tagName))
+        : m_loadMode(loadMode), m_envelopeMode(envelopeMode), m_tagName(platform::trimmed(tagName))
     {
     }
 
@@ -1048,7 +1049,7 @@ void BlockFileRead::AddEnvelopes()
     set.count = static_cast<std::int32_t>(set.envelopes.size());
     // Names of the envelopes already there are compared without blanks.
     for (Envelope& envelope : set.envelopes)
-        envelope.name = Trimmed(envelope.name);
+        envelope.name = platform::trimmed(envelope.name);
     if (!m_envelopes.empty())
         set.limitsValid = 0;
 }
@@ -1146,11 +1147,11 @@ std::string BlockTagNameRefusal(const BlockLoadChoice& choice)
 {
     if (choice.envelopeMode != 1)
         return {};
-    const std::string name = Trimmed(choice.tagName);
+    const std::string name = platform::trimmed(choice.tagName);
     if (name.empty())
         return "You must enter a name for the Tag.";
     for (const Envelope& envelope : theEnvelopeSet().envelopes)
-        if (Trimmed(envelope.name) == name)
+        if (platform::trimmed(envelope.name) == name)
             return "That name is in use already.\nPlease choose another.";
     return {};
 }

@@ -13,6 +13,7 @@
 #include "objects/EnvelopeSet.h"
 
 #include "flatfile/GeoUserFlatFile.h"
+#include "platform/TextBlanks.h"
 
 #include <algorithm>
 #include <limits>
@@ -91,7 +92,7 @@ BlockRowParser::BlockRowParser(std::int32_t envelopeMode, const std::vector<std:
 bool BlockRowParser::NoEnvelopeIsAName()
 {
     for (const Envelope& envelope : theEnvelopeSet().envelopes)
-        if (Trimmed(envelope.name) == BlockModel::kNoEnvelope)
+        if (platform::trimmed(envelope.name) == BlockModel::kNoEnvelope)
             return true;
     return false;
 }
@@ -214,7 +215,7 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
     if (m_envelopeMode == 0) {
         // The export writes a block without envelope as "None": read back,
         // it is none (where no envelope of the project has that name).
-        const std::string_view name = TrimmedView(file.getString());
+        const std::string_view name = platform::trimmedView(file.getString());
         const bool none = name.empty() || (name == BlockModel::kNoEnvelope && !m_noEnvelopeIsAName);
         row.envelope = none ? -1 : EnvelopeName(name, out);
     }
@@ -246,7 +247,7 @@ void BlockRowParser::ParseRow(GeoUserFlatFile& file, ParsedBlockRows& out, Telli
         out.counts.resize(firstCount);
         return;
     }
-    row.classIndex = ClassIndex(Trimmed(file.getString()), file, out);
+    row.classIndex = ClassIndex(platform::trimmed(file.getString()), file, out);
     // A delimited row without its last fields is refused as one whose value
     // cannot be read: its block would lose the class it lacks.
     if (file.rowCutShort()) {

@@ -6,7 +6,6 @@
 #include "model/CompositeModel.h"
 
 #include "flatfile/GeoUserFlatFile.h"
-#include "platform/TextBlanks.h"
 
 namespace {
 
@@ -63,16 +62,6 @@ ColumnSet CompositeColumns(bool tagsFromFile)
     for (int v = 0; v < model.loadedCount; ++v)
         set.Add(LoadedName(model, v), ColumnSet::kReal);
     return set;
-}
-
-std::string_view TrimmedView(std::string_view text)
-{
-    return platform::trimmedView(text);
-}
-
-std::string Trimmed(const std::string& text)
-{
-    return platform::trimmed(text);
 }
 
 bool TookBlank(const GeoUserFlatFile& file)

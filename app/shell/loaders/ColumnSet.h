@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 class GeoUserFlatFile;
@@ -38,13 +37,8 @@ ColumnSet BlockColumns(bool envelopesFromFile);
 // from the file, then the loaded variables.
 ColumnSet CompositeColumns(bool tagsFromFile);
 
-// The text without blanks at either end, by the one rule of names
-// (platform::trimmed).
-std::string Trimmed(const std::string& text);
 // Whether the number column just read was blank: empty, blanks, or quotes
 // around nothing or blanks, in every dialect and reader. The fixed-width
 // reader takes a blank for 0, a delimited one for the column's default; to
 // a loader a blank is no number.
 bool TookBlank(const GeoUserFlatFile& file);
-// The same, as a view into the text, for rows read by the million.
-std::string_view TrimmedView(std::string_view text);

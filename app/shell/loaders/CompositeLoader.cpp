@@ -19,6 +19,7 @@
 #include "flatfile/GeoUserFlatFile.h"
 #include "flatfile/TableEnd.h"
 #include "platform/ClassicFormat.h"
+#include "platform/TextBlanks.h"
 
 #include <algorithm>
 #include <exception>
@@ -44,14 +45,14 @@ bool UntaggedIsAName()
 {
     const std::string word = CompositeModel::kUntagged;
     for (const Tag& tag : theCompositeTags().m_aTags)
-        if (Trimmed(tag.m_strName) == word)
+        if (platform::trimmed(tag.m_strName) == word)
             return true;
     for (const Envelope& envelope : theEnvelopeSet().envelopes)
-        if (Trimmed(envelope.name) == word)
+        if (platform::trimmed(envelope.name) == word)
             return true;
     const std::vector<Seam>& seams = theSeamSet().seams;
     for (std::size_t s = 1; s < seams.size(); ++s)
-        if (Trimmed(seams[s].name) == word)
+        if (platform::trimmed(seams[s].name) == word)
             return true;
     return false;
 }
@@ -106,7 +107,7 @@ CompositeTagCheck CheckCompositeTagName(const CompositeLoadChoice& choice)
     CompositeTagCheck check;
     if (choice.tagMode != 2)
         return check;
-    const std::string name = Trimmed(choice.tagName);
+    const std::string name = platform::trimmed(choice.tagName);
     if (name.empty())
         check.refusal = "You must enter a name for the Tag.";
     else if (FindManualTag(name) >= 0)
@@ -137,7 +138,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
     const bool untaggedIsAName = choice.tagMode == 1 && UntaggedIsAName();
     long untaggedNamed = 0;
     if (choice.tagMode == 2) {
-        const std::string name = Trimmed(choice.tagName);
+        const std::string name = platform::trimmed(choice.tagName);
         loadTag = choice.useExistingTag ? FindManualTag(name) : -1;
         if (loadTag < 0) {
             newTags.push_back(name);
@@ -188,7 +189,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             Composite composite = fresh;
             // A fixed-width column pads the name with blanks: the name is the
             // same as in a delimited copy of the file.
-            composite.name = Trimmed(file.getString());
+            composite.name = platform::trimmed(file.getString());
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int axis = 0; axis < (twoD ? 2 : 3); ++axis) {
                 // The line as the user's editor counts it, not the row.
@@ -208,7 +209,7 @@ LoadResult ReadCompositeFile(const CompositeLoadChoice& choice, std::int32_t how
             composite.y = xyz[1];
             composite.z = xyz[2];
             if (choice.tagMode == 1) {
-                const std::string name = Trimmed(file.getString());
+                const std::string name = platform::trimmed(file.getString());
                 const bool untaggedWord = name == CompositeModel::kUntagged;
                 if (name.empty() || (untaggedWord && !untaggedIsAName)) {
                     composite.userTag = -1;

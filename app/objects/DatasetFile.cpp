@@ -292,6 +292,14 @@ std::string ExportCuts::Text() const
     return text;
 }
 
+void RequirePlaced(const ColumnLayout& layout, std::initializer_list<std::size_t> fields, const std::string& lacking)
+{
+    for (const std::size_t i : fields)
+        if (i < layout.size() && !Present(layout, i))
+            throw FieldError(platform::formatClassic("The field \"%s\" has no width, so %s.",
+                                                     layout.names[i].c_str(), lacking.c_str()));
+}
+
 bool Present(const ColumnLayout& layout, std::size_t field)
 {
     return field < layout.size() && layout.widths[field] >= 1;

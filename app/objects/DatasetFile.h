@@ -180,6 +180,11 @@ private:
 // column 511, and the cut is given back.
 std::optional<Cut> AppendEnvelopeHeader(std::string& out, std::int32_t bench, std::string_view name);
 
+// A layout that places nothing of what a load needs is refused before
+// anything is written: throws FieldError naming the first of the fields
+// given that has no width and what the file would lack without it.
+void RequirePlaced(const ColumnLayout& layout, std::initializer_list<std::size_t> fields, const std::string& lacking);
+
 // A line read, as its columns count: a UTF-8 file's characters, any other
 // file's bytes. A text given alone counts bytes.
 struct LineText {

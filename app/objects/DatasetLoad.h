@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CParamsRotation;
+namespace dataset { class ExportCuts; }
 enum class LoadResult;
 
 // The steps the figure and cone dataset loads and exports share: the files
@@ -87,6 +89,16 @@ void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind);
 // all. Cancelled, Failed (told after the export's error text) or Loaded.
 LoadResult SaveDatasetFiles(const DatasetTexts& texts, bool twoFiles, const std::string& outline,
                             const std::string& reserve, std::string& outlineSetting, std::string& reserveSetting);
+
+// Refuses, throwing dataset::FieldError, a record name that a load would
+// read back as an earlier record's (the same name, or one cut to the same
+// text by the "Name" field of the vertex layout); written holds each name
+// as written with the first record's name written so. kind is the
+// record's ("figure").
+void RequireDistinctName(std::unordered_map<std::string, std::string>& written, const std::string& name,
+                         const ColumnLayout& vertex, const char* kind);
+// Tells, once the files are written, what the export cut (a warning).
+void TellCuts(const dataset::ExportCuts& cuts);
 
 // A failed export told after its error text; Failed.
 LoadResult ExportFailed(const DatasetTexts& texts, const std::string& reason);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The envelope dataset load and export as the document's commands run them.
 #include "objects/DatasetFile.h"
+#include "objects/DatasetLoad.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
 #include "objects/EnvelopeSet.h"
@@ -250,11 +251,17 @@ LoadResult ExportEnvelopeDataset()
     grid.originZ = theBlockModel().originZ;
     grid.blockHeight = theBlockModel().blockSizeZ;
     std::string text;
+    dataset::ExportCuts cuts;
     try {
+        const std::string lacking = "the contours' points would be written without it and could not be loaded back";
+        if (twoD)
+            dataset::RequirePlaced(set.digColumns, {1, 2}, lacking);
+        else
+            dataset::RequirePlaced(set.digColumns, {1, 2, 3}, lacking);
         DatasetProgress progress(kSaveTitle);
         text = EnvelopeDatasetText(set.envelopes, set.digColumns, grid,
                                    set.rotateOnExport ? &set.exportRotation : nullptr,
-                                   [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); });
+                                   [&](std::uint64_t done, std::uint64_t total) { progress.Step(done, total); }, &cuts);
     } catch (const dataset::FieldError& e) {
         before.Restore();
         return fail(e.what());
@@ -268,5 +275,6 @@ LoadResult ExportEnvelopeDataset()
     } catch (const std::exception& e) {
         return fail(e.what());
     }
+    TellCuts(cuts);
     return LoadResult::Loaded;
 }

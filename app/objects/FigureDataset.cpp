@@ -154,6 +154,29 @@ void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grade
     }
 }
 
+void RequireRecordFields(const FigureLayouts& layouts, bool twoFiles)
+{
+    const char* const records = layouts.coneLevels ? "levels" : "figures";
+    dataset::RequirePlaced(layouts.vertex, {kName},
+                           std::string("the ") + records + " would be written without their names and could not be "
+                                                           "loaded back");
+    const std::string points = std::string("the points of the ") + records +
+                               " would be written without it and could not be loaded back";
+    if (layouts.twoD)
+        dataset::RequirePlaced(layouts.vertex, {kX, kX + 1}, points);
+    else
+        dataset::RequirePlaced(layouts.vertex, {kX, kX + 1, kX + 2}, points);
+    if (!twoFiles)
+        return;
+    // The reserve file's values: what a load reads from it besides the name.
+    for (std::size_t i = kName + 1; i < layouts.reserve.size(); ++i)
+        if (dataset::Present(layouts.reserve, i))
+            return;
+    throw dataset::FieldError(std::string("No field of the reserve file has a width besides \"Name\", so it would "
+                                          "hold nothing but the names of the ") +
+                              records + ": give one of its fields a width, or export a single file.");
+}
+
 FigureDatasetRead ReadFigureDataset(std::istream& outline, std::istream* reserve, const FigureLayouts& layouts,
                                     std::size_t loadedCount, const std::vector<std::string>& existingNames,
                                     const CParamsRotation* rotation,

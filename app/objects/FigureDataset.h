@@ -47,6 +47,13 @@ void AppendRecord(dataset::LineBuilder& header, const std::vector<double>& grade
                   const FigureLayouts& layouts, const CParamsRotation* rotation, std::string& outline,
                   std::string* reserve, const std::string& record, dataset::ExportCuts* cuts);
 
+// The refusals of a layout that writes what no load reads back the same:
+// a "Name" field without a width (the records could not be told apart),
+// an X, Y or, in 3-D, Z coordinate without one (a load needs every one),
+// and, for two files, a reserve file none of whose value fields has a
+// width (it would hold nothing but names). Throws dataset::FieldError.
+void RequireRecordFields(const FigureLayouts& layouts, bool twoFiles);
+
 struct FigureDatasetRead {
     std::vector<Figure> figures;
     // The name met twice (or already in the collection); empty when none.

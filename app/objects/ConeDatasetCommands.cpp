@@ -6,7 +6,7 @@
 #include "objects/DatasetLoad.h"
 #include "objects/DatasetPages.h"
 #include "objects/EnvelopeDataset.h"
-#include "objects/KeptLayouts.h"
+#include "objects/KeptUntilWritten.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -174,8 +174,10 @@ LoadResult ExportConeDataset(DatasetExported* exported)
     if (set.cones.empty())
         return LoadResult::Cancelled;
     FitLayouts(set);
-    // The layouts as they were before the page laid any field.
-    const KeptLayouts before{&set.vertexColumns, &set.reserveColumns, &set.calculatedColumns};
+    // Nothing of the project changes unless the file is written.
+    KeptUntilWritten kept;
+    kept.Keep(set.vertexColumns).Keep(set.reserveColumns).Keep(set.calculatedColumns);
+    kept.Keep(set.exportRotation).Keep(set.rotateOnExport);
     PlaceConeVertexFields(set);
     if (TwoDProject())
         set.vertexColumns.widths[3] = 0;
@@ -231,13 +233,13 @@ LoadResult ExportConeDataset(DatasetExported* exported)
         AppendConeRecords(cone, layouts, set.rotateOnExport ? &set.exportRotation : nullptr, outline,
                           twoFiles ? &reserve : nullptr, &cuts);
     } catch (const dataset::FieldError& e) {
-        before.Restore();
         return ExportFailed(kTexts, e.what());
     }
     const LoadResult saved =
         SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strConeFile, ps.m_strConeReserveFile);
     if (saved != LoadResult::Loaded)
         return saved;
+    kept.Written();
     TellCuts(cuts);
     if (exported) {
         std::int64_t points = 0;

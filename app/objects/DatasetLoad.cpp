@@ -194,13 +194,15 @@ LoadResult SaveDatasetFiles(const DatasetTexts& texts, bool twoFiles, const std:
         if (reservePath.empty())
             return LoadResult::Cancelled;
     }
-    outlineSetting = outlinePath;
-    if (twoFiles)
-        reserveSetting = reservePath;
     try {
         WriteDatasetFiles(outlinePath, outline, twoFiles ? &reservePath : nullptr, reserve, texts.savingTitle);
     } catch (const std::exception& e) {
         return ExportFailed(texts, e.what());
     }
+    // The settings name the files only once they are written: a load that
+    // follows a failure opens the files written before.
+    outlineSetting = outlinePath;
+    if (twoFiles)
+        reserveSetting = reservePath;
     return LoadResult::Loaded;
 }

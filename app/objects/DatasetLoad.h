@@ -84,9 +84,9 @@ std::string DropOutlinesRead(FigureDatasetRead& read, const char* kind);
 // file does not name.\nThese <kind> have been skipped."
 void TellUnnamedOutlines(const FigureDatasetRead& read, const char* kind);
 
-// The save dialogs (the reserve file's with two files), each path into its
-// setting once every path is known, then the files written whole or not at
-// all. Cancelled, Failed (told after the export's error text) or Loaded.
+// The save dialogs (the reserve file's with two files), then the files
+// written whole or not at all, then each path into its setting. Cancelled,
+// Failed (told after the export's error text) or Loaded.
 LoadResult SaveDatasetFiles(const DatasetTexts& texts, bool twoFiles, const std::string& outline,
                             const std::string& reserve, std::string& outlineSetting, std::string& reserveSetting);
 

@@ -6,7 +6,7 @@
 #include "objects/EnvelopeDataset.h"
 #include "objects/FigureDataset.h"
 #include "objects/FigureSet.h"
-#include "objects/KeptLayouts.h"
+#include "objects/KeptUntilWritten.h"
 
 #include "model/BlockModel.h"
 #include "model/CompositeModel.h"
@@ -165,8 +165,10 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
     FigureSet& set = theFigureSet();
     CProjectSettings& ps = theProjectSettings();
     DropTwoDFields(set);
-    // The layouts as they were before the page laid any field.
-    const KeptLayouts before{&set.vertexColumns, &set.reserveColumns, &set.calculatedColumns};
+    // Nothing of the project changes unless the file is written.
+    KeptUntilWritten kept;
+    kept.Keep(set.vertexColumns).Keep(set.reserveColumns).Keep(set.calculatedColumns);
+    kept.Keep(set.exportRotation).Keep(set.rotateOnExport);
     std::vector<std::string> names;
     for (const Figure& f : set.figures)
         names.push_back(f.name);
@@ -214,13 +216,13 @@ LoadResult ExportFigureDataset(DatasetExported* exported)
             points += static_cast<std::int64_t>(f.outline.size());
         }
     } catch (const dataset::FieldError& e) {
-        before.Restore();
         return ExportFailed(kTexts, e.what());
     }
     const LoadResult saved =
         SaveDatasetFiles(kTexts, twoFiles, outline, reserve, ps.m_strFigureFile, ps.m_strFigureReserveFile);
     if (saved != LoadResult::Loaded)
         return saved;
+    kept.Written();
     TellCuts(cuts);
     if (exported)
         *exported = {ps.m_strFigureFile, twoFiles ? ps.m_strFigureReserveFile : std::string(), {}, figures, points};

@@ -4,7 +4,7 @@
 #include "objects/DatasetFile.h"
 #include "objects/DatasetPages.h"
 #include "objects/DatasetLoad.h"
-#include "objects/KeptLayouts.h"
+#include "objects/KeptUntilWritten.h"
 #include "objects/SurfaceSet.h"
 #include "objects/SurfaceStd.h"
 
@@ -197,6 +197,10 @@ LoadResult ExportSurfaceDataset()
     SurfaceSet& set = theSurfaceSet();
     set.xyzColumns.names = {"X Coordinate", "Y Coordinate", "Elevation"};
     set.gridColumns.names = {"IX (Column)", "IY (Row)", "Elevation"};
+    // Nothing of the project changes unless the file is written.
+    KeptUntilWritten kept;
+    kept.Keep(set.xyzColumns).Keep(set.gridColumns).Keep(set.current);
+    kept.Keep(set.exportRotation).Keep(set.rotateOnExport);
     SurfaceExportChoice choice;
     choice.surface = std::max(set.current, 0);
     choice.points = set.xyzColumns;
@@ -210,7 +214,6 @@ LoadResult ExportSurfaceDataset()
     set.rotateOnExport = choice.rotate ? 1 : 0;
     ColumnLayout& layout = choice.gridded ? set.gridColumns : set.xyzColumns;
     const ColumnLayout& chosen = choice.gridded ? choice.grid : choice.points;
-    const KeptLayouts before{&layout};
     layout.starts = chosen.starts;
     layout.widths = chosen.widths;
     layout.decimals = chosen.decimals;
@@ -236,7 +239,6 @@ LoadResult ExportSurfaceDataset()
                               : SurfacePointText(surface, layout, set.rotateOnExport ? &set.exportRotation : nullptr,
                                                  steps, &cuts);
     } catch (const dataset::FieldError& e) {
-        before.Restore();
         return fail(e.what());
     }
     const std::string path = ui.SaveFileName(
@@ -244,12 +246,14 @@ LoadResult ExportSurfaceDataset()
         "dat");
     if (path.empty())
         return LoadResult::Cancelled;
-    theProjectSettings().m_strSurfaceFile = path;
     try {
         WriteDatasetFiles(path, text, nullptr, {}, kSaveTitle);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
+    // The setting names the file only once it is written.
+    theProjectSettings().m_strSurfaceFile = path;
+    kept.Written();
     TellCuts(cuts);
     return LoadResult::Loaded;
 }

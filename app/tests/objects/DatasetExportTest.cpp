@@ -17,6 +17,7 @@
 
 #include "project/CProjectSettings.h"
 #include "shell/loaders/LoadResult.h"
+#include "shell/loaders/SurfaceLoader.h"
 #include "view/ProcessScene.h"
 #include "view/ViewSettings.h"
 
@@ -86,7 +87,8 @@ ColumnLayout Page(std::initializer_list<Field> fields)
     return page;
 }
 
-// A layout a user may choose, of each kind.
+// Two layouts a user may choose, of each kind: the second puts every
+// field elsewhere.
 ColumnLayout FirstPage(Kind kind)
 {
     switch (kind) {
@@ -109,6 +111,16 @@ ColumnLayout FirstPage(Kind kind)
         return Page({{"X Coordinate", 1, 10, 2}, {"Y Coordinate", 11, 10, 2}, {"Elevation", 21, 10, 2}});
     }
     return {};
+}
+
+ColumnLayout SecondPage(Kind kind)
+{
+    ColumnLayout page = FirstPage(kind);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        page.starts[i] += static_cast<std::int32_t>(i) + 1;
+        page.decimals[i] = page.decimals[i] ? 1 : 0;
+    }
+    return page;
 }
 
 std::string PointsText(const std::vector<DPoint3D>& points)
@@ -281,6 +293,96 @@ protected:
         return {dig};
     }
 
+    // The files loaded back with the load page as it opens, over the
+    // layouts the project keeps, told as text; the message when refused.
+    std::string LoadBack(Kind kind, const std::vector<std::string>& paths)
+    {
+        m_ui.messages.clear();
+        const auto refused = [&] { return m_ui.messages.empty() ? std::string("refused") : m_ui.messages[0].first; };
+        switch (kind) {
+        case Kind::Figures: {
+            m_ui.figureFileType = paths.size() == 2 ? 1 : 0;
+            m_ui.openPaths = paths;
+            m_ui.datasetPages = {ColumnLayout{}, ColumnLayout{}};
+            if (LoadFigureDataset(3) != LoadResult::Loaded)
+                return refused();
+            std::string text;
+            for (const Figure& f : theFigureSet().figures)
+                text += platform::formatClassic("%s|%s|%.2f|", f.name.c_str(), f.group.c_str(), f.area) +
+                        PointsText(f.outline) + "\n";
+            return text;
+        }
+        case Kind::Cones: {
+            m_ui.figureFileType = paths.size() == 2 ? 1 : 0;
+            m_ui.openPaths = paths;
+            m_ui.datasetPages = {ColumnLayout{}, ColumnLayout{}};
+            ConeChoice back;
+            back.name = "back";
+            m_ui.coneChoice = back;
+            if (LoadConeDataset() != LoadResult::Loaded)
+                return refused();
+            std::string text;
+            for (const Figure& level : theConeSet().cones.back().levels)
+                text += platform::formatClassic("%s|%.1f|", level.name.c_str(), level.volume) +
+                        PointsText(level.outline) + "\n";
+            return text;
+        }
+        case Kind::Envelopes: {
+            m_ui.openPaths = paths;
+            m_ui.datasetPages = {ColumnLayout{}};
+            m_ui.envelopeChoices = {EnvelopeChoice{}};
+            m_ui.envelopeChoices[0].name = "Back";
+            if (LoadEnvelopeDataset(1) != LoadResult::Loaded)
+                return refused();
+            const Envelope& back = theEnvelopeSet().envelopes.back();
+            std::string text = back.name + "|";
+            for (const Envelope::Contour& contour : back.contours)
+                text += PointsText(contour) + "\n";
+            return text;
+        }
+        case Kind::Surfaces: {
+            m_ui.surfacePath = paths[0];
+            SurfaceLoadChoice choice;
+            choice.name = "back";
+            choice.points = theSurfaceSet().xyzColumns;
+            choice.grid = theSurfaceSet().gridColumns;
+            m_ui.surface = choice;
+            if (LoadSurface(1) != LoadResult::Loaded)
+                return refused();
+            std::vector<DPoint3D> points;
+            for (const CPoint3D& p : theSurfaceSet().surfaces.back().points)
+                points.emplace_back(p.x, p.y, p.z);
+            return "back|" + PointsText(points) + "\n";
+        }
+        }
+        return {};
+    }
+
+    // What LoadBack gives for the kind's object as the fixture makes it,
+    // written with the first page.
+    static std::string AsWritten(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Figures:
+            return "North|HGRADE|987.25|" + PointsText(kOutline) + "\n";
+        case Kind::Cones: {
+            std::string text;
+            for (int j = 0; j < 3; ++j) {
+                std::vector<DPoint3D> level = kOutline;
+                for (DPoint3D& p : level)
+                    p.z = 10.0 + 10.0 * j;
+                text += platform::formatClassic("pit-%d|12345.5|", j) + PointsText(level) + "\n";
+            }
+            return text;
+        }
+        case Kind::Envelopes:
+            return "Back|" + PointsText(kOutline) + "\n";
+        case Kind::Surfaces:
+            return "back|" + PointsText(kOutline) + "\n";
+        }
+        return {};
+    }
+
     // At a bench centre: the figure and cone loads put an outline there.
     inline static const std::vector<DPoint3D> kOutline = {{10.5, 10.25, 10}, {90.75, 10.25, 10}, {90.75, 90.5, 10}};
 
@@ -291,6 +393,90 @@ protected:
 };
 
 } // namespace
+
+// An export cancelled at a file dialog or failed at the write, at the
+// file's close or at its creation, leaves the layouts set on its page, the
+// rotation choice, the export choices and the project's file settings as
+// they were, and the file written before whole: the next load, its page as
+// it opens, reads that file as it was written.
+TEST_F(DatasetExportTest, AnExportThatWritesNoFileChangesNothing)
+{
+    enum class How { CancelAtSave, CancelAtReserve, FailAtClose, FailAtCreate };
+    const struct {
+        const char* what;
+        How how;
+        bool twoFiles;
+        LoadResult result;
+    } cases[] = {
+        {"cancelled at the save dialog", How::CancelAtSave, false, LoadResult::Cancelled},
+        {"cancelled at the reserve file's dialog", How::CancelAtReserve, true, LoadResult::Cancelled},
+        {"failed at the file's close", How::FailAtClose, false, LoadResult::Failed},
+        {"failed at the files' close", How::FailAtClose, true, LoadResult::Failed},
+        {"failed at the file's creation", How::FailAtCreate, false, LoadResult::Failed},
+    };
+    for (const Kind kind : kKinds) {
+        for (const auto& c : cases) {
+            const bool pair = kind == Kind::Figures || kind == Kind::Cones;
+            if (c.twoFiles && !pair)
+                continue;
+            SCOPED_TRACE(std::string(NameOf(kind)) + ", " + c.what);
+            const std::vector<std::string> first = Paths(kind, "first", c.twoFiles);
+            Answer(kind, FirstPage(kind), c.twoFiles);
+            m_ui.savePaths = first;
+            ASSERT_EQ(Export(kind), LoadResult::Loaded);
+            const Kept kept = Project(kind);
+            std::vector<std::string> written;
+            for (const std::string& path : first)
+                written.push_back(tabulix_test::readAll(path));
+
+            m_ui.messages.clear();
+            Answer(kind, SecondPage(kind), c.twoFiles, true);
+            // The envelope not chosen before is chosen now.
+            if (kind == Kind::Envelopes)
+                m_ui.exportChoice = std::vector<std::string>{"Main", "Other"};
+            switch (c.how) {
+            case How::CancelAtSave:
+                m_ui.savePaths = {};
+                break;
+            case How::CancelAtReserve:
+                m_ui.savePaths = {Paths(kind, "second", false)[0]};
+                break;
+            case How::FailAtClose:
+                // Over files written before by another program.
+                m_ui.savePaths = Paths(kind, "second", c.twoFiles);
+                for (const std::string& path : m_ui.savePaths)
+                    tabulix_test::writeAll(path, "old second\n");
+                break;
+            case How::FailAtCreate:
+                m_ui.savePaths = {m_temp.file("no such folder/second.dig")};
+                break;
+            }
+            {
+                std::optional<quarrix_test::FileSizeLimit> full;
+                if (c.how == How::FailAtClose)
+                    full.emplace(10);
+                EXPECT_EQ(Export(kind), c.result);
+            }
+            EXPECT_EQ(m_ui.messages.size(), c.result == LoadResult::Failed ? 1u : 0u);
+            const Kept after = Project(kind);
+            EXPECT_EQ(after.layouts, kept.layouts);
+            EXPECT_EQ(after.settings, kept.settings);
+            EXPECT_EQ(after.flags, kept.flags);
+            for (std::size_t i = 0; i < first.size(); ++i)
+                EXPECT_EQ(tabulix_test::readAll(first[i]), written[i]) << first[i];
+            if (c.how == How::FailAtClose) {
+                for (const std::string& path : Paths(kind, "second", c.twoFiles))
+                    EXPECT_EQ(tabulix_test::readAll(path), "old second\n") << path;
+            }
+            EXPECT_EQ(LoadBack(kind, c.twoFiles ? after.settings : std::vector<std::string>{after.settings[0]}),
+                      AsWritten(kind));
+            // The loads above added what they read: the next case begins
+            // from the fixture's objects.
+            TearDown();
+            SetUp();
+        }
+    }
+}
 
 // A number wider than its field before its decimals, or no number at all,
 // refuses the export before any file is asked for, naming the field and the
